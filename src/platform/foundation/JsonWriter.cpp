@@ -1,0 +1,146 @@
+#include "JsonWriter.h"
+
+#include <unicode/utf8.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace tinkertent {
+namespace {
+
+bool validUtf8(std::string_view s) {
+    const auto len = static_cast<std::int32_t>(s.size());
+    for (std::int32_t i = 0; i < len;) {
+        if (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) < 0x80) { ++i; continue; }
+        UChar32 c;
+        U8_NEXT(s.data(), i, len, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+bool writeString(std::string& out, std::string_view s) {
+    if (!validUtf8(s)) return false;
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '/': out += "\\/"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+    return true;
+}
+
+template <class Json>
+bool write(std::string& out, const Json& v, std::string& why) {
+    using nlohmann::detail::value_t;
+    char buf[40];
+    switch (v.type()) {
+        case value_t::null: out += "null"; return true;
+        case value_t::boolean: out += v.template get<bool>() ? "true" : "false"; return true;
+        case value_t::number_integer: {
+            const auto r = std::to_chars(buf, buf + sizeof buf, v.template get<std::int64_t>());
+            out.append(buf, r.ptr);
+            return true;
+        }
+        case value_t::number_unsigned: {
+            const auto r = std::to_chars(buf, buf + sizeof buf, v.template get<std::uint64_t>());
+            out.append(buf, r.ptr);
+            return true;
+        }
+        case value_t::number_float: {
+            const double d = v.template get<double>();
+            if (!std::isfinite(d)) {
+                why = "a number is not finite";
+                return false;
+            }
+            const auto r = std::to_chars(buf, buf + sizeof buf, d);
+            out.append(buf, r.ptr);
+            return true;
+        }
+        case value_t::string:
+            if (!writeString(out, v.template get_ref<const std::string&>())) {
+                why = "a text is not valid UTF-8";
+                return false;
+            }
+            return true;
+        case value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& e : v) {
+                if (!first) out += ',';
+                first = false;
+                if (!write(out, e, why)) return false;
+            }
+            out += ']';
+            return true;
+        }
+        case value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                if (!writeString(out, it.key())) {
+                    why = "a key is not valid UTF-8";
+                    return false;
+                }
+                out += ':';
+                if (!write(out, it.value(), why)) return false;
+            }
+            out += '}';
+            return true;
+        }
+        case value_t::binary:
+        case value_t::discarded:
+            why = "a value has no JSON form";
+            return false;
+    }
+    return false;
+}
+
+template <class Json>
+Result<std::string> writeAny(const Json& value) {
+    std::string out, why;
+    if (!write(out, value, why)) return fail("cannot encode JSON: " + why);
+    return out;
+}
+
+}  // namespace
+
+Result<std::string> writeJson(const nlohmann::json& value) { return writeAny(value); }
+Result<std::string> writeJson(const nlohmann::ordered_json& value) { return writeAny(value); }
+
+Status<> appendJson(std::string& out, const nlohmann::json& value) {
+    const std::size_t mark = out.size();
+    std::string why;
+    if (!write(out, value, why)) {
+        out.resize(mark);
+        return fail("cannot encode JSON: " + why);
+    }
+    return Ok{};
+}
+
+Status<> appendJsonString(std::string& out, std::string_view text) {
+    if (!writeString(out, text)) return fail("cannot encode JSON: a text is not valid UTF-8");
+    return Ok{};
+}
+
+}  // namespace tinkertent

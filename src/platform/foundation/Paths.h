@@ -1,0 +1,28 @@
+#pragma once
+// Where the program keeps its files, from the XDG base directories.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tinkertent {
+
+struct Paths {
+    std::filesystem::path home;
+    std::filesystem::path configDir;       // $XDG_CONFIG_HOME/tinkertent: preference suites
+    std::filesystem::path appSupportDir;   // $XDG_DATA_HOME/tinkertent: the program's own data ("Troupe", ...)
+    std::filesystem::path desktopDir;      // the user's XDG desktop folder
+    std::filesystem::path homeDataDir;     // ~/.tinkertent: diagnostics and other user-facing data
+    std::filesystem::path tempDir;         // $TMPDIR or /tmp
+
+    using Environment = std::function<std::optional<std::string>(const char* name)>;
+
+    // Resolved from the given environment (the process environment by default).
+    static Paths fromEnvironment(const Environment& env = {});
+
+    // The process-wide paths, resolved once.
+    static const Paths& current();
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,497 @@
+#include "Preferences.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+
+#include "Base64.h"
+#include "Date.h"
+#include "NumberText.h"
+#include "Paths.h"
+
+namespace tinkertent {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// ----- file form -----------------------------------------------------------------------------------
+// Plain JSON for Booleans, integers, texts and lists; doubles always carry a fraction or an
+// exponent so they read back as doubles; bytes, dates and non-finite doubles are one-key objects
+// ({"$bytes": base64}, {"$date": seconds since 2001}, {"$double": "nan"}); a map key that starts
+// with "$" is written with one more "$" so those objects are never confused with maps.
+
+json toFileJson(const PrefValue& value) {
+    return std::visit(
+        [](const auto& v) -> json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::string>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (std::isfinite(v)) return v;
+                return json{{"$double", std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf")}};
+            } else if constexpr (std::is_same_v<T, Bytes>) {
+                return json{{"$bytes", base64Encode(v)}};
+            } else if constexpr (std::is_same_v<T, Date>) {
+                return json{{"$date", v.secondsSinceReference}};
+            } else if constexpr (std::is_same_v<T, PrefList>) {
+                json out = json::array();
+                for (const auto& e : v) out.push_back(toFileJson(e));
+                return out;
+            } else {
+                json out = json::object();
+                for (const auto& [k, e] : v) out[k.starts_with('$') ? "$" + k : k] = toFileJson(e);
+                return out;
+            }
+        },
+        value.v);
+}
+
+std::optional<PrefValue> fromFileJson(const json& j) {
+    switch (j.type()) {
+        case json::value_t::boolean: return PrefValue(j.get<bool>());
+        case json::value_t::number_integer: return PrefValue(j.get<std::int64_t>());
+        case json::value_t::number_unsigned: {
+            const auto u = j.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(INT64_MAX)) return PrefValue(static_cast<double>(u));
+            return PrefValue(static_cast<std::int64_t>(u));
+        }
+        case json::value_t::number_float: return PrefValue(j.get<double>());
+        case json::value_t::string: return PrefValue(j.get<std::string>());
+        case json::value_t::array: {
+            PrefList out;
+            for (const auto& e : j) {
+                auto v = fromFileJson(e);
+                if (!v) return std::nullopt;
+                out.push_back(std::move(*v));
+            }
+            return PrefValue(std::move(out));
+        }
+        case json::value_t::object: {
+            if (j.size() == 1) {
+                const auto first = j.begin();
+                const std::string& key = first.key();
+                const json& inner = first.value();
+                if (key == "$bytes") {
+                    if (!inner.is_string()) return std::nullopt;
+                    auto b = base64Decode(inner.get<std::string>());
+                    if (!b) return std::nullopt;
+                    return PrefValue(std::move(*b));
+                }
+                if (key == "$date") {
+                    if (!inner.is_number()) return std::nullopt;
+                    return PrefValue(Date::fromReference(inner.get<double>()));
+                }
+                if (key == "$double") {
+                    const std::string s = inner.is_string() ? inner.get<std::string>() : "";
+                    if (s == "nan") return PrefValue(std::nan(""));
+                    if (s == "inf") return PrefValue(HUGE_VAL);
+                    if (s == "-inf") return PrefValue(-HUGE_VAL);
+                    return std::nullopt;
+                }
+            }
+            PrefMap out;
+            for (const auto& [k, e] : j.items()) {
+                if (k.starts_with('$') && !k.starts_with("$$")) return std::nullopt;
+                auto v = fromFileJson(e);
+                if (!v) return std::nullopt;
+                out.emplace(k.starts_with('$') ? k.substr(1) : k, std::move(*v));
+            }
+            return PrefValue(std::move(out));
+        }
+        default: return std::nullopt;
+    }
+}
+
+// The leading decimal integer of a text (white space and a sign allowed), saturating.
+std::int64_t leadingInteger(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        const int digit = s[i] - '0';
+        if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+double leadingDouble(const std::string& s) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(s.c_str(), nullptr, c);
+}
+
+std::int64_t saturatingInteger(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+}
+
+bool writeAll(int fd, const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string timestampForFileName() {
+    return formatDate(Date::fromUnix(static_cast<double>(std::time(nullptr))), "yyyyMMdd-HHmmss");
+}
+
+}  // namespace
+
+// ----- construction --------------------------------------------------------------------------------
+
+Preferences::Preferences(fs::path file, Reporter report) : file_(std::move(file)), report_(std::move(report)) {
+    load();
+}
+
+Preferences::~Preferences() {
+    {
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    // Whatever the writer could not save before stopping gets one last try here.
+    std::unique_lock lock(mutex_);
+    if (version_ != savedVersion_) {
+        PrefMap snapshot = values_;
+        lock.unlock();
+        (void)writeNow(snapshot);
+    }
+}
+
+Preferences& Preferences::standard() {
+    static Preferences prefs(Paths::current().configDir / "preferences.json");
+    return prefs;
+}
+
+Preferences& Preferences::suite(const std::string& name) {
+    static std::mutex m;
+    static std::unordered_map<std::string, std::unique_ptr<Preferences>> suites;
+    std::lock_guard lock(m);
+    auto& slot = suites[name];
+    if (!slot) slot = std::make_unique<Preferences>(Paths::current().configDir / suiteFileName(name));
+    return *slot;
+}
+
+std::string Preferences::suiteFileName(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == '_';
+        out += ok ? c : '_';
+    }
+    if (out.empty() || out.find_first_not_of('.') == std::string::npos) out = "_" + out;
+    return out + ".json";
+}
+
+void Preferences::report(const std::string& line) const {
+    if (report_) {
+        report_(line);
+    } else {
+        std::cerr << line << std::endl;
+    }
+}
+
+void Preferences::load() {
+    std::error_code ec;
+    const auto status = fs::status(file_, ec);
+    if (status.type() == fs::file_type::not_found) return;
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream buffer;
+    if (in.is_open()) buffer << in.rdbuf();
+    if (status.type() != fs::file_type::regular || !in.is_open() || in.bad()) {
+        // Unreadable, but maybe only for now: keep it where it is and do not write over it.
+        loadProblem_ = "preferences file " + file_.string() + " cannot be read";
+        report("⚠️ " + *loadProblem_);
+        return;
+    }
+    auto decoded = decodeFile(buffer.str());
+    if (decoded.ok()) {
+        values_ = std::move(decoded.value());
+        return;
+    }
+    // Damaged: keep the bytes aside for the user and start empty.
+    fs::path aside = file_;
+    aside += ".damaged-" + timestampForFileName();
+    for (int n = 2; fs::exists(aside, ec); ++n) {
+        aside = file_;
+        aside += ".damaged-" + timestampForFileName() + "-" + std::to_string(n);
+    }
+    fs::rename(file_, aside, ec);
+    loadProblem_ = "preferences file " + file_.string() + " was damaged (" + decoded.error().message + ")" +
+                   (ec ? "; it could not be moved aside" : "; kept aside as " + aside.filename().string());
+    report("⚠️ " + *loadProblem_);
+}
+
+// ----- reads ---------------------------------------------------------------------------------------
+
+std::optional<PrefValue> Preferences::object(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool Preferences::contains(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return values_.count(key) != 0;
+}
+
+std::vector<std::string> Preferences::keys() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [k, v] : values_) out.push_back(k);
+    return out;
+}
+
+bool Preferences::boolOf(const PrefValue& v) {
+    if (auto b = v.get<bool>()) return *b;
+    if (auto i = v.get<std::int64_t>()) return *i != 0;
+    if (auto d = v.get<double>()) return *d != 0;
+    if (auto s = v.get<std::string>()) {
+        // Like a text's Boolean value: after white space, a sign and leading zeros,
+        // "Y", "y", "T", "t" or a digit 1-9 means true.
+        std::size_t i = 0;
+        while (i < s->size() && std::isspace(static_cast<unsigned char>((*s)[i]))) ++i;
+        if (i < s->size() && ((*s)[i] == '+' || (*s)[i] == '-')) ++i;
+        while (i < s->size() && (*s)[i] == '0') ++i;
+        if (i >= s->size()) return false;
+        const char c = (*s)[i];
+        return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+    }
+    return false;
+}
+
+std::int64_t Preferences::integerOf(const PrefValue& v) {
+    if (auto b = v.get<bool>()) return *b ? 1 : 0;
+    if (auto i = v.get<std::int64_t>()) return *i;
+    if (auto d = v.get<double>()) return saturatingInteger(*d);
+    if (auto s = v.get<std::string>()) return leadingInteger(*s);
+    return 0;
+}
+
+double Preferences::doubleOf(const PrefValue& v) {
+    if (auto b = v.get<bool>()) return *b ? 1 : 0;
+    if (auto i = v.get<std::int64_t>()) return static_cast<double>(*i);
+    if (auto d = v.get<double>()) return *d;
+    if (auto s = v.get<std::string>()) return leadingDouble(*s);
+    return 0;
+}
+
+std::optional<std::string> Preferences::stringOf(const PrefValue& v) {
+    if (auto s = v.get<std::string>()) return *s;
+    if (auto i = v.get<std::int64_t>()) return std::to_string(*i);
+    if (auto d = v.get<double>()) return shortestDouble(*d);
+    if (auto b = v.get<bool>()) return std::string(*b ? "1" : "0");
+    return std::nullopt;
+}
+
+bool Preferences::boolValue(const std::string& key) const {
+    auto v = object(key);
+    return v ? boolOf(*v) : false;
+}
+
+bool Preferences::isBool(const std::string& key) const {
+    auto v = object(key);
+    return v && v->is<bool>();
+}
+
+std::int64_t Preferences::integer(const std::string& key) const {
+    auto v = object(key);
+    return v ? integerOf(*v) : 0;
+}
+
+double Preferences::doubleValue(const std::string& key) const {
+    auto v = object(key);
+    return v ? doubleOf(*v) : 0;
+}
+
+std::optional<std::string> Preferences::string(const std::string& key) const {
+    auto v = object(key);
+    return v ? stringOf(*v) : std::nullopt;
+}
+
+std::optional<Bytes> Preferences::data(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !v->is<Bytes>()) return std::nullopt;
+    return *v->get<Bytes>();
+}
+
+std::optional<Date> Preferences::date(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !v->is<Date>()) return std::nullopt;
+    return *v->get<Date>();
+}
+
+std::optional<PrefList> Preferences::list(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !v->is<PrefList>()) return std::nullopt;
+    return *v->get<PrefList>();
+}
+
+std::optional<std::vector<std::string>> Preferences::stringList(const std::string& key) const {
+    auto l = list(key);
+    if (!l) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& e : *l) {
+        if (!e.is<std::string>()) return std::nullopt;
+        out.push_back(*e.get<std::string>());
+    }
+    return out;
+}
+
+std::optional<PrefMap> Preferences::map(const std::string& key) const {
+    auto v = object(key);
+    if (!v || !v->is<PrefMap>()) return std::nullopt;
+    return *v->get<PrefMap>();
+}
+
+// ----- writes --------------------------------------------------------------------------------------
+
+void Preferences::set(const std::string& key, PrefValue value) {
+    {
+        std::lock_guard lock(mutex_);
+        values_[key] = std::move(value);
+        markChanged();
+    }
+    changed_.notify_all();
+}
+
+void Preferences::remove(const std::string& key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (values_.erase(key) == 0) return;
+        markChanged();
+    }
+    changed_.notify_all();
+}
+
+// Called with the lock held.
+void Preferences::markChanged() {
+    ++version_;
+    if (!writerStarted_) {
+        writerStarted_ = true;
+        writer_ = std::thread([this] { writerLoop(); });
+    }
+}
+
+void Preferences::writerLoop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [&] { return stopping_ || version_ != savedVersion_; });
+        if (version_ == savedVersion_) return;  // stopping with nothing pending
+        const std::uint64_t version = version_;
+        PrefMap snapshot = values_;
+        lock.unlock();
+        auto status = writeNow(snapshot);
+        lock.lock();
+        ++attempts_;
+        if (status.ok()) {
+            savedVersion_ = std::max(savedVersion_, version);
+            saveProblem_.reset();
+        } else {
+            const bool first = !saveProblem_;
+            saveProblem_ = status.error().message;
+            if (first) report("⚠️ " + *saveProblem_);
+        }
+        saved_.notify_all();
+        if (!status.ok()) {
+            if (stopping_) return;  // the destructor tries once more
+            // Keep the change and try again a little later, or at once when asked to flush.
+            changed_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || retryNow_; });
+            retryNow_ = false;
+        }
+    }
+}
+
+Status<> Preferences::flush() {
+    std::unique_lock lock(mutex_);
+    if (version_ == savedVersion_) return Ok{};
+    const std::uint64_t target = version_;
+    const std::uint64_t attemptsBefore = attempts_;
+    retryNow_ = true;
+    changed_.notify_all();
+    saved_.wait(lock, [&] { return savedVersion_ >= target || attempts_ > attemptsBefore; });
+    if (savedVersion_ >= target) return Ok{};
+    return fail(saveProblem_.value_or("preferences not saved"));
+}
+
+std::optional<std::string> Preferences::loadProblem() const {
+    std::lock_guard lock(mutex_);
+    return loadProblem_;
+}
+
+std::optional<std::string> Preferences::saveProblem() const {
+    std::lock_guard lock(mutex_);
+    return saveProblem_;
+}
+
+std::string Preferences::encodeFile(const PrefMap& values) {
+    return toFileJson(PrefValue(values)).dump(2) + "\n";
+}
+
+Result<PrefMap> Preferences::decodeFile(std::string_view text) {
+    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) return fail("not valid JSON");
+    if (!j.is_object()) return fail("not a JSON object");
+    auto v = fromFileJson(j);
+    if (!v || !v->is<PrefMap>()) return fail("a value has no known form");
+    return *v->get<PrefMap>();
+}
+
+Status<> Preferences::writeNow(const PrefMap& snapshot) {
+    // A file that was found unreadable stays untouched: saving over it could lose the user's data.
+    if (loadProblem_ && fs::exists(file_)) return fail("preferences file " + file_.string() + " is kept untouched");
+    const std::string text = encodeFile(snapshot);
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec);
+    if (ec) return fail("cannot create " + file_.parent_path().string() + ": " + ec.message());
+    fs::path tmp = file_;
+    tmp += ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot save preferences to " + tmp.string() + ": " + std::strerror(errno));
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!written) {
+        fs::remove(tmp, ec);
+        return fail("cannot save preferences to " + file_.string() + ": " + std::strerror(savedErrno));
+    }
+    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
+        const int e = errno;
+        fs::remove(tmp, ec);
+        return fail("cannot save preferences to " + file_.string() + ": " + std::strerror(e));
+    }
+    // Make the rename itself durable.
+    const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return Ok{};
+}
+
+}  // namespace tinkertent

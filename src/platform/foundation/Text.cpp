@@ -1,0 +1,135 @@
+#include "Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace tinkertent::text {
+namespace {
+
+bool isPlainAscii(std::string_view s) {
+    for (unsigned char c : s) {
+        if (c >= 0x80 || c == '\r') return false;  // CR LF is one character
+    }
+    return true;
+}
+
+// A character break iterator per thread; creating one is costly, so it is made once and reused.
+icu::BreakIterator* characterIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> bi(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(bi) : nullptr;
+    }();
+    return it.get();
+}
+
+// Calls visit(byteOffset) at each character boundary after the start; stops when it returns false.
+template <class Visit>
+void forEachBoundary(std::string_view s, Visit visit) {
+    icu::BreakIterator* bi = characterIterator();
+    if (bi == nullptr) {  // no break data: fall back to code points
+        std::int32_t i = 0;
+        const auto len = static_cast<std::int32_t>(s.size());
+        while (i < len) {
+            UChar32 c;
+            U8_NEXT(s.data(), i, len, c);
+            (void)c;
+            if (!visit(static_cast<std::size_t>(i))) return;
+        }
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, s.data(), static_cast<std::int64_t>(s.size()), &status);
+    if (U_FAILURE(status)) return;
+    bi->setText(ut, status);
+    if (U_SUCCESS(status)) {
+        for (std::int32_t pos = bi->next(); pos != icu::BreakIterator::DONE; pos = bi->next()) {
+            if (!visit(static_cast<std::size_t>(pos))) break;
+        }
+    }
+    // Detach the iterator from the text before the text goes away.
+    UText* empty = utext_openUTF8(nullptr, "", 0, &status);
+    bi->setText(empty, status);
+    utext_close(empty);
+    utext_close(ut);
+}
+
+}  // namespace
+
+bool isWhitespaceOrNewline(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+std::string trimmed(std::string_view s) {
+    const auto len = static_cast<std::int32_t>(s.size());
+    std::int32_t start = 0;
+    while (start < len) {
+        std::int32_t next = start;
+        UChar32 c;
+        U8_NEXT(s.data(), next, len, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        start = next;
+    }
+    std::int32_t end = len;
+    while (end > start) {
+        std::int32_t prev = end;
+        UChar32 c;
+        U8_PREV(s.data(), 0, prev, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = prev;
+    }
+    return std::string(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+}
+
+std::size_t characterCount(std::string_view s) {
+    if (isPlainAscii(s)) return s.size();
+    std::size_t count = 0;
+    forEachBoundary(s, [&](std::size_t) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+std::string prefix(std::string_view s, std::size_t n) {
+    if (isPlainAscii(s)) return std::string(s.substr(0, n));
+    if (n == 0) return {};
+    std::size_t count = 0, cut = s.size();
+    forEachBoundary(s, [&](std::size_t pos) {
+        if (++count == n) {
+            cut = pos;
+            return false;
+        }
+        return true;
+    });
+    return std::string(s.substr(0, cut));
+}
+
+std::string limitedWithEllipsis(std::string_view s, std::size_t limit) {
+    if (characterCount(s) <= limit) return std::string(s);
+    if (limit == 0) return {};
+    return prefix(s, limit - 1) + "\u2026";
+}
+
+std::string lowercased(std::string_view s) {
+    bool ascii = true;
+    for (unsigned char c : s) {
+        if (c >= 0x80) { ascii = false; break; }
+    }
+    if (ascii) {
+        std::string out(s);
+        for (char& c : out) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
+    u.toLower(icu::Locale::getRoot());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+}  // namespace tinkertent::text

@@ -1,0 +1,29 @@
+#pragma once
+// Unicode text helpers over UTF-8 strings: trimming, user-perceived character counts and cuts,
+// lower-casing. A "character" here is an extended grapheme cluster, as the user sees it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tinkertent::text {
+
+// Removes leading and trailing Unicode white space and newline characters.
+std::string trimmed(std::string_view s);
+
+// Number of user-perceived characters (extended grapheme clusters).
+std::size_t characterCount(std::string_view s);
+
+// The first n user-perceived characters, never splitting one.
+std::string prefix(std::string_view s, std::size_t n);
+
+// At most `limit` characters: a longer text keeps its first limit - 1 characters followed by "…".
+std::string limitedWithEllipsis(std::string_view s, std::size_t limit);
+
+// Locale-independent lower-casing of the whole text.
+std::string lowercased(std::string_view s);
+
+// True for a Unicode white-space or newline code point.
+bool isWhitespaceOrNewline(char32_t c);
+
+}  // namespace tinkertent::text

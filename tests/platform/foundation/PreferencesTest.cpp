@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/Preferences.h"
+
+using namespace tinkertent;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tt-prefs-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file() const { return dir_ / "preferences.json"; }
+    std::unique_ptr<Preferences> open() {
+        return std::make_unique<Preferences>(file(), [this](const std::string& l) { reports_.push_back(l); });
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::vector<std::string> reports_;
+};
+
+}  // namespace
+
+TEST_F(PreferencesTest, EveryTypeSurvivesASaveAndReload) {
+    PrefMap nested{{"$odd", PrefValue("dollar key")}, {"n", PrefValue(std::int64_t{5})}};
+    const std::vector<std::pair<std::string, PrefValue>> values = {
+        {"bool", true},
+        {"int", std::int64_t{-9223372036854775807LL}},
+        {"double", 2.0},
+        {"nan", std::nan("")},
+        {"text", "héllo \"/\" \n"},
+        {"bytes", Bytes{0, 1, 2, 0xFF, '[', '"'}},
+        {"bytes-empty", Bytes{}},
+        {"date", Date::fromReference(123456.789)},
+        {"list", PrefList{PrefValue(1), PrefValue("two"), PrefValue(PrefList{})}},
+        {"map", nested},
+    };
+    {
+        auto prefs = open();
+        for (const auto& [k, v] : values) prefs->set(k, v);
+        ASSERT_TRUE(prefs->flush().ok());
+    }
+    auto prefs = open();
+    EXPECT_FALSE(prefs->loadProblem());
+    for (const auto& [k, v] : values) {
+        auto got = prefs->object(k);
+        ASSERT_TRUE(got) << k;
+        if (k == "nan") {
+            EXPECT_TRUE(got->is<double>() && std::isnan(*got->get<double>()));
+        } else {
+            EXPECT_EQ(*got, v) << k;
+        }
+    }
+    EXPECT_TRUE(prefs->object("double")->is<double>());  // 2.0 stays a double, not an integer
+    EXPECT_FALSE(fs::exists(file().string() + ".tmp-" + std::to_string(::getpid())));
+}
+
+TEST_F(PreferencesTest, TypedReadsConvertLikePlatformPreferences) {
+    auto prefs = open();
+    prefs->set("t", true);
+    prefs->set("zero", std::int64_t{0});
+    prefs->set("two", std::int64_t{2});
+    prefs->set("half", 0.5);
+    prefs->set("big", 1e30);
+    prefs->set("yes", "YES");
+    prefs->set("no", "no");
+    prefs->set("numtext", "  -0042abc");
+    prefs->set("dtext", "3.75xyz");
+    prefs->set("list", PrefList{PrefValue("a"), PrefValue("b")});
+    prefs->set("mixed", PrefList{PrefValue("a"), PrefValue(1)});
+
+    struct Row { const char* key; bool b; std::int64_t i; double d; std::optional<std::string> s; };
+    const Row rows[] = {
+        {"t", true, 1, 1.0, "1"},
+        {"zero", false, 0, 0.0, "0"},
+        {"two", true, 2, 2.0, "2"},
+        {"half", true, 0, 0.5, "0.5"},
+        {"big", true, INT64_MAX, 1e30, "1e+30"},
+        {"yes", true, 0, 0.0, "YES"},
+        {"no", false, 0, 0.0, "no"},
+        {"numtext", true, -42, -42.0, "  -0042abc"},
+        {"dtext", true, 3, 3.75, "3.75xyz"},
+        {"absent", false, 0, 0.0, std::nullopt},
+        {"list", false, 0, 0.0, std::nullopt},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(prefs->boolValue(r.key), r.b) << r.key;
+        EXPECT_EQ(prefs->integer(r.key), r.i) << r.key;
+        EXPECT_EQ(prefs->doubleValue(r.key), r.d) << r.key;
+        EXPECT_EQ(prefs->string(r.key), r.s) << r.key;
+    }
+    EXPECT_TRUE(prefs->isBool("t"));
+    EXPECT_FALSE(prefs->isBool("two"));
+    EXPECT_FALSE(prefs->isBool("yes"));
+    EXPECT_EQ(prefs->stringList("list"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(prefs->stringList("mixed"));
+    EXPECT_FALSE(prefs->data("yes"));
+    EXPECT_FALSE(prefs->date("half"));
+    EXPECT_FALSE(prefs->map("list"));
+
+    prefs->remove("t");
+    EXPECT_FALSE(prefs->contains("t"));
+}
+
+TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReportedOnce) {
+    const std::string damaged = R"({"tt_custom_fleas": {"$bytes": "AAA)";
+    std::ofstream(file()) << damaged;
+    {
+        auto prefs = open();
+        ASSERT_TRUE(prefs->loadProblem());
+        EXPECT_EQ(reports_.size(), 1u);
+        EXPECT_FALSE(prefs->contains("tt_custom_fleas"));
+        prefs->set("fresh", 1);
+        ASSERT_TRUE(prefs->flush().ok());
+    }
+    int asideCount = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+        if (e.path().filename().string().starts_with("preferences.json.damaged-")) {
+            ++asideCount;
+            EXPECT_EQ(read(e.path()), damaged);
+        }
+    }
+    EXPECT_EQ(asideCount, 1);
+    auto again = open();
+    EXPECT_FALSE(again->loadProblem());
+    EXPECT_EQ(again->integer("fresh"), 1);
+    EXPECT_EQ(reports_.size(), 1u);
+}
+
+TEST_F(PreferencesTest, ValuesThatLookLikeTypedWrappersStayDamagedNotMisread) {
+    // A one-key object with an unknown "$" key is not a map we wrote.
+    EXPECT_FALSE(Preferences::decodeFile(R"({"k": {"$what": 1}})").ok());
+    EXPECT_FALSE(Preferences::decodeFile(R"([1,2])").ok());
+    EXPECT_FALSE(Preferences::decodeFile(R"({"k": {"$bytes": "!!!!"}})").ok());
+    EXPECT_TRUE(Preferences::decodeFile(R"({"k": {"$$what": 1}})").ok());
+}
+
+TEST_F(PreferencesTest, ManyQuickWritesEndInTheLastValue) {
+    {
+        auto prefs = open();
+        for (int i = 0; i < 500; ++i) prefs->set("counter", i);
+    }  // the destructor saves what is pending
+    EXPECT_EQ(open()->integer("counter"), 499);
+}
+
+TEST_F(PreferencesTest, AFailedSaveIsReportedAndKept) {
+    fs::create_directories(file());  // a folder where the file should be: unreadable, never replaced
+    auto prefs = open();
+    EXPECT_TRUE(prefs->loadProblem());
+    prefs->set("k", 1);
+    EXPECT_FALSE(prefs->flush().ok());
+    EXPECT_TRUE(prefs->saveProblem());
+    EXPECT_TRUE(fs::is_directory(file()));
+    EXPECT_EQ(prefs->integer("k"), 1);  // still there in memory
+    fs::remove_all(file());
+    EXPECT_TRUE(prefs->flush().ok());
+    EXPECT_FALSE(prefs->saveProblem());
+    EXPECT_EQ(open()->integer("k"), 1);
+}
+
+TEST(PreferencesSuites, SuiteNamesBecomeSafeFileNames) {
+    EXPECT_EQ(Preferences::suiteFileName("group.com.example.tinkertent"), "group.com.example.tinkertent.json");
+    EXPECT_EQ(Preferences::suiteFileName("../../etc/passwd"), ".._.._etc_passwd.json");
+    EXPECT_EQ(Preferences::suiteFileName(".."), "_...json");
+    EXPECT_EQ(Preferences::suiteFileName(""), "_.json");
+}
