@@ -1,0 +1,39 @@
+#include "FleaSpeechTuning.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tinkertent {
+
+double FleaVoiceBounds::clamped(double value, double lo, double hi) { return std::max(std::min(value, hi), lo); }
+
+const FleaSpeechTuning FleaSpeechTuning::kDefault{0, 1, 1};
+
+FleaSpeechTuning FleaSpeechTuning::make(double pitchSemitones, double tempoScale, double textureBlend) {
+    return {FleaVoiceBounds::clampPitch(pitchSemitones), FleaVoiceBounds::clampTempo(tempoScale),
+            FleaVoiceBounds::clampTexture(textureBlend)};
+}
+
+FleaSpeechTuning FleaSpeechTuning::fromJson(JsonValue v) {
+    JsonObjectReader r(v);
+    return {r.required<double>("pitchSemitones"), r.required<double>("tempoScale"), r.required<double>("textureBlend")};
+}
+
+nlohmann::ordered_json FleaSpeechTuning::toJson() const {
+    nlohmann::ordered_json j;
+    j["pitchSemitones"] = pitchSemitones;
+    j["tempoScale"] = tempoScale;
+    j["textureBlend"] = textureBlend;
+    return j;
+}
+
+}  // namespace tinkertent
+
+std::size_t std::hash<tinkertent::FleaSpeechTuning>::operator()(const tinkertent::FleaSpeechTuning& t) const noexcept {
+    // 0.0 and -0.0 compare equal, so they must hash alike: adding 0.0 turns -0.0 into +0.0.
+    const std::hash<double> h;
+    std::size_t seed = h(t.pitchSemitones + 0.0);
+    seed ^= h(t.tempoScale + 0.0) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    seed ^= h(t.textureBlend + 0.0) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return seed;
+}

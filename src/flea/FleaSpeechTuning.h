@@ -1,0 +1,46 @@
+#pragma once
+// How a flea's voice is tuned: pitch offset, tempo and texture, always within the voice bounds.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+
+#include "platform/foundation/JsonReader.h"
+
+namespace tinkertent {
+
+// The voice bounds shared by custom fleas, their voice defaults and the troupe's flea records.
+struct FleaVoiceBounds {
+    static constexpr double pitchMin = -7, pitchMax = 7;
+    static constexpr double tempoMin = 0.72, tempoMax = 1.38;
+    static constexpr double textureMin = 0, textureMax = 1;
+
+    // The smaller of the value and hi, then the larger of that and lo.
+    static double clamped(double value, double lo, double hi);
+    static double clampPitch(double v) { return clamped(v, pitchMin, pitchMax); }
+    static double clampTempo(double v) { return clamped(v, tempoMin, tempoMax); }
+    static double clampTexture(double v) { return clamped(v, textureMin, textureMax); }
+};
+
+struct FleaSpeechTuning {
+    double pitchSemitones = 0;
+    double tempoScale = 1;
+    double textureBlend = 1;
+
+    // Clamps each value to its bound.
+    static FleaSpeechTuning make(double pitchSemitones, double tempoScale, double textureBlend);
+    static const FleaSpeechTuning kDefault;  // (0, 1, 1)
+
+    bool operator==(const FleaSpeechTuning&) const = default;
+
+    // JSON: the three keys, all required numbers, taken as they are (no clamping).
+    static FleaSpeechTuning fromJson(JsonValue v);
+    nlohmann::ordered_json toJson() const;
+};
+
+}  // namespace tinkertent
+
+template <>
+struct std::hash<tinkertent::FleaSpeechTuning> {
+    std::size_t operator()(const tinkertent::FleaSpeechTuning& t) const noexcept;
+};
