@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/EnumNames.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
 
@@ -132,4 +133,24 @@ TEST(JsonReader, PaddedLinesParseInPlaceAndConvertToDynamicValues) {
     auto first = parser.parsePadded(buffer.data(), buffer.find('\n'));
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first->toNlohmann(), json::parse(R"({"a":[1,2.5,"x",null,{"b":false}]})"));
+}
+
+namespace {
+enum class Tone { warm, deepBlue };
+}  // namespace
+template <>
+struct tinkertent::EnumNames<Tone> {
+    static constexpr std::array<std::pair<Tone, std::string_view>, 2> table{{{Tone::warm, "warm"}, {Tone::deepBlue, "deep_blue"}}};
+};
+
+TEST(EnumNames, RawTextsMatchExactly) {
+    EXPECT_EQ(enumName(Tone::deepBlue), "deep_blue");
+    EXPECT_EQ(enumFromName<Tone>("warm"), Tone::warm);
+    EXPECT_FALSE(enumFromName<Tone>("Warm").has_value());
+    EXPECT_EQ(decodeJson<Tone>("\"deep_blue\"").valueOr(Tone::warm), Tone::deepBlue);
+    auto bad = decodeJson<Tone>("\"deepBlue\"");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().message.find("deepBlue"), std::string::npos);
+    EXPECT_EQ(enumJson(Tone::warm), "warm");
+    EXPECT_EQ(enumAllCases<Tone>()[1], Tone::deepBlue);
 }

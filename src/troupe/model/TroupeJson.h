@@ -1,0 +1,49 @@
+#pragma once
+// The one JSON form of every troupe record: keys are the field names, written sorted at every depth
+// (nlohmann::json sorts its keys); UUIDs as upper-case text, read in either case; dates as ISO 8601
+// in UTC with whole seconds and "Z"; absent optionals leave no key, and a missing key or a null
+// reads as absent; unknown keys are ignored; a non-finite double fails the encoding.
+//
+// Bodies follow one pattern:
+//   static T fromJson(JsonValue v);          // throws JsonDecodeError naming the failing key
+//   nlohmann::json toJson() const;
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/EnumNames.h"
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Uuid.h"
+
+namespace tinkertent::troupejson {
+
+inline nlohmann::json uuid(const Uuid& u) { return u.toString(); }
+inline nlohmann::json date(Date d) { return formatISO8601(d); }
+
+// Reads a required or optional date in the troupe form.
+inline Date requiredDate(const JsonObjectReader& r, std::string_view key) { return r.required(key, readISO8601Date); }
+inline std::optional<Date> optionalDate(const JsonObjectReader& r, std::string_view key) {
+    return r.optional(key, readISO8601Date);
+}
+
+// Writes `key` only when the optional holds a value; `convert` turns the value into JSON.
+template <class T, class F>
+void putOptional(nlohmann::json& j, const char* key, const std::optional<T>& v, F convert) {
+    if (v) j[key] = convert(*v);
+}
+template <class T>
+void putOptional(nlohmann::json& j, const char* key, const std::optional<T>& v) {
+    if (v) j[key] = *v;
+}
+inline void putOptional(nlohmann::json& j, const char* key, const std::optional<Uuid>& v) {
+    if (v) j[key] = v->toString();
+}
+inline void putOptional(nlohmann::json& j, const char* key, const std::optional<Date>& v) {
+    if (v) j[key] = formatISO8601(*v);
+}
+
+}  // namespace tinkertent::troupejson
