@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "troupe/store/TroupeEventLog.h"
+
+extern char** environ;
+
+using namespace tinkertent;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TroupeEventLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tt-log-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file() const { return dir_ / "events.jsonl"; }
+    std::string bytes() const {
+        std::ifstream in(file(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> lines() const {
+        auto c = TroupeEventLog::read(file());
+        return {c.lines.begin(), c.lines.end()};
+    }
+    TroupeEventLog::Reporter recorder() {
+        return [this](const std::string& l) { reports_.push_back(l); };
+    }
+
+    // Runs this test program again as a child that only runs `test` with `path` to write to.
+    pid_t spawnChild(const std::string& test, const fs::path& path, const std::string& tag) {
+        const std::string self = fs::read_symlink("/proc/self/exe");
+        const std::string filter = "--gtest_filter=" + test;
+        std::vector<std::string> env = {"TT_LOG_CHILD_FILE=" + path.string(), "TT_LOG_CHILD_TAG=" + tag};
+        for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+        std::vector<char*> envp, argv = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        return pid;
+    }
+
+    fs::path dir_;
+    std::vector<std::string> reports_;
+};
+
+// A line of a child writer: its tag, its sequence number and a long body, so that torn or
+// interleaved writes would show.
+std::string childLine(const std::string& tag, int n) {
+    return "{\"tag\":\"" + tag + "\",\"n\":" + std::to_string(n) + ",\"body\":\"" + std::string(300, 'x') + "\"}";
+}
+
+bool isChildLine(std::string_view line, std::string* tag, int* n) {
+    const auto c = line.find("\",\"n\":");
+    if (!line.starts_with("{\"tag\":\"") || c == std::string_view::npos) return false;
+    *tag = std::string(line.substr(8, c - 8));
+    *n = std::stoi(std::string(line.substr(c + 6)));
+    return line == childLine(*tag, *n);
+}
+
+}  // namespace
+
+TEST_F(TroupeEventLogTest, AppendsLinesInOrderWithOneLineFeedEach) {
+    TroupeEventLog log(file(), recorder());
+    log.appendLine(R"({"a":1})");
+    log.appendLine(R"({"b":"x\/y"})");
+    log.appendLine(R"({"c":3})");
+    ASSERT_TRUE(log.flush().ok());
+    EXPECT_EQ(bytes(), "{\"a\":1}\n{\"b\":\"x\\/y\"}\n{\"c\":3}\n");
+    EXPECT_EQ(log.pendingLineCount(), 0u);
+    EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(TroupeEventLogTest, ATornLastLineIsClosedBeforeTheNextAppend) {
+    std::ofstream(file(), std::ios::binary) << "{\"a\":1}\n{\"b\":";
+    TroupeEventLog log(file(), recorder());
+    log.appendLine(R"({"c":3})");
+    ASSERT_TRUE(log.flush().ok());
+    EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"b\":", "{\"c\":3}"}));
+}
+
+TEST_F(TroupeEventLogTest, ReadingSkipsBlankLinesAndKeepsALastLineWithoutLineFeed) {
+    std::ofstream(file(), std::ios::binary) << "\n{\"a\":1}\n\n\n{\"b\":2}";
+    EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
+    auto contents = TroupeEventLog::read(file());
+    // Each line can be parsed in place: readable padding follows the text.
+    EXPECT_GE(contents.buffer.size(), bytes().size() + 32);
+    EXPECT_TRUE(TroupeEventLog::read(dir_ / "missing").lines.empty());
+    EXPECT_TRUE(TroupeEventLog::read(dir_).lines.empty());  // a folder
+}
+
+TEST_F(TroupeEventLogTest, AFailedWriteKeepsTheLinesQueuedAndReportsOnce) {
+    fs::create_directories(file());  // a folder where the log should be: every write fails
+    TroupeEventLog log(file(), recorder());
+    log.appendLine("one");
+    log.appendLine("two");
+    EXPECT_FALSE(log.flush().ok());
+    EXPECT_FALSE(log.flush().ok());
+    EXPECT_EQ(log.pendingLineCount(), 2u);
+    ASSERT_TRUE(log.writeProblem());
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_TRUE(reports_[0].starts_with("[Troupe] append failure: "));
+
+    fs::remove_all(file());  // the disk allows it again
+    log.appendLine("three");
+    ASSERT_TRUE(log.flush().ok());
+    EXPECT_EQ(bytes(), "one\ntwo\nthree\n");
+    EXPECT_FALSE(log.writeProblem());
+}
+
+TEST_F(TroupeEventLogTest, RewriteReplacesTheFileOrLeavesItAlone) {
+    TroupeEventLog log(file(), recorder());
+    log.appendLine("old");
+    std::optional<bool> firstOutcome, secondOutcome;
+    log.rewrite({"x", "y"}, [&](Status<> s) { firstOutcome = s.ok(); });
+    log.appendLine("after");
+    ASSERT_TRUE(log.flush().ok());
+    EXPECT_EQ(firstOutcome, true);
+    EXPECT_EQ(bytes(), "x\ny\nafter\n");
+
+    fs::create_directories(dir_ / "events.jsonl.tmp");  // the temporary file cannot be made
+    log.rewrite({"z"}, [&](Status<> s) { secondOutcome = s.ok(); });
+    ASSERT_TRUE(log.flush().ok());
+    EXPECT_EQ(secondOutcome, false);
+    EXPECT_EQ(bytes(), "x\ny\nafter\n");
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_TRUE(reports_[0].starts_with("[Troupe] rewrite failure: "));
+
+    fs::remove_all(dir_ / "events.jsonl.tmp");
+    log.rewrite({}, {});
+    ASSERT_TRUE(log.flush().ok());
+    EXPECT_EQ(bytes(), "");
+    log.removeFile();
+    ASSERT_TRUE(log.flush().ok());
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+// The child side of the two tests below: appends numbered lines until it is killed or done.
+TEST(TroupeEventLogChild, AppendsUntilStopped) {
+    const char* path = std::getenv("TT_LOG_CHILD_FILE");
+    if (path == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    const std::string tag = std::getenv("TT_LOG_CHILD_TAG");
+    TroupeEventLog log(path, [](const std::string&) {});
+    for (int n = 0; n < 400; ++n) {
+        log.appendLine(childLine(tag, n));
+        if (n % 7 == 0) (void)log.flush();
+    }
+    (void)log.flush();
+}
+
+TEST_F(TroupeEventLogTest, TwoProcessesNeverInterleaveTheirLines) {
+    const pid_t a = spawnChild("TroupeEventLogChild.*", file(), "a");
+    const pid_t b = spawnChild("TroupeEventLogChild.*", file(), "b");
+    int status = 0;
+    ASSERT_EQ(waitpid(a, &status, 0), a);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(waitpid(b, &status, 0), b);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::map<std::string, int> next;
+    for (const auto& line : lines()) {
+        std::string tag;
+        int n = -1;
+        ASSERT_TRUE(isChildLine(line, &tag, &n)) << line.substr(0, 80);
+        EXPECT_EQ(n, next[tag]++);  // each writer's lines in its own order
+    }
+    EXPECT_EQ(next["a"], 400);
+    EXPECT_EQ(next["b"], 400);
+}
+
+TEST_F(TroupeEventLogTest, AWriterKilledMidwayLosesNothingWrittenBefore) {
+    const pid_t child = spawnChild("TroupeEventLogChild.*", file(), "k");
+    // Let it write for a while, then kill it without warning.
+    for (int i = 0; i < 200 && (!fs::exists(file()) || fs::file_size(file()) < 20000); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    auto before = lines();
+    ASSERT_FALSE(before.empty());
+    // Every line but possibly a torn last one is whole and in order.
+    for (std::size_t i = 0; i + 1 < before.size(); ++i) {
+        std::string tag;
+        int n = -1;
+        ASSERT_TRUE(isChildLine(before[i], &tag, &n));
+        EXPECT_EQ(n, static_cast<int>(i));
+    }
+    TroupeEventLog log(file(), recorder());
+    log.appendLine("{\"after\":true}");
+    ASSERT_TRUE(log.flush().ok());
+    auto after = lines();
+    EXPECT_EQ(after.back(), "{\"after\":true}");
+    std::string tag;
+    int n = -1;
+    const std::size_t whole = isChildLine(before.back(), &tag, &n) ? before.size() : before.size() - 1;
+    for (std::size_t i = 0; i < whole; ++i) EXPECT_EQ(after[i], before[i]);
+}
