@@ -17,6 +17,7 @@
 
 #include "Base64.h"
 #include "Date.h"
+#include "Files.h"
 #include "NumberText.h"
 #include "Paths.h"
 
@@ -139,19 +140,6 @@ std::int64_t saturatingInteger(double d) {
     if (d >= 9223372036854775807.0) return INT64_MAX;
     if (d <= -9223372036854775808.0) return INT64_MIN;
     return static_cast<std::int64_t>(d);
-}
-
-bool writeAll(int fd, const std::string& s) {
-    std::size_t done = 0;
-    while (done < s.size()) {
-        const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::string timestampForFileName() {
@@ -471,25 +459,8 @@ Status<> Preferences::writeNow(const PrefMap& snapshot) {
     if (ec) return fail("cannot create " + file_.parent_path().string() + ": " + ec.message());
     fs::path tmp = file_;
     tmp += ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("cannot save preferences to " + tmp.string() + ": " + std::strerror(errno));
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!written) {
-        fs::remove(tmp, ec);
-        return fail("cannot save preferences to " + file_.string() + ": " + std::strerror(savedErrno));
-    }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        const int e = errno;
-        fs::remove(tmp, ec);
-        return fail("cannot save preferences to " + file_.string() + ": " + std::strerror(e));
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (auto saved = writeFileAtomically(file_, text, tmp); !saved.ok()) {
+        return fail("cannot save preferences: " + saved.error().message);
     }
     return Ok{};
 }

@@ -1,5 +1,7 @@
 #include "TroupeEventLog.h"
 
+#include "platform/foundation/Files.h"
+
 #include <fcntl.h>
 #include <simdjson.h>
 #include <sys/file.h>
@@ -16,49 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file descriptor that closes itself.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-std::string describeErrno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
-
 int lockFile(int fd, int operation) {
     int r;
     do {
         r = ::flock(fd, operation);
     } while (r != 0 && errno == EINTR);
     return r;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void syncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 constexpr auto kRetryDelay = std::chrono::seconds(1);
@@ -184,7 +149,7 @@ void TroupeEventLog::run() {
 
 Status<> TroupeEventLog::appendBatch(const std::vector<const std::string*>& lines) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        Fd fd(::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+        UniqueFd fd(::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
         if (!fd.ok()) return fail(describeErrno("cannot open " + file_.string(), errno));
         if (lockFile(fd.get(), LOCK_EX) != 0) return fail(describeErrno("cannot lock " + file_.string(), errno));
         struct stat opened {}, current {};
@@ -218,33 +183,18 @@ Status<> TroupeEventLog::rewriteFile(const std::vector<std::string>& lines) {
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
     // Hold the log's lock, so no other process appends to the file that is about to be replaced.
-    Fd log(::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    UniqueFd log(::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!log.ok()) return fail(describeErrno("cannot open " + file_.string(), errno));
     if (lockFile(log.get(), LOCK_EX) != 0) return fail(describeErrno("cannot lock " + file_.string(), errno));
 
     fs::path tmp = file_;
     tmp += ".tmp";
-    {
-        Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (!out.ok()) return fail(describeErrno("cannot create " + tmp.string(), errno));
-        std::string data;
-        for (const auto& line : lines) {
-            data += line;
-            data += '\n';
-        }
-        if (!writeAll(out.get(), data) || ::fsync(out.get()) != 0) {
-            const int e = errno;
-            fs::remove(tmp, ec);
-            return fail(describeErrno("cannot write " + tmp.string(), e));
-        }
+    std::string data;
+    for (const auto& line : lines) {
+        data += line;
+        data += '\n';
     }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        const int e = errno;
-        fs::remove(tmp, ec);
-        return fail(describeErrno("cannot replace " + file_.string(), e));
-    }
-    syncDirectory(file_.parent_path());
-    return Ok{};
+    return writeFileAtomically(file_, data, tmp);
 }
 
 Status<> TroupeEventLog::removeNow() {
@@ -256,7 +206,7 @@ Status<> TroupeEventLog::removeNow() {
 
 TroupeEventLog::Contents TroupeEventLog::read(const fs::path& file) {
     Contents out;
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) return out;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return out;

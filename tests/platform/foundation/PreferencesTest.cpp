@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/foundation/Preferences.h"
+#include "support/TempDir.h"
 
 using namespace tinkertent;
 namespace fs = std::filesystem;
@@ -14,26 +15,14 @@ namespace {
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tt-prefs-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path file() const { return dir_ / "preferences.json"; }
     std::unique_ptr<Preferences> open() {
         return std::make_unique<Preferences>(file(), [this](const std::string& l) { reports_.push_back(l); });
     }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const fs::path& p) { return testsupport::TempDir::readFile(p); }
 
-    fs::path dir_;
+    testsupport::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
     std::vector<std::string> reports_;
 };
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/TempDir.h"
 #include "troupe/store/TroupeEventLog.h"
 
 extern char** environ;
@@ -23,21 +24,8 @@ namespace {
 
 class TroupeEventLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tt-log-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path file() const { return dir_ / "events.jsonl"; }
-    std::string bytes() const {
-        std::ifstream in(file(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string bytes() const { return testsupport::TempDir::readFile(file()); }
     std::vector<std::string> lines() const {
         auto c = TroupeEventLog::read(file());
         return {c.lines.begin(), c.lines.end()};
@@ -60,7 +48,8 @@ protected:
         return pid;
     }
 
-    fs::path dir_;
+    testsupport::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
     std::vector<std::string> reports_;
 };
 
@@ -92,7 +81,7 @@ TEST_F(TroupeEventLogTest, AppendsLinesInOrderWithOneLineFeedEach) {
 }
 
 TEST_F(TroupeEventLogTest, ATornLastLineIsClosedBeforeTheNextAppend) {
-    std::ofstream(file(), std::ios::binary) << "{\"a\":1}\n{\"b\":";
+    testsupport::TempDir::writeFile(file(), "{\"a\":1}\n{\"b\":");
     TroupeEventLog log(file(), recorder());
     log.appendLine(R"({"c":3})");
     ASSERT_TRUE(log.flush().ok());
@@ -100,7 +89,7 @@ TEST_F(TroupeEventLogTest, ATornLastLineIsClosedBeforeTheNextAppend) {
 }
 
 TEST_F(TroupeEventLogTest, ReadingSkipsBlankLinesAndKeepsALastLineWithoutLineFeed) {
-    std::ofstream(file(), std::ios::binary) << "\n{\"a\":1}\n\n\n{\"b\":2}";
+    testsupport::TempDir::writeFile(file(), "\n{\"a\":1}\n\n\n{\"b\":2}");
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
     auto contents = TroupeEventLog::read(file());
     // Each line can be parsed in place: readable padding follows the text.
