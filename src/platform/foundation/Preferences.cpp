@@ -396,11 +396,11 @@ void Preferences::writerLoop() {
         lock.unlock();
         auto status = writeNow(snapshot);
         lock.lock();
-        ++attempts_;
         if (status.ok()) {
             savedVersion_ = std::max(savedVersion_, version);
             saveProblem_.reset();
         } else {
+            ++failures_;
             const bool first = !saveProblem_;
             saveProblem_ = status.error().message;
             if (first) report("⚠️ " + *saveProblem_);
@@ -419,10 +419,12 @@ Status<> Preferences::flush() {
     std::unique_lock lock(mutex_);
     if (version_ == savedVersion_) return Ok{};
     const std::uint64_t target = version_;
-    const std::uint64_t attemptsBefore = attempts_;
+    // An attempt already under way may save an older version: wait for this version, or for a
+    // failure after this call.
+    const std::uint64_t failuresBefore = failures_;
     retryNow_ = true;
     changed_.notify_all();
-    saved_.wait(lock, [&] { return savedVersion_ >= target || attempts_ > attemptsBefore; });
+    saved_.wait(lock, [&] { return savedVersion_ >= target || failures_ > failuresBefore; });
     if (savedVersion_ >= target) return Ok{};
     return fail(saveProblem_.value_or("preferences not saved"));
 }

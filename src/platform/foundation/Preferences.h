@@ -98,7 +98,7 @@ private:
     PrefMap values_;
     std::uint64_t version_ = 0;       // bumped by every change
     std::uint64_t savedVersion_ = 0;  // the version on disk
-    std::uint64_t attempts_ = 0;      // save attempts so far
+    std::uint64_t failures_ = 0;      // failed saves so far
     bool retryNow_ = false;           // a flush asks for the next attempt at once
     bool stopping_ = false;
     bool writerStarted_ = false;
