@@ -1,5 +1,5 @@
 #pragma once
-// Paints the drawings of the art specification (hats, stage props, bare primitive lists) into a
+// Paints the drawings of the data-driven art (hats, stage props, bare primitive lists) into a
 // QPainter in the caller's flipped coordinates (y grows downwards). Each primitive is placed at
 // anchor + fleaSize × (offsetX, offsetY), sized in flea sizes, coloured for the given flea, and
 // painted with the painter's state saved and restored around it. No state is kept between calls.

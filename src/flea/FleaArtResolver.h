@@ -1,5 +1,5 @@
 #pragma once
-// A flea's whole look from the art specification: its palette colours, its hat drawing and
+// A flea's whole look from the data-driven art: its palette colours, its hat drawing and
 // whether it carries a signature (one of the sixteen tier-3 nodes, two per act, unlocked).
 
 #include <concepts>
@@ -24,7 +24,7 @@ struct Inputs {
     std::int64_t bodyColorIndex = 0;        // into the art's body palette, clamped
     std::string hatID;                      // the id of its hat drawing
     std::vector<std::string> unlockedNodeIDs;
-    std::optional<std::int64_t> artVersion;  // absent: the specification's own
+    std::optional<std::int64_t> artVersion;  // absent: the art data's own
 
     bool operator==(const Inputs&) const = default;
 };

@@ -2,7 +2,7 @@
 // The progression data of custom fleas: the body palette, the hats, each act's calling, actions
 // and tech tree, the prop kinds and the level thresholds. Read from the shipped data file
 // "flea_progression.json" by a forgiving reader: a missing key or a value of the wrong type gives
-// that field's default, and a missing or broken file gives the empty specification.
+// that field's default, and a missing or broken file gives empty progression data.
 
 #include <cstdint>
 #include <filesystem>
@@ -71,7 +71,7 @@ struct ProgressionSpec {
     bool operator==(const ProgressionSpec&) const = default;
 
     // Reads the top-level object of the data file by the forgiving rules; anything but an object
-    // gives the empty specification. Never throws.
+    // gives empty progression data. Never throws.
     static ProgressionSpec fromJson(JsonValue root);
 };
 
@@ -79,13 +79,13 @@ struct ProgressionSpec {
 std::optional<std::vector<std::int64_t>> progressionLevelThresholds(JsonValue root);
 
 // The shipped data file beside the running executable. Never fails: a file that is missing,
-// unreadable or not JSON gives the empty specification. When the file has level thresholds they
+// unreadable or not JSON gives empty progression data. When the file has level thresholds they
 // replace MacFleaLevels' table for the rest of the run.
 ProgressionSpec loadProgressionSpec();
 // The same for a given file.
 ProgressionSpec loadProgressionSpec(const std::filesystem::path& file);
 
-// The process-wide specification: absent until its first consumer (the stage's first frame or the
+// The process-wide progression data: absent until its first consumer (the stage's first frame or the
 // Colony window) loads it, then kept for the run. Main thread only.
 extern std::optional<ProgressionSpec> progressionSpec;
 

@@ -24,7 +24,7 @@ static_assert(!FleaArtInputProviding<FleaArtResolver::Inputs>);
 
 }  // namespace
 
-TEST(FleaArtResolver, ResolvesWithTheFallbackSpecification) {
+TEST(FleaArtResolver, ResolvesWithTheBuiltInArt) {
     const auto& spec = FleaArtSpec::fallback();
     const auto in = inputs(2);
     const auto d = FleaArtResolver::resolve(in, spec);
@@ -40,7 +40,7 @@ TEST(FleaArtResolver, ResolvesWithTheFallbackSpecification) {
     EXPECT_EQ(FleaArtResolver::resolve(inputs(99), spec).bodyColor, (ColorTriple{0.42, 0.28, 0.65}));
     EXPECT_EQ(FleaArtResolver::resolve(inputs(-3), spec).bodyColor, (ColorTriple{0.18, 0.09, 0.06}));
     EXPECT_EQ(FleaArtResolver::resolve(inputs(0, "topHat"), spec).hat, std::nullopt);
-    // The version the flea was made with wins over the specification's.
+    // The version the flea was made with wins over the art data's.
     EXPECT_EQ(FleaArtResolver::resolve(inputs(0, "none", {}, 3), spec).artVersion, 3);
     // A record that provides its inputs resolves the same.
     const KnownFlea flea{in};

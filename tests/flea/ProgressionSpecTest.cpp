@@ -134,7 +134,7 @@ TEST(ProgressionSpec, TechNodeTypeRules) {
     EXPECT_EQ(readNode(R"({"effect": {"type": "auraGlow", "rgb": [1, 0]}})").effectRGB, (std::vector<double>{1, 0}));
 }
 
-TEST(ProgressionSpec, TopLevelThatIsNoObjectGivesTheEmptySpecification) {
+TEST(ProgressionSpec, TopLevelThatIsNoObjectGivesNoData) {
     EXPECT_EQ(read(R"([{"bodyPalette": []}])"), ProgressionSpec{});
     EXPECT_EQ(read("42"), ProgressionSpec{});
     EXPECT_EQ(read("{}"), ProgressionSpec{});
@@ -154,7 +154,7 @@ TEST_F(ProgressionFiles, ThresholdsFromTheFileReplaceTheLevelTable) {
     EXPECT_EQ(MacFleaLevels::thresholds(), MacFleaLevels::builtInThresholds());
 }
 
-TEST_F(ProgressionFiles, UnreadableOrBrokenFilesGiveTheEmptySpecification) {
+TEST_F(ProgressionFiles, UnreadableOrBrokenFilesGiveNoData) {
     const fs::path files[] = {
         dir_ / "missing.json",
         dir_,  // a folder reads as nothing
