@@ -68,4 +68,11 @@ const Paths& Paths::current() {
     return paths;
 }
 
+std::optional<fs::path> Paths::executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || !exe.is_absolute()) return std::nullopt;
+    return exe.parent_path();
+}
+
 }  // namespace tinkertent

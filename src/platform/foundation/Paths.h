@@ -23,6 +23,10 @@ struct Paths {
 
     // The process-wide paths, resolved once.
     static const Paths& current();
+
+    // The folder of the running executable (from /proc/self/exe), where its shipped data files
+    // lie; absent when it cannot be found.
+    static std::optional<std::filesystem::path> executableDir();
 };
 
 }  // namespace tinkertent

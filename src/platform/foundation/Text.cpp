@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
@@ -130,6 +131,40 @@ std::string lowercased(std::string_view s) {
     std::string out;
     u.toUTF8String(out);
     return out;
+}
+
+bool canonicallyEquivalent(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    const auto ascii = [](std::string_view s) {
+        for (unsigned char c : s) {
+            if (c >= 0x80) return false;
+        }
+        return true;
+    };
+    if (ascii(a) && ascii(b)) return false;
+    // Malformed text is equal only to itself: its replacement characters would match any other.
+    const auto valid = [](std::string_view s) {
+        const auto len = static_cast<std::int32_t>(s.size());
+        for (std::int32_t i = 0; i < len;) {
+            UChar32 c;
+            U8_NEXT(s.data(), i, len, c);
+            if (c < 0) return false;
+        }
+        return true;
+    };
+    if (!valid(a) || !valid(b)) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return false;
+    const auto normal = [&](std::string_view s) {
+        icu::UnicodeString u = nfc->normalize(
+            icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size()))), status);
+        std::string out;
+        u.toUTF8String(out);
+        return out;
+    };
+    const std::string na = normal(a), nb = normal(b);
+    return U_SUCCESS(status) && na == nb;
 }
 
 }  // namespace tinkertent::text

@@ -23,6 +23,10 @@ std::string limitedWithEllipsis(std::string_view s, std::size_t limit);
 // Locale-independent lower-casing of the whole text.
 std::string lowercased(std::string_view s);
 
+// True when the two texts are canonically equivalent (equal after NFC normalisation), as
+// identifiers typed on different systems may be spelled: "e" plus a combining acute equals "é".
+bool canonicallyEquivalent(std::string_view a, std::string_view b);
+
 // True for a Unicode white-space or newline code point.
 bool isWhitespaceOrNewline(char32_t c);
 

@@ -79,12 +79,13 @@ void TroupeEventLog::removeFile(Completion done) {
 
 Status<> TroupeEventLog::flush() {
     std::unique_lock lock(mutex_);
-    if (queue_.empty()) return Ok{};
+    const auto idle = [&] { return queue_.empty() && !busy_; };
+    if (idle()) return Ok{};
     const std::uint64_t failuresBefore = failures_;
     retryNow_ = true;
     wake_.notify_all();
-    progress_.wait(lock, [&] { return queue_.empty() || failures_ > failuresBefore; });
-    if (queue_.empty()) return Ok{};
+    progress_.wait(lock, [&] { return idle() || failures_ > failuresBefore; });
+    if (idle()) return Ok{};
     return fail(writeProblem_.value_or("the troupe log could not be written"));
 }
 
@@ -136,6 +137,7 @@ void TroupeEventLog::run() {
 
         Operation op = std::move(queue_.front());
         queue_.pop_front();
+        busy_ = true;  // out of the queue but not done yet
         lock.unlock();
         const Status<> status = op.kind == Operation::Kind::rewrite ? rewriteFile(op.lines) : removeNow();
         if (!status.ok() && op.kind == Operation::Kind::rewrite) {
@@ -143,6 +145,7 @@ void TroupeEventLog::run() {
         }
         if (op.done) op.done(status);
         lock.lock();
+        busy_ = false;
         progress_.notify_all();
     }
 }

@@ -98,6 +98,7 @@ private:
     std::deque<Operation> queue_;
     std::uint64_t failures_ = 0;  // failed attempts so far
     bool retryNow_ = false;
+    bool busy_ = false;           // a rewrite or removal is under way
     bool stopping_ = false;
     std::optional<std::string> writeProblem_;
     std::thread worker_;

@@ -60,3 +60,11 @@ TEST(Text, LowerCasesAnyScript) {
     EXPECT_EQ(text::lowercased("Hello WORLD"), "hello world");
     EXPECT_EQ(text::lowercased("ÉCOLE Straße ΣΟΦΊΑ"), "école straße σοφία");
 }
+
+TEST(Text, ComparesCanonicallyEquivalentSpellings) {
+    EXPECT_TRUE(text::canonicallyEquivalent("caf\u00e9", "cafe\u0301"));
+    EXPECT_TRUE(text::canonicallyEquivalent("\u212A", "K"));  // the Kelvin sign is a K
+    EXPECT_FALSE(text::canonicallyEquivalent("crown", "Crown"));
+    EXPECT_FALSE(text::canonicallyEquivalent("caf\u00e9", "cafe"));
+    EXPECT_FALSE(text::canonicallyEquivalent("\xff", "\xfe"));
+}

@@ -1,0 +1,229 @@
+#include "MacCustomFleaStore.h"
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <utility>
+
+#include "platform/foundation/JsonWriter.h"
+
+namespace tinkertent {
+namespace {
+
+// Experience never wraps around: sums beyond the 64-bit range stop at its bounds.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+MacCustomFleaStore::MacCustomFleaStore(Preferences& prefs, const Clock& clock, Reporter report)
+    : prefs_(prefs), clock_(clock), report_(std::move(report)) {
+    load();
+}
+
+MacCustomFleaStore& MacCustomFleaStore::shared() {
+    static MacCustomFleaStore store(Preferences::standard());
+    return store;
+}
+
+void MacCustomFleaStore::setFleas(std::vector<MacCustomFlea> fleas) {
+    willChange();
+    fleas_ = std::move(fleas);
+}
+
+MacCustomFleaStore::ObserverToken MacCustomFleaStore::addObserver(Observer observer) {
+    observers_.emplace_back(nextToken_, std::move(observer));
+    return nextToken_++;
+}
+
+void MacCustomFleaStore::removeObserver(ObserverToken token) {
+    std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void MacCustomFleaStore::setTroupeMirror(TroupeMirror mirror) { mirror_ = std::move(mirror); }
+
+void MacCustomFleaStore::willChange() {
+    const auto observers = observers_;  // an observer may remove itself
+    for (const auto& [token, observer] : observers) observer();
+}
+
+MacCustomFlea* MacCustomFleaStore::find(const Uuid& fleaID) {
+    const auto it = std::find_if(fleas_.begin(), fleas_.end(), [&](const MacCustomFlea& f) { return f.id == fleaID; });
+    return it == fleas_.end() ? nullptr : &*it;
+}
+
+// Both take a copy first: the given flea may be an element of the roster itself.
+void MacCustomFleaStore::add(MacCustomFlea flea) {
+    willChange();
+    fleas_.push_back(flea);
+    save();
+    troupeEmit(MacCustomFleaCreated{std::move(flea)});
+}
+
+void MacCustomFleaStore::remove(const MacCustomFlea& flea) {
+    const Uuid id = flea.id;
+    // Nothing to delete: no save and no delete event for a flea this roster never held.
+    if (!find(id)) return;
+    willChange();
+    std::erase_if(fleas_, [&](const MacCustomFlea& f) { return f.id == id; });
+    save();
+    troupeEmit(MacCustomFleaDeleted{id});
+}
+
+void MacCustomFleaStore::addXP(std::int64_t amount, const Uuid& fleaID) {
+    MacCustomFlea* flea = find(fleaID);
+    if (!flea) return;
+    willChange();
+    flea->xp = saturatingAdd(flea->xp, amount);
+    save();
+    if (amount > 0) troupeEmit(MacCustomFleaXPEarned{fleaID, amount, MacCustomFleaXPSource::practice});
+}
+
+void MacCustomFleaStore::addXPToAll(std::int64_t amount) {
+    for (auto& flea : fleas_) {
+        willChange();
+        flea.xp = saturatingAdd(flea.xp, amount);
+    }
+    save();
+    if (amount >= 1) troupeEmit(MacCustomFleaXPEarned{std::nullopt, amount, MacCustomFleaXPSource::click});
+}
+
+bool MacCustomFleaStore::unlock(std::string_view nodeID, const Uuid& fleaID, const ProgressionSpec& spec) {
+    MacCustomFlea* flea = find(fleaID);
+    if (!flea) return false;
+
+    static const std::vector<ProgressionSpec::TechNode> noTree;
+    const auto act = spec.acts.find(flea->discoveredAct);
+    const auto& tree = act == spec.acts.end() ? noTree : act->second.techTree;
+    const auto node = std::find_if(tree.begin(), tree.end(), [&](const auto& n) { return n.id == nodeID; });
+    if (node == tree.end()) return false;
+    if (contains(flea->unlockedNodeIDs, nodeID)) return false;
+
+    // A negative cost in the data file would mint experience: it counts as a free node instead.
+    const std::int64_t cost = std::max<std::int64_t>(node->cost, 0);
+    if (flea->xp < cost) return false;
+    for (const auto& prerequisite : node->prerequisites) {
+        if (!contains(flea->unlockedNodeIDs, prerequisite)) return false;
+    }
+    if (node->branch) {
+        const auto committed = committedBranch(*flea, tree);
+        if (committed && *committed != *node->branch) return false;
+    }
+
+    willChange();
+    flea->xp -= cost;  // cannot overflow: 0 <= cost <= xp
+    flea->unlockedNodeIDs.emplace_back(nodeID);
+    const MacCustomFleaNodeUnlocked change{fleaID, flea->discoveredAct, std::string(nodeID), cost};
+    save();
+    troupeEmit(change);
+    return true;
+}
+
+void MacCustomFleaStore::updateInnerLife(const Uuid& fleaID, std::vector<std::string> customTraits,
+                                         std::string voiceStyleRaw, double voicePitchSemitones, double voiceTempo,
+                                         double voiceTexture, std::optional<std::string> ambition,
+                                         std::vector<std::string> superstitions) {
+    MacCustomFlea* flea = find(fleaID);
+    if (!flea) return;
+    MacCustomFlea updated = MacCustomFlea::make(
+        {
+            .id = flea->id,
+            .name = flea->name,
+            .bodyColorIndex = flea->bodyColorIndex,
+            .hatKind = flea->hatKind,
+            .discoveredAct = flea->discoveredAct,
+            .createdAt = flea->createdAt,
+            .customTraits = std::move(customTraits),
+            .voiceStyleRaw = std::move(voiceStyleRaw),
+            .voicePitchSemitones = voicePitchSemitones,
+            .voiceTempo = voiceTempo,
+            .voiceTexture = voiceTexture,
+            .ambition = std::move(ambition),
+            .superstitions = std::move(superstitions),
+            .xp = flea->xp,
+            .unlockedNodeIDs = flea->unlockedNodeIDs,
+        },
+        prefs_, clock_);
+    if (updated == *flea) return;
+    willChange();
+    *flea = updated;
+    save();
+    auto normalizedAmbition = updated.normalizedAmbition();
+    troupeEmit(MacCustomFleaRecustomized{std::move(updated), std::move(normalizedAmbition)});
+}
+
+std::optional<std::string> MacCustomFleaStore::committedBranch(const MacCustomFlea& flea,
+                                                               const std::vector<ProgressionSpec::TechNode>& tree) {
+    for (const auto& node : tree) {
+        if (node.branch && contains(flea.unlockedNodeIDs, node.id)) return node.branch;
+    }
+    return std::nullopt;
+}
+
+void MacCustomFleaStore::load() {
+    const auto stored = prefs_.object(key);
+    if (!stored) return;
+    const Bytes* bytes = stored->get<Bytes>();
+    if (!bytes) {
+        keepAside(*stored, "it is not a data value");
+        return;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    auto decoded = decodeJson(text, [this](JsonValue root) {
+        if (!root.isArray()) throwJsonType("an array");
+        std::vector<MacCustomFlea> fleas;
+        root.forEachElement([&](JsonValue element) {
+            try {
+                fleas.push_back(MacCustomFlea::fromJson(element, prefs_, clock_));
+            } catch (JsonDecodeError& e) {
+                e.addPathPrefix("[" + std::to_string(fleas.size()) + "]");
+                throw;
+            }
+        });
+        return fleas;
+    });
+    if (!decoded) {
+        keepAside(*stored, decoded.error().message);
+        return;
+    }
+    fleas_ = std::move(decoded).value();
+}
+
+// The roster starts empty, and its next save would replace what could not be read: keep the
+// stored value under a key of its own first, never over an earlier kept value, and say so once.
+void MacCustomFleaStore::keepAside(const PrefValue& stored, const std::string& problem) {
+    std::string asideKey = unreadableKey;
+    for (int n = 2; prefs_.contains(asideKey) && prefs_.object(asideKey) != stored; ++n) {
+        asideKey = std::string(unreadableKey) + "." + std::to_string(n);
+    }
+    prefs_.set(asideKey, stored);
+    const std::string line = "⚠️ Custom fleas: the saved roster could not be read (" + problem +
+                             "); it was kept under \"" + asideKey + "\" and the roster starts empty.";
+    if (report_) {
+        report_(line);
+    } else {
+        std::cerr << line << std::endl;
+    }
+}
+
+void MacCustomFleaStore::save() {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto& flea : fleas_) array.push_back(flea.toJson());
+    const auto text = writeJson(array);
+    if (!text) return;  // the stored roster stays as it was
+    prefs_.set(key, Bytes(text->begin(), text->end()));
+}
+
+void MacCustomFleaStore::troupeEmit(const MacCustomFleaChange& change) {
+    if (!prefs_.boolValue(dualWriteKey)) return;
+    if (mirror_) mirror_(change);
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,98 @@
+#pragma once
+// The one roster of custom fleas: a list of records kept in preferences under "tt_custom_fleas"
+// as bytes holding the UTF-8 JSON array of the records, with the operations that change it.
+// Each operation that changes the roster saves the whole list and then, while the preference
+// "tt_troupe_dual_write_enabled" is on, reports the change to the troupe mirror.
+//
+// Main thread only: the store takes no lock. Observers are told before every change of the list
+// (a change of one flea counts) and must not change the store while they are being told.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MacCustomFlea.h"
+#include "MacCustomFleaChange.h"
+#include "ProgressionSpec.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Preferences.h"
+
+namespace tinkertent {
+
+class MacCustomFleaStore {
+public:
+    using Observer = std::function<void()>;
+    using ObserverToken = std::uint64_t;
+    using TroupeMirror = std::function<void(const MacCustomFleaChange&)>;
+    using Reporter = std::function<void(const std::string& line)>;
+
+    static constexpr const char* key = "tt_custom_fleas";
+    // Where a stored roster that cannot be read is kept before a save replaces it (further
+    // unreadable rosters go to ".2", ".3", ...).
+    static constexpr const char* unreadableKey = "tt_custom_fleas.unreadable";
+    static constexpr const char* dualWriteKey = "tt_troupe_dual_write_enabled";
+
+    // Loads the roster from `prefs`. `report` receives the one-line notice of an unreadable
+    // roster; by default it goes to standard error.
+    explicit MacCustomFleaStore(Preferences& prefs, const Clock& clock = SystemClock::shared(), Reporter report = {});
+    MacCustomFleaStore(const MacCustomFleaStore&) = delete;
+    MacCustomFleaStore& operator=(const MacCustomFleaStore&) = delete;
+
+    // The process-wide roster in the standard preferences.
+    static MacCustomFleaStore& shared();
+
+    // The roster in insertion order. A direct write tells the observers but does not save.
+    const std::vector<MacCustomFlea>& fleas() const { return fleas_; }
+    void setFleas(std::vector<MacCustomFlea> fleas);
+
+    ObserverToken addObserver(Observer observer);
+    void removeObserver(ObserverToken token);
+
+    // Called after the save of each change, on the caller's thread, while dual-write is on.
+    void setTroupeMirror(TroupeMirror mirror);
+
+    // Appends the flea (an id already present is kept twice).
+    void add(MacCustomFlea flea);
+    // Removes every flea with the given flea's id; an id that matches none changes nothing.
+    void remove(const MacCustomFlea& flea);
+    // Adds to the first flea with the id (negative amounts lower it); experience saturates at
+    // the 64-bit bounds. Only a positive amount is mirrored.
+    void addXP(std::int64_t amount, const Uuid& fleaID);
+    // Adds to every flea and saves, even an empty roster; an amount of at least 1 is mirrored.
+    void addXPToAll(std::int64_t amount);
+    // Spends the node's cost and records the node when the flea may take it: the node is in the
+    // tree of the flea's act, not taken yet, affordable, its prerequisites taken, and its branch
+    // (if any) is the flea's committed branch (if any). A negative cost counts as 0.
+    bool unlock(std::string_view nodeID, const Uuid& fleaID, const ProgressionSpec& spec);
+    // Rebuilds the flea with new inner-life values through the normalising initializer; an
+    // update that changes nothing is not saved or mirrored. An empty ambition means none.
+    void updateInnerLife(const Uuid& fleaID, std::vector<std::string> customTraits, std::string voiceStyleRaw,
+                         double voicePitchSemitones, double voiceTempo, double voiceTexture,
+                         std::optional<std::string> ambition, std::vector<std::string> superstitions);
+
+    // The branch of the first node of `tree` (tree order, not unlock order) that the flea has
+    // unlocked and that has a branch.
+    static std::optional<std::string> committedBranch(const MacCustomFlea& flea,
+                                                      const std::vector<ProgressionSpec::TechNode>& tree);
+
+private:
+    void willChange();
+    MacCustomFlea* find(const Uuid& fleaID);
+    void load();
+    void keepAside(const PrefValue& stored, const std::string& problem);
+    void save();
+    void troupeEmit(const MacCustomFleaChange& change);
+
+    Preferences& prefs_;
+    const Clock& clock_;
+    Reporter report_;
+    std::vector<MacCustomFlea> fleas_;
+    std::vector<std::pair<ObserverToken, Observer>> observers_;
+    ObserverToken nextToken_ = 1;
+    TroupeMirror mirror_;
+};
+
+}  // namespace tinkertent

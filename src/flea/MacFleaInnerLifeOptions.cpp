@@ -1,0 +1,37 @@
+#include "MacFleaInnerLifeOptions.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "FleaArtHash.h"
+
+namespace tinkertent {
+
+const std::array<MacFleaTraitOption, 8>& MacFleaInnerLifeOptions::traits() {
+    static const std::array<MacFleaTraitOption, 8> table{{
+        {"ambition_curious", "Curious", "Ambition"},
+        {"ambition_competitive", "Competitive", "Ambition"},
+        {"ambition_mellow", "Mellow", "Ambition"},
+        {"superstition_skeptic", "Skeptic", "Luck"},
+        {"superstition_omenist", "Omenist", "Luck"},
+        {"social_loner", "Loner", "Company"},
+        {"social_duet", "Duet", "Company"},
+        {"social_crowd", "Crowd-pleaser", "Company"},
+    }};
+    return table;
+}
+
+std::string MacFleaInnerLifeOptions::label(std::string_view traitID) {
+    for (const auto& option : traits()) {
+        if (option.id == traitID) return option.label;
+    }
+    std::string derived(traitID);
+    std::replace(derived.begin(), derived.end(), '_', ' ');
+    return derived;
+}
+
+}  // namespace tinkertent
+
+std::size_t std::hash<tinkertent::MacFleaTraitOption>::operator()(const tinkertent::MacFleaTraitOption& o) const noexcept {
+    return tinkertent::arthash::of(o.id, o.label, o.family);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The inner-life trait options offered for custom fleas, in three families.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tinkertent {
+
+struct MacFleaTraitOption {
+    std::string id;      // a trait identifier, e.g. "social_crowd"
+    std::string label;   // shown to the user
+    std::string family;  // "Ambition", "Luck" or "Company"
+    bool operator==(const MacFleaTraitOption&) const = default;
+};
+
+class MacFleaInnerLifeOptions {
+public:
+    MacFleaInnerLifeOptions() = delete;
+
+    // The eight options in offering order.
+    static const std::array<MacFleaTraitOption, 8>& traits();
+
+    // The label of the option with exactly this id; for an unknown id, the id with every
+    // underscore turned into a space ("lucky_charm" reads "lucky charm").
+    static std::string label(std::string_view traitID);
+};
+
+}  // namespace tinkertent
+
+template <>
+struct std::hash<tinkertent::MacFleaTraitOption> {
+    std::size_t operator()(const tinkertent::MacFleaTraitOption& o) const noexcept;
+};
