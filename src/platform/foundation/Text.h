@@ -23,6 +23,10 @@ std::string limitedWithEllipsis(std::string_view s, std::size_t limit);
 // Locale-independent lower-casing of the whole text.
 std::string lowercased(std::string_view s);
 
+// Every white-space-separated word with its first character upper-case and the rest lower-case
+// ("hIGH wire" gives "High Wire"); the white space is kept as it stands.
+std::string capitalized(std::string_view s);
+
 // True for a Unicode white-space or newline code point.
 bool isWhitespaceOrNewline(char32_t c);
 

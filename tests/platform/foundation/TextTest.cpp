@@ -60,3 +60,10 @@ TEST(Text, LowerCasesAnyScript) {
     EXPECT_EQ(text::lowercased("Hello WORLD"), "hello world");
     EXPECT_EQ(text::lowercased("ÉCOLE Straße ΣΟΦΊΑ"), "école straße σοφία");
 }
+
+TEST(Text, CapitalizesEveryWord) {
+    EXPECT_EQ(text::capitalized("high wire"), "High Wire");
+    EXPECT_EQ(text::capitalized("HIGH  WIRE\tact"), "High  Wire\tAct");
+    EXPECT_EQ(text::capitalized("école ÉTÉ"), "École Été");
+    EXPECT_EQ(text::capitalized(""), "");
+}
