@@ -1,6 +1,7 @@
 #pragma once
 // The window of event times the troupe accepts around the receiving clock.
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 
 namespace tinkertent {
@@ -16,6 +17,10 @@ struct TroupeClock {
     // True when `ts - now` lies in [-pastToleranceSeconds, futureToleranceSeconds], bounds
     // included; false for a NaN difference.
     static bool isWithinSkewWindow(Date ts, Date now);
+    // The same test against the clock's current time.
+    static bool isWithinSkewWindow(Date ts, const Clock& clock = SystemClock::shared()) {
+        return isWithinSkewWindow(ts, clock.now());
+    }
 };
 
 }  // namespace tinkertent

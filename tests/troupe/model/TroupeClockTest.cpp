@@ -29,6 +29,13 @@ TEST(TroupeClockTest, WindowBoundsAreInclusive) {
     }
 }
 
+TEST(TroupeClockTest, ReadsNowFromTheGivenClock) {
+    ManualClock clock(Date::fromReference(1000));
+    EXPECT_TRUE(TroupeClock::isWithinSkewWindow(Date::fromReference(1000 + 172800), clock));
+    clock.advance(-1);
+    EXPECT_FALSE(TroupeClock::isWithinSkewWindow(Date::fromReference(1000 + 172800), clock));
+}
+
 TEST(TroupeClockTest, NotANumberIsOutside) {
     const Date now = Date::fromReference(0);
     EXPECT_FALSE(TroupeClock::isWithinSkewWindow(Date::fromReference(std::nan("")), now));
