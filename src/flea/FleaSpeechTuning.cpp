@@ -1,11 +1,17 @@
 #include "FleaSpeechTuning.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace tinkertent {
 
-double FleaVoiceBounds::clamped(double value, double lo, double hi) { return std::max(std::min(value, hi), lo); }
+double FleaVoiceBounds::clamped(double value, double lo, double hi) {
+    // Each step keeps the number when the other operand is NaN, so NaN takes the upper bound and
+    // the result is always finite.
+    if (std::isnan(value)) return hi;
+    return std::max(std::min(value, hi), lo);
+}
 
 const FleaSpeechTuning FleaSpeechTuning::kDefault{0, 1, 1};
 

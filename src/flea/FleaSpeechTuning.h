@@ -15,7 +15,8 @@ struct FleaVoiceBounds {
     static constexpr double tempoMin = 0.72, tempoMax = 1.38;
     static constexpr double textureMin = 0, textureMax = 1;
 
-    // The smaller of the value and hi, then the larger of that and lo.
+    // The smaller of the value and hi, then the larger of that and lo; NaN gives hi, infinities
+    // their bound, so the result is always finite.
     static double clamped(double value, double lo, double hi);
     static double clampPitch(double v) { return clamped(v, pitchMin, pitchMax); }
     static double clampTempo(double v) { return clamped(v, tempoMin, tempoMax); }

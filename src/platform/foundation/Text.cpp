@@ -167,4 +167,31 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b) {
     return U_SUCCESS(status) && na == nb;
 }
 
+std::string capitalized(std::string_view s) {
+    const icu::UnicodeString in =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
+    const icu::Locale& root = icu::Locale::getRoot();
+    icu::UnicodeString out;
+    std::int32_t i = 0;
+    while (i < in.length()) {
+        if (u_isUWhiteSpace(in.char32At(i))) {
+            out.append(in.char32At(i));
+            i = in.moveIndex32(i, 1);
+            continue;
+        }
+        // One word: its first character upper-cased, the rest lower-cased as a whole (so context
+        // rules such as the final sigma apply).
+        const std::int32_t second = in.moveIndex32(i, 1);
+        std::int32_t end = second;
+        while (end < in.length() && !u_isUWhiteSpace(in.char32At(end))) end = in.moveIndex32(end, 1);
+        icu::UnicodeString first(in, i, second - i);
+        icu::UnicodeString rest(in, second, end - second);
+        out.append(first.toUpper(root)).append(rest.toLower(root));
+        i = end;
+    }
+    std::string result;
+    out.toUTF8String(result);
+    return result;
+}
+
 }  // namespace tinkertent::text

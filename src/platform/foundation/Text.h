@@ -27,6 +27,10 @@ std::string lowercased(std::string_view s);
 // identifiers typed on different systems may be spelled: "e" plus a combining acute equals "é".
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
 
+// Every white-space-separated word with its first character upper-case and the rest lower-case
+// ("hIGH wire" gives "High Wire"); the white space is kept as it stands.
+std::string capitalized(std::string_view s);
+
 // True for a Unicode white-space or newline code point.
 bool isWhitespaceOrNewline(char32_t c);
 

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/EnumNames.h"
@@ -45,5 +46,11 @@ inline void putOptional(nlohmann::json& j, const char* key, const std::optional<
 inline void putOptional(nlohmann::json& j, const char* key, const std::optional<Date>& v) {
     if (v) j[key] = formatISO8601(*v);
 }
+
+// Lists of 32-bit floats (a spatial transform). A number beyond the float range fails the read, since
+// it would become an infinity that could never be written again. Each float is written as the
+// shortest text that reads back to it (0.1f as 0.1, not 0.10000000149011612).
+std::vector<float> readFloatList(JsonValue v);
+nlohmann::json floatListJson(const std::vector<float>& list);
 
 }  // namespace tinkertent::troupejson

@@ -68,3 +68,10 @@ TEST(Text, ComparesCanonicallyEquivalentSpellings) {
     EXPECT_FALSE(text::canonicallyEquivalent("caf\u00e9", "cafe"));
     EXPECT_FALSE(text::canonicallyEquivalent("\xff", "\xfe"));
 }
+
+TEST(Text, CapitalizesEveryWord) {
+    EXPECT_EQ(text::capitalized("high wire"), "High Wire");
+    EXPECT_EQ(text::capitalized("HIGH  WIRE\tact"), "High  Wire\tAct");
+    EXPECT_EQ(text::capitalized("école ÉTÉ"), "École Été");
+    EXPECT_EQ(text::capitalized(""), "");
+}

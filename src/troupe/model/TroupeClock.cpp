@@ -1,0 +1,11 @@
+#include "TroupeClock.h"
+
+namespace tinkertent {
+
+bool TroupeClock::isWithinSkewWindow(Date ts, Date now) {
+    const double d = ts - now;
+    // Written so that a NaN fails both comparisons.
+    return d >= -pastToleranceSeconds && d <= futureToleranceSeconds;
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,45 @@
+#pragma once
+// One entry of the troupe log: an immutable envelope around a payload, with the event's identity,
+// kind, time, writing device and schema version. The constructor checks nothing: writers keep
+// `kind` equal to the payload's case, and the store tests the time and the version.
+//
+// JSON: an object with the six keys "id", "kind", "payload", "ts", "deviceId", "schemaVersion", all
+// required; other keys are ignored. The kind inside the payload is not compared with "kind".
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/Uuid.h"
+#include "troupe/model/TroupeEventKind.h"
+#include "troupe/model/TroupeHash.h"
+#include "troupe/model/TroupePayload.h"
+
+namespace tinkertent {
+
+// The event schema version this system writes and accepts; events with a higher one are refused
+// by the store and skipped by the fold.
+inline constexpr std::int64_t troupeSchemaVersion = 1;
+
+struct TroupeEvent {
+    Uuid id;
+    TroupeEventKind kind;
+    TroupePayload payload;
+    Date ts;  // sub-second precision in memory; the text form keeps whole seconds
+    Uuid deviceId;
+    std::int64_t schemaVersion = troupeSchemaVersion;
+
+    // All six fields, compared in order (ts to full precision).
+    bool operator==(const TroupeEvent&) const = default;
+    std::size_t hash() const;
+
+    static TroupeEvent fromJson(JsonValue v);
+    nlohmann::json toJson() const;
+};
+
+}  // namespace tinkertent
+
+TINKERTENT_TROUPE_STD_HASH(TroupeEvent)

@@ -1,0 +1,193 @@
+#include "TroupeFleaPayloads.h"
+
+#include <utility>
+
+#include "flea/FleaSpeechTuning.h"
+#include "troupe/model/TroupeJson.h"
+
+namespace tinkertent {
+namespace {
+
+std::optional<double> clampedIfPresent(std::optional<double> v, double (*clamp)(double)) {
+    if (v) return clamp(*v);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ----- TroupeFleaCreated ----------------------------------------------------------------------------
+
+TroupeFleaCreated::TroupeFleaCreated(Uuid fleaId, std::string name, std::int64_t bodyColorIndex, std::string hatKind,
+                                     std::string discoveredAct, std::optional<std::string> currentActKey,
+                                     std::optional<std::string> currentActName,
+                                     std::optional<std::string> actLineageLabel, Date createdAt,
+                                     std::vector<std::string> traits, std::optional<std::string> voiceStyle,
+                                     std::optional<double> voicePitchSemitones, std::optional<double> voiceTempo,
+                                     std::optional<double> voiceTexture)
+    : fleaId(fleaId),
+      name(std::move(name)),
+      bodyColorIndex(bodyColorIndex),
+      hatKind(std::move(hatKind)),
+      discoveredAct(std::move(discoveredAct)),
+      currentActKey(std::move(currentActKey)),
+      currentActName(std::move(currentActName)),
+      actLineageLabel(std::move(actLineageLabel)),
+      createdAt(createdAt),
+      traits(std::move(traits)),
+      voiceStyle(std::move(voiceStyle)),
+      voicePitchSemitones(clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
+      voiceTempo(clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
+      voiceTexture(clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)) {}
+
+std::size_t TroupeFleaCreated::hash() const {
+    return troupehash::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
+                              actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
+                              voiceTexture);
+}
+
+TroupeFleaCreated TroupeFleaCreated::fromJson(JsonValue v) {
+    JsonObjectReader r(v);
+    TroupeFleaCreated b;
+    b.fleaId = r.required<Uuid>("fleaId");
+    b.name = r.required<std::string>("name");
+    b.bodyColorIndex = r.required<std::int64_t>("bodyColorIndex");
+    b.hatKind = r.required<std::string>("hatKind");
+    b.discoveredAct = r.required<std::string>("discoveredAct");
+    b.currentActKey = r.optional<std::string>("currentActKey");
+    b.currentActName = r.optional<std::string>("currentActName");
+    b.actLineageLabel = r.optional<std::string>("actLineageLabel");
+    b.createdAt = troupejson::requiredDate(r, "createdAt");
+    b.traits = r.required<std::vector<std::string>>("traits");
+    b.voiceStyle = r.optional<std::string>("voiceStyle");
+    b.voicePitchSemitones = r.optional<double>("voicePitchSemitones");
+    b.voiceTempo = r.optional<double>("voiceTempo");
+    b.voiceTexture = r.optional<double>("voiceTexture");
+    return b;
+}
+
+nlohmann::json TroupeFleaCreated::toJson() const {
+    nlohmann::json j;
+    j["fleaId"] = troupejson::uuid(fleaId);
+    j["name"] = name;
+    j["bodyColorIndex"] = bodyColorIndex;
+    j["hatKind"] = hatKind;
+    j["discoveredAct"] = discoveredAct;
+    troupejson::putOptional(j, "currentActKey", currentActKey);
+    troupejson::putOptional(j, "currentActName", currentActName);
+    troupejson::putOptional(j, "actLineageLabel", actLineageLabel);
+    j["createdAt"] = troupejson::date(createdAt);
+    j["traits"] = traits;
+    troupejson::putOptional(j, "voiceStyle", voiceStyle);
+    troupejson::putOptional(j, "voicePitchSemitones", voicePitchSemitones);
+    troupejson::putOptional(j, "voiceTempo", voiceTempo);
+    troupejson::putOptional(j, "voiceTexture", voiceTexture);
+    return j;
+}
+
+// ----- TroupeFleaRenamed ----------------------------------------------------------------------------
+
+std::size_t TroupeFleaRenamed::hash() const { return troupehash::fields(fleaId, newName); }
+
+TroupeFleaRenamed TroupeFleaRenamed::fromJson(JsonValue v) {
+    JsonObjectReader r(v);
+    TroupeFleaRenamed b;
+    b.fleaId = r.required<Uuid>("fleaId");
+    b.newName = r.required<std::string>("newName");
+    return b;
+}
+
+nlohmann::json TroupeFleaRenamed::toJson() const {
+    return {{"fleaId", troupejson::uuid(fleaId)}, {"newName", newName}};
+}
+
+// ----- TroupeFleaRecustomized -----------------------------------------------------------------------
+
+TroupeFleaRecustomized::TroupeFleaRecustomized(
+    Uuid fleaId, std::optional<std::string> hatKind, std::optional<std::int64_t> bodyColorIndex,
+    std::optional<std::vector<std::string>> traits, std::optional<std::string> voiceStyle,
+    std::optional<double> voicePitchSemitones, std::optional<double> voiceTempo, std::optional<double> voiceTexture,
+    std::optional<std::string> ambition, std::optional<std::vector<std::string>> superstitions,
+    std::optional<std::string> currentActKey, std::optional<std::string> currentActName,
+    std::optional<std::string> actLineageLabel)
+    : fleaId(fleaId),
+      hatKind(std::move(hatKind)),
+      bodyColorIndex(bodyColorIndex),
+      traits(std::move(traits)),
+      voiceStyle(std::move(voiceStyle)),
+      voicePitchSemitones(clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
+      voiceTempo(clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
+      voiceTexture(clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)),
+      ambition(std::move(ambition)),
+      superstitions(std::move(superstitions)),
+      currentActKey(std::move(currentActKey)),
+      currentActName(std::move(currentActName)),
+      actLineageLabel(std::move(actLineageLabel)) {}
+
+std::size_t TroupeFleaRecustomized::hash() const {
+    return troupehash::fields(fleaId, hatKind, bodyColorIndex, traits, voiceStyle, voicePitchSemitones, voiceTempo,
+                              voiceTexture, ambition, superstitions, currentActKey, currentActName, actLineageLabel);
+}
+
+TroupeFleaRecustomized TroupeFleaRecustomized::fromJson(JsonValue v) {
+    JsonObjectReader r(v);
+    TroupeFleaRecustomized b;
+    b.fleaId = r.required<Uuid>("fleaId");
+    b.hatKind = r.optional<std::string>("hatKind");
+    b.bodyColorIndex = r.optional<std::int64_t>("bodyColorIndex");
+    b.traits = r.optional<std::vector<std::string>>("traits");
+    b.voiceStyle = r.optional<std::string>("voiceStyle");
+    b.voicePitchSemitones = r.optional<double>("voicePitchSemitones");
+    b.voiceTempo = r.optional<double>("voiceTempo");
+    b.voiceTexture = r.optional<double>("voiceTexture");
+    b.ambition = r.optional<std::string>("ambition");
+    b.superstitions = r.optional<std::vector<std::string>>("superstitions");
+    b.currentActKey = r.optional<std::string>("currentActKey");
+    b.currentActName = r.optional<std::string>("currentActName");
+    b.actLineageLabel = r.optional<std::string>("actLineageLabel");
+    return b;
+}
+
+nlohmann::json TroupeFleaRecustomized::toJson() const {
+    nlohmann::json j;
+    j["fleaId"] = troupejson::uuid(fleaId);
+    troupejson::putOptional(j, "hatKind", hatKind);
+    troupejson::putOptional(j, "bodyColorIndex", bodyColorIndex);
+    troupejson::putOptional(j, "traits", traits);
+    troupejson::putOptional(j, "voiceStyle", voiceStyle);
+    troupejson::putOptional(j, "voicePitchSemitones", voicePitchSemitones);
+    troupejson::putOptional(j, "voiceTempo", voiceTempo);
+    troupejson::putOptional(j, "voiceTexture", voiceTexture);
+    troupejson::putOptional(j, "ambition", ambition);
+    troupejson::putOptional(j, "superstitions", superstitions);
+    troupejson::putOptional(j, "currentActKey", currentActKey);
+    troupejson::putOptional(j, "currentActName", currentActName);
+    troupejson::putOptional(j, "actLineageLabel", actLineageLabel);
+    return j;
+}
+
+// ----- TroupeFleaIdOnly and TroupeActAssigned -------------------------------------------------------
+
+std::size_t TroupeFleaIdOnly::hash() const { return troupehash::fields(fleaId); }
+
+TroupeFleaIdOnly TroupeFleaIdOnly::fromJson(JsonValue v) {
+    JsonObjectReader r(v);
+    return {r.required<Uuid>("fleaId")};
+}
+
+nlohmann::json TroupeFleaIdOnly::toJson() const { return {{"fleaId", troupejson::uuid(fleaId)}}; }
+
+std::size_t TroupeActAssigned::hash() const { return troupehash::fields(fleaId, actKey); }
+
+TroupeActAssigned TroupeActAssigned::fromJson(JsonValue v) {
+    JsonObjectReader r(v);
+    TroupeActAssigned b;
+    b.fleaId = r.required<Uuid>("fleaId");
+    b.actKey = r.required<std::string>("actKey");
+    return b;
+}
+
+nlohmann::json TroupeActAssigned::toJson() const {
+    return {{"fleaId", troupejson::uuid(fleaId)}, {"actKey", actKey}};
+}
+
+}  // namespace tinkertent

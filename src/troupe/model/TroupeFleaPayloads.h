@@ -1,0 +1,135 @@
+#pragma once
+// Bodies of the flea events: created, renamed, recustomized, deleted and act assigned.
+// The constructors of the created and recustomized bodies clamp the voice numbers that are present
+// to the voice bounds; decoding keeps the numbers as written.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/Uuid.h"
+#include "troupe/model/TroupeHash.h"
+
+namespace tinkertent {
+
+// "flea_created"
+struct TroupeFleaCreated {
+    Uuid fleaId;
+    std::string name;
+    std::int64_t bodyColorIndex = 0;
+    std::string hatKind;
+    std::string discoveredAct;
+    std::optional<std::string> currentActKey;
+    std::optional<std::string> currentActName;
+    std::optional<std::string> actLineageLabel;
+    Date createdAt;
+    std::vector<std::string> traits;
+    std::optional<std::string> voiceStyle;
+    std::optional<double> voicePitchSemitones;
+    std::optional<double> voiceTempo;
+    std::optional<double> voiceTexture;
+
+    TroupeFleaCreated() = default;
+    // Stores the values, clamping pitch to [-7, 7], tempo to [0.72, 1.38] and texture to [0, 1]
+    // when present (NaN takes the upper bound); absent numbers stay absent.
+    TroupeFleaCreated(Uuid fleaId, std::string name, std::int64_t bodyColorIndex, std::string hatKind,
+                      std::string discoveredAct, std::optional<std::string> currentActKey,
+                      std::optional<std::string> currentActName, std::optional<std::string> actLineageLabel,
+                      Date createdAt, std::vector<std::string> traits = {},
+                      std::optional<std::string> voiceStyle = std::nullopt,
+                      std::optional<double> voicePitchSemitones = std::nullopt,
+                      std::optional<double> voiceTempo = std::nullopt,
+                      std::optional<double> voiceTexture = std::nullopt);
+
+    bool operator==(const TroupeFleaCreated&) const = default;
+    std::size_t hash() const;
+
+    static TroupeFleaCreated fromJson(JsonValue v);
+    nlohmann::json toJson() const;
+};
+
+// "flea_renamed"
+struct TroupeFleaRenamed {
+    Uuid fleaId;
+    std::string newName;
+
+    bool operator==(const TroupeFleaRenamed&) const = default;
+    std::size_t hash() const;
+
+    static TroupeFleaRenamed fromJson(JsonValue v);
+    nlohmann::json toJson() const;
+};
+
+// "flea_recustomized": every present field is a new value; an absent one leaves the flea's value.
+struct TroupeFleaRecustomized {
+    Uuid fleaId;
+    std::optional<std::string> hatKind;
+    std::optional<std::int64_t> bodyColorIndex;
+    std::optional<std::vector<std::string>> traits;
+    std::optional<std::string> voiceStyle;
+    std::optional<double> voicePitchSemitones;
+    std::optional<double> voiceTempo;
+    std::optional<double> voiceTexture;
+    std::optional<std::string> ambition;
+    std::optional<std::vector<std::string>> superstitions;
+    std::optional<std::string> currentActKey;
+    std::optional<std::string> currentActName;
+    std::optional<std::string> actLineageLabel;
+
+    TroupeFleaRecustomized() = default;
+    // Stores the values, clamping the voice numbers that are present like TroupeFleaCreated.
+    explicit TroupeFleaRecustomized(Uuid fleaId, std::optional<std::string> hatKind = std::nullopt,
+                                    std::optional<std::int64_t> bodyColorIndex = std::nullopt,
+                                    std::optional<std::vector<std::string>> traits = std::nullopt,
+                                    std::optional<std::string> voiceStyle = std::nullopt,
+                                    std::optional<double> voicePitchSemitones = std::nullopt,
+                                    std::optional<double> voiceTempo = std::nullopt,
+                                    std::optional<double> voiceTexture = std::nullopt,
+                                    std::optional<std::string> ambition = std::nullopt,
+                                    std::optional<std::vector<std::string>> superstitions = std::nullopt,
+                                    std::optional<std::string> currentActKey = std::nullopt,
+                                    std::optional<std::string> currentActName = std::nullopt,
+                                    std::optional<std::string> actLineageLabel = std::nullopt);
+
+    bool operator==(const TroupeFleaRecustomized&) const = default;
+    std::size_t hash() const;
+
+    static TroupeFleaRecustomized fromJson(JsonValue v);
+    nlohmann::json toJson() const;
+};
+
+// "flea_deleted"
+struct TroupeFleaIdOnly {
+    Uuid fleaId;
+
+    bool operator==(const TroupeFleaIdOnly&) const = default;
+    std::size_t hash() const;
+
+    static TroupeFleaIdOnly fromJson(JsonValue v);
+    nlohmann::json toJson() const;
+};
+
+// "act_assigned"
+struct TroupeActAssigned {
+    Uuid fleaId;
+    std::string actKey;
+
+    bool operator==(const TroupeActAssigned&) const = default;
+    std::size_t hash() const;
+
+    static TroupeActAssigned fromJson(JsonValue v);
+    nlohmann::json toJson() const;
+};
+
+}  // namespace tinkertent
+
+TINKERTENT_TROUPE_STD_HASH(TroupeFleaCreated)
+TINKERTENT_TROUPE_STD_HASH(TroupeFleaRenamed)
+TINKERTENT_TROUPE_STD_HASH(TroupeFleaRecustomized)
+TINKERTENT_TROUPE_STD_HASH(TroupeFleaIdOnly)
+TINKERTENT_TROUPE_STD_HASH(TroupeActAssigned)

@@ -1,0 +1,55 @@
+#include "TroupePayload.h"
+
+#include <array>
+
+namespace tinkertent {
+namespace {
+
+using Storage = TroupePayload::Storage;
+
+static_assert(std::variant_size_v<Storage> == EnumNames<TroupeEventKind>::table.size(),
+              "one payload case per event kind");
+
+template <class Held>
+struct BodyReader {
+    static Held read(JsonValue v) { return Held::fromJson(v); }
+};
+template <class T>
+struct BodyReader<TroupeSharedBody<T>> {
+    static TroupeSharedBody<T> read(JsonValue v) { return TroupeSharedBody<T>(T::fromJson(v)); }
+};
+
+using Reader = Storage (*)(JsonValue);
+
+// Reader i decodes the body of kind i into case i.
+template <std::size_t... I>
+constexpr std::array<Reader, sizeof...(I)> makeReaders(std::index_sequence<I...>) {
+    return {+[](JsonValue v) {
+        return Storage(std::in_place_index<I>, BodyReader<std::variant_alternative_t<I, Storage>>::read(v));
+    }...};
+}
+
+constexpr auto kReaders = makeReaders(std::make_index_sequence<std::variant_size_v<Storage>>{});
+
+}  // namespace
+
+std::size_t TroupePayload::hash() const {
+    std::size_t seed = value_.index();
+    troupehash::mix(seed, visit([](const auto& body) { return troupehash::value(body); }));
+    return seed;
+}
+
+TroupePayload TroupePayload::fromJson(JsonValue v) {
+    JsonObjectReader r(v);
+    const auto kind = r.required<TroupeEventKind>("kind");
+    return TroupePayload(r.required("body", kReaders[static_cast<std::size_t>(kind)]));
+}
+
+nlohmann::json TroupePayload::toJson() const {
+    nlohmann::json j;
+    j["kind"] = enumName(kindOfCase());
+    j["body"] = visit([](const auto& body) { return nlohmann::json(body.toJson()); });
+    return j;
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,61 @@
+#pragma once
+// The folded state of the troupe: everything the event log says, reduced to current values. Only
+// the fold changes it (and the store's event count); a checkpoint event replaces it whole.
+//
+// JSON: one object with the 16 field names as members, all required but "lastEventTs". Maps keyed
+// by UUID are flat arrays alternating key and value, maps keyed by text are objects, sets are
+// arrays. Dates take the carrying document's form: ISO 8601 text in the event log, numbers of
+// seconds since 2001 in the export bundle.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/Uuid.h"
+#include "troupe/model/TroupeDateForm.h"
+#include "troupe/model/TroupeFlea.h"
+#include "troupe/model/TroupeHash.h"
+#include "troupe/model/TroupeSettingValue.h"
+#include "troupe/model/TroupeSnapshotEntries.h"
+
+namespace tinkertent {
+
+struct TroupeSnapshot {
+    // Every flea the troupe has known; deleted ones stay, tombstoned.
+    std::map<Uuid, TroupeFlea> fleas;
+    TroupeCumulativeStats stats;
+    std::set<std::string> milestonesEarned;
+    std::map<std::string, std::set<Uuid>> milestoneAcksByDevice;
+    std::map<std::string, std::int64_t> surpriseEventsFired;
+    // Only portable setting keys enter it.
+    std::map<std::string, TroupeSettingValue> portableSettings;
+    std::map<Uuid, TroupeDeviceSeen> devices;
+    std::optional<Date> lastEventTs;
+    std::int64_t eventCount = 0;
+    std::map<Uuid, std::vector<TroupeMessageEntry>> conversationsByFlea;
+    std::map<Uuid, std::vector<TroupeLetterEntry>> lettersByFlea;
+    std::vector<TroupeAnniversaryEntry> anniversariesSeen;
+    // Carried, never computed: only a checkpoint or a decoded snapshot fills it.
+    std::map<Uuid, std::map<Uuid, std::int64_t>> relationshipsByFlea;
+    std::map<Uuid, TroupeSpatialAnchorEntry> spatialAnchorsByFlea;
+    std::map<Uuid, TroupeSpatialRoomEntry> spatialRooms;
+    std::map<std::string, TroupeSharedLetterEntry> sharedLetters;
+
+    bool operator==(const TroupeSnapshot&) const = default;
+    std::size_t hash() const;
+
+    static TroupeSnapshot fromJson(JsonValue v, TroupeDateForm form = TroupeDateForm::iso8601);
+    nlohmann::json toJson(TroupeDateForm form = TroupeDateForm::iso8601) const;
+};
+
+}  // namespace tinkertent
+
+TINKERTENT_TROUPE_STD_HASH(TroupeSnapshot)
