@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "FleaArtHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 namespace {
@@ -80,5 +80,5 @@ nlohmann::ordered_json ColorTriple::toJson() const {
 }  // namespace tinkertent
 
 std::size_t std::hash<tinkertent::ColorTriple>::operator()(const tinkertent::ColorTriple& c) const noexcept {
-    return tinkertent::arthash::of(c.r, c.g, c.b);
+    return tinkertent::hashing::fields(c.r, c.g, c.b);
 }

@@ -1,6 +1,6 @@
 #include "FleaArtDescriptor.h"
 
-#include "FleaArtHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 
@@ -16,6 +16,6 @@ ColorTriple resolveFleaArtFill(std::string_view reference, const FleaArtDescript
 }  // namespace tinkertent
 
 std::size_t std::hash<tinkertent::FleaArtDescriptor>::operator()(const tinkertent::FleaArtDescriptor& d) const noexcept {
-    return tinkertent::arthash::of(d.fleaID, d.name, d.bodyColor, d.headColor, d.auraColor, d.hat, d.hasSignature,
+    return tinkertent::hashing::fields(d.fleaID, d.name, d.bodyColor, d.headColor, d.auraColor, d.hat, d.hasSignature,
                                    d.artVersion);
 }

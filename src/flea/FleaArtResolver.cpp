@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "FleaArtHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent::FleaArtResolver {
 
@@ -35,5 +35,5 @@ FleaArtDescriptor resolve(const Inputs& inputs, const FleaArtSpec& spec) {
 
 std::size_t std::hash<tinkertent::FleaArtResolver::Inputs>::operator()(
     const tinkertent::FleaArtResolver::Inputs& v) const noexcept {
-    return tinkertent::arthash::of(v.fleaID, v.name, v.bodyColorIndex, v.hatID, v.unlockedNodeIDs, v.artVersion);
+    return tinkertent::hashing::fields(v.fleaID, v.name, v.bodyColorIndex, v.hatID, v.unlockedNodeIDs, v.artVersion);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "FleaArtHash.h"
+#include "platform/foundation/Hashing.h"
 #include "ShippedData.h"
 #include "platform/foundation/Text.h"
 
@@ -250,27 +250,27 @@ std::optional<FleaArtSpec::HatDefinition> FleaArtSpec::hat(std::string_view id) 
 // ----- hashing ------------------------------------------------------------------------------------
 
 using tinkertent::FleaArtSpec;
-namespace arthash = tinkertent::arthash;
+namespace hashing = tinkertent::hashing;
 
 std::size_t std::hash<FleaArtSpec::PaletteEntry>::operator()(const FleaArtSpec::PaletteEntry& v) const noexcept {
-    return arthash::of(v.name, v.bodyRGB, v.headRGB, v.auraRGB, v.legRGB);
+    return hashing::fields(v.name, v.bodyRGB, v.headRGB, v.auraRGB, v.legRGB);
 }
 
 std::size_t std::hash<FleaArtSpec::Primitive::PathSegment>::operator()(
     const FleaArtSpec::Primitive::PathSegment& v) const noexcept {
-    return arthash::of(std::string(tinkertent::enumName(v.kind)), v.pts);
+    return hashing::fields(std::string(tinkertent::enumName(v.kind)), v.pts);
 }
 
 std::size_t std::hash<FleaArtSpec::Primitive>::operator()(const FleaArtSpec::Primitive& v) const noexcept {
-    return arthash::of(std::string(tinkertent::enumName(v.shape)), v.w, v.h, v.offsetX, v.offsetY, v.fill, v.stroke,
+    return hashing::fields(std::string(tinkertent::enumName(v.shape)), v.w, v.h, v.offsetX, v.offsetY, v.fill, v.stroke,
                        v.lineWidth, v.segments, v.rotation, v.cornerRadius);
 }
 
 std::size_t std::hash<FleaArtSpec::HatDefinition>::operator()(const FleaArtSpec::HatDefinition& v) const noexcept {
-    return arthash::of(v.id, v.label, v.anchorY, v.primitives);
+    return hashing::fields(v.id, v.label, v.anchorY, v.primitives);
 }
 
 std::size_t std::hash<FleaArtSpec::StagePropDefinition>::operator()(
     const FleaArtSpec::StagePropDefinition& v) const noexcept {
-    return arthash::of(v.id, v.primitives);
+    return hashing::fields(v.id, v.primitives);
 }

@@ -1,5 +1,7 @@
 #include "FleaSpeechTuning.h"
 
+#include "platform/foundation/Hashing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -36,10 +38,5 @@ nlohmann::ordered_json FleaSpeechTuning::toJson() const {
 }  // namespace tinkertent
 
 std::size_t std::hash<tinkertent::FleaSpeechTuning>::operator()(const tinkertent::FleaSpeechTuning& t) const noexcept {
-    // 0.0 and -0.0 compare equal, so they must hash alike: adding 0.0 turns -0.0 into +0.0.
-    const std::hash<double> h;
-    std::size_t seed = h(t.pitchSemitones + 0.0);
-    seed ^= h(t.tempoScale + 0.0) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    seed ^= h(t.textureBlend + 0.0) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    return seed;
+    return tinkertent::hashing::fields(t.pitchSemitones, t.tempoScale, t.textureBlend);
 }

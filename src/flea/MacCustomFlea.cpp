@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "FleaArtHash.h"
+#include "platform/foundation/Hashing.h"
 #include "FleaSpeechTuning.h"
 #include "MacFleaLevels.h"
 #include "MacFleaVoiceDefaults.h"
@@ -123,7 +123,7 @@ std::optional<std::string> MacCustomFlea::normalizedAmbition() const { return no
 }  // namespace tinkertent
 
 std::size_t std::hash<tinkertent::MacCustomFlea>::operator()(const tinkertent::MacCustomFlea& f) const noexcept {
-    return tinkertent::arthash::of(f.id, f.name, f.bodyColorIndex, f.hatKind, f.discoveredAct,
+    return tinkertent::hashing::fields(f.id, f.name, f.bodyColorIndex, f.hatKind, f.discoveredAct,
                                    f.createdAt.secondsSinceReference, f.customTraits, f.voiceStyleRaw,
                                    f.voicePitchSemitones, f.voiceTempo, f.voiceTexture, f.ambition, f.superstitions,
                                    f.xp, f.unlockedNodeIDs);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "FleaArtHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 
@@ -33,5 +33,5 @@ std::string MacFleaInnerLifeOptions::label(std::string_view traitID) {
 }  // namespace tinkertent
 
 std::size_t std::hash<tinkertent::MacFleaTraitOption>::operator()(const tinkertent::MacFleaTraitOption& o) const noexcept {
-    return tinkertent::arthash::of(o.id, o.label, o.family);
+    return tinkertent::hashing::fields(o.id, o.label, o.family);
 }

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "TempPreferences.h"
+#include "support/TempPreferences.h"
 #include "flea/MacCustomFleaStore.h"
 #include "platform/foundation/JsonWriter.h"
 
@@ -78,9 +78,9 @@ protected:
         for (const auto& f : fleas) a.push_back(f.toJson());
         return writeJson(a).value();
     }
-    const Preferences& prefs_const() const { return const_cast<tinkertent::testing::TempPreferences&>(prefs).operator*(); }
+    const Preferences& prefs_const() const { return const_cast<tinkertent::testsupport::TempPreferences&>(prefs).operator*(); }
 
-    tinkertent::testing::TempPreferences prefs;
+    tinkertent::testsupport::TempPreferences prefs;
     ManualClock clock{Date::fromReference(5000)};
     std::uint64_t seed = 0;
     std::unique_ptr<MacCustomFleaStore> store_;

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "TempPreferences.h"
+#include "support/TempPreferences.h"
 #include "flea/MacCustomFlea.h"
 #include "flea/MacFleaLevels.h"
 #include "flea/MacFleaVoiceDefaults.h"
@@ -29,7 +29,7 @@ protected:
         return decodeJson(json, [this](JsonValue v) { return MacCustomFlea::fromJson(v, *prefs, clock); });
     }
 
-    tinkertent::testing::TempPreferences prefs;
+    tinkertent::testsupport::TempPreferences prefs;
     ManualClock clock{Date::fromReference(757382400)};
 };
 

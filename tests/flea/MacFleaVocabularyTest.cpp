@@ -3,7 +3,7 @@
 
 #include <unordered_set>
 
-#include "TempPreferences.h"
+#include "support/TempPreferences.h"
 #include "flea/MacFleaInnerLifeOptions.h"
 #include "flea/MacFleaVoiceDefaults.h"
 #include "flea/MacFleaVoiceStyle.h"
@@ -67,7 +67,7 @@ TEST(MacFleaVoiceStyle, CasesRawValuesLabelsAndSampleLines) {
 }
 
 TEST(MacFleaVoiceDefaults, AbsentValuesReadAsTheNeutralVoice) {
-    tinkertent::testing::TempPreferences prefs;
+    tinkertent::testsupport::TempPreferences prefs;
     EXPECT_EQ(MacFleaVoiceDefaults::style(*prefs), MacFleaVoiceStyle::earnest);
     EXPECT_EQ(MacFleaVoiceDefaults::pitch(*prefs), 0);
     EXPECT_EQ(MacFleaVoiceDefaults::tempo(*prefs), 1);
@@ -75,7 +75,7 @@ TEST(MacFleaVoiceDefaults, AbsentValuesReadAsTheNeutralVoice) {
 }
 
 TEST(MacFleaVoiceDefaults, StoredValuesAreClampedWhenReadAndWhenWritten) {
-    tinkertent::testing::TempPreferences prefs;
+    tinkertent::testsupport::TempPreferences prefs;
     // Stored by someone else, out of range or of another kind.
     prefs->set(MacFleaVoiceDefaults::styleKey, "Earnest");
     prefs->set(MacFleaVoiceDefaults::pitchKey, -20.0);

@@ -14,7 +14,7 @@ bool TroupeCheckpointPayload::operator==(const TroupeCheckpointPayload& o) const
     return *snapshotBlob_ == *o.snapshotBlob_ && replacesEventsUpTo_ == o.replacesEventsUpTo_;
 }
 
-std::size_t TroupeCheckpointPayload::hash() const { return troupehash::fields(*snapshotBlob_, replacesEventsUpTo_); }
+std::size_t TroupeCheckpointPayload::hash() const { return hashing::fields(*snapshotBlob_, replacesEventsUpTo_); }
 
 TroupeCheckpointPayload TroupeCheckpointPayload::fromJson(JsonValue v) {
     JsonObjectReader r(v);

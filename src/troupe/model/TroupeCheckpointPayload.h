@@ -10,7 +10,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSnapshot.h"
 
 namespace tinkertent {
@@ -37,4 +37,4 @@ private:
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeCheckpointPayload)
+TINKERTENT_STD_HASH(TroupeCheckpointPayload)

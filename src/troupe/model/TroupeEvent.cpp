@@ -5,7 +5,7 @@
 namespace tinkertent {
 
 std::size_t TroupeEvent::hash() const {
-    return troupehash::fields(id, kind, payload, ts, deviceId, schemaVersion);
+    return hashing::fields(id, kind, payload, ts, deviceId, schemaVersion);
 }
 
 TroupeEvent TroupeEvent::fromJson(JsonValue v) {

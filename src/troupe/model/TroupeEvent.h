@@ -15,7 +15,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeEventKind.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupePayload.h"
 
 namespace tinkertent {
@@ -42,4 +42,4 @@ struct TroupeEvent {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeEvent)
+TINKERTENT_STD_HASH(TroupeEvent)

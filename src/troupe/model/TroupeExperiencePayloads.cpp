@@ -4,7 +4,7 @@
 
 namespace tinkertent {
 
-std::size_t TroupeXPEarned::hash() const { return troupehash::fields(fleaId, amount, source); }
+std::size_t TroupeXPEarned::hash() const { return hashing::fields(fleaId, amount, source); }
 
 // The most frequent body of the log: read straight from the parsed value, without allocating.
 TroupeXPEarned TroupeXPEarned::fromJson(JsonValue v) {
@@ -24,7 +24,7 @@ nlohmann::json TroupeXPEarned::toJson() const {
     return j;
 }
 
-std::size_t TroupeNodeUnlocked::hash() const { return troupehash::fields(fleaId, actKey, nodeId, xpCost); }
+std::size_t TroupeNodeUnlocked::hash() const { return hashing::fields(fleaId, actKey, nodeId, xpCost); }
 
 TroupeNodeUnlocked TroupeNodeUnlocked::fromJson(JsonValue v) {
     JsonObjectReader r(v);

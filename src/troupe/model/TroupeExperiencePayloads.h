@@ -11,7 +11,7 @@
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeXPSource.h"
 
 namespace tinkertent {
@@ -45,5 +45,5 @@ struct TroupeNodeUnlocked {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeXPEarned)
-TINKERTENT_TROUPE_STD_HASH(TroupeNodeUnlocked)
+TINKERTENT_STD_HASH(TroupeXPEarned)
+TINKERTENT_STD_HASH(TroupeNodeUnlocked)

@@ -58,7 +58,7 @@ std::string TroupeFlea::displayActName() const {
 }
 
 std::size_t TroupeFlea::hash() const {
-    return troupehash::fields(id, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
+    return hashing::fields(id, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
                               actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
                               voiceTexture, ambition, superstitions, xp, unlockedNodeIds, tombstoned);
 }

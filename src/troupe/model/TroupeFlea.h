@@ -16,7 +16,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeDateForm.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 
@@ -69,4 +69,4 @@ struct TroupeFlea {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeFlea)
+TINKERTENT_STD_HASH(TroupeFlea)

@@ -40,7 +40,7 @@ TroupeFleaCreated::TroupeFleaCreated(Uuid fleaId, std::string name, std::int64_t
       voiceTexture(clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)) {}
 
 std::size_t TroupeFleaCreated::hash() const {
-    return troupehash::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
+    return hashing::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
                               actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
                               voiceTexture);
 }
@@ -86,7 +86,7 @@ nlohmann::json TroupeFleaCreated::toJson() const {
 
 // ----- TroupeFleaRenamed ----------------------------------------------------------------------------
 
-std::size_t TroupeFleaRenamed::hash() const { return troupehash::fields(fleaId, newName); }
+std::size_t TroupeFleaRenamed::hash() const { return hashing::fields(fleaId, newName); }
 
 TroupeFleaRenamed TroupeFleaRenamed::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -124,7 +124,7 @@ TroupeFleaRecustomized::TroupeFleaRecustomized(
       actLineageLabel(std::move(actLineageLabel)) {}
 
 std::size_t TroupeFleaRecustomized::hash() const {
-    return troupehash::fields(fleaId, hatKind, bodyColorIndex, traits, voiceStyle, voicePitchSemitones, voiceTempo,
+    return hashing::fields(fleaId, hatKind, bodyColorIndex, traits, voiceStyle, voicePitchSemitones, voiceTempo,
                               voiceTexture, ambition, superstitions, currentActKey, currentActName, actLineageLabel);
 }
 
@@ -167,7 +167,7 @@ nlohmann::json TroupeFleaRecustomized::toJson() const {
 
 // ----- TroupeFleaIdOnly and TroupeActAssigned -------------------------------------------------------
 
-std::size_t TroupeFleaIdOnly::hash() const { return troupehash::fields(fleaId); }
+std::size_t TroupeFleaIdOnly::hash() const { return hashing::fields(fleaId); }
 
 TroupeFleaIdOnly TroupeFleaIdOnly::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -176,7 +176,7 @@ TroupeFleaIdOnly TroupeFleaIdOnly::fromJson(JsonValue v) {
 
 nlohmann::json TroupeFleaIdOnly::toJson() const { return {{"fleaId", troupejson::uuid(fleaId)}}; }
 
-std::size_t TroupeActAssigned::hash() const { return troupehash::fields(fleaId, actKey); }
+std::size_t TroupeActAssigned::hash() const { return hashing::fields(fleaId, actKey); }
 
 TroupeActAssigned TroupeActAssigned::fromJson(JsonValue v) {
     JsonObjectReader r(v);

@@ -13,7 +13,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 
@@ -128,8 +128,8 @@ struct TroupeActAssigned {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeFleaCreated)
-TINKERTENT_TROUPE_STD_HASH(TroupeFleaRenamed)
-TINKERTENT_TROUPE_STD_HASH(TroupeFleaRecustomized)
-TINKERTENT_TROUPE_STD_HASH(TroupeFleaIdOnly)
-TINKERTENT_TROUPE_STD_HASH(TroupeActAssigned)
+TINKERTENT_STD_HASH(TroupeFleaCreated)
+TINKERTENT_STD_HASH(TroupeFleaRenamed)
+TINKERTENT_STD_HASH(TroupeFleaRecustomized)
+TINKERTENT_STD_HASH(TroupeFleaIdOnly)
+TINKERTENT_STD_HASH(TroupeActAssigned)

@@ -8,7 +8,7 @@ namespace tinkertent {
 // ----- TroupeLegacyFleaSnapshot ---------------------------------------------------------------------
 
 std::size_t TroupeLegacyFleaSnapshot::hash() const {
-    return troupehash::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, createdAt, traits, xp,
+    return hashing::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, createdAt, traits, xp,
                               unlockedNodeIds);
 }
 
@@ -42,7 +42,7 @@ nlohmann::json TroupeLegacyFleaSnapshot::toJson() const {
 // ----- TroupeLegacyStatsBlob ------------------------------------------------------------------------
 
 std::size_t TroupeLegacyStatsBlob::hash() const {
-    return troupehash::fields(clicks, keystrokes, sessions, hoursSeconds, mouseDistance, combos);
+    return hashing::fields(clicks, keystrokes, sessions, hoursSeconds, mouseDistance, combos);
 }
 
 TroupeLegacyStatsBlob TroupeLegacyStatsBlob::fromJson(JsonValue v) {
@@ -65,7 +65,7 @@ nlohmann::json TroupeLegacyStatsBlob::toJson() const {
 // ----- TroupeLegacyStateSnapshot --------------------------------------------------------------------
 
 std::size_t TroupeLegacyStateSnapshot::hash() const {
-    return troupehash::fields(originPlatform, originVersion, fleas, stats, milestonesEarned, surpriseEventsFired,
+    return hashing::fields(originPlatform, originVersion, fleas, stats, milestonesEarned, surpriseEventsFired,
                               portableSettings);
 }
 

@@ -15,7 +15,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSettingValue.h"
 
 namespace tinkertent {
@@ -73,6 +73,6 @@ struct TroupeLegacyStateSnapshot {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeLegacyFleaSnapshot)
-TINKERTENT_TROUPE_STD_HASH(TroupeLegacyStatsBlob)
-TINKERTENT_TROUPE_STD_HASH(TroupeLegacyStateSnapshot)
+TINKERTENT_STD_HASH(TroupeLegacyFleaSnapshot)
+TINKERTENT_STD_HASH(TroupeLegacyStatsBlob)
+TINKERTENT_STD_HASH(TroupeLegacyStateSnapshot)

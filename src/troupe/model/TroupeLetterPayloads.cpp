@@ -21,7 +21,7 @@ TroupeLetterWritten::TroupeLetterWritten(Uuid fleaId, std::string body, Date per
     : TroupeLetterWritten(fleaId, Uuid::random(), std::move(body), periodStart, periodEnd, anniversaryKind) {}
 
 std::size_t TroupeLetterWritten::hash() const {
-    return troupehash::fields(fleaId, letterId, body, periodStart, periodEnd, anniversaryKind);
+    return hashing::fields(fleaId, letterId, body, periodStart, periodEnd, anniversaryKind);
 }
 
 TroupeLetterWritten TroupeLetterWritten::fromJson(JsonValue v) {
@@ -49,7 +49,7 @@ nlohmann::json TroupeLetterWritten::toJson() const {
 
 // ----- TroupeLetterId and TroupeLetterAcknowledged --------------------------------------------------
 
-std::size_t TroupeLetterId::hash() const { return troupehash::fields(letterId); }
+std::size_t TroupeLetterId::hash() const { return hashing::fields(letterId); }
 
 TroupeLetterId TroupeLetterId::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -58,7 +58,7 @@ TroupeLetterId TroupeLetterId::fromJson(JsonValue v) {
 
 nlohmann::json TroupeLetterId::toJson() const { return {{"letterId", troupejson::uuid(letterId)}}; }
 
-std::size_t TroupeLetterAcknowledged::hash() const { return troupehash::fields(letterId, replyMessageId); }
+std::size_t TroupeLetterAcknowledged::hash() const { return hashing::fields(letterId, replyMessageId); }
 
 TroupeLetterAcknowledged TroupeLetterAcknowledged::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -84,7 +84,7 @@ TroupeLetterShared::TroupeLetterShared(Uuid letterId, Uuid fleaId, std::string s
       shareCode(std::move(shareCode)),
       bodyExcerpt(text::prefix(bodyExcerpt, excerptCharacterLimit)) {}
 
-std::size_t TroupeLetterShared::hash() const { return troupehash::fields(letterId, fleaId, shareCode, bodyExcerpt); }
+std::size_t TroupeLetterShared::hash() const { return hashing::fields(letterId, fleaId, shareCode, bodyExcerpt); }
 
 TroupeLetterShared TroupeLetterShared::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -106,7 +106,7 @@ nlohmann::json TroupeLetterShared::toJson() const {
 // ----- TroupeAnniversaryTriggered -------------------------------------------------------------------
 
 std::size_t TroupeAnniversaryTriggered::hash() const {
-    return troupehash::fields(fleaId, anniversaryKind, originalEventTs);
+    return hashing::fields(fleaId, anniversaryKind, originalEventTs);
 }
 
 TroupeAnniversaryTriggered TroupeAnniversaryTriggered::fromJson(JsonValue v) {

@@ -16,7 +16,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeAnniversaryKind.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 
@@ -103,8 +103,8 @@ struct TroupeAnniversaryTriggered {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeLetterWritten)
-TINKERTENT_TROUPE_STD_HASH(TroupeLetterId)
-TINKERTENT_TROUPE_STD_HASH(TroupeLetterAcknowledged)
-TINKERTENT_TROUPE_STD_HASH(TroupeLetterShared)
-TINKERTENT_TROUPE_STD_HASH(TroupeAnniversaryTriggered)
+TINKERTENT_STD_HASH(TroupeLetterWritten)
+TINKERTENT_STD_HASH(TroupeLetterId)
+TINKERTENT_STD_HASH(TroupeLetterAcknowledged)
+TINKERTENT_STD_HASH(TroupeLetterShared)
+TINKERTENT_STD_HASH(TroupeAnniversaryTriggered)

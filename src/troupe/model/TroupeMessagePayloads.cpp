@@ -15,7 +15,7 @@ TroupeFleaMessageFromUser::TroupeFleaMessageFromUser(Uuid fleaId, std::string bo
     : TroupeFleaMessageFromUser(fleaId, Uuid::random(), std::move(body), conversationId) {}
 
 std::size_t TroupeFleaMessageFromUser::hash() const {
-    return troupehash::fields(fleaId, messageId, body, conversationId);
+    return hashing::fields(fleaId, messageId, body, conversationId);
 }
 
 TroupeFleaMessageFromUser TroupeFleaMessageFromUser::fromJson(JsonValue v) {
@@ -55,7 +55,7 @@ TroupeFleaMessageFromFlea::TroupeFleaMessageFromFlea(Uuid fleaId, std::string bo
     : TroupeFleaMessageFromFlea(fleaId, Uuid::random(), std::move(body), inReplyTo, modelTier, conversationId) {}
 
 std::size_t TroupeFleaMessageFromFlea::hash() const {
-    return troupehash::fields(fleaId, messageId, body, inReplyTo, modelTier, conversationId);
+    return hashing::fields(fleaId, messageId, body, inReplyTo, modelTier, conversationId);
 }
 
 TroupeFleaMessageFromFlea TroupeFleaMessageFromFlea::fromJson(JsonValue v) {
@@ -83,7 +83,7 @@ nlohmann::json TroupeFleaMessageFromFlea::toJson() const {
 
 // ----- TroupeConversationStarted --------------------------------------------------------------------
 
-std::size_t TroupeConversationStarted::hash() const { return troupehash::fields(fleaId, conversationId); }
+std::size_t TroupeConversationStarted::hash() const { return hashing::fields(fleaId, conversationId); }
 
 TroupeConversationStarted TroupeConversationStarted::fromJson(JsonValue v) {
     JsonObjectReader r(v);

@@ -11,7 +11,7 @@
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeMessageSource.h"
 
 namespace tinkertent {
@@ -72,6 +72,6 @@ struct TroupeConversationStarted {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeFleaMessageFromUser)
-TINKERTENT_TROUPE_STD_HASH(TroupeFleaMessageFromFlea)
-TINKERTENT_TROUPE_STD_HASH(TroupeConversationStarted)
+TINKERTENT_STD_HASH(TroupeFleaMessageFromUser)
+TINKERTENT_STD_HASH(TroupeFleaMessageFromFlea)
+TINKERTENT_STD_HASH(TroupeConversationStarted)

@@ -35,7 +35,7 @@ constexpr auto kReaders = makeReaders(std::make_index_sequence<std::variant_size
 
 std::size_t TroupePayload::hash() const {
     std::size_t seed = value_.index();
-    troupehash::mix(seed, visit([](const auto& body) { return troupehash::value(body); }));
+    hashing::mix(seed, visit([](const auto& body) { return hashing::value(body); }));
     return seed;
 }
 

@@ -28,7 +28,7 @@
 #include "troupe/model/TroupeEventKind.h"
 #include "troupe/model/TroupeExperiencePayloads.h"
 #include "troupe/model/TroupeFleaPayloads.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeLegacyPayloads.h"
 #include "troupe/model/TroupeLetterPayloads.h"
 #include "troupe/model/TroupeMessagePayloads.h"
@@ -212,4 +212,4 @@ private:
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupePayload)
+TINKERTENT_STD_HASH(TroupePayload)

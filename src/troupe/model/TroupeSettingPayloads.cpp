@@ -12,7 +12,7 @@ const std::set<std::string, std::less<>>& troupePortableSettingKeys() {
 
 // ----- TroupeSettingChanged -------------------------------------------------------------------------
 
-std::size_t TroupeSettingChanged::hash() const { return troupehash::fields(key, value); }
+std::size_t TroupeSettingChanged::hash() const { return hashing::fields(key, value); }
 
 TroupeSettingChanged TroupeSettingChanged::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -38,7 +38,7 @@ nlohmann::json TroupeSettingChanged::toJson() const { return {{"key", key}, {"va
 
 // ----- TroupeDeviceSessionStart ---------------------------------------------------------------------
 
-std::size_t TroupeDeviceSessionStart::hash() const { return troupehash::fields(deviceKind, deviceName); }
+std::size_t TroupeDeviceSessionStart::hash() const { return hashing::fields(deviceKind, deviceName); }
 
 TroupeDeviceSessionStart TroupeDeviceSessionStart::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -56,7 +56,7 @@ nlohmann::json TroupeDeviceSessionStart::toJson() const {
 
 // ----- TroupeDeviceSessionEnd -----------------------------------------------------------------------
 
-std::size_t TroupeDeviceSessionEnd::hash() const { return troupehash::fields(durationSeconds); }
+std::size_t TroupeDeviceSessionEnd::hash() const { return hashing::fields(durationSeconds); }
 
 TroupeDeviceSessionEnd TroupeDeviceSessionEnd::fromJson(JsonValue v) {
     JsonObjectReader r(v);

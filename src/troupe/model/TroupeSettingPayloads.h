@@ -12,7 +12,7 @@
 
 #include "platform/foundation/JsonReader.h"
 #include "troupe/model/TroupeDeviceKind.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSettingValue.h"
 
 namespace tinkertent {
@@ -58,6 +58,6 @@ struct TroupeDeviceSessionEnd {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeSettingChanged)
-TINKERTENT_TROUPE_STD_HASH(TroupeDeviceSessionStart)
-TINKERTENT_TROUPE_STD_HASH(TroupeDeviceSessionEnd)
+TINKERTENT_STD_HASH(TroupeSettingChanged)
+TINKERTENT_STD_HASH(TroupeDeviceSessionStart)
+TINKERTENT_STD_HASH(TroupeDeviceSessionEnd)

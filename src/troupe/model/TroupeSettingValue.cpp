@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 
@@ -11,7 +11,7 @@ std::size_t TroupeSettingValue::hash() const {
     std::visit(
         [&seed](const auto& x) {
             if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, std::monostate>) {
-                troupehash::mix(seed, troupehash::value(x));
+                hashing::mix(seed, hashing::value(x));
             }
         },
         value_);

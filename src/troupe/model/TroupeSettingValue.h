@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/JsonReader.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 
@@ -60,4 +60,4 @@ private:
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeSettingValue)
+TINKERTENT_STD_HASH(TroupeSettingValue)

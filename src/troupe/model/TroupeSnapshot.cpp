@@ -27,7 +27,7 @@ auto stringMapOf(F readValue) {
 }  // namespace
 
 std::size_t TroupeSnapshot::hash() const {
-    return troupehash::fields(fleas, stats, milestonesEarned, milestoneAcksByDevice, surpriseEventsFired,
+    return hashing::fields(fleas, stats, milestonesEarned, milestoneAcksByDevice, surpriseEventsFired,
                               portableSettings, devices, lastEventTs, eventCount, conversationsByFlea, lettersByFlea,
                               anniversariesSeen, relationshipsByFlea, spatialAnchorsByFlea, spatialRooms,
                               sharedLetters);

@@ -22,7 +22,7 @@
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeDateForm.h"
 #include "troupe/model/TroupeFlea.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSettingValue.h"
 #include "troupe/model/TroupeSnapshotEntries.h"
 
@@ -58,4 +58,4 @@ struct TroupeSnapshot {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeSnapshot)
+TINKERTENT_STD_HASH(TroupeSnapshot)

@@ -20,7 +20,7 @@ void TroupeCumulativeStats::apply(TroupeCumulativeStat stat, double delta) {
 }
 
 std::size_t TroupeCumulativeStats::hash() const {
-    return troupehash::fields(clicks, keystrokes, sessions, hoursSeconds, mouseDistance, combos);
+    return hashing::fields(clicks, keystrokes, sessions, hoursSeconds, mouseDistance, combos);
 }
 
 TroupeCumulativeStats TroupeCumulativeStats::fromJson(JsonValue v) {
@@ -42,7 +42,7 @@ nlohmann::json TroupeCumulativeStats::toJson() const {
 
 // ----- TroupeDeviceSeen -----------------------------------------------------------------------------
 
-std::size_t TroupeDeviceSeen::hash() const { return troupehash::fields(deviceId, deviceKind, deviceName, lastSeen); }
+std::size_t TroupeDeviceSeen::hash() const { return hashing::fields(deviceId, deviceKind, deviceName, lastSeen); }
 
 TroupeDeviceSeen TroupeDeviceSeen::fromJson(JsonValue v, TroupeDateForm form) {
     JsonObjectReader r(v);
@@ -65,7 +65,7 @@ nlohmann::json TroupeDeviceSeen::toJson(TroupeDateForm form) const {
 // ----- TroupeMessageEntry ---------------------------------------------------------------------------
 
 std::size_t TroupeMessageEntry::hash() const {
-    return troupehash::fields(id, speaker, body, ts, modelTier, conversationId);
+    return hashing::fields(id, speaker, body, ts, modelTier, conversationId);
 }
 
 TroupeMessageEntry TroupeMessageEntry::fromJson(JsonValue v, TroupeDateForm form) {
@@ -93,7 +93,7 @@ nlohmann::json TroupeMessageEntry::toJson(TroupeDateForm form) const {
 // ----- TroupeLetterEntry ----------------------------------------------------------------------------
 
 std::size_t TroupeLetterEntry::hash() const {
-    return troupehash::fields(id, fleaId, body, periodStart, periodEnd, writtenAt, anniversaryKind, readBy,
+    return hashing::fields(id, fleaId, body, periodStart, periodEnd, writtenAt, anniversaryKind, readBy,
                               acknowledgedAt);
 }
 
@@ -127,7 +127,7 @@ nlohmann::json TroupeLetterEntry::toJson(TroupeDateForm form) const {
 
 // ----- TroupeAnniversaryEntry -----------------------------------------------------------------------
 
-std::size_t TroupeAnniversaryEntry::hash() const { return troupehash::fields(fleaId, kind, firstSeenAt); }
+std::size_t TroupeAnniversaryEntry::hash() const { return hashing::fields(fleaId, kind, firstSeenAt); }
 
 TroupeAnniversaryEntry TroupeAnniversaryEntry::fromJson(JsonValue v, TroupeDateForm form) {
     JsonObjectReader r(v);
@@ -147,7 +147,7 @@ nlohmann::json TroupeAnniversaryEntry::toJson(TroupeDateForm form) const {
 // ----- TroupeSpatialAnchorEntry ---------------------------------------------------------------------
 
 std::size_t TroupeSpatialAnchorEntry::hash() const {
-    return troupehash::fields(fleaId, roomId, transform, surfaceKind, updatedAt);
+    return hashing::fields(fleaId, roomId, transform, surfaceKind, updatedAt);
 }
 
 TroupeSpatialAnchorEntry TroupeSpatialAnchorEntry::fromJson(JsonValue v, TroupeDateForm form) {
@@ -172,7 +172,7 @@ nlohmann::json TroupeSpatialAnchorEntry::toJson(TroupeDateForm form) const {
 // ----- TroupeSpatialRoomEntry -----------------------------------------------------------------------
 
 std::size_t TroupeSpatialRoomEntry::hash() const {
-    return troupehash::fields(roomId, name, actKeysForRoom, rotationDateUTC, updatedAt);
+    return hashing::fields(roomId, name, actKeysForRoom, rotationDateUTC, updatedAt);
 }
 
 TroupeSpatialRoomEntry TroupeSpatialRoomEntry::fromJson(JsonValue v, TroupeDateForm form) {
@@ -197,7 +197,7 @@ nlohmann::json TroupeSpatialRoomEntry::toJson(TroupeDateForm form) const {
 // ----- TroupeSharedLetterEntry ----------------------------------------------------------------------
 
 std::size_t TroupeSharedLetterEntry::hash() const {
-    return troupehash::fields(shareCode, letterId, fleaId, bodyExcerpt, sharedAt);
+    return hashing::fields(shareCode, letterId, fleaId, bodyExcerpt, sharedAt);
 }
 
 TroupeSharedLetterEntry TroupeSharedLetterEntry::fromJson(JsonValue v, TroupeDateForm form) {

@@ -23,7 +23,7 @@
 #include "troupe/model/TroupeCumulativeStat.h"
 #include "troupe/model/TroupeDateForm.h"
 #include "troupe/model/TroupeDeviceKind.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeMessageSource.h"
 #include "troupe/model/TroupeSpatialSurfaceKind.h"
 
@@ -164,11 +164,11 @@ struct TroupeSharedLetterEntry {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeCumulativeStats)
-TINKERTENT_TROUPE_STD_HASH(TroupeDeviceSeen)
-TINKERTENT_TROUPE_STD_HASH(TroupeMessageEntry)
-TINKERTENT_TROUPE_STD_HASH(TroupeLetterEntry)
-TINKERTENT_TROUPE_STD_HASH(TroupeAnniversaryEntry)
-TINKERTENT_TROUPE_STD_HASH(TroupeSpatialAnchorEntry)
-TINKERTENT_TROUPE_STD_HASH(TroupeSpatialRoomEntry)
-TINKERTENT_TROUPE_STD_HASH(TroupeSharedLetterEntry)
+TINKERTENT_STD_HASH(TroupeCumulativeStats)
+TINKERTENT_STD_HASH(TroupeDeviceSeen)
+TINKERTENT_STD_HASH(TroupeMessageEntry)
+TINKERTENT_STD_HASH(TroupeLetterEntry)
+TINKERTENT_STD_HASH(TroupeAnniversaryEntry)
+TINKERTENT_STD_HASH(TroupeSpatialAnchorEntry)
+TINKERTENT_STD_HASH(TroupeSpatialRoomEntry)
+TINKERTENT_STD_HASH(TroupeSharedLetterEntry)

@@ -5,7 +5,7 @@
 namespace tinkertent {
 
 std::size_t TroupeFleaSpatialAnchorSet::hash() const {
-    return troupehash::fields(fleaId, roomId, transform, surfaceKind);
+    return hashing::fields(fleaId, roomId, transform, surfaceKind);
 }
 
 TroupeFleaSpatialAnchorSet TroupeFleaSpatialAnchorSet::fromJson(JsonValue v) {
@@ -25,7 +25,7 @@ nlohmann::json TroupeFleaSpatialAnchorSet::toJson() const {
             {"surfaceKind", enumJson(surfaceKind)}};
 }
 
-std::size_t TroupeFleaSpatialAnchorCleared::hash() const { return troupehash::fields(fleaId, roomId); }
+std::size_t TroupeFleaSpatialAnchorCleared::hash() const { return hashing::fields(fleaId, roomId); }
 
 TroupeFleaSpatialAnchorCleared TroupeFleaSpatialAnchorCleared::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -40,7 +40,7 @@ nlohmann::json TroupeFleaSpatialAnchorCleared::toJson() const {
 }
 
 std::size_t TroupeSpatialRoomRegistered::hash() const {
-    return troupehash::fields(roomId, name, actKeysForRoom, rotationDateUTC);
+    return hashing::fields(roomId, name, actKeysForRoom, rotationDateUTC);
 }
 
 TroupeSpatialRoomRegistered TroupeSpatialRoomRegistered::fromJson(JsonValue v) {

@@ -12,7 +12,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSpatialSurfaceKind.h"
 
 namespace tinkertent {
@@ -62,6 +62,6 @@ struct TroupeSpatialRoomRegistered {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeFleaSpatialAnchorSet)
-TINKERTENT_TROUPE_STD_HASH(TroupeFleaSpatialAnchorCleared)
-TINKERTENT_TROUPE_STD_HASH(TroupeSpatialRoomRegistered)
+TINKERTENT_STD_HASH(TroupeFleaSpatialAnchorSet)
+TINKERTENT_STD_HASH(TroupeFleaSpatialAnchorCleared)
+TINKERTENT_STD_HASH(TroupeSpatialRoomRegistered)

@@ -4,7 +4,7 @@
 
 namespace tinkertent {
 
-std::size_t TroupeCumulativeStatTick::hash() const { return troupehash::fields(stat, delta); }
+std::size_t TroupeCumulativeStatTick::hash() const { return hashing::fields(stat, delta); }
 
 TroupeCumulativeStatTick TroupeCumulativeStatTick::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -16,7 +16,7 @@ TroupeCumulativeStatTick TroupeCumulativeStatTick::fromJson(JsonValue v) {
 
 nlohmann::json TroupeCumulativeStatTick::toJson() const { return {{"stat", enumJson(stat)}, {"delta", delta}}; }
 
-std::size_t TroupeMilestoneEarned::hash() const { return troupehash::fields(milestoneId); }
+std::size_t TroupeMilestoneEarned::hash() const { return hashing::fields(milestoneId); }
 
 TroupeMilestoneEarned TroupeMilestoneEarned::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -25,7 +25,7 @@ TroupeMilestoneEarned TroupeMilestoneEarned::fromJson(JsonValue v) {
 
 nlohmann::json TroupeMilestoneEarned::toJson() const { return {{"milestoneId", milestoneId}}; }
 
-std::size_t TroupeMilestoneAcknowledged::hash() const { return troupehash::fields(milestoneId, ackDeviceId); }
+std::size_t TroupeMilestoneAcknowledged::hash() const { return hashing::fields(milestoneId, ackDeviceId); }
 
 TroupeMilestoneAcknowledged TroupeMilestoneAcknowledged::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -39,7 +39,7 @@ nlohmann::json TroupeMilestoneAcknowledged::toJson() const {
     return {{"milestoneId", milestoneId}, {"ackDeviceId", troupejson::uuid(ackDeviceId)}};
 }
 
-std::size_t TroupeSurpriseEventFired::hash() const { return troupehash::fields(eventKind); }
+std::size_t TroupeSurpriseEventFired::hash() const { return hashing::fields(eventKind); }
 
 TroupeSurpriseEventFired TroupeSurpriseEventFired::fromJson(JsonValue v) {
     JsonObjectReader r(v);

@@ -11,7 +11,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeCumulativeStat.h"
-#include "troupe/model/TroupeHash.h"
+#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 
@@ -64,7 +64,7 @@ struct TroupeSurpriseEventFired {
 
 }  // namespace tinkertent
 
-TINKERTENT_TROUPE_STD_HASH(TroupeCumulativeStatTick)
-TINKERTENT_TROUPE_STD_HASH(TroupeMilestoneEarned)
-TINKERTENT_TROUPE_STD_HASH(TroupeMilestoneAcknowledged)
-TINKERTENT_TROUPE_STD_HASH(TroupeSurpriseEventFired)
+TINKERTENT_STD_HASH(TroupeCumulativeStatTick)
+TINKERTENT_STD_HASH(TroupeMilestoneEarned)
+TINKERTENT_STD_HASH(TroupeMilestoneAcknowledged)
+TINKERTENT_STD_HASH(TroupeSurpriseEventFired)

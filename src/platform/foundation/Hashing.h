@@ -1,9 +1,10 @@
 #pragma once
-// Hashing of troupe records: the fields of a record are fed in order into one seed, so records that
-// compare equal hash alike. Numbers that compare equal hash alike too (0.0 and -0.0).
+// Hashing of plain records: the fields of a record are fed in order into one seed, so records that
+// compare equal hash alike. Numbers that compare equal hash alike too (0.0 and -0.0), and an absent
+// optional hashes apart from every present value.
 //
-//   std::size_t TroupeXPEarned::hash() const { return troupehash::fields(fleaId, amount, source); }
-//   TINKERTENT_TROUPE_STD_HASH(TroupeXPEarned)   // std::hash<T> through T::hash(), at global scope
+//   std::size_t TroupeXPEarned::hash() const { return hashing::fields(fleaId, amount, source); }
+//   TINKERTENT_STD_HASH(TroupeXPEarned)   // std::hash<T> through T::hash(), at global scope
 
 #include <cstddef>
 #include <functional>
@@ -15,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Date.h"
-#include "platform/foundation/Uuid.h"
+#include "Date.h"
+#include "Uuid.h"
 
-namespace tinkertent::troupehash {
+namespace tinkertent::hashing {
 
 inline void mix(std::size_t& seed, std::size_t h) { seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 
@@ -74,9 +75,9 @@ std::size_t fields(const Ts&... vs) {
     return seed;
 }
 
-}  // namespace tinkertent::troupehash
+}  // namespace tinkertent::hashing
 
-#define TINKERTENT_TROUPE_STD_HASH(Type)                                                   \
+#define TINKERTENT_STD_HASH(Type)                                                   \
     template <>                                                                            \
     struct std::hash<tinkertent::Type> {                                                   \
         std::size_t operator()(const tinkertent::Type& v) const noexcept { return v.hash(); } \
