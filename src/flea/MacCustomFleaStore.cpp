@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <iostream>
-#include <limits>
 #include <utility>
 
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Saturating.h"
 
 namespace tinkertent {
 namespace {
-
-// Experience never wraps around: sums beyond the 64-bit range stop at its bounds.
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-}
 
 bool contains(const std::vector<std::string>& list, std::string_view value) {
     return std::find(list.begin(), list.end(), value) != list.end();

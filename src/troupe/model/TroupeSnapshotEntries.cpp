@@ -1,5 +1,6 @@
 #include "TroupeSnapshotEntries.h"
 
+#include "platform/foundation/Saturating.h"
 #include "troupe/model/TroupeCollectionsJson.h"
 #include "troupe/model/TroupeJson.h"
 
@@ -9,14 +10,18 @@ namespace tinkertent {
 
 void TroupeCumulativeStats::apply(TroupeCumulativeStat stat, double delta) {
     if (!(delta >= 0)) return;  // negative or NaN
+    double* counter = nullptr;
     switch (stat) {
-        case TroupeCumulativeStat::clicks: clicks += delta; break;
-        case TroupeCumulativeStat::keystrokes: keystrokes += delta; break;
-        case TroupeCumulativeStat::sessions: sessions += delta; break;
-        case TroupeCumulativeStat::hoursSeconds: hoursSeconds += delta; break;
-        case TroupeCumulativeStat::mouseDistance: mouseDistance += delta; break;
-        case TroupeCumulativeStat::combos: combos += delta; break;
+        case TroupeCumulativeStat::clicks: counter = &clicks; break;
+        case TroupeCumulativeStat::keystrokes: counter = &keystrokes; break;
+        case TroupeCumulativeStat::sessions: counter = &sessions; break;
+        case TroupeCumulativeStat::hoursSeconds: counter = &hoursSeconds; break;
+        case TroupeCumulativeStat::mouseDistance: counter = &mouseDistance; break;
+        case TroupeCumulativeStat::combos: counter = &combos; break;
     }
+    // A counter that ran off to infinity could no longer be written as JSON (a checkpoint or a
+    // bundle holding it would fail), so a sum beyond the doubles stops at the largest finite one.
+    if (counter) *counter = finiteClamped(*counter + delta);
 }
 
 std::size_t TroupeCumulativeStats::hash() const {

@@ -38,7 +38,8 @@ struct TroupeCumulativeStats {
     double mouseDistance = 0;
     double combos = 0;
 
-    // Adds `delta` to the named counter unless it is negative or not a number.
+    // Adds `delta` to the named counter unless it is negative or not a number. A sum beyond the
+    // finite doubles stops at the largest one, so the counters can always be written as JSON.
     void apply(TroupeCumulativeStat stat, double delta);
 
     bool operator==(const TroupeCumulativeStats&) const = default;

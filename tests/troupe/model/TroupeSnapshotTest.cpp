@@ -241,6 +241,19 @@ TEST(TroupeFlea, JsonRequiresTheListsAndCounters) {
 
 // ----- entry records ---------------------------------------------------------------------------------
 
+TEST(TroupeCumulativeStats, CountersStayFiniteSoTheSnapshotCanBeWritten) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    for (double huge : {kMax, std::numeric_limits<double>::infinity()}) {
+        TroupeSnapshot s;
+        s.stats.apply(TroupeCumulativeStat::mouseDistance, 1e308);
+        s.stats.apply(TroupeCumulativeStat::mouseDistance, huge);
+        s.stats.apply(TroupeCumulativeStat::mouseDistance, huge);
+        s.stats.apply(TroupeCumulativeStat::clicks, 4);
+        EXPECT_EQ(s.stats, (TroupeCumulativeStats{4, 0, 0, 0, kMax, 0})) << huge;
+        EXPECT_TRUE(writeJson(s.toJson()).ok()) << huge;
+    }
+}
+
 TEST(TroupeCumulativeStats, ApplyAddsOnlyNonNegativeDeltas) {
     TroupeCumulativeStats s;
     s.apply(TroupeCumulativeStat::hoursSeconds, -3);
