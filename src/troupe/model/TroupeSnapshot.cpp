@@ -1,5 +1,7 @@
 #include "TroupeSnapshot.h"
 
+#include <algorithm>
+
 #include "troupe/model/TroupeCollectionsJson.h"
 #include "troupe/model/TroupeJson.h"
 
@@ -24,7 +26,81 @@ auto stringMapOf(F readValue) {
     return [readValue](JsonValue e) { return troupejson::readStringMap(e, readValue); };
 }
 
+std::int64_t countSpoken(const std::vector<TroupeMessageEntry>& messages, TroupeMessageEntry::Speaker speaker) {
+    return std::count_if(messages.begin(), messages.end(),
+                         [speaker](const TroupeMessageEntry& m) { return m.speaker == speaker; });
+}
+
+std::int64_t totalSpoken(const std::map<Uuid, std::vector<TroupeMessageEntry>>& conversations,
+                         TroupeMessageEntry::Speaker speaker) {
+    std::int64_t total = 0;
+    for (const auto& [fleaId, messages] : conversations) total += countSpoken(messages, speaker);
+    return total;
+}
+
 }  // namespace
+
+std::vector<TroupeFlea> TroupeSnapshot::activeFleas() const {
+    std::vector<TroupeFlea> out;
+    for (const auto& [id, flea] : fleas) {
+        if (!flea.tombstoned) out.push_back(flea);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TroupeFlea& a, const TroupeFlea& b) { return a.createdAt < b.createdAt; });
+    return out;
+}
+
+std::set<std::string> TroupeSnapshot::unlocks(const Uuid& fleaId) const {
+    const auto it = fleas.find(fleaId);
+    return it == fleas.end() ? std::set<std::string>{} : it->second.unlockedNodeIds;
+}
+
+bool TroupeSnapshot::hasAcknowledgedMilestone(const std::string& milestoneId, const Uuid& deviceId) const {
+    const auto it = milestoneAcksByDevice.find(milestoneId);
+    return it != milestoneAcksByDevice.end() && it->second.contains(deviceId);
+}
+
+std::optional<Date> TroupeSnapshot::lastSeen(const Uuid& deviceId) const {
+    const auto it = devices.find(deviceId);
+    if (it == devices.end()) return std::nullopt;
+    return it->second.lastSeen;
+}
+
+std::vector<TroupeLetterEntry> TroupeSnapshot::allLetters() const {
+    std::vector<TroupeLetterEntry> out;
+    for (const auto& [fleaId, letters] : lettersByFlea) out.insert(out.end(), letters.begin(), letters.end());
+    std::stable_sort(out.begin(), out.end(), [](const TroupeLetterEntry& a, const TroupeLetterEntry& b) {
+        return a.writtenAt > b.writtenAt;
+    });
+    return out;
+}
+
+std::vector<TroupeLetterEntry> TroupeSnapshot::unreadLetters(const Uuid& deviceId) const {
+    auto letters = allLetters();
+    std::erase_if(letters, [&](const TroupeLetterEntry& l) { return l.acknowledgedAt || l.readBy.contains(deviceId); });
+    return letters;
+}
+
+std::int64_t TroupeSnapshot::totalUserMessageCount() const {
+    return totalSpoken(conversationsByFlea, TroupeMessageEntry::Speaker::user);
+}
+
+std::int64_t TroupeSnapshot::totalFleaMessageCount() const {
+    return totalSpoken(conversationsByFlea, TroupeMessageEntry::Speaker::flea);
+}
+
+std::optional<Uuid> TroupeSnapshot::mostTalkedToFleaId() const {
+    std::optional<Uuid> best;
+    std::int64_t bestCount = 0;
+    for (const auto& [fleaId, messages] : conversationsByFlea) {
+        const std::int64_t count = countSpoken(messages, TroupeMessageEntry::Speaker::user);
+        if (!best || count > bestCount) {
+            best = fleaId;
+            bestCount = count;
+        }
+    }
+    return best;
+}
 
 std::size_t TroupeSnapshot::hash() const {
     return hashing::fields(fleas, stats, milestonesEarned, milestoneAcksByDevice, surpriseEventsFired,

@@ -49,6 +49,28 @@ struct TroupeSnapshot {
     std::map<Uuid, TroupeSpatialRoomEntry> spatialRooms;
     std::map<std::string, TroupeSharedLetterEntry> sharedLetters;
 
+    // Read-only queries, computed afresh on each call. Where the order of a map would decide a tie,
+    // the map's own order (ascending id text) decides it.
+
+    // The fleas not tombstoned, oldest `createdAt` first.
+    std::vector<TroupeFlea> activeFleas() const;
+    // The unlocked nodes of the flea (tombstoned or not); empty for an unknown flea.
+    std::set<std::string> unlocks(const Uuid& fleaId) const;
+    // Whether the device is in the milestone's acknowledgements; whether it was earned is not looked at.
+    bool hasAcknowledgedMilestone(const std::string& milestoneId, const Uuid& deviceId) const;
+    // When the device was last seen; none for a device never seen.
+    std::optional<Date> lastSeen(const Uuid& deviceId) const;
+    // Every letter of every flea, newest `writtenAt` first; equal times keep the stored order.
+    std::vector<TroupeLetterEntry> allLetters() const;
+    // The letters of allLetters() neither acknowledged anywhere nor read on the device.
+    std::vector<TroupeLetterEntry> unreadLetters(const Uuid& deviceId) const;
+    // Messages of every conversation whose speaker is the user, and those whose speaker is a flea.
+    std::int64_t totalUserMessageCount() const;
+    std::int64_t totalFleaMessageCount() const;
+    // The flea whose conversation holds the most user messages (the first of equal counts, so a
+    // flea is named even when every count is 0); none only without conversations.
+    std::optional<Uuid> mostTalkedToFleaId() const;
+
     bool operator==(const TroupeSnapshot&) const = default;
     std::size_t hash() const;
 
