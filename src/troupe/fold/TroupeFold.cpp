@@ -1,0 +1,382 @@
+#include "TroupeFold.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/foundation/Saturating.h"
+
+namespace tinkertent {
+namespace {
+
+// Times as integers in the order of `<` (-0 and +0 alike). A NaN, which `<` cannot order, lands
+// beyond either end instead of breaking the sorts.
+std::uint64_t timeKey(Date d) {
+    const auto bits = std::bit_cast<std::uint64_t>(d.secondsSinceReference + 0.0);
+    return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// The id's bytes as two big-endian halves: their order is that of the id's upper-case text.
+std::pair<std::uint64_t, std::uint64_t> idKey(const Uuid& id) {
+    std::uint64_t high = 0, low = 0;
+    for (int i = 0; i < 8; ++i) high = (high << 8) | id.bytes()[i];
+    for (int i = 8; i < 16; ++i) low = (low << 8) | id.bytes()[i];
+    return {high, low};
+}
+
+bool canonicallyBefore(Date aTs, const Uuid& aId, Date bTs, const Uuid& bId) {
+    const auto a = timeKey(aTs), b = timeKey(bTs);
+    return a != b ? a < b : aId < bId;
+}
+
+// One event's place in the canonical order. The input position breaks the last ties, which makes
+// the unstable sort below stable.
+struct OrderKey {
+    std::uint64_t time;
+    std::uint64_t idHigh;
+    std::uint64_t idLow;
+    std::size_t index;
+
+    auto operator<=>(const OrderKey&) const = default;
+};
+
+// Positions of the events in canonical order; only those of a supported schema version when asked.
+std::vector<OrderKey> canonicalOrder(const std::vector<TroupeEvent>& events, bool supportedOnly) {
+    std::vector<OrderKey> keys;
+    keys.reserve(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const TroupeEvent& e = events[i];
+        if (supportedOnly && e.schemaVersion > troupeSchemaVersion) continue;
+        const auto [high, low] = idKey(e.id);
+        keys.push_back({timeKey(e.ts), high, low, i});
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// Adds the entry where a stable sort of the list with the entry appended would put it. A list that
+// is out of order (one a checkpoint brought in) is sorted whole, as that sort would.
+template <class T, class Less>
+void insertSorted(std::vector<T>& list, T entry, Less less) {
+    if (std::is_sorted(list.begin(), list.end(), less)) {
+        const auto at = std::upper_bound(list.begin(), list.end(), entry, less);
+        list.insert(at, std::move(entry));
+    } else {
+        list.push_back(std::move(entry));
+        std::stable_sort(list.begin(), list.end(), less);
+    }
+}
+
+// Inserts make() under the key when the map has no entry there; an existing entry always stays.
+template <class Map, class Make>
+void insertIfAbsent(Map& map, const typename Map::key_type& key, Make make) {
+    const auto at = map.lower_bound(key);
+    if (at == map.end() || map.key_comp()(key, at->first)) map.emplace_hint(at, key, make());
+}
+
+// Stores make() under the key unless the stored entry was updated after `ts`: the latest entry
+// wins, and of equal times the one applied last.
+template <class Map, class Make>
+void storeUnlessNewer(Map& map, const typename Map::key_type& key, Date ts, Make make) {
+    const auto it = map.find(key);
+    if (it == map.end() || !(it->second.updatedAt > ts)) map.insert_or_assign(key, make());
+}
+
+// A present value replaces the field; an absent one leaves it.
+template <class Field, class Value>
+void replaceIfPresent(Field& field, const std::optional<Value>& value) {
+    if (value) field = *value;
+}
+
+// The later of the stored time and the event's.
+void raiseTo(Date& stored, Date ts) {
+    if (ts > stored) stored = ts;
+}
+
+// The first letter with the id, searching flea after flea in map order.
+TroupeLetterEntry* findLetter(TroupeSnapshot& s, const Uuid& letterId) {
+    for (auto& [fleaId, letters] : s.lettersByFlea) {
+        for (auto& letter : letters) {
+            if (letter.id == letterId) return &letter;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// One rule per payload case; `e` is the event being applied.
+struct TroupeFold::Rules {
+    TroupeSnapshot& s;
+    const TroupeEvent& e;
+
+    TroupeFlea* live(const Uuid& fleaId) {
+        const auto it = s.fleas.find(fleaId);
+        return it == s.fleas.end() || it->second.tombstoned ? nullptr : &it->second;
+    }
+
+    // A second creation never overwrites a flea nor revives a deleted one.
+    void operator()(const TroupeFleaCreated& b) {
+        // Through the record's constructor, so the voice numbers are clamped even when the body's
+        // were decoded out of range.
+        insertIfAbsent(s.fleas, b.fleaId, [&] {
+            return TroupeFlea(b.fleaId, b.name, b.bodyColorIndex, b.hatKind, b.discoveredAct, b.currentActKey,
+                              b.currentActName, b.actLineageLabel, b.createdAt, b.traits, b.voiceStyle,
+                              b.voicePitchSemitones, b.voiceTempo, b.voiceTexture);
+        });
+    }
+
+    void operator()(const TroupeFleaRenamed& b) {
+        if (auto* f = live(b.fleaId)) f->name = b.newName;
+    }
+
+    // Present fields replace, absent ones stay; nothing is clamped or cleared here.
+    void operator()(const TroupeFleaRecustomized& b) {
+        auto* f = live(b.fleaId);
+        if (!f) return;
+        replaceIfPresent(f->hatKind, b.hatKind);
+        replaceIfPresent(f->bodyColorIndex, b.bodyColorIndex);
+        replaceIfPresent(f->traits, b.traits);
+        replaceIfPresent(f->voiceStyle, b.voiceStyle);
+        replaceIfPresent(f->voicePitchSemitones, b.voicePitchSemitones);
+        replaceIfPresent(f->voiceTempo, b.voiceTempo);
+        replaceIfPresent(f->voiceTexture, b.voiceTexture);
+        replaceIfPresent(f->ambition, b.ambition);
+        replaceIfPresent(f->superstitions, b.superstitions);
+        replaceIfPresent(f->currentActKey, b.currentActKey);
+        replaceIfPresent(f->currentActName, b.currentActName);
+        replaceIfPresent(f->actLineageLabel, b.actLineageLabel);
+    }
+
+    void operator()(const TroupeFleaIdOnly& b) {
+        const auto it = s.fleas.find(b.fleaId);
+        if (it != s.fleas.end()) it->second.tombstoned = true;
+    }
+
+    // Experience stops at the 64-bit maximum rather than wrapping around.
+    void operator()(const TroupeXPEarned& b) {
+        if (b.amount < 1) return;
+        if (b.fleaId) {
+            if (auto* f = live(*b.fleaId)) f->xp = saturatingAdd(f->xp, b.amount);
+            return;
+        }
+        for (auto& [id, f] : s.fleas) {
+            if (!f.tombstoned) f.xp = saturatingAdd(f.xp, b.amount);
+        }
+    }
+
+    // A node is paid for once. A negative cost counts as a free node: paying for a node must never
+    // add experience.
+    void operator()(const TroupeNodeUnlocked& b) {
+        auto* f = live(b.fleaId);
+        if (!f || !f->unlockedNodeIds.insert(b.nodeId).second) return;
+        const std::int64_t cost = std::max<std::int64_t>(b.xpCost, 0);
+        f->xp = std::max<std::int64_t>(0, saturatingSubtract(f->xp, cost));
+    }
+
+    void operator()(const TroupeActAssigned& b) {
+        if (auto* f = live(b.fleaId)) f->discoveredAct = b.actKey;
+    }
+
+    void operator()(const TroupeCumulativeStatTick& b) { s.stats.apply(b.stat, b.delta); }
+
+    void operator()(const TroupeMilestoneEarned& b) { s.milestonesEarned.insert(b.milestoneId); }
+
+    // The acknowledging device is the body's, not the writer's; the milestone need not be earned.
+    void operator()(const TroupeMilestoneAcknowledged& b) { s.milestoneAcksByDevice[b.milestoneId].insert(b.ackDeviceId); }
+
+    void operator()(const TroupeSurpriseEventFired& b) {
+        auto& count = s.surpriseEventsFired[b.eventKind];
+        count = saturatingAdd(count, 1);
+    }
+
+    // A null value is stored as the null value; it does not remove the key.
+    void operator()(const TroupeSettingChanged& b) {
+        if (troupePortableSettingKeys().contains(b.key)) s.portableSettings.insert_or_assign(b.key, b.value);
+    }
+
+    void operator()(const TroupeDeviceSessionStart& b) {
+        const auto it = s.devices.find(e.deviceId);
+        if (it == s.devices.end()) {
+            s.devices.emplace(e.deviceId, TroupeDeviceSeen{e.deviceId, b.deviceKind, b.deviceName, e.ts});
+            return;
+        }
+        auto& device = it->second;
+        device.deviceKind = b.deviceKind;
+        replaceIfPresent(device.deviceName, b.deviceName);
+        raiseTo(device.lastSeen, e.ts);
+    }
+
+    // An end says nothing of the device's kind: a device first met here is entered as the first
+    // kind, without a name, until one of its session starts tells.
+    void operator()(const TroupeDeviceSessionEnd&) {
+        const auto it = s.devices.find(e.deviceId);
+        if (it == s.devices.end()) {
+            s.devices.emplace(e.deviceId, TroupeDeviceSeen{e.deviceId, TroupeDeviceKind::iPhone, std::nullopt, e.ts});
+            return;
+        }
+        raiseTo(it->second.lastSeen, e.ts);
+    }
+
+    void operator()(const TroupeLegacyStateSnapshot& b) { applyLegacy(b, s); }
+
+    // Everything is replaced, `lastEventTs` and `eventCount` included.
+    void operator()(const TroupeCheckpointPayload& b) { s = b.snapshotBlob(); }
+
+    void operator()(const TroupeFleaMessageFromUser& b) {
+        appendMessage(s, b.fleaId,
+                      TroupeMessageEntry{b.messageId, TroupeMessageEntry::Speaker::user, b.body, e.ts, std::nullopt,
+                                         b.conversationId});
+    }
+
+    void operator()(const TroupeFleaMessageFromFlea& b) {
+        appendMessage(s, b.fleaId,
+                      TroupeMessageEntry{b.messageId, TroupeMessageEntry::Speaker::flea, b.body, e.ts, b.modelTier,
+                                         b.conversationId});
+    }
+
+    // Letters stay in `writtenAt` order; of equal times the one applied first comes first.
+    void operator()(const TroupeLetterWritten& b) {
+        auto& letters = s.lettersByFlea[b.fleaId];
+        for (const auto& letter : letters) {
+            if (letter.id == b.letterId) return;
+        }
+        insertSorted(letters,
+                     TroupeLetterEntry{b.letterId, b.fleaId, b.body, b.periodStart, b.periodEnd, e.ts,
+                                       b.anniversaryKind, {}, std::nullopt},
+                     [](const TroupeLetterEntry& x, const TroupeLetterEntry& y) {
+                         return timeKey(x.writtenAt) < timeKey(y.writtenAt);
+                     });
+    }
+
+    // The reading device is the writer of the event.
+    void operator()(const TroupeLetterId& b) {
+        if (auto* letter = findLetter(s, b.letterId)) letter->readBy.insert(e.deviceId);
+    }
+
+    // The first acknowledgement wins.
+    void operator()(const TroupeLetterAcknowledged& b) {
+        auto* letter = findLetter(s, b.letterId);
+        if (letter && !letter->acknowledgedAt) letter->acknowledgedAt = e.ts;
+    }
+
+    void operator()(const TroupeConversationStarted&) {}
+
+    // One entry per flea and kind, stamped with the first event's time.
+    void operator()(const TroupeAnniversaryTriggered& b) {
+        for (const auto& seen : s.anniversariesSeen) {
+            if (seen.fleaId == b.fleaId && seen.kind == b.anniversaryKind) return;
+        }
+        insertSorted(s.anniversariesSeen, TroupeAnniversaryEntry{b.fleaId, b.anniversaryKind, e.ts},
+                     [](const TroupeAnniversaryEntry& x, const TroupeAnniversaryEntry& y) {
+                         return canonicallyBefore(x.firstSeenAt, x.fleaId, y.firstSeenAt, y.fleaId);
+                     });
+    }
+
+    // The latest anchor wins (of equal times, the one applied last); one anchor per flea.
+    void operator()(const TroupeFleaSpatialAnchorSet& b) {
+        storeUnlessNewer(s.spatialAnchorsByFlea, b.fleaId, e.ts, [&] {
+            return TroupeSpatialAnchorEntry{b.fleaId, b.roomId, b.transform, b.surfaceKind, e.ts};
+        });
+    }
+
+    // Clears only the anchor in the named room, and never one set after the event.
+    void operator()(const TroupeFleaSpatialAnchorCleared& b) {
+        const auto it = s.spatialAnchorsByFlea.find(b.fleaId);
+        if (it == s.spatialAnchorsByFlea.end() || it->second.updatedAt > e.ts || it->second.roomId != b.roomId) return;
+        s.spatialAnchorsByFlea.erase(it);
+    }
+
+    // The latest registration wins, as for anchors.
+    void operator()(const TroupeSpatialRoomRegistered& b) {
+        storeUnlessNewer(s.spatialRooms, b.roomId, e.ts, [&] {
+            return TroupeSpatialRoomEntry{b.roomId, b.name, b.actKeysForRoom, b.rotationDateUTC, e.ts};
+        });
+    }
+
+    // The first share under a code wins.
+    void operator()(const TroupeLetterShared& b) {
+        insertIfAbsent(s.sharedLetters, b.shareCode, [&] {
+            return TroupeSharedLetterEntry{b.shareCode, b.letterId, b.fleaId, b.bodyExcerpt, e.ts};
+        });
+    }
+};
+
+std::vector<TroupeEvent> TroupeFold::sorted(const std::vector<TroupeEvent>& events) {
+    std::vector<TroupeEvent> out;
+    out.reserve(events.size());
+    for (const auto& key : canonicalOrder(events, false)) out.push_back(events[key.index]);
+    return out;
+}
+
+TroupeSnapshot TroupeFold::fold(const std::vector<TroupeEvent>& events) {
+    // Events of a newer schema are neither applied nor counted, nor do they hold back their id.
+    const auto order = canonicalOrder(events, true);
+    TroupeSnapshot snapshot;
+    std::unordered_set<Uuid> applied;
+    applied.reserve(order.size());
+    for (const auto& key : order) {
+        const TroupeEvent& event = events[key.index];
+        if (!applied.insert(event.id).second) continue;
+        apply(event, snapshot);
+    }
+    snapshot.eventCount = static_cast<std::int64_t>(applied.size());
+    return snapshot;
+}
+
+void TroupeFold::apply(const TroupeEvent& event, TroupeSnapshot& snapshot) {
+    if (!snapshot.lastEventTs || event.ts > *snapshot.lastEventTs) snapshot.lastEventTs = event.ts;
+    event.payload.visit(Rules{snapshot, event});
+}
+
+void TroupeFold::appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry) {
+    auto& messages = snapshot.conversationsByFlea[fleaId];
+    for (const auto& m : messages) {
+        if (m.id == entry.id) return;
+    }
+    insertSorted(messages, std::move(entry), [](const TroupeMessageEntry& x, const TroupeMessageEntry& y) {
+        return canonicallyBefore(x.ts, x.id, y.ts, y.id);
+    });
+}
+
+void TroupeFold::applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot) {
+    // Known fleas, tombstoned ones included, are left exactly as they are.
+    for (const auto& f : legacy.fleas) {
+        insertIfAbsent(snapshot.fleas, f.fleaId, [&] {
+            return TroupeFlea(f.fleaId, f.name, f.bodyColorIndex, f.hatKind, f.discoveredAct, std::nullopt,
+                              std::nullopt, std::nullopt, f.createdAt, f.traits, std::nullopt, std::nullopt,
+                              std::nullopt, std::nullopt, std::nullopt, {}, f.xp,
+                              std::set<std::string>(f.unlockedNodeIds.begin(), f.unlockedNodeIds.end()));
+        });
+    }
+
+    if (legacy.stats) {
+        // Counters only rise to the legacy values, and stay finite so the snapshot can be written.
+        const auto raise = [](double& counter, double legacyValue) {
+            counter = std::max(counter, finiteClamped(legacyValue));
+        };
+        auto& stats = snapshot.stats;
+        raise(stats.clicks, static_cast<double>(legacy.stats->clicks));
+        raise(stats.keystrokes, static_cast<double>(legacy.stats->keystrokes));
+        raise(stats.sessions, static_cast<double>(legacy.stats->sessions));
+        raise(stats.hoursSeconds, legacy.stats->hoursSeconds);
+        raise(stats.mouseDistance, legacy.stats->mouseDistance);
+        raise(stats.combos, static_cast<double>(legacy.stats->combos));
+    }
+
+    snapshot.milestonesEarned.insert(legacy.milestonesEarned.begin(), legacy.milestonesEarned.end());
+
+    for (const auto& kind : legacy.surpriseEventsFired) {
+        auto& count = snapshot.surpriseEventsFired[kind];
+        count = saturatingAdd(count, 1);
+    }
+
+    for (const auto& [key, value] : legacy.portableSettings) {
+        if (troupePortableSettingKeys().contains(key)) snapshot.portableSettings.insert_or_assign(key, value);
+    }
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,45 @@
+#pragma once
+// Folds the troupe's event log into its snapshot. Pure functions with no state of their own: the
+// same events always fold to the same snapshot, whatever order they come in, because the fold
+// first puts them in the canonical order (time, then id text) and stamps every record with event
+// times, never with the clock.
+
+#include <vector>
+
+#include "platform/foundation/Uuid.h"
+#include "troupe/model/TroupeEvent.h"
+#include "troupe/model/TroupeLegacyPayloads.h"
+#include "troupe/model/TroupeSnapshot.h"
+
+namespace tinkertent {
+
+class TroupeFold {
+public:
+    TroupeFold() = delete;
+
+    // The events in canonical order: `ts` ascending, then the upper-case text of `id` ascending
+    // (the same as the id's bytes as one big-endian number); events equal in both keep their order.
+    static std::vector<TroupeEvent> sorted(const std::vector<TroupeEvent>& events);
+
+    // A fresh snapshot from the whole log, in canonical order. An event of a newer schema version
+    // is skipped; of several events with one id only the first in that order is applied.
+    // `eventCount` ends as the number of events applied, whatever a checkpoint brought in.
+    static TroupeSnapshot fold(const std::vector<TroupeEvent>& events);
+
+    // Applies one event: raises `lastEventTs` to its time, then runs the rule of its payload's
+    // case. Checks neither the schema version nor repeated ids and never touches `eventCount`;
+    // those are the caller's.
+    static void apply(const TroupeEvent& event, TroupeSnapshot& snapshot);
+
+private:
+    struct Rules;
+
+    // Adds a message to the flea's conversation unless its id is already there, keeping the list
+    // in canonical order.
+    static void appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry);
+    // Merges a device's pre-troupe state: unknown fleas and milestones join, counters rise to the
+    // legacy values, surprises are counted again, portable settings are taken over.
+    static void applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot);
+};
+
+}  // namespace tinkertent
