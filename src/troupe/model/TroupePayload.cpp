@@ -47,7 +47,7 @@ TroupePayload TroupePayload::fromJson(JsonValue v) {
 
 nlohmann::json TroupePayload::toJson() const {
     nlohmann::json j;
-    j["kind"] = enumName(kindOfCase());
+    j["kind"] = enumName(caseKind());
     j["body"] = visit([](const auto& body) { return nlohmann::json(body.toJson()); });
     return j;
 }

@@ -7,8 +7,8 @@
 // the case alone. Reading requires both keys; an unknown kind fails, and the body is read as the
 // record of the named kind (its other keys dropped).
 //
-// There is deliberately no kind accessor: writers pass the kind of the envelope alongside, and
-// readers switch on the case with `visit` or `get<Body>()`.
+// Writers pass the kind of the envelope alongside, and readers switch on the case with `visit` or
+// `get<Body>()`; `caseKind()` lets the store refuse an envelope whose kind disagrees with its case.
 
 #include <nlohmann/json.hpp>
 
@@ -177,6 +177,9 @@ public:
         return std::visit([&f](const auto& held) -> decltype(auto) { return f(unwrap(held)); }, value_);
     }
 
+    // The kind whose body this payload holds.
+    TroupeEventKind caseKind() const { return static_cast<TroupeEventKind>(value_.index()); }
+
     // Same case and equal bodies; different cases are never equal.
     bool operator==(const TroupePayload&) const = default;
     std::size_t hash() const;
@@ -204,8 +207,6 @@ private:
     static const T& unwrap(const TroupeSharedBody<T>& held) {
         return held.get();
     }
-
-    TroupeEventKind kindOfCase() const { return static_cast<TroupeEventKind>(value_.index()); }
 
     Storage value_;
 };

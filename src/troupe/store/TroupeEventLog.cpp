@@ -96,6 +96,15 @@ std::size_t TroupeEventLog::pendingLineCount() const {
     return n;
 }
 
+std::vector<std::string> TroupeEventLog::pendingLines() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& op : queue_) {
+        if (op.kind == Operation::Kind::append) out.push_back(op.line);
+    }
+    return out;
+}
+
 std::optional<std::string> TroupeEventLog::writeProblem() const {
     std::lock_guard lock(mutex_);
     return writeProblem_;

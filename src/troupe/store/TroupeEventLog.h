@@ -72,6 +72,7 @@ public:
 
     // Lines queued and not yet on disk.
     std::size_t pendingLineCount() const;
+    std::vector<std::string> pendingLines() const;
     // The last write failure, until a write succeeds again.
     std::optional<std::string> writeProblem() const;
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "troupe/store/TroupeEventLog.h"
-
-extern char** environ;
 
 using namespace tinkertent;
 namespace fs = std::filesystem;
@@ -34,17 +32,10 @@ protected:
         return [this](const std::string& l) { reports_.push_back(l); };
     }
 
-    // Runs this test program again as a child that only runs `test` with `path` to write to.
+    // This test program again, running only `test`, writing to `path`.
     pid_t spawnChild(const std::string& test, const fs::path& path, const std::string& tag) {
-        const std::string self = fs::read_symlink("/proc/self/exe");
-        const std::string filter = "--gtest_filter=" + test;
-        std::vector<std::string> env = {"TT_LOG_CHILD_FILE=" + path.string(), "TT_LOG_CHILD_TAG=" + tag};
-        for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-        std::vector<char*> envp, argv = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        const pid_t pid = testsupport::spawnSelf(test, {"TT_LOG_CHILD_FILE=" + path.string(), "TT_LOG_CHILD_TAG=" + tag});
+        EXPECT_GT(pid, 0);
         return pid;
     }
 

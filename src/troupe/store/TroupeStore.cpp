@@ -1,0 +1,368 @@
+#include "TroupeStore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <mutex>
+
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/JsonWriter.h"
+#include "troupe/fold/TroupeFold.h"
+#include "troupe/model/TroupeClock.h"
+
+namespace tinkertent {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int64_t plusOne(std::int64_t v) { return v == std::numeric_limits<std::int64_t>::max() ? v : v + 1; }
+
+// A folder only this user can enter: an existing one must be ours, a real folder, and closed to
+// others; otherwise a fresh one with an unpredictable name is made.
+fs::path privateTemporaryFolder(const fs::path& tempDir) {
+    const fs::path fixed = tempDir / ("tinkertent-" + std::to_string(::getuid()));
+    ::mkdir(fixed.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(fixed.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 077) == 0) {
+        return fixed;
+    }
+    std::string pattern = (tempDir / "tinkertent-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) return pattern;
+    return fixed;  // nothing better: later file work fails and is reported
+}
+
+TroupeStore::MainThreadDispatcher& sharedDispatcher() {
+    static TroupeStore::MainThreadDispatcher dispatcher;
+    return dispatcher;
+}
+
+}  // namespace
+
+// A rewrite asked for and not finished: the state to publish when it succeeds, and the events
+// appended since it was asked for, which then go on top.
+struct TroupeStore::PendingRewrite {
+    std::uint64_t id = 0;
+    TroupeSnapshot snapshot;
+    std::set<Uuid> seen;
+    std::vector<TroupeEvent> since;
+    std::function<void(Status<>)> done;
+    bool superseded = false;  // a reset came after it: only its caller is told
+};
+
+// Outcomes of rewrites, handed from the log's worker thread to the main thread.
+struct TroupeStore::Completions {
+    std::mutex mutex;
+    std::vector<std::pair<std::uint64_t, Status<>>> finished;
+    std::uint64_t nextId = 1;
+};
+
+TroupeStore::TroupeStore(Services services, Options options)
+    : prefs_(services.preferences),
+      clock_(services.clock),
+      notifications_(services.notifications),
+      mainThread_(std::move(services.mainThread)),
+      report_(std::move(services.report)),
+      completions_(std::make_shared<Completions>()) {
+    directory_ = options.directory ? *options.directory : defaultDirectory();
+    logFile_ = directory_ / logFileName;
+    deviceKind_ = options.deviceKind.value_or(defaultDeviceKind);
+    deviceId_ = options.deviceId ? *options.deviceId : resolveDeviceId();
+    std::error_code ec;
+    fs::create_directories(directory_, ec);  // a failure shows later, as a write failure
+    log_ = std::make_unique<TroupeEventLog>(logFile_, report_);
+    load();
+}
+
+TroupeStore::~TroupeStore() {
+    // Closures already handed to the main thread find the store gone.
+    std::lock_guard lock(completions_->mutex);
+    completions_->finished.clear();
+}
+
+TroupeStore& TroupeStore::shared() {
+    static TroupeStore store(Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared(),
+                                      [](std::function<void()> f) {
+                                          if (sharedDispatcher()) {
+                                              sharedDispatcher()(std::move(f));
+                                          }
+                                      }});
+    return store;
+}
+
+void TroupeStore::setSharedMainThreadDispatcher(MainThreadDispatcher dispatcher) {
+    sharedDispatcher() = std::move(dispatcher);
+}
+
+fs::path TroupeStore::defaultDirectory(const Paths& paths) {
+    std::error_code ec;
+    fs::create_directories(paths.appSupportDir, ec);
+    if (!ec && fs::is_directory(paths.appSupportDir, ec)) return paths.appSupportDir / "Troupe";
+    return privateTemporaryFolder(paths.tempDir) / "Troupe";
+}
+
+void TroupeStore::report(const std::string& line) const {
+    if (report_) {
+        report_(line);
+    } else {
+        std::cerr << line << std::endl;
+    }
+}
+
+Uuid TroupeStore::resolveDeviceId() {
+    if (auto text = prefs_.string(deviceIdKey)) {
+        if (auto id = Uuid::parse(*text)) return *id;
+    }
+    const Uuid id = Uuid::random();
+    prefs_.set(deviceIdKey, id.toString());
+    return id;
+}
+
+TroupeStore::ObserverToken TroupeStore::addObserver(std::function<void()> willChange) {
+    observers_.emplace_back(nextObserver_, std::move(willChange));
+    return nextObserver_++;
+}
+
+void TroupeStore::removeObserver(ObserverToken token) {
+    std::erase_if(observers_, [&](const auto& o) { return o.first == token; });
+}
+
+void TroupeStore::willChange() {
+    const auto observers = observers_;  // an observer may remove itself
+    for (const auto& [token, observer] : observers) observer();
+}
+
+void TroupeStore::publishSnapshotChanged() { notifications_.post(snapshotChangedNotification); }
+
+// ----- reading -------------------------------------------------------------------------------------
+
+std::vector<TroupeEvent> TroupeStore::decodeLines(const TroupeEventLog::Contents& contents) const {
+    std::vector<TroupeEvent> events;
+    events.reserve(contents.lines.size());
+    JsonParser parser;
+    for (const std::string_view line : contents.lines) {
+        auto root = parser.parsePadded(line.data(), line.size());
+        if (!root) continue;
+        auto event = decodeValue(*root, [](JsonValue v) { return TroupeEvent::fromJson(v); });
+        // Unreadable lines are skipped, and so are events whose kind and payload disagree: peers
+        // would read them differently.
+        if (!event || event->payload.caseKind() != event->kind) continue;
+        events.push_back(std::move(event.value()));
+    }
+    return events;
+}
+
+void TroupeStore::load() {
+    (void)flush();  // the file must hold every write queued before
+    auto events = decodeLines(TroupeEventLog::read(logFile_));
+    TroupeSnapshot folded = TroupeFold::fold(events);
+    std::set<Uuid> seen;
+    // Ids of events skipped for a newer schema version stay free, so the same id can still come
+    // in later as an event this version reads.
+    for (const auto& e : events) {
+        if (e.schemaVersion <= troupeSchemaVersion) seen.insert(e.id);
+    }
+    willChange();
+    snapshot_ = std::move(folded);
+    seenEventIds_ = std::move(seen);
+    loaded_ = true;
+    publishSnapshotChanged();
+}
+
+std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
+    (void)flush();
+    auto events = decodeLines(TroupeEventLog::read(logFile_));
+    // Lines the disk has refused so far are part of the log too.
+    JsonParser parser;
+    for (const std::string& line : log_->pendingLines()) {
+        auto root = parser.parse(line);
+        if (!root) continue;
+        auto event = decodeValue(*root, [](JsonValue v) { return TroupeEvent::fromJson(v); });
+        if (event) events.push_back(std::move(event.value()));
+    }
+    return events;
+}
+
+// ----- appending -----------------------------------------------------------------------------------
+
+TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
+    const Date now = clock_.now();
+    if (!TroupeClock::isWithinSkewWindow(event.ts, now)) return fail(TroupeStoreError::clockSkew());
+    if (event.schemaVersion > troupeSchemaVersion) {
+        return fail(TroupeStoreError::schemaVersionUnsupported(event.schemaVersion));
+    }
+    if (event.payload.caseKind() != event.kind) return fail(TroupeStoreError::kindMismatch());
+    if (seenEventIds_.count(event.id) != 0) return event;
+
+    // Encode before anything changes: an event the log cannot hold is refused whole.
+    nlohmann::json json = event.toJson();
+    auto line = writeJson(json);
+    if (!line) {
+        report("[Troupe] encode failure: " + line.error().message);
+        return fail(TroupeStoreError::encodeFailure(line.error().message));
+    }
+
+    willChange();
+    seenEventIds_.insert(event.id);
+    TroupeFold::apply(event, snapshot_);
+    snapshot_.eventCount = plusOne(snapshot_.eventCount);
+    log_->appendLine(std::move(line.value()));
+    for (auto& rewrite : rewrites_) rewrite->since.push_back(event);
+
+    std::vector<std::shared_ptr<TroupeEventSink>> sinks;
+    for (const auto& weak : sinks_) {
+        if (auto sink = weak.lock()) sinks.push_back(std::move(sink));
+    }
+    for (const auto& sink : sinks) sink->receive({event});
+    notifications_.post(eventAppendedNotification, nlohmann::json{{"event", std::move(json)}});
+    publishSnapshotChanged();
+    return event;
+}
+
+TroupeStore::AppendResult TroupeStore::appendKind(TroupeEventKind kind, TroupePayload payload, std::optional<Date> ts) {
+    return append(TroupeEvent{Uuid::random(), kind, std::move(payload), ts.value_or(clock_.now()), deviceId_,
+                              troupeSchemaVersion});
+}
+
+bool TroupeStore::appendIfNew(const TroupeEvent& event) {
+    if (seenEventIds_.count(event.id) != 0) return false;
+    return append(event).ok();
+}
+
+void TroupeStore::attach(const std::shared_ptr<TroupeEventSink>& sink) { sinks_.push_back(sink); }
+
+void TroupeStore::detach(const TroupeEventSink* sink) {
+    std::erase_if(sinks_, [&](const std::weak_ptr<TroupeEventSink>& weak) {
+        const auto alive = weak.lock();
+        return alive && alive.get() == sink;
+    });
+}
+
+void TroupeStore::markSessionStart(std::optional<std::string> deviceName, std::optional<Date> at) {
+    const Date start = at.value_or(clock_.now());
+    sessionStart_ = start;
+    (void)appendKind(TroupeEventKind::deviceSessionStart,
+                     TroupePayload::deviceSessionStart(deviceKind_, std::move(deviceName)), start);
+}
+
+void TroupeStore::markSessionEnd(std::optional<Date> at) {
+    if (!sessionStart_) return;
+    const Date end = at.value_or(clock_.now());
+    const double duration = std::max(0.0, end - *sessionStart_);
+    sessionStart_.reset();
+    (void)appendKind(TroupeEventKind::deviceSessionEnd, TroupePayload::deviceSessionEnd(duration), end);
+}
+
+void TroupeStore::acknowledgeMilestones(const std::vector<std::string>& milestoneIds) {
+    for (const auto& id : milestoneIds) {
+        (void)appendKind(TroupeEventKind::milestoneAcknowledged, TroupePayload::milestoneAcknowledged(id, deviceId_));
+    }
+}
+
+// ----- rewriting and resetting ---------------------------------------------------------------------
+
+void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
+    auto pending = std::make_unique<PendingRewrite>();
+    pending->snapshot = TroupeFold::fold(events);
+    for (const auto& e : events) {
+        if (e.schemaVersion <= troupeSchemaVersion) pending->seen.insert(e.id);
+    }
+    pending->done = std::move(done);
+
+    std::vector<std::string> lines;
+    lines.reserve(events.size());
+    for (const auto& e : TroupeFold::sorted(std::move(events))) {
+        // An event without a JSON form cannot be written; it is left out of the file.
+        if (auto line = writeJson(e.toJson())) lines.push_back(std::move(line.value()));
+    }
+
+    {
+        std::lock_guard lock(completions_->mutex);
+        pending->id = completions_->nextId++;
+    }
+    const std::uint64_t id = pending->id;
+    rewrites_.push_back(std::move(pending));
+
+    std::weak_ptr<Completions> weak = completions_;
+    MainThreadDispatcher dispatch = mainThread_;
+    log_->rewrite(std::move(lines), [weak, id, dispatch, this](Status<> status) {
+        auto completions = weak.lock();
+        if (!completions) return;
+        {
+            std::lock_guard lock(completions->mutex);
+            completions->finished.emplace_back(id, std::move(status));
+        }
+        if (dispatch) {
+            // On the main thread, the store may be gone by the time the closure runs.
+            dispatch([weak, this] {
+                if (auto alive = weak.lock()) deliverCompletions();
+            });
+        }
+    });
+}
+
+void TroupeStore::deliverCompletions() {
+    std::vector<std::pair<std::uint64_t, Status<>>> finished;
+    {
+        std::lock_guard lock(completions_->mutex);
+        finished.swap(completions_->finished);
+    }
+    for (auto& [id, status] : finished) {
+        auto it = std::find_if(rewrites_.begin(), rewrites_.end(), [&](const auto& r) { return r->id == id; });
+        if (it == rewrites_.end()) continue;
+        std::unique_ptr<PendingRewrite> rewrite = std::move(*it);
+        rewrites_.erase(it);
+        finishRewrite(*rewrite, status);
+    }
+}
+
+void TroupeStore::finishRewrite(PendingRewrite& rewrite, const Status<>& status) {
+    if (status.ok() && !rewrite.superseded) {
+        willChange();
+        snapshot_ = std::move(rewrite.snapshot);
+        seenEventIds_ = std::move(rewrite.seen);
+        // Events appended while the file was being replaced were written after it.
+        for (const auto& e : rewrite.since) {
+            if (!seenEventIds_.insert(e.id).second) continue;
+            TroupeFold::apply(e, snapshot_);
+            snapshot_.eventCount = plusOne(snapshot_.eventCount);
+        }
+        publishSnapshotChanged();
+    }
+    if (rewrite.done) rewrite.done(status);
+}
+
+bool TroupeStore::isMigrated() const { return prefs_.boolValue(migratedKey); }
+
+void TroupeStore::migrateLegacyState(const TroupeLegacyStateSnapshot& state, const std::string& /*originVersion*/) {
+    // The state carries its own origin version; the argument is not stored.
+    if (isMigrated()) return;
+    if (appendKind(TroupeEventKind::legacyStateSnapshot, TroupePayload::legacyStateSnapshot(state)).ok()) {
+        prefs_.set(migratedKey, true);
+    }
+}
+
+void TroupeStore::resetForTesting() {
+    willChange();
+    snapshot_ = TroupeSnapshot{};
+    seenEventIds_.clear();
+    loaded_ = false;
+    for (auto& rewrite : rewrites_) rewrite->superseded = true;
+    log_->removeFile();
+    prefs_.remove(migratedKey);
+    // The removal is queued after every earlier write, so the log is empty from here on.
+    willChange();
+    loaded_ = true;
+    publishSnapshotChanged();
+}
+
+Status<> TroupeStore::flush() {
+    auto status = log_->flush();
+    deliverCompletions();
+    return status;
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "platform/foundation/JsonWriter.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "troupe/fold/TroupeFold.h"
+#include "troupe/store/TroupeStore.h"
+
+using namespace tinkertent;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Uuid kDevice = *Uuid::parse("5F0C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F");
+const Uuid kFlea = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+const Date kNow = *parseISO8601("2025-01-31T09:15:00Z");
+
+Uuid idNumber(int n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-0000-4000-8000-%012X", n, n);
+    return *Uuid::parse(text);
+}
+
+TroupeEvent event(int n, TroupePayload payload, TroupeEventKind kind, Date ts = kNow) {
+    return TroupeEvent{idNumber(n), kind, std::move(payload), ts, kDevice, troupeSchemaVersion};
+}
+TroupeEvent created(int n, Date ts = kNow) {
+    return event(n, TroupePayload::fleaCreated(TroupeFleaCreated(kFlea, "Zing", 3, "fez", "cannon", {}, {}, {}, kNow)),
+                 TroupeEventKind::fleaCreated, ts);
+}
+TroupeEvent xp(int n, std::int64_t amount, Date ts = kNow) {
+    return event(n, TroupePayload::xpEarned(kFlea, amount, TroupeXPSource::practice), TroupeEventKind::xpEarned, ts);
+}
+
+class RecordingSink : public TroupeEventSink {
+public:
+    void receive(const std::vector<TroupeEvent>& events) override {
+        for (const auto& e : events) received.push_back(e.id);
+    }
+    std::vector<Uuid> received;
+};
+
+class TroupeStoreTest : public ::testing::Test {
+protected:
+    TroupeStoreTest() : clock_(kNow), prefs_(temp_ / "preferences.json", [](const std::string&) {}) {
+        centre_.addObserver(TroupeStore::eventAppendedNotification,
+                            [this](const Notification& n) { appended_.push_back(n.userInfo); });
+        centre_.addObserver(TroupeStore::snapshotChangedNotification, [this](const Notification&) { ++changed_; });
+    }
+
+    std::unique_ptr<TroupeStore> open(std::optional<Uuid> device = kDevice) {
+        return std::make_unique<TroupeStore>(
+            TroupeStore::Services{prefs_, clock_, centre_, {}, [this](const std::string& l) { console_.push_back(l); }},
+            TroupeStore::Options{temp_ / "Troupe", device, std::nullopt});
+    }
+    fs::path logFile() const { return temp_ / "Troupe" / "events.jsonl"; }
+    std::string logBytes() const { return TempDir::readFile(logFile()); }
+
+    TempDir temp_;
+    ManualClock clock_;
+    Preferences prefs_;
+    NotificationCenter centre_;
+    std::vector<nlohmann::json> appended_;
+    int changed_ = 0;
+    std::vector<std::string> console_;
+};
+
+}  // namespace
+
+TEST_F(TroupeStoreTest, WritesOneCanonicalLinePerEvent) {
+    auto store = open();
+    ASSERT_TRUE(store->append(xp(7, 5)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(logBytes(),
+              "{\"deviceId\":\"5F0C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F\",\"id\":\"00000007-0000-4000-8000-000000000007\","
+              "\"kind\":\"xp_earned\",\"payload\":{\"body\":{\"amount\":5,\"fleaId\":\"6F9619FF-8B86-D011-B42D-"
+              "00C04FC964FF\",\"source\":\"practice\"},\"kind\":\"xp_earned\"},\"schemaVersion\":1,"
+              "\"ts\":\"2025-01-31T09:15:00Z\"}\n");
+}
+
+TEST_F(TroupeStoreTest, DeviceIdIsMadeOnceAndReplacesAnUnreadableOne) {
+    prefs_.set(TroupeStore::deviceIdKey, "not a uuid");
+    const Uuid first = open(std::nullopt)->deviceId();
+    EXPECT_EQ(prefs_.string(TroupeStore::deviceIdKey), first.toString());
+    EXPECT_EQ(open(std::nullopt)->deviceId(), first);
+    prefs_.set(TroupeStore::deviceIdKey, first.toLowerString());
+    EXPECT_EQ(open(std::nullopt)->deviceId(), first);
+    EXPECT_EQ(open(std::nullopt)->deviceKind(), TroupeDeviceKind::linuxScript);
+}
+
+TEST_F(TroupeStoreTest, LoadFoldsTheLogAndSkipsWhatItCannotRead) {
+    {
+        auto store = open();
+        EXPECT_TRUE(store->loaded());
+        EXPECT_EQ(store->snapshot(), TroupeSnapshot{});
+        EXPECT_EQ(changed_, 1);  // announced even without a log
+        ASSERT_TRUE(store->append(created(1)).ok());
+        ASSERT_TRUE(store->append(xp(2, 10, kNow + 5)).ok());
+        ASSERT_TRUE(store->flush().ok());
+    }
+    // A torn last line, garbage, and an event whose envelope and payload disagree.
+    auto mismatched = xp(3, 99, kNow + 6);
+    mismatched.kind = TroupeEventKind::fleaRenamed;
+    std::string bytes = logBytes() + writeJson(mismatched.toJson()).value() + "\nnot json\n{\"id\":";
+    TempDir::writeFile(logFile(), bytes);
+
+    auto store = open();
+    EXPECT_EQ(store->snapshot().eventCount, 2);
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 10);
+    ASSERT_TRUE(store->append(xp(4, 1, kNow + 7)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    // The torn line was closed first: the new event is a line of its own and reads back.
+    auto reloaded = open();
+    EXPECT_EQ(reloaded->snapshot().eventCount, 3);
+    EXPECT_EQ(reloaded->snapshot().fleas.at(kFlea).xp, 11);
+    EXPECT_EQ(reloaded->allLoggedEvents().size(), 3u);
+}
+
+TEST_F(TroupeStoreTest, AppendChecksTimeVersionKindAndKnownIds) {
+    auto store = open();
+    ASSERT_TRUE(store->append(created(1)).ok());
+
+    struct Row {
+        const char* what;
+        TroupeEvent e;
+        std::optional<TroupeStoreError> error;
+    };
+    auto newer = xp(10, 1);
+    newer.schemaVersion = 2;
+    auto older = xp(11, 1);
+    older.schemaVersion = 0;
+    auto mismatch = xp(12, 1);
+    mismatch.kind = TroupeEventKind::fleaDeleted;
+    const Row rows[] = {
+        {"48 h ahead is inside", xp(20, 1, kNow + 172800), std::nullopt},
+        {"just past 48 h ahead", xp(21, 1, kNow + 172800.5), TroupeStoreError::clockSkew()},
+        {"five years back is inside", xp(22, 1, kNow - 157680000), std::nullopt},
+        {"just before five years back", xp(23, 1, kNow - 157680001), TroupeStoreError::clockSkew()},
+        {"skew is tested before a known id", created(1, kNow + 3 * 86400), TroupeStoreError::clockSkew()},
+        {"newer schema", newer, TroupeStoreError::schemaVersionUnsupported(2)},
+        {"older schema passes", older, std::nullopt},
+        {"kind disagrees with payload", mismatch, TroupeStoreError::kindMismatch()},
+    };
+    for (const auto& row : rows) {
+        const auto countBefore = store->snapshot().eventCount;
+        auto r = store->append(row.e);
+        if (row.error) {
+            ASSERT_FALSE(r.ok()) << row.what;
+            EXPECT_EQ(r.error(), *row.error) << row.what;
+            EXPECT_EQ(store->snapshot().eventCount, countBefore) << row.what;
+        } else {
+            EXPECT_TRUE(r.ok()) << row.what;
+            EXPECT_EQ(store->snapshot().eventCount, countBefore + 1) << row.what;
+        }
+    }
+    // A known id is a successful no-op: nothing folded, written or announced.
+    const auto appendedBefore = appended_.size();
+    const auto snapshotBefore = store->snapshot();
+    EXPECT_TRUE(store->append(created(1)).ok());
+    EXPECT_FALSE(store->appendIfNew(created(1)));
+    EXPECT_EQ(store->snapshot(), snapshotBefore);
+    EXPECT_EQ(appended_.size(), appendedBefore);
+}
+
+TEST_F(TroupeStoreTest, AnEventThatCannotBeEncodedIsRefusedWhole) {
+    auto store = open();
+    ASSERT_TRUE(store->append(created(1)).ok());
+    const auto before = store->snapshot();
+    auto bad = event(2, TroupePayload::deviceSessionEnd(std::nan("")), TroupeEventKind::deviceSessionEnd);
+    auto r = store->append(bad);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, TroupeStoreError::Kind::encodeFailure);
+    EXPECT_EQ(store->snapshot(), before);
+    ASSERT_FALSE(console_.empty());
+    EXPECT_TRUE(console_.back().starts_with("[Troupe] encode failure: "));
+    // The id stays free: a sound event with that id is taken later.
+    EXPECT_TRUE(store->appendIfNew(event(2, TroupePayload::deviceSessionEnd(3), TroupeEventKind::deviceSessionEnd)));
+}
+
+TEST_F(TroupeStoreTest, AnIdSkippedForItsVersionStaysFree) {
+    {
+        auto store = open();
+        auto newer = xp(5, 100);
+        newer.schemaVersion = 2;
+        // Written by a newer peer: put it in the log directly.
+        TempDir::writeFile(logFile(), writeJson(created(1).toJson()).value() + "\n" + writeJson(newer.toJson()).value() + "\n");
+    }
+    auto store = open();
+    EXPECT_EQ(store->snapshot().eventCount, 1);
+    EXPECT_TRUE(store->appendIfNew(xp(5, 3)));
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 3);
+}
+
+TEST_F(TroupeStoreTest, SinksAndNotificationsFollowEachAcceptedEvent) {
+    auto store = open();
+    auto sink = std::make_shared<RecordingSink>();
+    auto twice = std::make_shared<RecordingSink>();
+    store->attach(sink);
+    store->attach(twice);
+    store->attach(twice);
+    {
+        auto gone = std::make_shared<RecordingSink>();
+        store->attach(gone);
+    }
+    int willChange = 0;
+    store->addObserver([&] { ++willChange; });
+    const int changedBefore = changed_;
+    ASSERT_TRUE(store->append(created(1)).ok());
+    EXPECT_EQ(sink->received, std::vector<Uuid>{idNumber(1)});
+    EXPECT_EQ(twice->received.size(), 2u);
+    ASSERT_EQ(appended_.size(), 1u);
+    EXPECT_EQ(appended_[0]["event"]["id"], idNumber(1).toString());
+    EXPECT_EQ(changed_, changedBefore + 1);
+    EXPECT_EQ(willChange, 1);
+
+    store->detach(twice.get());
+    ASSERT_TRUE(store->append(xp(2, 1)).ok());
+    EXPECT_EQ(twice->received.size(), 2u);
+    EXPECT_EQ(sink->received.size(), 2u);
+    // A refused event reaches nobody.
+    EXPECT_FALSE(store->append(xp(3, 1, kNow + 1e9)).ok());
+    EXPECT_EQ(sink->received.size(), 2u);
+    EXPECT_EQ(appended_.size(), 2u);
+}
+
+TEST_F(TroupeStoreTest, SessionsAndMilestoneAcknowledgements) {
+    auto store = open();
+    store->markSessionEnd(kNow);  // no start: nothing
+    store->markSessionStart(std::string("Desk"), kNow);
+    store->markSessionEnd(kNow + 90);
+    store->markSessionEnd(kNow + 95);  // already ended: nothing
+    store->markSessionStart(std::nullopt, kNow + 100);
+    store->markSessionEnd(kNow + 50);  // before the start: zero
+    store->acknowledgeMilestones({"first_flea", "ten_fleas"});
+    store->acknowledgeMilestones({});
+    auto events = store->allLoggedEvents();
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].payload.get<TroupeDeviceSessionStart>()->deviceName, "Desk");
+    EXPECT_EQ(events[0].payload.get<TroupeDeviceSessionStart>()->deviceKind, TroupeDeviceKind::linuxScript);
+    EXPECT_EQ(events[1].payload.get<TroupeDeviceSessionEnd>()->durationSeconds, 90);
+    EXPECT_EQ(events[3].payload.get<TroupeDeviceSessionEnd>()->durationSeconds, 0);
+    EXPECT_EQ(events[4].payload.get<TroupeMilestoneAcknowledged>()->ackDeviceId, kDevice);
+    EXPECT_EQ(events[5].payload.get<TroupeMilestoneAcknowledged>()->milestoneId, "ten_fleas");
+    EXPECT_EQ(store->snapshot().devices.at(kDevice).deviceName, "Desk");
+    EXPECT_TRUE(store->snapshot().hasAcknowledgedMilestone("first_flea", kDevice));
+}
+
+TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
+    auto store = open();
+    ASSERT_TRUE(store->append(created(1)).ok());
+    ASSERT_TRUE(store->append(xp(2, 4)).ok());
+    auto sink = std::make_shared<RecordingSink>();
+    store->attach(sink);
+
+    // Out of time order in, sorted by time then id out.
+    std::vector<TroupeEvent> replacement = {xp(9, 7, kNow + 20), created(3, kNow + 10), xp(8, 1, kNow + 20)};
+    std::optional<bool> outcome;
+    store->rewrite(replacement, [&](Status<> s) { outcome = s.ok(); });
+    ASSERT_TRUE(store->append(xp(4, 100, kNow + 30)).ok());  // appended while the file is replaced
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(outcome, true);
+    auto logged = store->allLoggedEvents();
+    ASSERT_EQ(logged.size(), 4u);
+    EXPECT_EQ(logged[0].id, idNumber(3));
+    EXPECT_EQ(logged[1].id, idNumber(8));
+    EXPECT_EQ(logged[2].id, idNumber(9));
+    EXPECT_EQ(logged[3].id, idNumber(4));
+    TroupeSnapshot expected = TroupeFold::fold(replacement);
+    TroupeFold::apply(logged[3], expected);
+    expected.eventCount += 1;
+    EXPECT_EQ(store->snapshot(), expected);
+    EXPECT_EQ(sink->received, std::vector<Uuid>{idNumber(4)});  // the rewrite itself reaches no sink
+    EXPECT_FALSE(store->appendIfNew(xp(8, 1)));
+
+    // A rewrite the disk refuses leaves the file and the state as they were.
+    fs::create_directories(temp_ / "Troupe" / "events.jsonl.tmp");
+    const auto bytesBefore = logBytes();
+    const auto stateBefore = store->snapshot();
+    store->rewrite({created(50)}, [&](Status<> s) { outcome = s.ok(); });
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(outcome, false);
+    EXPECT_EQ(logBytes(), bytesBefore);
+    EXPECT_EQ(store->snapshot(), stateBefore);
+    EXPECT_TRUE(std::any_of(console_.begin(), console_.end(),
+                            [](const std::string& l) { return l.starts_with("[Troupe] rewrite failure: "); }));
+}
+
+TEST_F(TroupeStoreTest, ResetForgetsTheLogButNotTheDevice) {
+    auto store = open();
+    prefs_.set(TroupeStore::migratedKey, true);
+    ASSERT_TRUE(store->append(created(1)).ok());
+    store->resetForTesting();
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_FALSE(fs::exists(logFile()));
+    EXPECT_FALSE(store->isMigrated());
+    EXPECT_EQ(store->snapshot(), TroupeSnapshot{});
+    EXPECT_TRUE(store->loaded());
+    EXPECT_EQ(store->deviceId(), kDevice);
+    EXPECT_TRUE(store->appendIfNew(created(1)));  // forgotten, so it is new again
+}
+
+TEST_F(TroupeStoreTest, LegacyStateIsTakenInOnce) {
+    auto store = open();
+    TroupeLegacyStateSnapshot legacy;
+    legacy.originPlatform = "linux";
+    legacy.originVersion = "0.9";
+    legacy.milestonesEarned = {"first_flea"};
+    store->migrateLegacyState(legacy, "0.9");
+    store->migrateLegacyState(legacy, "0.9");
+    EXPECT_TRUE(store->isMigrated());
+    EXPECT_EQ(store->snapshot().eventCount, 1);
+    EXPECT_EQ(store->snapshot().milestonesEarned.count("first_flea"), 1u);
+}
+
+TEST_F(TroupeStoreTest, WriteFailuresAreKeptAndShownUntilTheDiskAllows) {
+    auto store = open();
+    fs::create_directories(logFile());  // a folder in the log's place
+    ASSERT_TRUE(store->append(created(1)).ok());  // taken in at once; the disk is the worker's
+    EXPECT_FALSE(store->flush().ok());
+    EXPECT_EQ(store->pendingWriteCount(), 1u);
+    EXPECT_TRUE(store->writeProblem());
+    EXPECT_EQ(store->allLoggedEvents().size(), 1u);  // still part of the log
+    fs::remove_all(logFile());
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(store->pendingWriteCount(), 0u);
+    EXPECT_EQ(open()->snapshot().eventCount, 1);
+}
+
+TEST(TroupeStoreFolder, FallsBackToAPrivateTemporaryFolder) {
+    TempDir temp;
+    Paths paths;
+    paths.appSupportDir = temp / "file-in-the-way" / "tinkertent";
+    TempDir::writeFile(temp / "file-in-the-way", "x");
+    paths.tempDir = temp.path();
+    const fs::path dir = TroupeStore::defaultDirectory(paths);
+    EXPECT_EQ(dir.filename(), "Troupe");
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.parent_path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+
+    // A folder of that name that others may enter is not used.
+    fs::remove_all(dir.parent_path());
+    ::mkdir(dir.parent_path().c_str(), 0777);
+    ::chmod(dir.parent_path().c_str(), 0777);
+    const fs::path other = TroupeStore::defaultDirectory(paths);
+    EXPECT_NE(other.parent_path(), dir.parent_path());
+    ASSERT_EQ(::lstat(other.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+
+    Paths normal = paths;
+    normal.appSupportDir = temp / "data" / "tinkertent";
+    EXPECT_EQ(TroupeStore::defaultDirectory(normal), temp / "data" / "tinkertent" / "Troupe");
+}
+
+// The child side of the kill test: a store appending events until it is killed.
+TEST(TroupeStoreChild, AppendsUntilKilled) {
+    const char* dir = std::getenv("TT_STORE_CHILD_DIR");
+    if (dir == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    ManualClock clock(kNow);
+    Preferences prefs(fs::path(dir) / "preferences.json", [](const std::string&) {});
+    NotificationCenter centre;
+    TroupeStore store(TroupeStore::Services{prefs, clock, centre}, TroupeStore::Options{fs::path(dir) / "Troupe", kDevice, {}});
+    (void)store.append(created(1));
+    for (int n = 2; n < 100000; ++n) {
+        (void)store.append(xp(n, 1, kNow + n * 0.001));
+        if (n % 5 == 0) (void)store.flush();
+    }
+}
+
+TEST_F(TroupeStoreTest, AKilledWriterLosesNoEarlierEvent) {
+    const pid_t pid = testsupport::spawnSelf("TroupeStoreChild.*", {"TT_STORE_CHILD_DIR=" + temp_.path().string()});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 400 && (!fs::exists(logFile()) || fs::file_size(logFile()) < 100000); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+    // Every whole line the killed writer left is an event; the first are the flea and its xp.
+    const auto before = TroupeEventLog::read(logFile());
+    ASSERT_GT(before.lines.size(), 10u);
+    auto store = open();
+    const std::int64_t loaded = store->snapshot().eventCount;
+    EXPECT_GE(loaded, static_cast<std::int64_t>(before.lines.size()) - 1);  // at most a torn last line
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, loaded - 1);
+    ASSERT_TRUE(store->append(xp(200000, 1, kNow + 200)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(open()->snapshot().eventCount, loaded + 1);
+}
