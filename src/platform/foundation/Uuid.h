@@ -2,6 +2,7 @@
 // A 128-bit UUID: written in the canonical 8-4-4-4-12 hexadecimal form, read in either case.
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tinkertent {
 
@@ -33,7 +35,19 @@ public:
     const Bytes& bytes() const { return bytes_; }
     bool isNil() const;
 
-    constexpr auto operator<=>(const Uuid&) const = default;
+    // The 16 bytes as two big-endian 64-bit numbers, first bytes 0-7 then 8-15: they order UUIDs as
+    // their bytes and their canonical texts do.
+    constexpr std::pair<std::uint64_t, std::uint64_t> halves() const {
+        auto words = std::bit_cast<std::array<std::uint64_t, 2>>(bytes_);
+        if constexpr (std::endian::native == std::endian::little) {
+            for (auto& w : words) w = __builtin_bswap64(w);
+        }
+        return {words[0], words[1]};
+    }
+
+    // Byte by byte, as the canonical texts compare; done on the halves, which is cheaper.
+    constexpr std::strong_ordering operator<=>(const Uuid& other) const { return halves() <=> other.halves(); }
+    constexpr bool operator==(const Uuid& other) const { return halves() == other.halves(); }
 
 private:
     Bytes bytes_{};
@@ -44,9 +58,7 @@ private:
 template <>
 struct std::hash<tinkertent::Uuid> {
     std::size_t operator()(const tinkertent::Uuid& u) const noexcept {
-        std::uint64_t a = 0, b = 0;
-        for (int i = 0; i < 8; ++i) a = (a << 8) | u.bytes()[i];
-        for (int i = 8; i < 16; ++i) b = (b << 8) | u.bytes()[i];
+        const auto [a, b] = u.halves();
         return static_cast<std::size_t>(a ^ (b * 0x9E3779B97F4A7C15ull));
     }
 };

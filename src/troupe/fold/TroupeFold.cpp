@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -17,14 +18,6 @@ namespace {
 std::uint64_t timeKey(Date d) {
     const auto bits = std::bit_cast<std::uint64_t>(d.secondsSinceReference + 0.0);
     return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
-}
-
-// The id's bytes as two big-endian halves: their order is that of the id's upper-case text.
-std::pair<std::uint64_t, std::uint64_t> idKey(const Uuid& id) {
-    std::uint64_t high = 0, low = 0;
-    for (int i = 0; i < 8; ++i) high = (high << 8) | id.bytes()[i];
-    for (int i = 8; i < 16; ++i) low = (low << 8) | id.bytes()[i];
-    return {high, low};
 }
 
 bool canonicallyBefore(Date aTs, const Uuid& aId, Date bTs, const Uuid& bId) {
@@ -50,24 +43,85 @@ std::vector<OrderKey> canonicalOrder(const std::vector<TroupeEvent>& events, boo
     for (std::size_t i = 0; i < events.size(); ++i) {
         const TroupeEvent& e = events[i];
         if (supportedOnly && e.schemaVersion > troupeSchemaVersion) continue;
-        const auto [high, low] = idKey(e.id);
+        const auto [high, low] = e.id.halves();
         keys.push_back({timeKey(e.ts), high, low, i});
     }
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
-// Adds the entry where a stable sort of the list with the entry appended would put it. A list that
-// is out of order (one a checkpoint brought in) is sorted whole, as that sort would.
+// For each position of the canonical order, whether an event earlier in that order has the same id.
+// Instead of one hash table over the whole log, whose every probe would miss the processor's cache,
+// the ids are first dealt into buckets by their bits (keeping canonical order within each bucket),
+// and each bucket is checked against a small table that stays in the cache.
+std::vector<char> repeatedIds(const std::vector<OrderKey>& order) {
+    constexpr int kBucketBits = 8;
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    const auto mixed = [](const OrderKey& k) { return (k.idHigh ^ (k.idLow * kMix)) * kMix; };
+
+    std::vector<std::size_t> bucketStart((std::size_t{1} << kBucketBits) + 1, 0);
+    for (const auto& k : order) ++bucketStart[(mixed(k) >> (64 - kBucketBits)) + 1];
+    for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
+
+    struct Entry {
+        std::uint64_t idHigh;
+        std::uint64_t idLow;
+        std::size_t position;
+    };
+    std::vector<Entry> dealt(order.size());
+    auto next = bucketStart;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto& k = order[i];
+        dealt[next[mixed(k) >> (64 - kBucketBits)]++] = {k.idHigh, k.idLow, i};
+    }
+
+    std::vector<char> repeated(order.size(), 0);
+    std::vector<std::size_t> table;  // 1 + index into `dealt`, 0 for a free slot
+    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+        const std::size_t first = bucketStart[b], last = bucketStart[b + 1];
+        const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, 2 * (last - first)));
+        const int shift = 64 - std::countr_zero(capacity);
+        table.assign(capacity, 0);
+        for (std::size_t i = first; i < last; ++i) {
+            const Entry& e = dealt[i];
+            std::size_t slot = ((e.idLow ^ (e.idHigh * kMix)) * kMix) >> shift;
+            for (; table[slot] != 0; slot = (slot + 1) & (capacity - 1)) {
+                const Entry& seen = dealt[table[slot] - 1];
+                if (seen.idHigh == e.idHigh && seen.idLow == e.idLow) break;
+            }
+            if (table[slot] != 0) {
+                repeated[e.position] = 1;
+            } else {
+                table[slot] = i + 1;
+            }
+        }
+    }
+    return repeated;
+}
+
+// Adds the entry where a stable sort of the list with the entry appended would put it. `inOrder`
+// tells whether the list is sorted already; one a checkpoint brought in may not be, and is then
+// sorted whole, as that sort would.
 template <class T, class Less>
-void insertSorted(std::vector<T>& list, T entry, Less less) {
-    if (std::is_sorted(list.begin(), list.end(), less)) {
-        const auto at = std::upper_bound(list.begin(), list.end(), entry, less);
-        list.insert(at, std::move(entry));
-    } else {
+void insertSorted(std::vector<T>& list, T entry, Less less, bool inOrder) {
+    if (!inOrder) {
         list.push_back(std::move(entry));
         std::stable_sort(list.begin(), list.end(), less);
+    } else if (list.empty() || !less(entry, list.back())) {
+        list.push_back(std::move(entry));  // the usual case: the newest comes last
+    } else {
+        list.insert(std::upper_bound(list.begin(), list.end(), entry, less), std::move(entry));
     }
+}
+
+template <class T, class Less>
+void insertSorted(std::vector<T>& list, T entry, Less less) {
+    const bool inOrder = std::is_sorted(list.begin(), list.end(), less);
+    insertSorted(list, std::move(entry), less, inOrder);
+}
+
+bool messageBefore(const TroupeMessageEntry& x, const TroupeMessageEntry& y) {
+    return canonicallyBefore(x.ts, x.id, y.ts, y.id);
 }
 
 // Inserts make() under the key when the map has no entry there; an existing entry always stays.
@@ -108,10 +162,23 @@ TroupeLetterEntry* findLetter(TroupeSnapshot& s, const Uuid& letterId) {
 
 }  // namespace
 
+// What a whole fold keeps beside its snapshot so that a long log stays fast: for each flea's
+// conversation, the message ids it holds and whether it is in order, so that a new message needs
+// neither a scan nor a sort. Built for a flea when a message first reaches it; forgotten when a
+// checkpoint replaces the snapshot.
+struct TroupeFold::Index {
+    struct Conversation {
+        std::unordered_set<Uuid> ids;
+        bool inOrder = true;
+    };
+    std::unordered_map<Uuid, Conversation> conversations;
+};
+
 // One rule per payload case; `e` is the event being applied.
 struct TroupeFold::Rules {
     TroupeSnapshot& s;
     const TroupeEvent& e;
+    Index* index;
 
     TroupeFlea* live(const Uuid& fleaId) {
         const auto it = s.fleas.find(fleaId);
@@ -186,7 +253,9 @@ struct TroupeFold::Rules {
     void operator()(const TroupeMilestoneEarned& b) { s.milestonesEarned.insert(b.milestoneId); }
 
     // The acknowledging device is the body's, not the writer's; the milestone need not be earned.
-    void operator()(const TroupeMilestoneAcknowledged& b) { s.milestoneAcksByDevice[b.milestoneId].insert(b.ackDeviceId); }
+    void operator()(const TroupeMilestoneAcknowledged& b) {
+        s.milestoneAcksByDevice[b.milestoneId].insert(b.ackDeviceId);
+    }
 
     void operator()(const TroupeSurpriseEventFired& b) {
         auto& count = s.surpriseEventsFired[b.eventKind];
@@ -224,18 +293,23 @@ struct TroupeFold::Rules {
     void operator()(const TroupeLegacyStateSnapshot& b) { applyLegacy(b, s); }
 
     // Everything is replaced, `lastEventTs` and `eventCount` included.
-    void operator()(const TroupeCheckpointPayload& b) { s = b.snapshotBlob(); }
+    void operator()(const TroupeCheckpointPayload& b) {
+        s = b.snapshotBlob();
+        if (index) *index = {};
+    }
 
     void operator()(const TroupeFleaMessageFromUser& b) {
         appendMessage(s, b.fleaId,
                       TroupeMessageEntry{b.messageId, TroupeMessageEntry::Speaker::user, b.body, e.ts, std::nullopt,
-                                         b.conversationId});
+                                         b.conversationId},
+                      index);
     }
 
     void operator()(const TroupeFleaMessageFromFlea& b) {
         appendMessage(s, b.fleaId,
                       TroupeMessageEntry{b.messageId, TroupeMessageEntry::Speaker::flea, b.body, e.ts, b.modelTier,
-                                         b.conversationId});
+                                         b.conversationId},
+                      index);
     }
 
     // Letters stay in `writtenAt` order; of equal times the one applied first comes first.
@@ -244,12 +318,13 @@ struct TroupeFold::Rules {
         for (const auto& letter : letters) {
             if (letter.id == b.letterId) return;
         }
-        insertSorted(letters,
-                     TroupeLetterEntry{b.letterId, b.fleaId, b.body, b.periodStart, b.periodEnd, e.ts,
-                                       b.anniversaryKind, {}, std::nullopt},
-                     [](const TroupeLetterEntry& x, const TroupeLetterEntry& y) {
-                         return timeKey(x.writtenAt) < timeKey(y.writtenAt);
-                     });
+        insertSorted(
+            letters,
+            TroupeLetterEntry{
+                b.letterId, b.fleaId, b.body, b.periodStart, b.periodEnd, e.ts, b.anniversaryKind, {}, std::nullopt},
+            [](const TroupeLetterEntry& x, const TroupeLetterEntry& y) {
+                return timeKey(x.writtenAt) < timeKey(y.writtenAt);
+            });
     }
 
     // The reading device is the writer of the event.
@@ -315,31 +390,50 @@ std::vector<TroupeEvent> TroupeFold::sorted(const std::vector<TroupeEvent>& even
 TroupeSnapshot TroupeFold::fold(const std::vector<TroupeEvent>& events) {
     // Events of a newer schema are neither applied nor counted, nor do they hold back their id.
     const auto order = canonicalOrder(events, true);
+    const auto repeated = repeatedIds(order);
     TroupeSnapshot snapshot;
-    std::unordered_set<Uuid> applied;
-    applied.reserve(order.size());
-    for (const auto& key : order) {
-        const TroupeEvent& event = events[key.index];
-        if (!applied.insert(event.id).second) continue;
-        apply(event, snapshot);
+    Index index;
+    std::int64_t appliedCount = 0;
+    // The events lie scattered in memory in canonical order: ask for those a few steps ahead early.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&events[order[i + kAhead].index]);
+            for (std::size_t line = 0; line < sizeof(TroupeEvent); line += 64) __builtin_prefetch(ahead + line);
+        }
+        if (repeated[i]) continue;
+        apply(events[order[i].index], snapshot, &index);
+        ++appliedCount;
     }
-    snapshot.eventCount = static_cast<std::int64_t>(applied.size());
+    snapshot.eventCount = appliedCount;
     return snapshot;
 }
 
-void TroupeFold::apply(const TroupeEvent& event, TroupeSnapshot& snapshot) {
+void TroupeFold::apply(const TroupeEvent& event, TroupeSnapshot& snapshot) { apply(event, snapshot, nullptr); }
+
+void TroupeFold::apply(const TroupeEvent& event, TroupeSnapshot& snapshot, Index* index) {
     if (!snapshot.lastEventTs || event.ts > *snapshot.lastEventTs) snapshot.lastEventTs = event.ts;
-    event.payload.visit(Rules{snapshot, event});
+    event.payload.visit(Rules{snapshot, event, index});
 }
 
-void TroupeFold::appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry) {
+void TroupeFold::appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry, Index* index) {
     auto& messages = snapshot.conversationsByFlea[fleaId];
-    for (const auto& m : messages) {
-        if (m.id == entry.id) return;
+    if (!index) {
+        for (const auto& m : messages) {
+            if (m.id == entry.id) return;
+        }
+        insertSorted(messages, std::move(entry), messageBefore);
+        return;
     }
-    insertSorted(messages, std::move(entry), [](const TroupeMessageEntry& x, const TroupeMessageEntry& y) {
-        return canonicallyBefore(x.ts, x.id, y.ts, y.id);
-    });
+    auto [it, fresh] = index->conversations.try_emplace(fleaId);
+    auto& known = it->second;
+    if (fresh) {
+        for (const auto& m : messages) known.ids.insert(m.id);
+        known.inOrder = std::is_sorted(messages.begin(), messages.end(), messageBefore);
+    }
+    if (!known.ids.insert(entry.id).second) return;
+    insertSorted(messages, std::move(entry), messageBefore, known.inOrder);
+    known.inOrder = true;
 }
 
 void TroupeFold::applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot) {

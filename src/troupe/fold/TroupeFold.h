@@ -33,10 +33,14 @@ public:
 
 private:
     struct Rules;
+    struct Index;
 
+    // apply() with the index a whole fold keeps beside its snapshot (none for a single event).
+    static void apply(const TroupeEvent& event, TroupeSnapshot& snapshot, Index* index);
     // Adds a message to the flea's conversation unless its id is already there, keeping the list
     // in canonical order.
-    static void appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry);
+    static void appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry,
+                              Index* index = nullptr);
     // Merges a device's pre-troupe state: unknown fleas and milestones join, counters rise to the
     // legacy values, surprises are counted again, portable settings are taken over.
     static void applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot);

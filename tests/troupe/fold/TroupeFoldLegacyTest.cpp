@@ -12,7 +12,7 @@ namespace {
 using namespace foldtest;
 
 TroupeLegacyFleaSnapshot legacyFlea(std::uint64_t n, std::int64_t xp, std::vector<std::string> nodes) {
-    return {fleaId(n), "Legacy " + std::to_string(n), 3, "bowler", "unicycle", at(-500), {"calm"}, xp,
+    return {fleaId(n),       "Legacy " + std::to_string(n), 3, "bowler", "unicycle", at(-500), {"calm"}, xp,
             std::move(nodes)};
 }
 
@@ -63,10 +63,10 @@ TEST(TroupeFoldLegacy, MergesIntoTheTroupe) {
     EXPECT_EQ(s.milestonesEarned, (std::set<std::string>{"first-day", "first-week", "first-act"}));
     EXPECT_EQ(s.surpriseEventsFired, (std::map<std::string, std::int64_t>{{"comet", 3}, {"rain", 1}}));
     // Portable legacy settings replace the troupe's; other keys are ignored; untouched keys stay.
-    EXPECT_EQ(s.portableSettings, (std::map<std::string, TroupeSettingValue>{
-                                      {"theme", TroupeSettingValue::string("legacy")},
-                                      {"idleStories", TroupeSettingValue::bool_(false)},
-                                      {"cursorTrail", TroupeSettingValue::bool_(true)}}));
+    EXPECT_EQ(s.portableSettings,
+              (std::map<std::string, TroupeSettingValue>{{"theme", TroupeSettingValue::string("legacy")},
+                                                         {"idleStories", TroupeSettingValue::bool_(false)},
+                                                         {"cursorTrail", TroupeSettingValue::bool_(true)}}));
 }
 
 TEST(TroupeFoldLegacy, MergedTwiceCountsOnlyTheSurprisesAgain) {
@@ -89,9 +89,9 @@ TEST(TroupeFoldLegacy, WithoutStatsTheCountersStayAndHugeValuesStayFinite) {
     legacy.stats.reset();
     EXPECT_EQ(applied(troupe(), {{2, TroupePayload::legacyStateSnapshot(legacy)}}).stats, troupe().stats);
 
-    legacy.stats = TroupeLegacyStatsBlob{std::numeric_limits<std::int64_t>::max(), 0, 0,
-                                         std::numeric_limits<double>::infinity(),
-                                         std::numeric_limits<double>::quiet_NaN(), 0};
+    legacy.stats =
+        TroupeLegacyStatsBlob{std::numeric_limits<std::int64_t>::max(), 0, 0, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), 0};
     const auto s = applied(troupe(), {{2, TroupePayload::legacyStateSnapshot(legacy)}});
     EXPECT_EQ(s.stats.clicks, 9223372036854775807.0);
     EXPECT_EQ(s.stats.hoursSeconds, std::numeric_limits<double>::max());

@@ -20,7 +20,9 @@ using Steps = std::vector<std::pair<double, TroupePayload>>;
 
 // A troupe of flea 1 (live, 10 xp) and flea 2 (tombstoned, 10 xp), with the last event at time 1.
 TroupeSnapshot troupe() {
-    return applied({}, {{0, created(1, "Live")}, {0, created(2, "Gone")}, {0, xp(std::nullopt, 10)},
+    return applied({}, {{0, created(1, "Live")},
+                        {0, created(2, "Gone")},
+                        {0, xp(std::nullopt, 10)},
                         {1, TroupePayload::fleaDeleted(fleaId(2))}});
 }
 
@@ -172,11 +174,12 @@ TEST(TroupeFoldRules, StatTicksAddNonNegativeDeltasAndStayFinite) {
 
 TEST(TroupeFoldRules, MilestonesAndTheirAcknowledgements) {
     const Uuid phone = deviceId(7);
-    const auto s = applied({}, {{1, TroupePayload::milestoneEarned("week")},
-                                {2, TroupePayload::milestoneEarned("week")},
-                                {3, TroupePayload::milestoneAcknowledged("week", phone)},
-                                {4, TroupePayload::milestoneAcknowledged("week", phone)},
-                                {5, TroupePayload::milestoneAcknowledged("never-earned", phone)}},
+    const auto s = applied({},
+                           {{1, TroupePayload::milestoneEarned("week")},
+                            {2, TroupePayload::milestoneEarned("week")},
+                            {3, TroupePayload::milestoneAcknowledged("week", phone)},
+                            {4, TroupePayload::milestoneAcknowledged("week", phone)},
+                            {5, TroupePayload::milestoneAcknowledged("never-earned", phone)}},
                            deviceId(1));
     EXPECT_EQ(s.milestonesEarned, std::set<std::string>{"week"});
     const std::map<std::string, std::set<Uuid>> acks{{"week", {phone}}, {"never-earned", {phone}}};
@@ -265,8 +268,8 @@ TEST(TroupeFoldRules, MessagesStayInOrderWithoutRepeats) {
 TEST(TroupeFoldRules, ConversationFromACheckpointOutOfOrderIsSortedOnTheNextMessage) {
     TroupeSnapshot start;
     const auto entry = [](std::uint64_t id, double t) {
-        return TroupeMessageEntry{messageId(id), TroupeMessageEntry::Speaker::user, std::to_string(id), at(t),
-                                  std::nullopt, std::nullopt};
+        return TroupeMessageEntry{
+            messageId(id), TroupeMessageEntry::Speaker::user, std::to_string(id), at(t), std::nullopt, std::nullopt};
     };
     start.conversationsByFlea[fleaId(1)] = {entry(1, 30), entry(2, 10)};
     const auto s = applied(start, {{20, TroupePayload::fleaMessageFromUser(
@@ -286,18 +289,21 @@ TEST(TroupeFoldRules, LettersKeepTheirWritingOrder) {
                                 {30, letter(2, 1, "b again")}});  // a repeated id changes nothing
     const auto& letters = s.lettersByFlea.at(fleaId(1));
     EXPECT_EQ(bodies(letters), (std::vector<std::string>{"c", "b", "a"}));
-    EXPECT_EQ(letters[1], (TroupeLetterEntry{letterId(2), fleaId(1), "b", at(-100), at(-50), at(20),
-                                             TroupeAnniversaryKind::oneYear, {}, std::nullopt}));
+    EXPECT_EQ(
+        letters[1],
+        (TroupeLetterEntry{
+            letterId(2), fleaId(1), "b", at(-100), at(-50), at(20), TroupeAnniversaryKind::oneYear, {}, std::nullopt}));
 }
 
 TEST(TroupeFoldRules, LettersReadAndAcknowledged) {
     const Uuid phone = deviceId(1), laptop = deviceId(2);
     auto s = applied({}, {{1, letter(1, 1, "a")}, {2, letter(2, 2, "b")}});
     s = applied(s, {{3, TroupePayload::letterRead(letterId(2))}, {4, TroupePayload::letterRead(letterId(77))}}, phone);
-    s = applied(s, {{5, TroupePayload::letterRead(letterId(2))},
-                    {6, TroupePayload::letterAcknowledged(letterId(2), messageId(1))},
-                    {7, TroupePayload::letterAcknowledged(letterId(2), std::nullopt)},
-                    {8, TroupePayload::letterAcknowledged(letterId(77), std::nullopt)}},
+    s = applied(s,
+                {{5, TroupePayload::letterRead(letterId(2))},
+                 {6, TroupePayload::letterAcknowledged(letterId(2), messageId(1))},
+                 {7, TroupePayload::letterAcknowledged(letterId(2), std::nullopt)},
+                 {8, TroupePayload::letterAcknowledged(letterId(77), std::nullopt)}},
                 laptop);
     const auto& b = s.lettersByFlea.at(fleaId(2)).front();
     EXPECT_EQ(b.readBy, (std::set<Uuid>{phone, laptop}));
@@ -339,8 +345,11 @@ TEST(TroupeFoldRules, SpatialAnchorsKeepTheLatest) {
         return TroupePayload::fleaSpatialAnchorSet(
             {fleaId(1), roomId(room), {x, 0.5f}, TroupeSpatialSurfaceKind::horizontalShelf});
     };
-    const auto clear = [](std::uint64_t room) { return TroupePayload::fleaSpatialAnchorCleared({fleaId(1), roomId(room)}); };
-    const TroupeSpatialAnchorEntry at20{fleaId(1), roomId(1), {1, 0.5f}, TroupeSpatialSurfaceKind::horizontalShelf, at(20)};
+    const auto clear = [](std::uint64_t room) {
+        return TroupePayload::fleaSpatialAnchorCleared({fleaId(1), roomId(room)});
+    };
+    const TroupeSpatialAnchorEntry at20{
+        fleaId(1), roomId(1), {1, 0.5f}, TroupeSpatialSurfaceKind::horizontalShelf, at(20)};
     const struct {
         const char* name;
         Steps steps;

@@ -31,11 +31,9 @@ TEST(TroupeFold, SortedOrdersByTimeThenIdTextAndIsStable) {
     const auto twinA = event(high, 5, TroupePayload::milestoneEarned("first"));
     const auto twinB = event(high, 5, TroupePayload::milestoneEarned("second"));
     const std::vector<TroupeEvent> input{
-        event(low, 9, TroupePayload::milestoneEarned("late")),
-        twinA,
+        event(low, 9, TroupePayload::milestoneEarned("late")),   twinA,
         event(low, -3, TroupePayload::milestoneEarned("early")),  // before the reference time
-        event(low, 5, TroupePayload::milestoneEarned("tie")),
-        twinB,
+        event(low, 5, TroupePayload::milestoneEarned("tie")),    twinB,
     };
     const auto copy = input;
     const auto out = TroupeFold::sorted(input);

@@ -28,8 +28,9 @@ TroupeFlea flea(const Uuid& id, const char* createdAt, bool tombstoned = false) 
 
 TroupeLetterEntry letter(int n, const Uuid& fleaId, const char* writtenAt) {
     const Uuid id = Uuid(Uuid::Bytes{0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(n)});
-    return TroupeLetterEntry{id, fleaId, "letter " + std::to_string(n), date(writtenAt), date(writtenAt),
-                             date(writtenAt), std::nullopt, {}, std::nullopt};
+    return TroupeLetterEntry{
+        id, fleaId,      "letter " + std::to_string(n), date(writtenAt), date(writtenAt), date(writtenAt), std::nullopt,
+        {}, std::nullopt};
 }
 
 std::vector<std::string> bodies(const std::vector<TroupeLetterEntry>& letters) {
@@ -84,8 +85,8 @@ TEST(TroupeSnapshotQueries, MilestoneAcknowledgementsAndLastSeen) {
     EXPECT_FALSE(s.hasAcknowledgedMilestone("first-week", kLaptop));
     EXPECT_FALSE(s.hasAcknowledgedMilestone("first-month", kPhone));
 
-    s.devices.emplace(kPhone, TroupeDeviceSeen{kPhone, TroupeDeviceKind::iPhone, std::nullopt,
-                                               date("2025-05-05T05:05:05Z")});
+    s.devices.emplace(kPhone,
+                      TroupeDeviceSeen{kPhone, TroupeDeviceKind::iPhone, std::nullopt, date("2025-05-05T05:05:05Z")});
     EXPECT_EQ(s.lastSeen(kPhone), date("2025-05-05T05:05:05Z"));
     EXPECT_EQ(s.lastSeen(kLaptop), std::nullopt);
 }
