@@ -174,14 +174,14 @@ Date readReferenceDate(JsonValue v) {
 
 JsonObjectReader::JsonObjectReader(JsonValue v) : v_(v) {
     if (!v.isObject()) throwJsonType("an object");
-}
-
-bool JsonObjectReader::has(std::string_view key) const { return value(key).has_value(); }
-
-std::optional<JsonValue> JsonObjectReader::value(std::string_view key) const {
-    auto v = v_.find(key);
-    if (!v || v->isNull()) return std::nullopt;
-    return v;
+    v.forEachMember([&](std::string_view key, JsonValue value) {
+        if (count_ < kInline) {
+            inline_[count_] = Member{key, value};
+        } else {
+            more_.push_back(Member{key, value});
+        }
+        ++count_;
+    });
 }
 
 }  // namespace tinkertent

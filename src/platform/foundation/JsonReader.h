@@ -217,8 +217,18 @@ public:
     explicit JsonObjectReader(JsonValue v);  // fails unless v is an object
 
     // Present and not null.
-    bool has(std::string_view key) const;
-    std::optional<JsonValue> value(std::string_view key) const;  // missing or null: absent
+    bool has(std::string_view key) const { return value(key).has_value(); }
+    // Missing or null: absent. Of repeated keys the first counts.
+    std::optional<JsonValue> value(std::string_view key) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Member& m = i < kInline ? inline_[i] : more_[i - kInline];
+            if (m.key.size() == key.size() && m.key == key) {
+                if (m.value.isNull()) return std::nullopt;
+                return m.value;
+            }
+        }
+        return std::nullopt;
+    }
 
     template <class T>
     T required(std::string_view key) const {
@@ -263,7 +273,17 @@ private:
             throw;
         }
     }
+    // The members, gathered once: every lookup then compares keys in a small flat list instead of
+    // walking the document again (records are read by the million when a long log loads).
+    struct Member {
+        std::string_view key;
+        JsonValue value;
+    };
+    static constexpr std::size_t kInline = 16;
     JsonValue v_;
+    std::array<Member, kInline> inline_;
+    std::vector<Member> more_;
+    std::size_t count_ = 0;
 };
 
 // Parses `text` and runs `decode` on its root, turning every failure into an error.

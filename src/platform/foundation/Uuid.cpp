@@ -9,13 +9,6 @@
 namespace tinkertent {
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string format(const Uuid::Bytes& b, const char* digits) {
     std::string out;
     out.reserve(36);
@@ -36,21 +29,32 @@ Uuid stampVersion4(Uuid::Bytes b) {
 }  // namespace
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
-    if (text.size() != 36) return std::nullopt;
-    Bytes b{};
-    int byte = 0;
-    for (std::size_t i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-') return std::nullopt;
-            ++i;
-            continue;
+    // Every stored event holds several ids, so this runs millions of times when a long log loads:
+    // a table lookup per digit and one check for all of them.
+    static constexpr auto kHex = [] {
+        std::array<std::int8_t, 256> t{};
+        for (auto& v : t) v = -1;
+        for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<std::int8_t>(c);
+        for (int c = 0; c < 6; ++c) {
+            t['a' + c] = static_cast<std::int8_t>(10 + c);
+            t['A' + c] = static_cast<std::int8_t>(10 + c);
         }
-        const int hi = hexValue(text[i]);
-        const int lo = hexValue(text[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        b[byte++] = static_cast<std::uint8_t>(hi << 4 | lo);
-        i += 2;
+        return t;
+    }();
+    // Where the 16 bytes' high digits stand in the 8-4-4-4-12 text.
+    static constexpr std::uint8_t kAt[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
+        return std::nullopt;
     }
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    Bytes b;
+    int invalid = 0;
+    for (int i = 0; i < 16; ++i) {
+        const int hi = kHex[p[kAt[i]]], lo = kHex[p[kAt[i] + 1]];
+        invalid |= hi | lo;  // a -1 anywhere sets the sign bit
+        b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(((hi & 0xF) << 4) | (lo & 0xF));
+    }
+    if (invalid < 0) return std::nullopt;
     return Uuid(b);
 }
 

@@ -45,6 +45,15 @@ public:
         return {words[0], words[1]};
     }
 
+    // The UUID whose halves these are.
+    static constexpr Uuid fromHalves(std::uint64_t high, std::uint64_t low) {
+        std::array<std::uint64_t, 2> words{high, low};
+        if constexpr (std::endian::native == std::endian::little) {
+            for (auto& w : words) w = __builtin_bswap64(w);
+        }
+        return Uuid(std::bit_cast<Bytes>(words));
+    }
+
     // Byte by byte, as the canonical texts compare; done on the halves, which is cheaper.
     constexpr std::strong_ordering operator<=>(const Uuid& other) const { return halves() <=> other.halves(); }
     constexpr bool operator==(const Uuid& other) const { return halves() == other.halves(); }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/foundation/PopulatedAllocator.h"
 #include "platform/foundation/Saturating.h"
 
 namespace tinkertent {
@@ -37,8 +38,8 @@ struct OrderKey {
 };
 
 // Positions of the events in canonical order; only those of a supported schema version when asked.
-std::vector<OrderKey> canonicalOrder(const std::vector<TroupeEvent>& events, bool supportedOnly) {
-    std::vector<OrderKey> keys;
+PopulatedVector<OrderKey> canonicalOrder(std::span<const TroupeEvent> events, bool supportedOnly) {
+    PopulatedVector<OrderKey> keys;
     keys.reserve(events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
         const TroupeEvent& e = events[i];
@@ -54,7 +55,7 @@ std::vector<OrderKey> canonicalOrder(const std::vector<TroupeEvent>& events, boo
 // Instead of one hash table over the whole log, whose every probe would miss the processor's cache,
 // the ids are first dealt into buckets by their bits (keeping canonical order within each bucket),
 // and each bucket is checked against a small table that stays in the cache.
-std::vector<char> repeatedIds(const std::vector<OrderKey>& order) {
+PopulatedVector<char> repeatedIds(const PopulatedVector<OrderKey>& order) {
     constexpr int kBucketBits = 8;
     constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
     const auto mixed = [](const OrderKey& k) { return (k.idHigh ^ (k.idLow * kMix)) * kMix; };
@@ -68,14 +69,14 @@ std::vector<char> repeatedIds(const std::vector<OrderKey>& order) {
         std::uint64_t idLow;
         std::size_t position;
     };
-    std::vector<Entry> dealt(order.size());
+    PopulatedVector<Entry> dealt(order.size());
     auto next = bucketStart;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto& k = order[i];
         dealt[next[mixed(k) >> (64 - kBucketBits)]++] = {k.idHigh, k.idLow, i};
     }
 
-    std::vector<char> repeated(order.size(), 0);
+    PopulatedVector<char> repeated(order.size(), 0);
     std::vector<std::size_t> table;  // 1 + index into `dealt`, 0 for a free slot
     for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
         const std::size_t first = bucketStart[b], last = bucketStart[b + 1];
@@ -380,14 +381,14 @@ struct TroupeFold::Rules {
     }
 };
 
-std::vector<TroupeEvent> TroupeFold::sorted(const std::vector<TroupeEvent>& events) {
+std::vector<TroupeEvent> TroupeFold::sorted(std::span<const TroupeEvent> events) {
     std::vector<TroupeEvent> out;
     out.reserve(events.size());
     for (const auto& key : canonicalOrder(events, false)) out.push_back(events[key.index]);
     return out;
 }
 
-TroupeSnapshot TroupeFold::fold(const std::vector<TroupeEvent>& events) {
+TroupeSnapshot TroupeFold::fold(std::span<const TroupeEvent> events) {
     // Events of a newer schema are neither applied nor counted, nor do they hold back their id.
     const auto order = canonicalOrder(events, true);
     const auto repeated = repeatedIds(order);

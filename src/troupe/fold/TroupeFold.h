@@ -4,6 +4,7 @@
 // first puts them in the canonical order (time, then id text) and stamps every record with event
 // times, never with the clock.
 
+#include <span>
 #include <vector>
 
 #include "platform/foundation/Uuid.h"
@@ -19,12 +20,12 @@ public:
 
     // The events in canonical order: `ts` ascending, then the upper-case text of `id` ascending
     // (the same as the id's bytes as one big-endian number); events equal in both keep their order.
-    static std::vector<TroupeEvent> sorted(const std::vector<TroupeEvent>& events);
+    static std::vector<TroupeEvent> sorted(std::span<const TroupeEvent> events);
 
     // A fresh snapshot from the whole log, in canonical order. An event of a newer schema version
     // is skipped; of several events with one id only the first in that order is applied.
     // `eventCount` ends as the number of events applied, whatever a checkpoint brought in.
-    static TroupeSnapshot fold(const std::vector<TroupeEvent>& events);
+    static TroupeSnapshot fold(std::span<const TroupeEvent> events);
 
     // Applies one event: raises `lastEventTs` to its time, then runs the rule of its payload's
     // case. Checks neither the schema version nor repeated ids and never touches `eventCount`;

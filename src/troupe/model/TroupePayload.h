@@ -1,7 +1,7 @@
 #pragma once
 // What a troupe event says: one case per event kind, each holding that kind's body. The small bodies
-// are held in place; the three large ones (created flea, recustomized flea, legacy state) are shared
-// immutable values, so an event stays small and cheap to copy.
+// (experience, the most common event, among them) are held in place; the larger ones are shared
+// immutable values, so an event stays small (a long log holds a million of them) and cheap to copy.
 //
 // JSON: {"kind": <wire string of the case's kind>, "body": <the body's object>}. The kind comes from
 // the case alone. Reading requires both keys; an unknown kind fails, and the body is read as the
@@ -53,33 +53,33 @@ private:
 class TroupePayload {
 public:
     // The cases, in the order of TroupeEventKind: alternative i is the body of kind i.
-    using Storage = std::variant<TroupeSharedBody<TroupeFleaCreated>,         // fleaCreated
-                                 TroupeFleaRenamed,                           // fleaRenamed
-                                 TroupeSharedBody<TroupeFleaRecustomized>,    // fleaRecustomized
-                                 TroupeFleaIdOnly,                            // fleaDeleted
-                                 TroupeXPEarned,                              // xpEarned
-                                 TroupeNodeUnlocked,                          // nodeUnlocked
-                                 TroupeActAssigned,                           // actAssigned
-                                 TroupeCumulativeStatTick,                    // cumulativeStatTick
-                                 TroupeMilestoneEarned,                       // milestoneEarned
-                                 TroupeMilestoneAcknowledged,                 // milestoneAcknowledged
-                                 TroupeSurpriseEventFired,                    // surpriseEventFired
-                                 TroupeSettingChanged,                        // settingChanged
-                                 TroupeDeviceSessionStart,                    // deviceSessionStart
-                                 TroupeDeviceSessionEnd,                      // deviceSessionEnd
-                                 TroupeSharedBody<TroupeLegacyStateSnapshot>, // legacyStateSnapshot
-                                 TroupeCheckpointPayload,                     // checkpoint
-                                 TroupeFleaMessageFromUser,                   // fleaMessageFromUser
-                                 TroupeFleaMessageFromFlea,                   // fleaMessageFromFlea
-                                 TroupeLetterWritten,                         // letterWritten
-                                 TroupeLetterId,                              // letterRead
-                                 TroupeLetterAcknowledged,                    // letterAcknowledged
-                                 TroupeConversationStarted,                   // conversationStarted
-                                 TroupeAnniversaryTriggered,                  // anniversaryTriggered
-                                 TroupeFleaSpatialAnchorSet,                  // fleaSpatialAnchorSet
-                                 TroupeFleaSpatialAnchorCleared,              // fleaSpatialAnchorCleared
-                                 TroupeSpatialRoomRegistered,                 // spatialRoomRegistered
-                                 TroupeLetterShared>;                         // letterShared
+    using Storage = std::variant<TroupeSharedBody<TroupeFleaCreated>,            // fleaCreated
+                                 TroupeFleaRenamed,                              // fleaRenamed
+                                 TroupeSharedBody<TroupeFleaRecustomized>,       // fleaRecustomized
+                                 TroupeFleaIdOnly,                               // fleaDeleted
+                                 TroupeXPEarned,                                 // xpEarned
+                                 TroupeSharedBody<TroupeNodeUnlocked>,           // nodeUnlocked
+                                 TroupeActAssigned,                              // actAssigned
+                                 TroupeCumulativeStatTick,                       // cumulativeStatTick
+                                 TroupeMilestoneEarned,                          // milestoneEarned
+                                 TroupeMilestoneAcknowledged,                    // milestoneAcknowledged
+                                 TroupeSurpriseEventFired,                       // surpriseEventFired
+                                 TroupeSharedBody<TroupeSettingChanged>,         // settingChanged
+                                 TroupeDeviceSessionStart,                       // deviceSessionStart
+                                 TroupeDeviceSessionEnd,                         // deviceSessionEnd
+                                 TroupeSharedBody<TroupeLegacyStateSnapshot>,    // legacyStateSnapshot
+                                 TroupeCheckpointPayload,                        // checkpoint
+                                 TroupeSharedBody<TroupeFleaMessageFromUser>,    // fleaMessageFromUser
+                                 TroupeSharedBody<TroupeFleaMessageFromFlea>,    // fleaMessageFromFlea
+                                 TroupeSharedBody<TroupeLetterWritten>,          // letterWritten
+                                 TroupeLetterId,                                 // letterRead
+                                 TroupeLetterAcknowledged,                       // letterAcknowledged
+                                 TroupeConversationStarted,                      // conversationStarted
+                                 TroupeAnniversaryTriggered,                     // anniversaryTriggered
+                                 TroupeSharedBody<TroupeFleaSpatialAnchorSet>,   // fleaSpatialAnchorSet
+                                 TroupeFleaSpatialAnchorCleared,                 // fleaSpatialAnchorCleared
+                                 TroupeSharedBody<TroupeSpatialRoomRegistered>,  // spatialRoomRegistered
+                                 TroupeSharedBody<TroupeLetterShared>>;          // letterShared
 
 private:
     template <class T, class V = Storage>

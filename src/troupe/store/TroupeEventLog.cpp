@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <simdjson.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <iostream>
 
 namespace tinkertent {
@@ -216,37 +218,57 @@ Status<> TroupeEventLog::removeNow() {
     return Ok{};
 }
 
+TroupeEventLog::Contents::~Contents() {
+    if (mapping_ != nullptr) ::munmap(mapping_, mappedLength_);
+}
+
+TroupeEventLog::Contents::Contents(Contents&& other) noexcept
+    : mapping_(other.mapping_), mappedLength_(other.mappedLength_), text_(other.text_) {
+    other.mapping_ = nullptr;
+    other.mappedLength_ = 0;
+    other.text_ = {};
+}
+
+TroupeEventLog::Contents& TroupeEventLog::Contents::operator=(Contents&& other) noexcept {
+    if (this != &other) {
+        this->~Contents();
+        new (this) Contents(std::move(other));
+    }
+    return *this;
+}
+
+std::vector<std::string_view> TroupeEventLog::Contents::lines() const {
+    std::vector<std::string_view> out;
+    forEachLine([&](std::string_view line) { out.push_back(line); });
+    return out;
+}
+
 TroupeEventLog::Contents TroupeEventLog::read(const fs::path& file) {
     Contents out;
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) return out;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return out;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return out;
     lockFile(fd.get(), LOCK_SH);  // a writer of another process finishes its line first
-    std::string& buf = out.buffer;
-    buf.resize(static_cast<std::size_t>(st.st_size) + 4096);
-    std::size_t size = 0;
-    while (true) {
-        if (size == buf.size()) buf.resize(buf.size() * 2);
-        const ssize_t n = ::read(fd.get(), buf.data() + size, buf.size() - size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Contents{};
-        }
-        if (n == 0) break;
-        size += static_cast<std::size_t>(n);
+    if (::fstat(fd.get(), &st) != 0 || st.st_size == 0) return out;
+    const auto size = static_cast<std::size_t>(st.st_size);
+
+    // Zeroed pages first, then the file over their beginning: the bytes after the end of the
+    // file (the rest of its last page and the pages after it) read as zeros.
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = (size + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
+    void* region = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED) return out;
+    if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd.get(), 0) == MAP_FAILED) {
+        ::munmap(region, length);
+        return out;
     }
-    // The padding lets the JSON parser read each line in place.
-    buf.resize(size);
-    buf.append(simdjson::SIMDJSON_PADDING, '\0');
-    const std::string_view text(buf.data(), size);
-    std::size_t start = 0;
-    while (start < size) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = size;
-        if (end > start) out.lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    // The mapping keeps the open file alive, and with it the lock: release the lock now.
+    lockFile(fd.get(), LOCK_UN);
+    out.mapping_ = region;
+    out.mappedLength_ = length;
+    out.text_ = std::string_view(static_cast<const char*>(region), size);
+
     return out;
 }
 

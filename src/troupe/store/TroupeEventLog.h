@@ -13,6 +13,7 @@
 //   old file stays as it was.
 
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -33,17 +34,42 @@ public:
     using Reporter = std::function<void(const std::string& line)>;
     using Completion = std::function<void(Status<>)>;
 
-    // The lines of a log file. `buffer` keeps simdjson's padding after the text, so each line can
-    // be parsed in place; `lines` point into it (empty lines are left out).
-    struct Contents {
-        std::string buffer;
-        std::vector<std::string_view> lines;
-
+    // The lines of a log file, read whole. The text is mapped into memory with simdjson's padding
+    // after its end, so each line can be parsed in place; the lines point into it (empty lines are
+    // left out) and live as long as the contents.
+    class Contents {
+    public:
         Contents() = default;
-        Contents(Contents&&) = default;  // the buffer is always on the heap, so the views survive a move
-        Contents& operator=(Contents&&) = default;
+        ~Contents();
+        Contents(Contents&& other) noexcept;
+        Contents& operator=(Contents&& other) noexcept;
         Contents(const Contents&) = delete;
         Contents& operator=(const Contents&) = delete;
+
+        std::string_view text() const { return text_; }
+        // Readable bytes after the end of the text (at least simdjson::SIMDJSON_PADDING).
+        std::size_t padding() const { return mappedLength_ - text_.size(); }
+
+        // Calls f(line) for each line in order. Lines are found as they are visited, so a line is
+        // still in the cache when f reads it.
+        template <class F>
+        void forEachLine(F&& f) const {
+            const char* p = text_.data();
+            const char* const end = p + text_.size();
+            while (p < end) {
+                const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                const char* stop = nl ? nl : end;
+                if (stop > p) f(std::string_view(p, static_cast<std::size_t>(stop - p)));
+                p = stop + 1;
+            }
+        }
+        std::vector<std::string_view> lines() const;
+
+    private:
+        friend class TroupeEventLog;
+        void* mapping_ = nullptr;
+        std::size_t mappedLength_ = 0;
+        std::string_view text_;
     };
 
     // `report` receives the console lines of failures (standard error by default).

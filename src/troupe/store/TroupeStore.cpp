@@ -47,7 +47,7 @@ TroupeStore::MainThreadDispatcher& sharedDispatcher() {
 struct TroupeStore::PendingRewrite {
     std::uint64_t id = 0;
     TroupeSnapshot snapshot;
-    std::set<Uuid> seen;
+    UuidSet seen;
     std::vector<TroupeEvent> since;
     std::function<void(Status<>)> done;
     bool superseded = false;  // a reset came after it: only its caller is told
@@ -139,19 +139,22 @@ void TroupeStore::publishSnapshotChanged() { notifications_.post(snapshotChanged
 
 // ----- reading -------------------------------------------------------------------------------------
 
-std::vector<TroupeEvent> TroupeStore::decodeLines(const TroupeEventLog::Contents& contents) const {
-    std::vector<TroupeEvent> events;
-    events.reserve(contents.lines.size());
+PopulatedVector<TroupeEvent> TroupeStore::decodeLines(const TroupeEventLog::Contents& contents) const {
+    PopulatedVector<TroupeEvent> events;
+    // Every event line is longer than 180 bytes (its envelope alone is), so this is room enough.
+    events.reserve(contents.text().size() / 180 + 16);
     JsonParser parser;
-    for (const std::string_view line : contents.lines) {
+    contents.forEachLine([&](std::string_view line) {
         auto root = parser.parsePadded(line.data(), line.size());
-        if (!root) continue;
-        auto event = decodeValue(*root, [](JsonValue v) { return TroupeEvent::fromJson(v); });
+        if (!root) return;
         // Unreadable lines are skipped, and so are events whose kind and payload disagree: peers
         // would read them differently.
-        if (!event || event->payload.caseKind() != event->kind) continue;
-        events.push_back(std::move(event.value()));
-    }
+        try {
+            events.push_back(TroupeEvent::fromJson(*root));
+            if (events.back().payload.caseKind() != events.back().kind) events.pop_back();
+        } catch (const JsonDecodeError&) {
+        }
+    });
     return events;
 }
 
@@ -159,7 +162,8 @@ void TroupeStore::load() {
     (void)flush();  // the file must hold every write queued before
     auto events = decodeLines(TroupeEventLog::read(logFile_));
     TroupeSnapshot folded = TroupeFold::fold(events);
-    std::set<Uuid> seen;
+    UuidSet seen;
+    seen.reserve(events.size());
     // Ids of events skipped for a newer schema version stay free, so the same id can still come
     // in later as an event this version reads.
     for (const auto& e : events) {
@@ -174,7 +178,8 @@ void TroupeStore::load() {
 
 std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
     (void)flush();
-    auto events = decodeLines(TroupeEventLog::read(logFile_));
+    const auto decoded = decodeLines(TroupeEventLog::read(logFile_));
+    std::vector<TroupeEvent> events(decoded.begin(), decoded.end());
     // Lines the disk has refused so far are part of the log too.
     JsonParser parser;
     for (const std::string& line : log_->pendingLines()) {
@@ -195,7 +200,7 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
         return fail(TroupeStoreError::schemaVersionUnsupported(event.schemaVersion));
     }
     if (event.payload.caseKind() != event.kind) return fail(TroupeStoreError::kindMismatch());
-    if (seenEventIds_.count(event.id) != 0) return event;
+    if (seenEventIds_.contains(event.id)) return event;
 
     // Encode before anything changes: an event the log cannot hold is refused whole.
     nlohmann::json json = event.toJson();
@@ -228,7 +233,7 @@ TroupeStore::AppendResult TroupeStore::appendKind(TroupeEventKind kind, TroupePa
 }
 
 bool TroupeStore::appendIfNew(const TroupeEvent& event) {
-    if (seenEventIds_.count(event.id) != 0) return false;
+    if (seenEventIds_.contains(event.id)) return false;
     return append(event).ok();
 }
 
@@ -274,7 +279,7 @@ void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(St
 
     std::vector<std::string> lines;
     lines.reserve(events.size());
-    for (const auto& e : TroupeFold::sorted(std::move(events))) {
+    for (const auto& e : TroupeFold::sorted(events)) {
         // An event without a JSON form cannot be written; it is left out of the file.
         if (auto line = writeJson(e.toJson())) lines.push_back(std::move(line.value()));
     }
@@ -326,7 +331,7 @@ void TroupeStore::finishRewrite(PendingRewrite& rewrite, const Status<>& status)
         seenEventIds_ = std::move(rewrite.seen);
         // Events appended while the file was being replaced were written after it.
         for (const auto& e : rewrite.since) {
-            if (!seenEventIds_.insert(e.id).second) continue;
+            if (!seenEventIds_.insert(e.id)) continue;
             TroupeFold::apply(e, snapshot_);
             snapshot_.eventCount = plusOne(snapshot_.eventCount);
         }

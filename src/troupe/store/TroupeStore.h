@@ -19,6 +19,7 @@
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/foundation/UuidSet.h"
 #include "troupe/model/TroupeDeviceKind.h"
 #include "troupe/model/TroupeEvent.h"
 #include "troupe/model/TroupeLegacyPayloads.h"
@@ -139,7 +140,7 @@ private:
     void publishSnapshotChanged();
     void deliverCompletions();
     void finishRewrite(PendingRewrite& rewrite, const Status<>& status);
-    std::vector<TroupeEvent> decodeLines(const TroupeEventLog::Contents& contents) const;
+    PopulatedVector<TroupeEvent> decodeLines(const TroupeEventLog::Contents& contents) const;
     void report(const std::string& line) const;
 
     Preferences& prefs_;
@@ -155,7 +156,7 @@ private:
 
     TroupeSnapshot snapshot_;
     bool loaded_ = false;
-    std::set<Uuid> seenEventIds_;
+    UuidSet seenEventIds_;
     std::optional<Date> sessionStart_;
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
     std::vector<std::pair<ObserverToken, std::function<void()>>> observers_;

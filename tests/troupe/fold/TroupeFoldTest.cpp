@@ -18,7 +18,7 @@ std::vector<Uuid> idsOf(const std::vector<TroupeEvent>& events) {
 }
 
 TEST(TroupeFold, EmptyLogFoldsToTheEmptySnapshot) {
-    const auto s = TroupeFold::fold({});
+    const auto s = TroupeFold::fold(std::vector<TroupeEvent>{});
     EXPECT_EQ(s, TroupeSnapshot{});
     EXPECT_EQ(s.eventCount, 0);
     EXPECT_FALSE(s.lastEventTs);
@@ -53,7 +53,7 @@ TEST(TroupeFold, SortedOrdersByTimeThenIdTextAndIsStable) {
 
 TEST(TroupeFold, RepeatedIdsApplyOnlyTheFirstInOrder) {
     const Uuid id = eventId(7);
-    const auto s = TroupeFold::fold({
+    const auto s = TroupeFold::fold(std::vector<TroupeEvent>{
         event(eventId(1), 0, created(1)),
         event(id, 20, TroupePayload::fleaRenamed(fleaId(1), "Later")),
         event(id, 10, TroupePayload::fleaRenamed(fleaId(1), "Earlier")),
@@ -66,7 +66,7 @@ TEST(TroupeFold, RepeatedIdsApplyOnlyTheFirstInOrder) {
 
 TEST(TroupeFold, NewerSchemaVersionsAreSkippedWithoutHoldingTheirId) {
     const Uuid id = eventId(9);
-    const auto s = TroupeFold::fold({
+    const auto s = TroupeFold::fold(std::vector<TroupeEvent>{
         event(eventId(1), 0, created(1)),
         event(id, 5, TroupePayload::fleaRenamed(fleaId(1), "From the future"), deviceId(1), 2),
         event(id, 6, TroupePayload::fleaRenamed(fleaId(1), "Supported")),

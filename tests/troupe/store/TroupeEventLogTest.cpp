@@ -15,6 +15,8 @@
 #include "support/TempDir.h"
 #include "troupe/store/TroupeEventLog.h"
 
+#include <simdjson.h>
+
 using namespace tinkertent;
 namespace fs = std::filesystem;
 
@@ -26,7 +28,8 @@ protected:
     std::string bytes() const { return testsupport::TempDir::readFile(file()); }
     std::vector<std::string> lines() const {
         auto c = TroupeEventLog::read(file());
-        return {c.lines.begin(), c.lines.end()};
+        const auto views = c.lines();
+        return {views.begin(), views.end()};
     }
     TroupeEventLog::Reporter recorder() {
         return [this](const std::string& l) { reports_.push_back(l); };
@@ -84,9 +87,11 @@ TEST_F(TroupeEventLogTest, ReadingSkipsBlankLinesAndKeepsALastLineWithoutLineFee
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
     auto contents = TroupeEventLog::read(file());
     // Each line can be parsed in place: readable padding follows the text.
-    EXPECT_GE(contents.buffer.size(), bytes().size() + 32);
-    EXPECT_TRUE(TroupeEventLog::read(dir_ / "missing").lines.empty());
-    EXPECT_TRUE(TroupeEventLog::read(dir_).lines.empty());  // a folder
+    EXPECT_EQ(contents.text(), bytes());
+    EXPECT_GE(contents.padding(), simdjson::SIMDJSON_PADDING);
+    EXPECT_EQ(contents.text().data()[contents.text().size() + contents.padding() - 1], '\0');
+    EXPECT_TRUE(TroupeEventLog::read(dir_ / "missing").lines().empty());
+    EXPECT_TRUE(TroupeEventLog::read(dir_).lines().empty());  // a folder
 }
 
 TEST_F(TroupeEventLogTest, AFailedWriteKeepsTheLinesQueuedAndReportsOnce) {

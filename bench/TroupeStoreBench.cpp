@@ -1,0 +1,147 @@
+// Loading a long troupe log (read, decode, fold) and appending with the disk in the loop.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <random>
+
+#include "troupe/store/TroupeStore.h"
+
+using namespace tinkertent;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Date kStart = *parseISO8601("2025-01-01T00:00:00Z");
+
+fs::path benchDir(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("tt-bench-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Fixture {
+    explicit Fixture(const std::string& name)
+        : dir(benchDir(name)), clock(kStart + 86400 * 200), prefs(dir / "preferences.json", [](const std::string&) {}) {}
+    ~Fixture() { fs::remove_all(dir); }
+
+    std::unique_ptr<TroupeStore> open() {
+        return std::make_unique<TroupeStore>(TroupeStore::Services{prefs, clock, centre},
+                                             TroupeStore::Options{dir / "Troupe", Uuid::random(), std::nullopt});
+    }
+
+    fs::path dir;
+    ManualClock clock;
+    Preferences prefs;
+    NotificationCenter centre;
+};
+
+// A log shaped like a real one: a few fleas, mostly experience, with sessions, unlocks,
+// messages, milestones and edits among them, spread over months.
+void writeRealisticLog(TroupeStore& store, int count) {
+    std::mt19937_64 rng(42);
+    std::vector<Uuid> fleas;
+    double t = 0;
+    for (int i = 0; i < count; ++i) {
+        t += 10.0;  // 1,000,000 events over about four months
+        const Date ts = kStart + t;
+        const auto roll = rng() % 1000;
+        if (fleas.size() < 10 && (fleas.empty() || roll < 2)) {
+            const Uuid id = Uuid::random();
+            fleas.push_back(id);
+            (void)store.appendKind(TroupeEventKind::fleaCreated,
+                                   TroupePayload::fleaCreated(TroupeFleaCreated(id, "Flea " + std::to_string(fleas.size()), 2,
+                                                                                "crown", "cannon", {}, {}, {}, ts,
+                                                                                {"social_duet"}, "terse", 1.0, 1.0, 1.0)),
+                                   ts);
+            continue;
+        }
+        const Uuid& flea = fleas[rng() % fleas.size()];
+        if (roll < 700) {
+            (void)store.appendKind(TroupeEventKind::xpEarned, TroupePayload::xpEarned(flea, 1, TroupeXPSource::practice), ts);
+        } else if (roll < 900) {
+            (void)store.appendKind(TroupeEventKind::xpEarned,
+                                   TroupePayload::xpEarned(std::nullopt, 1, TroupeXPSource::click), ts);
+        } else if (roll < 930) {
+            (void)store.appendKind(TroupeEventKind::deviceSessionStart,
+                                   TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "desk"), ts);
+        } else if (roll < 960) {
+            (void)store.appendKind(TroupeEventKind::deviceSessionEnd, TroupePayload::deviceSessionEnd(3600), ts);
+        } else if (roll < 975) {
+            (void)store.appendKind(TroupeEventKind::nodeUnlocked,
+                                   TroupePayload::nodeUnlocked(flea, "cannon", "node" + std::to_string(roll), 5), ts);
+        } else if (roll < 990) {
+            (void)store.appendKind(TroupeEventKind::fleaMessageFromUser,
+                                   TroupePayload::fleaMessageFromUser(
+                                       TroupeFleaMessageFromUser(flea, "How was the show tonight?", Uuid::random())),
+                                   ts);
+        } else if (roll < 995) {
+            (void)store.appendKind(TroupeEventKind::milestoneEarned,
+                                   TroupePayload::milestoneEarned("milestone_" + std::to_string(roll)), ts);
+        } else {
+            (void)store.appendKind(TroupeEventKind::fleaRecustomized,
+                                   TroupePayload::fleaRecustomized(TroupeFleaRecustomized(flea, "fez")), ts);
+        }
+    }
+    (void)store.flush();
+}
+
+void BM_LoadMillionEventLog(benchmark::State& state) {
+    Fixture f("load");
+    const int count = static_cast<int>(state.range(0));
+    // The log is written by another process, so this one loads it as the program does at start,
+    // not with a heap churned by a million appends.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        writeRealisticLog(*f.open(), count);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    const auto bytes = fs::file_size(f.dir / "Troupe" / "events.jsonl");
+    for (auto _ : state) {
+        auto store = f.open();  // reads, decodes and folds the whole log
+        benchmark::DoNotOptimize(store->snapshot().eventCount);
+        if (store->snapshot().eventCount != count) state.SkipWithError("not every event was loaded");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_LoadMillionEventLog)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each event waits for its own fsync: the slowest way to use the log.
+void BM_AppendEachSynced(benchmark::State& state) {
+    Fixture f("append-each");
+    auto store = f.open();
+    const Uuid flea = Uuid::random();
+    for (auto _ : state) {
+        (void)store->appendKind(TroupeEventKind::xpEarned, TroupePayload::xpEarned(flea, 1, TroupeXPSource::click));
+        (void)store->flush();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendEachSynced)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Appends as the program makes them: the caller never waits, the worker groups what queued up.
+void BM_AppendGroupCommit(benchmark::State& state) {
+    Fixture f("append-group");
+    auto store = f.open();
+    const Uuid flea = Uuid::random();
+    const int burst = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < burst; ++i) {
+            (void)store->appendKind(TroupeEventKind::xpEarned, TroupePayload::xpEarned(flea, 1, TroupeXPSource::click));
+        }
+        (void)store->flush();
+    }
+    state.SetItemsProcessed(state.iterations() * burst);
+}
+BENCHMARK(BM_AppendGroupCommit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
