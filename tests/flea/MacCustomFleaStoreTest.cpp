@@ -273,7 +273,7 @@ TEST_F(MacCustomFleaStoreTest, UnlockRefusalsChangeSaveAndReportNothing) {
         {"root", flea("Stranger").id, "no such flea"},
         {"swing", pip.id, "node of another act"},
         {"nothing", pip.id, "no such node"},
-        {"root", lost.id, "act missing from the spec"},
+        {"root", lost.id, "act missing from the progression data"},
         {"left", pip.id, "prerequisite missing"},
         {"root", poor.id, "too little experience"},
         {"left", rooted.id, "already unlocked"},
