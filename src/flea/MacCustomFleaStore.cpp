@@ -1,7 +1,6 @@
 #include "MacCustomFleaStore.h"
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include "platform/foundation/JsonWriter.h"
@@ -199,11 +198,7 @@ void MacCustomFleaStore::keepAside(const PrefValue& stored, const std::string& p
     prefs_.set(asideKey, stored);
     const std::string line = "⚠️ Custom fleas: the saved roster could not be read (" + problem +
                              "); it was kept under \"" + asideKey + "\" and the roster starts empty.";
-    if (report_) {
-        report_(line);
-    } else {
-        std::cerr << line << std::endl;
-    }
+    reportLine(report_, line);
 }
 
 void MacCustomFleaStore::save() {

@@ -18,6 +18,7 @@
 #include "MacCustomFleaChange.h"
 #include "ProgressionSpec.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Preferences.h"
 
 namespace tinkertent {
@@ -27,7 +28,7 @@ public:
     using Observer = std::function<void()>;
     using ObserverToken = std::uint64_t;
     using TroupeMirror = std::function<void(const MacCustomFleaChange&)>;
-    using Reporter = std::function<void(const std::string& line)>;
+    using Reporter = ConsoleReporter;
 
     static constexpr const char* key = "tt_custom_fleas";
     // Where a stored roster that cannot be read is kept before a save replaces it (further

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
@@ -195,13 +194,7 @@ std::string Preferences::suiteFileName(std::string_view name) {
     return out + ".json";
 }
 
-void Preferences::report(const std::string& line) const {
-    if (report_) {
-        report_(line);
-    } else {
-        std::cerr << line << std::endl;
-    }
-}
+void Preferences::report(const std::string& line) const { reportLine(report_, line); }
 
 void Preferences::load() {
     std::error_code ec;

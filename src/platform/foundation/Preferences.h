@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConsoleReporter.h"
 #include "PrefValue.h"
 #include "Result.h"
 
@@ -25,7 +26,7 @@ namespace tinkertent {
 
 class Preferences {
 public:
-    using Reporter = std::function<void(const std::string& line)>;
+    using Reporter = ConsoleReporter;
 
     // A suite kept in `file` (loaded now). `report` receives the one-line notices of a damaged
     // file or a failed save; by default they go to standard error.

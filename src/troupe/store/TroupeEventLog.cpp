@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <iostream>
 
 namespace tinkertent {
 namespace {
@@ -47,13 +46,7 @@ TroupeEventLog::~TroupeEventLog() {
     if (lost > 0) report("[Troupe] append failure: " + std::to_string(lost) + " event(s) could not be written before quitting");
 }
 
-void TroupeEventLog::report(const std::string& line) const {
-    if (report_) {
-        report_(line);
-    } else {
-        std::cerr << line << std::endl;
-    }
-}
+void TroupeEventLog::report(const std::string& line) const { reportLine(report_, line); }
 
 void TroupeEventLog::appendLine(std::string line) {
     {

@@ -25,13 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Result.h"
 
 namespace tinkertent {
 
 class TroupeEventLog {
 public:
-    using Reporter = std::function<void(const std::string& line)>;
+    using Reporter = ConsoleReporter;
     using Completion = std::function<void(Status<>)>;
 
     // The lines of a log file, read whole. The text is mapped into memory with simdjson's padding

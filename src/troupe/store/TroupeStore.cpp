@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 #include <mutex>
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Saturating.h"
 #include "troupe/fold/TroupeFold.h"
 #include "troupe/model/TroupeClock.h"
 
@@ -17,8 +17,6 @@ namespace tinkertent {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::int64_t plusOne(std::int64_t v) { return v == std::numeric_limits<std::int64_t>::max() ? v : v + 1; }
 
 // A folder only this user can enter: an existing one must be ours, a real folder, and closed to
 // others; otherwise a fresh one with an unpredictable name is made.
@@ -104,13 +102,7 @@ fs::path TroupeStore::defaultDirectory(const Paths& paths) {
     return privateTemporaryFolder(paths.tempDir) / "Troupe";
 }
 
-void TroupeStore::report(const std::string& line) const {
-    if (report_) {
-        report_(line);
-    } else {
-        std::cerr << line << std::endl;
-    }
-}
+void TroupeStore::report(const std::string& line) const { reportLine(report_, line); }
 
 Uuid TroupeStore::resolveDeviceId() {
     if (auto text = prefs_.string(deviceIdKey)) {
@@ -213,7 +205,7 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
     willChange();
     seenEventIds_.insert(event.id);
     TroupeFold::apply(event, snapshot_);
-    snapshot_.eventCount = plusOne(snapshot_.eventCount);
+    snapshot_.eventCount = saturatingAdd(snapshot_.eventCount, 1);
     log_->appendLine(std::move(line.value()));
     for (auto& rewrite : rewrites_) rewrite->since.push_back(event);
 
@@ -333,7 +325,7 @@ void TroupeStore::finishRewrite(PendingRewrite& rewrite, const Status<>& status)
         for (const auto& e : rewrite.since) {
             if (!seenEventIds_.insert(e.id)) continue;
             TroupeFold::apply(e, snapshot_);
-            snapshot_.eventCount = plusOne(snapshot_.eventCount);
+            snapshot_.eventCount = saturatingAdd(snapshot_.eventCount, 1);
         }
         publishSnapshotChanged();
     }

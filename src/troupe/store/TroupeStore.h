@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Preferences.h"
@@ -33,7 +34,7 @@ namespace tinkertent {
 class TroupeStore {
 public:
     using AppendResult = Result<TroupeEvent, TroupeStoreError>;
-    using Reporter = std::function<void(const std::string& line)>;
+    using Reporter = ConsoleReporter;
     // Runs a closure on the main thread soon (the application queues it onto its event loop).
     using MainThreadDispatcher = std::function<void(std::function<void()>)>;
     using ObserverToken = std::uint64_t;
