@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/foundation/JsonReader.h"
 
@@ -21,6 +22,11 @@ struct FleaVoiceBounds {
     static double clampPitch(double v) { return clamped(v, pitchMin, pitchMax); }
     static double clampTempo(double v) { return clamped(v, tempoMin, tempoMax); }
     static double clampTexture(double v) { return clamped(v, textureMin, textureMax); }
+    // A present value clamped with `clamp`; an absent one stays absent.
+    static std::optional<double> clampedIfPresent(std::optional<double> v, double (*clamp)(double)) {
+        if (v) return clamp(*v);
+        return std::nullopt;
+    }
 };
 
 struct FleaSpeechTuning {

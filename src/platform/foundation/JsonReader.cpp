@@ -86,12 +86,6 @@ std::optional<JsonValue> JsonValue::find(std::string_view key) const {
     return JsonValue(v);
 }
 
-std::vector<JsonValue> JsonValue::elements() const {
-    std::vector<JsonValue> out;
-    forEachElement([&](JsonValue v) { out.push_back(v); });
-    return out;
-}
-
 std::vector<std::pair<std::string_view, JsonValue>> JsonValue::members() const {
     std::vector<std::pair<std::string_view, JsonValue>> out;
     forEachMember([&](std::string_view k, JsonValue v) { out.emplace_back(k, v); });

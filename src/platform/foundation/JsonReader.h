@@ -69,7 +69,6 @@ public:
     std::optional<JsonValue> find(std::string_view key) const;
 
     // Array elements and object members, in document order.
-    std::vector<JsonValue> elements() const;
     std::vector<std::pair<std::string_view, JsonValue>> members() const;
     template <class F>
     void forEachElement(F&& f) const {

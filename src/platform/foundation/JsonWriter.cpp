@@ -138,9 +138,4 @@ Status<> appendJson(std::string& out, const nlohmann::json& value) {
     return Ok{};
 }
 
-Status<> appendJsonString(std::string& out, std::string_view text) {
-    if (!writeString(out, text)) return fail("cannot encode JSON: a text is not valid UTF-8");
-    return Ok{};
-}
-
 }  // namespace tinkertent

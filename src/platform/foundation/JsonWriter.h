@@ -21,7 +21,4 @@ Result<std::string> writeJson(const nlohmann::ordered_json& value);
 // Appends to `out`; on failure `out` is left as it was.
 Status<> appendJson(std::string& out, const nlohmann::json& value);
 
-// One JSON string literal, quotes included (the text must be valid UTF-8).
-Status<> appendJsonString(std::string& out, std::string_view text);
-
 }  // namespace tinkertent

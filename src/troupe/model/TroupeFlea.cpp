@@ -9,10 +9,6 @@
 namespace tinkertent {
 namespace {
 
-std::optional<double> clampedIfPresent(std::optional<double> v, double (*clamp)(double)) {
-    if (v) return clamp(*v);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -35,9 +31,9 @@ TroupeFlea::TroupeFlea(Uuid id, std::string name, std::int64_t bodyColorIndex, s
       createdAt(createdAt),
       traits(std::move(traits)),
       voiceStyle(std::move(voiceStyle)),
-      voicePitchSemitones(clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
-      voiceTempo(clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
-      voiceTexture(clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)),
+      voicePitchSemitones(FleaVoiceBounds::clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
+      voiceTempo(FleaVoiceBounds::clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
+      voiceTexture(FleaVoiceBounds::clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)),
       ambition(std::move(ambition)),
       superstitions(std::move(superstitions)),
       xp(xp),

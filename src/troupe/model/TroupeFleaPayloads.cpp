@@ -8,10 +8,6 @@
 namespace tinkertent {
 namespace {
 
-std::optional<double> clampedIfPresent(std::optional<double> v, double (*clamp)(double)) {
-    if (v) return clamp(*v);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -35,9 +31,9 @@ TroupeFleaCreated::TroupeFleaCreated(Uuid fleaId, std::string name, std::int64_t
       createdAt(createdAt),
       traits(std::move(traits)),
       voiceStyle(std::move(voiceStyle)),
-      voicePitchSemitones(clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
-      voiceTempo(clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
-      voiceTexture(clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)) {}
+      voicePitchSemitones(FleaVoiceBounds::clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
+      voiceTempo(FleaVoiceBounds::clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
+      voiceTexture(FleaVoiceBounds::clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)) {}
 
 std::size_t TroupeFleaCreated::hash() const {
     return hashing::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
@@ -114,9 +110,9 @@ TroupeFleaRecustomized::TroupeFleaRecustomized(
       bodyColorIndex(bodyColorIndex),
       traits(std::move(traits)),
       voiceStyle(std::move(voiceStyle)),
-      voicePitchSemitones(clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
-      voiceTempo(clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
-      voiceTexture(clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)),
+      voicePitchSemitones(FleaVoiceBounds::clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
+      voiceTempo(FleaVoiceBounds::clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
+      voiceTexture(FleaVoiceBounds::clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)),
       ambition(std::move(ambition)),
       superstitions(std::move(superstitions)),
       currentActKey(std::move(currentActKey)),

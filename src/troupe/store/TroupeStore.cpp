@@ -33,6 +33,31 @@ fs::path privateTemporaryFolder(const fs::path& tempDir) {
     return fixed;  // nothing better: later file work fails and is reported
 }
 
+// Ids of events skipped for a newer schema version stay free, so the same id can still come in
+// later as an event this version reads.
+template <class Events>
+UuidSet supportedIds(const Events& events) {
+    UuidSet ids;
+    ids.reserve(events.size());
+    for (const auto& e : events) {
+        if (e.schemaVersion <= troupeSchemaVersion) ids.insert(e.id);
+    }
+    return ids;
+}
+
+// One line of the log as an event; none when it cannot be read, or when its kind and payload
+// disagree (peers would read such an event differently).
+std::optional<TroupeEvent> decodeLine(const Result<JsonValue>& root) {
+    if (!root) return std::nullopt;
+    try {
+        TroupeEvent event = TroupeEvent::fromJson(*root);
+        if (event.payload.caseKind() != event.kind) return std::nullopt;
+        return event;
+    } catch (const JsonDecodeError&) {
+        return std::nullopt;
+    }
+}
+
 TroupeStore::MainThreadDispatcher& sharedDispatcher() {
     static TroupeStore::MainThreadDispatcher dispatcher;
     return dispatcher;
@@ -137,15 +162,7 @@ PopulatedVector<TroupeEvent> TroupeStore::decodeLines(const TroupeEventLog::Cont
     events.reserve(contents.text().size() / 180 + 16);
     JsonParser parser;
     contents.forEachLine([&](std::string_view line) {
-        auto root = parser.parsePadded(line.data(), line.size());
-        if (!root) return;
-        // Unreadable lines are skipped, and so are events whose kind and payload disagree: peers
-        // would read them differently.
-        try {
-            events.push_back(TroupeEvent::fromJson(*root));
-            if (events.back().payload.caseKind() != events.back().kind) events.pop_back();
-        } catch (const JsonDecodeError&) {
-        }
+        if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) events.push_back(std::move(*event));
     });
     return events;
 }
@@ -154,13 +171,7 @@ void TroupeStore::load() {
     (void)flush();  // the file must hold every write queued before
     auto events = decodeLines(TroupeEventLog::read(logFile_));
     TroupeSnapshot folded = TroupeFold::fold(events);
-    UuidSet seen;
-    seen.reserve(events.size());
-    // Ids of events skipped for a newer schema version stay free, so the same id can still come
-    // in later as an event this version reads.
-    for (const auto& e : events) {
-        if (e.schemaVersion <= troupeSchemaVersion) seen.insert(e.id);
-    }
+    UuidSet seen = supportedIds(events);
     willChange();
     snapshot_ = std::move(folded);
     seenEventIds_ = std::move(seen);
@@ -175,10 +186,7 @@ std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
     // Lines the disk has refused so far are part of the log too.
     JsonParser parser;
     for (const std::string& line : log_->pendingLines()) {
-        auto root = parser.parse(line);
-        if (!root) continue;
-        auto event = decodeValue(*root, [](JsonValue v) { return TroupeEvent::fromJson(v); });
-        if (event) events.push_back(std::move(event.value()));
+        if (auto event = decodeLine(parser.parse(line))) events.push_back(std::move(*event));
     }
     return events;
 }
@@ -264,9 +272,7 @@ void TroupeStore::acknowledgeMilestones(const std::vector<std::string>& mileston
 void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
     auto pending = std::make_unique<PendingRewrite>();
     pending->snapshot = TroupeFold::fold(events);
-    for (const auto& e : events) {
-        if (e.schemaVersion <= troupeSchemaVersion) pending->seen.insert(e.id);
-    }
+    pending->seen = supportedIds(events);
     pending->done = std::move(done);
 
     std::vector<std::string> lines;
