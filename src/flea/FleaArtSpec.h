@@ -22,8 +22,6 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Result.h"
 
-class QPainterPath;
-class QPointF;
 
 namespace tinkertent {
 
@@ -70,10 +68,6 @@ struct FleaArtSpec {
         bool operator==(const Primitive&) const = default;
         static Primitive fromJson(JsonValue v);
         nlohmann::ordered_json toJson() const;
-
-        // The primitive's outline at the given flea size and anchor, in the caller's flipped
-        // coordinates (y grows downwards). Defined with the renderer.
-        QPainterPath cgPath(double fleaSize, const QPointF& anchor) const;
     };
 
     struct HatDefinition {

@@ -1,6 +1,6 @@
 #include "ProgressionSpec.h"
 
-#include "MacFleaLevels.h"
+#include "FleaLevels.h"
 #include "ShippedData.h"
 
 namespace tinkertent {
@@ -156,7 +156,7 @@ ProgressionSpec loadProgressionSpec(const std::filesystem::path& file) {
     JsonParser parser;
     const auto root = parser.parse(*bytes);
     if (!root || !root->isObject()) return {};
-    if (auto thresholds = progressionLevelThresholds(*root)) MacFleaLevels::setThresholds(*thresholds);
+    if (auto thresholds = progressionLevelThresholds(*root)) FleaLevels::setThresholds(*thresholds);
     return ProgressionSpec::fromJson(*root);
 }
 

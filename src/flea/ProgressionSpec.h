@@ -80,7 +80,7 @@ std::optional<std::vector<std::int64_t>> progressionLevelThresholds(JsonValue ro
 
 // The shipped data file beside the running executable. Never fails: a file that is missing,
 // unreadable or not JSON gives empty progression data. When the file has level thresholds they
-// replace MacFleaLevels' table for the rest of the run.
+// replace FleaLevels' table for the rest of the run.
 ProgressionSpec loadProgressionSpec();
 // The same for a given file.
 ProgressionSpec loadProgressionSpec(const std::filesystem::path& file);

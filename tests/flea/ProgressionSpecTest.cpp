@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flea/MacFleaLevels.h"
+#include "flea/FleaLevels.h"
 #include "flea/ProgressionSpec.h"
 
 using namespace tinkertent;
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(dir_);
-        MacFleaLevels::setThresholds(MacFleaLevels::builtInThresholds());
+        FleaLevels::setThresholds(FleaLevels::builtInThresholds());
     }
     fs::path write(const std::string& name, const std::string& contents) {
         std::ofstream(dir_ / name, std::ios::binary) << contents;
@@ -143,15 +143,15 @@ TEST(ProgressionSpec, TopLevelThatIsNoObjectGivesNoData) {
 TEST_F(ProgressionFiles, ThresholdsFromTheFileReplaceTheLevelTable) {
     const auto spec = loadProgressionSpec(write("p.json", R"({"levels": {"thresholds": [0, 10, 30]}})"));
     EXPECT_EQ(spec.levelThresholds, (std::vector<std::int64_t>{0, 10, 30}));
-    EXPECT_EQ(MacFleaLevels::thresholds(), (std::vector<std::int64_t>{0, 10, 30}));
-    EXPECT_EQ(MacFleaLevels::level(10), 2);
+    EXPECT_EQ(FleaLevels::thresholds(), (std::vector<std::int64_t>{0, 10, 30}));
+    EXPECT_EQ(FleaLevels::level(10), 2);
     // An empty list replaces the table too; a list with a fraction leaves it alone.
     loadProgressionSpec(write("empty.json", R"({"levels": {"thresholds": []}})"));
-    EXPECT_TRUE(MacFleaLevels::thresholds().empty());
-    MacFleaLevels::setThresholds(MacFleaLevels::builtInThresholds());
+    EXPECT_TRUE(FleaLevels::thresholds().empty());
+    FleaLevels::setThresholds(FleaLevels::builtInThresholds());
     const auto fraction = loadProgressionSpec(write("frac.json", R"({"levels": {"thresholds": [0, 1.5]}})"));
     EXPECT_TRUE(fraction.levelThresholds.empty());
-    EXPECT_EQ(MacFleaLevels::thresholds(), MacFleaLevels::builtInThresholds());
+    EXPECT_EQ(FleaLevels::thresholds(), FleaLevels::builtInThresholds());
 }
 
 TEST_F(ProgressionFiles, UnreadableOrBrokenFilesGiveNoData) {
@@ -163,7 +163,7 @@ TEST_F(ProgressionFiles, UnreadableOrBrokenFilesGiveNoData) {
     };
     for (const auto& file : files) {
         EXPECT_EQ(loadProgressionSpec(file), ProgressionSpec{}) << file;
-        EXPECT_EQ(MacFleaLevels::thresholds(), MacFleaLevels::builtInThresholds()) << file;
+        EXPECT_EQ(FleaLevels::thresholds(), FleaLevels::builtInThresholds()) << file;
     }
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "flea/FleaArtResolver.h"
-#include "flea/MacFleaLevels.h"
+#include "flea/FleaLevels.h"
 #include "flea/ProgressionSpec.h"
 
 using namespace tinkertent;
@@ -32,7 +32,7 @@ const std::set<std::string> kRoles{"body", "head", "signature", "shadow", "accen
 
 class ShippedProgressionData : public ::testing::Test {
 protected:
-    void TearDown() override { MacFleaLevels::setThresholds(MacFleaLevels::builtInThresholds()); }
+    void TearDown() override { FleaLevels::setThresholds(FleaLevels::builtInThresholds()); }
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ TEST_F(ShippedProgressionData, PaletteHatsPropsAndLevels) {
     EXPECT_EQ(hats, kHatKinds);
     EXPECT_EQ(std::set<std::string>(spec.propKinds.begin(), spec.propKinds.end()), kTossable);
     // The levels the file gives replace the table, ascending from 0.
-    EXPECT_EQ(MacFleaLevels::thresholds(), spec.levelThresholds);
+    EXPECT_EQ(FleaLevels::thresholds(), spec.levelThresholds);
     ASSERT_FALSE(spec.levelThresholds.empty());
     EXPECT_EQ(spec.levelThresholds.front(), 0);
     EXPECT_TRUE(std::is_sorted(spec.levelThresholds.begin(), spec.levelThresholds.end()));

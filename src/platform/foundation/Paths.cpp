@@ -56,7 +56,7 @@ Paths Paths::fromEnvironment(const Environment& given) {
     const fs::path configHome = absoluteDir(env, "XDG_CONFIG_HOME").value_or(p.home / ".config");
     const fs::path dataHome = absoluteDir(env, "XDG_DATA_HOME").value_or(p.home / ".local" / "share");
     p.configDir = configHome / "tinkertent";
-    p.appSupportDir = dataHome / "tinkertent";
+    p.dataDir = dataHome / "tinkertent";
     p.desktopDir = userDesktopDir(configHome, p.home).value_or(p.home / "Desktop");
     p.homeDataDir = p.home / ".tinkertent";
     p.tempDir = absoluteDir(env, "TMPDIR").value_or("/tmp");

@@ -11,7 +11,7 @@ namespace tinkertent {
 struct Paths {
     std::filesystem::path home;
     std::filesystem::path configDir;       // $XDG_CONFIG_HOME/tinkertent: preference suites
-    std::filesystem::path appSupportDir;   // $XDG_DATA_HOME/tinkertent: the program's own data ("Troupe", ...)
+    std::filesystem::path dataDir;   // $XDG_DATA_HOME/tinkertent: the program's own data ("Troupe", ...)
     std::filesystem::path desktopDir;      // the user's XDG desktop folder
     std::filesystem::path homeDataDir;     // ~/.tinkertent: diagnostics and other user-facing data
     std::filesystem::path tempDir;         // $TMPDIR or /tmp

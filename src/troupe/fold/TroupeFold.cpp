@@ -219,7 +219,7 @@ struct TroupeFold::Rules {
         replaceIfPresent(f->actLineageLabel, b.actLineageLabel);
     }
 
-    void operator()(const TroupeFleaIdOnly& b) {
+    void operator()(const TroupeFleaDeleted& b) {
         const auto it = s.fleas.find(b.fleaId);
         if (it != s.fleas.end()) it->second.tombstoned = true;
     }
@@ -329,7 +329,7 @@ struct TroupeFold::Rules {
     }
 
     // The reading device is the writer of the event.
-    void operator()(const TroupeLetterId& b) {
+    void operator()(const TroupeLetterRead& b) {
         if (auto* letter = findLetter(s, b.letterId)) letter->readBy.insert(e.deviceId);
     }
 

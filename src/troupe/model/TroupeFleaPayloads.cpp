@@ -161,16 +161,16 @@ nlohmann::json TroupeFleaRecustomized::toJson() const {
     return j;
 }
 
-// ----- TroupeFleaIdOnly and TroupeActAssigned -------------------------------------------------------
+// ----- TroupeFleaDeleted and TroupeActAssigned -------------------------------------------------------
 
-std::size_t TroupeFleaIdOnly::hash() const { return hashing::fields(fleaId); }
+std::size_t TroupeFleaDeleted::hash() const { return hashing::fields(fleaId); }
 
-TroupeFleaIdOnly TroupeFleaIdOnly::fromJson(JsonValue v) {
+TroupeFleaDeleted TroupeFleaDeleted::fromJson(JsonValue v) {
     JsonObjectReader r(v);
     return {r.required<Uuid>("fleaId")};
 }
 
-nlohmann::json TroupeFleaIdOnly::toJson() const { return {{"fleaId", troupejson::uuid(fleaId)}}; }
+nlohmann::json TroupeFleaDeleted::toJson() const { return {{"fleaId", troupejson::uuid(fleaId)}}; }
 
 std::size_t TroupeActAssigned::hash() const { return hashing::fields(fleaId, actKey); }
 

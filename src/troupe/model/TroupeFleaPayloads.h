@@ -104,13 +104,13 @@ struct TroupeFleaRecustomized {
 };
 
 // "flea_deleted"
-struct TroupeFleaIdOnly {
+struct TroupeFleaDeleted {
     Uuid fleaId;
 
-    bool operator==(const TroupeFleaIdOnly&) const = default;
+    bool operator==(const TroupeFleaDeleted&) const = default;
     std::size_t hash() const;
 
-    static TroupeFleaIdOnly fromJson(JsonValue v);
+    static TroupeFleaDeleted fromJson(JsonValue v);
     nlohmann::json toJson() const;
 };
 
@@ -131,5 +131,5 @@ struct TroupeActAssigned {
 TINKERTENT_STD_HASH(TroupeFleaCreated)
 TINKERTENT_STD_HASH(TroupeFleaRenamed)
 TINKERTENT_STD_HASH(TroupeFleaRecustomized)
-TINKERTENT_STD_HASH(TroupeFleaIdOnly)
+TINKERTENT_STD_HASH(TroupeFleaDeleted)
 TINKERTENT_STD_HASH(TroupeActAssigned)

@@ -47,16 +47,16 @@ nlohmann::json TroupeLetterWritten::toJson() const {
     return j;
 }
 
-// ----- TroupeLetterId and TroupeLetterAcknowledged --------------------------------------------------
+// ----- TroupeLetterRead and TroupeLetterAcknowledged --------------------------------------------------
 
-std::size_t TroupeLetterId::hash() const { return hashing::fields(letterId); }
+std::size_t TroupeLetterRead::hash() const { return hashing::fields(letterId); }
 
-TroupeLetterId TroupeLetterId::fromJson(JsonValue v) {
+TroupeLetterRead TroupeLetterRead::fromJson(JsonValue v) {
     JsonObjectReader r(v);
     return {r.required<Uuid>("letterId")};
 }
 
-nlohmann::json TroupeLetterId::toJson() const { return {{"letterId", troupejson::uuid(letterId)}}; }
+nlohmann::json TroupeLetterRead::toJson() const { return {{"letterId", troupejson::uuid(letterId)}}; }
 
 std::size_t TroupeLetterAcknowledged::hash() const { return hashing::fields(letterId, replyMessageId); }
 

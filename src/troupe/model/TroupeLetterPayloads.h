@@ -44,13 +44,13 @@ struct TroupeLetterWritten {
 };
 
 // "letter_read": the reading device is the event's device.
-struct TroupeLetterId {
+struct TroupeLetterRead {
     Uuid letterId;
 
-    bool operator==(const TroupeLetterId&) const = default;
+    bool operator==(const TroupeLetterRead&) const = default;
     std::size_t hash() const;
 
-    static TroupeLetterId fromJson(JsonValue v);
+    static TroupeLetterRead fromJson(JsonValue v);
     nlohmann::json toJson() const;
 };
 
@@ -104,7 +104,7 @@ struct TroupeAnniversaryTriggered {
 }  // namespace tinkertent
 
 TINKERTENT_STD_HASH(TroupeLetterWritten)
-TINKERTENT_STD_HASH(TroupeLetterId)
+TINKERTENT_STD_HASH(TroupeLetterRead)
 TINKERTENT_STD_HASH(TroupeLetterAcknowledged)
 TINKERTENT_STD_HASH(TroupeLetterShared)
 TINKERTENT_STD_HASH(TroupeAnniversaryTriggered)

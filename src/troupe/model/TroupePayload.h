@@ -56,7 +56,7 @@ public:
     using Storage = std::variant<TroupeSharedBody<TroupeFleaCreated>,            // fleaCreated
                                  TroupeFleaRenamed,                              // fleaRenamed
                                  TroupeSharedBody<TroupeFleaRecustomized>,       // fleaRecustomized
-                                 TroupeFleaIdOnly,                               // fleaDeleted
+                                 TroupeFleaDeleted,                               // fleaDeleted
                                  TroupeXPEarned,                                 // xpEarned
                                  TroupeSharedBody<TroupeNodeUnlocked>,           // nodeUnlocked
                                  TroupeActAssigned,                              // actAssigned
@@ -72,7 +72,7 @@ public:
                                  TroupeSharedBody<TroupeFleaMessageFromUser>,    // fleaMessageFromUser
                                  TroupeSharedBody<TroupeFleaMessageFromFlea>,    // fleaMessageFromFlea
                                  TroupeSharedBody<TroupeLetterWritten>,          // letterWritten
-                                 TroupeLetterId,                                 // letterRead
+                                 TroupeLetterRead,                                 // letterRead
                                  TroupeLetterAcknowledged,                       // letterAcknowledged
                                  TroupeConversationStarted,                      // conversationStarted
                                  TroupeAnniversaryTriggered,                     // anniversaryTriggered
@@ -107,7 +107,7 @@ public:
         return TroupeFleaRenamed{fleaId, std::move(newName)};
     }
     static TroupePayload fleaRecustomized(TroupeFleaRecustomized b) { return TroupePayload(std::move(b)); }
-    static TroupePayload fleaDeleted(Uuid fleaId) { return TroupeFleaIdOnly{fleaId}; }
+    static TroupePayload fleaDeleted(Uuid fleaId) { return TroupeFleaDeleted{fleaId}; }
     static TroupePayload xpEarned(std::optional<Uuid> fleaId, std::int64_t amount, TroupeXPSource source) {
         return TroupeXPEarned{fleaId, amount, source};
     }
@@ -141,7 +141,7 @@ public:
     static TroupePayload fleaMessageFromUser(TroupeFleaMessageFromUser b) { return TroupePayload(std::move(b)); }
     static TroupePayload fleaMessageFromFlea(TroupeFleaMessageFromFlea b) { return TroupePayload(std::move(b)); }
     static TroupePayload letterWritten(TroupeLetterWritten b) { return TroupePayload(std::move(b)); }
-    static TroupePayload letterRead(Uuid letterId) { return TroupeLetterId{letterId}; }
+    static TroupePayload letterRead(Uuid letterId) { return TroupeLetterRead{letterId}; }
     static TroupePayload letterAcknowledged(Uuid letterId, std::optional<Uuid> replyMessageId) {
         return TroupeLetterAcknowledged{letterId, replyMessageId};
     }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <utility>
 
-#include "flea/MacCustomFleaChange.h"
-#include "flea/MacCustomFleaStore.h"
+#include "flea/CustomFleaChange.h"
+#include "flea/CustomFleaStore.h"
 #include "troupe/model/TroupeEventKind.h"
 #include "troupe/model/TroupePayload.h"
 #include "troupe/store/TroupeStore.h"
@@ -18,12 +18,12 @@ public:
     CustomFleaTroupeMirror() = delete;
 
     // The kind and payload of the troupe event for one roster change.
-    static std::pair<TroupeEventKind, TroupePayload> eventFor(const MacCustomFleaChange& change);
+    static std::pair<TroupeEventKind, TroupePayload> eventFor(const CustomFleaChange& change);
 
     // Plugs the mirror into the roster. `troupe` gives the troupe store when the first change
     // comes (so the store is only built when it is needed); each event is stamped with the time
     // it is built. A refused event is dropped, as the roster has been saved already.
-    static void connect(MacCustomFleaStore& fleas, std::function<TroupeStore&()> troupe);
+    static void connect(CustomFleaStore& fleas, std::function<TroupeStore&()> troupe);
 };
 
 }  // namespace tinkertent

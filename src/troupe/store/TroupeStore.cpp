@@ -11,7 +11,7 @@
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Saturating.h"
 #include "troupe/fold/TroupeFold.h"
-#include "troupe/model/TroupeClock.h"
+#include "troupe/model/TroupeClockSkew.h"
 
 namespace tinkertent {
 namespace {
@@ -122,8 +122,8 @@ void TroupeStore::setSharedMainThreadDispatcher(MainThreadDispatcher dispatcher)
 
 fs::path TroupeStore::defaultDirectory(const Paths& paths) {
     std::error_code ec;
-    fs::create_directories(paths.appSupportDir, ec);
-    if (!ec && fs::is_directory(paths.appSupportDir, ec)) return paths.appSupportDir / "Troupe";
+    fs::create_directories(paths.dataDir, ec);
+    if (!ec && fs::is_directory(paths.dataDir, ec)) return paths.dataDir / "Troupe";
     return privateTemporaryFolder(paths.tempDir) / "Troupe";
 }
 
@@ -195,7 +195,7 @@ std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
 
 TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
     const Date now = clock_.now();
-    if (!TroupeClock::isWithinSkewWindow(event.ts, now)) return fail(TroupeStoreError::clockSkew());
+    if (!TroupeClockSkew::isWithinSkewWindow(event.ts, now)) return fail(TroupeStoreError::clockSkew());
     if (event.schemaVersion > troupeSchemaVersion) {
         return fail(TroupeStoreError::schemaVersionUnsupported(event.schemaVersion));
     }

@@ -22,7 +22,7 @@ Paths::Environment envOf(std::map<std::string, std::string> values) {
 TEST(Paths, FollowTheXdgFolders) {
     const Paths p = Paths::fromEnvironment(envOf({{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/data"}}));
     EXPECT_EQ(p.configDir, fs::path("/home/ann/.config/tinkertent"));
-    EXPECT_EQ(p.appSupportDir, fs::path("/data/tinkertent"));
+    EXPECT_EQ(p.dataDir, fs::path("/data/tinkertent"));
     EXPECT_EQ(p.homeDataDir, fs::path("/home/ann/.tinkertent"));
     EXPECT_EQ(p.desktopDir, fs::path("/home/ann/Desktop"));
     EXPECT_EQ(p.tempDir, fs::path("/tmp"));

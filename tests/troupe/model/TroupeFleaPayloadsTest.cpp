@@ -140,13 +140,13 @@ TEST(TroupeFleaPayloads, CreatedRejectsMalformedRequiredAndOptionalKeys) {
 
 TEST(TroupeFleaPayloads, SmallBodiesDecodeStrictlyAndRoundTrip) {
     expectExactRoundTrip<TroupeFleaRenamed>(R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF","newName":""})");
-    expectExactRoundTrip<TroupeFleaIdOnly>(R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF"})");
+    expectExactRoundTrip<TroupeFleaDeleted>(R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF"})");
     expectExactRoundTrip<TroupeActAssigned>(R"({"actKey":"juggling","fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF"})");
     expectRejections<TroupeFleaRenamed>({
         {R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF"})", "newName"},
         {R"({"fleaId":null,"newName":"x"})", "fleaId"},
     });
-    expectRejections<TroupeFleaIdOnly>({{R"({"newName":"x"})", "fleaId"}, {R"({"fleaId":42})", "fleaId"}});
+    expectRejections<TroupeFleaDeleted>({{R"({"newName":"x"})", "fleaId"}, {R"({"fleaId":42})", "fleaId"}});
     expectRejections<TroupeActAssigned>({
         {R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF","actKey":["a"]})", "actKey"},
         {R"({"actKey":"a","fleaId":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"})", "fleaId"},

@@ -74,7 +74,7 @@ TEST(TroupeLetterPayloads, RejectsMalformedKeysAndUnknownAnniversaryKinds) {
          "anniversaryKind"},
         {"{" + anniversary + R"(,"anniversaryKind":null,"originalEventTs":"2024-01-01T00:00:00Z"})", "anniversaryKind"},
     });
-    expectRejections<TroupeLetterId>({{R"({"letterId":"0b3c6a5e1d2f4a7b9c8de1f203a4b5c6"})", "letterId"}});
+    expectRejections<TroupeLetterRead>({{R"({"letterId":"0b3c6a5e1d2f4a7b9c8de1f203a4b5c6"})", "letterId"}});
     expectRejections<TroupeLetterAcknowledged>({
         {R"({"replyMessageId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6"})", "letterId"},
         {R"({"letterId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6","replyMessageId":false})", "replyMessageId"},
@@ -104,7 +104,7 @@ TEST(TroupeLetterPayloads, OptionalKeysAndUncheckedPeriods) {
     EXPECT_EQ(encoded(ack), R"({"letterId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6"})");
     expectExactRoundTrip<TroupeLetterAcknowledged>(
         R"({"letterId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6","replyMessageId":"F47AC10B-58CC-4372-A567-0E02B2C3D479"})");
-    expectExactRoundTrip<TroupeLetterId>(R"({"letterId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6"})");
+    expectExactRoundTrip<TroupeLetterRead>(R"({"letterId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6"})");
     expectExactRoundTrip<TroupeAnniversaryTriggered>(
         R"({"anniversaryKind":"1y","fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF","originalEventTs":"2024-02-29T12:00:00Z"})");
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flea/MacCustomFleaStore.h"
+#include "flea/CustomFleaStore.h"
 #include "support/TempPreferences.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 
@@ -18,11 +18,11 @@ protected:
                   TroupeStore::Options{prefs_.dir() / "Troupe", std::nullopt, std::nullopt}),
           fleas_(*prefs_, clock_) {
         CustomFleaTroupeMirror::connect(fleas_, [this]() -> TroupeStore& { return troupe_; });
-        prefs_->set(MacCustomFleaStore::dualWriteKey, true);
+        prefs_->set(CustomFleaStore::dualWriteKey, true);
     }
 
-    MacCustomFlea flea(std::string name, std::int64_t xp = 0) {
-        return MacCustomFlea::make({.name = std::move(name),
+    CustomFlea flea(std::string name, std::int64_t xp = 0) {
+        return CustomFlea::make({.name = std::move(name),
                                     .hatKind = "crown",
                                     .discoveredAct = "cannon",
                                     .createdAt = kNow - 60,
@@ -44,14 +44,14 @@ protected:
     ManualClock clock_;
     NotificationCenter centre_;
     TroupeStore troupe_;
-    MacCustomFleaStore fleas_;
+    CustomFleaStore fleas_;
     std::size_t seen_ = 0;
 };
 
 }  // namespace
 
 TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
-    const MacCustomFlea zing = flea("Zing", 30);
+    const CustomFlea zing = flea("Zing", 30);
     fleas_.add(zing);
     auto events = newEvents();
     ASSERT_EQ(events.size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
     fleas_.remove(zing);
     events = newEvents();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(*events[0].payload.get<TroupeFleaIdOnly>(), TroupeFleaIdOnly{zing.id});
+    EXPECT_EQ(*events[0].payload.get<TroupeFleaDeleted>(), TroupeFleaDeleted{zing.id});
 
     // The troupe followed along.
     const TroupeFlea& mirrored = troupe_.snapshot().fleas.at(zing.id);
@@ -110,14 +110,14 @@ TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
 }
 
 TEST_F(CustomFleaTroupeMirrorTest, NothingIsMirroredWhileDualWriteIsOff) {
-    prefs_->set(MacCustomFleaStore::dualWriteKey, false);
-    const MacCustomFlea pip = flea("Pip");
+    prefs_->set(CustomFleaStore::dualWriteKey, false);
+    const CustomFlea pip = flea("Pip");
     fleas_.add(pip);
     fleas_.addXP(4, pip.id);
     fleas_.addXPToAll(1);
     fleas_.remove(pip);
     EXPECT_TRUE(newEvents().empty());
-    prefs_->remove(MacCustomFleaStore::dualWriteKey);  // absent reads as off
+    prefs_->remove(CustomFleaStore::dualWriteKey);  // absent reads as off
     fleas_.add(pip);
     EXPECT_TRUE(newEvents().empty());
 }

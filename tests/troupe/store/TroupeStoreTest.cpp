@@ -339,7 +339,7 @@ TEST_F(TroupeStoreTest, WriteFailuresAreKeptAndShownUntilTheDiskAllows) {
 TEST(TroupeStoreFolder, FallsBackToAPrivateTemporaryFolder) {
     TempDir temp;
     Paths paths;
-    paths.appSupportDir = temp / "file-in-the-way" / "tinkertent";
+    paths.dataDir = temp / "file-in-the-way" / "tinkertent";
     TempDir::writeFile(temp / "file-in-the-way", "x");
     paths.tempDir = temp.path();
     const fs::path dir = TroupeStore::defaultDirectory(paths);
@@ -360,7 +360,7 @@ TEST(TroupeStoreFolder, FallsBackToAPrivateTemporaryFolder) {
     EXPECT_EQ(st.st_mode & 077, 0u);
 
     Paths normal = paths;
-    normal.appSupportDir = temp / "data" / "tinkertent";
+    normal.dataDir = temp / "data" / "tinkertent";
     EXPECT_EQ(TroupeStore::defaultDirectory(normal), temp / "data" / "tinkertent" / "Troupe");
 }
 

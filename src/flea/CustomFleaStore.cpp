@@ -1,4 +1,4 @@
-#include "MacCustomFleaStore.h"
+#include "CustomFleaStore.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,80 +15,80 @@ bool contains(const std::vector<std::string>& list, std::string_view value) {
 
 }  // namespace
 
-MacCustomFleaStore::MacCustomFleaStore(Preferences& prefs, const Clock& clock, Reporter report)
+CustomFleaStore::CustomFleaStore(Preferences& prefs, const Clock& clock, Reporter report)
     : prefs_(prefs), clock_(clock), report_(std::move(report)) {
     load();
 }
 
-MacCustomFleaStore& MacCustomFleaStore::shared() {
-    static MacCustomFleaStore store(Preferences::standard());
+CustomFleaStore& CustomFleaStore::shared() {
+    static CustomFleaStore store(Preferences::standard());
     return store;
 }
 
-void MacCustomFleaStore::setFleas(std::vector<MacCustomFlea> fleas) {
+void CustomFleaStore::setFleas(std::vector<CustomFlea> fleas) {
     willChange();
     fleas_ = std::move(fleas);
 }
 
-MacCustomFleaStore::ObserverToken MacCustomFleaStore::addObserver(Observer observer) {
+CustomFleaStore::ObserverToken CustomFleaStore::addObserver(Observer observer) {
     observers_.emplace_back(nextToken_, std::move(observer));
     return nextToken_++;
 }
 
-void MacCustomFleaStore::removeObserver(ObserverToken token) {
+void CustomFleaStore::removeObserver(ObserverToken token) {
     std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
 }
 
-void MacCustomFleaStore::setTroupeMirror(TroupeMirror mirror) { mirror_ = std::move(mirror); }
+void CustomFleaStore::setTroupeMirror(TroupeMirror mirror) { mirror_ = std::move(mirror); }
 
-void MacCustomFleaStore::willChange() {
+void CustomFleaStore::willChange() {
     const auto observers = observers_;  // an observer may remove itself
     for (const auto& [token, observer] : observers) observer();
 }
 
-MacCustomFlea* MacCustomFleaStore::find(const Uuid& fleaID) {
-    const auto it = std::find_if(fleas_.begin(), fleas_.end(), [&](const MacCustomFlea& f) { return f.id == fleaID; });
+CustomFlea* CustomFleaStore::find(const Uuid& fleaID) {
+    const auto it = std::find_if(fleas_.begin(), fleas_.end(), [&](const CustomFlea& f) { return f.id == fleaID; });
     return it == fleas_.end() ? nullptr : &*it;
 }
 
 // Both take a copy first: the given flea may be an element of the roster itself.
-void MacCustomFleaStore::add(MacCustomFlea flea) {
+void CustomFleaStore::add(CustomFlea flea) {
     willChange();
     fleas_.push_back(flea);
     save();
-    troupeEmit(MacCustomFleaCreated{std::move(flea)});
+    troupeEmit(CustomFleaCreated{std::move(flea)});
 }
 
-void MacCustomFleaStore::remove(const MacCustomFlea& flea) {
+void CustomFleaStore::remove(const CustomFlea& flea) {
     const Uuid id = flea.id;
     // Nothing to delete: no save and no delete event for a flea this roster never held.
     if (!find(id)) return;
     willChange();
-    std::erase_if(fleas_, [&](const MacCustomFlea& f) { return f.id == id; });
+    std::erase_if(fleas_, [&](const CustomFlea& f) { return f.id == id; });
     save();
-    troupeEmit(MacCustomFleaDeleted{id});
+    troupeEmit(CustomFleaDeleted{id});
 }
 
-void MacCustomFleaStore::addXP(std::int64_t amount, const Uuid& fleaID) {
-    MacCustomFlea* flea = find(fleaID);
+void CustomFleaStore::addXP(std::int64_t amount, const Uuid& fleaID) {
+    CustomFlea* flea = find(fleaID);
     if (!flea) return;
     willChange();
     flea->xp = saturatingAdd(flea->xp, amount);
     save();
-    if (amount > 0) troupeEmit(MacCustomFleaXPEarned{fleaID, amount, MacCustomFleaXPSource::practice});
+    if (amount > 0) troupeEmit(CustomFleaXPEarned{fleaID, amount, CustomFleaXPSource::practice});
 }
 
-void MacCustomFleaStore::addXPToAll(std::int64_t amount) {
+void CustomFleaStore::addXPToAll(std::int64_t amount) {
     for (auto& flea : fleas_) {
         willChange();
         flea.xp = saturatingAdd(flea.xp, amount);
     }
     save();
-    if (amount >= 1) troupeEmit(MacCustomFleaXPEarned{std::nullopt, amount, MacCustomFleaXPSource::click});
+    if (amount >= 1) troupeEmit(CustomFleaXPEarned{std::nullopt, amount, CustomFleaXPSource::click});
 }
 
-bool MacCustomFleaStore::unlock(std::string_view nodeID, const Uuid& fleaID, const ProgressionSpec& spec) {
-    MacCustomFlea* flea = find(fleaID);
+bool CustomFleaStore::unlock(std::string_view nodeID, const Uuid& fleaID, const ProgressionSpec& spec) {
+    CustomFlea* flea = find(fleaID);
     if (!flea) return false;
 
     static const std::vector<ProgressionSpec::TechNode> noTree;
@@ -112,19 +112,19 @@ bool MacCustomFleaStore::unlock(std::string_view nodeID, const Uuid& fleaID, con
     willChange();
     flea->xp -= cost;  // cannot overflow: 0 <= cost <= xp
     flea->unlockedNodeIDs.emplace_back(nodeID);
-    const MacCustomFleaNodeUnlocked change{fleaID, flea->discoveredAct, std::string(nodeID), cost};
+    const CustomFleaNodeUnlocked change{fleaID, flea->discoveredAct, std::string(nodeID), cost};
     save();
     troupeEmit(change);
     return true;
 }
 
-void MacCustomFleaStore::updateInnerLife(const Uuid& fleaID, std::vector<std::string> customTraits,
+void CustomFleaStore::updateInnerLife(const Uuid& fleaID, std::vector<std::string> customTraits,
                                          std::string voiceStyleRaw, double voicePitchSemitones, double voiceTempo,
                                          double voiceTexture, std::optional<std::string> ambition,
                                          std::vector<std::string> superstitions) {
-    MacCustomFlea* flea = find(fleaID);
+    CustomFlea* flea = find(fleaID);
     if (!flea) return;
-    MacCustomFlea updated = MacCustomFlea::make(
+    CustomFlea updated = CustomFlea::make(
         {
             .id = flea->id,
             .name = flea->name,
@@ -148,10 +148,10 @@ void MacCustomFleaStore::updateInnerLife(const Uuid& fleaID, std::vector<std::st
     *flea = updated;
     save();
     auto normalizedAmbition = updated.normalizedAmbition();
-    troupeEmit(MacCustomFleaRecustomized{std::move(updated), std::move(normalizedAmbition)});
+    troupeEmit(CustomFleaRecustomized{std::move(updated), std::move(normalizedAmbition)});
 }
 
-std::optional<std::string> MacCustomFleaStore::committedBranch(const MacCustomFlea& flea,
+std::optional<std::string> CustomFleaStore::committedBranch(const CustomFlea& flea,
                                                                const std::vector<ProgressionSpec::TechNode>& tree) {
     for (const auto& node : tree) {
         if (node.branch && contains(flea.unlockedNodeIDs, node.id)) return node.branch;
@@ -159,7 +159,7 @@ std::optional<std::string> MacCustomFleaStore::committedBranch(const MacCustomFl
     return std::nullopt;
 }
 
-void MacCustomFleaStore::load() {
+void CustomFleaStore::load() {
     const auto stored = prefs_.object(key);
     if (!stored) return;
     const Bytes* bytes = stored->get<Bytes>();
@@ -170,10 +170,10 @@ void MacCustomFleaStore::load() {
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     auto decoded = decodeJson(text, [this](JsonValue root) {
         if (!root.isArray()) throwJsonType("an array");
-        std::vector<MacCustomFlea> fleas;
+        std::vector<CustomFlea> fleas;
         root.forEachElement([&](JsonValue element) {
             try {
-                fleas.push_back(MacCustomFlea::fromJson(element, prefs_, clock_));
+                fleas.push_back(CustomFlea::fromJson(element, prefs_, clock_));
             } catch (JsonDecodeError& e) {
                 e.addPathPrefix("[" + std::to_string(fleas.size()) + "]");
                 throw;
@@ -190,7 +190,7 @@ void MacCustomFleaStore::load() {
 
 // The roster starts empty, and its next save would replace what could not be read: keep the
 // stored value under a key of its own first, never over an earlier kept value, and say so once.
-void MacCustomFleaStore::keepAside(const PrefValue& stored, const std::string& problem) {
+void CustomFleaStore::keepAside(const PrefValue& stored, const std::string& problem) {
     std::string asideKey = unreadableKey;
     for (int n = 2; prefs_.contains(asideKey) && prefs_.object(asideKey) != stored; ++n) {
         asideKey = std::string(unreadableKey) + "." + std::to_string(n);
@@ -201,7 +201,7 @@ void MacCustomFleaStore::keepAside(const PrefValue& stored, const std::string& p
     reportLine(report_, line);
 }
 
-void MacCustomFleaStore::save() {
+void CustomFleaStore::save() {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& flea : fleas_) array.push_back(flea.toJson());
     const auto text = writeJson(array);
@@ -209,7 +209,7 @@ void MacCustomFleaStore::save() {
     prefs_.set(key, Bytes(text->begin(), text->end()));
 }
 
-void MacCustomFleaStore::troupeEmit(const MacCustomFleaChange& change) {
+void CustomFleaStore::troupeEmit(const CustomFleaChange& change) {
     if (!prefs_.boolValue(dualWriteKey)) return;
     if (mirror_) mirror_(change);
 }

@@ -9,15 +9,15 @@
 namespace tinkertent {
 
 // The threshold of the flea's level and that of the next one.
-struct MacFleaProgressBounds {
+struct FleaProgressBounds {
     std::int64_t current = 0;
     std::int64_t next = 0;
-    bool operator==(const MacFleaProgressBounds&) const = default;
+    bool operator==(const FleaProgressBounds&) const = default;
 };
 
-class MacFleaLevels {
+class FleaLevels {
 public:
-    MacFleaLevels() = delete;
+    FleaLevels() = delete;
 
     // 0, 15, 40, 90, 180, 320, 520, 780, 1100, 1500, 2000, 2600.
     static const std::vector<std::int64_t>& builtInThresholds();
@@ -32,8 +32,8 @@ public:
 
     // At the last level both bounds are the last threshold. An empty table has no bounds: it
     // answers (0, 0), the same shape as the last level, so callers see a finished bar, not a fault.
-    static MacFleaProgressBounds progressBounds(std::int64_t xp);
-    static MacFleaProgressBounds progressBounds(std::int64_t xp, const std::vector<std::int64_t>& table);
+    static FleaProgressBounds progressBounds(std::int64_t xp);
+    static FleaProgressBounds progressBounds(std::int64_t xp, const std::vector<std::int64_t>& table);
 };
 
 }  // namespace tinkertent

@@ -1,4 +1,4 @@
-#include "troupe/model/TroupeClock.h"
+#include "troupe/model/TroupeClockSkew.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace tinkertent {
 namespace {
 
-TEST(TroupeClockTest, WindowBoundsAreInclusive) {
+TEST(TroupeClockSkewTest, WindowBoundsAreInclusive) {
     const Date now = Date::fromReference(800000000);
     struct Case {
         double offset;
@@ -25,21 +25,21 @@ TEST(TroupeClockTest, WindowBoundsAreInclusive) {
         {-1826 * 86400.0, false},  // five calendar years that hold a leap day
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TroupeClock::isWithinSkewWindow(now + c.offset, now), c.inside) << c.offset;
+        EXPECT_EQ(TroupeClockSkew::isWithinSkewWindow(now + c.offset, now), c.inside) << c.offset;
     }
 }
 
-TEST(TroupeClockTest, ReadsNowFromTheGivenClock) {
+TEST(TroupeClockSkewTest, ReadsNowFromTheGivenClock) {
     ManualClock clock(Date::fromReference(1000));
-    EXPECT_TRUE(TroupeClock::isWithinSkewWindow(Date::fromReference(1000 + 172800), clock));
+    EXPECT_TRUE(TroupeClockSkew::isWithinSkewWindow(Date::fromReference(1000 + 172800), clock));
     clock.advance(-1);
-    EXPECT_FALSE(TroupeClock::isWithinSkewWindow(Date::fromReference(1000 + 172800), clock));
+    EXPECT_FALSE(TroupeClockSkew::isWithinSkewWindow(Date::fromReference(1000 + 172800), clock));
 }
 
-TEST(TroupeClockTest, NotANumberIsOutside) {
+TEST(TroupeClockSkewTest, NotANumberIsOutside) {
     const Date now = Date::fromReference(0);
-    EXPECT_FALSE(TroupeClock::isWithinSkewWindow(Date::fromReference(std::nan("")), now));
-    EXPECT_FALSE(TroupeClock::isWithinSkewWindow(now, Date::fromReference(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_FALSE(TroupeClockSkew::isWithinSkewWindow(Date::fromReference(std::nan("")), now));
+    EXPECT_FALSE(TroupeClockSkew::isWithinSkewWindow(now, Date::fromReference(std::numeric_limits<double>::quiet_NaN())));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flea/FleaArtCGRenderer.h"
+#include "flea/paint/FleaArtPainter.h"
 
 using namespace tinkertent;
 
@@ -83,7 +83,7 @@ const FleaArtDescriptor kDescriptor{Uuid(), "", {0.2, 0.4, 0.6}, {0.8, 0.1, 0.1}
 std::vector<Stroke> record(const std::vector<Primitive>& primitives, QPointF anchor, double fleaSize) {
     RecordingDevice device;
     QPainter painter(&device);
-    FleaArtCGRenderer::drawPrimitives(primitives, kDescriptor, painter, anchor, fleaSize);
+    FleaArtPainter::drawPrimitives(primitives, kDescriptor, painter, anchor, fleaSize);
     painter.end();
     return device.engine.calls;
 }
@@ -123,14 +123,14 @@ QImage render(const std::vector<Primitive>& primitives, QPointF anchor, double f
     QImage image(100, 100, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    FleaArtCGRenderer::drawPrimitives(primitives, kDescriptor, painter, anchor, fleaSize);
+    FleaArtPainter::drawPrimitives(primitives, kDescriptor, painter, anchor, fleaSize);
     painter.end();
     return image;
 }
 
 }  // namespace
 
-TEST(FleaArtCGRenderer, BoxShapesAreCentredOnTheirOrigin) {
+TEST(FleaArtPainter, BoxShapesAreCentredOnTheirOrigin) {
     // An ellipse 0.5 × 0.25 flea sizes at flea size 14 fills a 7 × 3.5 box around the anchor.
     auto calls = record({box(Shape::ellipse, 0.5, 0.25)}, {100, 50}, 14);
     ASSERT_EQ(calls.size(), 1u);
@@ -150,7 +150,7 @@ TEST(FleaArtCGRenderer, BoxShapesAreCentredOnTheirOrigin) {
     expectRect(calls[2].path.boundingRect(), {99.5, 49.5, 1, 1});
 }
 
-TEST(FleaArtCGRenderer, TrianglePointsUpAndCornersStayInRange) {
+TEST(FleaArtPainter, TrianglePointsUpAndCornersStayInRange) {
     auto calls = record({box(Shape::triangle, 1, 1)}, {50, 50}, 20);
     ASSERT_EQ(calls.size(), 1u);
     const auto& t = calls[0].path;
@@ -175,7 +175,7 @@ TEST(FleaArtCGRenderer, TrianglePointsUpAndCornersStayInRange) {
     EXPECT_TRUE(cornerInk(0.125));          // radius 0.5
 }
 
-TEST(FleaArtCGRenderer, StrokesAndColours) {
+TEST(FleaArtPainter, StrokesAndColours) {
     Primitive stroked = box(Shape::rectangle, 1, 1);
     stroked.fill.reset();
     stroked.stroke = "body";
@@ -199,7 +199,7 @@ TEST(FleaArtCGRenderer, StrokesAndColours) {
     EXPECT_TRUE(record({bare}, {50, 50}, 14).empty());
 }
 
-TEST(FleaArtCGRenderer, RotationTurnsOnePrimitiveAboutItsOrigin) {
+TEST(FleaArtPainter, RotationTurnsOnePrimitiveAboutItsOrigin) {
     Primitive turned = box(Shape::rectangle, 1, 0.2, 1, 0);
     turned.rotation = 90;
     const auto calls = record({turned, box(Shape::rectangle, 1, 0.2)}, {50, 50}, 10);
@@ -213,7 +213,7 @@ TEST(FleaArtCGRenderer, RotationTurnsOnePrimitiveAboutItsOrigin) {
     EXPECT_TRUE(calls[1].transform.isIdentity());
 }
 
-TEST(FleaArtCGRenderer, PathSegments) {
+TEST(FleaArtPainter, PathSegments) {
     // At flea size 10 about the anchor (50, 50) a point (px, py) is (50 + 10 px, 50 + 10 py).
     auto calls = record({pathOf({{Kind::move, {0, 0}},
                                  {Kind::line, {1, 0, 99}},  // extra numbers are ignored
@@ -240,7 +240,7 @@ TEST(FleaArtCGRenderer, PathSegments) {
     }
 }
 
-TEST(FleaArtCGRenderer, ArcsFollowTheFlippedAnglesAndTheClockwiseFlag) {
+TEST(FleaArtPainter, ArcsFollowTheFlippedAnglesAndTheClockwiseFlag) {
     const auto arc = [](std::vector<double> pts) {
         const auto calls = record({pathOf({{Kind::arc, std::move(pts)}})}, {50, 50}, 10);
         return calls.empty() ? QPainterPath() : calls[0].path;
@@ -269,19 +269,19 @@ TEST(FleaArtCGRenderer, ArcsFollowTheFlippedAnglesAndTheClockwiseFlag) {
     EXPECT_TRUE(arc({0, 0, 1, 0}).isEmpty());
 }
 
-TEST(FleaArtCGRenderer, HatsAndProps) {
+TEST(FleaArtPainter, HatsAndProps) {
     FleaArtSpec::HatDefinition hat{"crown", "Crown", std::nullopt, std::vector<Primitive>{box(Shape::circle, 1, 1)}};
     RecordingDevice device;
     QPainter painter(&device);
     // Without anchorY the drawing sits 0.42 flea sizes above the anchor: (100, 50) becomes (100, 44.12).
-    FleaArtCGRenderer::drawHat(hat, kDescriptor, painter, {100, 50}, 14);
+    FleaArtPainter::drawHat(hat, kDescriptor, painter, {100, 50}, 14);
     hat.anchorY = 0.5;
-    FleaArtCGRenderer::drawHat(hat, kDescriptor, painter, {100, 50}, 14);
+    FleaArtPainter::drawHat(hat, kDescriptor, painter, {100, 50}, 14);
     hat.primitives = std::vector<Primitive>{};
-    FleaArtCGRenderer::drawHat(hat, kDescriptor, painter, {100, 50}, 14);
+    FleaArtPainter::drawHat(hat, kDescriptor, painter, {100, 50}, 14);
     hat.primitives.reset();
-    FleaArtCGRenderer::drawHat(hat, kDescriptor, painter, {100, 50}, 14);
-    FleaArtCGRenderer::drawProp({"apple", {box(Shape::circle, 1, 1)}}, kDescriptor, painter, {100, 50}, 20);
+    FleaArtPainter::drawHat(hat, kDescriptor, painter, {100, 50}, 14);
+    FleaArtPainter::drawProp({"apple", {box(Shape::circle, 1, 1)}}, kDescriptor, painter, {100, 50}, 20);
     painter.end();
     const auto& calls = device.engine.calls;
     ASSERT_EQ(calls.size(), 3u);
@@ -290,7 +290,7 @@ TEST(FleaArtCGRenderer, HatsAndProps) {
     expectRect(calls[2].path.boundingRect(), {90, 40, 20, 20});  // props are not shifted
 }
 
-TEST(FleaArtCGRenderer, PaintsInListOrderWithResolvedColours) {
+TEST(FleaArtPainter, PaintsInListOrderWithResolvedColours) {
     Primitive under = box(Shape::rectangle, 1, 1);
     under.fill = "body";
     Primitive over = box(Shape::rectangle, 0.5, 1);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "MacFleaVoiceStyle.h"
+#include "FleaVoiceStyle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
@@ -24,7 +24,7 @@
 
 namespace tinkertent {
 
-struct MacCustomFlea {
+struct CustomFlea {
     static constexpr std::size_t maxTraits = 3;
     static constexpr std::size_t maxSuperstitions = 3;
     static constexpr std::size_t ambitionLength = 80;     // user-perceived characters
@@ -67,13 +67,13 @@ struct MacCustomFlea {
     };
 
     // Builds and normalises a record; voice defaults come from `prefs` at the time of the call.
-    static MacCustomFlea make(Init init, const Preferences& prefs = Preferences::standard(),
+    static CustomFlea make(Init init, const Preferences& prefs = Preferences::standard(),
                               const Clock& clock = SystemClock::shared());
 
     // JSON: "name", "bodyColorIndex", "hatKind" and "discoveredAct" are required; every other key
     // may be absent or null (a fresh id, now, empty lists, the stored default style, voice
     // 0 / 1 / 1, xp 0). A wrongly typed value or a bad "id" fails the whole object.
-    static MacCustomFlea fromJson(JsonValue v, const Preferences& prefs = Preferences::standard(),
+    static CustomFlea fromJson(JsonValue v, const Preferences& prefs = Preferences::standard(),
                                   const Clock& clock = SystemClock::shared());
     // Every key in field order; "voiceStyleRaw" and "ambition" only when present. "createdAt" is
     // seconds since 2001-01-01, "id" upper-case text.
@@ -82,19 +82,19 @@ struct MacCustomFlea {
     // The level from the thresholds table in force now.
     int level() const;
     // The style `voiceStyleRaw` names exactly; earnest for none or any other text.
-    MacFleaVoiceStyle voiceStyle() const;
+    FleaVoiceStyle voiceStyle() const;
     // `ambition` trimmed and cut to 80 characters; none when nothing is left.
     std::optional<std::string> normalizedAmbition() const;
 
     static std::optional<std::string> normalizeAmbition(const std::optional<std::string>& ambition);
     static std::vector<std::string> normalizeSuperstitions(const std::vector<std::string>& superstitions);
 
-    bool operator==(const MacCustomFlea&) const = default;
+    bool operator==(const CustomFlea&) const = default;
 };
 
 }  // namespace tinkertent
 
 template <>
-struct std::hash<tinkertent::MacCustomFlea> {
-    std::size_t operator()(const tinkertent::MacCustomFlea& f) const noexcept;
+struct std::hash<tinkertent::CustomFlea> {
+    std::size_t operator()(const tinkertent::CustomFlea& f) const noexcept;
 };

@@ -1,8 +1,8 @@
-#include "TroupeClock.h"
+#include "TroupeClockSkew.h"
 
 namespace tinkertent {
 
-bool TroupeClock::isWithinSkewWindow(Date ts, Date now) {
+bool TroupeClockSkew::isWithinSkewWindow(Date ts, Date now) {
     const double d = ts - now;
     // Written so that a NaN fails both comparisons.
     return d >= -pastToleranceSeconds && d <= futureToleranceSeconds;

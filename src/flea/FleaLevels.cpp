@@ -1,4 +1,4 @@
-#include "MacFleaLevels.h"
+#include "FleaLevels.h"
 
 #include <algorithm>
 #include <mutex>
@@ -13,33 +13,33 @@ std::mutex& tableMutex() {
 }
 
 std::vector<std::int64_t>& table() {
-    static std::vector<std::int64_t> t = MacFleaLevels::builtInThresholds();
+    static std::vector<std::int64_t> t = FleaLevels::builtInThresholds();
     return t;
 }
 
 }  // namespace
 
-const std::vector<std::int64_t>& MacFleaLevels::builtInThresholds() {
+const std::vector<std::int64_t>& FleaLevels::builtInThresholds() {
     static const std::vector<std::int64_t> t{0, 15, 40, 90, 180, 320, 520, 780, 1100, 1500, 2000, 2600};
     return t;
 }
 
-std::vector<std::int64_t> MacFleaLevels::thresholds() {
+std::vector<std::int64_t> FleaLevels::thresholds() {
     std::lock_guard lock(tableMutex());
     return table();
 }
 
-void MacFleaLevels::setThresholds(std::vector<std::int64_t> thresholds) {
+void FleaLevels::setThresholds(std::vector<std::int64_t> thresholds) {
     std::lock_guard lock(tableMutex());
     table() = std::move(thresholds);
 }
 
-int MacFleaLevels::level(std::int64_t xp) {
+int FleaLevels::level(std::int64_t xp) {
     std::lock_guard lock(tableMutex());
     return level(xp, table());
 }
 
-int MacFleaLevels::level(std::int64_t xp, const std::vector<std::int64_t>& table) {
+int FleaLevels::level(std::int64_t xp, const std::vector<std::int64_t>& table) {
     // The table need not be sorted: the largest qualifying index wins.
     for (std::size_t i = table.size(); i > 0; --i) {
         if (table[i - 1] <= xp) return static_cast<int>(i);  // index i - 1, level i
@@ -47,12 +47,12 @@ int MacFleaLevels::level(std::int64_t xp, const std::vector<std::int64_t>& table
     return 1;
 }
 
-MacFleaProgressBounds MacFleaLevels::progressBounds(std::int64_t xp) {
+FleaProgressBounds FleaLevels::progressBounds(std::int64_t xp) {
     std::lock_guard lock(tableMutex());
     return progressBounds(xp, table());
 }
 
-MacFleaProgressBounds MacFleaLevels::progressBounds(std::int64_t xp, const std::vector<std::int64_t>& table) {
+FleaProgressBounds FleaLevels::progressBounds(std::int64_t xp, const std::vector<std::int64_t>& table) {
     if (table.empty()) return {};
     const std::size_t last = table.size() - 1;
     const auto lvl = static_cast<std::size_t>(level(xp, table));

@@ -1,4 +1,4 @@
-#include "MacFleaInnerLifeOptions.h"
+#include "FleaInnerLifeOptions.h"
 
 #include <algorithm>
 #include <functional>
@@ -7,8 +7,8 @@
 
 namespace tinkertent {
 
-const std::array<MacFleaTraitOption, 8>& MacFleaInnerLifeOptions::traits() {
-    static const std::array<MacFleaTraitOption, 8> table{{
+const std::array<FleaTraitOption, 8>& FleaInnerLifeOptions::traits() {
+    static const std::array<FleaTraitOption, 8> table{{
         {"ambition_curious", "Curious", "Ambition"},
         {"ambition_competitive", "Competitive", "Ambition"},
         {"ambition_mellow", "Mellow", "Ambition"},
@@ -21,7 +21,7 @@ const std::array<MacFleaTraitOption, 8>& MacFleaInnerLifeOptions::traits() {
     return table;
 }
 
-std::string MacFleaInnerLifeOptions::label(std::string_view traitID) {
+std::string FleaInnerLifeOptions::label(std::string_view traitID) {
     for (const auto& option : traits()) {
         if (option.id == traitID) return option.label;
     }
@@ -32,6 +32,6 @@ std::string MacFleaInnerLifeOptions::label(std::string_view traitID) {
 
 }  // namespace tinkertent
 
-std::size_t std::hash<tinkertent::MacFleaTraitOption>::operator()(const tinkertent::MacFleaTraitOption& o) const noexcept {
+std::size_t std::hash<tinkertent::FleaTraitOption>::operator()(const tinkertent::FleaTraitOption& o) const noexcept {
     return tinkertent::hashing::fields(o.id, o.label, o.family);
 }

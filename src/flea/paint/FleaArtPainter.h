@@ -8,12 +8,13 @@
 
 #include <vector>
 
-#include "FleaArtDescriptor.h"
-#include "FleaArtSpec.h"
+#include "flea/FleaArtDescriptor.h"
+#include "flea/FleaArtSpec.h"
 
 class QPainter;
+class QPainterPath;
 
-namespace tinkertent::FleaArtCGRenderer {
+namespace tinkertent::FleaArtPainter {
 
 // A hat's primitives at the anchor shifted by fleaSize × anchorY (-0.42 when absent), so a hat
 // anchored at the head top sits above it. A hat without primitives draws nothing.
@@ -28,10 +29,14 @@ void drawProp(const FleaArtSpec::StagePropDefinition& prop, const FleaArtDescrip
 void drawPrimitives(const std::vector<FleaArtSpec::Primitive>& primitives, const FleaArtDescriptor& descriptor,
                     QPainter& painter, QPointF anchor, double fleaSize);
 
+// A primitive's outline at the given flea size and anchor, in the caller's flipped coordinates
+// (y grows downwards).
+QPainterPath painterPath(const FleaArtSpec::Primitive& primitive, double fleaSize, QPointF anchor);
+
 // One primitive: filled (non-zero winding) and/or stroked (round joins and caps, at least 0.5
 // points wide) in its resolved colours, turned about its origin by its rotation. A primitive
 // with neither fill nor stroke draws nothing.
 void drawPrimitive(const FleaArtSpec::Primitive& primitive, const FleaArtDescriptor& descriptor, QPainter& painter,
                    QPointF anchor, double fleaSize);
 
-}  // namespace tinkertent::FleaArtCGRenderer
+}  // namespace tinkertent::FleaArtPainter

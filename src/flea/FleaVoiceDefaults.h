@@ -3,14 +3,14 @@
 // Numbers are clamped to the voice bounds both when read and when written; writing never
 // removes a key.
 
-#include "MacFleaVoiceStyle.h"
+#include "FleaVoiceStyle.h"
 #include "platform/foundation/Preferences.h"
 
 namespace tinkertent {
 
-class MacFleaVoiceDefaults {
+class FleaVoiceDefaults {
 public:
-    MacFleaVoiceDefaults() = delete;
+    FleaVoiceDefaults() = delete;
 
     static constexpr const char* styleKey = "tt_default_custom_flea_voice_style";
     static constexpr const char* pitchKey = "tt_default_custom_flea_voice_pitch";
@@ -18,8 +18,8 @@ public:
     static constexpr const char* textureKey = "tt_default_custom_flea_voice_texture";
 
     // Absent or unknown text: earnest.
-    static MacFleaVoiceStyle style(const Preferences& prefs);
-    static void setStyle(Preferences& prefs, MacFleaVoiceStyle style);
+    static FleaVoiceStyle style(const Preferences& prefs);
+    static void setStyle(Preferences& prefs, FleaVoiceStyle style);
 
     // Absent: 0, 1 and 1; otherwise the stored number clamped to its bound.
     static double pitch(const Preferences& prefs);

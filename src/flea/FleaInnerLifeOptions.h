@@ -8,19 +8,19 @@
 
 namespace tinkertent {
 
-struct MacFleaTraitOption {
+struct FleaTraitOption {
     std::string id;      // a trait identifier, e.g. "social_crowd"
     std::string label;   // shown to the user
     std::string family;  // "Ambition", "Luck" or "Company"
-    bool operator==(const MacFleaTraitOption&) const = default;
+    bool operator==(const FleaTraitOption&) const = default;
 };
 
-class MacFleaInnerLifeOptions {
+class FleaInnerLifeOptions {
 public:
-    MacFleaInnerLifeOptions() = delete;
+    FleaInnerLifeOptions() = delete;
 
     // The eight options in offering order.
-    static const std::array<MacFleaTraitOption, 8>& traits();
+    static const std::array<FleaTraitOption, 8>& traits();
 
     // The label of the option with exactly this id; for an unknown id, the id with every
     // underscore turned into a space ("lucky_charm" reads "lucky charm").
@@ -30,6 +30,6 @@ public:
 }  // namespace tinkertent
 
 template <>
-struct std::hash<tinkertent::MacFleaTraitOption> {
-    std::size_t operator()(const tinkertent::MacFleaTraitOption& o) const noexcept;
+struct std::hash<tinkertent::FleaTraitOption> {
+    std::size_t operator()(const tinkertent::FleaTraitOption& o) const noexcept;
 };

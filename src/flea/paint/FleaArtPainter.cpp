@@ -1,4 +1,4 @@
-#include "FleaArtCGRenderer.h"
+#include "FleaArtPainter.h"
 
 #include <QColor>
 #include <QPainter>
@@ -51,24 +51,26 @@ QColor opaque(ColorTriple c) {
 
 }  // namespace
 
-QPainterPath FleaArtSpec::Primitive::cgPath(double fleaSize, const QPointF& anchor) const {
-    const QPointF origin(anchor.x() + fleaSize * offsetX, anchor.y() + fleaSize * offsetY);
+namespace FleaArtPainter {
+
+QPainterPath painterPath(const FleaArtSpec::Primitive& primitive, double fleaSize, QPointF anchor) {
+    const QPointF origin(anchor.x() + fleaSize * primitive.offsetX, anchor.y() + fleaSize * primitive.offsetY);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     // Qt starts every path at (0, 0); here a path has no current point until its first move or arc.
     bool hasCurrentPoint = false;
 
-    if (shape != Shape::path) {
-        const double width = std::max(fleaSize * w.value_or(0), 1.0);
-        const double height = std::max(fleaSize * h.value_or(0), 1.0);
+    if (primitive.shape != Shape::path) {
+        const double width = std::max(fleaSize * primitive.w.value_or(0), 1.0);
+        const double height = std::max(fleaSize * primitive.h.value_or(0), 1.0);
         const QRectF box(origin.x() - width / 2, origin.y() - height / 2, width, height);
-        switch (shape) {
+        switch (primitive.shape) {
             case Shape::ellipse:
             case Shape::circle: path.addEllipse(box); break;
             case Shape::rectangle: path.addRect(box); break;
             case Shape::roundedRectangle: {
                 // Kept between a square corner and a fully rounded short side.
-                const double radius = std::min(width, height) * std::clamp(cornerRadius.value_or(0.5), 0.0, 0.5);
+                const double radius = std::min(width, height) * std::clamp(primitive.cornerRadius.value_or(0.5), 0.0, 0.5);
                 path.addRoundedRect(box, radius, radius);
                 break;
             }
@@ -84,8 +86,8 @@ QPainterPath FleaArtSpec::Primitive::cgPath(double fleaSize, const QPointF& anch
     }
 
     const auto at = [&](double px, double py) { return QPointF(origin.x() + fleaSize * px, origin.y() + fleaSize * py); };
-    if (!segments) return path;
-    for (const auto& segment : *segments) {
+    if (!primitive.segments) return path;
+    for (const auto& segment : *primitive.segments) {
         const auto& p = segment.pts;
         // Lines and curves need a current point; without one they are left out, as a move is expected first.
         switch (segment.kind) {
@@ -119,12 +121,11 @@ QPainterPath FleaArtSpec::Primitive::cgPath(double fleaSize, const QPointF& anch
     return path;
 }
 
-namespace FleaArtCGRenderer {
 
 void drawPrimitive(const FleaArtSpec::Primitive& primitive, const FleaArtDescriptor& descriptor, QPainter& painter,
                    QPointF anchor, double fleaSize) {
     if (!primitive.fill && !primitive.stroke) return;
-    const QPainterPath path = primitive.cgPath(fleaSize, anchor);
+    const QPainterPath path = painterPath(primitive, fleaSize, anchor);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -163,5 +164,5 @@ void drawProp(const FleaArtSpec::StagePropDefinition& prop, const FleaArtDescrip
     drawPrimitives(prop.primitives, descriptor, painter, anchor, fleaSize);
 }
 
-}  // namespace FleaArtCGRenderer
+}  // namespace FleaArtPainter
 }  // namespace tinkertent

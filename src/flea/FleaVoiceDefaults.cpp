@@ -1,4 +1,4 @@
-#include "MacFleaVoiceDefaults.h"
+#include "FleaVoiceDefaults.h"
 
 #include "FleaSpeechTuning.h"
 
@@ -12,35 +12,35 @@ double readClamped(const Preferences& prefs, const char* key, double fallback, d
 
 }  // namespace
 
-MacFleaVoiceStyle MacFleaVoiceDefaults::style(const Preferences& prefs) {
+FleaVoiceStyle FleaVoiceDefaults::style(const Preferences& prefs) {
     const auto raw = prefs.string(styleKey);
-    return raw ? voiceStyleOrEarnest(std::string_view(*raw)) : MacFleaVoiceStyle::earnest;
+    return raw ? voiceStyleOrEarnest(std::string_view(*raw)) : FleaVoiceStyle::earnest;
 }
 
-void MacFleaVoiceDefaults::setStyle(Preferences& prefs, MacFleaVoiceStyle style) {
+void FleaVoiceDefaults::setStyle(Preferences& prefs, FleaVoiceStyle style) {
     prefs.set(styleKey, std::string(rawValue(style)));
 }
 
-double MacFleaVoiceDefaults::pitch(const Preferences& prefs) {
+double FleaVoiceDefaults::pitch(const Preferences& prefs) {
     return readClamped(prefs, pitchKey, 0, FleaVoiceBounds::clampPitch);
 }
-double MacFleaVoiceDefaults::tempo(const Preferences& prefs) {
+double FleaVoiceDefaults::tempo(const Preferences& prefs) {
     return readClamped(prefs, tempoKey, 1, FleaVoiceBounds::clampTempo);
 }
-double MacFleaVoiceDefaults::texture(const Preferences& prefs) {
+double FleaVoiceDefaults::texture(const Preferences& prefs) {
     return readClamped(prefs, textureKey, 1, FleaVoiceBounds::clampTexture);
 }
 
-void MacFleaVoiceDefaults::setPitch(Preferences& prefs, double semitones) {
+void FleaVoiceDefaults::setPitch(Preferences& prefs, double semitones) {
     prefs.set(pitchKey, FleaVoiceBounds::clampPitch(semitones));
 }
-void MacFleaVoiceDefaults::setTempo(Preferences& prefs, double tempo) {
+void FleaVoiceDefaults::setTempo(Preferences& prefs, double tempo) {
     prefs.set(tempoKey, FleaVoiceBounds::clampTempo(tempo));
 }
-void MacFleaVoiceDefaults::setTexture(Preferences& prefs, double texture) {
+void FleaVoiceDefaults::setTexture(Preferences& prefs, double texture) {
     prefs.set(textureKey, FleaVoiceBounds::clampTexture(texture));
 }
 
-double MacFleaVoiceDefaults::clamped(double value, double lo, double hi) { return FleaVoiceBounds::clamped(value, lo, hi); }
+double FleaVoiceDefaults::clamped(double value, double lo, double hi) { return FleaVoiceBounds::clamped(value, lo, hi); }
 
 }  // namespace tinkertent

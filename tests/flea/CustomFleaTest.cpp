@@ -3,9 +3,9 @@
 #include <set>
 
 #include "support/TempPreferences.h"
-#include "flea/MacCustomFlea.h"
-#include "flea/MacFleaLevels.h"
-#include "flea/MacFleaVoiceDefaults.h"
+#include "flea/CustomFlea.h"
+#include "flea/FleaLevels.h"
+#include "flea/FleaVoiceDefaults.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Text.h"
 
@@ -19,14 +19,14 @@ std::string repeat(std::string_view s, int n) {
     return out;
 }
 
-class MacCustomFleaTest : public ::testing::Test {
+class CustomFleaTest : public ::testing::Test {
 protected:
-    MacCustomFlea make(MacCustomFlea::Init init) { return MacCustomFlea::make(std::move(init), *prefs, clock); }
-    static MacCustomFlea::Init basics() {
+    CustomFlea make(CustomFlea::Init init) { return CustomFlea::make(std::move(init), *prefs, clock); }
+    static CustomFlea::Init basics() {
         return {.name = "Pip", .bodyColorIndex = 1, .hatKind = "crown", .discoveredAct = "cannon"};
     }
-    Result<MacCustomFlea> decode(std::string_view json) {
-        return decodeJson(json, [this](JsonValue v) { return MacCustomFlea::fromJson(v, *prefs, clock); });
+    Result<CustomFlea> decode(std::string_view json) {
+        return decodeJson(json, [this](JsonValue v) { return CustomFlea::fromJson(v, *prefs, clock); });
     }
 
     tinkertent::testsupport::TempPreferences prefs;
@@ -37,7 +37,7 @@ const Uuid kId = *Uuid::parse("3F2504E0-4F89-41D3-9A0C-0305E82C3301");
 
 }  // namespace
 
-TEST_F(MacCustomFleaTest, AmbitionIsTrimmedCutByCharactersAndEmptyBecomesNone) {
+TEST_F(CustomFleaTest, AmbitionIsTrimmedCutByCharactersAndEmptyBecomesNone) {
     const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
         {std::nullopt, std::nullopt},
         {"", std::nullopt},
@@ -59,7 +59,7 @@ TEST_F(MacCustomFleaTest, AmbitionIsTrimmedCutByCharactersAndEmptyBecomesNone) {
     }
 }
 
-TEST_F(MacCustomFleaTest, SuperstitionsAreTrimmedCutAndEmptiesNeverTakeAPlace) {
+TEST_F(CustomFleaTest, SuperstitionsAreTrimmedCutAndEmptiesNeverTakeAPlace) {
     using List = std::vector<std::string>;
     const std::pair<List, List> cases[] = {
         {{"  ", "black cats", "", " ladders ", "mirrors", "salt"}, {"black cats", "ladders", "mirrors"}},
@@ -76,7 +76,7 @@ TEST_F(MacCustomFleaTest, SuperstitionsAreTrimmedCutAndEmptiesNeverTakeAPlace) {
     }
 }
 
-TEST_F(MacCustomFleaTest, TraitsKeepTheFirstThreeUntrimmedAndVoiceValuesAreClamped) {
+TEST_F(CustomFleaTest, TraitsKeepTheFirstThreeUntrimmedAndVoiceValuesAreClamped) {
     auto init = basics();
     init.customTraits = {" ambition_curious", "social_duet", "unknown_trait", "social_crowd"};
     EXPECT_EQ(make(init).customTraits, (std::vector<std::string>{" ambition_curious", "social_duet", "unknown_trait"}));
@@ -101,7 +101,7 @@ TEST_F(MacCustomFleaTest, TraitsKeepTheFirstThreeUntrimmedAndVoiceValuesAreClamp
     }
 }
 
-TEST_F(MacCustomFleaTest, LeftOutValuesComeFromTheStoredVoiceDefaultsAndTheClock) {
+TEST_F(CustomFleaTest, LeftOutValuesComeFromTheStoredVoiceDefaultsAndTheClock) {
     const auto plain = make(basics());
     EXPECT_EQ(plain.voiceStyleRaw, "earnest");
     EXPECT_EQ(plain.voicePitchSemitones, 0);
@@ -111,10 +111,10 @@ TEST_F(MacCustomFleaTest, LeftOutValuesComeFromTheStoredVoiceDefaultsAndTheClock
     EXPECT_EQ(plain.xp, 0);
     EXPECT_NE(plain.id, make(basics()).id);
 
-    MacFleaVoiceDefaults::setStyle(*prefs, MacFleaVoiceStyle::lyrical);
-    MacFleaVoiceDefaults::setPitch(*prefs, 3);
-    MacFleaVoiceDefaults::setTempo(*prefs, 1.2);
-    MacFleaVoiceDefaults::setTexture(*prefs, 0.4);
+    FleaVoiceDefaults::setStyle(*prefs, FleaVoiceStyle::lyrical);
+    FleaVoiceDefaults::setPitch(*prefs, 3);
+    FleaVoiceDefaults::setTempo(*prefs, 1.2);
+    FleaVoiceDefaults::setTexture(*prefs, 0.4);
     const auto voiced = make(basics());
     EXPECT_EQ(voiced.voiceStyleRaw, "lyrical");
     EXPECT_EQ(voiced.voicePitchSemitones, 3);
@@ -126,12 +126,12 @@ TEST_F(MacCustomFleaTest, LeftOutValuesComeFromTheStoredVoiceDefaultsAndTheClock
     init.voicePitchSemitones = -1;
     const auto own = make(init);
     EXPECT_EQ(own.voiceStyleRaw, "Whisper");
-    EXPECT_EQ(own.voiceStyle(), MacFleaVoiceStyle::earnest);
+    EXPECT_EQ(own.voiceStyle(), FleaVoiceStyle::earnest);
     EXPECT_EQ(own.voicePitchSemitones, -1);
     EXPECT_EQ(own.voiceTempo, 1.2);
 }
 
-TEST_F(MacCustomFleaTest, WritesEveryKeyInFieldOrderWithReferenceSecondsAndUpperCaseId) {
+TEST_F(CustomFleaTest, WritesEveryKeyInFieldOrderWithReferenceSecondsAndUpperCaseId) {
     auto flea = make({
         .id = kId,
         .name = "Pip/Zing",
@@ -168,7 +168,7 @@ TEST_F(MacCustomFleaTest, WritesEveryKeyInFieldOrderWithReferenceSecondsAndUpper
               R"("hatKind":"topHat","discoveredAct":"cannon","createdAt":0,"customTraits":[],)"
               R"("voicePitchSemitones":-2.5,"voiceTempo":1,"voiceTexture":0.4,)"
               R"("superstitions":["black cats"],"xp":-42,"unlockedNodeIDs":["n1","n1"]})");
-    MacFleaVoiceDefaults::setStyle(*prefs, MacFleaVoiceStyle::deadpan);
+    FleaVoiceDefaults::setStyle(*prefs, FleaVoiceStyle::deadpan);
     auto back = decode(text);
     ASSERT_TRUE(back.ok()) << back.error().message;
     EXPECT_EQ(back->voiceStyleRaw, "deadpan");
@@ -176,9 +176,9 @@ TEST_F(MacCustomFleaTest, WritesEveryKeyInFieldOrderWithReferenceSecondsAndUpper
     EXPECT_EQ(*back, flea);
 }
 
-TEST_F(MacCustomFleaTest, DecodingFillsDefaultsAndNormalises) {
-    MacFleaVoiceDefaults::setStyle(*prefs, MacFleaVoiceStyle::terse);
-    MacFleaVoiceDefaults::setPitch(*prefs, 3);  // not used for missing numbers in JSON
+TEST_F(CustomFleaTest, DecodingFillsDefaultsAndNormalises) {
+    FleaVoiceDefaults::setStyle(*prefs, FleaVoiceStyle::terse);
+    FleaVoiceDefaults::setPitch(*prefs, 3);  // not used for missing numbers in JSON
     const std::string minimal = R"({"name":"Dot","bodyColorIndex":0,"hatKind":"none","discoveredAct":"juggling"})";
     const auto a = decode(minimal);
     const auto b = decode(minimal);
@@ -213,7 +213,7 @@ TEST_F(MacCustomFleaTest, DecodingFillsDefaultsAndNormalises) {
     EXPECT_TRUE(messy->unlockedNodeIDs.empty());
 }
 
-TEST_F(MacCustomFleaTest, DecodingFailsOnMissingRequiredKeysWrongTypesAndBadIds) {
+TEST_F(CustomFleaTest, DecodingFailsOnMissingRequiredKeysWrongTypesAndBadIds) {
     const std::string base = R"("name":"Dot","bodyColorIndex":0,"hatKind":"none","discoveredAct":"juggling")";
     const std::string cases[] = {
         R"({"bodyColorIndex":0,"hatKind":"none","discoveredAct":"juggling"})",
@@ -237,20 +237,20 @@ TEST_F(MacCustomFleaTest, DecodingFailsOnMissingRequiredKeysWrongTypesAndBadIds)
     EXPECT_TRUE(decode("{" + base + "}").ok());
 }
 
-TEST_F(MacCustomFleaTest, ComputedValues) {
-    MacFleaLevels::setThresholds(MacFleaLevels::builtInThresholds());
+TEST_F(CustomFleaTest, ComputedValues) {
+    FleaLevels::setThresholds(FleaLevels::builtInThresholds());
     auto flea = make(basics());
     const std::pair<std::int64_t, int> levels[] = {{-5, 1}, {14, 1}, {15, 2}, {100000, 12}};
     for (const auto& [xp, level] : levels) {
         flea.xp = xp;
         EXPECT_EQ(flea.level(), level) << xp;
     }
-    const std::pair<std::optional<std::string>, MacFleaVoiceStyle> styles[] = {
-        {std::nullopt, MacFleaVoiceStyle::earnest},
-        {"Whisper", MacFleaVoiceStyle::earnest},
-        {"Terse", MacFleaVoiceStyle::earnest},
-        {"terse", MacFleaVoiceStyle::terse},
-        {"mischievous", MacFleaVoiceStyle::mischievous},
+    const std::pair<std::optional<std::string>, FleaVoiceStyle> styles[] = {
+        {std::nullopt, FleaVoiceStyle::earnest},
+        {"Whisper", FleaVoiceStyle::earnest},
+        {"Terse", FleaVoiceStyle::earnest},
+        {"terse", FleaVoiceStyle::terse},
+        {"mischievous", FleaVoiceStyle::mischievous},
     };
     for (const auto& [raw, style] : styles) {
         flea.voiceStyleRaw = raw;
@@ -261,7 +261,7 @@ TEST_F(MacCustomFleaTest, ComputedValues) {
     EXPECT_EQ(flea.normalizedAmbition(), repeat("z", 80));
 }
 
-TEST_F(MacCustomFleaTest, EqualityAndHashCoverEveryField) {
+TEST_F(CustomFleaTest, EqualityAndHashCoverEveryField) {
     const auto flea = make(basics());
     auto later = flea;
     later.createdAt = flea.createdAt + 1;
@@ -269,7 +269,7 @@ TEST_F(MacCustomFleaTest, EqualityAndHashCoverEveryField) {
     auto signedZero = flea;
     signedZero.voicePitchSemitones = -0.0;
     ASSERT_EQ(signedZero, flea);
-    const std::hash<MacCustomFlea> h;
+    const std::hash<CustomFlea> h;
     EXPECT_EQ(h(signedZero), h(flea));
     auto noAmbition = flea, emptyAmbition = flea;
     emptyAmbition.ambition = "";

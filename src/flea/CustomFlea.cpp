@@ -1,41 +1,41 @@
-#include "MacCustomFlea.h"
+#include "CustomFlea.h"
 
 #include <utility>
 
 #include "platform/foundation/Hashing.h"
 #include "FleaSpeechTuning.h"
-#include "MacFleaLevels.h"
-#include "MacFleaVoiceDefaults.h"
+#include "FleaLevels.h"
+#include "FleaVoiceDefaults.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
 namespace {
 
 // The normalisation shared by `make` and `fromJson`; the voice style is filled in by the caller.
-MacCustomFlea normalized(MacCustomFlea f) {
-    if (f.customTraits.size() > MacCustomFlea::maxTraits) f.customTraits.resize(MacCustomFlea::maxTraits);
+CustomFlea normalized(CustomFlea f) {
+    if (f.customTraits.size() > CustomFlea::maxTraits) f.customTraits.resize(CustomFlea::maxTraits);
     f.voicePitchSemitones = FleaVoiceBounds::clampPitch(f.voicePitchSemitones);
     f.voiceTempo = FleaVoiceBounds::clampTempo(f.voiceTempo);
     f.voiceTexture = FleaVoiceBounds::clampTexture(f.voiceTexture);
-    f.ambition = MacCustomFlea::normalizeAmbition(f.ambition);
-    f.superstitions = MacCustomFlea::normalizeSuperstitions(f.superstitions);
+    f.ambition = CustomFlea::normalizeAmbition(f.ambition);
+    f.superstitions = CustomFlea::normalizeSuperstitions(f.superstitions);
     return f;
 }
 
 std::string defaultStyleRaw(const Preferences& prefs) {
-    return std::string(rawValue(MacFleaVoiceDefaults::style(prefs)));
+    return std::string(rawValue(FleaVoiceDefaults::style(prefs)));
 }
 
 }  // namespace
 
-std::optional<std::string> MacCustomFlea::normalizeAmbition(const std::optional<std::string>& ambition) {
+std::optional<std::string> CustomFlea::normalizeAmbition(const std::optional<std::string>& ambition) {
     if (!ambition) return std::nullopt;
     const std::string trimmed = text::trimmed(*ambition);
     if (trimmed.empty()) return std::nullopt;
     return text::prefix(trimmed, ambitionLength);
 }
 
-std::vector<std::string> MacCustomFlea::normalizeSuperstitions(const std::vector<std::string>& superstitions) {
+std::vector<std::string> CustomFlea::normalizeSuperstitions(const std::vector<std::string>& superstitions) {
     // Trimmed and cut first, so an empty entry never takes one of the places.
     std::vector<std::string> out;
     for (const auto& entry : superstitions) {
@@ -46,8 +46,8 @@ std::vector<std::string> MacCustomFlea::normalizeSuperstitions(const std::vector
     return out;
 }
 
-MacCustomFlea MacCustomFlea::make(Init init, const Preferences& prefs, const Clock& clock) {
-    MacCustomFlea f;
+CustomFlea CustomFlea::make(Init init, const Preferences& prefs, const Clock& clock) {
+    CustomFlea f;
     f.id = init.id;
     f.name = std::move(init.name);
     f.bodyColorIndex = init.bodyColorIndex;
@@ -56,9 +56,9 @@ MacCustomFlea MacCustomFlea::make(Init init, const Preferences& prefs, const Clo
     f.createdAt = init.createdAt ? *init.createdAt : clock.now();
     f.customTraits = std::move(init.customTraits);
     f.voiceStyleRaw = init.voiceStyleRaw ? std::move(*init.voiceStyleRaw) : defaultStyleRaw(prefs);
-    f.voicePitchSemitones = init.voicePitchSemitones ? *init.voicePitchSemitones : MacFleaVoiceDefaults::pitch(prefs);
-    f.voiceTempo = init.voiceTempo ? *init.voiceTempo : MacFleaVoiceDefaults::tempo(prefs);
-    f.voiceTexture = init.voiceTexture ? *init.voiceTexture : MacFleaVoiceDefaults::texture(prefs);
+    f.voicePitchSemitones = init.voicePitchSemitones ? *init.voicePitchSemitones : FleaVoiceDefaults::pitch(prefs);
+    f.voiceTempo = init.voiceTempo ? *init.voiceTempo : FleaVoiceDefaults::tempo(prefs);
+    f.voiceTexture = init.voiceTexture ? *init.voiceTexture : FleaVoiceDefaults::texture(prefs);
     f.ambition = std::move(init.ambition);
     f.superstitions = std::move(init.superstitions);
     f.xp = init.xp;
@@ -66,10 +66,10 @@ MacCustomFlea MacCustomFlea::make(Init init, const Preferences& prefs, const Clo
     return normalized(std::move(f));
 }
 
-MacCustomFlea MacCustomFlea::fromJson(JsonValue v, const Preferences& prefs, const Clock& clock) {
+CustomFlea CustomFlea::fromJson(JsonValue v, const Preferences& prefs, const Clock& clock) {
     using Strings = std::vector<std::string>;
     const JsonObjectReader r(v);
-    MacCustomFlea f;
+    CustomFlea f;
     const auto id = r.optional<Uuid>("id");
     f.id = id ? *id : Uuid::random();
     f.name = r.required<std::string>("name");
@@ -92,7 +92,7 @@ MacCustomFlea MacCustomFlea::fromJson(JsonValue v, const Preferences& prefs, con
     return normalized(std::move(f));
 }
 
-nlohmann::ordered_json MacCustomFlea::toJson() const {
+nlohmann::ordered_json CustomFlea::toJson() const {
     nlohmann::ordered_json j;
     j["id"] = id.toString();
     j["name"] = name;
@@ -112,17 +112,17 @@ nlohmann::ordered_json MacCustomFlea::toJson() const {
     return j;
 }
 
-int MacCustomFlea::level() const { return MacFleaLevels::level(xp); }
+int CustomFlea::level() const { return FleaLevels::level(xp); }
 
-MacFleaVoiceStyle MacCustomFlea::voiceStyle() const {
-    return voiceStyleRaw ? voiceStyleOrEarnest(std::string_view(*voiceStyleRaw)) : MacFleaVoiceStyle::earnest;
+FleaVoiceStyle CustomFlea::voiceStyle() const {
+    return voiceStyleRaw ? voiceStyleOrEarnest(std::string_view(*voiceStyleRaw)) : FleaVoiceStyle::earnest;
 }
 
-std::optional<std::string> MacCustomFlea::normalizedAmbition() const { return normalizeAmbition(ambition); }
+std::optional<std::string> CustomFlea::normalizedAmbition() const { return normalizeAmbition(ambition); }
 
 }  // namespace tinkertent
 
-std::size_t std::hash<tinkertent::MacCustomFlea>::operator()(const tinkertent::MacCustomFlea& f) const noexcept {
+std::size_t std::hash<tinkertent::CustomFlea>::operator()(const tinkertent::CustomFlea& f) const noexcept {
     return tinkertent::hashing::fields(f.id, f.name, f.bodyColorIndex, f.hatKind, f.discoveredAct,
                                    f.createdAt.secondsSinceReference, f.customTraits, f.voiceStyleRaw,
                                    f.voicePitchSemitones, f.voiceTempo, f.voiceTexture, f.ambition, f.superstitions,

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "support/TempPreferences.h"
-#include "flea/MacCustomFleaStore.h"
+#include "flea/CustomFleaStore.h"
 #include "platform/foundation/JsonWriter.h"
 
 using namespace tinkertent;
@@ -32,17 +32,17 @@ ProgressionSpec spec() {
     return s;
 }
 
-std::vector<MacCustomFleaChange> only(MacCustomFleaChange change) { return {std::move(change)}; }
+std::vector<CustomFleaChange> only(CustomFleaChange change) { return {std::move(change)}; }
 
-class MacCustomFleaStoreTest : public ::testing::Test {
+class CustomFleaStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { dualWrite(true); }
 
-    void dualWrite(bool on) { prefs->set(MacCustomFleaStore::dualWriteKey, on); }
+    void dualWrite(bool on) { prefs->set(CustomFleaStore::dualWriteKey, on); }
 
-    MacCustomFleaStore& open() {
-        store_ = std::make_unique<MacCustomFleaStore>(*prefs, clock, [this](const std::string& l) { lines.push_back(l); });
-        store_->setTroupeMirror([this](const MacCustomFleaChange& c) { changes.push_back(c); });
+    CustomFleaStore& open() {
+        store_ = std::make_unique<CustomFleaStore>(*prefs, clock, [this](const std::string& l) { lines.push_back(l); });
+        store_->setTroupeMirror([this](const CustomFleaChange& c) { changes.push_back(c); });
         store_->addObserver([this] {
             ++told;
             countWhenTold.push_back(store_->fleas().size());
@@ -50,8 +50,8 @@ protected:
         return *store_;
     }
 
-    MacCustomFlea flea(std::string name, std::int64_t xp = 0, std::string act = "cannon") {
-        return MacCustomFlea::make({.id = Uuid::random([this] { return ++seed; }),
+    CustomFlea flea(std::string name, std::int64_t xp = 0, std::string act = "cannon") {
+        return CustomFlea::make({.id = Uuid::random([this] { return ++seed; }),
                                     .name = std::move(name),
                                     .hatKind = "crown",
                                     .discoveredAct = std::move(act),
@@ -62,18 +62,18 @@ protected:
 
     // The stored roster bytes as text; none when nothing is stored.
     std::optional<std::string> stored() const {
-        auto bytes = prefs_const().data(MacCustomFleaStore::key);
+        auto bytes = prefs_const().data(CustomFleaStore::key);
         if (!bytes) return std::nullopt;
         return std::string(bytes->begin(), bytes->end());
     }
     // Whether `op` saves: the stored value is removed first.
     template <class F>
     bool saves(F&& op) {
-        prefs->remove(MacCustomFleaStore::key);
+        prefs->remove(CustomFleaStore::key);
         op();
-        return prefs->contains(MacCustomFleaStore::key);
+        return prefs->contains(CustomFleaStore::key);
     }
-    static std::string rosterJson(const std::vector<MacCustomFlea>& fleas) {
+    static std::string rosterJson(const std::vector<CustomFlea>& fleas) {
         nlohmann::ordered_json a = nlohmann::ordered_json::array();
         for (const auto& f : fleas) a.push_back(f.toJson());
         return writeJson(a).value();
@@ -83,8 +83,8 @@ protected:
     tinkertent::testsupport::TempPreferences prefs;
     ManualClock clock{Date::fromReference(5000)};
     std::uint64_t seed = 0;
-    std::unique_ptr<MacCustomFleaStore> store_;
-    std::vector<MacCustomFleaChange> changes;
+    std::unique_ptr<CustomFleaStore> store_;
+    std::vector<CustomFleaChange> changes;
     std::vector<std::string> lines;
     int told = 0;
     std::vector<std::size_t> countWhenTold;
@@ -92,90 +92,90 @@ protected:
 
 }  // namespace
 
-TEST_F(MacCustomFleaStoreTest, LoadsTheStoredRosterInOrder) {
+TEST_F(CustomFleaStoreTest, LoadsTheStoredRosterInOrder) {
     EXPECT_TRUE(open().fleas().empty());  // nothing stored
 
-    const std::vector<MacCustomFlea> roster{flea("Pip", 3), flea("Dot"), flea("Pip", 3)};
+    const std::vector<CustomFlea> roster{flea("Pip", 3), flea("Dot"), flea("Pip", 3)};
     const std::string json = rosterJson(roster);
-    prefs->set(MacCustomFleaStore::key, Bytes(json.begin(), json.end()));
+    prefs->set(CustomFleaStore::key, Bytes(json.begin(), json.end()));
     EXPECT_EQ(open().fleas(), roster);
     EXPECT_TRUE(lines.empty());
-    EXPECT_FALSE(prefs->contains(MacCustomFleaStore::unreadableKey));
+    EXPECT_FALSE(prefs->contains(CustomFleaStore::unreadableKey));
 }
 
-TEST_F(MacCustomFleaStoreTest, AnUnreadableRosterStartsEmptyButIsKeptAsideBeforeTheNextSave) {
+TEST_F(CustomFleaStoreTest, AnUnreadableRosterStartsEmptyButIsKeptAsideBeforeTheNextSave) {
     const std::string good = rosterJson({flea("Pip")});
     const std::string oneBad = good.substr(0, good.size() - 1) + R"(,{"name":"Dot"}])";
     const Bytes kept(oneBad.begin(), oneBad.end());
-    prefs->set(MacCustomFleaStore::key, kept);
+    prefs->set(CustomFleaStore::key, kept);
 
     auto& store = open();
     EXPECT_TRUE(store.fleas().empty());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("⚠️ ")) << lines[0];
-    EXPECT_NE(lines[0].find(MacCustomFleaStore::unreadableKey), std::string::npos) << lines[0];
-    EXPECT_EQ(prefs->data(MacCustomFleaStore::unreadableKey), kept);
+    EXPECT_NE(lines[0].find(CustomFleaStore::unreadableKey), std::string::npos) << lines[0];
+    EXPECT_EQ(prefs->data(CustomFleaStore::unreadableKey), kept);
 
     store.add(flea("Rex"));  // the save replaces the roster, not the copy
     EXPECT_EQ(store.fleas().size(), 1u);
-    EXPECT_EQ(prefs->data(MacCustomFleaStore::unreadableKey), kept);
+    EXPECT_EQ(prefs->data(CustomFleaStore::unreadableKey), kept);
 
     // The same bytes found again reuse their copy; other unreadable values never overwrite one.
-    prefs->set(MacCustomFleaStore::key, kept);
+    prefs->set(CustomFleaStore::key, kept);
     open();
-    EXPECT_FALSE(prefs->contains(std::string(MacCustomFleaStore::unreadableKey) + ".2"));
+    EXPECT_FALSE(prefs->contains(std::string(CustomFleaStore::unreadableKey) + ".2"));
     const std::vector<std::pair<PrefValue, std::string>> others = {
         {Bytes{'n', 'o', 't', ' ', 'j', 's', 'o', 'n'}, ".2"},
         {Bytes{'{', '}'}, ".3"},  // not an array
         {PrefValue("[]"), ".4"},  // text, not a data value
     };
     for (const auto& [value, suffix] : others) {
-        prefs->set(MacCustomFleaStore::key, value);
+        prefs->set(CustomFleaStore::key, value);
         EXPECT_TRUE(open().fleas().empty());
-        EXPECT_EQ(prefs->object(std::string(MacCustomFleaStore::unreadableKey) + suffix), value) << suffix;
+        EXPECT_EQ(prefs->object(std::string(CustomFleaStore::unreadableKey) + suffix), value) << suffix;
     }
-    EXPECT_EQ(prefs->data(MacCustomFleaStore::unreadableKey), kept);
+    EXPECT_EQ(prefs->data(CustomFleaStore::unreadableKey), kept);
     EXPECT_EQ(lines.size(), 5u);  // one line per unreadable load
 }
 
-TEST_F(MacCustomFleaStoreTest, AddAppendsSavesAndReportsTheCreatedFlea) {
+TEST_F(CustomFleaStoreTest, AddAppendsSavesAndReportsTheCreatedFlea) {
     auto& store = open();
     const auto pip = flea("Pip");
     const auto dot = flea("Dot");
     store.add(pip);
     store.add(dot);
     store.add(pip);  // a repeated id is kept
-    EXPECT_EQ(store.fleas(), (std::vector<MacCustomFlea>{pip, dot, pip}));
+    EXPECT_EQ(store.fleas(), (std::vector<CustomFlea>{pip, dot, pip}));
     EXPECT_EQ(stored(), rosterJson({pip, dot, pip}));
     EXPECT_EQ(countWhenTold, (std::vector<std::size_t>{0, 1, 2}));  // told before each change
-    EXPECT_EQ(changes, (std::vector<MacCustomFleaChange>{MacCustomFleaCreated{pip}, MacCustomFleaCreated{dot},
-                                                         MacCustomFleaCreated{pip}}));
+    EXPECT_EQ(changes, (std::vector<CustomFleaChange>{CustomFleaCreated{pip}, CustomFleaCreated{dot},
+                                                         CustomFleaCreated{pip}}));
 
     // A flea of the roster itself, while the list grows.
     for (int i = 0; i < 20; ++i) store.add(store.fleas()[1]);
     EXPECT_EQ(store.fleas().back(), dot);
-    EXPECT_EQ(changes.back(), MacCustomFleaChange{MacCustomFleaCreated{dot}});
+    EXPECT_EQ(changes.back(), CustomFleaChange{CustomFleaCreated{dot}});
 }
 
-TEST_F(MacCustomFleaStoreTest, RemoveDropsEveryFleaWithTheIdAndIgnoresAnUnknownOne) {
+TEST_F(CustomFleaStoreTest, RemoveDropsEveryFleaWithTheIdAndIgnoresAnUnknownOne) {
     auto& store = open();
     const auto pip = flea("Pip"), dot = flea("Dot");
     store.setFleas({pip, dot, pip});
     told = 0;
     EXPECT_TRUE(saves([&] { store.remove(store.fleas()[0]); }));  // an element of the roster itself
-    EXPECT_EQ(store.fleas(), std::vector<MacCustomFlea>{dot});
+    EXPECT_EQ(store.fleas(), std::vector<CustomFlea>{dot});
     EXPECT_EQ(stored(), rosterJson({dot}));
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(changes, only(MacCustomFleaDeleted{pip.id}));
+    EXPECT_EQ(changes, only(CustomFleaDeleted{pip.id}));
 
     changes.clear();
     EXPECT_FALSE(saves([&] { store.remove(pip); }));
-    EXPECT_EQ(store.fleas(), std::vector<MacCustomFlea>{dot});
+    EXPECT_EQ(store.fleas(), std::vector<CustomFlea>{dot});
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(changes.empty());
 }
 
-TEST_F(MacCustomFleaStoreTest, AddXPChangesTheFirstMatchAndReportsOnlyPositiveAmounts) {
+TEST_F(CustomFleaStoreTest, AddXPChangesTheFirstMatchAndReportsOnlyPositiveAmounts) {
     auto& store = open();
     const auto pip = flea("Pip", 5), dot = flea("Dot", 1);
     store.setFleas({pip, dot, pip});
@@ -191,9 +191,9 @@ TEST_F(MacCustomFleaStoreTest, AddXPChangesTheFirstMatchAndReportsOnlyPositiveAm
         EXPECT_EQ(store.fleas()[0].xp, c.xpAfter) << c.amount;
         EXPECT_EQ(store.fleas()[2].xp, 5);  // only the first match
         EXPECT_EQ(store.fleas()[1].xp, 1);
-        const std::vector<MacCustomFleaChange> expected{
-            MacCustomFleaXPEarned{pip.id, c.amount, MacCustomFleaXPSource::practice}};
-        EXPECT_EQ(changes, c.reported ? expected : std::vector<MacCustomFleaChange>{}) << c.amount;
+        const std::vector<CustomFleaChange> expected{
+            CustomFleaXPEarned{pip.id, c.amount, CustomFleaXPSource::practice}};
+        EXPECT_EQ(changes, c.reported ? expected : std::vector<CustomFleaChange>{}) << c.amount;
     }
     EXPECT_EQ(stored(), rosterJson(store.fleas()));
 
@@ -204,11 +204,11 @@ TEST_F(MacCustomFleaStoreTest, AddXPChangesTheFirstMatchAndReportsOnlyPositiveAm
     EXPECT_TRUE(changes.empty());
 }
 
-TEST_F(MacCustomFleaStoreTest, AddXPToAllChangesEachFleaSavesAlwaysAndReportsOneClickEvent) {
+TEST_F(CustomFleaStoreTest, AddXPToAllChangesEachFleaSavesAlwaysAndReportsOneClickEvent) {
     auto& store = open();
     EXPECT_TRUE(saves([&] { store.addXPToAll(2); }));  // an empty roster is saved too
     EXPECT_EQ(stored(), "[]");
-    EXPECT_EQ(changes, only(MacCustomFleaXPEarned{std::nullopt, 2, MacCustomFleaXPSource::click}));
+    EXPECT_EQ(changes, only(CustomFleaXPEarned{std::nullopt, 2, CustomFleaXPSource::click}));
 
     store.setFleas({flea("Pip", 1), flea("Dot", 7)});
     changes.clear();
@@ -226,7 +226,7 @@ TEST_F(MacCustomFleaStoreTest, AddXPToAllChangesEachFleaSavesAlwaysAndReportsOne
     EXPECT_TRUE(changes.empty());
 }
 
-TEST_F(MacCustomFleaStoreTest, ExperienceSaturatesAtTheSixtyFourBitBounds) {
+TEST_F(CustomFleaStoreTest, ExperienceSaturatesAtTheSixtyFourBitBounds) {
     auto& store = open();
     const auto high = flea("High", kMax - 5), low = flea("Low", kMin + 5);
     store.setFleas({high, low});
@@ -243,7 +243,7 @@ TEST_F(MacCustomFleaStoreTest, ExperienceSaturatesAtTheSixtyFourBitBounds) {
     EXPECT_EQ(stored(), rosterJson(store.fleas()));
 }
 
-TEST_F(MacCustomFleaStoreTest, UnlockSpendsTheCostAndRecordsTheNode) {
+TEST_F(CustomFleaStoreTest, UnlockSpendsTheCostAndRecordsTheNode) {
     auto& store = open();
     const auto pip = flea("Pip", 10);
     store.setFleas({pip});
@@ -253,10 +253,10 @@ TEST_F(MacCustomFleaStoreTest, UnlockSpendsTheCostAndRecordsTheNode) {
     EXPECT_EQ(store.fleas()[0].unlockedNodeIDs, std::vector<std::string>{"root"});
     EXPECT_EQ(told, 1);
     EXPECT_EQ(stored(), rosterJson(store.fleas()));
-    EXPECT_EQ(changes, only(MacCustomFleaNodeUnlocked{pip.id, "cannon", "root", 10}));
+    EXPECT_EQ(changes, only(CustomFleaNodeUnlocked{pip.id, "cannon", "root", 10}));
 }
 
-TEST_F(MacCustomFleaStoreTest, UnlockRefusalsChangeSaveAndReportNothing) {
+TEST_F(CustomFleaStoreTest, UnlockRefusalsChangeSaveAndReportNothing) {
     auto& store = open();
     const auto pip = flea("Pip", 100);
     auto rooted = flea("Rooted", 100);
@@ -292,31 +292,31 @@ TEST_F(MacCustomFleaStoreTest, UnlockRefusalsChangeSaveAndReportNothing) {
     EXPECT_EQ(store.fleas()[1].unlockedNodeIDs, (std::vector<std::string>{"root", "left", "plain"}));
 }
 
-TEST_F(MacCustomFleaStoreTest, ANegativeCostNeverAddsExperience) {
+TEST_F(CustomFleaStoreTest, ANegativeCostNeverAddsExperience) {
     auto& store = open();
     const auto pip = flea("Pip", 0), owing = flea("Owing", -5);
     store.setFleas({pip, owing});
     EXPECT_TRUE(store.unlock("misprint", pip.id, spec()));
     EXPECT_EQ(store.fleas()[0].xp, 0);
-    EXPECT_EQ(changes, only(MacCustomFleaNodeUnlocked{pip.id, "cannon", "misprint", 0}));
+    EXPECT_EQ(changes, only(CustomFleaNodeUnlocked{pip.id, "cannon", "misprint", 0}));
     EXPECT_FALSE(store.unlock("misprint", owing.id, spec()));  // counts as cost 0: -5 cannot pay it
     EXPECT_EQ(store.fleas()[1].xp, -5);
 }
 
-TEST_F(MacCustomFleaStoreTest, CommittedBranchFollowsTreeOrder) {
+TEST_F(CustomFleaStoreTest, CommittedBranchFollowsTreeOrder) {
     const auto tree = spec().acts["cannon"].techTree;
     auto f = flea("Pip");
-    EXPECT_EQ(MacCustomFleaStore::committedBranch(f, tree), std::nullopt);
+    EXPECT_EQ(CustomFleaStore::committedBranch(f, tree), std::nullopt);
     f.unlockedNodeIDs = {"root", "plain"};
-    EXPECT_EQ(MacCustomFleaStore::committedBranch(f, tree), std::nullopt);
+    EXPECT_EQ(CustomFleaStore::committedBranch(f, tree), std::nullopt);
     f.unlockedNodeIDs = {"right", "left"};  // both branches, as only stored data can hold
-    EXPECT_EQ(MacCustomFleaStore::committedBranch(f, tree), "A");
+    EXPECT_EQ(CustomFleaStore::committedBranch(f, tree), "A");
     f.unlockedNodeIDs = {"right"};
-    EXPECT_EQ(MacCustomFleaStore::committedBranch(f, tree), "B");
-    EXPECT_EQ(MacCustomFleaStore::committedBranch(f, {}), std::nullopt);
+    EXPECT_EQ(CustomFleaStore::committedBranch(f, tree), "B");
+    EXPECT_EQ(CustomFleaStore::committedBranch(f, {}), std::nullopt);
 }
 
-TEST_F(MacCustomFleaStoreTest, UpdateInnerLifeRebuildsTheFleaThroughTheInitializer) {
+TEST_F(CustomFleaStoreTest, UpdateInnerLifeRebuildsTheFleaThroughTheInitializer) {
     auto& store = open();
     auto pip = flea("Pip", 42);
     pip.unlockedNodeIDs = {"root"};
@@ -325,7 +325,7 @@ TEST_F(MacCustomFleaStoreTest, UpdateInnerLifeRebuildsTheFleaThroughTheInitializ
     told = 0;
     store.updateInnerLife(pip.id, {"ambition_curious", "social_duet", "superstition_omenist", "social_loner"},
                           "Whisper", 9, 0.1, 0.5, "  " + std::string(90, 'a') + " ", {"", " salt ", "ladders"});
-    const MacCustomFlea& now = store.fleas()[0];
+    const CustomFlea& now = store.fleas()[0];
     EXPECT_EQ(now.id, pip.id);
     EXPECT_EQ(now.name, "Pip");
     EXPECT_EQ(now.createdAt, pip.createdAt);
@@ -341,7 +341,7 @@ TEST_F(MacCustomFleaStoreTest, UpdateInnerLifeRebuildsTheFleaThroughTheInitializ
     EXPECT_EQ(store.fleas()[1], dot);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(stored(), rosterJson(store.fleas()));
-    EXPECT_EQ(changes, only(MacCustomFleaRecustomized{now, std::string(80, 'a')}));
+    EXPECT_EQ(changes, only(CustomFleaRecustomized{now, std::string(80, 'a')}));
 
     // Values that normalise to the stored ones change nothing.
     changes.clear();
@@ -356,16 +356,16 @@ TEST_F(MacCustomFleaStoreTest, UpdateInnerLifeRebuildsTheFleaThroughTheInitializ
     store.updateInnerLife(pip.id, {}, "terse", 0, 1, 1, "", {});
     EXPECT_EQ(store.fleas()[0].ambition, std::nullopt);
     EXPECT_EQ(changes.size(), 1u);
-    EXPECT_EQ(std::get<MacCustomFleaRecustomized>(changes[0]).ambition, std::nullopt);
+    EXPECT_EQ(std::get<CustomFleaRecustomized>(changes[0]).ambition, std::nullopt);
     EXPECT_FALSE(saves([&] { store.updateInnerLife(flea("Stranger").id, {}, "terse", 0, 1, 1, "x", {}); }));
     EXPECT_EQ(changes.size(), 1u);
 }
 
-TEST_F(MacCustomFleaStoreTest, NothingIsMirroredWhileDualWriteIsOff) {
+TEST_F(CustomFleaStoreTest, NothingIsMirroredWhileDualWriteIsOff) {
     auto& store = open();
     const auto pip = flea("Pip", 50);
     for (const PrefValue& off : {PrefValue(false), PrefValue("no"), PrefValue(std::int64_t{0})}) {
-        prefs->set(MacCustomFleaStore::dualWriteKey, off);
+        prefs->set(CustomFleaStore::dualWriteKey, off);
         store.add(pip);
         store.addXP(5, pip.id);
         store.addXPToAll(3);
@@ -373,7 +373,7 @@ TEST_F(MacCustomFleaStoreTest, NothingIsMirroredWhileDualWriteIsOff) {
         store.updateInnerLife(pip.id, {"social_duet"}, "terse", 1, 1, 1, "Fly", {});
         store.remove(pip);
     }
-    prefs->remove(MacCustomFleaStore::dualWriteKey);
+    prefs->remove(CustomFleaStore::dualWriteKey);
     store.add(pip);
     EXPECT_TRUE(changes.empty());
     EXPECT_TRUE(stored().has_value());  // the roster is still saved
@@ -384,7 +384,7 @@ TEST_F(MacCustomFleaStoreTest, NothingIsMirroredWhileDualWriteIsOff) {
     EXPECT_EQ(changes.size(), 1u);
 }
 
-TEST_F(MacCustomFleaStoreTest, ADirectWriteTellsObserversButDoesNotSave) {
+TEST_F(CustomFleaStoreTest, ADirectWriteTellsObserversButDoesNotSave) {
     auto& store = open();
     std::vector<std::size_t> other;
     const auto token = store.addObserver([&] { other.push_back(store.fleas().size()); });

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "MacCustomFlea.h"
-#include "MacCustomFleaChange.h"
+#include "CustomFlea.h"
+#include "CustomFleaChange.h"
 #include "ProgressionSpec.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -23,11 +23,11 @@
 
 namespace tinkertent {
 
-class MacCustomFleaStore {
+class CustomFleaStore {
 public:
     using Observer = std::function<void()>;
     using ObserverToken = std::uint64_t;
-    using TroupeMirror = std::function<void(const MacCustomFleaChange&)>;
+    using TroupeMirror = std::function<void(const CustomFleaChange&)>;
     using Reporter = ConsoleReporter;
 
     static constexpr const char* key = "tt_custom_fleas";
@@ -38,16 +38,16 @@ public:
 
     // Loads the roster from `prefs`. `report` receives the one-line notice of an unreadable
     // roster; by default it goes to standard error.
-    explicit MacCustomFleaStore(Preferences& prefs, const Clock& clock = SystemClock::shared(), Reporter report = {});
-    MacCustomFleaStore(const MacCustomFleaStore&) = delete;
-    MacCustomFleaStore& operator=(const MacCustomFleaStore&) = delete;
+    explicit CustomFleaStore(Preferences& prefs, const Clock& clock = SystemClock::shared(), Reporter report = {});
+    CustomFleaStore(const CustomFleaStore&) = delete;
+    CustomFleaStore& operator=(const CustomFleaStore&) = delete;
 
     // The process-wide roster in the standard preferences.
-    static MacCustomFleaStore& shared();
+    static CustomFleaStore& shared();
 
     // The roster in insertion order. A direct write tells the observers but does not save.
-    const std::vector<MacCustomFlea>& fleas() const { return fleas_; }
-    void setFleas(std::vector<MacCustomFlea> fleas);
+    const std::vector<CustomFlea>& fleas() const { return fleas_; }
+    void setFleas(std::vector<CustomFlea> fleas);
 
     ObserverToken addObserver(Observer observer);
     void removeObserver(ObserverToken token);
@@ -56,9 +56,9 @@ public:
     void setTroupeMirror(TroupeMirror mirror);
 
     // Appends the flea (an id already present is kept twice).
-    void add(MacCustomFlea flea);
+    void add(CustomFlea flea);
     // Removes every flea with the given flea's id; an id that matches none changes nothing.
-    void remove(const MacCustomFlea& flea);
+    void remove(const CustomFlea& flea);
     // Adds to the first flea with the id (negative amounts lower it); experience saturates at
     // the 64-bit bounds. Only a positive amount is mirrored.
     void addXP(std::int64_t amount, const Uuid& fleaID);
@@ -76,21 +76,21 @@ public:
 
     // The branch of the first node of `tree` (tree order, not unlock order) that the flea has
     // unlocked and that has a branch.
-    static std::optional<std::string> committedBranch(const MacCustomFlea& flea,
+    static std::optional<std::string> committedBranch(const CustomFlea& flea,
                                                       const std::vector<ProgressionSpec::TechNode>& tree);
 
 private:
     void willChange();
-    MacCustomFlea* find(const Uuid& fleaID);
+    CustomFlea* find(const Uuid& fleaID);
     void load();
     void keepAside(const PrefValue& stored, const std::string& problem);
     void save();
-    void troupeEmit(const MacCustomFleaChange& change);
+    void troupeEmit(const CustomFleaChange& change);
 
     Preferences& prefs_;
     const Clock& clock_;
     Reporter report_;
-    std::vector<MacCustomFlea> fleas_;
+    std::vector<CustomFlea> fleas_;
     std::vector<std::pair<ObserverToken, Observer>> observers_;
     ObserverToken nextToken_ = 1;
     TroupeMirror mirror_;

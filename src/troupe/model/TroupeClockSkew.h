@@ -6,8 +6,8 @@
 
 namespace tinkertent {
 
-struct TroupeClock {
-    TroupeClock() = delete;
+struct TroupeClockSkew {
+    TroupeClockSkew() = delete;
 
     // 48 hours ahead.
     static constexpr double futureToleranceSeconds = 172800;

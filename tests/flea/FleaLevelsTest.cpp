@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "flea/FleaLevels.h"
+
+using namespace tinkertent;
+
+namespace {
+
+constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+
+// Puts the built-in table back after a test that replaces the process-wide one.
+struct ThresholdsRestorer {
+    ~ThresholdsRestorer() { FleaLevels::setThresholds(FleaLevels::builtInThresholds()); }
+};
+
+}  // namespace
+
+TEST(FleaLevels, BuiltInTableLevels) {
+    ThresholdsRestorer restore;
+    FleaLevels::setThresholds(FleaLevels::builtInThresholds());
+    EXPECT_EQ(FleaLevels::thresholds(),
+              (std::vector<std::int64_t>{0, 15, 40, 90, 180, 320, 520, 780, 1100, 1500, 2000, 2600}));
+    const std::pair<std::int64_t, int> cases[] = {
+        {kMin, 1}, {-5, 1}, {0, 1}, {14, 1}, {15, 2}, {39, 2}, {40, 3}, {2599, 11}, {2600, 12}, {1000000, 12}, {kMax, 12},
+    };
+    for (const auto& [xp, level] : cases) EXPECT_EQ(FleaLevels::level(xp), level) << "xp " << xp;
+}
+
+TEST(FleaLevels, UnsortedAndEmptyTables) {
+    const std::vector<std::int64_t> unsorted{0, 50, 10};
+    EXPECT_EQ(FleaLevels::level(20, unsorted), 3);  // index 2 qualifies although index 1 does not
+    EXPECT_EQ(FleaLevels::level(5, unsorted), 1);
+    EXPECT_EQ(FleaLevels::level(60, unsorted), 3);
+    const std::vector<std::int64_t> empty;
+    for (std::int64_t xp : {kMin, std::int64_t{0}, kMax}) {
+        EXPECT_EQ(FleaLevels::level(xp, empty), 1);
+        EXPECT_EQ(FleaLevels::progressBounds(xp, empty), (FleaProgressBounds{0, 0}));
+    }
+}
+
+TEST(FleaLevels, ProgressBounds) {
+    const auto& t = FleaLevels::builtInThresholds();
+    const std::pair<std::int64_t, FleaProgressBounds> cases[] = {
+        {0, {0, 15}}, {100, {90, 180}}, {2600, {2600, 2600}}, {3000, {2600, 2600}}, {-5, {0, 15}}, {kMin, {0, 15}},
+    };
+    for (const auto& [xp, bounds] : cases) EXPECT_EQ(FleaLevels::progressBounds(xp, t), bounds) << "xp " << xp;
+    // Below the only threshold the level is still 1: both bounds are that threshold.
+    EXPECT_EQ(FleaLevels::progressBounds(-1, {5}), (FleaProgressBounds{5, 5}));
+}
+
+TEST(FleaLevels, ReplacedTableHoldsForTheProcessUntilReplacedAgain) {
+    ThresholdsRestorer restore;
+    FleaLevels::setThresholds({0, 10, 30});
+    EXPECT_EQ(FleaLevels::level(10), 2);
+    EXPECT_EQ(FleaLevels::progressBounds(12), (FleaProgressBounds{10, 30}));
+    FleaLevels::setThresholds({});
+    EXPECT_TRUE(FleaLevels::thresholds().empty());
+    EXPECT_EQ(FleaLevels::level(1000), 1);
+    EXPECT_EQ(FleaLevels::progressBounds(1000), (FleaProgressBounds{0, 0}));
+}
