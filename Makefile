@@ -1,6 +1,9 @@
 # make test   install what is missing, build the test build (ASan + UBSan, warnings as errors), run CTest
 # make bench  build Release and run the benchmarks
-.PHONY: deps test bench clean
+.PHONY: deps test bench clean layers
+
+layers:
+	python3 scripts/check-layers.py
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
@@ -10,6 +13,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 test: deps
+	python3 scripts/check-layers.py
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_WERROR=ON -DTT_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)

@@ -10,8 +10,14 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # foundation libraries
   nlohmann-json3-dev libsimdjson-dev libicu-dev libssl-dev
-  # drawing and windows
-  qt6-base-dev libgl-dev
+  # drawing and windows, X11 input, event sounds, the secret store
+  qt6-base-dev libgl-dev libxcb1-dev libxcb-xinput-dev libcanberra-dev qtkeychain-qt6-dev
+  # network (awaited with QCoro) and the cloud database
+  qcoro-qt6-dev libpq-dev
+  # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,
+  # a compositor and a tray, input synthesis, a session bus with a secret service; the layer check
+  libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils openbox xcompmgr trayer dbus-bin gnome-keyring
+  python3
   # a decimal-comma locale, so tests can prove number text ignores the process locale
   locales
   # fonts for stage text and emoji
