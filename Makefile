@@ -3,9 +3,6 @@
 # make bench  build Release and run the benchmarks
 .PHONY: deps run test bench clean layers
 
-layers:
-	python3 scripts/check-layers.py
-
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 BENCH_DIR := build/release
@@ -31,3 +28,6 @@ bench: deps
 
 clean:
 	rm -rf build
+
+layers:
+	python3 scripts/check-layers.py
