@@ -1,7 +1,11 @@
 #include "AgentPulse.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <utility>
+
+#include "platform/foundation/JsonWriter.h"
 
 namespace tinkertent {
 
@@ -67,21 +71,52 @@ AgentPulse AgentPulse::fromJson(JsonValue v) {
     return p;
 }
 
-nlohmann::ordered_json AgentPulse::toJson() const {
-    nlohmann::ordered_json j;
-    j["topFleaName"] = topFleaName;
-    j["topFleaCount"] = topFleaCount;
-    j["lastIntent"] = lastIntent;
-    j["lastIntentFleaName"] = lastIntentFleaName;
-    j["lastThought"] = lastThought;
-    j["lastThoughtFleaName"] = lastThoughtFleaName;
-    j["decisionCount"] = decisionCount;
-    j["initiativeCount"] = initiativeCount;
-    j["updatedAt"] = updatedAt.secondsSinceReference;
-    auto counts = nlohmann::ordered_json::object();
-    for (const auto& [flea, n] : perFleaDecisions) counts[flea] = n;
-    j["perFleaDecisions"] = std::move(counts);
-    return j;
+Result<std::string> AgentPulse::toJsonText() const {
+    std::string out;
+    out.reserve(256 + perFleaDecisions.size() * 48);
+    bool ok = true;
+    auto key = [&](const char* name) {
+        out += out.empty() ? '{' : ',';
+        ok = appendJsonString(out, name) && ok;
+        out += ':';
+    };
+    auto text = [&](const char* name, const std::string& value) {
+        key(name);
+        ok = appendJsonString(out, value) && ok;
+    };
+    auto number = [&](auto value) {
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value);
+        out.append(buf, r.ptr);
+    };
+    auto integer = [&](const char* name, std::int64_t value) {
+        key(name);
+        number(value);
+    };
+    text("topFleaName", topFleaName);
+    integer("topFleaCount", topFleaCount);
+    text("lastIntent", lastIntent);
+    text("lastIntentFleaName", lastIntentFleaName);
+    text("lastThought", lastThought);
+    text("lastThoughtFleaName", lastThoughtFleaName);
+    integer("decisionCount", decisionCount);
+    integer("initiativeCount", initiativeCount);
+    key("updatedAt");
+    if (!std::isfinite(updatedAt.secondsSinceReference)) return fail("cannot encode the agent pulse: a date is not finite");
+    number(updatedAt.secondsSinceReference);
+    key("perFleaDecisions");
+    out += '{';
+    bool first = true;
+    for (const auto& [flea, count] : perFleaDecisions) {
+        if (!first) out += ',';
+        first = false;
+        ok = appendJsonString(out, flea) && ok;
+        out += ':';
+        number(count);
+    }
+    out += "}}";
+    if (!ok) return fail("cannot encode the agent pulse: a text is not valid UTF-8");
+    return out;
 }
 
 }  // namespace tinkertent

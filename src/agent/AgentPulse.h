@@ -2,10 +2,8 @@
 // A small summary of the troupe's day for other processes of the app group: decisions and
 // initiatives, the busiest flea, the last intent and the last thought. Kept as JSON under
 // "tt_agent_pulse" in the shared suite (SharedStore). Keys are the camelCase field names, all
-// ten written and all required; `updatedAt` is seconds since 2001-01-01 and its calendar day is
+// ten written and all required (in any order); `updatedAt` is seconds since 2001-01-01 and its calendar day is
 // the pulse's day.
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +14,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
+#include "platform/foundation/Result.h"
 
 namespace tinkertent {
 
@@ -46,7 +45,10 @@ struct AgentPulse {
     bool operator==(const AgentPulse&) const = default;
 
     static AgentPulse fromJson(JsonValue v);
-    nlohmann::ordered_json toJson() const;
+    // The JSON text, keys in field order, per-flea counts by flea id; written directly rather than
+    // through a JSON value, as it is rewritten after every decision. Fails only for a text that is
+    // not valid UTF-8 or an `updatedAt` that is not finite.
+    Result<std::string> toJsonText() const;
 };
 
 }  // namespace tinkertent

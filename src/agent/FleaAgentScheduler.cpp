@@ -132,7 +132,7 @@ std::vector<FleaAgentScheduler::PendingTick> FleaAgentScheduler::step(Date now) 
     if (!(gap >= minimumStepGapSeconds)) return {};
 
     if (lastStepMonotonic_ != kNever) {
-        const double relax = std::min(gap, maximumDecaySeconds);
+        const auto relax = MoodDimensions::Relaxation::over(std::min(gap, maximumDecaySeconds));
         for (auto& [id, slot] : slots_) slot.mood = slot.mood.decayed(relax);
     }
     lastStepAt_ = now;
@@ -166,17 +166,22 @@ std::vector<FleaAgentScheduler::PendingTick> FleaAgentScheduler::step(Date now) 
     for (const std::string& flea_id : picked) {
         auto it = slots_.find(flea_id);
         if (it == slots_.end()) continue;  // a telemetry sink unregistered it during this step
-        const Slot& slot = it->second;
+        Slot& slot = it->second;
+        // The input borrows the slot's card, memories and intents for the call instead of copying
+        // them (a full memory ring is dozens of strings) and hands them straight back.
         AgentInput input;
-        input.voice_card = slot.voice_card;
+        input.voice_card = std::move(slot.voice_card);
         input.mood = slot.mood;
-        input.memories_by_tier = slot.memories;
+        input.memories_by_tier = std::move(slot.memories);
         input.world_snapshot = worldSnapshot_;
         input.stage_state = stageState_;
-        input.recent_intents = slot.recent_intents;
+        input.recent_intents = std::move(slot.recent_intents);
         const std::uint64_t perFlea =
             seedOverride ? StableHash::djb2(flea_id) : static_cast<std::uint64_t>(std::hash<std::string>{}(flea_id));
         AgentIntent intent = FleaAgentCore::tick(input, perFlea + base);
+        slot.voice_card = std::move(input.voice_card);
+        slot.memories = std::move(input.memories_by_tier);
+        slot.recent_intents = std::move(input.recent_intents);
 
         result.push_back(PendingTick{.flea_id = flea_id, .intent = intent, .scored_at = now});
         reportDecision(flea_id, intent, now, monotonicNow);

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "AgentCalendar.h"
-#include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Saturating.h"
 #include "platform/foundation/Text.h"
 
@@ -40,7 +39,7 @@ AgentPulse pulseForWrite(const Preferences& suite, Date at, TimeZone calendar) {
 
 // Stores the pulse's bytes and keeps the pulse beside them.
 void keep(AgentPulse pulse, Preferences& suite) {
-    const auto text = writeJson(pulse.toJson());
+    const auto text = pulse.toJsonText();
     if (!text) return;
     Bytes bytes(text->begin(), text->end());
     suite.set(agentPulseKey, bytes);
