@@ -12,6 +12,7 @@
 #include "platform/foundation/JsonWriter.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "troupe/fold/TroupeFold.h"
 #include "troupe/store/TroupeStore.h"
 
@@ -382,12 +383,14 @@ TEST(TroupeStoreChild, AppendsUntilKilled) {
 TEST_F(TroupeStoreTest, AKilledWriterLosesNoEarlierEvent) {
     const pid_t pid = testsupport::spawnSelf("TroupeStoreChild.*", {"TT_STORE_CHILD_DIR=" + temp_.path().string()});
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 400 && (!fs::exists(logFile()) || fs::file_size(logFile()) < 100000); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool wrote = testsupport::waitUntil([&] {
+        std::error_code ec;
+        return fs::file_size(logFile(), ec) >= 100000 && !ec;
+    });
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(wrote) << "the child wrote too little within the deadline";
 
     // Every whole line the killed writer left is an event; the first are the flea and its xp.
     const auto before = TroupeEventLog::read(logFile());
