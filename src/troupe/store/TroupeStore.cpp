@@ -285,9 +285,17 @@ void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(St
 
     std::vector<std::string> lines;
     lines.reserve(events.size());
+    std::size_t unwritable = 0;
     for (const auto& e : TroupeFold::sorted(events)) {
         // An event without a JSON form cannot be written; it is left out of the file.
-        if (auto line = writeJson(e.toJson())) lines.push_back(std::move(line.value()));
+        if (auto line = writeJson(e.toJson())) {
+            lines.push_back(std::move(line.value()));
+        } else {
+            ++unwritable;
+        }
+    }
+    if (unwritable > 0) {
+        report("[Troupe] encode failure: " + std::to_string(unwritable) + " event(s) left out of the rewritten log");
     }
 
     // From here on appends see the new state, so an id only the new list holds is known at once.
@@ -373,7 +381,9 @@ void TroupeStore::resetForTesting() {
     seenEventIds_.clear();
     loaded_ = false;
     for (auto& rewrite : rewrites_) rewrite->superseded = true;
-    log_->removeFile();
+    log_->removeFile([report = report_](Status<> status) {
+        if (!status.ok()) reportLine(report, "[Troupe] reset failure: " + status.error().message);
+    });
     prefs_.remove(migratedKey);
     // The removal is queued after every earlier write, so the log is empty from here on.
     willChange();
