@@ -56,9 +56,17 @@ private:
 
     Made created(const Uuid& id) {
         return {TroupeEventKind::fleaCreated,
-                TroupePayload::fleaCreated(TroupeFleaCreated(
-                    id, "Flea", static_cast<std::int64_t>(pick(8)), "fez", "high_wire", std::nullopt, std::nullopt,
-                    std::nullopt, Date::fromReference(7.6e8), {"brave"}, "lyrical", 1.0, 1.0, 0.5))};
+                TroupePayload::fleaCreated({.fleaId = id,
+                                            .name = "Flea",
+                                            .bodyColorIndex = static_cast<std::int64_t>(pick(8)),
+                                            .hatKind = "fez",
+                                            .discoveredAct = "high_wire",
+                                            .createdAt = Date::fromReference(7.6e8),
+                                            .traits = {"brave"},
+                                            .voiceStyle = "lyrical",
+                                            .voicePitchSemitones = 1.0,
+                                            .voiceTempo = 1.0,
+                                            .voiceTexture = 0.5})};
     }
 
     // Per thousand events: 800 experience (a fifth of it for every flea), 60 stat ticks, 30 unlocks,
@@ -94,8 +102,8 @@ private:
         if (r < 988)
             return {K::settingChanged, TroupePayload::settingChanged("theme", TroupeSettingValue::string("dusk"))};
         if (r < 995) {
-            return {K::fleaRecustomized, TroupePayload::fleaRecustomized(TroupeFleaRecustomized(
-                                             someFlea(), "crown", std::nullopt, std::vector<std::string>{"shy"}))};
+            return {K::fleaRecustomized, TroupePayload::fleaRecustomized(
+                                             {.fleaId = someFlea(), .hatKind = "crown", .traits = std::vector<std::string>{"shy"}})};
         }
         if (r < 998) return created(flea(kFleas + pick(2)));
         return {K::fleaDeleted, TroupePayload::fleaDeleted(flea(kFleas + pick(2)))};

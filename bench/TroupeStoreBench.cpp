@@ -54,38 +54,39 @@ void writeRealisticLog(TroupeStore& store, int count) {
         if (fleas.size() < 10 && (fleas.empty() || roll < 2)) {
             const Uuid id = Uuid::random();
             fleas.push_back(id);
-            (void)store.appendKind(TroupeEventKind::fleaCreated,
-                                   TroupePayload::fleaCreated(TroupeFleaCreated(id, "Flea " + std::to_string(fleas.size()), 2,
-                                                                                "crown", "cannon", {}, {}, {}, ts,
-                                                                                {"social_duet"}, "terse", 1.0, 1.0, 1.0)),
+            (void)store.appendKind(TroupeFleaCreated{.fleaId = id,
+                                                     .name = "Flea " + std::to_string(fleas.size()),
+                                                     .bodyColorIndex = 2,
+                                                     .hatKind = "crown",
+                                                     .discoveredAct = "cannon",
+                                                     .createdAt = ts,
+                                                     .traits = {"social_duet"},
+                                                     .voiceStyle = "terse",
+                                                     .voicePitchSemitones = 1.0,
+                                                     .voiceTempo = 1.0,
+                                                     .voiceTexture = 1.0},
                                    ts);
             continue;
         }
         const Uuid& flea = fleas[rng() % fleas.size()];
         if (roll < 700) {
-            (void)store.appendKind(TroupeEventKind::xpEarned, TroupePayload::xpEarned(flea, 1, TroupeXPSource::practice), ts);
+            (void)store.appendKind(TroupePayload::xpEarned(flea, 1, TroupeXPSource::practice), ts);
         } else if (roll < 900) {
-            (void)store.appendKind(TroupeEventKind::xpEarned,
-                                   TroupePayload::xpEarned(std::nullopt, 1, TroupeXPSource::click), ts);
+            (void)store.appendKind(TroupePayload::xpEarned(std::nullopt, 1, TroupeXPSource::click), ts);
         } else if (roll < 930) {
-            (void)store.appendKind(TroupeEventKind::deviceSessionStart,
-                                   TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "desk"), ts);
+            (void)store.appendKind(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "desk"), ts);
         } else if (roll < 960) {
-            (void)store.appendKind(TroupeEventKind::deviceSessionEnd, TroupePayload::deviceSessionEnd(3600), ts);
+            (void)store.appendKind(TroupePayload::deviceSessionEnd(3600), ts);
         } else if (roll < 975) {
-            (void)store.appendKind(TroupeEventKind::nodeUnlocked,
-                                   TroupePayload::nodeUnlocked(flea, "cannon", "node" + std::to_string(roll), 5), ts);
+            (void)store.appendKind(TroupePayload::nodeUnlocked(flea, "cannon", "node" + std::to_string(roll), 5), ts);
         } else if (roll < 990) {
-            (void)store.appendKind(TroupeEventKind::fleaMessageFromUser,
-                                   TroupePayload::fleaMessageFromUser(
+            (void)store.appendKind(TroupePayload::fleaMessageFromUser(
                                        TroupeFleaMessageFromUser(flea, "How was the show tonight?", Uuid::random())),
                                    ts);
         } else if (roll < 995) {
-            (void)store.appendKind(TroupeEventKind::milestoneEarned,
-                                   TroupePayload::milestoneEarned("milestone_" + std::to_string(roll)), ts);
+            (void)store.appendKind(TroupePayload::milestoneEarned("milestone_" + std::to_string(roll)), ts);
         } else {
-            (void)store.appendKind(TroupeEventKind::fleaRecustomized,
-                                   TroupePayload::fleaRecustomized(TroupeFleaRecustomized(flea, "fez")), ts);
+            (void)store.appendKind(TroupeFleaRecustomized{.fleaId = flea, .hatKind = "fez"}, ts);
         }
     }
     (void)store.flush();
@@ -120,7 +121,7 @@ void BM_AppendEachSynced(benchmark::State& state) {
     auto store = f.open();
     const Uuid flea = Uuid::random();
     for (auto _ : state) {
-        (void)store->appendKind(TroupeEventKind::xpEarned, TroupePayload::xpEarned(flea, 1, TroupeXPSource::click));
+        (void)store->appendKind(TroupePayload::xpEarned(flea, 1, TroupeXPSource::click));
         (void)store->flush();
     }
     state.SetItemsProcessed(state.iterations());
@@ -135,7 +136,7 @@ void BM_AppendGroupCommit(benchmark::State& state) {
     const int burst = static_cast<int>(state.range(0));
     for (auto _ : state) {
         for (int i = 0; i < burst; ++i) {
-            (void)store->appendKind(TroupeEventKind::xpEarned, TroupePayload::xpEarned(flea, 1, TroupeXPSource::click));
+            (void)store->appendKind(TroupePayload::xpEarned(flea, 1, TroupeXPSource::click));
         }
         (void)store->flush();
     }

@@ -112,7 +112,7 @@ nlohmann::ordered_json CustomFlea::toJson() const {
     return j;
 }
 
-int CustomFlea::level() const { return FleaLevels::level(xp); }
+int CustomFlea::level(const ProgressionSpec& spec) const { return FleaLevels::level(xp, spec.levelTable()); }
 
 FleaVoiceStyle CustomFlea::voiceStyle() const {
     return voiceStyleRaw ? voiceStyleOrEarnest(std::string_view(*voiceStyleRaw)) : FleaVoiceStyle::earnest;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FleaVoiceStyle.h"
+#include "ProgressionSpec.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
@@ -79,8 +80,9 @@ struct CustomFlea {
     // seconds since 2001-01-01, "id" upper-case text.
     nlohmann::ordered_json toJson() const;
 
-    // The level from the thresholds table in force now.
-    int level() const;
+    // The level by the level table of this progression data (the built-in table when it gives
+    // none).
+    int level(const ProgressionSpec& spec) const;
     // The style `voiceStyleRaw` names exactly; earnest for none or any other text.
     FleaVoiceStyle voiceStyle() const;
     // `ambition` trimmed and cut to 80 characters; none when nothing is left.

@@ -31,20 +31,14 @@ void CustomFleaStore::setFleas(std::vector<CustomFlea> fleas) {
 }
 
 CustomFleaStore::ObserverToken CustomFleaStore::addObserver(Observer observer) {
-    observers_.emplace_back(nextToken_, std::move(observer));
-    return nextToken_++;
+    return observers_.add(std::move(observer));
 }
 
-void CustomFleaStore::removeObserver(ObserverToken token) {
-    std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
-}
+void CustomFleaStore::removeObserver(ObserverToken token) { observers_.remove(token); }
 
 void CustomFleaStore::setTroupeMirror(TroupeMirror mirror) { mirror_ = std::move(mirror); }
 
-void CustomFleaStore::willChange() {
-    const auto observers = observers_;  // an observer may remove itself
-    for (const auto& [token, observer] : observers) observer();
-}
+void CustomFleaStore::willChange() { observers_.notify(); }
 
 CustomFlea* CustomFleaStore::find(const Uuid& fleaID) {
     const auto it = std::find_if(fleas_.begin(), fleas_.end(), [&](const CustomFlea& f) { return f.id == fleaID; });
@@ -172,12 +166,7 @@ void CustomFleaStore::load() {
         if (!root.isArray()) throwJsonType("an array");
         std::vector<CustomFlea> fleas;
         root.forEachElement([&](JsonValue element) {
-            try {
-                fleas.push_back(CustomFlea::fromJson(element, prefs_, clock_));
-            } catch (JsonDecodeError& e) {
-                e.addPathPrefix("[" + std::to_string(fleas.size()) + "]");
-                throw;
-            }
+            fleas.push_back(readJsonElement(fleas.size(), [&] { return CustomFlea::fromJson(element, prefs_, clock_); }));
         });
         return fleas;
     });
@@ -205,7 +194,11 @@ void CustomFleaStore::save() {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& flea : fleas_) array.push_back(flea.toJson());
     const auto text = writeJson(array);
-    if (!text) return;  // the stored roster stays as it was
+    if (!text) {
+        // The stored roster stays as it was; the one in memory goes on.
+        reportLine(report_, "⚠️ Custom fleas: the roster could not be saved (" + text.error().message + ").");
+        return;
+    }
     prefs_.set(key, Bytes(text->begin(), text->end()));
 }
 

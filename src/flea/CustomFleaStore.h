@@ -5,7 +5,8 @@
 // "tt_troupe_dual_write_enabled" is on, reports the change to the troupe mirror.
 //
 // Main thread only: the store takes no lock. Observers are told before every change of the list
-// (a change of one flea counts) and must not change the store while they are being told.
+// (a change of one flea counts) and must not change the store while they are being told; one may
+// remove itself.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "ProgressionSpec.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/foundation/Preferences.h"
 
 namespace tinkertent {
@@ -26,7 +28,7 @@ namespace tinkertent {
 class CustomFleaStore {
 public:
     using Observer = std::function<void()>;
-    using ObserverToken = std::uint64_t;
+    using ObserverToken = ObserverList<>::Token;
     using TroupeMirror = std::function<void(const CustomFleaChange&)>;
     using Reporter = ConsoleReporter;
 
@@ -91,8 +93,7 @@ private:
     const Clock& clock_;
     Reporter report_;
     std::vector<CustomFlea> fleas_;
-    std::vector<std::pair<ObserverToken, Observer>> observers_;
-    ObserverToken nextToken_ = 1;
+    ObserverList<> observers_;
     TroupeMirror mirror_;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/foundation/JsonFields.h"
 #include "FleaArtSpec.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@ namespace {
 
 using Primitive = FleaArtSpec::Primitive;
 using PathSegment = Primitive::PathSegment;
-
-template <class T>
-void putOptional(nlohmann::ordered_json& j, const char* key, const std::optional<T>& v) {
-    if (v) j[key] = *v;
-}
 
 template <class T>
 nlohmann::ordered_json jsonArray(const std::vector<T>& items) {

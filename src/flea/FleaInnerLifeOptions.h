@@ -15,17 +15,16 @@ struct FleaTraitOption {
     bool operator==(const FleaTraitOption&) const = default;
 };
 
-class FleaInnerLifeOptions {
-public:
-    FleaInnerLifeOptions() = delete;
+namespace FleaInnerLifeOptions {
 
-    // The eight options in offering order.
-    static const std::array<FleaTraitOption, 8>& traits();
+// The eight options in offering order.
+const std::array<FleaTraitOption, 8>& traits();
 
-    // The label of the option with exactly this id; for an unknown id, the id with every
-    // underscore turned into a space ("lucky_charm" reads "lucky charm").
-    static std::string label(std::string_view traitID);
-};
+// The label of the option with exactly this id; for an unknown id, the id with every
+// underscore turned into a space ("lucky_charm" reads "lucky charm").
+std::string label(std::string_view traitID);
+
+}  // namespace FleaInnerLifeOptions
 
 }  // namespace tinkertent
 

@@ -4,9 +4,6 @@
 #include "ShippedData.h"
 
 namespace tinkertent {
-
-std::optional<ProgressionSpec> progressionSpec;
-
 namespace {
 
 // The forgiving type rules: each getter answers absent when the value is missing or of another
@@ -146,8 +143,14 @@ ProgressionSpec ProgressionSpec::fromJson(JsonValue root) {
     for (JsonValue o : objectsAt(root, "hatKinds").value_or(std::vector<JsonValue>{})) spec.hatKinds.push_back(readHatKind(o));
     spec.acts = readActs(root);
     spec.propKinds = stringsAt(root, "propKinds").value_or(std::vector<std::string>{});
-    spec.levelThresholds = progressionLevelThresholds(root).value_or(std::vector<std::int64_t>{});
+    const auto thresholds = progressionLevelThresholds(root);
+    spec.levelThresholds = thresholds.value_or(std::vector<std::int64_t>{});
+    spec.hasLevelThresholds = thresholds.has_value();
     return spec;
+}
+
+const std::vector<std::int64_t>& ProgressionSpec::levelTable() const {
+    return hasLevelThresholds ? levelThresholds : FleaLevels::builtInThresholds();
 }
 
 ProgressionSpec loadProgressionSpec(const std::filesystem::path& file) {
@@ -156,7 +159,6 @@ ProgressionSpec loadProgressionSpec(const std::filesystem::path& file) {
     JsonParser parser;
     const auto root = parser.parse(*bytes);
     if (!root || !root->isObject()) return {};
-    if (auto thresholds = progressionLevelThresholds(*root)) FleaLevels::setThresholds(*thresholds);
     return ProgressionSpec::fromJson(*root);
 }
 
@@ -166,6 +168,11 @@ ProgressionSpec loadProgressionSpec() {
     const auto file = shippedDataFile();
     if (!file) return {};
     return loadProgressionSpec(*file);
+}
+
+std::shared_ptr<const ProgressionSpec> shippedProgressionSpec() {
+    static const std::shared_ptr<const ProgressionSpec> spec = std::make_shared<const ProgressionSpec>(loadProgressionSpec());
+    return spec;
 }
 
 }  // namespace tinkertent

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,13 +63,18 @@ struct ProgressionSpec {
         bool operator==(const ActSpec&) const = default;
     };
 
-    std::vector<BodyColor> bodyPalette;  // a flea's bodyColorIndex indexes it
-    std::vector<HatKind> hatKinds;
-    std::map<std::string, ActSpec> acts;  // by act key ("tightrope", "trapeze", ...)
-    std::vector<std::string> propKinds;
-    std::vector<std::int64_t> levelThresholds;  // empty when the file gives none
+    std::vector<BodyColor> bodyPalette{};  // a flea's bodyColorIndex indexes it
+    std::vector<HatKind> hatKinds{};
+    std::map<std::string, ActSpec> acts{};  // by act key ("tightrope", "trapeze", ...)
+    std::vector<std::string> propKinds{};
+    std::vector<std::int64_t> levelThresholds{};  // empty when the file gives none
+    bool hasLevelThresholds = false;            // the file gives them (an empty list included)
 
     bool operator==(const ProgressionSpec&) const = default;
+
+    // The level table this data puts in force: the file's thresholds when it gives them, else
+    // the built-in table.
+    const std::vector<std::int64_t>& levelTable() const;
 
     // Reads the top-level object of the data file by the forgiving rules; anything but an object
     // gives empty progression data. Never throws.
@@ -79,14 +85,15 @@ struct ProgressionSpec {
 std::optional<std::vector<std::int64_t>> progressionLevelThresholds(JsonValue root);
 
 // The shipped data file beside the running executable. Never fails: a file that is missing,
-// unreadable or not JSON gives empty progression data. When the file has level thresholds they
-// replace FleaLevels' table for the rest of the run.
+// unreadable or not JSON gives empty progression data. Loading changes nothing else: whoever
+// needs the data (levels included) is handed it.
 ProgressionSpec loadProgressionSpec();
 // The same for a given file.
 ProgressionSpec loadProgressionSpec(const std::filesystem::path& file);
 
-// The process-wide progression data: absent until its first consumer (the stage's first frame or the
-// Colony window) loads it, then kept for the run. Main thread only.
-extern std::optional<ProgressionSpec> progressionSpec;
+// The shipped progression data of this run: read on the first call, the same immutable value on
+// every later one (from any thread). The application hands it to the stage, the Colony window and
+// the store's unlocking; tests build their own.
+std::shared_ptr<const ProgressionSpec> shippedProgressionSpec();
 
 }  // namespace tinkertent

@@ -238,13 +238,14 @@ TEST_F(CustomFleaTest, DecodingFailsOnMissingRequiredKeysWrongTypesAndBadIds) {
 }
 
 TEST_F(CustomFleaTest, ComputedValues) {
-    FleaLevels::setThresholds(FleaLevels::builtInThresholds());
     auto flea = make(basics());
     const std::pair<std::int64_t, int> levels[] = {{-5, 1}, {14, 1}, {15, 2}, {100000, 12}};
     for (const auto& [xp, level] : levels) {
         flea.xp = xp;
-        EXPECT_EQ(flea.level(), level) << xp;
+        EXPECT_EQ(flea.level(ProgressionSpec{}), level) << xp;  // no data: the built-in table
     }
+    const ProgressionSpec steep{.levelThresholds = {0, 1000}, .hasLevelThresholds = true};
+    EXPECT_EQ(flea.level(steep), 2);
     const std::pair<std::optional<std::string>, FleaVoiceStyle> styles[] = {
         {std::nullopt, FleaVoiceStyle::earnest},
         {"Whisper", FleaVoiceStyle::earnest},

@@ -11,17 +11,10 @@ namespace {
 constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
 constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
 
-// Puts the built-in table back after a test that replaces the process-wide one.
-struct ThresholdsRestorer {
-    ~ThresholdsRestorer() { FleaLevels::setThresholds(FleaLevels::builtInThresholds()); }
-};
-
 }  // namespace
 
 TEST(FleaLevels, BuiltInTableLevels) {
-    ThresholdsRestorer restore;
-    FleaLevels::setThresholds(FleaLevels::builtInThresholds());
-    EXPECT_EQ(FleaLevels::thresholds(),
+    EXPECT_EQ(FleaLevels::builtInThresholds(),
               (std::vector<std::int64_t>{0, 15, 40, 90, 180, 320, 520, 780, 1100, 1500, 2000, 2600}));
     const std::pair<std::int64_t, int> cases[] = {
         {kMin, 1}, {-5, 1}, {0, 1}, {14, 1}, {15, 2}, {39, 2}, {40, 3}, {2599, 11}, {2600, 12}, {1000000, 12}, {kMax, 12},
@@ -51,13 +44,8 @@ TEST(FleaLevels, ProgressBounds) {
     EXPECT_EQ(FleaLevels::progressBounds(-1, {5}), (FleaProgressBounds{5, 5}));
 }
 
-TEST(FleaLevels, ReplacedTableHoldsForTheProcessUntilReplacedAgain) {
-    ThresholdsRestorer restore;
-    FleaLevels::setThresholds({0, 10, 30});
-    EXPECT_EQ(FleaLevels::level(10), 2);
-    EXPECT_EQ(FleaLevels::progressBounds(12), (FleaProgressBounds{10, 30}));
-    FleaLevels::setThresholds({});
-    EXPECT_TRUE(FleaLevels::thresholds().empty());
-    EXPECT_EQ(FleaLevels::level(1000), 1);
-    EXPECT_EQ(FleaLevels::progressBounds(1000), (FleaProgressBounds{0, 0}));
+TEST(FleaLevels, AGivenTableIsUsedAsItStands) {
+    EXPECT_EQ(FleaLevels::level(10, {0, 10, 30}), 2);
+    EXPECT_EQ(FleaLevels::progressBounds(12, {0, 10, 30}), (FleaProgressBounds{10, 30}));
+    EXPECT_EQ(FleaLevels::progressBounds(12), (FleaProgressBounds{0, 15}));  // the built-in table
 }

@@ -39,7 +39,6 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(dir_);
-        FleaLevels::setThresholds(FleaLevels::builtInThresholds());
     }
     fs::path write(const std::string& name, const std::string& contents) {
         std::ofstream(dir_ / name, std::ios::binary) << contents;
@@ -140,18 +139,19 @@ TEST(ProgressionSpec, TopLevelThatIsNoObjectGivesNoData) {
     EXPECT_EQ(read("{}"), ProgressionSpec{});
 }
 
-TEST_F(ProgressionFiles, ThresholdsFromTheFileReplaceTheLevelTable) {
+TEST_F(ProgressionFiles, ThresholdsFromTheFileAreTheLevelTableOfThatData) {
     const auto spec = loadProgressionSpec(write("p.json", R"({"levels": {"thresholds": [0, 10, 30]}})"));
     EXPECT_EQ(spec.levelThresholds, (std::vector<std::int64_t>{0, 10, 30}));
-    EXPECT_EQ(FleaLevels::thresholds(), (std::vector<std::int64_t>{0, 10, 30}));
-    EXPECT_EQ(FleaLevels::level(10), 2);
-    // An empty list replaces the table too; a list with a fraction leaves it alone.
-    loadProgressionSpec(write("empty.json", R"({"levels": {"thresholds": []}})"));
-    EXPECT_TRUE(FleaLevels::thresholds().empty());
-    FleaLevels::setThresholds(FleaLevels::builtInThresholds());
+    EXPECT_EQ(spec.levelTable(), (std::vector<std::int64_t>{0, 10, 30}));
+    EXPECT_EQ(FleaLevels::level(10, spec.levelTable()), 2);
+    EXPECT_EQ(FleaLevels::level(10), 1);  // loading changed nothing elsewhere
+    // An empty list is a table too; a list with a fraction leaves the built-in one.
+    const auto empty = loadProgressionSpec(write("empty.json", R"({"levels": {"thresholds": []}})"));
+    EXPECT_TRUE(empty.levelTable().empty());
     const auto fraction = loadProgressionSpec(write("frac.json", R"({"levels": {"thresholds": [0, 1.5]}})"));
     EXPECT_TRUE(fraction.levelThresholds.empty());
-    EXPECT_EQ(FleaLevels::thresholds(), FleaLevels::builtInThresholds());
+    EXPECT_EQ(fraction.levelTable(), FleaLevels::builtInThresholds());
+    EXPECT_EQ(ProgressionSpec{}.levelTable(), FleaLevels::builtInThresholds());
 }
 
 TEST_F(ProgressionFiles, UnreadableOrBrokenFilesGiveNoData) {
@@ -163,7 +163,6 @@ TEST_F(ProgressionFiles, UnreadableOrBrokenFilesGiveNoData) {
     };
     for (const auto& file : files) {
         EXPECT_EQ(loadProgressionSpec(file), ProgressionSpec{}) << file;
-        EXPECT_EQ(FleaLevels::thresholds(), FleaLevels::builtInThresholds()) << file;
     }
 }
 

@@ -30,10 +30,7 @@ const std::set<std::string> kTossable{"apple", "balloon", "cake",   "trophy", "b
 const std::set<std::string> kEffects{"none", "sparkleTrail", "goldAccents", "scaleUp", "colorTint", "auraGlow", "hat"};
 const std::set<std::string> kRoles{"body", "head", "signature", "shadow", "accent"};
 
-class ShippedProgressionData : public ::testing::Test {
-protected:
-    void TearDown() override { FleaLevels::setThresholds(FleaLevels::builtInThresholds()); }
-};
+class ShippedProgressionData : public ::testing::Test {};
 
 }  // namespace
 
@@ -104,8 +101,8 @@ TEST_F(ShippedProgressionData, PaletteHatsPropsAndLevels) {
     for (const auto& h : spec.hatKinds) hats.insert(h.id);
     EXPECT_EQ(hats, kHatKinds);
     EXPECT_EQ(std::set<std::string>(spec.propKinds.begin(), spec.propKinds.end()), kTossable);
-    // The levels the file gives replace the table, ascending from 0.
-    EXPECT_EQ(FleaLevels::thresholds(), spec.levelThresholds);
+    // The file gives the level table, ascending from 0.
+    EXPECT_EQ(spec.levelTable(), spec.levelThresholds);
     ASSERT_FALSE(spec.levelThresholds.empty());
     EXPECT_EQ(spec.levelThresholds.front(), 0);
     EXPECT_TRUE(std::is_sorted(spec.levelThresholds.begin(), spec.levelThresholds.end()));

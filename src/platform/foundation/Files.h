@@ -28,6 +28,8 @@ private:
 
 // Writes all bytes, retrying after interruptions and short writes; false with errno set on failure.
 bool writeAll(int fd, std::string_view data);
+// The same, giving the number of bytes written: the whole size, or less with errno set.
+std::size_t writeAllCounting(int fd, std::string_view data);
 
 // Makes a finished rename in the folder durable.
 void syncDirectory(const std::filesystem::path& dir);

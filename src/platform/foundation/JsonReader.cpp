@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace tinkertent {

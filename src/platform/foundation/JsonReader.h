@@ -9,7 +9,7 @@
 
 #include <simdjson.h>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstdint>
@@ -119,6 +119,17 @@ struct JsonTraits;
 
 [[noreturn]] void throwJsonType(const char* expected);
 
+// Runs `read` for element `index` of an array: a failure names "[index]" in its path.
+template <class F>
+decltype(auto) readJsonElement(std::size_t index, F&& read) {
+    try {
+        return read();
+    } catch (JsonDecodeError& err) {
+        err.addPathPrefix("[" + std::to_string(index) + "]");
+        throw;
+    }
+}
+
 template <class T>
 T jsonRead(JsonValue v);
 
@@ -174,16 +185,7 @@ struct JsonTraits<std::vector<T>> {
         if (!v.isArray()) throwJsonType("an array");
         std::vector<T> out;
         out.reserve(v.size());
-        std::size_t i = 0;
-        v.forEachElement([&](JsonValue e) {
-            try {
-                out.push_back(jsonRead<T>(e));
-            } catch (JsonDecodeError& err) {
-                err.addPathPrefix("[" + std::to_string(i) + "]");
-                throw;
-            }
-            ++i;
-        });
+        v.forEachElement([&](JsonValue e) { out.push_back(readJsonElement(out.size(), [&] { return jsonRead<T>(e); })); });
         return out;
     }
 };

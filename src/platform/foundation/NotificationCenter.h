@@ -1,17 +1,16 @@
 #pragma once
 // Named notifications with a JSON user-info, delivered on the main thread.
 // A post from the main thread reaches the observers at once, in the order they were added; a post
-// from another thread is handed to the main-thread dispatcher (the application installs one that
-// queues onto its event loop) and delivered there.
+// from another thread is handed to the process's main-thread dispatcher (MainThread.h) and
+// delivered there. While no dispatcher is installed, posts are delivered on the posting thread.
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "ObserverList.h"
 
 namespace tinkertent {
 
@@ -24,38 +23,18 @@ class NotificationCenter {
 public:
     using Observer = std::function<void(const Notification&)>;
     using Token = std::uint64_t;
-    using Dispatcher = std::function<void(std::function<void()>)>;
-
-    // The thread that creates the centre is its main thread.
-    NotificationCenter();
 
     static NotificationCenter& shared();
 
-    // Observes one name; the token removes the observer again.
+    // Observes one name; the token removes the observer again (an observer may remove itself
+    // while it is being told).
     Token addObserver(std::string name, Observer observer);
     void removeObserver(Token token);
 
     void post(std::string name, nlohmann::json userInfo = nullptr);
 
-    // How posts from other threads reach the main thread. Without one they are delivered on the
-    // posting thread.
-    void setMainThreadDispatcher(Dispatcher dispatcher);
-    // Marks the calling thread as the main thread.
-    void adoptCurrentThreadAsMain();
-
 private:
-    void deliver(const Notification& n);
-
-    struct Entry {
-        Token token;
-        std::string name;
-        std::shared_ptr<Observer> observer;
-    };
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
-    Token nextToken_ = 1;
-    Dispatcher dispatcher_;
-    std::thread::id mainThread_;
+    ObserverList<const Notification&> observers_;
 };
 
 }  // namespace tinkertent

@@ -1,7 +1,10 @@
 #include "Preferences.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +22,7 @@
 #include "Files.h"
 #include "NumberText.h"
 #include "Paths.h"
+#include "Text.h"
 
 namespace tinkertent {
 namespace {
@@ -114,6 +118,30 @@ std::optional<PrefValue> fromFileJson(const json& j) {
     }
 }
 
+// The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
+// Checked before parsing, so that no reader ever recurses as deep as a hostile file goes.
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // The leading decimal integer of a text (white space and a sign allowed), saturating.
 std::int64_t leadingInteger(const std::string& s) {
     std::size_t i = 0;
@@ -149,24 +177,21 @@ std::string timestampForFileName() {
 
 // ----- construction --------------------------------------------------------------------------------
 
-Preferences::Preferences(fs::path file, Reporter report) : file_(std::move(file)), report_(std::move(report)) {
+Preferences::Preferences(fs::path file, Reporter report)
+    : file_(std::move(file)),
+      report_(std::move(report)),
+      writer_([this](const BackgroundWriter<Save>::Batch& batch) -> BackgroundWriter<Save>::Progress {
+                  auto saved = writeNow();
+                  if (!saved.ok()) return {0, saved.error()};
+                  return {batch.size(), std::nullopt};
+              },
+              {.failurePrefix = "⚠️ ", .report = report_}) {
     load();
 }
 
 Preferences::~Preferences() {
-    {
-        std::unique_lock lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    if (writer_.joinable()) writer_.join();
-    // Whatever the writer could not save before stopping gets one last try here.
-    std::unique_lock lock(mutex_);
-    if (version_ != savedVersion_) {
-        PrefMap snapshot = values_;
-        lock.unlock();
-        (void)writeNow(snapshot);
-    }
+    // Saves what is pending (a failed save gets one last try) before the members go.
+    writer_.stop();
 }
 
 Preferences& Preferences::standard() {
@@ -196,7 +221,26 @@ std::string Preferences::suiteFileName(std::string_view name) {
 
 void Preferences::report(const std::string& line) const { reportLine(report_, line); }
 
+void Preferences::removeLeftoverTemporaryFiles() {
+    // A save writes "<file>.tmp-<pid>" and renames it over the file. One whose process is gone
+    // (or was an earlier process with this process's id) was killed before its rename.
+    const std::string prefix = file_.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(file_.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) {
+            std::error_code removeError;
+            fs::remove(entry.path(), removeError);  // a failure leaves a file that does no harm
+        }
+    }
+}
+
 void Preferences::load() {
+    removeLeftoverTemporaryFiles();
     std::error_code ec;
     const auto status = fs::status(file_, ec);
     if (status.type() == fs::file_type::not_found) return;
@@ -352,91 +396,64 @@ std::optional<PrefMap> Preferences::map(const std::string& key) const {
 
 // ----- writes --------------------------------------------------------------------------------------
 
+std::string Preferences::keptAsUtf8(std::string text) {
+    if (text::isValidUtf8(text)) return text;
+    if (!replacedBadText_) {
+        replacedBadText_ = true;
+        report("⚠️ preferences: a text that is not valid UTF-8 was stored with U+FFFD in place of its bad bytes");
+    }
+    return text::replacingInvalidUtf8(text);
+}
+
+// Called with the lock held.
+void Preferences::keepAsUtf8(PrefValue& value) {
+    if (auto* s = std::get_if<std::string>(&value.v)) {
+        *s = keptAsUtf8(std::move(*s));
+    } else if (auto* list = std::get_if<PrefList>(&value.v)) {
+        for (auto& e : *list) keepAsUtf8(e);
+    } else if (auto* map = std::get_if<PrefMap>(&value.v)) {
+        PrefMap kept;
+        for (auto& [k, e] : *map) {
+            keepAsUtf8(e);
+            kept.insert_or_assign(keptAsUtf8(k), std::move(e));
+        }
+        *map = std::move(kept);
+    }
+}
+
 void Preferences::set(const std::string& key, PrefValue value) {
     {
         std::lock_guard lock(mutex_);
-        values_[key] = std::move(value);
-        markChanged();
+        keepAsUtf8(value);
+        values_[keptAsUtf8(key)] = std::move(value);
     }
-    changed_.notify_all();
+    writer_.push(Save{}, /*replaceWaiting=*/true);
 }
 
 void Preferences::remove(const std::string& key) {
     {
         std::lock_guard lock(mutex_);
         if (values_.erase(key) == 0) return;
-        markChanged();
     }
-    changed_.notify_all();
+    writer_.push(Save{}, /*replaceWaiting=*/true);
 }
 
-// Called with the lock held.
-void Preferences::markChanged() {
-    ++version_;
-    if (!writerStarted_) {
-        writerStarted_ = true;
-        writer_ = std::thread([this] { writerLoop(); });
-    }
-}
-
-void Preferences::writerLoop() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-        changed_.wait(lock, [&] { return stopping_ || version_ != savedVersion_; });
-        if (version_ == savedVersion_) return;  // stopping with nothing pending
-        const std::uint64_t version = version_;
-        PrefMap snapshot = values_;
-        lock.unlock();
-        auto status = writeNow(snapshot);
-        lock.lock();
-        if (status.ok()) {
-            savedVersion_ = std::max(savedVersion_, version);
-            saveProblem_.reset();
-        } else {
-            ++failures_;
-            const bool first = !saveProblem_;
-            saveProblem_ = status.error().message;
-            if (first) report("⚠️ " + *saveProblem_);
-        }
-        saved_.notify_all();
-        if (!status.ok()) {
-            if (stopping_) return;  // the destructor tries once more
-            // Keep the change and try again a little later, or at once when asked to flush.
-            changed_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || retryNow_; });
-            retryNow_ = false;
-        }
-    }
-}
-
-Status<> Preferences::flush() {
-    std::unique_lock lock(mutex_);
-    if (version_ == savedVersion_) return Ok{};
-    const std::uint64_t target = version_;
-    // An attempt already under way may save an older version: wait for this version, or for a
-    // failure after this call.
-    const std::uint64_t failuresBefore = failures_;
-    retryNow_ = true;
-    changed_.notify_all();
-    saved_.wait(lock, [&] { return savedVersion_ >= target || failures_ > failuresBefore; });
-    if (savedVersion_ >= target) return Ok{};
-    return fail(saveProblem_.value_or("preferences not saved"));
-}
+Status<> Preferences::flush() { return writer_.flush(); }
 
 std::optional<std::string> Preferences::loadProblem() const {
     std::lock_guard lock(mutex_);
     return loadProblem_;
 }
 
-std::optional<std::string> Preferences::saveProblem() const {
-    std::lock_guard lock(mutex_);
-    return saveProblem_;
-}
+std::optional<std::string> Preferences::saveProblem() const { return writer_.problem(); }
 
 std::string Preferences::encodeFile(const PrefMap& values) {
-    return toFileJson(PrefValue(values)).dump(2) + "\n";
+    // `set` keeps every text UTF-8; replacing here too means a dump can never throw.
+    return toFileJson(PrefValue(values)).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 Result<PrefMap> Preferences::decodeFile(std::string_view text) {
+    if (nestingDepth(text) > maxNesting) return fail("nested too deeply");
     json j = json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return fail("not valid JSON");
     if (!j.is_object()) return fail("not a JSON object");
@@ -445,7 +462,12 @@ Result<PrefMap> Preferences::decodeFile(std::string_view text) {
     return *v->get<PrefMap>();
 }
 
-Status<> Preferences::writeNow(const PrefMap& snapshot) {
+Status<> Preferences::writeNow() {
+    PrefMap snapshot;
+    {
+        std::lock_guard lock(mutex_);
+        snapshot = values_;
+    }
     // A file that was found unreadable stays untouched: saving over it could lose the user's data.
     if (loadProblem_ && fs::exists(file_)) return fail("preferences file " + file_.string() + " is kept untouched");
     const std::string text = encodeFile(snapshot);

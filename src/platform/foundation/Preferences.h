@@ -3,21 +3,24 @@
 // under $XDG_CONFIG_HOME/tinkertent/. Values keep their type; typed reads convert the way such
 // preferences do (a number read as a Boolean, a text read as a number, ...).
 //
-// Reads and writes work on memory and never wait for the disk: a writer thread saves the whole
-// suite atomically (temporary file, fsync, rename) soon after a change, coalescing bursts.
-// A file that cannot be read back is never overwritten: it is renamed aside and reported once.
+// Reads and writes work on memory and never wait for the disk: a background writer saves the
+// whole suite atomically (temporary file, fsync, rename) soon after a change, coalescing bursts.
+// A file that cannot be read back (not JSON, a value of no known form, nested too deeply) is never
+// overwritten: it is renamed aside and reported once. Temporary files left by a save that was
+// killed are removed at load.
+//
+// Texts are kept as UTF-8: bytes of a text or key given to `set` that are not valid UTF-8 are
+// replaced by U+FFFD there (reported once), so what is read back is what is saved.
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "BackgroundWriter.h"
 #include "ConsoleReporter.h"
 #include "PrefValue.h"
 #include "Result.h"
@@ -81,31 +84,28 @@ public:
 
     // The file form of a whole suite, and back (for tests and the diagnostics export).
     static std::string encodeFile(const PrefMap& values);
+    // Deeper nesting of lists and maps than this makes a file damaged.
+    static constexpr int maxNesting = 256;
     static Result<PrefMap> decodeFile(std::string_view text);
 
 private:
+    struct Save {};  // a save of the whole suite as it is when the save runs
+
     void load();
-    void writerLoop();
-    void markChanged();
-    Status<> writeNow(const PrefMap& snapshot);
+    void removeLeftoverTemporaryFiles();
+    std::string keptAsUtf8(std::string text);
+    void keepAsUtf8(PrefValue& value);
+    Status<> writeNow();
     void report(const std::string& line) const;
 
     std::filesystem::path file_;
     Reporter report_;
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::condition_variable saved_;
     PrefMap values_;
-    std::uint64_t version_ = 0;       // bumped by every change
-    std::uint64_t savedVersion_ = 0;  // the version on disk
-    std::uint64_t failures_ = 0;      // failed saves so far
-    bool retryNow_ = false;           // a flush asks for the next attempt at once
-    bool stopping_ = false;
-    bool writerStarted_ = false;
     std::optional<std::string> loadProblem_;
-    std::optional<std::string> saveProblem_;
-    std::thread writer_;
+    bool replacedBadText_ = false;  // a text that is not UTF-8 was replaced (reported once)
+    BackgroundWriter<Save> writer_;
 };
 
 }  // namespace tinkertent

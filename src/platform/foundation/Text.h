@@ -31,6 +31,12 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b);
 // ("hIGH wire" gives "High Wire"); the white space is kept as it stands.
 std::string capitalized(std::string_view s);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view s);
+
+// The text with every byte sequence that is not well-formed UTF-8 replaced by U+FFFD.
+std::string replacingInvalidUtf8(std::string_view s);
+
 // True for a Unicode white-space or newline code point.
 bool isWhitespaceOrNewline(char32_t c);
 

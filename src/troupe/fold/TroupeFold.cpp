@@ -161,13 +161,11 @@ TroupeLetterEntry* findLetter(TroupeSnapshot& s, const Uuid& letterId) {
     return nullptr;
 }
 
-}  // namespace
-
 // What a whole fold keeps beside its snapshot so that a long log stays fast: for each flea's
 // conversation, the message ids it holds and whether it is in order, so that a new message needs
 // neither a scan nor a sort. Built for a flea when a message first reaches it; forgotten when a
 // checkpoint replaces the snapshot.
-struct TroupeFold::Index {
+struct Index {
     struct Conversation {
         std::unordered_set<Uuid> ids;
         bool inOrder = true;
@@ -175,8 +173,17 @@ struct TroupeFold::Index {
     std::unordered_map<Uuid, Conversation> conversations;
 };
 
+// apply() with the index a whole fold keeps beside its snapshot (none for a single event).
+void applyIndexed(const TroupeEvent& event, TroupeSnapshot& snapshot, Index* index);
+// Adds a message to the flea's conversation unless its id is already there, keeping the list in
+// canonical order.
+void appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry, Index* index = nullptr);
+// Merges a device's pre-troupe state: unknown fleas and milestones join, counters rise to the
+// legacy values, surprises are counted again, portable settings are taken over.
+void applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot);
+
 // One rule per payload case; `e` is the event being applied.
-struct TroupeFold::Rules {
+struct Rules {
     TroupeSnapshot& s;
     const TroupeEvent& e;
     Index* index;
@@ -188,12 +195,23 @@ struct TroupeFold::Rules {
 
     // A second creation never overwrites a flea nor revives a deleted one.
     void operator()(const TroupeFleaCreated& b) {
-        // Through the record's constructor, so the voice numbers are clamped even when the body's
-        // were decoded out of range.
+        // Normalised, so the voice numbers are clamped even when the body's were decoded out of range.
         insertIfAbsent(s.fleas, b.fleaId, [&] {
-            return TroupeFlea(b.fleaId, b.name, b.bodyColorIndex, b.hatKind, b.discoveredAct, b.currentActKey,
-                              b.currentActName, b.actLineageLabel, b.createdAt, b.traits, b.voiceStyle,
-                              b.voicePitchSemitones, b.voiceTempo, b.voiceTexture);
+            return TroupeFlea{.id = b.fleaId,
+                              .name = b.name,
+                              .bodyColorIndex = b.bodyColorIndex,
+                              .hatKind = b.hatKind,
+                              .discoveredAct = b.discoveredAct,
+                              .currentActKey = b.currentActKey,
+                              .currentActName = b.currentActName,
+                              .actLineageLabel = b.actLineageLabel,
+                              .createdAt = b.createdAt,
+                              .traits = b.traits,
+                              .voiceStyle = b.voiceStyle,
+                              .voicePitchSemitones = b.voicePitchSemitones,
+                              .voiceTempo = b.voiceTempo,
+                              .voiceTexture = b.voiceTexture}
+                .normalized();
         });
     }
 
@@ -381,6 +399,8 @@ struct TroupeFold::Rules {
     }
 };
 
+}  // namespace
+
 std::vector<TroupeEvent> TroupeFold::sorted(std::span<const TroupeEvent> events) {
     std::vector<TroupeEvent> out;
     out.reserve(events.size());
@@ -403,21 +423,23 @@ TroupeSnapshot TroupeFold::fold(std::span<const TroupeEvent> events) {
             for (std::size_t line = 0; line < sizeof(TroupeEvent); line += 64) __builtin_prefetch(ahead + line);
         }
         if (repeated[i]) continue;
-        apply(events[order[i].index], snapshot, &index);
+        applyIndexed(events[order[i].index], snapshot, &index);
         ++appliedCount;
     }
     snapshot.eventCount = appliedCount;
     return snapshot;
 }
 
-void TroupeFold::apply(const TroupeEvent& event, TroupeSnapshot& snapshot) { apply(event, snapshot, nullptr); }
+void TroupeFold::apply(const TroupeEvent& event, TroupeSnapshot& snapshot) { applyIndexed(event, snapshot, nullptr); }
 
-void TroupeFold::apply(const TroupeEvent& event, TroupeSnapshot& snapshot, Index* index) {
+namespace {
+
+void applyIndexed(const TroupeEvent& event, TroupeSnapshot& snapshot, Index* index) {
     if (!snapshot.lastEventTs || event.ts > *snapshot.lastEventTs) snapshot.lastEventTs = event.ts;
     event.payload.visit(Rules{snapshot, event, index});
 }
 
-void TroupeFold::appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry, Index* index) {
+void appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry, Index* index) {
     auto& messages = snapshot.conversationsByFlea[fleaId];
     if (!index) {
         for (const auto& m : messages) {
@@ -437,14 +459,19 @@ void TroupeFold::appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, Tro
     known.inOrder = true;
 }
 
-void TroupeFold::applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot) {
+void applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot) {
     // Known fleas, tombstoned ones included, are left exactly as they are.
     for (const auto& f : legacy.fleas) {
         insertIfAbsent(snapshot.fleas, f.fleaId, [&] {
-            return TroupeFlea(f.fleaId, f.name, f.bodyColorIndex, f.hatKind, f.discoveredAct, std::nullopt,
-                              std::nullopt, std::nullopt, f.createdAt, f.traits, std::nullopt, std::nullopt,
-                              std::nullopt, std::nullopt, std::nullopt, {}, f.xp,
-                              std::set<std::string>(f.unlockedNodeIds.begin(), f.unlockedNodeIds.end()));
+            return TroupeFlea{.id = f.fleaId,
+                              .name = f.name,
+                              .bodyColorIndex = f.bodyColorIndex,
+                              .hatKind = f.hatKind,
+                              .discoveredAct = f.discoveredAct,
+                              .createdAt = f.createdAt,
+                              .traits = f.traits,
+                              .xp = f.xp,
+                              .unlockedNodeIds = {f.unlockedNodeIds.begin(), f.unlockedNodeIds.end()}};
         });
     }
 
@@ -473,5 +500,7 @@ void TroupeFold::applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnap
         if (troupePortableSettingKeys().contains(key)) snapshot.portableSettings.insert_or_assign(key, value);
     }
 }
+
+}  // namespace
 
 }  // namespace tinkertent

@@ -14,37 +14,22 @@
 
 namespace tinkertent {
 
-class TroupeFold {
-public:
-    TroupeFold() = delete;
+namespace TroupeFold {
 
-    // The events in canonical order: `ts` ascending, then the upper-case text of `id` ascending
-    // (the same as the id's bytes as one big-endian number); events equal in both keep their order.
-    static std::vector<TroupeEvent> sorted(std::span<const TroupeEvent> events);
+// The events in canonical order: `ts` ascending, then the upper-case text of `id` ascending
+// (the same as the id's bytes as one big-endian number); events equal in both keep their order.
+std::vector<TroupeEvent> sorted(std::span<const TroupeEvent> events);
 
-    // A fresh snapshot from the whole log, in canonical order. An event of a newer schema version
-    // is skipped; of several events with one id only the first in that order is applied.
-    // `eventCount` ends as the number of events applied, whatever a checkpoint brought in.
-    static TroupeSnapshot fold(std::span<const TroupeEvent> events);
+// A fresh snapshot from the whole log, in canonical order. An event of a newer schema version
+// is skipped; of several events with one id only the first in that order is applied.
+// `eventCount` ends as the number of events applied, whatever a checkpoint brought in.
+TroupeSnapshot fold(std::span<const TroupeEvent> events);
 
-    // Applies one event: raises `lastEventTs` to its time, then runs the rule of its payload's
-    // case. Checks neither the schema version nor repeated ids and never touches `eventCount`;
-    // those are the caller's.
-    static void apply(const TroupeEvent& event, TroupeSnapshot& snapshot);
+// Applies one event: raises `lastEventTs` to its time, then runs the rule of its payload's
+// case. Checks neither the schema version nor repeated ids and never touches `eventCount`;
+// those are the caller's.
+void apply(const TroupeEvent& event, TroupeSnapshot& snapshot);
 
-private:
-    struct Rules;
-    struct Index;
-
-    // apply() with the index a whole fold keeps beside its snapshot (none for a single event).
-    static void apply(const TroupeEvent& event, TroupeSnapshot& snapshot, Index* index);
-    // Adds a message to the flea's conversation unless its id is already there, keeping the list
-    // in canonical order.
-    static void appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEntry entry,
-                              Index* index = nullptr);
-    // Merges a device's pre-troupe state: unknown fleas and milestones join, counters rise to the
-    // legacy values, surprises are counted again, portable settings are taken over.
-    static void applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot);
-};
+}  // namespace TroupeFold
 
 }  // namespace tinkertent

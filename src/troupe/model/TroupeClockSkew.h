@@ -6,21 +6,21 @@
 
 namespace tinkertent {
 
-struct TroupeClockSkew {
-    TroupeClockSkew() = delete;
+namespace TroupeClockSkew {
 
-    // 48 hours ahead.
-    static constexpr double futureToleranceSeconds = 172800;
-    // Five years of 365 days behind (no leap days).
-    static constexpr double pastToleranceSeconds = 157680000;
+// 48 hours ahead.
+inline constexpr double futureToleranceSeconds = 172800;
+// Five years of 365 days behind (no leap days).
+inline constexpr double pastToleranceSeconds = 157680000;
 
-    // True when `ts - now` lies in [-pastToleranceSeconds, futureToleranceSeconds], bounds
-    // included; false for a NaN difference.
-    static bool isWithinSkewWindow(Date ts, Date now);
-    // The same test against the clock's current time.
-    static bool isWithinSkewWindow(Date ts, const Clock& clock = SystemClock::shared()) {
-        return isWithinSkewWindow(ts, clock.now());
-    }
-};
+// True when `ts - now` lies in [-pastToleranceSeconds, futureToleranceSeconds], bounds
+// included; false for a NaN difference.
+bool isWithinSkewWindow(Date ts, Date now);
+// The same test against the clock's current time.
+inline bool isWithinSkewWindow(Date ts, const Clock& clock = SystemClock::shared()) {
+    return isWithinSkewWindow(ts, clock.now());
+}
+
+}  // namespace TroupeClockSkew
 
 }  // namespace tinkertent

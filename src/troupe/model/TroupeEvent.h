@@ -1,10 +1,12 @@
 #pragma once
 // One entry of the troupe log: an immutable envelope around a payload, with the event's identity,
-// kind, time, writing device and schema version. The constructor checks nothing: writers keep
-// `kind` equal to the payload's case, and the store tests the time and the version.
+// kind, time, writing device and schema version. New events are built with `make`, which takes
+// the envelope's kind from the payload; the store tests the time and the version.
 //
 // JSON: an object with the six keys "id", "kind", "payload", "ts", "deviceId", "schemaVersion", all
-// required; other keys are ignored. The kind inside the payload is not compared with "kind".
+// required; other keys are ignored. The kind inside the payload is not compared with "kind": an
+// event written elsewhere keeps the envelope kind it was written with, and the fold goes by its
+// payload.
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +33,19 @@ struct TroupeEvent {
     Date ts;  // sub-second precision in memory; the text form keeps whole seconds
     Uuid deviceId;
     std::int64_t schemaVersion = troupeSchemaVersion;
+
+    // What a new event is made of; its kind is its payload's.
+    struct Init {
+        Uuid id;
+        TroupePayload payload;
+        Date ts;
+        Uuid deviceId;
+        std::int64_t schemaVersion = troupeSchemaVersion;
+    };
+    static TroupeEvent make(Init init) {
+        const TroupeEventKind kind = init.payload.caseKind();
+        return {init.id, kind, std::move(init.payload), init.ts, init.deviceId, init.schemaVersion};
+    }
 
     // All six fields, compared in order (ts to full precision).
     bool operator==(const TroupeEvent&) const = default;

@@ -7,38 +7,8 @@
 #include "troupe/model/TroupeJson.h"
 
 namespace tinkertent {
-namespace {
 
-
-}  // namespace
-
-TroupeFlea::TroupeFlea(Uuid id, std::string name, std::int64_t bodyColorIndex, std::string hatKind,
-                       std::string discoveredAct, std::optional<std::string> currentActKey,
-                       std::optional<std::string> currentActName, std::optional<std::string> actLineageLabel,
-                       Date createdAt, std::vector<std::string> traits, std::optional<std::string> voiceStyle,
-                       std::optional<double> voicePitchSemitones, std::optional<double> voiceTempo,
-                       std::optional<double> voiceTexture, std::optional<std::string> ambition,
-                       std::vector<std::string> superstitions, std::int64_t xp, std::set<std::string> unlockedNodeIds,
-                       bool tombstoned)
-    : id(id),
-      name(std::move(name)),
-      bodyColorIndex(bodyColorIndex),
-      hatKind(std::move(hatKind)),
-      discoveredAct(std::move(discoveredAct)),
-      currentActKey(std::move(currentActKey)),
-      currentActName(std::move(currentActName)),
-      actLineageLabel(std::move(actLineageLabel)),
-      createdAt(createdAt),
-      traits(std::move(traits)),
-      voiceStyle(std::move(voiceStyle)),
-      voicePitchSemitones(FleaVoiceBounds::clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
-      voiceTempo(FleaVoiceBounds::clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
-      voiceTexture(FleaVoiceBounds::clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)),
-      ambition(std::move(ambition)),
-      superstitions(std::move(superstitions)),
-      xp(xp),
-      unlockedNodeIds(std::move(unlockedNodeIds)),
-      tombstoned(tombstoned) {}
+TroupeFlea TroupeFlea::normalized() const { return FleaVoiceBounds::withPresentVoiceClamped(*this); }
 
 FleaSpeechTuning TroupeFlea::speechTuning() const {
     return FleaSpeechTuning::make(voicePitchSemitones.value_or(0), voiceTempo.value_or(1), voiceTexture.value_or(1));

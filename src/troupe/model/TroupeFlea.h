@@ -21,38 +21,30 @@
 namespace tinkertent {
 
 struct TroupeFlea {
-    Uuid id;
-    std::string name;
+    Uuid id{};
+    std::string name{};
     std::int64_t bodyColorIndex = 0;
-    std::string hatKind;
-    std::string discoveredAct;  // an act key; words may be joined by "_"
-    std::optional<std::string> currentActKey;
-    std::optional<std::string> currentActName;
-    std::optional<std::string> actLineageLabel;
-    Date createdAt;
-    std::vector<std::string> traits;
-    std::optional<std::string> voiceStyle;
-    std::optional<double> voicePitchSemitones;
-    std::optional<double> voiceTempo;
-    std::optional<double> voiceTexture;
-    std::optional<std::string> ambition;
-    std::vector<std::string> superstitions;
+    std::string hatKind{};
+    std::string discoveredAct{};  // an act key; words may be joined by "_"
+    std::optional<std::string> currentActKey{};
+    std::optional<std::string> currentActName{};
+    std::optional<std::string> actLineageLabel{};
+    Date createdAt{};
+    std::vector<std::string> traits{};
+    std::optional<std::string> voiceStyle{};
+    std::optional<double> voicePitchSemitones{};
+    std::optional<double> voiceTempo{};
+    std::optional<double> voiceTexture{};
+    std::optional<std::string> ambition{};
+    std::vector<std::string> superstitions{};
     std::int64_t xp = 0;
-    std::set<std::string> unlockedNodeIds;
+    std::set<std::string> unlockedNodeIds{};
     bool tombstoned = false;
 
-    TroupeFlea() = default;
-    // Stores the values, clamping the voice numbers that are present to the voice bounds (pitch
+    // This record with the voice numbers that are present clamped to the voice bounds (pitch
     // [-7, 7], tempo [0.72, 1.38], texture [0, 1]); absent numbers stay absent. Decoding and later
     // assignments store numbers unchanged.
-    TroupeFlea(Uuid id, std::string name, std::int64_t bodyColorIndex, std::string hatKind, std::string discoveredAct,
-               std::optional<std::string> currentActKey, std::optional<std::string> currentActName,
-               std::optional<std::string> actLineageLabel, Date createdAt, std::vector<std::string> traits = {},
-               std::optional<std::string> voiceStyle = std::nullopt,
-               std::optional<double> voicePitchSemitones = std::nullopt,
-               std::optional<double> voiceTempo = std::nullopt, std::optional<double> voiceTexture = std::nullopt,
-               std::optional<std::string> ambition = std::nullopt, std::vector<std::string> superstitions = {},
-               std::int64_t xp = 0, std::set<std::string> unlockedNodeIds = {}, bool tombstoned = false);
+    TroupeFlea normalized() const;
 
     // The voice, absent numbers taken as pitch 0, tempo 1 and texture 1, clamped to the bounds.
     FleaSpeechTuning speechTuning() const;

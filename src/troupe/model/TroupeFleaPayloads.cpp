@@ -6,34 +6,10 @@
 #include "troupe/model/TroupeJson.h"
 
 namespace tinkertent {
-namespace {
-
-
-}  // namespace
 
 // ----- TroupeFleaCreated ----------------------------------------------------------------------------
 
-TroupeFleaCreated::TroupeFleaCreated(Uuid fleaId, std::string name, std::int64_t bodyColorIndex, std::string hatKind,
-                                     std::string discoveredAct, std::optional<std::string> currentActKey,
-                                     std::optional<std::string> currentActName,
-                                     std::optional<std::string> actLineageLabel, Date createdAt,
-                                     std::vector<std::string> traits, std::optional<std::string> voiceStyle,
-                                     std::optional<double> voicePitchSemitones, std::optional<double> voiceTempo,
-                                     std::optional<double> voiceTexture)
-    : fleaId(fleaId),
-      name(std::move(name)),
-      bodyColorIndex(bodyColorIndex),
-      hatKind(std::move(hatKind)),
-      discoveredAct(std::move(discoveredAct)),
-      currentActKey(std::move(currentActKey)),
-      currentActName(std::move(currentActName)),
-      actLineageLabel(std::move(actLineageLabel)),
-      createdAt(createdAt),
-      traits(std::move(traits)),
-      voiceStyle(std::move(voiceStyle)),
-      voicePitchSemitones(FleaVoiceBounds::clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
-      voiceTempo(FleaVoiceBounds::clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
-      voiceTexture(FleaVoiceBounds::clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)) {}
+TroupeFleaCreated TroupeFleaCreated::normalized() const { return FleaVoiceBounds::withPresentVoiceClamped(*this); }
 
 std::size_t TroupeFleaCreated::hash() const {
     return hashing::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
@@ -98,26 +74,7 @@ nlohmann::json TroupeFleaRenamed::toJson() const {
 
 // ----- TroupeFleaRecustomized -----------------------------------------------------------------------
 
-TroupeFleaRecustomized::TroupeFleaRecustomized(
-    Uuid fleaId, std::optional<std::string> hatKind, std::optional<std::int64_t> bodyColorIndex,
-    std::optional<std::vector<std::string>> traits, std::optional<std::string> voiceStyle,
-    std::optional<double> voicePitchSemitones, std::optional<double> voiceTempo, std::optional<double> voiceTexture,
-    std::optional<std::string> ambition, std::optional<std::vector<std::string>> superstitions,
-    std::optional<std::string> currentActKey, std::optional<std::string> currentActName,
-    std::optional<std::string> actLineageLabel)
-    : fleaId(fleaId),
-      hatKind(std::move(hatKind)),
-      bodyColorIndex(bodyColorIndex),
-      traits(std::move(traits)),
-      voiceStyle(std::move(voiceStyle)),
-      voicePitchSemitones(FleaVoiceBounds::clampedIfPresent(voicePitchSemitones, FleaVoiceBounds::clampPitch)),
-      voiceTempo(FleaVoiceBounds::clampedIfPresent(voiceTempo, FleaVoiceBounds::clampTempo)),
-      voiceTexture(FleaVoiceBounds::clampedIfPresent(voiceTexture, FleaVoiceBounds::clampTexture)),
-      ambition(std::move(ambition)),
-      superstitions(std::move(superstitions)),
-      currentActKey(std::move(currentActKey)),
-      currentActName(std::move(currentActName)),
-      actLineageLabel(std::move(actLineageLabel)) {}
+TroupeFleaRecustomized TroupeFleaRecustomized::normalized() const { return FleaVoiceBounds::withPresentVoiceClamped(*this); }
 
 std::size_t TroupeFleaRecustomized::hash() const {
     return hashing::fields(fleaId, hatKind, bodyColorIndex, traits, voiceStyle, voicePitchSemitones, voiceTempo,

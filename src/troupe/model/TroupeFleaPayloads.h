@@ -1,7 +1,8 @@
 #pragma once
-// Bodies of the flea events: created, renamed, recustomized, deleted and act assigned.
-// The constructors of the created and recustomized bodies clamp the voice numbers that are present
-// to the voice bounds; decoding keeps the numbers as written.
+// Bodies of the flea events: created, renamed, recustomized, deleted and act assigned. Built with
+// designated initialisers; a writer passes a created or recustomized body through `normalized()`,
+// which clamps the voice numbers that are present to the voice bounds. Decoding keeps the numbers
+// as written.
 
 #include <nlohmann/json.hpp>
 
@@ -19,32 +20,24 @@ namespace tinkertent {
 
 // "flea_created"
 struct TroupeFleaCreated {
-    Uuid fleaId;
-    std::string name;
+    Uuid fleaId{};
+    std::string name{};
     std::int64_t bodyColorIndex = 0;
-    std::string hatKind;
-    std::string discoveredAct;
-    std::optional<std::string> currentActKey;
-    std::optional<std::string> currentActName;
-    std::optional<std::string> actLineageLabel;
-    Date createdAt;
-    std::vector<std::string> traits;
-    std::optional<std::string> voiceStyle;
-    std::optional<double> voicePitchSemitones;
-    std::optional<double> voiceTempo;
-    std::optional<double> voiceTexture;
+    std::string hatKind{};
+    std::string discoveredAct{};
+    std::optional<std::string> currentActKey{};
+    std::optional<std::string> currentActName{};
+    std::optional<std::string> actLineageLabel{};
+    Date createdAt{};
+    std::vector<std::string> traits{};
+    std::optional<std::string> voiceStyle{};
+    std::optional<double> voicePitchSemitones{};
+    std::optional<double> voiceTempo{};
+    std::optional<double> voiceTexture{};
 
-    TroupeFleaCreated() = default;
-    // Stores the values, clamping pitch to [-7, 7], tempo to [0.72, 1.38] and texture to [0, 1]
-    // when present (NaN takes the upper bound); absent numbers stay absent.
-    TroupeFleaCreated(Uuid fleaId, std::string name, std::int64_t bodyColorIndex, std::string hatKind,
-                      std::string discoveredAct, std::optional<std::string> currentActKey,
-                      std::optional<std::string> currentActName, std::optional<std::string> actLineageLabel,
-                      Date createdAt, std::vector<std::string> traits = {},
-                      std::optional<std::string> voiceStyle = std::nullopt,
-                      std::optional<double> voicePitchSemitones = std::nullopt,
-                      std::optional<double> voiceTempo = std::nullopt,
-                      std::optional<double> voiceTexture = std::nullopt);
+    // This body with the voice numbers that are present clamped: pitch to [-7, 7], tempo to
+    // [0.72, 1.38], texture to [0, 1] (NaN takes the upper bound); absent numbers stay absent.
+    TroupeFleaCreated normalized() const;
 
     bool operator==(const TroupeFleaCreated&) const = default;
     std::size_t hash() const;
@@ -67,34 +60,22 @@ struct TroupeFleaRenamed {
 
 // "flea_recustomized": every present field is a new value; an absent one leaves the flea's value.
 struct TroupeFleaRecustomized {
-    Uuid fleaId;
-    std::optional<std::string> hatKind;
-    std::optional<std::int64_t> bodyColorIndex;
-    std::optional<std::vector<std::string>> traits;
-    std::optional<std::string> voiceStyle;
-    std::optional<double> voicePitchSemitones;
-    std::optional<double> voiceTempo;
-    std::optional<double> voiceTexture;
-    std::optional<std::string> ambition;
-    std::optional<std::vector<std::string>> superstitions;
-    std::optional<std::string> currentActKey;
-    std::optional<std::string> currentActName;
-    std::optional<std::string> actLineageLabel;
+    Uuid fleaId{};
+    std::optional<std::string> hatKind{};
+    std::optional<std::int64_t> bodyColorIndex{};
+    std::optional<std::vector<std::string>> traits{};
+    std::optional<std::string> voiceStyle{};
+    std::optional<double> voicePitchSemitones{};
+    std::optional<double> voiceTempo{};
+    std::optional<double> voiceTexture{};
+    std::optional<std::string> ambition{};
+    std::optional<std::vector<std::string>> superstitions{};
+    std::optional<std::string> currentActKey{};
+    std::optional<std::string> currentActName{};
+    std::optional<std::string> actLineageLabel{};
 
-    TroupeFleaRecustomized() = default;
-    // Stores the values, clamping the voice numbers that are present like TroupeFleaCreated.
-    explicit TroupeFleaRecustomized(Uuid fleaId, std::optional<std::string> hatKind = std::nullopt,
-                                    std::optional<std::int64_t> bodyColorIndex = std::nullopt,
-                                    std::optional<std::vector<std::string>> traits = std::nullopt,
-                                    std::optional<std::string> voiceStyle = std::nullopt,
-                                    std::optional<double> voicePitchSemitones = std::nullopt,
-                                    std::optional<double> voiceTempo = std::nullopt,
-                                    std::optional<double> voiceTexture = std::nullopt,
-                                    std::optional<std::string> ambition = std::nullopt,
-                                    std::optional<std::vector<std::string>> superstitions = std::nullopt,
-                                    std::optional<std::string> currentActKey = std::nullopt,
-                                    std::optional<std::string> currentActName = std::nullopt,
-                                    std::optional<std::string> actLineageLabel = std::nullopt);
+    // This body with the voice numbers that are present clamped like TroupeFleaCreated's.
+    TroupeFleaRecustomized normalized() const;
 
     bool operator==(const TroupeFleaRecustomized&) const = default;
     std::size_t hash() const;

@@ -36,14 +36,7 @@ std::vector<float> readFloatList(JsonValue v) {
     if (!v.isArray()) throwJsonType("an array");
     std::vector<float> out;
     out.reserve(v.size());
-    v.forEachElement([&](JsonValue e) {
-        try {
-            out.push_back(readFloat(e));
-        } catch (JsonDecodeError& err) {
-            err.addPathPrefix("[" + std::to_string(out.size()) + "]");
-            throw;
-        }
-    });
+    v.forEachElement([&](JsonValue e) { out.push_back(readJsonElement(out.size(), [&] { return readFloat(e); })); });
     return out;
 }
 

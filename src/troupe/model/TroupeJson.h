@@ -16,6 +16,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/EnumNames.h"
+#include "platform/foundation/JsonFields.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Uuid.h"
@@ -31,20 +32,13 @@ inline std::optional<Date> optionalDate(const JsonObjectReader& r, std::string_v
     return r.optional(key, readISO8601Date);
 }
 
-// Writes `key` only when the optional holds a value; `convert` turns the value into JSON.
-template <class T, class F>
-void putOptional(nlohmann::json& j, const char* key, const std::optional<T>& v, F convert) {
-    if (v) j[key] = convert(*v);
-}
-template <class T>
-void putOptional(nlohmann::json& j, const char* key, const std::optional<T>& v) {
-    if (v) j[key] = *v;
-}
+// Optional fields: the foundation's writer, with UUIDs and dates in the troupe form.
+using tinkertent::putOptional;
 inline void putOptional(nlohmann::json& j, const char* key, const std::optional<Uuid>& v) {
-    if (v) j[key] = v->toString();
+    tinkertent::putOptional(j, key, v, uuid);
 }
 inline void putOptional(nlohmann::json& j, const char* key, const std::optional<Date>& v) {
-    if (v) j[key] = formatISO8601(*v);
+    tinkertent::putOptional(j, key, v, date);
 }
 
 // Lists of 32-bit floats (a spatial transform). A number beyond the float range fails the read, since

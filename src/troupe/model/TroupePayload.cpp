@@ -11,6 +11,25 @@ static_assert(std::variant_size_v<Storage> == EnumNames<TroupeEventKind>::table.
               "one payload case per event kind");
 
 template <class Held>
+struct Unwrapped {
+    using type = Held;
+};
+template <class T>
+struct Unwrapped<TroupeSharedBody<T>> {
+    using type = T;
+};
+
+// Case i holds the body the kind table gives kind i.
+template <std::size_t... I>
+constexpr bool casesFollowTheKindTable(std::index_sequence<I...>) {
+    return ((troupeEventKindOf<typename Unwrapped<std::variant_alternative_t<I, Storage>>::type> ==
+             static_cast<TroupeEventKind>(I)) &&
+            ...);
+}
+static_assert(casesFollowTheKindTable(std::make_index_sequence<std::variant_size_v<Storage>>{}),
+              "the payload's cases are in the order of the kind table");
+
+template <class Held>
 struct BodyReader {
     static Held read(JsonValue v) { return Held::fromJson(v); }
 };

@@ -7,8 +7,10 @@
 // the case alone. Reading requires both keys; an unknown kind fails, and the body is read as the
 // record of the named kind (its other keys dropped).
 //
-// Writers pass the kind of the envelope alongside, and readers switch on the case with `visit` or
-// `get<Body>()`; `caseKind()` lets the store refuse an envelope whose kind disagrees with its case.
+// Each body type belongs to one event kind (`troupeEventKindOf<Body>`, the table below), so a
+// writer never names a kind: an event's envelope takes the kind of its payload. Readers switch on
+// the case with `visit` or `get<Body>()`; `caseKind()` gives the payload's kind, which an envelope
+// decoded from elsewhere may contradict.
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,45 @@
 #include "troupe/model/TroupeStatPayloads.h"
 
 namespace tinkertent {
+
+// The event kind of each body type: the one table that ties them (checked against the order of the
+// cases below when the payload is compiled).
+template <class Body>
+struct TroupeBodyKind;  // defined for the body types only
+#define TT_BODY_KIND(Body, Kind) \
+    template <>                 \
+    struct TroupeBodyKind<Body> : std::integral_constant<TroupeEventKind, TroupeEventKind::Kind> {};
+TT_BODY_KIND(TroupeFleaCreated, fleaCreated)
+TT_BODY_KIND(TroupeFleaRenamed, fleaRenamed)
+TT_BODY_KIND(TroupeFleaRecustomized, fleaRecustomized)
+TT_BODY_KIND(TroupeFleaDeleted, fleaDeleted)
+TT_BODY_KIND(TroupeXPEarned, xpEarned)
+TT_BODY_KIND(TroupeNodeUnlocked, nodeUnlocked)
+TT_BODY_KIND(TroupeActAssigned, actAssigned)
+TT_BODY_KIND(TroupeCumulativeStatTick, cumulativeStatTick)
+TT_BODY_KIND(TroupeMilestoneEarned, milestoneEarned)
+TT_BODY_KIND(TroupeMilestoneAcknowledged, milestoneAcknowledged)
+TT_BODY_KIND(TroupeSurpriseEventFired, surpriseEventFired)
+TT_BODY_KIND(TroupeSettingChanged, settingChanged)
+TT_BODY_KIND(TroupeDeviceSessionStart, deviceSessionStart)
+TT_BODY_KIND(TroupeDeviceSessionEnd, deviceSessionEnd)
+TT_BODY_KIND(TroupeLegacyStateSnapshot, legacyStateSnapshot)
+TT_BODY_KIND(TroupeCheckpointPayload, checkpoint)
+TT_BODY_KIND(TroupeFleaMessageFromUser, fleaMessageFromUser)
+TT_BODY_KIND(TroupeFleaMessageFromFlea, fleaMessageFromFlea)
+TT_BODY_KIND(TroupeLetterWritten, letterWritten)
+TT_BODY_KIND(TroupeLetterRead, letterRead)
+TT_BODY_KIND(TroupeLetterAcknowledged, letterAcknowledged)
+TT_BODY_KIND(TroupeConversationStarted, conversationStarted)
+TT_BODY_KIND(TroupeAnniversaryTriggered, anniversaryTriggered)
+TT_BODY_KIND(TroupeFleaSpatialAnchorSet, fleaSpatialAnchorSet)
+TT_BODY_KIND(TroupeFleaSpatialAnchorCleared, fleaSpatialAnchorCleared)
+TT_BODY_KIND(TroupeSpatialRoomRegistered, spatialRoomRegistered)
+TT_BODY_KIND(TroupeLetterShared, letterShared)
+#undef TT_BODY_KIND
+
+template <class Body>
+inline constexpr TroupeEventKind troupeEventKindOf = TroupeBodyKind<Body>::value;
 
 // An immutable body held behind a shared pointer; compared by value.
 template <class T>

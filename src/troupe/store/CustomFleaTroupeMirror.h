@@ -7,23 +7,21 @@
 
 #include "flea/CustomFleaChange.h"
 #include "flea/CustomFleaStore.h"
-#include "troupe/model/TroupeEventKind.h"
 #include "troupe/model/TroupePayload.h"
 #include "troupe/store/TroupeStore.h"
 
 namespace tinkertent {
 
-class CustomFleaTroupeMirror {
-public:
-    CustomFleaTroupeMirror() = delete;
+namespace CustomFleaTroupeMirror {
 
-    // The kind and payload of the troupe event for one roster change.
-    static std::pair<TroupeEventKind, TroupePayload> eventFor(const CustomFleaChange& change);
+// The payload of the troupe event for one roster change (its kind follows from it).
+TroupePayload eventFor(const CustomFleaChange& change);
 
-    // Plugs the mirror into the roster. `troupe` gives the troupe store when the first change
-    // comes (so the store is only built when it is needed); each event is stamped with the time
-    // it is built. A refused event is dropped, as the roster has been saved already.
-    static void connect(CustomFleaStore& fleas, std::function<TroupeStore&()> troupe);
-};
+// Plugs the mirror into the roster. `troupe` gives the troupe store when the first change
+// comes (so the store is only built when it is needed); each event is stamped with the time
+// it is built. A refused event is dropped, as the roster has been saved already.
+void connect(CustomFleaStore& fleas, std::function<TroupeStore&()> troupe);
+
+}  // namespace CustomFleaTroupeMirror
 
 }  // namespace tinkertent

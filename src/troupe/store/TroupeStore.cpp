@@ -9,9 +9,11 @@
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Saturating.h"
 #include "troupe/fold/TroupeFold.h"
 #include "troupe/model/TroupeClockSkew.h"
+#include "troupe/store/TroupeEventLog.h"
 
 namespace tinkertent {
 namespace {
@@ -45,33 +47,56 @@ UuidSet supportedIds(const Events& events) {
     return ids;
 }
 
-// One line of the log as an event; none when it cannot be read, or when its kind and payload
-// disagree (peers would read such an event differently).
+// One line of the log as an event; none when it cannot be read. An envelope whose kind differs
+// from its payload's is kept as written: another device wrote it, and the fold goes by the payload.
 std::optional<TroupeEvent> decodeLine(const Result<JsonValue>& root) {
     if (!root) return std::nullopt;
     try {
-        TroupeEvent event = TroupeEvent::fromJson(*root);
-        if (event.payload.caseKind() != event.kind) return std::nullopt;
-        return event;
+        return TroupeEvent::fromJson(*root);
     } catch (const JsonDecodeError&) {
         return std::nullopt;
     }
 }
 
-TroupeStore::MainThreadDispatcher& sharedDispatcher() {
-    static TroupeStore::MainThreadDispatcher dispatcher;
-    return dispatcher;
+struct DecodedLines {
+    PopulatedVector<TroupeEvent> events;
+    std::size_t unreadable = 0;
+};
+
+DecodedLines decodeLines(const TroupeLogFile::Contents& contents) {
+    DecodedLines out;
+    // Every event line is longer than 180 bytes (its envelope alone is), so this is room enough.
+    out.events.reserve(contents.text().size() / 180 + 16);
+    JsonParser parser;
+    contents.forEachLine([&](std::string_view line) {
+        if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) {
+            out.events.push_back(std::move(*event));
+        } else {
+            ++out.unreadable;
+        }
+    });
+    return out;
+}
+
+// Applies events appended after `snapshot` was made, skipping ids it has seen.
+void applySince(const std::vector<TroupeEvent>& events, TroupeSnapshot& snapshot, UuidSet& seen) {
+    for (const auto& e : events) {
+        if (!seen.insert(e.id)) continue;
+        TroupeFold::apply(e, snapshot);
+        snapshot.eventCount = saturatingAdd(snapshot.eventCount, 1);
+    }
 }
 
 }  // namespace
 
-// A rewrite asked for and not finished: the state to publish when it succeeds, and the events
-// appended since it was asked for, which then go on top.
+// A rewrite asked for and not finished: the state it replaced, which comes back when the file
+// work fails, and the events appended since it was asked for, which went to the old file then.
 struct TroupeStore::PendingRewrite {
     std::uint64_t id = 0;
-    TroupeSnapshot snapshot;
-    UuidSet seen;
+    TroupeSnapshot previousSnapshot;
+    UuidSet previousSeen;
     std::vector<TroupeEvent> since;
+    std::size_t earlierSince = 0;  // how many events the rewrite before it had taken in since
     std::function<void(Status<>)> done;
     bool superseded = false;  // a reset came after it: only its caller is told
 };
@@ -87,7 +112,6 @@ TroupeStore::TroupeStore(Services services, Options options)
     : prefs_(services.preferences),
       clock_(services.clock),
       notifications_(services.notifications),
-      mainThread_(std::move(services.mainThread)),
       report_(std::move(services.report)),
       completions_(std::make_shared<Completions>()) {
     directory_ = options.directory ? *options.directory : defaultDirectory();
@@ -107,17 +131,8 @@ TroupeStore::~TroupeStore() {
 }
 
 TroupeStore& TroupeStore::shared() {
-    static TroupeStore store(Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared(),
-                                      [](std::function<void()> f) {
-                                          if (sharedDispatcher()) {
-                                              sharedDispatcher()(std::move(f));
-                                          }
-                                      }});
+    static TroupeStore store(Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared()});
     return store;
-}
-
-void TroupeStore::setSharedMainThreadDispatcher(MainThreadDispatcher dispatcher) {
-    sharedDispatcher() = std::move(dispatcher);
 }
 
 fs::path TroupeStore::defaultDirectory(const Paths& paths) {
@@ -139,37 +154,23 @@ Uuid TroupeStore::resolveDeviceId() {
 }
 
 TroupeStore::ObserverToken TroupeStore::addObserver(std::function<void()> willChange) {
-    observers_.emplace_back(nextObserver_, std::move(willChange));
-    return nextObserver_++;
+    return observers_.add(std::move(willChange));
 }
 
-void TroupeStore::removeObserver(ObserverToken token) {
-    std::erase_if(observers_, [&](const auto& o) { return o.first == token; });
-}
+void TroupeStore::removeObserver(ObserverToken token) { observers_.remove(token); }
 
-void TroupeStore::willChange() {
-    const auto observers = observers_;  // an observer may remove itself
-    for (const auto& [token, observer] : observers) observer();
-}
+void TroupeStore::willChange() { observers_.notify(); }
 
 void TroupeStore::publishSnapshotChanged() { notifications_.post(snapshotChangedNotification); }
 
 // ----- reading -------------------------------------------------------------------------------------
 
-PopulatedVector<TroupeEvent> TroupeStore::decodeLines(const TroupeEventLog::Contents& contents) const {
-    PopulatedVector<TroupeEvent> events;
-    // Every event line is longer than 180 bytes (its envelope alone is), so this is room enough.
-    events.reserve(contents.text().size() / 180 + 16);
-    JsonParser parser;
-    contents.forEachLine([&](std::string_view line) {
-        if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) events.push_back(std::move(*event));
-    });
-    return events;
-}
-
 void TroupeStore::load() {
-    (void)flush();  // the file must hold every write queued before
-    auto events = decodeLines(TroupeEventLog::read(logFile_));
+    // The file must hold every write queued before. A failed write keeps its events queued and is
+    // reported by the log's writer; they are not in the file yet and so not folded here.
+    (void)flush();
+    auto [events, unreadable] = decodeLines(TroupeLogFile::read(logFile_));
+    if (unreadable > 0) report("[Troupe] skipped " + std::to_string(unreadable) + " unreadable lines");
     TroupeSnapshot folded = TroupeFold::fold(events);
     UuidSet seen = supportedIds(events);
     willChange();
@@ -180,8 +181,8 @@ void TroupeStore::load() {
 }
 
 std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
-    (void)flush();
-    const auto decoded = decodeLines(TroupeEventLog::read(logFile_));
+    (void)flush();  // what the disk refuses stays queued and is added below
+    const auto decoded = decodeLines(TroupeLogFile::read(logFile_)).events;
     std::vector<TroupeEvent> events(decoded.begin(), decoded.end());
     // Lines the disk has refused so far are part of the log too.
     JsonParser parser;
@@ -199,8 +200,11 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
     if (event.schemaVersion > troupeSchemaVersion) {
         return fail(TroupeStoreError::schemaVersionUnsupported(event.schemaVersion));
     }
-    if (event.payload.caseKind() != event.kind) return fail(TroupeStoreError::kindMismatch());
     if (seenEventIds_.contains(event.id)) return event;
+    // This device writes the payload's kind; another device's envelope is kept as it came.
+    if (event.deviceId == deviceId_ && event.payload.caseKind() != event.kind) {
+        return fail(TroupeStoreError::kindMismatch());
+    }
 
     // Encode before anything changes: an event the log cannot hold is refused whole.
     nlohmann::json json = event.toJson();
@@ -227,9 +231,11 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
     return event;
 }
 
-TroupeStore::AppendResult TroupeStore::appendKind(TroupeEventKind kind, TroupePayload payload, std::optional<Date> ts) {
-    return append(TroupeEvent{Uuid::random(), kind, std::move(payload), ts.value_or(clock_.now()), deviceId_,
-                              troupeSchemaVersion});
+TroupeStore::AppendResult TroupeStore::appendKind(TroupePayload payload, std::optional<Date> ts) {
+    return append(TroupeEvent::make({.id = Uuid::random(),
+                                     .payload = std::move(payload),
+                                     .ts = ts.value_or(clock_.now()),
+                                     .deviceId = deviceId_}));
 }
 
 bool TroupeStore::appendIfNew(const TroupeEvent& event) {
@@ -249,8 +255,8 @@ void TroupeStore::detach(const TroupeEventSink* sink) {
 void TroupeStore::markSessionStart(std::optional<std::string> deviceName, std::optional<Date> at) {
     const Date start = at.value_or(clock_.now());
     sessionStart_ = start;
-    (void)appendKind(TroupeEventKind::deviceSessionStart,
-                     TroupePayload::deviceSessionStart(deviceKind_, std::move(deviceName)), start);
+    // The result is dropped, as the session goes on either way; a refusal has been reported.
+    (void)appendKind(TroupePayload::deviceSessionStart(deviceKind_, std::move(deviceName)), start);
 }
 
 void TroupeStore::markSessionEnd(std::optional<Date> at) {
@@ -258,12 +264,13 @@ void TroupeStore::markSessionEnd(std::optional<Date> at) {
     const Date end = at.value_or(clock_.now());
     const double duration = std::max(0.0, end - *sessionStart_);
     sessionStart_.reset();
-    (void)appendKind(TroupeEventKind::deviceSessionEnd, TroupePayload::deviceSessionEnd(duration), end);
+    (void)appendKind(TroupePayload::deviceSessionEnd(duration), end);  // dropped, as for the start
 }
 
 void TroupeStore::acknowledgeMilestones(const std::vector<std::string>& milestoneIds) {
     for (const auto& id : milestoneIds) {
-        (void)appendKind(TroupeEventKind::milestoneAcknowledged, TroupePayload::milestoneAcknowledged(id, deviceId_));
+        // Dropped: an acknowledgement that is refused is asked for again at the next launch.
+        (void)appendKind(TroupePayload::milestoneAcknowledged(id, deviceId_));
     }
 }
 
@@ -271,16 +278,31 @@ void TroupeStore::acknowledgeMilestones(const std::vector<std::string>& mileston
 
 void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
     auto pending = std::make_unique<PendingRewrite>();
-    pending->snapshot = TroupeFold::fold(events);
-    pending->seen = supportedIds(events);
+    pending->previousSnapshot = snapshot_;
+    pending->previousSeen = seenEventIds_;
+    pending->earlierSince = rewrites_.empty() ? 0 : rewrites_.back()->since.size();
     pending->done = std::move(done);
 
     std::vector<std::string> lines;
     lines.reserve(events.size());
+    std::size_t unwritable = 0;
     for (const auto& e : TroupeFold::sorted(events)) {
         // An event without a JSON form cannot be written; it is left out of the file.
-        if (auto line = writeJson(e.toJson())) lines.push_back(std::move(line.value()));
+        if (auto line = writeJson(e.toJson())) {
+            lines.push_back(std::move(line.value()));
+        } else {
+            ++unwritable;
+        }
     }
+    if (unwritable > 0) {
+        report("[Troupe] encode failure: " + std::to_string(unwritable) + " event(s) left out of the rewritten log");
+    }
+
+    // From here on appends see the new state, so an id only the new list holds is known at once.
+    willChange();
+    snapshot_ = TroupeFold::fold(events);
+    seenEventIds_ = supportedIds(events);
+    publishSnapshotChanged();
 
     {
         std::lock_guard lock(completions_->mutex);
@@ -290,20 +312,18 @@ void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(St
     rewrites_.push_back(std::move(pending));
 
     std::weak_ptr<Completions> weak = completions_;
-    MainThreadDispatcher dispatch = mainThread_;
-    log_->rewrite(std::move(lines), [weak, id, dispatch, this](Status<> status) {
+    log_->rewrite(std::move(lines), [weak, id, this](Status<> status) {
         auto completions = weak.lock();
         if (!completions) return;
         {
             std::lock_guard lock(completions->mutex);
             completions->finished.emplace_back(id, std::move(status));
         }
-        if (dispatch) {
-            // On the main thread, the store may be gone by the time the closure runs.
-            dispatch([weak, this] {
-                if (auto alive = weak.lock()) deliverCompletions();
-            });
-        }
+        // On the main thread the store may be gone by the time the task runs. Without a
+        // dispatcher the outcome waits for the next flush(), which delivers it.
+        (void)mainthread::post([weak, this] {
+            if (auto alive = weak.lock()) deliverCompletions();
+        });
     });
 }
 
@@ -316,26 +336,33 @@ void TroupeStore::deliverCompletions() {
     for (auto& [id, status] : finished) {
         auto it = std::find_if(rewrites_.begin(), rewrites_.end(), [&](const auto& r) { return r->id == id; });
         if (it == rewrites_.end()) continue;
-        std::unique_ptr<PendingRewrite> rewrite = std::move(*it);
-        rewrites_.erase(it);
-        finishRewrite(*rewrite, status);
+        finishRewrite(static_cast<std::size_t>(it - rewrites_.begin()), status);
     }
 }
 
-void TroupeStore::finishRewrite(PendingRewrite& rewrite, const Status<>& status) {
-    if (status.ok() && !rewrite.superseded) {
-        willChange();
-        snapshot_ = std::move(rewrite.snapshot);
-        seenEventIds_ = std::move(rewrite.seen);
-        // Events appended while the file was being replaced were written after it.
-        for (const auto& e : rewrite.since) {
-            if (!seenEventIds_.insert(e.id)) continue;
-            TroupeFold::apply(e, snapshot_);
-            snapshot_.eventCount = saturatingAdd(snapshot_.eventCount, 1);
+void TroupeStore::finishRewrite(std::size_t index, const Status<>& status) {
+    std::unique_ptr<PendingRewrite> rewrite = std::move(rewrites_[index]);
+    rewrites_.erase(rewrites_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!status.ok() && !rewrite->superseded) {
+        // The file still holds the old log, with the events appended since after it.
+        TroupeSnapshot snapshot = std::move(rewrite->previousSnapshot);
+        UuidSet seen = std::move(rewrite->previousSeen);
+        if (index < rewrites_.size()) {
+            // A later rewrite holds the state now: should it fail too, it comes back to this one.
+            PendingRewrite& next = *rewrites_[index];
+            const auto taken = rewrite->since.begin() + static_cast<std::ptrdiff_t>(next.earlierSince);
+            applySince(std::vector<TroupeEvent>(rewrite->since.begin(), taken), snapshot, seen);
+            next.previousSnapshot = std::move(snapshot);
+            next.previousSeen = std::move(seen);
+        } else {
+            applySince(rewrite->since, snapshot, seen);
+            willChange();
+            snapshot_ = std::move(snapshot);
+            seenEventIds_ = std::move(seen);
+            publishSnapshotChanged();
         }
-        publishSnapshotChanged();
     }
-    if (rewrite.done) rewrite.done(status);
+    if (rewrite->done) rewrite->done(status);
 }
 
 bool TroupeStore::isMigrated() const { return prefs_.boolValue(migratedKey); }
@@ -343,7 +370,7 @@ bool TroupeStore::isMigrated() const { return prefs_.boolValue(migratedKey); }
 void TroupeStore::migrateLegacyState(const TroupeLegacyStateSnapshot& state, const std::string& /*originVersion*/) {
     // The state carries its own origin version; the argument is not stored.
     if (isMigrated()) return;
-    if (appendKind(TroupeEventKind::legacyStateSnapshot, TroupePayload::legacyStateSnapshot(state)).ok()) {
+    if (appendKind(TroupePayload::legacyStateSnapshot(state)).ok()) {
         prefs_.set(migratedKey, true);
     }
 }
@@ -354,13 +381,19 @@ void TroupeStore::resetForTesting() {
     seenEventIds_.clear();
     loaded_ = false;
     for (auto& rewrite : rewrites_) rewrite->superseded = true;
-    log_->removeFile();
+    log_->removeFile([report = report_](Status<> status) {
+        if (!status.ok()) reportLine(report, "[Troupe] reset failure: " + status.error().message);
+    });
     prefs_.remove(migratedKey);
     // The removal is queued after every earlier write, so the log is empty from here on.
     willChange();
     loaded_ = true;
     publishSnapshotChanged();
 }
+
+std::size_t TroupeStore::pendingWriteCount() const { return log_->pendingLineCount(); }
+
+std::optional<std::string> TroupeStore::writeProblem() const { return log_->writeProblem(); }
 
 Status<> TroupeStore::flush() {
     auto status = log_->flush();

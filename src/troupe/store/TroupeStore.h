@@ -3,7 +3,9 @@
 // snapshot folded from it. It is the only way to write to the troupe.
 //
 // Main thread only. The log is read and folded at construction; every later write goes to the
-// log's worker thread, so appending never waits for the disk. A refused event changes nothing.
+// log's background writer, so appending never waits for the disk. A refused event changes nothing.
+// Outcomes of the writer's work reach the main thread through the process's main-thread
+// dispatcher (MainThread.h), or at the next flush() while none is installed.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Result.h"
@@ -25,19 +28,18 @@
 #include "troupe/model/TroupeEvent.h"
 #include "troupe/model/TroupeLegacyPayloads.h"
 #include "troupe/model/TroupeSnapshot.h"
-#include "troupe/store/TroupeEventLog.h"
 #include "troupe/store/TroupeEventSink.h"
 #include "troupe/store/TroupeStoreError.h"
 
 namespace tinkertent {
 
+class TroupeEventLog;
+
 class TroupeStore {
 public:
     using AppendResult = Result<TroupeEvent, TroupeStoreError>;
     using Reporter = ConsoleReporter;
-    // Runs a closure on the main thread soon (the application queues it onto its event loop).
-    using MainThreadDispatcher = std::function<void(std::function<void()>)>;
-    using ObserverToken = std::uint64_t;
+    using ObserverToken = ObserverList<>::Token;
 
     static constexpr const char* deviceIdKey = "tt_troupe_device_id_v1";
     static constexpr const char* migratedKey = "tt_troupe_migrated_v1";
@@ -56,8 +58,7 @@ public:
         Preferences& preferences;
         const Clock& clock;
         NotificationCenter& notifications;
-        MainThreadDispatcher mainThread = {};  // without one, completions run at the next flush()
-        Reporter report = {};                  // console lines; standard error by default
+        Reporter report = {};  // console lines; standard error by default
     };
 
     TroupeStore(Services services, Options options = {});
@@ -67,8 +68,6 @@ public:
 
     // The process-wide store, with every default.
     static TroupeStore& shared();
-    // Makes the shared store hand rewrite completions to the main thread this way.
-    static void setSharedMainThreadDispatcher(MainThreadDispatcher dispatcher);
 
     // "Troupe" in the program's data folder; when that cannot be made, a private folder (0700,
     // owned by this user) in the temporary folder.
@@ -85,17 +84,20 @@ public:
     ObserverToken addObserver(std::function<void()> willChange);
     void removeObserver(ObserverToken token);
 
-    // Reads and folds the whole log again (waits for the writes queued before it).
+    // Reads and folds the whole log again (waits for the writes queued before it). Lines that
+    // cannot be read are skipped and counted: "[Troupe] skipped N unreadable lines".
     void load();
 
-    // The single write path: refused outside the clock window, for a newer schema version, when
-    // the envelope's kind and the payload disagree, or when the event cannot be encoded; a known
-    // id is a successful no-op. An accepted event is folded in, queued for the log, handed to the
-    // sinks and announced.
+    // The single write path, testing in this order: refused outside the clock window and for a
+    // newer schema version; a known id is a successful no-op; an event of this device whose
+    // envelope kind disagrees with its payload is refused (events of other devices are kept as
+    // they were written: the fold goes by the payload); an event that cannot be encoded is
+    // refused. An accepted event is folded in, queued for the log, handed to the sinks and
+    // announced.
     AppendResult append(const TroupeEvent& event);
-    // A new event of this device (fresh id, this device, the current schema version) at `ts`
-    // (default: now).
-    AppendResult appendKind(TroupeEventKind kind, TroupePayload payload, std::optional<Date> ts = std::nullopt);
+    // A new event of this device with this payload (fresh id, the payload's kind, this device, the
+    // current schema version) at `ts` (default: now).
+    AppendResult appendKind(TroupePayload payload, std::optional<Date> ts = std::nullopt);
     // Appends an event from elsewhere unless its id is known; true when it was taken in.
     bool appendIfNew(const TroupeEvent& event);
 
@@ -112,9 +114,10 @@ public:
     std::vector<TroupeEvent> allLoggedEvents();
 
     // Replaces the whole log by these events (written sorted) and the snapshot by their fold.
-    // The file work runs on the worker; when it succeeds the new state is published (with the
-    // events appended since the call), when it fails the old file and state stay and the
-    // failure is reported. `done` is called on the main thread with the outcome.
+    // The new state is published at once, and later appends see it; the file work runs on the
+    // writer. When it fails the old file stays, the old state comes back (with the events
+    // appended since the call, which went to the old file) and the failure is reported. `done` is
+    // called on the main thread with the outcome.
     void rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done = {});
 
     bool isMigrated() const;
@@ -129,8 +132,8 @@ public:
     Status<> flush();
 
     // Diagnostics: writes that have not reached the disk yet, and the last write failure.
-    std::size_t pendingWriteCount() const { return log_->pendingLineCount(); }
-    std::optional<std::string> writeProblem() const { return log_->writeProblem(); }
+    std::size_t pendingWriteCount() const;
+    std::optional<std::string> writeProblem() const;
 
 private:
     struct PendingRewrite;
@@ -140,14 +143,12 @@ private:
     void willChange();
     void publishSnapshotChanged();
     void deliverCompletions();
-    void finishRewrite(PendingRewrite& rewrite, const Status<>& status);
-    PopulatedVector<TroupeEvent> decodeLines(const TroupeEventLog::Contents& contents) const;
+    void finishRewrite(std::size_t index, const Status<>& status);
     void report(const std::string& line) const;
 
     Preferences& prefs_;
     const Clock& clock_;
     NotificationCenter& notifications_;
-    MainThreadDispatcher mainThread_;
     Reporter report_;
 
     Uuid deviceId_;
@@ -160,8 +161,7 @@ private:
     UuidSet seenEventIds_;
     std::optional<Date> sessionStart_;
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
-    std::vector<std::pair<ObserverToken, std::function<void()>>> observers_;
-    ObserverToken nextObserver_ = 1;
+    ObserverList<> observers_;
 
     std::vector<std::unique_ptr<PendingRewrite>> rewrites_;  // in the order they were asked for
     std::shared_ptr<Completions> completions_;               // outcomes handed over by the worker

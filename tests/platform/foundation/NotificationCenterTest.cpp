@@ -3,6 +3,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 
 using namespace tinkertent;
@@ -23,10 +24,13 @@ TEST(NotificationCenter, PostsFromOtherThreadsAreDeliveredOnTheMainThread) {
     NotificationCenter centre;
     std::deque<std::function<void()>> mainQueue;
     std::mutex m;
-    centre.setMainThreadDispatcher([&](std::function<void()> f) {
+    mainthread::install([&](std::function<void()> f) {
         std::lock_guard lock(m);
         mainQueue.push_back(std::move(f));
     });
+    struct Uninstall {
+        ~Uninstall() { mainthread::install({}); }
+    } uninstall;
     std::thread::id deliveredOn;
     centre.addObserver("Z", [&](const Notification&) { deliveredOn = std::this_thread::get_id(); });
     std::thread([&] { centre.post("Z"); }).join();
@@ -34,6 +38,8 @@ TEST(NotificationCenter, PostsFromOtherThreadsAreDeliveredOnTheMainThread) {
     ASSERT_EQ(mainQueue.size(), 1u);
     mainQueue.front()();
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    centre.post("Z");  // from the main thread: at once
+    EXPECT_EQ(mainQueue.size(), 1u);
 }
 
 TEST(NotificationCenter, AnObserverMayRemoveItselfWhileCalled) {
@@ -47,4 +53,23 @@ TEST(NotificationCenter, AnObserverMayRemoveItselfWhileCalled) {
     centre.post("X");
     centre.post("X");
     EXPECT_EQ(calls, 1);
+}
+
+TEST(ObserverList, AnObserverRemovedDuringARoundIsNotCalledAfterItsRemoval) {
+    ObserverList<int> list;
+    std::vector<std::string> calls;
+    ObserverList<int>::Token second = 0, third = 0;
+    list.add([&](int n) {
+        calls.push_back("first " + std::to_string(n));
+        list.remove(third);  // another one, later in this round
+    });
+    second = list.add([&](int n) {
+        calls.push_back("second " + std::to_string(n));
+        list.remove(second);  // itself
+        list.add([&](int m) { calls.push_back("added " + std::to_string(m)); });
+    });
+    third = list.add([&](int n) { calls.push_back("third " + std::to_string(n)); });
+    list.notify(1);
+    list.notify(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1", "first 2", "added 2"}));
 }

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/foundation/Preferences.h"
 #include "support/TempDir.h"
 
@@ -163,6 +166,54 @@ TEST_F(PreferencesTest, AFailedSaveIsReportedAndKept) {
     EXPECT_TRUE(prefs->flush().ok());
     EXPECT_FALSE(prefs->saveProblem());
     EXPECT_EQ(open()->integer("k"), 1);
+}
+
+TEST_F(PreferencesTest, AFileNestedTooDeeplyIsDamagedNotACrash) {
+    const auto nested = [](int depth) {
+        return "{\"k\": " + std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']') + "}";
+    };
+    EXPECT_TRUE(Preferences::decodeFile(nested(Preferences::maxNesting - 1)).ok());
+    // Brackets inside a text are no nesting.
+    EXPECT_TRUE(Preferences::decodeFile("{\"k\": \"\\\"" + std::string(300, '[') + "\"}").ok());
+    std::ofstream(file()) << nested(40000);
+    auto prefs = open();
+    ASSERT_TRUE(prefs->loadProblem());
+    EXPECT_NE(prefs->loadProblem()->find("nested too deeply"), std::string::npos);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_FALSE(fs::exists(file()));  // set aside
+}
+
+TEST_F(PreferencesTest, TextThatIsNotUtf8IsStoredWithReplacementCharacters) {
+    const std::string bad = std::string("a\xFF") + "b\xE2\x82";
+    const std::string kept = "a\uFFFDb\uFFFD\uFFFD";
+    {
+        auto prefs = open();
+        prefs->set("text", bad);
+        prefs->set("list", PrefList{PrefValue(bad)});
+        prefs->set(bad, PrefMap{{bad, PrefValue(1)}});
+        EXPECT_EQ(prefs->string("text"), kept);  // what is read is what is saved
+        ASSERT_TRUE(prefs->flush().ok());
+        EXPECT_EQ(reports_.size(), 1u);
+    }
+    auto prefs = open();
+    EXPECT_EQ(prefs->string("text"), kept);
+    EXPECT_EQ(prefs->object("list"), PrefValue(PrefList{PrefValue(kept)}));
+    EXPECT_EQ(prefs->object(kept), PrefValue(PrefMap{{kept, PrefValue(1)}}));
+}
+
+TEST_F(PreferencesTest, TemporaryFilesOfKilledSavesAreRemovedAtLoad) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const auto temp = [&](const std::string& suffix) { return fs::path(file().string() + ".tmp-" + suffix); };
+    for (const auto& suffix : {std::to_string(gone), std::to_string(::getppid()), std::string("notes")}) {
+        testsupport::TempDir::writeFile(temp(suffix), "{}");
+    }
+    auto prefs = open();
+    EXPECT_FALSE(fs::exists(temp(std::to_string(gone))));        // its writer is gone
+    EXPECT_TRUE(fs::exists(temp(std::to_string(::getppid()))));  // a living process may be saving
+    EXPECT_TRUE(fs::exists(temp("notes")));                      // not ours
 }
 
 TEST(PreferencesSuites, SuiteNamesBecomeSafeFileNames) {

@@ -42,8 +42,12 @@ inline TroupeEvent event(const Uuid& id, double t, TroupePayload payload, const 
 
 // A flea created at time 0 of the clock (its `createdAt`), with no voice.
 inline TroupePayload created(std::uint64_t n, std::string name = "Pip") {
-    return TroupePayload::fleaCreated(TroupeFleaCreated(fleaId(n), std::move(name), 2, "fez", "high_wire", std::nullopt,
-                                                        std::nullopt, std::nullopt, at(0)));
+    return TroupePayload::fleaCreated({.fleaId = fleaId(n),
+                                       .name = std::move(name),
+                                       .bodyColorIndex = 2,
+                                       .hatKind = "fez",
+                                       .discoveredAct = "high_wire",
+                                       .createdAt = at(0)});
 }
 
 inline TroupePayload xp(std::optional<std::uint64_t> flea, std::int64_t amount) {

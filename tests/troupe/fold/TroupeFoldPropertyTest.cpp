@@ -53,8 +53,12 @@ private:
 
     TroupeSnapshot checkpointed() {
         TroupeSnapshot s;
-        s.fleas.emplace(fleaId(1), TroupeFlea(fleaId(1), "Kept", 1, "fez", "cannon", std::nullopt, std::nullopt,
-                                              std::nullopt, at(0)));
+        s.fleas.emplace(fleaId(1), TroupeFlea{.id = fleaId(1),
+                                              .name = "Kept",
+                                              .bodyColorIndex = 1,
+                                              .hatKind = "fez",
+                                              .discoveredAct = "cannon",
+                                              .createdAt = at(0)});
         s.milestonesEarned = {"from-checkpoint"};
         s.eventCount = 77;
         // A conversation out of order, with message ids the log uses again after the checkpoint.

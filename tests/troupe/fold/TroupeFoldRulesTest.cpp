@@ -75,7 +75,7 @@ TEST(TroupeFoldRules, FleaLevelEventsNeedALiveFlea) {
         const Uuid f = fleaId(target);
         const std::vector<TroupePayload> cases{
             TroupePayload::fleaRenamed(f, "X"),
-            TroupePayload::fleaRecustomized(TroupeFleaRecustomized(f, "crown")),
+            TroupePayload::fleaRecustomized({.fleaId = f, .hatKind = "crown"}),
             xp(target, 5),
             TroupePayload::nodeUnlocked(f, "high_wire", "n1", 3),
             TroupePayload::actAssigned(f, "cannon"),

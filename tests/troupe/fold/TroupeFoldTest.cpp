@@ -105,8 +105,11 @@ TEST(TroupeFold, ArrivalOrderCanDifferFromTheReloadedFold) {
 
 TEST(TroupeFold, CheckpointReplacesEverythingBeforeIt) {
     TroupeSnapshot stored;
-    stored.fleas.emplace(fleaId(2), TroupeFlea(fleaId(2), "Stored", 0, "cap", "cannon", std::nullopt, std::nullopt,
-                                               std::nullopt, at(0)));
+    stored.fleas.emplace(fleaId(2), TroupeFlea{.id = fleaId(2),
+                                               .name = "Stored",
+                                               .hatKind = "cap",
+                                               .discoveredAct = "cannon",
+                                               .createdAt = at(0)});
     stored.relationshipsByFlea[fleaId(2)][fleaId(3)] = 7;
     stored.eventCount = 1000;
     stored.lastEventTs = at(15);

@@ -62,8 +62,14 @@ TEST(TroupeEvent, EveryKindRoundTripsByteForByte) {
         ASSERT_TRUE(again.ok());
         EXPECT_EQ(*again, *event);
         EXPECT_EQ(std::hash<TroupeEvent>{}(*again), std::hash<TroupeEvent>{}(*event));
+
+        // A new event made of that payload takes the kind the fixture's envelope names.
+        const auto made = TroupeEvent::make({.id = event->id, .payload = event->payload, .ts = event->ts, .deviceId = event->deviceId});
+        EXPECT_EQ(made, *event) << line;
     }
     EXPECT_EQ(kinds.size(), 27u);
+    static_assert(troupeEventKindOf<TroupeXPEarned> == TroupeEventKind::xpEarned);
+    static_assert(troupeEventKindOf<TroupeLetterShared> == TroupeEventKind::letterShared);
 }
 
 TEST(TroupeEvent, FixtureBodiesLandInTheirCases) {
@@ -166,7 +172,7 @@ TEST(TroupePayload, EqualityAndHashingFollowTheCase) {
     const TroupeFleaRecustomized body(uuid(payloadtest::kFlea), "fez");
     EXPECT_EQ(TroupePayload::fleaRecustomized(body), TroupePayload::fleaRecustomized(body));
     EXPECT_NE(TroupePayload::fleaRecustomized(body),
-              TroupePayload::fleaRecustomized(TroupeFleaRecustomized(uuid(payloadtest::kFlea), "cap")));
+              TroupePayload::fleaRecustomized({.fleaId = uuid(payloadtest::kFlea), .hatKind = "cap"}));
 
     const auto milestone = TroupePayload::milestoneAcknowledged("first", uuid(payloadtest::kOther));
     EXPECT_EQ(milestone.get<TroupeMilestoneAcknowledged>()->ackDeviceId, uuid(payloadtest::kOther));

@@ -17,11 +17,21 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TroupeFleaCreated createdWithVoice(std::optional<double> pitch, std::optional<double> tempo,
                                    std::optional<double> texture) {
-    return TroupeFleaCreated(uuid(kFlea), "Pip", 2, "tophat", "tightrope", std::nullopt, std::nullopt, std::nullopt,
-                             date("2025-01-31T09:15:00Z"), {"bold"}, "lyrical", pitch, tempo, texture);
+    return TroupeFleaCreated{.fleaId = uuid(kFlea),
+                             .name = "Pip",
+                             .bodyColorIndex = 2,
+                             .hatKind = "tophat",
+                             .discoveredAct = "tightrope",
+                             .createdAt = date("2025-01-31T09:15:00Z"),
+                             .traits = {"bold"},
+                             .voiceStyle = "lyrical",
+                             .voicePitchSemitones = pitch,
+                             .voiceTempo = tempo,
+                             .voiceTexture = texture}
+        .normalized();
 }
 
-TEST(TroupeFleaPayloads, ConstructorsClampPresentVoiceNumbers) {
+TEST(TroupeFleaPayloads, NormalizingClampsPresentVoiceNumbers) {
     struct Case {
         std::optional<double> pitch, tempo, texture;
         std::optional<double> wantPitch, wantTempo, wantTexture;
@@ -40,14 +50,24 @@ TEST(TroupeFleaPayloads, ConstructorsClampPresentVoiceNumbers) {
         EXPECT_EQ(created.voicePitchSemitones, c.wantPitch);
         EXPECT_EQ(created.voiceTempo, c.wantTempo);
         EXPECT_EQ(created.voiceTexture, c.wantTexture);
-        const TroupeFleaRecustomized recustomized(uuid(kFlea), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                  c.pitch, c.tempo, c.texture);
+        const auto recustomized = TroupeFleaRecustomized{.fleaId = uuid(kFlea),
+                                                         .voicePitchSemitones = c.pitch,
+                                                         .voiceTempo = c.tempo,
+                                                         .voiceTexture = c.texture}
+                                      .normalized();
         EXPECT_EQ(recustomized.voicePitchSemitones, c.wantPitch);
         EXPECT_EQ(recustomized.voiceTempo, c.wantTempo);
         EXPECT_EQ(recustomized.voiceTexture, c.wantTexture);
     }
     // Everything else is stored as given; traits default to the empty list.
-    const TroupeFleaCreated plain(uuid(kFlea), "", -1, "x", "y", "k", std::nullopt, "lineage", Date{12.5});
+    const auto plain = TroupeFleaCreated{.fleaId = uuid(kFlea),
+                                         .bodyColorIndex = -1,
+                                         .hatKind = "x",
+                                         .discoveredAct = "y",
+                                         .currentActKey = "k",
+                                         .actLineageLabel = "lineage",
+                                         .createdAt = Date{12.5}}
+                           .normalized();
     EXPECT_TRUE(plain.traits.empty());
     EXPECT_EQ(plain.name, "");
     EXPECT_EQ(plain.bodyColorIndex, -1);
@@ -168,7 +188,7 @@ TEST(TroupeFleaPayloads, EqualBodiesHashAlike) {
     const TroupeFleaRecustomized none(uuid(kFlea));
     const TroupeFleaRecustomized emptyTraits(uuid(kFlea), std::nullopt, std::nullopt, std::vector<std::string>{});
     EXPECT_NE(none, emptyTraits);
-    EXPECT_EQ(std::hash<TroupeFleaRecustomized>{}(none), std::hash<TroupeFleaRecustomized>{}(TroupeFleaRecustomized(uuid(kFlea))));
+    EXPECT_EQ(std::hash<TroupeFleaRecustomized>{}(none), std::hash<TroupeFleaRecustomized>{}(TroupeFleaRecustomized{.fleaId = uuid(kFlea)}));
 }
 
 }  // namespace

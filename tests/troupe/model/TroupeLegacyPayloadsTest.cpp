@@ -79,8 +79,12 @@ TEST(TroupeLegacyStatsBlob, ConstructorDefaultsToZeroAndNonFiniteFailsToWrite) {
 TEST(TroupeCheckpointPayload, CarriesAWholeSnapshot) {
     TroupeSnapshot snapshot;
     const Uuid flea = payloadtest::uuid(payloadtest::kFlea);
-    snapshot.fleas.emplace(flea, TroupeFlea(flea, "Pip", 1, "fez", "cannon", std::nullopt, std::nullopt,
-                                            std::nullopt, payloadtest::date("2025-01-01T00:00:00Z")));
+    snapshot.fleas.emplace(flea, TroupeFlea{.id = flea,
+                                            .name = "Pip",
+                                            .bodyColorIndex = 1,
+                                            .hatKind = "fez",
+                                            .discoveredAct = "cannon",
+                                            .createdAt = payloadtest::date("2025-01-01T00:00:00Z")});
     snapshot.relationshipsByFlea[flea][payloadtest::uuid(payloadtest::kOther)] = -4;
     snapshot.eventCount = 9;
     snapshot.lastEventTs = payloadtest::date("2025-01-02T00:00:00Z");

@@ -31,8 +31,12 @@ std::string emptyWithout(const std::string& member) {
 }
 
 TroupeFlea flea(const char* id, const char* createdAt = "2025-01-01T00:00:00Z") {
-    return TroupeFlea(uuid(id), "Pip", 1, "fez", "high_wire", std::nullopt, std::nullopt, std::nullopt,
-                      payloadtest::date(createdAt));
+    return TroupeFlea{.id = uuid(id),
+                      .name = "Pip",
+                      .bodyColorIndex = 1,
+                      .hatKind = "fez",
+                      .discoveredAct = "high_wire",
+                      .createdAt = payloadtest::date(createdAt)};
 }
 
 TEST(TroupeSnapshot, EmptySnapshotHasItsExactForm) {
@@ -136,7 +140,7 @@ TEST(TroupeSnapshot, NonFiniteCounterFailsToWrite) {
 
 // ----- TroupeFlea -----------------------------------------------------------------------------------
 
-TEST(TroupeFlea, ConstructorDefaultsAndClamps) {
+TEST(TroupeFlea, DefaultsAndNormalizing) {
     const TroupeFlea plain = flea(payloadtest::kFlea);
     EXPECT_TRUE(plain.traits.empty());
     EXPECT_TRUE(plain.superstitions.empty());
@@ -158,8 +162,11 @@ TEST(TroupeFlea, ConstructorDefaultsAndClamps) {
         {-inf, inf, -inf, -7, 1.38, 0},
     };
     for (const auto& c : cases) {
-        const TroupeFlea f(uuid(payloadtest::kFlea), "Pip", 0, "fez", "cannon", std::nullopt, std::nullopt,
-                           std::nullopt, Date{}, {}, std::nullopt, c.pitch, c.tempo, c.texture);
+        const auto f = TroupeFlea{.id = uuid(payloadtest::kFlea),
+                                  .voicePitchSemitones = c.pitch,
+                                  .voiceTempo = c.tempo,
+                                  .voiceTexture = c.texture}
+                           .normalized();
         EXPECT_EQ(f.voicePitchSemitones, c.pitchOut) << c.pitch;
         EXPECT_EQ(f.voiceTempo, c.tempoOut) << c.tempo;
         EXPECT_EQ(f.voiceTexture, c.textureOut) << c.texture;

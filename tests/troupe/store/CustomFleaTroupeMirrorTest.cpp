@@ -14,7 +14,7 @@ class CustomFleaTroupeMirrorTest : public ::testing::Test {
 protected:
     CustomFleaTroupeMirrorTest()
         : clock_(kNow),
-          troupe_(TroupeStore::Services{*prefs_, clock_, centre_, {}, [](const std::string&) {}},
+          troupe_(TroupeStore::Services{*prefs_, clock_, centre_, [](const std::string&) {}},
                   TroupeStore::Options{prefs_.dir() / "Troupe", std::nullopt, std::nullopt}),
           fleas_(*prefs_, clock_) {
         CustomFleaTroupeMirror::connect(fleas_, [this]() -> TroupeStore& { return troupe_; });
@@ -60,8 +60,16 @@ TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
     EXPECT_EQ(events[0].ts, kNow);
     const auto* c = events[0].payload.get<TroupeFleaCreated>();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(*c, TroupeFleaCreated(zing.id, "Zing", 0, "crown", "cannon", std::nullopt, std::nullopt, std::nullopt,
-                                    kNow - 60, {"social_duet"}, "terse", 2.0, 1.0, 1.0));
+    EXPECT_EQ(*c, (TroupeFleaCreated{.fleaId = zing.id,
+                                     .name = "Zing",
+                                     .hatKind = "crown",
+                                     .discoveredAct = "cannon",
+                                     .createdAt = kNow - 60,
+                                     .traits = {"social_duet"},
+                                     .voiceStyle = "terse",
+                                     .voicePitchSemitones = 2.0,
+                                     .voiceTempo = 1.0,
+                                     .voiceTexture = 1.0}));
 
     fleas_.addXP(5, zing.id);
     fleas_.addXP(0, zing.id);   // saved, not mirrored
@@ -91,9 +99,14 @@ TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
     events = newEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(*events[0].payload.get<TroupeFleaRecustomized>(),
-              TroupeFleaRecustomized(zing.id, std::nullopt, std::nullopt,
-                                     std::vector<std::string>{"ambition_curious", "social_loner"}, "lyrical", 7.0, 1.2,
-                                     0.5, "fly over the big top", std::vector<std::string>{"salt"}));
+              (TroupeFleaRecustomized{.fleaId = zing.id,
+                                      .traits = std::vector<std::string>{"ambition_curious", "social_loner"},
+                                      .voiceStyle = "lyrical",
+                                      .voicePitchSemitones = 7.0,
+                                      .voiceTempo = 1.2,
+                                      .voiceTexture = 0.5,
+                                      .ambition = "fly over the big top",
+                                      .superstitions = std::vector<std::string>{"salt"}}));
 
     fleas_.remove(flea("Stranger"));  // no such flea: nothing
     fleas_.remove(zing);

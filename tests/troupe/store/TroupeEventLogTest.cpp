@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "troupe/store/TroupeEventLog.h"
 
 #include <simdjson.h>
@@ -140,6 +142,70 @@ TEST_F(TroupeEventLogTest, RewriteReplacesTheFileOrLeavesItAlone) {
     EXPECT_FALSE(fs::exists(file()));
 }
 
+// Files may grow only to `limit` bytes while it lives: a write beyond fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uintmax_t limit) {
+        ::signal(SIGXFSZ, SIG_IGN);  // fail the write instead of ending the process
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(TroupeEventLogTest, AGroupTheDiskRefusesMidwayLeavesNothingAndIsWrittenOnceLater) {
+    testsupport::TempDir::writeFile(file(), "{\"a\":1}\n{\"torn\":");
+    const std::string x(30, 'x'), y(30, 'y'), z(30, 'z');
+    {
+        // The file itself, without threads: the write stops after 20 bytes of the group.
+        TroupeLogFile log(file());
+        FileSizeLimit full(fs::file_size(file()) + 20);
+        const auto outcome = log.append({&x, &y, &z});
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.written, 0u);
+        EXPECT_EQ(bytes(), "{\"a\":1}\n{\"torn\":");  // cut back, torn line included
+    }
+    {
+        std::optional<FileSizeLimit> full;  // declared first: it outlives the log
+        TroupeEventLog log(file(), recorder());
+        full.emplace(fs::file_size(file()) + 20);
+        log.appendLine(x);
+        log.appendLine(y);
+        log.appendLine(z);
+        EXPECT_FALSE(log.flush().ok());
+        EXPECT_EQ(log.pendingLineCount(), 3u);
+        EXPECT_EQ(bytes(), "{\"a\":1}\n{\"torn\":");
+        full.reset();
+        ASSERT_TRUE(log.flush().ok());  // space again
+        EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"torn\":", x, y, z}));
+
+        full.emplace(fs::file_size(file()) + 10);
+        log.appendLine("{\"last\":" + std::string(40, '1') + "}");
+        EXPECT_FALSE(log.flush().ok());
+        reports_.clear();
+    }  // closing: the one line not on disk is reported lost, and nothing of it is on disk
+    EXPECT_EQ(reports_, std::vector<std::string>{
+                            "[Troupe] append failure: 1 event(s) could not be written before quitting"});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"torn\":", x, y, z}));
+}
+
+TEST_F(TroupeEventLogTest, TheFolderRemovedWhileRunningIsMadeAgain) {
+    const fs::path folder = dir_ / "Troupe";
+    TroupeEventLog log(folder / "events.jsonl", recorder());
+    log.appendLine("one");
+    ASSERT_TRUE(log.flush().ok());
+    fs::remove_all(folder);
+    log.appendLine("two");
+    ASSERT_TRUE(log.flush().ok());
+    EXPECT_EQ(testsupport::TempDir::readFile(folder / "events.jsonl"), "two\n");
+    EXPECT_TRUE(reports_.empty());
+}
+
 // The child side of the two tests below: appends numbered lines until it is killed or done.
 TEST(TroupeEventLogChild, AppendsUntilStopped) {
     const char* path = std::getenv("TT_LOG_CHILD_FILE");
@@ -175,13 +241,15 @@ TEST_F(TroupeEventLogTest, TwoProcessesNeverInterleaveTheirLines) {
 TEST_F(TroupeEventLogTest, AWriterKilledMidwayLosesNothingWrittenBefore) {
     const pid_t child = spawnChild("TroupeEventLogChild.*", file(), "k");
     // Let it write for a while, then kill it without warning.
-    for (int i = 0; i < 200 && (!fs::exists(file()) || fs::file_size(file()) < 20000); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const bool wrote = testsupport::waitUntil([&] {
+        std::error_code ec;
+        return fs::file_size(file(), ec) >= 20000 && !ec;
+    });
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
 
+    ASSERT_TRUE(wrote) << "the child wrote nothing within the deadline";
     auto before = lines();
     ASSERT_FALSE(before.empty());
     // Every line but possibly a torn last one is whole and in order.

@@ -12,7 +12,9 @@
 #include "platform/foundation/JsonWriter.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "troupe/fold/TroupeFold.h"
+#include "troupe/store/TroupeLogFile.h"
 #include "troupe/store/TroupeStore.h"
 
 using namespace tinkertent;
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const Uuid kDevice = *Uuid::parse("5F0C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F");
+const Uuid kPeer = *Uuid::parse("0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9");
 const Uuid kFlea = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 const Date kNow = *parseISO8601("2025-01-31T09:15:00Z");
 
@@ -31,15 +34,17 @@ Uuid idNumber(int n) {
     return *Uuid::parse(text);
 }
 
-TroupeEvent event(int n, TroupePayload payload, TroupeEventKind kind, Date ts = kNow) {
-    return TroupeEvent{idNumber(n), kind, std::move(payload), ts, kDevice, troupeSchemaVersion};
+TroupeEvent event(int n, TroupePayload payload, Date ts = kNow) {
+    return TroupeEvent::make({.id = idNumber(n), .payload = std::move(payload), .ts = ts, .deviceId = kDevice});
 }
 TroupeEvent created(int n, Date ts = kNow) {
-    return event(n, TroupePayload::fleaCreated(TroupeFleaCreated(kFlea, "Zing", 3, "fez", "cannon", {}, {}, {}, kNow)),
-                 TroupeEventKind::fleaCreated, ts);
+    return event(n,
+                 TroupeFleaCreated{
+                     .fleaId = kFlea, .name = "Zing", .bodyColorIndex = 3, .hatKind = "fez", .discoveredAct = "cannon", .createdAt = kNow},
+                 ts);
 }
 TroupeEvent xp(int n, std::int64_t amount, Date ts = kNow) {
-    return event(n, TroupePayload::xpEarned(kFlea, amount, TroupeXPSource::practice), TroupeEventKind::xpEarned, ts);
+    return event(n, TroupePayload::xpEarned(kFlea, amount, TroupeXPSource::practice), ts);
 }
 
 class RecordingSink : public TroupeEventSink {
@@ -60,7 +65,7 @@ protected:
 
     std::unique_ptr<TroupeStore> open(std::optional<Uuid> device = kDevice) {
         return std::make_unique<TroupeStore>(
-            TroupeStore::Services{prefs_, clock_, centre_, {}, [this](const std::string& l) { console_.push_back(l); }},
+            TroupeStore::Services{prefs_, clock_, centre_, [this](const std::string& l) { console_.push_back(l); }},
             TroupeStore::Options{temp_ / "Troupe", device, std::nullopt});
     }
     fs::path logFile() const { return temp_ / "Troupe" / "events.jsonl"; }
@@ -108,22 +113,28 @@ TEST_F(TroupeStoreTest, LoadFoldsTheLogAndSkipsWhatItCannotRead) {
         ASSERT_TRUE(store->append(xp(2, 10, kNow + 5)).ok());
         ASSERT_TRUE(store->flush().ok());
     }
-    // A torn last line, garbage, and an event whose envelope and payload disagree.
-    auto mismatched = xp(3, 99, kNow + 6);
-    mismatched.kind = TroupeEventKind::fleaRenamed;
-    std::string bytes = logBytes() + writeJson(mismatched.toJson()).value() + "\nnot json\n{\"id\":";
+    // A peer's event whose envelope kind differs from its payload's, garbage, and a torn last line.
+    auto peers = xp(3, 99, kNow + 6);
+    peers.kind = TroupeEventKind::fleaRenamed;
+    peers.deviceId = kPeer;
+    std::string bytes = logBytes() + writeJson(peers.toJson()).value() + "\nnot json\n{\"id\":";
     TempDir::writeFile(logFile(), bytes);
 
+    console_.clear();
     auto store = open();
-    EXPECT_EQ(store->snapshot().eventCount, 2);
-    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 10);
+    EXPECT_EQ(console_, std::vector<std::string>{"[Troupe] skipped 2 unreadable lines"});
+    EXPECT_EQ(store->snapshot().eventCount, 3);  // the peer's event is kept, folded by its payload
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 109);
+    EXPECT_FALSE(store->appendIfNew(peers));  // its id is known: a later pull does not write it again
     ASSERT_TRUE(store->append(xp(4, 1, kNow + 7)).ok());
     ASSERT_TRUE(store->flush().ok());
     // The torn line was closed first: the new event is a line of its own and reads back.
     auto reloaded = open();
-    EXPECT_EQ(reloaded->snapshot().eventCount, 3);
-    EXPECT_EQ(reloaded->snapshot().fleas.at(kFlea).xp, 11);
-    EXPECT_EQ(reloaded->allLoggedEvents().size(), 3u);
+    EXPECT_EQ(reloaded->snapshot().eventCount, 4);
+    EXPECT_EQ(reloaded->snapshot().fleas.at(kFlea).xp, 110);
+    const auto logged = reloaded->allLoggedEvents();
+    ASSERT_EQ(logged.size(), 4u);
+    EXPECT_EQ(logged[2].kind, TroupeEventKind::fleaRenamed);  // as the peer wrote it
 }
 
 TEST_F(TroupeStoreTest, AppendChecksTimeVersionKindAndKnownIds) {
@@ -141,6 +152,11 @@ TEST_F(TroupeStoreTest, AppendChecksTimeVersionKindAndKnownIds) {
     older.schemaVersion = 0;
     auto mismatch = xp(12, 1);
     mismatch.kind = TroupeEventKind::fleaDeleted;
+    auto peersMismatch = mismatch;
+    peersMismatch.id = idNumber(13);
+    peersMismatch.deviceId = kPeer;
+    auto knownMismatch = created(1);
+    knownMismatch.kind = TroupeEventKind::xpEarned;
     const Row rows[] = {
         {"48 h ahead is inside", xp(20, 1, kNow + 172800), std::nullopt},
         {"just past 48 h ahead", xp(21, 1, kNow + 172800.5), TroupeStoreError::clockSkew()},
@@ -149,7 +165,8 @@ TEST_F(TroupeStoreTest, AppendChecksTimeVersionKindAndKnownIds) {
         {"skew is tested before a known id", created(1, kNow + 3 * 86400), TroupeStoreError::clockSkew()},
         {"newer schema", newer, TroupeStoreError::schemaVersionUnsupported(2)},
         {"older schema passes", older, std::nullopt},
-        {"kind disagrees with payload", mismatch, TroupeStoreError::kindMismatch()},
+        {"this device's kind disagrees with its payload", mismatch, TroupeStoreError::kindMismatch()},
+        {"a peer's envelope is kept as written", peersMismatch, std::nullopt},
     };
     for (const auto& row : rows) {
         const auto countBefore = store->snapshot().eventCount;
@@ -167,6 +184,7 @@ TEST_F(TroupeStoreTest, AppendChecksTimeVersionKindAndKnownIds) {
     const auto appendedBefore = appended_.size();
     const auto snapshotBefore = store->snapshot();
     EXPECT_TRUE(store->append(created(1)).ok());
+    EXPECT_TRUE(store->append(knownMismatch).ok());  // a known id is tested before the kind
     EXPECT_FALSE(store->appendIfNew(created(1)));
     EXPECT_EQ(store->snapshot(), snapshotBefore);
     EXPECT_EQ(appended_.size(), appendedBefore);
@@ -176,7 +194,7 @@ TEST_F(TroupeStoreTest, AnEventThatCannotBeEncodedIsRefusedWhole) {
     auto store = open();
     ASSERT_TRUE(store->append(created(1)).ok());
     const auto before = store->snapshot();
-    auto bad = event(2, TroupePayload::deviceSessionEnd(std::nan("")), TroupeEventKind::deviceSessionEnd);
+    auto bad = event(2, TroupePayload::deviceSessionEnd(std::nan("")));
     auto r = store->append(bad);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, TroupeStoreError::Kind::encodeFailure);
@@ -184,7 +202,7 @@ TEST_F(TroupeStoreTest, AnEventThatCannotBeEncodedIsRefusedWhole) {
     ASSERT_FALSE(console_.empty());
     EXPECT_TRUE(console_.back().starts_with("[Troupe] encode failure: "));
     // The id stays free: a sound event with that id is taken later.
-    EXPECT_TRUE(store->appendIfNew(event(2, TroupePayload::deviceSessionEnd(3), TroupeEventKind::deviceSessionEnd)));
+    EXPECT_TRUE(store->appendIfNew(event(2, TroupePayload::deviceSessionEnd(3))));
 }
 
 TEST_F(TroupeStoreTest, AnIdSkippedForItsVersionStaysFree) {
@@ -266,6 +284,10 @@ TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
     std::vector<TroupeEvent> replacement = {xp(9, 7, kNow + 20), created(3, kNow + 10), xp(8, 1, kNow + 20)};
     std::optional<bool> outcome;
     store->rewrite(replacement, [&](Status<> s) { outcome = s.ok(); });
+    // The new state holds from the call on: an id only the new list has is known at once.
+    EXPECT_EQ(store->snapshot(), TroupeFold::fold(replacement));
+    EXPECT_FALSE(store->appendIfNew(xp(9, 7, kNow + 20)));
+    EXPECT_TRUE(store->append(xp(9, 7, kNow + 20)).ok());  // a no-op, not a second line
     ASSERT_TRUE(store->append(xp(4, 100, kNow + 30)).ok());  // appended while the file is replaced
     ASSERT_TRUE(store->flush().ok());
     EXPECT_EQ(outcome, true);
@@ -282,15 +304,21 @@ TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
     EXPECT_EQ(sink->received, std::vector<Uuid>{idNumber(4)});  // the rewrite itself reaches no sink
     EXPECT_FALSE(store->appendIfNew(xp(8, 1)));
 
-    // A rewrite the disk refuses leaves the file and the state as they were.
+    // A rewrite the disk refuses leaves the file as it was, and the old state comes back with the
+    // events appended since, which went to the old file.
     fs::create_directories(temp_ / "Troupe" / "events.jsonl.tmp");
     const auto bytesBefore = logBytes();
-    const auto stateBefore = store->snapshot();
+    auto stateBefore = store->snapshot();
     store->rewrite({created(50)}, [&](Status<> s) { outcome = s.ok(); });
+    EXPECT_EQ(store->snapshot(), TroupeFold::fold(std::vector<TroupeEvent>{created(50)}));
+    ASSERT_TRUE(store->append(xp(51, 2, kNow + 40)).ok());
     ASSERT_TRUE(store->flush().ok());
     EXPECT_EQ(outcome, false);
-    EXPECT_EQ(logBytes(), bytesBefore);
+    EXPECT_EQ(logBytes(), bytesBefore + writeJson(xp(51, 2, kNow + 40).toJson()).value() + "\n");
+    TroupeFold::apply(xp(51, 2, kNow + 40), stateBefore);
+    stateBefore.eventCount += 1;
     EXPECT_EQ(store->snapshot(), stateBefore);
+    EXPECT_TRUE(store->appendIfNew(created(50)));  // free again: only the failed list had it
     EXPECT_TRUE(std::any_of(console_.begin(), console_.end(),
                             [](const std::string& l) { return l.starts_with("[Troupe] rewrite failure: "); }));
 }
@@ -382,15 +410,17 @@ TEST(TroupeStoreChild, AppendsUntilKilled) {
 TEST_F(TroupeStoreTest, AKilledWriterLosesNoEarlierEvent) {
     const pid_t pid = testsupport::spawnSelf("TroupeStoreChild.*", {"TT_STORE_CHILD_DIR=" + temp_.path().string()});
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 400 && (!fs::exists(logFile()) || fs::file_size(logFile()) < 100000); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool wrote = testsupport::waitUntil([&] {
+        std::error_code ec;
+        return fs::file_size(logFile(), ec) >= 100000 && !ec;
+    });
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(wrote) << "the child wrote too little within the deadline";
 
     // Every whole line the killed writer left is an event; the first are the flea and its xp.
-    const auto before = TroupeEventLog::read(logFile());
+    const auto before = TroupeLogFile::read(logFile());
     ASSERT_GT(before.lines().size(), 10u);
     auto store = open();
     const std::int64_t loaded = store->snapshot().eventCount;
