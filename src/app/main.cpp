@@ -17,7 +17,7 @@
 #include "app/Configuration.h"
 #include "flea/CustomFleaStore.h"
 #include "platform/desktop/SingleInstanceLock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/MainThread.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeStore.h"
 
@@ -57,12 +57,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Tinkertent");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const auto mainThread = [](std::function<void()> work) {
+    // Work finished on other threads (notifications, log rewrites, telemetry) comes back here.
+    mainthread::install([](mainthread::Task work) {
         QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-    };
-    NotificationCenter::shared().adoptCurrentThreadAsMain();
-    NotificationCenter::shared().setMainThreadDispatcher(mainThread);
-    TroupeStore::setSharedMainThreadDispatcher(mainThread);
+    });
     CustomFleaTroupeMirror::connect(CustomFleaStore::shared(), [] () -> TroupeStore& { return TroupeStore::shared(); });
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
