@@ -130,7 +130,9 @@ TEST(JsonWriter, WritesNothingItsReaderRefuses) {
     const auto deepest = writeJson(nested(kMaxJsonDepth));
     ASSERT_TRUE(deepest.ok());
     JsonParser parser;
-    EXPECT_TRUE(parser.parse(*deepest).ok());
+    const auto read = parser.parse(*deepest);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(write(read->toNlohmann()), *deepest);
     EXPECT_FALSE(writeJson(nested(kMaxJsonDepth + 1)).ok());
 
     // A date without a text form fails the write of whatever holds it.
