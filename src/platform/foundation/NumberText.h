@@ -13,9 +13,9 @@ std::string describeDouble(double value);
 
 // The text of a double in JSON and wherever a number is written for a program to read back:
 // - the shortest digits that read back to the same double (0.1, not 0.10000000000000001);
-// - plain decimals when 1e-6 <= |value| < 1e21, as the common JSON coders write them: 100000,
-//   0.0001, 0.000001, 98765432109876540000 (the shortest digits, then zeros); a whole value has
-//   no fraction (2.0 → "2");
+// - plain decimals when 1e-6 <= |value| < 1e21, as JavaScript's number text and most JSON
+//   coders write them: 100000, 0.0001, 0.000001, 98765432109876540000 (the shortest digits, then
+//   zeros); a whole value has no fraction (2.0 → "2");
 // - otherwise one digit, the remaining digits after a point, and an exponent with its sign and
 //   no leading zeros: 1e+21, 1.5e-7, 5e-324;
 // - negative zero as "-0.0", the one form that reads back as a negative zero double ("-0" reads
