@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,6 +212,31 @@ TEST(FleaArtSpec, LoadingAFile) {
     EXPECT_NE(*plain, FleaArtSpec::fallback());
     EXPECT_TRUE(plain->stageProps.empty());
     fs::remove_all(dir);
+}
+
+TEST(FleaArtSpec, AByteOrderMarkAndIntegersBeyond64BitsAreRead) {
+    const fs::path file = fs::temp_directory_path() / ("tt-art-bom-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file, std::ios::binary)
+        << "\xEF\xBB\xBF"
+        << doc(R"({"id": "none", "label": "No hat"})", R"("artSchemaVersion": 36893488147419103232, "seed": -99999999999999999999)");
+    const auto spec = FleaArtSpec::loadBundled(file);
+    fs::remove(file);
+    ASSERT_TRUE(spec.has_value());
+    EXPECT_EQ(spec->artSchemaVersion, 0);  // a number, but no 64-bit integer
+    EXPECT_EQ(spec->hat("none")->label, "No hat");
+}
+
+TEST(FleaArtSpec, ColoursOfAnyMagnitudeSurviveTheirOwnText) {
+    FleaArtSpec spec = FleaArtSpec::fallback();
+    spec.bodyPalette[0].bodyRGB = {9.876543210987654e19, -0.0, 1e-7};
+    spec.art.signatureHalo.rgb = {1e21, 18446744073709551616.0, 0.0001};
+    const auto text = writeJson(spec.toJson());
+    ASSERT_TRUE(text.ok());
+    const auto back = FleaArtSpec::decode(*text);
+    ASSERT_TRUE(back.ok()) << back.error().message;
+    EXPECT_EQ(*back, spec);
+    EXPECT_TRUE(std::signbit(back->bodyPalette[0].bodyRGB[1]));
+    EXPECT_EQ(writeJson(back->toJson()).valueOr(""), *text);
 }
 
 TEST(FleaArtSpec, SharedIsTheShippedFileReadOnce) {

@@ -154,6 +154,21 @@ TEST_F(ProgressionFiles, ThresholdsFromTheFileAreTheLevelTableOfThatData) {
     EXPECT_EQ(ProgressionSpec{}.levelTable(), FleaLevels::builtInThresholds());
 }
 
+TEST_F(ProgressionFiles, AByteOrderMarkAndIntegersBeyond64BitsAreRead) {
+    // Read as Foundation's parser reads them: the mark is skipped, such an integer is a number
+    // (no integer, so a cost of 2^70 takes its default).
+    const auto spec = loadProgressionSpec(write("p.json", "\xEF\xBB\xBF" R"({
+      "levels": {"thresholds": [0, 10, 30]}, "seed": 123456789012345678901234567890,
+      "bodyPalette": [{"name": "Huge", "bodyRGB": [1180591620717411303424, 0.5, -18446744073709551617]}],
+      "acts": {"a": {"techTree": [{"id": "n", "cost": 1180591620717411303424, "tier": 2}]}}})"));
+    EXPECT_EQ(spec.levelThresholds, (std::vector<std::int64_t>{0, 10, 30}));
+    ASSERT_EQ(spec.bodyPalette.size(), 1u);
+    EXPECT_EQ(spec.bodyPalette[0].bodyRGB, (std::vector<double>{0x1p70, 0.5, -18446744073709551617.0}));
+    ASSERT_EQ(spec.acts.at("a").techTree.size(), 1u);
+    EXPECT_EQ(spec.acts.at("a").techTree[0].cost, 0);
+    EXPECT_EQ(spec.acts.at("a").techTree[0].tier, 2);
+}
+
 TEST_F(ProgressionFiles, UnreadableOrBrokenFilesGiveNoData) {
     const fs::path files[] = {
         dir_ / "missing.json",

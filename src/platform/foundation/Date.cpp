@@ -25,6 +25,30 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
+struct Civil {
+    int year;
+    int month;
+    int day;
+};
+
+// The civil date of a number of days since 1970-01-01 (proleptic Gregorian), for years that fit an int.
+Civil civilFromDays(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
+// The first and last whole seconds (Unix time) of the years 0000 to 9999.
+constexpr double kFirstISOSecond = -62167219200.0;
+constexpr double kLastISOSecond = 253402300799.0;
+
 std::tm toTm(Date date, TimeZone zone) {
     // Whole seconds rounded down, so 09:15:00.750 is still 09:15:00.
     double unix = std::floor(date.unixSeconds());
@@ -55,12 +79,17 @@ bool digits(std::string_view s, std::size_t pos, std::size_t count, int& out) {
 
 }  // namespace
 
-std::string formatISO8601(Date date) {
-    const std::tm tm = toTm(date, TimeZone::utc);
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
+std::optional<std::string> formatISO8601(Date date) {
+    const double unix = std::floor(date.unixSeconds());
+    if (!(unix >= kFirstISOSecond && unix <= kLastISOSecond)) return std::nullopt;  // NaN too
+    const auto seconds = static_cast<std::int64_t>(unix);
+    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const auto inDay = static_cast<int>(seconds - days * 86400);
+    const Civil c = civilFromDays(days);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month, c.day, inDay / 3600,
+                  inDay / 60 % 60, inDay % 60);
+    return std::string(buf);
 }
 
 std::optional<Date> parseISO8601(std::string_view s) {

@@ -27,8 +27,10 @@ struct Date {
 };
 
 // ISO 8601 internet date-time in UTC, whole seconds, "Z": 2025-01-31T09:15:00Z.
-// A fraction of a second is dropped (rounded down) in writing.
-std::string formatISO8601(Date date);
+// A fraction of a second is dropped (rounded down) in writing. The form holds four-digit years
+// only, so a date before 0000-01-01T00:00:00Z or after 9999-12-31T23:59:59Z, or one that is not
+// finite, has no text: nothing is written that parseISO8601 could not read back.
+std::optional<std::string> formatISO8601(Date date);
 
 // Reads exactly the internet date-time form with whole seconds and a zone designator ("Z" or
 // a numeric offset such as +02:00). Fractional seconds, a missing zone or any other text fail.

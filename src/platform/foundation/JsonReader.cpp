@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "JsonWriter.h"
+
 namespace tinkertent {
 
 void JsonDecodeError::addPathPrefix(std::string_view segment) {
@@ -150,21 +152,76 @@ nlohmann::json JsonValue::toNlohmann() const {
 // ----- JsonParser ----------------------------------------------------------------------------------
 
 namespace {
-Result<JsonValue> finish(simdjson::simdjson_result<simdjson::dom::element> r) {
-    simdjson::dom::element e;
-    if (auto err = r.get(e); err != simdjson::SUCCESS) {
-        return fail(std::string("invalid JSON: ") + simdjson::error_message(err));
-    }
-    return JsonValue(e);
+
+// What the writer may nest, the parser reads (see kMaxJsonDepth: simdjson takes 1023 levels of
+// containers that hold something).
+static_assert(kMaxJsonDepth < simdjson::DEFAULT_MAX_DEPTH);
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An integer simdjson cannot hold: above 2^64 - 1, or below -2^63.
+bool beyond64Bits(std::string_view digits, bool negative) {
+    const std::string_view limit = negative ? "9223372036854775808" : "18446744073709551615";
+    if (digits.size() != limit.size()) return digits.size() > limit.size();
+    return digits > limit;
 }
+
+// A copy of `text` in which every integer beyond 64 bits carries ".0", so that it reads as the
+// nearest double; nothing when the text holds no such integer. Texts are skipped whole.
+std::optional<std::string> widenBigIntegers(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\') ++i;
+            }
+            ++i;
+        } else if (c == '-' || isDigit(c)) {
+            const bool negative = c == '-';
+            const std::size_t digits = negative ? i + 1 : i;
+            for (i = digits; i < text.size() && isDigit(text[i]); ++i) {}
+            const std::size_t digitsEnd = i;
+            const bool integer = i == text.size() || (text[i] != '.' && text[i] != 'e' && text[i] != 'E');
+            for (; i < text.size() && (isDigit(text[i]) || std::string_view(".eE+-").find(text[i]) != std::string_view::npos); ++i) {}
+            if (integer && beyond64Bits(text.substr(digits, digitsEnd - digits), negative)) {
+                out.append(text.substr(copied, digitsEnd - copied));
+                out += ".0";
+                copied = digitsEnd;
+            }
+        } else {
+            ++i;
+        }
+    }
+    if (copied == 0) return std::nullopt;
+    out.append(text.substr(copied));
+    return out;
+}
+
 }  // namespace
 
 Result<JsonValue> JsonParser::parse(std::string_view text) {
-    return finish(parser_.parse(text.data(), text.size(), true));
+    // A UTF-8 byte-order mark before the value is skipped, as Foundation's parsers skip it.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return finish(parser_.parse(text.data(), text.size(), true), text);
 }
 
 Result<JsonValue> JsonParser::parsePadded(const char* data, std::size_t length) {
-    return finish(parser_.parse(data, length, false));
+    return finish(parser_.parse(data, length, false), std::string_view(data, length));
+}
+
+Result<JsonValue> JsonParser::finish(simdjson::simdjson_result<simdjson::dom::element> r, std::string_view text) {
+    simdjson::dom::element e;
+    auto err = r.get(e);
+    // simdjson refuses integers beyond 64 bits, which Foundation's parsers read as the nearest
+    // double (and which the writer writes for whole doubles from 2^64 up to 1e21): such a text
+    // is read again from a copy that marks them as doubles. Only failing texts pay for this.
+    if (err == simdjson::NUMBER_ERROR) {
+        if (auto widened = widenBigIntegers(text)) err = parser_.parse(*widened).get(e);
+    }
+    if (err != simdjson::SUCCESS) return fail(std::string("invalid JSON: ") + simdjson::error_message(err));
+    return JsonValue(e);
 }
 
 // ----- readers -------------------------------------------------------------------------------------

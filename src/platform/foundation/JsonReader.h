@@ -94,18 +94,22 @@ private:
 };
 
 // A reusable parser. A parsed value stays valid until the next parse or the parser's end.
+// It reads what JsonWriter writes, and as Foundation's parsers do, an integer beyond 64 bits
+// (above 2^64 - 1 or below -2^63) as a number: the nearest double.
 class JsonParser {
 public:
     JsonParser() = default;
     JsonParser(const JsonParser&) = delete;
     JsonParser& operator=(const JsonParser&) = delete;
 
+    // A whole document; a UTF-8 byte-order mark before it is skipped.
     Result<JsonValue> parse(std::string_view text);
     // For text that already has simdjson::SIMDJSON_PADDING readable bytes after its end
     // (a line inside a padded file buffer): parsed without a copy.
     Result<JsonValue> parsePadded(const char* data, std::size_t length);
 
 private:
+    Result<JsonValue> finish(simdjson::simdjson_result<simdjson::dom::element> r, std::string_view text);
     simdjson::dom::parser parser_;
 };
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "NumberText.h"
+
 namespace tinkertent {
 namespace {
 
@@ -51,8 +53,12 @@ bool writeString(std::string& out, std::string_view s) {
 }
 
 template <class Json>
-bool write(std::string& out, const Json& v, std::string& why) {
+bool write(std::string& out, const Json& v, std::string& why, std::size_t depth = 0) {
     using nlohmann::detail::value_t;
+    if (v.is_structured() && ++depth > kMaxJsonDepth) {
+        why = "values are nested too deeply";
+        return false;
+    }
     char buf[40];
     switch (v.type()) {
         case value_t::null: out += "null"; return true;
@@ -73,8 +79,7 @@ bool write(std::string& out, const Json& v, std::string& why) {
                 why = "a number is not finite";
                 return false;
             }
-            const auto r = std::to_chars(buf, buf + sizeof buf, d);
-            out.append(buf, r.ptr);
+            appendShortestDouble(out, d);
             return true;
         }
         case value_t::string:
@@ -89,7 +94,7 @@ bool write(std::string& out, const Json& v, std::string& why) {
             for (const auto& e : v) {
                 if (!first) out += ',';
                 first = false;
-                if (!write(out, e, why)) return false;
+                if (!write(out, e, why, depth)) return false;
             }
             out += ']';
             return true;
@@ -105,13 +110,15 @@ bool write(std::string& out, const Json& v, std::string& why) {
                     return false;
                 }
                 out += ':';
-                if (!write(out, it.value(), why)) return false;
+                if (!write(out, it.value(), why, depth)) return false;
             }
             out += '}';
             return true;
         }
-        case value_t::binary:
         case value_t::discarded:
+            why = "a date is outside the years 0000 to 9999";  // the one use of this marker
+            return false;
+        case value_t::binary:
             why = "a value has no JSON form";
             return false;
     }
@@ -126,6 +133,11 @@ Result<std::string> writeAny(const Json& value) {
 }
 
 }  // namespace
+
+nlohmann::json iso8601DateJson(Date date) {
+    if (auto text = formatISO8601(date)) return *std::move(text);
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+}
 
 Result<std::string> writeJson(const nlohmann::json& value) { return writeAny(value); }
 Result<std::string> writeJson(const nlohmann::ordered_json& value) { return writeAny(value); }

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -10,9 +11,9 @@
 namespace tinkertent {
 namespace {
 
-std::string toChars(double v, std::chars_format fmt, bool useFormat) {
+std::string toChars(double v, std::chars_format fmt) {
     char buf[64];
-    const auto r = useFormat ? std::to_chars(buf, buf + sizeof buf, v, fmt) : std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, fmt);
     return std::string(buf, r.ptr);
 }
 
@@ -29,16 +30,60 @@ std::string describeDouble(double v) {
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
     const double a = std::fabs(v);
     // Large and tiny magnitudes are written with an exponent, the rest as plain decimals.
-    if (a != 0 && (a >= 9007199254740992.0 || a < 1e-4)) return toChars(v, std::chars_format::scientific, true);
-    std::string s = toChars(v, std::chars_format::fixed, true);
+    if (a != 0 && (a >= 9007199254740992.0 || a < 1e-4)) return toChars(v, std::chars_format::scientific);
+    std::string s = toChars(v, std::chars_format::fixed);
     if (s.find('.') == std::string::npos) s += ".0";
     return s;
+}
+
+void appendShortestDouble(std::string& out, double v) {
+    if (v == 0) {
+        out += std::signbit(v) ? "-0.0" : "0";
+        return;
+    }
+    // The shortest digits come from the scientific form: [-]d[.ddd]e±xx.
+    char sci[40];
+    const char* const end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+    const char* p = sci;
+    if (*p == '-') out += *p++;
+    const char* const e = std::find(p, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    if (exponent < -6 || exponent >= 21) {
+        out.append(p, e);
+        out += exponent < 0 ? "e-" : "e+";
+        char digits[8];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, exponent < 0 ? -exponent : exponent).ptr);
+        return;
+    }
+    char digits[20];  // at most 17 significant digits
+    std::size_t count = 0;
+    for (const char* q = p; q != e; ++q) {
+        if (*q != '.') digits[count++] = *q;
+    }
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits, count);
+        return;
+    }
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (count <= whole) {
+        out.append(digits, count);
+        out.append(whole - count, '0');
+    } else {
+        out.append(digits, whole);
+        out += '.';
+        out.append(digits + whole, count - whole);
+    }
 }
 
 std::string shortestDouble(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    return toChars(v, std::chars_format::general, false);
+    std::string out;
+    appendShortestDouble(out, v);
+    return out;
 }
 
 std::string formatC(const char* format, ...) {

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
+#include "platform/foundation/JsonWriter.h"
 
 namespace tinkertent {
 
@@ -17,7 +18,7 @@ enum class TroupeDateForm { iso8601, referenceSeconds };
 
 inline nlohmann::json troupeDateJson(Date d, TroupeDateForm form) {
     if (form == TroupeDateForm::referenceSeconds) return d.secondsSinceReference;
-    return formatISO8601(d);
+    return iso8601DateJson(d);
 }
 
 inline Date readTroupeDate(JsonValue v, TroupeDateForm form) {

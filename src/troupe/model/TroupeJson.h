@@ -2,7 +2,8 @@
 // The one JSON form of every troupe record: keys are the field names, written sorted at every depth
 // (nlohmann::json sorts its keys); UUIDs as upper-case text, read in either case; dates as ISO 8601
 // in UTC with whole seconds and "Z"; absent optionals leave no key, and a missing key or a null
-// reads as absent; unknown keys are ignored; a non-finite double fails the encoding.
+// reads as absent; unknown keys are ignored; a non-finite double, or a date outside the years 0000
+// to 9999 (which that text cannot hold), fails the encoding.
 //
 // Bodies follow one pattern:
 //   static T fromJson(JsonValue v);          // throws JsonDecodeError naming the failing key
@@ -24,7 +25,7 @@
 namespace tinkertent::troupejson {
 
 inline nlohmann::json uuid(const Uuid& u) { return u.toString(); }
-inline nlohmann::json date(Date d) { return formatISO8601(d); }
+inline nlohmann::json date(Date d) { return iso8601DateJson(d); }
 
 // Reads a required or optional date in the troupe form.
 inline Date requiredDate(const JsonObjectReader& r, std::string_view key) { return r.required(key, readISO8601Date); }

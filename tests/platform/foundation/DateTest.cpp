@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -39,6 +40,27 @@ TEST(Date, WritingDropsTheFractionOfASecond) {
     EXPECT_EQ(formatISO8601(d), "2025-01-31T09:15:00Z");
     // Before 1970 the fraction is dropped towards the earlier second, too.
     EXPECT_EQ(formatISO8601(Date::fromUnix(-0.25)), "1969-12-31T23:59:59Z");
+}
+
+TEST(Date, OnlyDatesWithFourDigitYearsHaveText) {
+    // Every text written reads back; past either end there is no text at all.
+    const Date first = *parseISO8601("0000-01-01T00:00:00Z");
+    const Date last = *parseISO8601("9999-12-31T23:59:59Z");
+    const std::pair<Date, const char*> written[] = {
+        {first, "0000-01-01T00:00:00Z"},
+        {first + 0.5, "0000-01-01T00:00:00Z"},
+        {last + 0.999, "9999-12-31T23:59:59Z"},
+        {*parseISO8601("2000-02-29T12:00:00Z"), "2000-02-29T12:00:00Z"},
+        {*parseISO8601("1600-03-01T00:00:00Z") - 1, "1600-02-29T23:59:59Z"},
+    };
+    for (const auto& [date, text] : written) {
+        EXPECT_EQ(formatISO8601(date), text);
+        EXPECT_EQ(parseISO8601(text)->secondsSinceReference, std::floor(date.secondsSinceReference)) << text;
+    }
+    for (Date none : {first - 0.001, last + 1, Date::fromReference(1e12), Date::fromReference(-1e300),
+                      Date::fromReference(std::nan("")), Date::fromReference(HUGE_VAL)}) {
+        EXPECT_EQ(formatISO8601(none), std::nullopt) << none.secondsSinceReference;
+    }
 }
 
 TEST(Date, ReadsOnlyTheInternetDateTimeForm) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/JsonReader.h"
@@ -35,14 +37,30 @@ TEST(JsonWriter, OrderedObjectsKeepTheirOrder) {
     EXPECT_EQ(r.value(), R"({"id":1,"name":"a","createdAt":2.5})");
 }
 
+// The same double, negative zero told apart from zero.
+bool sameDouble(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
 TEST(JsonWriter, NumbersInTheirShortestForm) {
+    // Plain decimals from 1e-6 up to 1e21, exponent form outside; integers stay integers.
     const std::pair<json, const char*> cases[] = {
         {2.0, "2"},
         {-0.5, "-0.5"},
         {0.1, "0.1"},
         {1.0 / 3.0, "0.3333333333333333"},
-        {1e-7, "1e-07"},
+        {100000.0, "100000"},
+        {0.0001, "0.0001"},
+        {1e-6, "0.000001"},
+        {-1.25e-6, "-0.00000125"},
+        {std::nextafter(1e-6, 0.0), "9.999999999999997e-7"},
         {123456789.25, "123456789.25"},
+        {9.876543210987654e19, "98765432109876540000"},
+        {-1e20, "-100000000000000000000"},
+        {std::nextafter(1e21, 0.0), "999999999999999900000"},
+        {1e21, "1e+21"},
+        {1.5e300, "1.5e+300"},
+        {5e-324, "5e-324"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {-0.0, "-0.0"},
         {std::int64_t{-9223372036854775807LL - 1}, "-9223372036854775808"},
         {std::uint64_t{18446744073709551615ULL}, "18446744073709551615"},
         {0, "0"},
@@ -52,7 +70,34 @@ TEST(JsonWriter, NumbersInTheirShortestForm) {
         // and the text reads back to the same value
         auto back = decodeJson<double>(text);
         ASSERT_TRUE(back.ok()) << text;
-        EXPECT_EQ(back.value(), value.get<double>()) << text;
+        EXPECT_TRUE(sameDouble(back.value(), value.get<double>())) << text;
+    }
+}
+
+TEST(JsonWriter, EveryFiniteDoubleReadsBackAndIsWrittenAgainAlike) {
+    // Random bit patterns cover every magnitude; scaled values crowd the plain range and the
+    // whole numbers around 2^53, 2^63, 2^64 and 1e21 where the forms change.
+    std::mt19937_64 random(20250131);
+    std::vector<double> values = {-0.0, 0.0, 9007199254740993.0, 9223372036854775808.0, 18446744073709551616.0,
+                                  -9223372036854777856.0, 999999999999999999999.0};
+    for (int i = 0; i < 6000; ++i) {
+        const std::uint64_t bits = random();
+        values.push_back(std::bit_cast<double>(bits));
+        const double scaled = std::ldexp(1.0 + static_cast<double>(bits >> 12) / 4503599627370496.0,
+                                         static_cast<int>(bits % 100) - 25);
+        values.push_back((bits & 0x800) ? -scaled : scaled);
+        values.push_back(std::trunc(scaled));
+    }
+    JsonParser parser;
+    for (double d : values) {
+        if (!std::isfinite(d)) continue;
+        const std::string text = write(json::array({d}));
+        auto back = parser.parse(text);
+        ASSERT_TRUE(back.ok()) << text;
+        std::optional<double> read;
+        back->forEachElement([&](JsonValue v) { read = v.getDouble(); });
+        ASSERT_TRUE(read && sameDouble(*read, d)) << text;
+        EXPECT_EQ(write(back->toNlohmann()), text);
     }
 }
 
@@ -69,6 +114,33 @@ TEST(JsonWriter, FailsOnNonFiniteNumbersAndBrokenText) {
     std::string out = "keep";
     EXPECT_FALSE(appendJson(out, json::array({1, std::nan("")})).ok());
     EXPECT_EQ(out, "keep");
+}
+
+TEST(JsonWriter, WritesNothingItsReaderRefuses) {
+    // Nesting as deep as the reader reads is written and read back; one level more is refused.
+    const auto nested = [](std::size_t depth) {
+        json j = 1;
+        for (std::size_t i = 0; i < depth; ++i) {
+            json outer = json::array();
+            outer.push_back(std::move(j));
+            j = std::move(outer);
+        }
+        return j;
+    };
+    const auto deepest = writeJson(nested(kMaxJsonDepth));
+    ASSERT_TRUE(deepest.ok());
+    JsonParser parser;
+    const auto read = parser.parse(*deepest);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(write(read->toNlohmann()), *deepest);
+    EXPECT_FALSE(writeJson(nested(kMaxJsonDepth + 1)).ok());
+
+    // A date without a text form fails the write of whatever holds it.
+    const Date last = *parseISO8601("9999-12-31T23:59:59Z");
+    EXPECT_EQ(write(json{{"at", iso8601DateJson(last + 0.5)}}), R"({"at":"9999-12-31T23:59:59Z"})");
+    const auto tooLate = writeJson(json{{"ok", 1}, {"at", iso8601DateJson(last + 1)}});
+    ASSERT_FALSE(tooLate.ok());
+    EXPECT_NE(tooLate.error().message.find("0000 to 9999"), std::string::npos) << tooLate.error().message;
 }
 
 struct Sample {
@@ -124,6 +196,35 @@ TEST(JsonReader, IntegersAcceptWholeNumbersOnly) {
     EXPECT_FALSE(decodeJson<std::int64_t>("true").ok());
     EXPECT_EQ(decodeJson<double>("7").valueOr(0), 7.0);
     EXPECT_FALSE(decodeJson<bool>("1").ok());
+}
+
+TEST(JsonReader, IntegersBeyond64BitsReadAsTheNearestDouble) {
+    const std::string text = R"({"big":98765432109876543488,"low":-9223372036854775809,)"
+                             R"("top":18446744073709551615,"s":"1 18446744073709551616 \" 98765432109876543488","x":[1e2,-3]})";
+    std::string padded = text + "\n";
+    padded.append(simdjson::SIMDJSON_PADDING, '\0');
+    JsonParser parser;
+    for (bool inPlace : {false, true}) {
+        auto root = inPlace ? parser.parsePadded(padded.data(), text.size()) : parser.parse(text);
+        ASSERT_TRUE(root.ok()) << root.error().message;
+        const JsonValue big = *root->find("big");
+        EXPECT_EQ(big.kind(), JsonValue::Kind::number);
+        EXPECT_EQ(big.getDouble(), 9.876543210987654e19);
+        EXPECT_FALSE(big.getInt64());
+        EXPECT_EQ(root->find("low")->getDouble(), -9223372036854775809.0);
+        EXPECT_EQ(root->find("top")->kind(), JsonValue::Kind::integer);
+        EXPECT_EQ(root->find("s")->getString(), "1 18446744073709551616 \" 98765432109876543488");
+        EXPECT_EQ(root->find("x")->toNlohmann(), json::parse("[100.0,-3]"));
+    }
+    // Numbers that are wrong for other reasons stay wrong.
+    for (const char* bad : {"[1e400]", "[018446744073709551616]", "[-]", "[18446744073709551616"}) {
+        EXPECT_FALSE(parser.parse(bad).ok()) << bad;
+    }
+}
+
+TEST(JsonReader, SkipsAByteOrderMarkBeforeADocument) {
+    EXPECT_EQ(decodeJson<std::int64_t>("\xEF\xBB\xBF" "42").valueOr(0), 42);
+    EXPECT_FALSE(decodeJson<std::int64_t>("4\xEF\xBB\xBF" "2").ok());
 }
 
 TEST(JsonReader, PaddedLinesParseInPlaceAndConvertToDynamicValues) {

@@ -2,6 +2,7 @@
 // byte for byte, the strict rejections, and what decoding deliberately leaves alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -159,6 +160,47 @@ TEST(TroupeEvent, TimeIsWrittenInWholeSeconds) {
     EXPECT_EQ(encodeEvent(fine), kXp);
     EXPECT_NE(*decodeEvent(encodeEvent(fine)), fine);
     EXPECT_EQ(decodeEvent(encodeEvent(fine))->id, fine.id);
+}
+
+TEST(TroupeEvent, ALineIsWrittenOnlyWhenItReadsBackAlike) {
+    // Numbers and dates at the edges of their text forms. Each event is either refused by the
+    // writer, or its line, read the way the log reads it, gives the same event and the same bytes.
+    const auto tick = [](double delta) { return TroupePayload::cumulativeStatTick(TroupeCumulativeStat::mouseDistance, delta); };
+    const auto anniversary = [](Date at) {
+        return TroupePayload::anniversaryTriggered(uuid(payloadtest::kFlea), TroupeAnniversaryKind::oneYear, at);
+    };
+    const Date year9999 = *parseISO8601("9999-12-31T23:59:59Z");
+    const struct {
+        TroupePayload payload;
+        bool written;
+    } cases[] = {
+        {tick(9.876543210987654e19), true},
+        {tick(-1e20), true},
+        {tick(1e21), true},
+        {tick(-0.0), true},
+        {tick(1e-7), true},
+        {anniversary(year9999), true},
+        {anniversary(*parseISO8601("0000-01-01T00:00:00Z")), true},
+        {anniversary(year9999 + 1), false},
+        {anniversary(Date::fromReference(-1e12)), false},
+        {anniversary(Date::fromReference(std::nan(""))), false},
+    };
+    JsonParser parser;
+    for (const auto& c : cases) {
+        const TroupeEvent event{uuid(payloadtest::kThird), c.payload.caseKind(), c.payload, Date::fromReference(0),
+                                uuid(payloadtest::kOther), troupeSchemaVersion};
+        const auto line = writeJson(event.toJson());
+        ASSERT_EQ(line.ok(), c.written) << (line.ok() ? *line : line.error().message);
+        if (!line.ok()) continue;
+        std::string padded = *line + "\n";
+        padded.append(simdjson::SIMDJSON_PADDING, '\0');
+        const auto root = parser.parsePadded(padded.data(), line->size());
+        ASSERT_TRUE(root.ok()) << *line;
+        const auto back = decodeValue(*root, [](JsonValue v) { return TroupeEvent::fromJson(v); });
+        ASSERT_TRUE(back.ok()) << *line << "\n" << back.error().message;
+        EXPECT_EQ(*back, event) << *line;
+        EXPECT_EQ(encodeEvent(*back), *line);
+    }
 }
 
 TEST(TroupePayload, EqualityAndHashingFollowTheCase) {

@@ -31,7 +31,7 @@ TEST(TroupeSpatialPayloads, TransformsOfAnyLengthRoundTrip) {
     // Each element keeps its 32-bit value and is written in that value's shortest form.
     expectExactRoundTrip<TroupeFleaSpatialAnchorSet>(
         R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF","roomId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6",)"
-        R"("surfaceKind":"horizontal_shelf","transform":[0.1,-2.5,0,1e-07,3.4028235e+38,0.33333334]})");
+        R"("surfaceKind":"horizontal_shelf","transform":[0.1,-2.5,0,1e-7,3.4028235e+38,0.33333334]})");
     const auto rounded = decoded<TroupeFleaSpatialAnchorSet>("{" + kIds + R"(,"transform":[0.333333333333],"surfaceKind":"concavity"})");
     EXPECT_EQ(rounded.transform, (std::vector<float>{0.333333333333f}));
 }
