@@ -3,6 +3,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMetaEnum>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 constexpr std::size_t kExcerptBytes = 200;
+// Marks the replies a closing client aborted.
+constexpr const char* kClosedByClient = "ttClosedByClient";
 
 // Offers no cookie and keeps none.
 class NoCookieJar final : public QNetworkCookieJar {
@@ -240,7 +243,7 @@ QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& o
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError networkError = reply->error();
-    if (cancellation.isCancelled()) {
+    if (cancellation.isCancelled() || reply->property(kClosedByClient).toBool()) {
         result.error = errorOf(HttpError::Kind::cancelled, "cancelled: the request to " + host + " was cancelled");
     } else if (timedOut) {
         result.error = errorOf(HttpError::Kind::timeout, "timeout: no complete answer from " + host + " within " +
@@ -298,6 +301,19 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
 
 struct HttpClient::Impl {
     std::unique_ptr<QNetworkAccessManager> manager;
+
+    // Requests still running end as cancelled, so no awaiting caller is left hanging. Their
+    // coroutines resume from the event loop, through signals of replies the manager owns: the
+    // manager goes only after that.
+    ~Impl() {
+        if (!manager) return;
+        for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>()) {
+            if (reply->isFinished()) continue;
+            reply->setProperty(kClosedByClient, true);
+            reply->abort();
+        }
+        if (QCoreApplication::instance() != nullptr) manager.release()->deleteLater();
+    }
 
     // Made on first use, on the thread that sends.
     QNetworkAccessManager& network() {

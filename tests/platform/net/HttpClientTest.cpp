@@ -307,3 +307,26 @@ TEST_F(HttpClientTest, AHeaderWithALineBreakIsRefused) {
 
 }  // namespace
 }  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+QCoro::Task<> sendInto(HttpClient& client, HttpRequest request, std::optional<HttpResult>& out) {
+    out.emplace(co_await client.send(std::move(request)));
+}
+
+TEST(HttpClientLifetime, DestroyingTheClientEndsItsRequests) {
+    TestHttpServer server;
+    server.answer("GET", "/slow", {.body = "late", .delay = 20s});
+    auto client = std::make_unique<HttpClient>();
+    std::optional<HttpResult> result;
+    auto task = sendInto(*client, {.url = server.url("/slow")}, result);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requestCount() == 1; }));
+    client.reset();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error().kind, HttpError::Kind::cancelled);
+}
+
+}  // namespace
+}  // namespace tinkertent
