@@ -3,6 +3,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMetaEnum>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 constexpr std::size_t kExcerptBytes = 200;
+// Marks the replies a closing client aborted.
+constexpr const char* kClosedByClient = "ttClosedByClient";
 
 // Offers no cookie and keeps none.
 class NoCookieJar final : public QNetworkCookieJar {
@@ -150,8 +153,10 @@ struct Outgoing {
     std::chrono::milliseconds timeLeft;  // zero: no limit
 };
 
-QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, Outgoing out, const HttpStreamHandler* handler,
-                               HttpCancellation cancellation, const std::vector<std::string>& secrets) {
+// Takes its arguments by reference: the caller awaits it, and g++ 12 mishandles aggregates passed by
+// value into a coroutine.
+QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& out, const HttpStreamHandler* handler,
+                               HttpCancellation& cancellation, const std::vector<std::string>& secrets) {
     QNetworkRequest request(out.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -238,7 +243,7 @@ QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, Outgoing out, con
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError networkError = reply->error();
-    if (cancellation.isCancelled()) {
+    if (cancellation.isCancelled() || reply->property(kClosedByClient).toBool()) {
         result.error = errorOf(HttpError::Kind::cancelled, "cancelled: the request to " + host + " was cancelled");
     } else if (timedOut) {
         result.error = errorOf(HttpError::Kind::timeout, "timeout: no complete answer from " + host + " within " +
@@ -297,6 +302,19 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
 struct HttpClient::Impl {
     std::unique_ptr<QNetworkAccessManager> manager;
 
+    // Requests still running end as cancelled, so no awaiting caller is left hanging. Their
+    // coroutines resume from the event loop, through signals of replies the manager owns: the
+    // manager goes only after that.
+    ~Impl() {
+        if (!manager) return;
+        for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>()) {
+            if (reply->isFinished()) continue;
+            reply->setProperty(kClosedByClient, true);
+            reply->abort();
+        }
+        if (QCoreApplication::instance() != nullptr) manager.release()->deleteLater();
+    }
+
     // Made on first use, on the thread that sends.
     QNetworkAccessManager& network() {
         if (!manager) {
@@ -333,14 +351,13 @@ struct HttpClient::Impl {
                                                           " within " + std::to_string(limit.count()) + " ms")));
                 }
             }
-            Exchange answer = co_await exchange(network(),
-                                                Outgoing{.url = url,
-                                                         .method = request.method,
-                                                         .headers = &request.headers,
-                                                         .body = request.body,
-                                                         .maxBodyBytes = request.limits.maxBodyBytes,
-                                                         .timeLeft = timeLeft},
-                                                handler, cancellation, secrets);
+            const Outgoing out{.url = url,
+                               .method = request.method,
+                               .headers = &request.headers,
+                               .body = request.body,
+                               .maxBodyBytes = request.limits.maxBodyBytes,
+                               .timeLeft = timeLeft};
+            Exchange answer = co_await exchange(network(), out, handler, cancellation, secrets);
             if (!answer.redirectTarget.isValid() || answer.redirectTarget.isEmpty()) {
                 if (answer.error) co_return HttpResult(fail(std::move(*answer.error)));
                 co_return HttpResponse{.status = answer.status,
