@@ -1,0 +1,87 @@
+#include "AgentPulse.h"
+
+#include <array>
+#include <utility>
+
+namespace tinkertent {
+
+std::string AgentPulse::friendlyIntent(std::string_view intent, const Catalog& catalog) {
+    if (catalog) {
+        if (auto text = catalog("agent_pulse.friendly_intent." + std::string(intent))) return *text;
+    }
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 18> table{{
+        {"perform_signature", "signature"},
+        {"perform_assigned_act", "their act"},
+        {"attempt_bit", "trying a bit"},
+        {"initiate_duet", "duet"},
+        {"join_flea", "joining someone"},
+        {"watch_flea", "watching"},
+        {"wander_to", "crossing the stage"},
+        {"applaud", "clapping"},
+        {"sit", "sitting"},
+        {"sleep", "resting"},
+        {"refuse", "shaking it off"},
+        {"micro_story_role", "in a tiny scene"},
+        {"pre_action_ritual", "ritual"},
+        {"wait_for_cue", "waiting"},
+        {"back_off", "stepping back"},
+        {"improvised_recovery", "saving it"},
+        {"share_attention", "sharing the spot"},
+        {"celebrate_other", "cheering"},
+    }};
+    for (const auto& [key, text] : table) {
+        if (key == intent) return std::string(text);
+    }
+    std::string spaced(intent);
+    for (char& c : spaced) {
+        if (c == '_') c = ' ';
+    }
+    return spaced;
+}
+
+AgentPulse AgentPulse::fromJson(JsonValue v) {
+    JsonObjectReader r(v);
+    AgentPulse p;
+    p.topFleaName = r.required<std::string>("topFleaName");
+    p.topFleaCount = r.required<std::int64_t>("topFleaCount");
+    p.lastIntent = r.required<std::string>("lastIntent");
+    p.lastIntentFleaName = r.required<std::string>("lastIntentFleaName");
+    p.lastThought = r.required<std::string>("lastThought");
+    p.lastThoughtFleaName = r.required<std::string>("lastThoughtFleaName");
+    p.decisionCount = r.required<std::int64_t>("decisionCount");
+    p.initiativeCount = r.required<std::int64_t>("initiativeCount");
+    p.updatedAt = r.required("updatedAt", readReferenceDate);
+    p.perFleaDecisions = r.required("perFleaDecisions", [](JsonValue m) {
+        if (!m.isObject()) throwJsonType("an object");
+        std::map<std::string, std::int64_t> out;
+        m.forEachMember([&](std::string_view key, JsonValue count) {
+            try {
+                out.emplace(std::string(key), jsonRead<std::int64_t>(count));
+            } catch (JsonDecodeError& e) {
+                e.addPathPrefix(key);
+                throw;
+            }
+        });
+        return out;
+    });
+    return p;
+}
+
+nlohmann::ordered_json AgentPulse::toJson() const {
+    nlohmann::ordered_json j;
+    j["topFleaName"] = topFleaName;
+    j["topFleaCount"] = topFleaCount;
+    j["lastIntent"] = lastIntent;
+    j["lastIntentFleaName"] = lastIntentFleaName;
+    j["lastThought"] = lastThought;
+    j["lastThoughtFleaName"] = lastThoughtFleaName;
+    j["decisionCount"] = decisionCount;
+    j["initiativeCount"] = initiativeCount;
+    j["updatedAt"] = updatedAt.secondsSinceReference;
+    auto counts = nlohmann::ordered_json::object();
+    for (const auto& [flea, n] : perFleaDecisions) counts[flea] = n;
+    j["perFleaDecisions"] = std::move(counts);
+    return j;
+}
+
+}  // namespace tinkertent

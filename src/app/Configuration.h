@@ -1,0 +1,42 @@
+#pragma once
+// The shell's settings: the version, the preference keys, their defaults, and the resolvers that
+// turn an environment variable, a stored preference and a built-in default into one value.
+// Each resolver looks in that order, reads its sources on every call and never writes.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Settings.h"
+
+namespace tinkertent {
+
+inline const std::string APP_VERSION = "1.4.0";
+inline const std::string UI_SCALE_PREF_KEY = "TinkertentUIScale";
+inline const std::string DETERMINISTIC_MODE_PREF_KEY = "TinkertentDeterministicMode";
+inline const std::string DETERMINISTIC_SEED_PREF_KEY = "TinkertentDeterministicSeed";
+inline const std::string CHECK_FOR_UPDATES_PREF_KEY = "TinkertentCheckForUpdates";
+inline constexpr std::int64_t DEFAULT_DETERMINISTIC_SEED = 424242;
+inline constexpr std::int64_t DEFAULT_TARGET_FPS = 60;
+
+// The environment variable as a flag; nullopt when unset or unrecognised.
+std::optional<bool> envBool(const char* name, const SettingSources& sources = SettingSources::process());
+
+// max(lower, min(value, upper)): a lower bound above the upper one wins.
+std::int64_t clampedInt(std::int64_t value, std::int64_t min, std::int64_t max);
+
+// The interface scale for a screen of the given device-pixel ratio (none: no screen), at least 1.
+double resolvedUIScale(std::optional<double> screenBackingScale,
+                       const SettingSources& sources = SettingSources::process());
+// The stage's frame rate, 24 to 120 (60 unless TINKERTENT_TARGET_FPS says otherwise).
+std::int64_t resolvedTargetFPS(const SettingSources& sources = SettingSources::process());
+bool resolvedDeterministicMode(const SettingSources& sources = SettingSources::process());
+std::int64_t resolvedDeterministicSeed(const SettingSources& sources = SettingSources::process());
+// On unless a Boolean false is stored under "TinkertentCheckForUpdates".
+bool resolvedCheckForUpdates(const SettingSources& sources = SettingSources::process());
+
+// ~/.tinkertent, built only: the folder is neither created nor looked up.
+std::filesystem::path getTinkertentDataDir();
+
+}  // namespace tinkertent
