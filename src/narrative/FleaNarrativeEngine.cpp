@@ -1,10 +1,14 @@
 // The pipeline of one narrated moment and the love-statistics step.
 #include "FleaNarrativeEngine.h"
 
+#include "agent/SharedStore.h"
+
 namespace tinkertent {
 
 FleaNarrativeEngine::ThoughtRecorder FleaNarrativeEngine::defaultThoughtRecorder() {
-    return [](const std::string&, const std::string&, Date, TimeZone) {};
+    return [](const std::string& line, const std::string& fleaName, Date at, TimeZone calendar) {
+        SharedStore::recordAgentThought(line, fleaName, at, calendar);
+    };
 }
 
 FleaNarrativeResult FleaNarrativeEngine::process(const TinkertentEventRecord& event, FleaNarrativeState& state) const {
