@@ -26,6 +26,7 @@ FleaNarrativeResult FleaNarrativeEngine::process(const TinkertentEventRecord& ev
     // 4-5. The memory gate; a new memory joins the store, lets older ones evolve, and the store is pruned.
     std::optional<FleaMemory> memory = makeMemoryCandidate(event, interpretation);
     if (memory) {
+        if (state.memories.capacity() < memoryStoreCap + 1) state.memories.reserve(memoryStoreCap + 1);
         state.memories.push_back(*memory);
         evolveMemories(*memory, state);
         state.memories = prunedMemories(std::move(state.memories));

@@ -277,22 +277,56 @@ void FleaNarrativeEngine::evolveMemories(const FleaMemory& added, FleaNarrativeS
     }
 }
 
+namespace {
+
+// Priority of keeping: pinned first, then the higher tier, the higher importance, the newer memory.
+bool keptBefore(const FleaMemory& a, const FleaMemory& b) {
+    if (a.pinned != b.pinned) return a.pinned;
+    if (a.tier != b.tier) return a.tier > b.tier;
+    if (a.importance != b.importance) return a.importance > b.importance;
+    return a.createdAt > b.createdAt;
+}
+
+}  // namespace
+
 std::vector<FleaMemory> FleaNarrativeEngine::prunedMemories(std::vector<FleaMemory> memories) {
+    // The store as the pipeline leaves it: strictly in time order, at most one memory too many.
+    // Then the answer is the list without the memory that ranks last (of equals, the later one),
+    // found in one pass instead of two sorts.
+    const bool strictlyInTime = std::adjacent_find(memories.begin(), memories.end(), [](const auto& a, const auto& b) {
+                                    return !(a.createdAt < b.createdAt);
+                                }) == memories.end();
+    if (strictlyInTime && memories.size() <= memoryStoreCap + 1) {
+        if (memories.size() == memoryStoreCap + 1) {
+            std::size_t last = 0;
+            for (std::size_t i = 1; i < memories.size(); ++i) {
+                if (!keptBefore(memories[i], memories[last])) last = i;
+            }
+            memories.erase(memories.begin() + static_cast<std::ptrdiff_t>(last));
+        }
+        return memories;
+    }
+
     std::vector<std::size_t> order(memories.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t ia, std::size_t ib) {
-        const FleaMemory& a = memories[ia];
-        const FleaMemory& b = memories[ib];
-        if (a.pinned != b.pinned) return a.pinned;
-        if (a.tier != b.tier) return a.tier > b.tier;
-        if (a.importance != b.importance) return a.importance > b.importance;
-        return a.createdAt > b.createdAt;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t ia, std::size_t ib) { return keptBefore(memories[ia], memories[ib]); });
     if (order.size() > memoryStoreCap) order.resize(memoryStoreCap);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t ia, std::size_t ib) { return memories[ia].createdAt < memories[ib].createdAt; });
+    // The usual case keeps the survivors in their order: close the gaps in place, with no new
+    // storage (the store runs after every narrated moment).
+    if (std::is_sorted(order.begin(), order.end())) {
+        std::size_t to = 0;
+        for (std::size_t from : order) {
+            if (from != to) memories[to] = std::move(memories[from]);
+            ++to;
+        }
+        memories.resize(to);
+        return memories;
+    }
     std::vector<FleaMemory> kept;
-    kept.reserve(order.size());
+    kept.reserve(memoryStoreCap + 1);
     for (std::size_t i : order) kept.push_back(std::move(memories[i]));
     return kept;
 }

@@ -327,6 +327,24 @@ TEST(MemoryPruning, KeepsTheEightyThatMatterInTimeOrder) {
     for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_LE(kept[i - 1].createdAt, kept[i].createdAt);
 }
 
+TEST(MemoryPruning, OneTooManyInTimeOrderLosesTheOneThatRanksLast) {
+    std::vector<FleaMemory> memories;
+    for (int i = 0; i < 81; ++i) {
+        auto m = remembered("Pip", {}, i == 40 ? 0.2 : 0.5, i == 0 ? Tier::season : Tier::recent);
+        m.createdAt = at(i);
+        memories.push_back(m);
+    }
+    auto expected = memories;
+    expected.erase(expected.begin() + 40);
+    EXPECT_EQ(FleaNarrativeEngine::prunedMemories(memories), expected);
+    memories[40].importance = 0.5;  // all alike but the first: the oldest of the rest goes
+    expected = memories;
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(FleaNarrativeEngine::prunedMemories(memories), expected);
+    memories.pop_back();
+    EXPECT_EQ(FleaNarrativeEngine::prunedMemories(memories), memories);
+}
+
 TEST(MemoryPruning, TierOutranksImportanceAndEqualTimesKeepTheirOrder) {
     std::vector<FleaMemory> memories;
     for (int i = 0; i < 80; ++i) memories.push_back(remembered("Pip", {}, 0.99, Tier::season));
