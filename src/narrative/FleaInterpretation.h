@@ -20,7 +20,7 @@ struct FleaInterpretation {
     std::string tone{};
     double importance = 0;
 
-    bool has(FleaOutcome o) const { return std::find(outcomes.begin(), outcomes.end(), o) != outcomes.end(); }
+    bool has(FleaOutcome o) const { return holds(outcomes, o); }
 
     static FleaInterpretation fromJson(JsonValue v);  // every key required
     nlohmann::ordered_json toJson() const;

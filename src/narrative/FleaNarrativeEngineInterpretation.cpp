@@ -17,14 +17,6 @@ using O = FleaOutcome;
 using T = TinkertentEventType;
 using Priority = std::vector<FleaOutcome>;
 
-bool holds(const std::vector<FleaOutcome>& list, FleaOutcome o) {
-    return std::find(list.begin(), list.end(), o) != list.end();
-}
-
-bool holdsAny(const std::vector<FleaOutcome>& list, std::initializer_list<FleaOutcome> wanted) {
-    return std::any_of(wanted.begin(), wanted.end(), [&](FleaOutcome o) { return holds(list, o); });
-}
-
 // The order in which outcomes compete to lead, per event type.
 const std::map<T, Priority>& defaultOutcomeTuning() {
     static const std::map<T, Priority> table{

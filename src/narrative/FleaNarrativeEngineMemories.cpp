@@ -86,11 +86,6 @@ std::string otherOrWe(const TinkertentEventRecord& event) {
     return event.involvedFleas.empty() ? std::string("we bowed together") : event.involvedFleas.front().name + " waited";
 }
 
-bool holdsAny(const std::vector<FleaOutcome>& list, std::initializer_list<FleaOutcome> wanted) {
-    return std::any_of(wanted.begin(), wanted.end(),
-                       [&](FleaOutcome o) { return std::find(list.begin(), list.end(), o) != list.end(); });
-}
-
 // One evolution rule: when the older memory holds `mine` (and none of `mineNot`) and the new one
 // holds any of `theirs` (or is pinned, where `orPinned`), the older one gains the tags, the
 // meaning, at least the tier and the hook.

@@ -14,10 +14,6 @@ namespace {
 using O = FleaOutcome;
 using T = TinkertentEventType;
 
-bool holds(const std::vector<FleaOutcome>& list, FleaOutcome o) {
-    return std::find(list.begin(), list.end(), o) != list.end();
-}
-
 }  // namespace
 
 std::string FleaNarrativeEngine::relationshipKey(const FleaReference& a, const FleaReference& b) {

@@ -11,6 +11,11 @@
 namespace tinkertent {
 namespace {
 
+// How many of `size` items a query with this limit returns: max(limit, 0) at most.
+std::size_t upTo(std::int64_t limit, std::size_t size) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(size)));
+}
+
 bool belongsTo(const FleaMemory& m, const FleaReference& flea) {
     return (flea.id && m.flea.id == flea.id) || m.flea.name == flea.name;
 }
@@ -33,7 +38,7 @@ std::vector<FleaMemory> recall(const std::vector<FleaMemory>& all, const FleaRef
         if (a.score != b.score) return a.score > b.score;
         return a.memory->createdAt > b.memory->createdAt;
     });
-    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(found.size())));
+    const std::size_t n = upTo(limit, found.size());
     std::vector<FleaMemory> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) out.push_back(*found[i].memory);
@@ -69,7 +74,7 @@ std::vector<std::string_view> splitAtDoubleColon(std::string_view key) {
 template <class T>
 std::vector<T> newestFirst(std::vector<T> items, std::int64_t limit) {
     std::stable_sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.createdAt > b.createdAt; });
-    items.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(items.size()))));
+    items.resize(upTo(limit, items.size()));
     return items;
 }
 
@@ -130,7 +135,7 @@ std::vector<FleaNarrativeState::BondEntry> FleaNarrativeState::topBonds(const Fl
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const BondEntry& a, const BondEntry& b) { return a.bond.affection > b.bond.affection; });
-    kept.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(kept.size()))));
+    kept.resize(upTo(limit, kept.size()));
     return kept;
 }
 

@@ -2,9 +2,12 @@
 // The ways a narrated moment can be read, with their snake_case wire strings. The case names
 // (`caseName`) are part of catalog keys and name the tuning's outcome weights.
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/EnumNames.h"
 
@@ -62,6 +65,14 @@ constexpr std::string_view caseName(FleaOutcome o) {
         "strangeMagic", "bondingMoment",  "duetSpark",      "quietResolve", "signatureMoment", "softMiss",
         "playerSeen",   "mentorBond",     "warmRivalry",    "omenMemory", "mythSeed",     "discoveryMemory"};
     return names[static_cast<std::size_t>(o)];
+}
+
+// Whether an outcome list holds the outcome, or any of the outcomes.
+inline bool holds(const std::vector<FleaOutcome>& list, FleaOutcome o) {
+    return std::find(list.begin(), list.end(), o) != list.end();
+}
+inline bool holdsAny(const std::vector<FleaOutcome>& list, std::initializer_list<FleaOutcome> wanted) {
+    return std::any_of(wanted.begin(), wanted.end(), [&](FleaOutcome o) { return holds(list, o); });
 }
 
 }  // namespace tinkertent

@@ -10,6 +10,21 @@ std::string MemoryGatingLog::Entry::reasonLabel() const {
     return "rejected";
 }
 
+MemoryGatingLog::Entry MemoryGatingLog::Entry::make(Init init, const Clock& clock) {
+    return {
+        .id = init.id ? *init.id : Uuid::random(),
+        .eventType = std::move(init.eventType),
+        .fleaName = std::move(init.fleaName),
+        .outcome = std::move(init.outcome),
+        .importance = init.importance,
+        .threshold = init.threshold,
+        .accepted = init.accepted,
+        .pinned = init.pinned,
+        .resultingTier = std::move(init.resultingTier),
+        .recordedAt = init.recordedAt ? *init.recordedAt : clock.now(),
+    };
+}
+
 MemoryGatingLog& MemoryGatingLog::shared() {
     static MemoryGatingLog log;
     return log;

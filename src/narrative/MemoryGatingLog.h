@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Uuid.h"
 
@@ -38,6 +39,20 @@ public:
         // "below_threshold (i=0.30 < 0.45)" (two decimals, a point whatever the locale), else "rejected".
         std::string reasonLabel() const;
         bool operator==(const Entry&) const = default;
+
+        struct Init {
+            std::optional<Uuid> id{};          // none: a fresh random UUID
+            std::string eventType{};
+            std::string fleaName{};
+            std::string outcome{};
+            double importance = 0;
+            double threshold = 0;
+            bool accepted = false;
+            bool pinned = false;
+            std::optional<std::string> resultingTier{};
+            std::optional<Date> recordedAt{};  // none: now
+        };
+        static Entry make(Init init, const Clock& clock = SystemClock::shared());
     };
 
     MemoryGatingLog() = default;

@@ -73,6 +73,10 @@ TEST(NarrativeRecords, BuildersFillIdsAndTimes) {
     EXPECT_TRUE(x.participants.empty() && x.lines.empty() && x.setting.empty());
     EXPECT_EQ(TroupeMythArchive::make({.seasonLabel = "Spring"}, clock).seasonEnd, at(1234));
     EXPECT_EQ(TroupeMyth::make({.motif = "m"}, clock).originDate, at(1234));
+    const auto entry = MemoryGatingLog::Entry::make({.eventType = "recovery", .accepted = true}, clock);
+    EXPECT_EQ(entry.recordedAt, at(1234));
+    EXPECT_FALSE(entry.id.isNil());
+    EXPECT_EQ(entry.resultingTier, std::nullopt);
 }
 
 TEST(NarrativeRecords, EqualityLooksAtEveryField) {
