@@ -62,6 +62,11 @@ TEST(Scenes, DuetsRivalriesAndTheirDefaults) {
     f.engine.triggerDuet(flea("Dot"), flea("Rex"), s);
     EXPECT_EQ(s.pairBonds.at("Dot::Rex").affection, 1.0);
     EXPECT_EQ(s.pairBonds.at("Dot::Rex").interactionCount, 2);
+
+    // A stored count at the top stays there instead of overflowing.
+    s.pairBonds["Dot::Rex"].interactionCount = std::numeric_limits<std::int64_t>::max();
+    f.engine.triggerRivalry(flea("Rex"), flea("Dot"), s);
+    EXPECT_EQ(s.pairBonds.at("Dot::Rex").interactionCount, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(Scenes, SameNamesAlwaysSpeakOfThePartner) {
