@@ -62,6 +62,27 @@ std::optional<std::int64_t> JsonValue::getInt64() const {
     }
 }
 
+std::optional<std::uint64_t> JsonValue::getUInt64() const {
+    using simdjson::dom::element_type;
+    switch (e_.type()) {
+        case element_type::UINT64: return e_.get_uint64().value_unsafe();
+        case element_type::INT64: {
+            const std::int64_t i = e_.get_int64().value_unsafe();
+            if (i >= 0) return static_cast<std::uint64_t>(i);
+            return std::nullopt;
+        }
+        case element_type::DOUBLE: {
+            const double d = e_.get_double().value_unsafe();
+            // Exactly representable whole values only; 2^64 itself is out of range.
+            if (std::isfinite(d) && std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0) {
+                return static_cast<std::uint64_t>(d);
+            }
+            return std::nullopt;
+        }
+        default: return std::nullopt;
+    }
+}
+
 std::optional<double> JsonValue::getDouble() const {
     using simdjson::dom::element_type;
     switch (e_.type()) {

@@ -60,6 +60,8 @@ public:
     std::optional<bool> getBool() const;
     // An integer, or a number whose value is exactly a signed 64-bit integer (2.0, 1e3).
     std::optional<std::int64_t> getInt64() const;
+    // A non-negative integer up to 2^64 - 1, or a number whose value is exactly one.
+    std::optional<std::uint64_t> getUInt64() const;
     // Any number.
     std::optional<double> getDouble() const;
     // Valid while the document lives.
@@ -132,6 +134,13 @@ struct JsonTraits<std::int64_t> {
     static std::int64_t read(JsonValue v) {
         if (auto i = v.getInt64()) return *i;
         throwJsonType("an integer");
+    }
+};
+template <>
+struct JsonTraits<std::uint64_t> {
+    static std::uint64_t read(JsonValue v) {
+        if (auto u = v.getUInt64()) return *u;
+        throwJsonType("a non-negative integer");
     }
 };
 template <>
