@@ -1,13 +1,16 @@
+# make run    install what is missing, build Release and start the circus on this display
 # make test   install what is missing, build the test build (ASan + UBSan, warnings as errors), run CTest
 # make bench  build Release and run the benchmarks
-.PHONY: deps test bench clean layers
-
-layers:
-	python3 scripts/check-layers.py
+.PHONY: deps run test bench clean layers
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 BENCH_DIR := build/release
+
+run: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BUILD_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target tinkertent
+	$(BENCH_DIR)/src/app/tinkertent
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,3 +28,6 @@ bench: deps
 
 clean:
 	rm -rf build
+
+layers:
+	python3 scripts/check-layers.py

@@ -1,0 +1,234 @@
+#include "AppDelegate.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/CloseButton.h"
+#include "app/Configuration.h"
+#include "app/ControlMenuModel.h"
+#include "app/DiagnosticsExport.h"
+#include "app/SettingsWindow.h"
+#include "app/TransparentWindow.h"
+#include "platform/desktop/ActionRegistry.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Preferences.h"
+#include "troupe/store/TroupeStore.h"
+
+namespace tinkertent {
+namespace {
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+std::optional<std::string> hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
+    return std::string(name);
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate()
+    : deterministicMode_(resolvedDeterministicMode()), deterministicSeed_(resolvedDeterministicSeed()) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching() {
+    say("");
+    say("🎪  ** Tinkertent is starting! **");
+    say("     Your typing & mouse activity winds the circus.");
+    say("     Clicks = EXPLOSIONS. Keys = energy bursts.");
+    say("     Press Ctrl+C here to quit (or use the X button).");
+    say("");
+
+    // The troupe's steps run after the launch handler returns, on the main loop.
+    QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;  // no screen: the program runs on without windows
+
+    uiScale_ = resolvedUIScale(screen->devicePixelRatio());
+    const QRect area = screen->geometry();
+    const double height = 150 * uiScale_;
+    // 80 scaled points above the screen's bottom edge, across its whole width.
+    const QRectF strip(area.x(), area.y() + area.height() - 80 * uiScale_ - height, area.width(), height);
+    window_ = std::make_unique<TransparentWindow>(strip.toAlignedRect());
+
+    closeButton_ = new CloseButton(
+        window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
+    window_->present();
+}
+
+void AppDelegate::runTroupeLaunchSteps() {
+    TroupeStore& store = TroupeStore::shared();
+    store.markSessionStart(hostName(), SystemClock::shared().now());
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    TroupeStore& store = TroupeStore::shared();
+    store.markSessionEnd(SystemClock::shared().now());
+    // The session end and every pending line reach the disk before the process exits.
+    if (auto flushed = store.flush(); !flushed) {
+        std::printf("⚠️ The troupe log could not be saved: %s\n", flushed.error().message.c_str());
+    }
+    if (auto saved = Preferences::standard().flush(); !saved) {
+        std::printf("⚠️ Preferences could not be saved: %s\n", saved.error().message.c_str());
+    }
+    std::fflush(stdout);
+}
+
+void AppDelegate::quitApp() { QCoreApplication::quit(); }
+
+void AppDelegate::openColony() {
+    if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony)) say("ℹ️ The Colony window is not available.");
+}
+
+void AppDelegate::showControlMenu(QWidget* from) {
+    const auto rows = ControlMenuModel::rows(uiScale_, Preferences::standard().doubleValue(UI_SCALE_PREF_KEY),
+                                             deterministicMode_,
+                                             ActionRegistry::shared().has(ControlMenuModel::kOpenColony));
+    QMenu menu;
+    menu.setTitle("Controls");
+    const auto addRow = [this](QMenu& into, const ControlMenuRow& row, const auto& self) -> void {
+        switch (row.kind) {
+            case ControlMenuRow::Kind::separator: into.addSeparator(); return;
+            case ControlMenuRow::Kind::submenu: {
+                QMenu* sub = into.addMenu(QString::fromStdString(row.title));
+                sub->setTitle("Display Scale");
+                sub->menuAction()->setText(QString::fromStdString(row.title));
+                for (const auto& child : row.children) self(*sub, child, self);
+                return;
+            }
+            case ControlMenuRow::Kind::item: break;
+        }
+        QAction* action = into.addAction(QString::fromStdString(row.title));
+        action->setEnabled(row.enabled);
+        if (row.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (row.action == ControlMenuModel::kOpenColony) action->setShortcut(QKeySequence(Qt::META | Qt::Key_C));
+        const std::string name = row.action;
+        const std::optional<double> scale = row.scale;
+        QObject::connect(action, &QAction::triggered, this, [this, name, scale] {
+            if (name == ControlMenuModel::kOpenColony) openColony();
+            else if (name == ControlMenuModel::kOpenSettings) openSettingsPanel();
+            else if (name == ControlMenuModel::kExportDiagnostics) exportDiagnosticsAction();
+            else if (name == ControlMenuModel::kSelectScale && scale) selectDisplayScale(*scale);
+            else if (name == ControlMenuModel::kSelectScaleAuto) selectDisplayScaleAuto();
+            else if (name == ControlMenuModel::kToggleDeterministic) toggleDeterministicMode();
+        });
+    };
+    for (const auto& row : rows) addRow(menu, row, addRow);
+    const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();
+    menu.exec(at);
+}
+
+void AppDelegate::openSettingsPanel() {
+    if (!settingsWindow_) {
+        const SettingsForm form = SettingsForm::load(Preferences::standard(), deterministicMode_, deterministicSeed_);
+        settingsWindow_ = std::make_unique<SettingsWindow>(
+            form, SettingsWindow::Actions{.save = [this] { saveSettingsPanel(); },
+                                          .cancel = [this] { closeSettingsPanel(); },
+                                          .diagnostics = [this] { exportDiagnosticsAction(); }});
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            settingsWindow_->move(screen->availableGeometry().center() - settingsWindow_->rect().center());
+        }
+    }
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
+}
+
+void AppDelegate::closeSettingsPanel() {
+    if (settingsWindow_) settingsWindow_->hide();
+    // Dropped after the current event: the Cancel or Save button that called us lives in it.
+    if (settingsWindow_) settingsWindow_.release()->deleteLater();
+}
+
+void AppDelegate::saveSettingsPanel() {
+    if (!settingsWindow_) return;
+    const auto outcome =
+        SettingsModel::save(settingsWindow_->form(), Preferences::standard(), uiScale_, deterministicSeed_);
+    deterministicMode_ = outcome.deterministicMode;
+    deterministicSeed_ = outcome.deterministicSeed;
+    showStatusMessage("Settings saved", 0.62, 1.0, 0.62);
+    closeSettingsPanel();
+    if (outcome.relaunch) restartForDisplayScaleChange();
+}
+
+void AppDelegate::exportDiagnosticsAction() {
+    DiagnosticsRuntime runtime{.deterministicMode = deterministicMode_,
+                               .deterministicSeed = deterministicSeed_,
+                               .uiScale = uiScale_};
+    const auto file = DiagnosticsExport::write(runtime, SystemClock::shared(), getTinkertentDataDir(),
+                                               SettingSources::process());
+    if (file) {
+        showStatusMessage("Diagnostics exported", 0.62, 1.0, 0.62);
+    } else {
+        showStatusMessage("Diagnostics failed", 1.0, 0.68, 0.68);
+    }
+}
+
+void AppDelegate::toggleDeterministicMode() {
+    deterministicMode_ = !deterministicMode_;
+    Preferences::standard().set(DETERMINISTIC_MODE_PREF_KEY, deterministicMode_);
+    showStatusMessage(deterministicMode_ ? "Deterministic mode ON" : "Deterministic mode OFF", 1.0, 0.93, 0.6);
+}
+
+void AppDelegate::selectDisplayScale(double scale) {
+    Preferences::standard().set(UI_SCALE_PREF_KEY, scale);
+    restartForDisplayScaleChange();
+}
+
+void AppDelegate::selectDisplayScaleAuto() {
+    Preferences::standard().remove(UI_SCALE_PREF_KEY);
+    restartForDisplayScaleChange();
+}
+
+void AppDelegate::restartForDisplayScaleChange() {
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    QProcess child;
+    child.setProgram(QString::fromStdString(self.string()));
+    child.setArguments(arguments);
+    // The new process waits for this one's single-instance lock, which is let go only after the
+    // quit handler has written the session end and flushed every writer.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TINKERTENT_RELAUNCH_OF", QString::number(::getpid()));
+    child.setProcessEnvironment(environment);
+    if (ec || !child.startDetached()) {
+        const std::string why = ec ? ec.message() : child.errorString().toStdString();
+        std::printf("⚠️ Could not restart automatically after display scale change: %s. "
+                    "The new scale applies at the next start.\n",
+                    why.c_str());
+        std::fflush(stdout);
+        return;  // the program keeps running
+    }
+    quitApp();
+}
+
+void AppDelegate::showStatusMessage(const std::string& text, double r, double g, double b) {
+    // The stage shows status messages; without one there is nowhere to flash them.
+    (void)text;
+    (void)r;
+    (void)g;
+    (void)b;
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,64 @@
+#pragma once
+// The application's owner: it carries the launch sequence and the quit handler and owns what the
+// shell puts on screen (the strip window with its stage and close button, the settings window).
+// Main thread only.
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/SettingsModel.h"
+
+class QWidget;
+
+namespace tinkertent {
+
+class CloseButton;
+class SettingsWindow;
+class TransparentWindow;
+
+class AppDelegate : public QObject {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    // Runs once, however the program ends: appends the session end and flushes every writer
+    // before the process exits.
+    void applicationWillTerminate();
+
+    void quitApp();
+    void openColony();
+    void showControlMenu(QWidget* from);
+    void openSettingsPanel();
+    void closeSettingsPanel();
+    void saveSettingsPanel();
+    void exportDiagnosticsAction();
+    void toggleDeterministicMode();
+    void selectDisplayScale(double scale);
+    void selectDisplayScaleAuto();
+    void restartForDisplayScaleChange();
+
+    double uiScale() const { return uiScale_; }
+    bool deterministicMode() const { return deterministicMode_; }
+    std::int64_t deterministicSeed() const { return deterministicSeed_; }
+    TransparentWindow* window() const { return window_.get(); }
+
+private:
+    void runTroupeLaunchSteps();
+    void showStatusMessage(const std::string& text, double r, double g, double b);
+
+    std::unique_ptr<TransparentWindow> window_;
+    QPointer<CloseButton> closeButton_;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
+    double uiScale_ = 1.0;
+    bool deterministicMode_;
+    std::int64_t deterministicSeed_;
+    bool terminated_ = false;
+};
+
+}  // namespace tinkertent

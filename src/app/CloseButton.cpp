@@ -1,0 +1,53 @@
+#include "CloseButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace tinkertent {
+
+CloseButton::CloseButton(QWidget* parent, double uiScale, std::function<void()> quit,
+                         std::function<void(QWidget*)> showMenu)
+    : QWidget(parent), scale_(uiScale), quit_(std::move(quit)), showMenu_(std::move(showMenu)) {
+    setObjectName("closeButton");
+    setCursor(Qt::ArrowCursor);
+    placeIn(parent->size());
+}
+
+void CloseButton::placeIn(const QSize& parentSize) {
+    const double side = 22 * scale_;
+    // The right edge 10 unscaled points from the strip's, the top 6 scaled points below its top.
+    setGeometry(QRectF(parentSize.width() - side - 10, 6 * scale_, side, side).toAlignedRect());
+}
+
+void CloseButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), 4 * scale_, 4 * scale_);
+    p.fillPath(box, QColor::fromRgbF(0.54f, 0, 0, 1));
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(static_cast<int>(std::max(16 * scale_, 16.0)));
+    p.setFont(font);
+    p.setPen(QColor::fromRgbF(1.0f, 0.84f, 0, 1));
+    p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8("×"));
+}
+
+void CloseButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void CloseButton::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (!rect().contains(event->position().toPoint())) return;  // released outside: no click
+    const bool menu = event->button() == Qt::RightButton ||
+                      (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
+    if (menu) {
+        if (showMenu_) showMenu_(this);
+    } else if (event->button() == Qt::LeftButton) {
+        if (quit_) quit_();
+    }
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,30 @@
+#pragma once
+// The strip's only visible control: a small dark-red square with a gold "×" in the top-right
+// corner. A plain click quits when the button is released; a right-click or a Control-click
+// opens the control menu instead.
+
+#include <QWidget>
+
+#include <functional>
+
+namespace tinkertent {
+
+class CloseButton : public QWidget {
+public:
+    CloseButton(QWidget* parent, double uiScale, std::function<void()> quit, std::function<void(QWidget*)> showMenu);
+
+    // Keeps the button at its place when the strip's width changes.
+    void placeIn(const QSize& parentSize);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    double scale_;
+    std::function<void()> quit_;
+    std::function<void(QWidget*)> showMenu_;
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,94 @@
+// The program's entry point: one instance per user, the X11 platform plugin, the delegate's
+// launch sequence, and a quit that writes the session end and flushes every writer, whether it
+// comes from the close button, the menu, or Ctrl+C / SIGTERM in the terminal.
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AppDelegate.h"
+#include "app/Configuration.h"
+#include "flea/CustomFleaStore.h"
+#include "platform/desktop/SingleInstanceLock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "troupe/store/CustomFleaTroupeMirror.h"
+#include "troupe/store/TroupeStore.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here: the main loop does the rest.
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tinkertent;
+
+    // A relaunch waits for the process it replaces to let go of the lock.
+    const bool relaunched = std::getenv("TINKERTENT_RELAUNCH_OF") != nullptr;
+    std::string whyNot;
+    auto lock = SingleInstanceLock::acquire(SingleInstanceLock::defaultPath(),
+                                            relaunched ? std::chrono::seconds(30) : std::chrono::seconds(0), &whyNot);
+    if (!lock) {
+        std::printf("🎪 Tinkertent is already running (%s).\n", whyNot.c_str());
+        return 1;
+    }
+    ::unsetenv("TINKERTENT_RELAUNCH_OF");
+
+    // The strip's window-manager states are X11's; under Wayland the program runs on XWayland.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") != nullptr) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("tinkertent");
+    QApplication::setApplicationDisplayName("Tinkertent");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const auto mainThread = [](std::function<void()> work) {
+        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+    };
+    NotificationCenter::shared().adoptCurrentThreadAsMain();
+    NotificationCenter::shared().setMainThreadDispatcher(mainThread);
+    TroupeStore::setSharedMainThreadDispatcher(mainThread);
+    CustomFleaTroupeMirror::connect(CustomFleaStore::shared(), [] () -> TroupeStore& { return TroupeStore::shared(); });
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGHUP, &action, nullptr);
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+            char byte = 0;
+            [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
+            QCoreApplication::quit();
+        });
+    }
+
+    // TINKERTENT_DOCK_ICON chooses whether a Dock icon shows elsewhere; the strip never shows in
+    // a task bar here, so the flag changes nothing.
+    (void)envBool("TINKERTENT_DOCK_ICON");
+
+    AppDelegate delegate;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+    delegate.applicationDidFinishLaunching();
+    const int status = app.exec();
+    delegate.applicationWillTerminate();
+    return status;
+}

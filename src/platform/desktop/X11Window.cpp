@@ -1,0 +1,103 @@
+#include "X11Window.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace tinkertent::x11 {
+namespace {
+
+xcb_connection_t* connection() {
+    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return native ? native->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const std::string& name) {
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    if (reply == nullptr) return XCB_ATOM_NONE;
+    const xcb_atom_t a = reply->atom;
+    std::free(reply);
+    return a;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return xcb_setup_roots_iterator(setup).data->root;
+}
+
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+const char* const kStates[] = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                               "_NET_WM_STATE_SKIP_PAGER"};
+
+void clientMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
+                   std::uint32_t d2) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    event.data.data32[0] = d0;
+    event.data.data32[1] = d1;
+    event.data.data32[2] = d2;
+    event.data.data32[3] = 1;  // a normal application is asking
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+}  // namespace
+
+bool available() { return connection() != nullptr; }
+
+void prepareStripWindow(QWindow& window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+
+    const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+
+    std::vector<xcb_atom_t> states;
+    for (const char* name : kStates) states.push_back(atom(c, name));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(states.size()), states.data());
+
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &kAllDesktops);
+    xcb_flush(c);
+}
+
+void requestStripStates(QWindow& window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
+    constexpr std::uint32_t add = 1;
+    // Two states a message, as the protocol allows.
+    clientMessage(c, id, netWmState, add, atom(c, kStates[0]), atom(c, kStates[1]));
+    clientMessage(c, id, netWmState, add, atom(c, kStates[2]), atom(c, kStates[3]));
+    clientMessage(c, id, atom(c, "_NET_WM_DESKTOP"), kAllDesktops, 0, 0);
+    xcb_flush(c);
+}
+
+bool compositingManagerRunning() {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return false;
+    // The selection of screen 0; Qt runs on the display's default screen.
+    const std::string name = "_NET_WM_CM_S0";
+    const xcb_atom_t selection = atom(c, name);
+    if (selection == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    if (reply == nullptr) return false;
+    const bool owned = reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
+}
+
+}  // namespace tinkertent::x11

@@ -1,0 +1,25 @@
+#pragma once
+// What the strip window asks of the X11 window manager (EWMH): stay above other windows, show on
+// every workspace, stay out of the task bar, the pager, the focus chain and decorations. Set on the
+// window before it is mapped and asked again of the window manager once it is shown, so a manager
+// that reads only one of the two still honours it. Without an X11 connection these do nothing.
+
+class QWindow;
+
+namespace tinkertent::x11 {
+
+// True when the application runs on the X11 platform plugin (XWayland under Wayland included).
+bool available();
+
+// Before the first show: the window type "dock" (undecorated, never focused, kept above, on every
+// workspace), the states above, sticky, skip-taskbar and skip-pager, and workspace "all".
+void prepareStripWindow(QWindow& window);
+
+// After the window is shown: the same states and workspace as requests to the window manager.
+void requestStripStates(QWindow& window);
+
+// True when a compositing manager owns the screen's _NET_WM_CM_S selection; transparency
+// needs one.
+bool compositingManagerRunning();
+
+}  // namespace tinkertent::x11

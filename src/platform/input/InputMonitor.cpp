@@ -1,0 +1,247 @@
+#include "InputMonitor.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+namespace tinkertent {
+
+namespace InputKeys {
+std::optional<char> hotkeyLetter(std::uint32_t keycode) {
+    switch (keycode) {
+        case T: return 'T';
+        case D: return 'D';
+        case F: return 'F';
+        case S: return 'S';
+        case L: return 'L';
+        case I: return 'I';
+        default: return std::nullopt;
+    }
+}
+}  // namespace InputKeys
+
+namespace {
+
+constexpr std::uint32_t kShiftL = 0xffe1, kShiftR = 0xffe2, kSuperL = 0xffeb, kSuperR = 0xffec;
+
+void notice(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+// Raw key and button events of every master device, read from the X server on the main loop.
+struct InputMonitor::X11Listener {
+    xcb_connection_t* connection = nullptr;
+    std::uint8_t opcode = 0;
+    std::set<std::uint32_t> shiftKeys, superKeys;
+    std::set<std::uint32_t> held;  // modifier keys down now
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    ~X11Listener() {
+        notifier.reset();
+        if (connection != nullptr) xcb_disconnect(connection);
+    }
+
+    // Connects and selects the raw events; false when the server has no XInput2 of 2.1 or later.
+    bool open() {
+        if (std::getenv("DISPLAY") == nullptr) return false;
+        connection = xcb_connect(nullptr, nullptr);
+        if (connection == nullptr || xcb_connection_has_error(connection)) return false;
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(connection, &xcb_input_id);
+        if (ext == nullptr || !ext->present) return false;
+        opcode = ext->major_opcode;
+        auto* version = xcb_input_xi_query_version_reply(
+            connection, xcb_input_xi_query_version(connection, 2, 1), nullptr);
+        const bool recent = version != nullptr &&
+                            (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1));
+        std::free(version);
+        if (!recent) return false;
+
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t mask;
+        } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                    XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_generic_error_t* error =
+            xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &selection.head));
+        if (error != nullptr) {
+            std::free(error);
+            return false;
+        }
+        findModifierKeys();
+        return true;
+    }
+
+    void findModifierKeys() {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        const auto first = setup->min_keycode;
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
+        auto* map = xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, first, count),
+                                                   nullptr);
+        if (map != nullptr) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            const int perKey = map->keysyms_per_keycode;
+            for (int k = 0; k < count; ++k) {
+                for (int j = 0; j < perKey; ++j) {
+                    const xcb_keysym_t s = syms[k * perKey + j];
+                    if (s == kShiftL || s == kShiftR) shiftKeys.insert(first + k);
+                    if (s == kSuperL || s == kSuperR) superKeys.insert(first + k);
+                }
+            }
+            std::free(map);
+        }
+        // The usual codes, when the server's map names none.
+        if (shiftKeys.empty()) shiftKeys = {50, 62};
+        if (superKeys.empty()) superKeys = {133, 134};
+    }
+
+    bool superShiftHeld() const {
+        bool shift = false, super = false;
+        for (const auto k : held) {
+            shift |= shiftKeys.count(k) != 0;
+            super |= superKeys.count(k) != 0;
+        }
+        return shift && super;
+    }
+
+    void drain(InputMonitor& monitor) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+                auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+                if (ge->extension == opcode) handle(monitor, ge->event_type, event);
+            }
+            std::free(event);
+        }
+    }
+
+    void handle(InputMonitor& monitor, std::uint16_t type, xcb_generic_event_t* event) {
+        if (type == XCB_INPUT_RAW_KEY_PRESS || type == XCB_INPUT_RAW_KEY_RELEASE) {
+            const std::uint32_t code = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event)->detail;
+            const bool modifier = shiftKeys.count(code) != 0 || superKeys.count(code) != 0;
+            if (type == XCB_INPUT_RAW_KEY_RELEASE) {
+                held.erase(code);
+                return;
+            }
+            const bool superShift = superShiftHeld();
+            if (modifier) held.insert(code);
+            monitor.keyPressed(code, superKeys.count(code) != 0, superShift, Source::global);
+        } else if (type == XCB_INPUT_RAW_BUTTON_PRESS) {
+            const auto button = static_cast<int>(reinterpret_cast<xcb_input_raw_button_press_event_t*>(event)->detail);
+            monitor.buttonPressed(button, Source::global);
+        }
+    }
+};
+
+// This program's own windows: counts their input when the global path is missing, and keeps a
+// hotkey typed into them from reaching them.
+class InputMonitor::LocalFilter : public QObject {
+public:
+    explicit LocalFilter(InputMonitor& monitor) : monitor_(monitor) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Every input event reaches a window first and is passed on to its widgets from there:
+        // looking only at windows sees each event once.
+        if (!watched->isWindowType()) return false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const auto code = key->nativeScanCode();
+            const bool superShift =
+                (key->modifiers() & Qt::MetaModifier) && (key->modifiers() & Qt::ShiftModifier);
+            const bool hotkey = superShift && InputKeys::hotkeyLetter(code).has_value();
+            if (!monitor_.trusted()) {
+                const bool superKey = key->key() == Qt::Key_Super_L || key->key() == Qt::Key_Super_R ||
+                                      key->key() == Qt::Key_Meta;
+                monitor_.keyPressed(code, superKey, superShift, Source::local);
+            }
+            return hotkey;
+        }
+        if (event->type() == QEvent::MouseButtonPress && !monitor_.trusted()) {
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            monitor_.buttonPressed(button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 3 : 0, Source::local);
+        }
+        return false;  // clicks are never swallowed
+    }
+
+private:
+    InputMonitor& monitor_;
+};
+
+InputMonitor::InputMonitor() = default;
+InputMonitor::~InputMonitor() {
+    if (local_ && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(local_.get());
+}
+
+InputMonitor& InputMonitor::shared() {
+    static InputMonitor* monitor = new InputMonitor();  // lives as long as the process
+    return *monitor;
+}
+
+bool InputMonitor::start() {
+    if (started_) return trusted_;
+    started_ = true;
+    auto x11 = std::make_unique<X11Listener>();
+    if (x11->open()) {
+        trusted_ = true;
+        x11->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x11->connection),
+                                                          QSocketNotifier::Read);
+        X11Listener* raw = x11.get();
+        QObject::connect(x11->notifier.get(), &QSocketNotifier::activated, [this, raw] { raw->drain(*this); });
+        x11_ = std::move(x11);
+        if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
+            notice("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; "
+                   "native Wayland windows do not share their input.");
+        }
+    } else {
+        notice("⚠️ Typing and clicking in other windows will not wind the circus: this X server offers no "
+               "XInput2 (or there is no X server). Only input in Tinkertent's own windows counts. "
+               "Run it in an X11 session, or under XWayland with QT_QPA_PLATFORM=xcb.");
+    }
+    if (QCoreApplication::instance() != nullptr) {
+        local_ = std::make_unique<LocalFilter>(*this);
+        QCoreApplication::instance()->installEventFilter(local_.get());
+    }
+    return trusted_;
+}
+
+InputMonitor::Token InputMonitor::addListener(KeyListener onKey, ClickListener onClick) {
+    const Token token = nextToken_++;
+    listeners_.emplace(token, std::make_pair(std::move(onKey), std::move(onClick)));
+    return token;
+}
+
+void InputMonitor::removeListener(Token token) { listeners_.erase(token); }
+
+void InputMonitor::keyPressed(std::uint32_t keycode, bool isSuperKey, bool superShift, Source source) {
+    InputKey key{.superKey = isSuperKey};
+    if (superShift) key.hotkey = InputKeys::hotkeyLetter(keycode);
+    // A copy: a listener may add or remove listeners while it is told.
+    const auto listeners = listeners_;
+    for (const auto& [token, pair] : listeners)
+        if (pair.first) pair.first(key, source);
+    if (key.hotkey && hotkeys_) hotkeys_(*key.hotkey, source);
+}
+
+void InputMonitor::buttonPressed(int button, Source source) {
+    // Left and right buttons only: wheel steps arrive as buttons 4 to 7.
+    if (button != 1 && button != 3) return;
+    const InputClick click{.right = button == 3};
+    const auto listeners = listeners_;
+    for (const auto& [token, pair] : listeners)
+        if (pair.second) pair.second(click, source);
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/DiagnosticsExport.h"
+#include "platform/foundation/Clock.h"
+#include "support/TempDir.h"
+#include "support/TempPreferences.h"
+
+namespace tinkertent {
+namespace {
+
+struct Fixture {
+    std::map<std::string, std::string> env;
+    testsupport::TempPreferences prefs;
+    testsupport::TempDir data;
+    ManualClock clock{*parseISO8601("2026-12-13T09:45:07Z")};
+
+    SettingSources sources() {
+        return {.environment = [this](const char* name) -> std::optional<std::string> {
+                    auto it = env.find(name);
+                    return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+                },
+                .preferences = &*prefs};
+    }
+};
+
+nlohmann::json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return nlohmann::json::parse(s.str());
+}
+
+TEST(DiagnosticsExportTest, FreshInstallGivesNullSettingsAndAnEmptyEnvironment) {
+    Fixture f;
+    const auto file = DiagnosticsExport::write({.uiScale = 1.25}, f.clock, f.data.path() / ".tinkertent", f.sources());
+    ASSERT_TRUE(file) << file.error().message;
+    EXPECT_EQ(file->filename(), "tktent-diagnostics-20261213-094507.json");
+    EXPECT_EQ(file->parent_path(), f.data.path() / ".tinkertent" / "diagnostics");
+    const auto doc = readJson(*file);
+    EXPECT_EQ(doc["env"], nlohmann::json::object());
+    EXPECT_EQ(doc["settings"], (nlohmann::json{{"TinkertentDeterministicMode", nullptr},
+                                               {"TinkertentDeterministicSeed", nullptr},
+                                               {"TinkertentUIScale", nullptr}}));
+    EXPECT_EQ(doc["generatedAtUtc"], "2026-12-13T09:45:07Z");
+    EXPECT_EQ(doc["version"], "1.4.0");
+    EXPECT_EQ(doc["runtime"]["viewWidth"], 0);
+    EXPECT_EQ(doc["runtime"]["uiScale"], 1.25);
+    EXPECT_EQ(doc["files"]["dataDir"], (f.data.path() / ".tinkertent").string());
+    EXPECT_FALSE(doc["platform"]["arch"].get<std::string>().empty());
+}
+
+TEST(DiagnosticsExportTest, RawValuesAsStoredAndOnlyNonEmptyVariables) {
+    Fixture f;
+    f.env["TINKERTENT_UI_SCALE"] = "";
+    f.env["TINKERTENT_DETERMINISTIC_MODE"] = "bananas";
+    f.env["HOSTTYPE"] = "x86_64";
+    f.prefs->set("TinkertentDeterministicMode", true);
+    f.prefs->set("TinkertentDeterministicSeed", std::int64_t{77});
+    const auto text = DiagnosticsExport::document({}, f.clock.now(), f.data.path(), f.sources());
+    const auto doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["env"], (nlohmann::json{{"TINKERTENT_DETERMINISTIC_MODE", "bananas"}}));
+    EXPECT_EQ(doc["settings"]["TinkertentDeterministicMode"], true);
+    EXPECT_EQ(doc["settings"]["TinkertentDeterministicSeed"], 77);
+    EXPECT_EQ(doc["platform"]["arch"], "x86_64");
+    // Indented, one member per line, keys sorted.
+    EXPECT_LT(text.find("\"env\""), text.find("\"files\""));
+    EXPECT_NE(text.find("\n  \"version\": \"1.4.0\"\n"), std::string::npos);
+}
+
+TEST(DiagnosticsExportTest, ASecondExportInTheSameSecondKeepsTheFirst) {
+    Fixture f;
+    const auto first = DiagnosticsExport::write({}, f.clock, f.data.path(), f.sources());
+    const auto second = DiagnosticsExport::write({.deterministicSeed = 5}, f.clock, f.data.path(), f.sources());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(second->filename(), "tktent-diagnostics-20261213-094507-2.json");
+    EXPECT_EQ(readJson(*first)["runtime"]["deterministicSeed"], 0);
+    EXPECT_EQ(readJson(*second)["runtime"]["deterministicSeed"], 5);
+}
+
+TEST(DiagnosticsExportTest, AFolderThatCannotBeMadeIsAFailure) {
+    Fixture f;
+    std::ofstream(f.data.path() / "blocker") << "a file where the folder should be";
+    const auto file = DiagnosticsExport::write({}, f.clock, f.data.path() / "blocker", f.sources());
+    EXPECT_FALSE(file);
+}
+
+}  // namespace
+}  // namespace tinkertent

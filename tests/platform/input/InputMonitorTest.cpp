@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputMonitor.h"
+#include "support/XServer.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::XServer;
+
+// Turns the event loop until `done` holds, for at most a generous deadline.
+bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+struct Counts {
+    int keys = 0;
+    int superKeys = 0;
+    int clicks = 0;
+    int rightClicks = 0;
+    std::vector<char> hotkeys;
+};
+
+TEST(InputMonitorTest, KeysAndClicksInOtherWindowsReachEveryListenerOnce) {
+    XServer x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    int argc = 1;
+    char name[] = "input_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    InputMonitor monitor;
+    ASSERT_TRUE(monitor.start());
+    Counts first, second;
+    for (Counts* c : {&first, &second}) {
+        monitor.addListener(
+            [c](const InputKey& key, InputMonitor::Source) {
+                ++c->keys;
+                if (key.superKey) ++c->superKeys;
+            },
+            [c](const InputClick& click, InputMonitor::Source) {
+                ++c->clicks;
+                if (click.right) ++c->rightClicks;
+            });
+    }
+    std::vector<char> hotkeys;
+    monitor.setHotkeyHandler([&](char letter, InputMonitor::Source) { hotkeys.push_back(letter); });
+
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "abc"}), 0);
+    EXPECT_TRUE(waitFor([&] { return first.keys >= 3; }));
+    ASSERT_EQ(XServer::run({"xdotool", "click", "1", "click", "3", "click", "4"}), 0);
+    EXPECT_TRUE(waitFor([&] { return first.clicks >= 2; }));
+
+    // Super+Shift+T: three key presses, one of them a Super key, and one hotkey for the process.
+    ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+t"}), 0);
+    EXPECT_TRUE(waitFor([&] { return hotkeys.size() >= 1 && first.keys >= 6; }));
+    // Super+T without Shift is only a key press.
+    ASSERT_EQ(XServer::run({"xdotool", "key", "super+t"}), 0);
+    EXPECT_TRUE(waitFor([&] { return first.keys >= 8; }));
+    // A marker key, so everything before it has surely been read.
+    ASSERT_EQ(XServer::run({"xdotool", "key", "z"}), 0);
+    EXPECT_TRUE(waitFor([&] { return first.keys >= 9; }));
+
+    EXPECT_EQ(first.keys, 9);
+    EXPECT_EQ(first.superKeys, 2);
+    EXPECT_EQ(first.clicks, 2);  // the wheel step is no click
+    EXPECT_EQ(first.rightClicks, 1);
+    EXPECT_EQ(second.keys, first.keys);
+    EXPECT_EQ(second.clicks, first.clicks);
+    EXPECT_EQ(hotkeys, std::vector<char>{'T'});
+}
+
+TEST(InputMonitorTest, HotkeysFollowPhysicalKeysAndNeedBothModifiers) {
+    InputMonitor monitor;
+    std::vector<char> hotkeys;
+    std::vector<InputKey> keys;
+    monitor.addListener([&](const InputKey& k, InputMonitor::Source) { keys.push_back(k); }, {});
+    monitor.setHotkeyHandler([&](char letter, InputMonitor::Source) { hotkeys.push_back(letter); });
+    const std::uint32_t all[] = {InputKeys::T, InputKeys::D, InputKeys::F, InputKeys::S, InputKeys::L, InputKeys::I};
+    for (const auto code : all) monitor.keyPressed(code, false, true, InputMonitor::Source::local);
+    monitor.keyPressed(InputKeys::T, false, false, InputMonitor::Source::local);
+    monitor.keyPressed(30, false, true, InputMonitor::Source::local);  // A: no hotkey
+    EXPECT_EQ(hotkeys, (std::vector<char>{'T', 'D', 'F', 'S', 'L', 'I'}));
+    EXPECT_EQ(keys.size(), 8u);  // a hotkey is a key press too
+}
+
+}  // namespace
+}  // namespace tinkertent

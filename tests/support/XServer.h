@@ -1,0 +1,121 @@
+#pragma once
+// A private X server (Xvfb) for tests of desktop behaviour: started on a free display number,
+// DISPLAY pointed at it while the fixture lives, stopped at the end. `run` starts a helper
+// program (xdotool, xprop, a window manager) against it and waits for its exit.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tinkertent::testsupport {
+
+class XServer {
+public:
+    XServer(int width = 1440, int height = 900) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        // Xvfb writes its display number to the descriptor once it accepts clients.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 9);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "9", "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty()) return;
+        display_ = ":" + number;
+        const char* old = std::getenv("DISPLAY");
+        if (old != nullptr) previous_ = old;
+        ::setenv("DISPLAY", display_.c_str(), 1);
+    }
+
+    ~XServer() {
+        for (auto it = helpers_.rbegin(); it != helpers_.rend(); ++it) stop(*it);
+        if (pid_ > 0) stop(pid_);
+        if (previous_) ::setenv("DISPLAY", previous_->c_str(), 1);
+        else ::unsetenv("DISPLAY");
+    }
+
+    bool ok() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+    // Runs a program to its end; its exit status, or -1.
+    static int run(std::vector<std::string> args, std::string* output = nullptr) {
+        int fds[2] = {-1, -1};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (output != nullptr && ::pipe2(fds, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (fds[1] >= 0) ::close(fds[1]);
+        if (output != nullptr && fds[0] >= 0) {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) output->append(buffer, static_cast<size_t>(n));
+            ::close(fds[0]);
+        }
+        if (spawned != 0) return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Starts a program that runs beside the server (a window manager), stopped with it.
+    void startHelper(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) helpers_.push_back(pid);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+private:
+    static void stop(pid_t pid) {
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+    std::optional<std::string> previous_;
+    std::vector<pid_t> helpers_;
+};
+
+}  // namespace tinkertent::testsupport
