@@ -1,0 +1,67 @@
+#pragma once
+// The ways a narrated moment can be read, with their snake_case wire strings. The case names
+// (`caseName`) are part of catalog keys and name the tuning's outcome weights.
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "platform/foundation/EnumNames.h"
+
+namespace tinkertent {
+
+enum class FleaOutcome {
+    cleanSuccess,
+    spotlightBloom,
+    tenderRecovery,
+    comicBit,
+    braveAttempt,
+    growthMoment,
+    strangeMagic,
+    bondingMoment,
+    duetSpark,
+    quietResolve,
+    signatureMoment,
+    softMiss,
+    playerSeen,
+    mentorBond,
+    warmRivalry,
+    omenMemory,
+    mythSeed,
+    discoveryMemory,
+};
+
+template <>
+struct EnumNames<FleaOutcome> {
+    static constexpr std::array<std::pair<FleaOutcome, std::string_view>, 18> table{{
+        {FleaOutcome::cleanSuccess, "clean_success"},
+        {FleaOutcome::spotlightBloom, "spotlight_bloom"},
+        {FleaOutcome::tenderRecovery, "tender_recovery"},
+        {FleaOutcome::comicBit, "comic_bit"},
+        {FleaOutcome::braveAttempt, "brave_attempt"},
+        {FleaOutcome::growthMoment, "growth_moment"},
+        {FleaOutcome::strangeMagic, "strange_magic"},
+        {FleaOutcome::bondingMoment, "bonding_moment"},
+        {FleaOutcome::duetSpark, "duet_spark"},
+        {FleaOutcome::quietResolve, "quiet_resolve"},
+        {FleaOutcome::signatureMoment, "signature_moment"},
+        {FleaOutcome::softMiss, "soft_miss"},
+        {FleaOutcome::playerSeen, "player_seen"},
+        {FleaOutcome::mentorBond, "mentor_bond"},
+        {FleaOutcome::warmRivalry, "warm_rivalry"},
+        {FleaOutcome::omenMemory, "omen_memory"},
+        {FleaOutcome::mythSeed, "myth_seed"},
+        {FleaOutcome::discoveryMemory, "discovery_memory"},
+    }};
+};
+
+// The lower camel case name of the case ("cleanSuccess"), as catalog keys and tuning fields use it.
+constexpr std::string_view caseName(FleaOutcome o) {
+    constexpr std::array<std::string_view, 18> names{
+        "cleanSuccess", "spotlightBloom", "tenderRecovery", "comicBit",   "braveAttempt", "growthMoment",
+        "strangeMagic", "bondingMoment",  "duetSpark",      "quietResolve", "signatureMoment", "softMiss",
+        "playerSeen",   "mentorBond",     "warmRivalry",    "omenMemory", "mythSeed",     "discoveryMemory"};
+    return names[static_cast<std::size_t>(o)];
+}
+
+}  // namespace tinkertent
