@@ -150,8 +150,10 @@ struct Outgoing {
     std::chrono::milliseconds timeLeft;  // zero: no limit
 };
 
-QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, Outgoing out, const HttpStreamHandler* handler,
-                               HttpCancellation cancellation, const std::vector<std::string>& secrets) {
+// Takes its arguments by reference: the caller awaits it, and g++ 12 mishandles aggregates passed by
+// value into a coroutine.
+QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& out, const HttpStreamHandler* handler,
+                               HttpCancellation& cancellation, const std::vector<std::string>& secrets) {
     QNetworkRequest request(out.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -333,14 +335,13 @@ struct HttpClient::Impl {
                                                           " within " + std::to_string(limit.count()) + " ms")));
                 }
             }
-            Exchange answer = co_await exchange(network(),
-                                                Outgoing{.url = url,
-                                                         .method = request.method,
-                                                         .headers = &request.headers,
-                                                         .body = request.body,
-                                                         .maxBodyBytes = request.limits.maxBodyBytes,
-                                                         .timeLeft = timeLeft},
-                                                handler, cancellation, secrets);
+            const Outgoing out{.url = url,
+                               .method = request.method,
+                               .headers = &request.headers,
+                               .body = request.body,
+                               .maxBodyBytes = request.limits.maxBodyBytes,
+                               .timeLeft = timeLeft};
+            Exchange answer = co_await exchange(network(), out, handler, cancellation, secrets);
             if (!answer.redirectTarget.isValid() || answer.redirectTarget.isEmpty()) {
                 if (answer.error) co_return HttpResult(fail(std::move(*answer.error)));
                 co_return HttpResponse{.status = answer.status,

@@ -40,8 +40,8 @@ using HttpResult = Result<HttpResponse, HttpError>;
 
 // What a streamed 2xx body is given to; either or both may be set.
 struct HttpStreamHandler {
-    std::function<void(std::string_view line)> onLine;       // each line, without its ending
-    std::function<void(const ServerSentEvent&)> onEvent;     // each complete server-sent event
+    std::function<void(std::string_view line)> onLine{};    // each line, without its ending
+    std::function<void(const ServerSentEvent&)> onEvent{};  // each complete server-sent event
 };
 
 class HttpClient {

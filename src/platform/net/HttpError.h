@@ -17,9 +17,9 @@ struct HttpError {
     };
 
     Kind kind = Kind::transport;
-    std::string message;      // one line, why
+    std::string message{};      // one line, why
     int status = 0;           // the HTTP status when the server answered
-    std::string bodyExcerpt;  // kind status: the start of the reply body, one line
+    std::string bodyExcerpt{};  // kind status: the start of the reply body, one line
 
     bool operator==(const HttpError&) const = default;
 };

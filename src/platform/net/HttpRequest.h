@@ -27,10 +27,10 @@ struct HttpLimits {
 
 struct HttpRequest {
     std::string method = "GET";
-    std::string url;
-    HttpHeaders headers;
-    std::string body;
-    HttpLimits limits;
+    std::string url{};
+    HttpHeaders headers{};
+    std::string body{};
+    HttpLimits limits{};
 };
 
 }  // namespace tinkertent

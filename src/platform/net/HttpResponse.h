@@ -12,8 +12,8 @@ namespace tinkertent {
 
 struct HttpResponse {
     int status = 0;
-    HttpHeaders headers;
-    std::string body;
+    HttpHeaders headers{};
+    std::string body{};
 
     // The first header of that name, compared without regard to case.
     std::optional<std::string> header(std::string_view name) const;

@@ -13,9 +13,9 @@
 namespace tinkertent {
 
 struct ServerSentEvent {
-    std::string event;  // empty: the default "message"
-    std::string data;
-    std::string id;
+    std::string event{};  // empty: the default "message"
+    std::string data{};
+    std::string id{};
     bool operator==(const ServerSentEvent&) const = default;
 };
 

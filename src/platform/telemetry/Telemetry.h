@@ -62,7 +62,7 @@ public:
         Preferences& preferences;
         const Clock& clock;
         HttpClient& http;
-        std::optional<std::string> endpoint;  // none: nothing is queued
+        std::optional<std::string> endpoint{};  // none: nothing is queued
         std::function<Uuid()> newUuid = {};   // Uuid::random when empty
         ConsoleReporter report = {};
         Limits limits = {};
