@@ -50,7 +50,9 @@ struct RaceFinished {
 
 QCoro::Task<> runCall(std::shared_ptr<Race> race, std::shared_ptr<FleaDialogueGenerator> generator,
                       DialogueRequest request) {
-    auto result = co_await generator->generate(std::move(request), race->stop.get_token());
+    // (Tasks are named before they are awaited: the compiler mishandles temporaries inside co_await.)
+    auto call = generator->generate(std::move(request), race->stop.get_token());
+    auto result = co_await std::move(call);
     race->settle(std::move(result));
 }
 
@@ -69,7 +71,8 @@ QCoro::Task<std::optional<DialogueGeneratorResult>> withTimeout(std::chrono::mil
     race->timer->start(limit);
     runCall(race, std::move(generator), std::move(request));  // runs on its own
 
-    auto outcome = co_await RaceFinished{race};
+    RaceFinished finished{race};
+    auto outcome = co_await finished;
     if (!outcome) race->stop.request_stop();
     co_return outcome;
 }
@@ -101,34 +104,48 @@ QCoro::Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest req
         co_return result;
     }
 
+    auto attempt = askModel(request, key);
+    ModelAttempt answer = co_await std::move(attempt);
     FleaDialogueResult result;
-    if (forceTemplateFallback_) {
-        result = {co_await produceTemplate(request, key), FleaDialogueFallbackReason::forcedByDevTools, false};
-    } else if (!llm_) {
-        result = {co_await produceTemplate(request, key), FleaDialogueFallbackReason::noFallbackNeeded, false};
-    } else if (co_await llm_->availability() != FleaDialogueAvailability::available) {
-        result = {co_await produceTemplate(request, key), FleaDialogueFallbackReason::llmUnavailable, false};
+    if (answer.line) {
+        result = {.line = std::move(*answer.line), .fallbackReason = answer.reason, .cacheHit = false};
     } else {
-        auto outcome = co_await withTimeout(timeLimit_, llm_, request);
-        if (!outcome) {
-            result = {co_await produceTemplate(request, key), FleaDialogueFallbackReason::llmTimedOut, false};
-        } else if (*outcome) {
-            // The line's own cache_key stays as the generator set it.
-            auto line = validate(std::move(**outcome));
-            cache_->set(key, line);
-            result = {std::move(line), FleaDialogueFallbackReason::noFallbackNeeded, false};
-        } else {
-            const auto* own = std::get_if<DialogueGenerationError>(&outcome->error());
-            const auto reason = own ? own->fallbackReason() : FleaDialogueFallbackReason::llmThrewError;
-            result = {co_await produceTemplate(request, key), reason, false};
-        }
+        auto produced = produceTemplate(request, key);
+        AgentDialogueLine line = co_await std::move(produced);
+        result = {.line = std::move(line), .fallbackReason = answer.reason, .cacheHit = false};
     }
     emitTelemetry(request, result, started);
     co_return result;
 }
 
+QCoro::Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const DialogueRequest& request,
+                                                                          const std::string& key) {
+    if (forceTemplateFallback_) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::forcedByDevTools};
+    if (!llm_) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::noFallbackNeeded};
+
+    auto asked = llm_->availability();
+    const FleaDialogueAvailability availability = co_await std::move(asked);
+    if (availability != FleaDialogueAvailability::available) {
+        co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::llmUnavailable};
+    }
+
+    auto call = withTimeout(timeLimit_, llm_, request);
+    std::optional<DialogueGeneratorResult> outcome = co_await std::move(call);
+    if (!outcome) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::llmTimedOut};
+    if (!*outcome) {
+        const auto* own = std::get_if<DialogueGenerationError>(&outcome->error());
+        co_return ModelAttempt{.line = std::nullopt,
+                               .reason = own ? own->fallbackReason() : FleaDialogueFallbackReason::llmThrewError};
+    }
+    // The line's own cache_key stays as the generator set it.
+    AgentDialogueLine line = validate(std::move(**outcome));
+    cache_->set(key, line);
+    co_return ModelAttempt{.line = std::move(line), .reason = FleaDialogueFallbackReason::noFallbackNeeded};
+}
+
 QCoro::Task<AgentDialogueLine> FleaDialogueRouter::produceTemplate(const DialogueRequest& request, const std::string& key) {
-    auto generated = co_await template_->generate(request, {});
+    auto call = template_->generate(request, std::stop_token());
+    auto generated = co_await std::move(call);
     AgentDialogueLine line = generated ? std::move(*generated)
                                        : AgentDialogueLine::make({.text = "...",
                                                                   .tone = AgentDialogueTone::cozy,

@@ -66,6 +66,12 @@ public:
     static AgentDialogueLine validate(AgentDialogueLine line);
 
 private:
+    // The model's validated and cached line, or none and the reason for a template line.
+    struct ModelAttempt {
+        std::optional<AgentDialogueLine> line;
+        FleaDialogueFallbackReason reason = FleaDialogueFallbackReason::noFallbackNeeded;
+    };
+    QCoro::Task<ModelAttempt> askModel(const DialogueRequest& request, const std::string& key);
     QCoro::Task<AgentDialogueLine> produceTemplate(const DialogueRequest& request, const std::string& key);
     void emitTelemetry(const DialogueRequest& request, const FleaDialogueResult& result, Date started) const;
 

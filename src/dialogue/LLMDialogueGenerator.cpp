@@ -120,7 +120,9 @@ QCoro::Task<> drainIfPossible(std::shared_ptr<LLMDialogueGenerator::State> s) {
         std::stop_callback abort(entry.stop, [c = s->inFlightCancellation]() mutable {
             QTimer::singleShot(0, [c]() mutable { c.cancel(); });
         });
-        auto result = co_await runOnce(s, std::move(entry.request), s->inFlightCancellation);
+        // (Tasks are named before they are awaited: the compiler mishandles temporaries inside co_await.)
+        auto call = runOnce(s, std::move(entry.request), s->inFlightCancellation);
+        auto result = co_await std::move(call);
         entry.waiter->settle(std::move(result));
     }
     s->inFlight = false;
@@ -135,9 +137,10 @@ QCoro::Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerato
         {.role = "system", .content = LLMDialogueGenerator::buildSystemPrompt(request)},
         {.role = "user", .content = LLMDialogueGenerator::buildUserPrompt(request)},
     };
-    const auto reply = co_await s->model->complete(
-        std::move(messages), ModelResponseSchema{LLMDialogueLineSchema::name, LLMDialogueLineSchema::generationSchema()},
-        std::move(cancellation));
+    std::optional<ModelResponseSchema> schema =
+        ModelResponseSchema{LLMDialogueLineSchema::name, LLMDialogueLineSchema::generationSchema()};
+    auto call = s->model->complete(std::move(messages), std::move(schema), std::move(cancellation));
+    const auto reply = co_await std::move(call);
 
     // An answer that is no record counts as a failed call, as a call that threw.
     std::optional<LLMDialogueLineSchema> answer;
@@ -198,7 +201,9 @@ QCoro::Task<DialogueGeneratorResult> LLMDialogueGenerator::generate(DialogueRequ
 
     s->queue.push_back({std::move(request), waiter, stop});
     drainIfPossible(s);  // runs on its own; returns at once while a call is in flight
-    co_return co_await WaitFor{waiter};
+    WaitFor answered{waiter};
+    auto result = co_await answered;
+    co_return result;
 }
 
 Result<AgentDialogueLine, DialogueGenerationError> LLMDialogueGenerator::lineFromAnswer(const LLMDialogueLineSchema& answer,

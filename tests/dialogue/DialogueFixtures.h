@@ -1,6 +1,7 @@
 #pragma once
 // Requests and lines for the dialogue tests.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,12 @@ inline AgentDialogueLine line(std::string text, std::string cacheKey = "k",
 }
 
 }  // namespace tinkertent::testsupport
+
+namespace tinkertent {
+
+inline void PrintTo(const AgentDialogueLine& l, std::ostream* os) {
+    *os << "{\"" << l.text << "\", " << enumName(l.tone) << ", " << l.refers_to_memory_id.value_or("-") << ", "
+        << enumName(l.generated_by) << ", " << l.cache_key << "}";
+}
+
+}  // namespace tinkertent

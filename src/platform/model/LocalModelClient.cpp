@@ -90,7 +90,9 @@ QCoro::Task<ModelResult> LocalModelClient::complete(std::vector<ModelMessage> me
                         .headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}},
                         .body = requestBody(messages, schema, false)};
     request.limits.timeout = timeout_;
-    const auto reply = co_await http().send(std::move(request), std::move(cancellation));
+    // (Tasks are named before they are awaited: the compiler mishandles temporaries inside co_await.)
+    auto call = http().send(std::move(request), std::move(cancellation));
+    const auto reply = co_await std::move(call);
     if (!reply) co_return fail(fromHttp(reply.error()));
 
     JsonParser parser;
@@ -142,7 +144,8 @@ QCoro::Task<ModelResult> LocalModelClient::stream(std::vector<ModelMessage> mess
         whole += *piece;
         if (onDelta) onDelta(*piece);
     };
-    const auto reply = co_await http().stream(std::move(request), std::move(handler), std::move(cancellation));
+    auto call = http().stream(std::move(request), std::move(handler), std::move(cancellation));
+    const auto reply = co_await std::move(call);
     if (!reply) co_return fail(fromHttp(reply.error()));
     if (problem) co_return fail(malformed(*problem));
     if (!done) co_return fail(malformed("the stream ended before [DONE]"));
