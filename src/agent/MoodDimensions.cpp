@@ -11,21 +11,19 @@ MoodDimensions::MoodDimensions(double confidence, double nerves, double joy, dou
 
 double MoodDimensions::clamp(double x) { return unitclamp::lowerFirst(x); }
 
-namespace {
-
-double relaxed(double v, double seconds, double halfLife) {
-    const double f = std::pow(2.0, seconds / -halfLife);
-    return (v - MoodDimensions::neutral) * f + MoodDimensions::neutral;
+MoodDimensions::Relaxation MoodDimensions::Relaxation::over(double seconds) {
+    if (!(seconds > 0)) return {};
+    return Relaxation{.relaxes = true,
+                      .confidence = std::pow(2.0, seconds / -DecayHalfLife::confidence),
+                      .nerves = std::pow(2.0, seconds / -DecayHalfLife::nerves),
+                      .joy = std::pow(2.0, seconds / -DecayHalfLife::joy),
+                      .pride = std::pow(2.0, seconds / -DecayHalfLife::pride)};
 }
 
-}  // namespace
-
-MoodDimensions MoodDimensions::decayed(double seconds) const {
-    if (!(seconds > 0)) return *this;
-    return MoodDimensions(relaxed(confidence, seconds, DecayHalfLife::confidence),
-                          relaxed(nerves, seconds, DecayHalfLife::nerves),
-                          relaxed(joy, seconds, DecayHalfLife::joy),
-                          relaxed(pride, seconds, DecayHalfLife::pride));
+MoodDimensions MoodDimensions::decayed(const Relaxation& r) const {
+    if (!r.relaxes) return *this;
+    return MoodDimensions((confidence - neutral) * r.confidence + neutral, (nerves - neutral) * r.nerves + neutral,
+                          (joy - neutral) * r.joy + neutral, (pride - neutral) * r.pride + neutral);
 }
 
 MoodDimensions MoodDimensions::applyingDelta(const MoodDimensions& d) const {

@@ -36,9 +36,18 @@ struct MoodDimensions {
     // The lower-first clamp to [0, 1].
     static double clamp(double x);
 
+    // The factor 2^(-t/H) by which each dimension's distance from neutral shrinks over t seconds,
+    // computed once for many moods relaxing over the same time. No factors for t not above 0.
+    struct Relaxation {
+        bool relaxes = false;
+        double confidence = 1, nerves = 1, joy = 1, pride = 1;
+        static Relaxation over(double seconds);
+    };
+
     // Each dimension moved towards 0.5 over `seconds` with its half-life; unchanged for a time that
     // is not above 0 (NaN included).
-    MoodDimensions decayed(double seconds) const;
+    MoodDimensions decayed(double seconds) const { return decayed(Relaxation::over(seconds)); }
+    MoodDimensions decayed(const Relaxation& relaxation) const;
     // Each dimension plus (delta - 0.5), clamped.
     MoodDimensions applyingDelta(const MoodDimensions& delta) const;
 

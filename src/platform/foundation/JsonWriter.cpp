@@ -23,8 +23,13 @@ bool writeString(std::string& out, std::string_view s) {
     if (!validUtf8(s)) return false;
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    // Runs of characters that need no escape are appended whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
+        out.append(s.data() + run, i - run);
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -35,15 +40,12 @@ bool writeString(std::string& out, std::string_view s) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += ch;
-                }
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
         }
     }
+    out.append(s.data() + run, s.size() - run);
     out += '"';
     return true;
 }
@@ -137,5 +139,7 @@ Status<> appendJson(std::string& out, const nlohmann::json& value) {
     }
     return Ok{};
 }
+
+bool appendJsonString(std::string& out, std::string_view text) { return writeString(out, text); }
 
 }  // namespace tinkertent

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 #include "Result.h"
 
@@ -20,5 +21,10 @@ Result<std::string> writeJson(const nlohmann::ordered_json& value);
 
 // Appends to `out`; on failure `out` is left as it was.
 Status<> appendJson(std::string& out, const nlohmann::json& value);
+
+// Appends one text as a JSON string by the rules above, for records that write their own text
+// where building a JSON value first would cost too much. False (and `out` unchanged) for text
+// that is not valid UTF-8.
+bool appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace tinkertent

@@ -1,0 +1,56 @@
+#pragma once
+// The agent pulse in the app group's shared preferences suite, under "tt_agent_pulse": the UTF-8
+// bytes of its JSON, stored as binary data, for other processes of the app group to read.
+//
+// - A pulse holds one calendar day: the first write of a new day starts from an empty pulse.
+// - A stored value that is missing, not binary, or does not decode counts as an empty pulse
+//   dated now; the next write replaces it. Nothing is reported.
+// - Counters stop at the largest 64-bit integer instead of overflowing, so a planted huge count
+//   cannot break a write.
+// - Writes go to the suite's memory; the suite saves to disk in the background. The pulse last
+//   written is kept decoded beside the bytes it was written as, so a decision does not parse the
+//   record again unless someone else changed it.
+//
+// Thread contract: main thread only (the scheduler and the narrative engine write one after the
+// other there).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "AgentPulse.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Preferences.h"
+
+namespace tinkertent::SharedStore {
+
+inline constexpr const char* agentPulseKey = "tt_agent_pulse";
+// The application's app-group identifier: the name of the shared suite.
+inline constexpr const char* appGroupIdentifier = "group.tinkertent";
+
+// The app group's suite (its own file beside the standard preferences).
+Preferences& appGroupSuite();
+
+// Today's pulse: none when nothing is stored, it does not decode, it is empty, or it is dated
+// another calendar day than `now`.
+std::optional<AgentPulse> loadAgentPulse(Date now, TimeZone calendar = TimeZone::local,
+                                         Preferences& suite = appGroupSuite());
+
+// Counts one decision of `fleaName` (the flea's id) taking `intent`; on a tie of per-flea counts
+// the flea that reached the count last becomes the top flea.
+void recordAgentDecision(std::string_view fleaName, std::string_view intent, bool isInitiative, Date at,
+                         TimeZone calendar = TimeZone::local, Preferences& suite = appGroupSuite());
+
+// Keeps the first 180 characters of `line` as the last thought; an empty line changes nothing.
+void recordAgentThought(std::string_view line, std::string_view fleaName, Date at,
+                        TimeZone calendar = TimeZone::local, Preferences& suite = appGroupSuite());
+
+// Removes the stored pulse.
+void clearAgentPulse(Preferences& suite = appGroupSuite());
+
+// The stored pulse as it stands, or none when missing or undecodable.
+std::optional<AgentPulse> decodePulse(const Preferences& suite);
+// Stores the pulse's JSON bytes, replacing the previous value; a failed encode stores nothing.
+void encodePulse(const AgentPulse& pulse, Preferences& suite);
+
+}  // namespace tinkertent::SharedStore
