@@ -1,0 +1,107 @@
+#pragma once
+// Generated dialogue lines, kept by a digest of what a line depends on, in memory and in the file
+// "DialogueCache.json", so that a request answered before is answered again without generating.
+//
+// Rules:
+// - The key (`makeCacheKey`) is "ttd:" + flea id + ":" + the first 12 bytes of the SHA-256 of the
+//   canonical string, as 24 lower-case hex digits. It covers the flea, the voice card's style,
+//   ambition, traits and superstitions, the recent memories' ids, the outcome kind and the
+//   channel; never the seed, the love statistics or the card's name, pronouns or phrase hint.
+// - Lookups move a key to the back of the eviction order; stores of a new key append it, a stored
+//   key keeps its place. After a store the oldest keys go until 500 remain.
+// - The file is read once, on the first call that needs it: entries 30 days old or older are
+//   dropped, at most 2000 are kept (in file order). An entry that cannot be read is skipped and
+//   the rest kept; a file that is no JSON object at all loads as empty. Either is reported once.
+// - Every store, invalidation and clear rewrites the whole file, atomically (temporary file,
+//   fsync, rename), on a writer thread of the cache: bursts are coalesced and the caller never
+//   waits for the disk. A failed write keeps the old file.
+// - Without a file location the cache lives in memory only.
+//
+// Thread contract: the operations are meant for the main thread (they are quick map operations;
+// the one file read happens inside the first of them); the writer thread only takes snapshots
+// under the cache's lock.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+#include "agent/AgentDialogueLine.h"
+#include "agent/DialogueRequest.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ConsoleReporter.h"
+#include "platform/foundation/Paths.h"
+
+namespace tinkertent {
+
+class DialogueCache {
+public:
+    static constexpr std::size_t maxInMemoryEntries = 500;
+    static constexpr std::size_t maxOnDiskEntries = 2000;
+    static constexpr double onDiskTTLSeconds = 2592000;  // 30 days
+    static constexpr std::string_view fileName = "DialogueCache.json";
+
+    // `diskURL` none: memory only. `report` receives the one-line notices of a damaged file.
+    explicit DialogueCache(std::optional<std::filesystem::path> diskURL, const Clock& clock = SystemClock::shared(),
+                           ConsoleReporter report = {});
+    ~DialogueCache();  // writes what is pending
+    DialogueCache(const DialogueCache&) = delete;
+    DialogueCache& operator=(const DialogueCache&) = delete;
+
+    // The file the agent host keeps: "DialogueCache.json" in the "Tinkertent" folder of the data
+    // folder, which is created here (a failure to create it is ignored).
+    static std::filesystem::path defaultLocation(const Paths& paths = Paths::current());
+
+    std::optional<AgentDialogueLine> get(const std::string& key);
+    void set(const std::string& key, AgentDialogueLine line);
+    void invalidate(std::string_view fleaId);
+    std::size_t count();
+    void clearAll();
+
+    static std::string makeCacheKey(const DialogueRequest& request);
+    // The string the key digests: nine fields joined by "|", nothing escaped.
+    static std::string canonicalString(const DialogueRequest& request);
+
+    // Waits until every write asked for so far has been attempted.
+    void flush();
+
+    const std::optional<std::filesystem::path>& diskURL() const { return diskURL_; }
+
+private:
+    struct Entry {
+        AgentDialogueLine line;
+        Date storedAt;
+        std::list<std::string>::iterator order;  // the key's place in `insertionOrder_`
+    };
+
+    void ensureLoaded();
+    void load();
+    void saveToDiskBestEffort();  // hands the current state to the writer thread
+    void writerLoop();
+    void report(const std::string& line) const;
+
+    const std::optional<std::filesystem::path> diskURL_;
+    const Clock& clock_;
+    ConsoleReporter report_;
+
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, Entry> memory_;
+    std::list<std::string> insertionOrder_;  // front is evicted first
+    bool diskLoaded_ = false;
+
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::uint64_t version_ = 0;         // bumped by every change that must reach the file
+    std::uint64_t writtenVersion_ = 0;  // the last version the writer attempted
+    bool stopping_ = false;
+    std::thread writer_;
+};
+
+}  // namespace tinkertent

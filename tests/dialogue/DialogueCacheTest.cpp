@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "DialogueFixtures.h"
+#include "dialogue/DialogueCache.h"
+#include "support/TempDir.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::line;
+using testsupport::memory;
+using testsupport::request;
+using testsupport::TempDir;
+
+constexpr double kDay = 86400;
+
+struct DialogueCacheTest : ::testing::Test {
+    TempDir dir;
+    std::filesystem::path file = dir / "DialogueCache.json";
+    ManualClock clock{Date::fromReference(800'000'000)};
+    std::vector<std::string> reports;
+
+    std::unique_ptr<DialogueCache> open() {
+        return std::make_unique<DialogueCache>(file, clock, [this](const std::string& l) { reports.push_back(l); });
+    }
+    std::string entryJson(const std::string& text, double storedAt) {
+        return R"({"line":{"text":")" + text + R"(","tone":"cozy","generated_by":"llm","cache_key":"c"},"storedAt":)" +
+               std::to_string(storedAt) + "}";
+    }
+};
+
+// ----- the key ------------------------------------------------------------------------------------
+
+TEST_F(DialogueCacheTest, KeyIsThePrefixAndTheFirstTwelveDigestBytesOfTheCanonicalString) {
+    auto pip = request("Pip", "clean_success", {"social_duet", "ambition_curious"});
+    EXPECT_EQ(DialogueCache::canonicalString(pip), "Pip|Pip|warm and steady||ambition_curious,social_duet|||clean_success|thought_bubble");
+    EXPECT_EQ(DialogueCache::makeCacheKey(pip), "ttd:Pip:66a3f8e0d0d22281f5ad850a");
+
+    DialogueRequest zing{
+        .flea_id = "Zing",
+        .voice_card = VoiceCard{.flea_id = "zing-card", .name = "Zing", .traits = {"social_crowd"}, .voice_style = "terse",
+                                .ambition = "fly higher", .superstitions = {"east", "bell"}},
+        .recent_memories = {memory("m2"), memory("m1")},
+        .outcome_kind = "brave_attempt",
+        .channel = AgentDialogueChannel::diary_line,
+    };
+    EXPECT_EQ(DialogueCache::makeCacheKey(zing), "ttd:Zing:fda751436ac66a7ead18febd");
+}
+
+TEST_F(DialogueCacheTest, KeyIgnoresWhatTheLineDoesNotDependOn) {
+    const auto base = request("Pip", "clean_success", {"a", "b"});
+    const auto key = DialogueCache::makeCacheKey(base);
+    auto same = base;
+    same.seed = 99;
+    same.love_stats = AgentLoveStats{.fame = 1};
+    same.voice_card.name = "Pipster";
+    same.voice_card.pronouns = "she/her";
+    same.voice_card.signature_phrase_hint = "hup";
+    same.voice_card.traits = {"b", "a"};
+    EXPECT_EQ(DialogueCache::makeCacheKey(same), key);
+
+    auto otherChannel = base;
+    otherChannel.channel = AgentDialogueChannel::diary_line;
+    auto otherMemory = base;
+    otherMemory.recent_memories = {memory("m1")};
+    auto otherCase = base;
+    otherCase.outcome_kind = "Clean_Success";
+    for (const auto& r : {otherChannel, otherMemory, otherCase}) EXPECT_NE(DialogueCache::makeCacheKey(r), key);
+
+    // Nothing is escaped: a separator moved between fields gives the same canonical string.
+    auto left = base, right = base;
+    left.voice_card.ambition = "x|";
+    right.voice_card.ambition = "x";
+    left.voice_card.traits = {"a"};
+    right.voice_card.traits = {"|a"};
+    EXPECT_EQ(DialogueCache::canonicalString(left), DialogueCache::canonicalString(right));
+}
+
+// ----- memory -------------------------------------------------------------------------------------
+
+TEST_F(DialogueCacheTest, StoresEvictTheOldestAndLookupsProtectAKey) {
+    DialogueCache cache(std::nullopt, clock);
+    for (int i = 0; i < 500; ++i) cache.set("k" + std::to_string(i), line("t" + std::to_string(i)));
+    ASSERT_TRUE(cache.get("k0"));  // k0 moves to the back
+    cache.set("k1", line("again"));  // a second store does not protect k1
+    cache.set("k500", line("new"));
+    EXPECT_EQ(cache.count(), 500u);
+    EXPECT_TRUE(cache.get("k0"));
+    EXPECT_FALSE(cache.get("k1"));
+    cache.set("k501", line("newer"));
+    EXPECT_FALSE(cache.get("k2"));
+    EXPECT_EQ(cache.get("k3")->text, "t3");
+}
+
+TEST_F(DialogueCacheTest, InvalidateDropsExactlyOneFleasEntries) {
+    DialogueCache cache(std::nullopt, clock);
+    cache.set("ttd:Pip:aa", line("a"));
+    cache.set("ttd:Pip:bb", line("b"));
+    cache.set("ttd:Pipette:cc", line("c"));
+    cache.invalidate("Pip");
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_TRUE(cache.get("ttd:Pipette:cc"));
+}
+
+TEST_F(DialogueCacheTest, WithoutALocationNothingIsWritten) {
+    {
+        DialogueCache cache(std::nullopt, clock);
+        cache.set("k", line("a"));
+        cache.clearAll();
+        cache.flush();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// ----- the file -----------------------------------------------------------------------------------
+
+TEST_F(DialogueCacheTest, TheFileRoundTripsInEvictionOrder) {
+    const auto withMemory = AgentDialogueLine::make({.text = "Bell hit clean.",
+                                                     .tone = AgentDialogueTone::proud,
+                                                     .refers_to_memory_id = "m/1",
+                                                     .generated_by = AgentDialogueGenerator::llm,
+                                                     .cache_key = "ttd:Pip:1"});
+    {
+        auto cache = open();
+        cache->set("ttd:Pip:1", withMemory);
+        clock.advance(0.25);
+        cache->set("ttd:Dot:2", line("Wheel learned to listen."));
+        cache->get("ttd:Pip:1");
+    }  // the cache writes what is pending as it goes
+
+    const auto stored = nlohmann::json::parse(TempDir::readFile(file));
+    EXPECT_EQ(stored["ttd:Pip:1"]["storedAt"], 800'000'000.0);
+    EXPECT_EQ(stored["ttd:Dot:2"]["storedAt"], 800'000'000.25);
+    EXPECT_EQ(stored["ttd:Pip:1"]["line"]["refers_to_memory_id"], "m/1");
+    EXPECT_FALSE(stored["ttd:Dot:2"]["line"].contains("refers_to_memory_id"));
+    // Compact, in eviction order (Pip was looked up last).
+    EXPECT_TRUE(TempDir::readFile(file).starts_with(R"({"ttd:Dot:2":{"line":{"text":"Wheel learned to listen.",)"));
+
+    auto again = open();
+    EXPECT_EQ(again->count(), 2u);
+    EXPECT_EQ(again->get("ttd:Pip:1"), withMemory);
+    EXPECT_EQ(again->get("ttd:Dot:2")->text, "Wheel learned to listen.");
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(DialogueCacheTest, LoadingDropsEntriesThirtyDaysOldAndKeepsFutureOnes) {
+    const double now = clock.now().secondsSinceReference;
+    TempDir::writeFile(file, "{\"old\":" + entryJson("old", now - 30 * kDay) + ",\"fresh\":" + entryJson("fresh", now - 29 * kDay) +
+                                 ",\"ahead\":" + entryJson("ahead", now + kDay) + "}");
+    auto cache = open();
+    EXPECT_EQ(cache->count(), 2u);
+    EXPECT_FALSE(cache->get("old"));
+    EXPECT_TRUE(cache->get("fresh"));
+    EXPECT_TRUE(cache->get("ahead"));
+}
+
+TEST_F(DialogueCacheTest, ABadEntryIsSkippedAndReportedOnceWithoutLosingTheRest) {
+    const double now = clock.now().secondsSinceReference;
+    TempDir::writeFile(file, "{\"a\":" + entryJson("kept a", now) + R"(,"b":{"line":{"text":"x"},"storedAt":1})" +
+                                 R"(,"c":{"line":{"text":"x","tone":"cozy","generated_by":"llm","cache_key":"c"}})" +
+                                 R"(,"d":{"line":{"text":"x","tone":"grumpy","generated_by":"llm","cache_key":"c"},"storedAt":1})" +
+                                 ",\"e\":" + entryJson("kept e", now) + "}");
+    auto cache = open();
+    EXPECT_EQ(cache->count(), 2u);
+    EXPECT_EQ(cache->get("e")->text, "kept e");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("skipped 3 unreadable entries"), std::string::npos) << reports[0];
+}
+
+TEST_F(DialogueCacheTest, AFileThatIsNoObjectLoadsEmptyAndIsReplacedByTheNextStore) {
+    for (const std::string bytes : {"not json", "[1,2]"}) {
+        reports.clear();
+        TempDir::writeFile(file, bytes);
+        {
+            auto cache = open();
+            EXPECT_EQ(cache->count(), 0u);
+            cache->set("k", line("fresh"));
+        }
+        EXPECT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(nlohmann::json::parse(TempDir::readFile(file)).contains("k"));
+    }
+}
+
+TEST_F(DialogueCacheTest, ALoadTakesAtMostTwoThousandAndTheNextStoreTrimsToFiveHundred) {
+    const double now = clock.now().secondsSinceReference;
+    std::string bytes = "{";
+    for (int i = 0; i < 2500; ++i) bytes += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + entryJson("t", now);
+    TempDir::writeFile(file, bytes + "}");
+    auto cache = open();
+    EXPECT_EQ(cache->count(), 2000u);
+    EXPECT_TRUE(cache->get("k1999"));  // file order: the first 2000
+    EXPECT_FALSE(cache->get("k2000"));
+    cache->set("new", line("n"));
+    EXPECT_EQ(cache->count(), 500u);
+    EXPECT_TRUE(cache->get("k1999"));  // looked up, so among the newest
+}
+
+TEST_F(DialogueCacheTest, ClearAllFirstEmptiesTheFileAndNothingIsLoadedAfterwards) {
+    TempDir::writeFile(file, "{\"k\":" + entryJson("t", clock.now().secondsSinceReference) + "}");
+    auto cache = open();
+    cache->clearAll();
+    EXPECT_FALSE(cache->get("k"));
+    cache->flush();
+    EXPECT_EQ(TempDir::readFile(file), "{}");
+}
+
+TEST_F(DialogueCacheTest, EveryChangeReachesTheFileAndNoTemporaryIsLeft) {
+    auto cache = open();
+    for (int i = 0; i < 50; ++i) cache->set("k" + std::to_string(i), line("t"));
+    cache->invalidate("nobody");
+    cache->flush();
+    EXPECT_EQ(nlohmann::json::parse(TempDir::readFile(file)).size(), 50u);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(DialogueCacheTest, DefaultLocationIsInTheProgramsFolderOfTheDataFolder) {
+    Paths paths;
+    paths.dataDir = dir / "data";
+    EXPECT_EQ(DialogueCache::defaultLocation(paths), dir / "data" / "Tinkertent" / "DialogueCache.json");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "Tinkertent"));
+}
+
+}  // namespace
+}  // namespace tinkertent
