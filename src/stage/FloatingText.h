@@ -12,7 +12,7 @@ namespace tinkertent {
 struct FloatingText {
     double x = 0;
     double y = 0;
-    std::string text;
+    std::string text{};
     Rgba color{};
     double life = 0;
     double maxLife = 1.2;

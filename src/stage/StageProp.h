@@ -9,7 +9,7 @@
 namespace tinkertent {
 
 struct StageProp {
-    std::string kind;
+    std::string kind{};
     double x = 0;
     double y = 0;
     double vx = 0;
