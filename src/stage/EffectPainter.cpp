@@ -1,10 +1,14 @@
 #include "EffectPainter.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
 #include <cmath>
 #include <numbers>
 
@@ -15,6 +19,43 @@ namespace tinkertent::EffectPainter {
 namespace {
 
 using namespace paint;
+
+// A word drawn once (shadow, fill, outline at full strength) and kept as an image, since the
+// same few words come back at the same few sizes; fading draws the image at the word's opacity.
+struct WordImage {
+    QImage image;
+    QPointF offset;  // of the image's top-left corner from the word's origin
+};
+
+const WordImage& wordImage(const FloatingText& text, int pixelSize, double ratio) {
+    using Key = std::tuple<std::string, int, QRgb, int>;
+    static std::map<Key, WordImage> cache;
+    const QColor colour = paintColor(text.color);
+    Key key{text.text, pixelSize, colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 256) cache.clear();
+
+    const QFont font = UIFonts::systemOfSize(pixelSize);
+    QPainterPath path;
+    path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromStdString(text.text));
+    const double outline = 0.03 * pixelSize;
+    const QRectF bounds = path.boundingRect().united(path.boundingRect().translated(2, 2)).adjusted(-3, -3, 3, 3);
+    QImage image(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),
+                 std::max(1, static_cast<int>(std::ceil(bounds.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(-bounds.topLeft());
+    // A soft drop shadow: the outline shifted by (2, 2), filled and widened a little.
+    const QPainterPath shadow = path.translated(2, 2);
+    painter.strokePath(shadow, QPen(paintColor(SystemColors::black, 0.25), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.fillPath(shadow, paintColor(SystemColors::black, 0.7));
+    painter.fillPath(path, colour);
+    painter.strokePath(path, QPen(paintColor(SystemColors::black, 0.8), outline));
+    painter.end();
+    return cache.emplace(std::move(key), WordImage{std::move(image), bounds.topLeft()}).first->second;
+}
 
 }  // namespace
 
@@ -58,19 +99,15 @@ void draw(QPainter& p, const Shockwave& ring) {
 }
 
 void draw(QPainter& p, const FloatingText& text) {
-    const double fade = text.fade();
-    const QFont font = UIFonts::systemOfSize(text.fontSize());
-    const QString label = QString::fromStdString(text.text);
-    QPainterPath path;
-    path.addText(text.x, text.y + QFontMetricsF(font).ascent(), font, label);
-
-    // A soft drop shadow: the outline shifted by (2, 2), filled and widened a little.
-    const QPainterPath shadow = path.translated(2, 2);
-    p.strokePath(shadow, QPen(paintColor(SystemColors::black, 0.25 * fade), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.fillPath(shadow, paintColor(SystemColors::black, 0.7 * fade));
-
-    p.fillPath(path, paintColor(text.color, fade));
-    p.strokePath(path, QPen(paintColor(SystemColors::black, 0.8 * fade), 0.03 * font.pixelSize()));
+    const double fade = unitClamped(text.fade());
+    if (fade <= 0) return;
+    const int pixelSize = UIFonts::systemOfSize(text.fontSize()).pixelSize();
+    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+    const WordImage& word = wordImage(text, pixelSize, ratio);
+    p.save();
+    p.setOpacity(fade);
+    p.drawImage(QPointF(text.x + word.offset.x(), text.y + word.offset.y()), word.image);
+    p.restore();
 }
 
 void draw(QPainter& p, const Gear& gear) {

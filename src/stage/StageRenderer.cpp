@@ -86,12 +86,13 @@ void StageRenderer::draw(QPainter& painter, const TinkertentStage& stage) {
 void StageRenderer::drawBackdrop(QPainter& p, const TinkertentStage& stage) {
     const double W = stage.width();
     const double H = stage.height();
-    const double s = stage.settings().uiScale;
     const double G = stage.groundY;
 
+    // Cleared in bands of 64 rows: a single tall fill is handed to the toolkit's thread pool,
+    // whose wake-ups cost more than the fill on a busy or single core.
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(QRectF(0, 0, W, H), Qt::transparent);
+    for (double y = 0; y < H; y += 64) p.fillRect(QRectF(0, y, W, std::min(64.0, H - y)), Qt::transparent);
     p.restore();
 
     const bool flash = stage.groundFlash > 0.05;
@@ -103,6 +104,24 @@ void StageRenderer::drawBackdrop(QPainter& p, const TinkertentStage& stage) {
                     (std::sin(star.phase) + 1) * 0.35 + 0.25);
     }
 
+    p.drawImage(QPointF(0, 0), canopy(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0));
+}
+
+// Bunting, rope and tent tops never change once the stage is laid out, so they are painted once
+// into an image of the stage's size and drawn from there every frame.
+const QImage& StageRenderer::canopy(const TinkertentStage& stage, double ratio) {
+    const double W = stage.width();
+    const double s = stage.settings().uiScale;
+    const double height = 57 * s + 1;
+    const CanopyKey key{W, s, ratio};
+    if (canopyKey_ == key && !canopy_.isNull()) return canopy_;
+    canopyKey_ = key;
+    canopy_ = QImage(std::max(1, static_cast<int>(std::ceil(W * ratio))), static_cast<int>(std::ceil(height * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+    canopy_.setDevicePixelRatio(ratio);
+    canopy_.fill(Qt::transparent);
+    QPainter p(&canopy_);
+    p.setRenderHint(QPainter::Antialiasing, true);
     for (int i = 0; i < 20; ++i) {
         const double cx = W / 20 * (i + 0.5);
         if (cx > W - 55) continue;
@@ -119,6 +138,8 @@ void StageRenderer::drawBackdrop(QPainter& p, const TinkertentStage& stage) {
         }
         fillEllipse(p, QRectF(x0 + 30 * s - 4 * s, 17 * s, 8 * s, 8 * s), Colors::gold);
     }
+    p.end();
+    return canopy_;
 }
 
 void StageRenderer::drawBanner(QPainter& p, const TinkertentStage& stage) {
@@ -197,17 +218,56 @@ void StageRenderer::drawEnergySparkleStorm(QPainter& p, const TinkertentStage& s
     }
 }
 
+// A prop's drawing at one flea size, painted once into an image with its origin at `origin`;
+// a prop keeps its size for its whole flight, so each toss reuses its image every frame.
+const StageRenderer::PropImage& StageRenderer::propImage(const FleaArtSpec& art,
+                                                         const FleaArtSpec::StagePropDefinition& drawing,
+                                                         double fleaSize, double ratio) {
+    const PropKey key{drawing.id, static_cast<int>(std::lround(fleaSize * 8)), static_cast<int>(std::lround(ratio * 100))};
+    if (const auto it = propImages_.find(key); it != propImages_.end()) return it->second;
+    if (propImages_.size() >= 256) propImages_.clear();
+
+    const double size = key.size / 8.0;
+    QRectF bounds;
+    for (const auto& primitive : drawing.primitives) {
+        QPainterPath path = FleaArtPainter::painterPath(primitive, size, QPointF(0, 0));
+        if (primitive.rotation && *primitive.rotation != 0) {
+            const QPointF origin(size * primitive.offsetX, size * primitive.offsetY);
+            QTransform turn;
+            turn.translate(origin.x(), origin.y());
+            turn.rotate(*primitive.rotation);
+            turn.translate(-origin.x(), -origin.y());
+            path = turn.map(path);
+        }
+        const double pen = primitive.stroke ? std::max(size * primitive.lineWidth.value_or(0.03), 0.5) : 0;
+        bounds = bounds.united(path.boundingRect().adjusted(-pen, -pen, pen, pen));
+    }
+    bounds = bounds.adjusted(-2, -2, 2, 2);
+    QImage image(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),
+                 std::max(1, static_cast<int>(std::ceil(bounds.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-bounds.topLeft());
+    FleaArtPainter::drawProp(drawing, propDescriptor(art), painter, QPointF(0, 0), size);
+    painter.end();
+    return propImages_.emplace(key, PropImage{std::move(image), bounds.topLeft()}).first->second;
+}
+
 void StageRenderer::drawStageProps(QPainter& p, const TinkertentStage& stage) {
     const FleaArtSpec& art = stage.art();
+    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
     for (const auto& prop : stage.stageProps) {
         const auto drawing = std::find_if(art.stageProps.begin(), art.stageProps.end(),
                                           [&](const FleaArtSpec::StagePropDefinition& d) { return d.id == prop.kind; });
         if (drawing == art.stageProps.end()) continue;
+        const PropImage& image = propImage(art, *drawing, 20 * prop.scale, ratio);
         p.save();
         p.setOpacity(prop.alpha());
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.translate(prop.x, prop.y);
         if (prop.rotation != 0) p.rotate(prop.rotation * 180 / std::numbers::pi);
-        FleaArtPainter::drawProp(*drawing, propDescriptor(art), p, QPointF(0, 0), 20 * prop.scale);
+        p.drawImage(image.origin, image.image);
         p.restore();
     }
 }

@@ -10,6 +10,12 @@
 // The pass reads the stage and changes nothing in it. The agent overlays (thought bubbles,
 // initiative marks, refusal flickers, mood bars) come from whoever plugs into StageAgentOverlays.
 
+#include <QImage>
+#include <QPointF>
+
+#include <map>
+#include <string>
+
 #include <vector>
 
 #include "RandomSource.h"
@@ -56,7 +62,32 @@ private:
     void drawStageProps(QPainter& painter, const TinkertentStage& stage);
     void drawMeterAndNotice(QPainter& painter, const TinkertentStage& stage);
 
+    const QImage& canopy(const TinkertentStage& stage, double ratio);
+
+    struct PropImage {
+        QImage image;
+        QPointF origin;  // of the image's top-left corner from the prop's anchor
+    };
+    struct PropKey {
+        std::string kind;
+        int size = 0;   // flea size in eighths of a point
+        int ratio = 0;  // device pixel ratio in hundredths
+        auto operator<=>(const PropKey&) const = default;
+    };
+    const PropImage& propImage(const FleaArtSpec& art, const FleaArtSpec::StagePropDefinition& drawing,
+                               double fleaSize, double ratio);
+
+    struct CanopyKey {
+        double width = 0;
+        double scale = 0;
+        double ratio = 0;
+        bool operator==(const CanopyKey&) const = default;
+    };
+
     std::unique_ptr<RandomSource> ownedRandom_;
+    QImage canopy_;
+    std::map<PropKey, PropImage> propImages_;
+    CanopyKey canopyKey_{};
     RandomSource* random_;
     StageAgentOverlays* overlays_ = nullptr;
 };

@@ -10,6 +10,11 @@
 namespace tinkertent {
 namespace {
 
+template <class T>
+void keepNewest(std::vector<T>& list, std::size_t limit) {
+    if (list.size() > limit) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - limit));
+}
+
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kTimelineStep = 1.0 / 60;
 
@@ -293,6 +298,7 @@ void TinkertentStage::onClick() {
     const double y = groundY * 0.6;
     shockwaves.push_back({.x = x, .y = y, .radius = 5, .maxRadius = 180, .speed = 300, .alive = true});
     shockwaves.push_back({.x = x, .y = y, .radius = 10, .maxRadius = 120, .speed = 250, .alive = true});
+    keepNewest(shockwaves, maxShockwaves);
     spawnStageProp();
 
     constexpr int kBurst = 40;
@@ -323,6 +329,7 @@ void TinkertentStage::onClick() {
                                 std::to_string(static_cast<long long>(text.y)) + ") size:" + formatC("%.1f", size) + "x");
         floaters.push_back(std::move(text));
     }
+    keepNewest(floaters, maxClickWords);
 
     groundFlash = 1;
     bannerGlow = 1;
@@ -407,10 +414,7 @@ void TinkertentStage::spawnStageProp() {
                                    .scale = scale,
                                    .life = 2.4,
                                    .maxLife = 2.4});
-    if (stageProps.size() > maxStageProps) {
-        stageProps.erase(stageProps.begin(),
-                         stageProps.begin() + static_cast<std::ptrdiff_t>(stageProps.size() - maxStageProps));
-    }
+    keepNewest(stageProps, maxStageProps);
 }
 
 void TinkertentStage::updateStageProps(double dt) {

@@ -58,6 +58,10 @@ public:
     // synthetic keys cannot make one frame's work grow without bound.
     static constexpr std::int64_t maxKeystrokeReactionsPerFrame = 24;
     static constexpr std::size_t maxStageProps = 24;
+    // Click rings and click words kept at most, the oldest dropped first: a flood of synthetic
+    // clicks (one click reaction every frame) cannot pile up rings and words without bound.
+    static constexpr std::size_t maxShockwaves = 16;
+    static constexpr std::size_t maxClickWords = 48;
 
     // The pointer in screen points with a bottom-left origin, and the main screen's height (0 when
     // there is none).

@@ -12,6 +12,8 @@ QFont make(const char* family, double size, QFont::Weight weight) {
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
     font.setWeight(weight);
     font.setStyleHint(QFont::SansSerif);
+    // Unhinted outlines scale smoothly and spare the font's hinting program on every new size.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
