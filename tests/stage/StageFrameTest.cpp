@@ -161,6 +161,14 @@ TEST(StageReactions, KeystrokesSparkleAtTheActsAndACapBoundsAFlood) {
     EXPECT_EQ(flood.stage.energy.newKeys, 0);
 }
 
+TEST(StageReactions, AClickFloodKeepsOnlyTheNewestRingsAndWords) {
+    StageRig rig;
+    for (int i = 0; i < 40; ++i) rig.stage.onClick();
+    EXPECT_EQ(rig.stage.shockwaves.size(), TinkertentStage::maxShockwaves);
+    EXPECT_EQ(rig.stage.floaters.size(), TinkertentStage::maxClickWords);
+    EXPECT_EQ(rig.stage.stageProps.size(), TinkertentStage::maxStageProps);
+}
+
 TEST(StageReactions, NarrowViewsDrawFromReversedRangesWithoutFailing) {
     // 100 points wide and 30 high: the sparkle's [60, width − 60] and [15, ground − 25] run backwards.
     StageRig rig({.width = 100, .height = 30});
