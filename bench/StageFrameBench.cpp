@@ -1,0 +1,120 @@
+// One stage frame, update and draw into an ARGB32 premultiplied image, at the widths of a 1080p
+// and a 1440p strip (150 and 188 points high, scale 1 and 1.25): at rest, in steady play with
+// about 600 particles, and in the worst case of 30 clicks and 200 keys landing in one frame.
+//
+// The benchmarks run on a thread of the toolkit's global thread pool: from there the raster
+// engine paints everything on the calling thread instead of splitting tall fills across the pool,
+// so the figures are the frame's cost on one core.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThreadPool>
+
+#include <cmath>
+
+#include "stage/StageRenderer.h"
+#include "stage/TinkertentStage.h"
+
+namespace tinkertent {
+
+QGuiApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* instance = new QGuiApplication(argc, argv);
+    return *instance;
+}
+
+namespace {
+
+enum class Load { rest, steady, worst };
+
+struct Rig {
+    ManualClock clock{Date::fromReference(1000)};
+    SystemRandomSource random{11};
+    SystemRandomSource paintRandom{12};
+    TinkertentStage stage;
+    StageRenderer renderer{&paintRandom};
+    QImage image;
+
+    Rig(double width, double height, double scale)
+        : stage(TinkertentStage::Init{.width = width,
+                                      .height = height,
+                                      .settings = {.uiScale = scale},
+                                      .clock = &clock,
+                                      .random = &random,
+                                      .report = [](const std::string&) {}}),
+          image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied) {}
+
+    void frame() {
+        clock.advance(1.0 / 60 + 1e-9);
+        stage.update();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.draw(painter, stage);
+    }
+};
+
+void stageFrame(benchmark::State& state, double width, double height, double scale, Load load) {
+    Rig rig(width, height, scale);
+    // Settle into the load: steady play is brisk typing with a click now and then.
+    for (int i = 0; i < 240; ++i) {
+        if (load != Load::rest) {
+            if (i % 2 == 0) rig.stage.energy.addKeypress();
+            if (i % 4 == 0) rig.stage.energy.addKeypress();
+            if (i % 12 == 0) rig.stage.energy.addClick();
+        }
+        rig.frame();
+    }
+    std::size_t particles = 0;
+    int i = 0;
+    const auto steadyInput = [&] {
+        if (i % 2 == 0) rig.stage.energy.addKeypress();
+        if (i % 4 == 0) rig.stage.energy.addKeypress();
+        if (i % 12 == 0) rig.stage.energy.addClick();
+        ++i;
+    };
+    for (auto _ : state) {
+        switch (load) {
+            case Load::rest: break;
+            case Load::steady: steadyInput(); break;
+            case Load::worst:
+                // A burst lands in one frame of steady play; the steady frames between bursts are not timed.
+                state.PauseTiming();
+                for (int k = 0; k < 11; ++k) {
+                    steadyInput();
+                    rig.frame();
+                }
+                state.ResumeTiming();
+                for (int c = 0; c < 30; ++c) rig.stage.energy.addClick();
+                for (int k = 0; k < 200; ++k) rig.stage.energy.addKeypress();
+                break;
+        }
+        rig.frame();
+        particles += rig.stage.particles.particles.size();
+        benchmark::DoNotOptimize(rig.image.constBits());
+    }
+    state.counters["particles"] = benchmark::Counter(static_cast<double>(particles) / static_cast<double>(state.iterations()));
+}
+
+BENCHMARK_CAPTURE(stageFrame, rest_1920x150, 1920, 150, 1.0, Load::rest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, steady_1920x150, 1920, 150, 1.0, Load::steady)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, worst_1920x150, 1920, 150, 1.0, Load::worst)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, rest_2560x188, 2560, 188, 1.25, Load::rest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, steady_2560x188, 2560, 188, 1.25, Load::steady)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, worst_2560x188, 2560, 188, 1.25, Load::worst)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tinkertent
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    tinkertent::app();
+    QThreadPool::globalInstance()->start([] { benchmark::RunSpecifiedBenchmarks(); });
+    QThreadPool::globalInstance()->waitForDone();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "FleaFigure.h"
+
+#include <QPainter>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+
+#include "FleaCostumes.h"
+#include "FleaEffects.h"
+#include "PaintColor.h"
+
+namespace tinkertent {
+namespace {
+
+constexpr Rgba kTopHat{0.1, 0.1, 0.18};
+constexpr Rgba kDefaultBody{0.18, 0.09, 0.06};
+constexpr Rgba kDefaultHead{0.29, 0.19, 0.13};
+
+void fillEllipse(QPainter& p, const QRectF& box, const Rgba& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(paintColor(c));
+    p.drawEllipse(box);
+}
+
+void fillRect(QPainter& p, const QRectF& box, const Rgba& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(paintColor(c));
+    p.drawRect(box);
+}
+
+QRectF circle(double cx, double cy, double r) { return {cx - r, cy - r, 2 * r, 2 * r}; }
+
+// The palette colour of entry `rgb`, or the default when it holds fewer than three numbers.
+Rgba paletteColour(const std::vector<double>& rgb, const Rgba& fallback) {
+    if (rgb.size() < 3) return fallback;
+    return {rgb[0], rgb[1], rgb[2], 1};
+}
+
+}  // namespace
+
+void drawFlea(QPainter& painter, double x, double y, double facing, double phase, double scale, bool hat,
+              std::optional<Rgba> bodyColor, std::optional<Rgba> headColor, std::optional<FleaHatKind> customHat,
+              const FleaArtSpec* art) {
+    const Rgba body = bodyColor.value_or(Colors::flea);
+    const Rgba head = headColor.value_or(Colors::fleaLight);
+    const double s = scale;
+    const double f = facing;
+    const double hx = x + 5 * f * s;
+    const double hy = y - 4 * s;
+    const double headTop = hy - 4.5 * s;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    fillEllipse(painter, QRectF(x - 6 * s, y - 5 * s, 12 * s, 10 * s), body);
+    fillEllipse(painter, circle(hx, hy, 4.5 * s), head);
+    const double ex = hx + 1.5 * f * s;
+    const double ey = hy - 0.5 * s;
+    fillEllipse(painter, circle(ex, ey, 2 * s), Colors::eyeWhite);
+    fillEllipse(painter, circle(ex + 0.4 * f, ey, 1.2 * s), Colors::pupil);
+    fillEllipse(painter, QRectF(hx + 3.5 * f * s - 1.5 * s, hy + 0.5 * s, 3 * s, 1.7 * s), Colors::blush);
+
+    painter.setPen(stagePen(body, std::max(s, 1.0)));
+    painter.setBrush(Qt::NoBrush);
+    for (int k = -1; k <= 1; ++k) {
+        const double lx = x + 4 * k * s;
+        painter.drawLine(QPointF(lx, y + 4 * s),
+                         QPointF(lx + 2 * s, y + 8 * s + 2 * s * std::sin((phase + 0.33 * k) * 6.28)));
+    }
+
+    if (hat) {
+        fillRect(painter, QRectF(hx - 3 * s, headTop - 7 * s, 6 * s, 7.5 * s), kTopHat);
+        fillRect(painter, QRectF(hx - 5 * s, headTop - 0.5 * s, 10 * s, 2 * s), kTopHat);
+        fillRect(painter, QRectF(hx - 3 * s, headTop - 2.5 * s, 6 * s, 2 * s), Colors::tentRed);
+    }
+    painter.restore();
+
+    if (customHat && *customHat != FleaHatKind::none && art != nullptr) {
+        drawCustomHat(painter, *art, *customHat, hx, hy, 4.5 * s, s);
+    }
+}
+
+void drawActFlea(QPainter& painter, const ActPerformers& performers, std::string_view act, double x, double y,
+                 double facing, double phase, double scale, bool hat) {
+    const CustomFlea* flea = nullptr;
+    if (performers.customFleaByAct != nullptr) {
+        const auto it = performers.customFleaByAct->find(act);
+        if (it != performers.customFleaByAct->end()) flea = &it->second;
+    }
+    if (flea == nullptr) {
+        drawFlea(painter, x, y, facing, phase, scale, hat, std::nullopt, std::nullopt, std::nullopt, performers.art);
+        if (act == "motorcycle") drawCostume(painter, act, x, y, facing, phase, scale);
+        return;
+    }
+
+    const FleaEffectFlags effects = resolveEffects(*flea, performers.progression);
+    Rgba body = kDefaultBody;
+    Rgba head = kDefaultHead;
+    if (const ProgressionSpec* spec = performers.progression) {
+        const auto count = static_cast<std::int64_t>(spec->bodyPalette.size());
+        if (flea->bodyColorIndex >= 0 && flea->bodyColorIndex < count) {
+            const auto& entry = spec->bodyPalette[static_cast<std::size_t>(flea->bodyColorIndex)];
+            body = paletteColour(entry.bodyRGB, kDefaultBody);
+            head = paletteColour(entry.headRGB, kDefaultHead);
+        }
+    }
+    if (effects.tint) {
+        body = *effects.tint;
+        head = effects.tint->withAlpha(0.82);
+    }
+    const std::optional<FleaHatKind> chosenHat = effects.overrideHat ? effects.overrideHat : fleaHatKind(flea->hatKind);
+    const double g = scale * effects.scaleMultiplier;
+
+    if (effects.auraColor) drawFleaAura(painter, x, y, g, *effects.auraColor, phase);
+    drawFlea(painter, x, y, facing, phase, g, false, body, head, chosenHat, performers.art);
+    drawCostume(painter, act, x, y, facing, phase, g);
+    drawFleaDecorations(painter, x, y, g, effects.hasSparkleTrail, effects.hasGoldAccents, phase);
+}
+
+}  // namespace tinkertent

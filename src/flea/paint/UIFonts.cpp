@@ -1,0 +1,36 @@
+#include "UIFonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tinkertent::UIFonts {
+namespace {
+
+QFont make(const char* family, double size, QFont::Weight weight) {
+    QFont font(QString::fromLatin1(family));
+    // Pixel sizes keep text the same size on every paint device, whatever its dots per inch.
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(weight);
+    font.setStyleHint(QFont::SansSerif);
+    // Unhinted outlines scale smoothly and spare the font's hinting program on every new size.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+}  // namespace
+
+double scaledSize(double size, double scale) { return std::max(size, size * scale); }
+
+QFont system(double size, double scale, QFont::Weight weight) {
+    return make("DejaVu Sans", scaledSize(size, scale), weight);
+}
+
+QFont mono(double size, double scale, QFont::Weight weight) {
+    QFont font = make("DejaVu Sans Mono", scaledSize(size, scale), weight);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+QFont systemOfSize(double size, QFont::Weight weight) { return make("DejaVu Sans", size, weight); }
+
+}  // namespace tinkertent::UIFonts

@@ -1,0 +1,180 @@
+#include "ActPainter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "CircusAct.h"
+#include "PaintShapes.h"
+
+namespace tinkertent::ActPainter {
+namespace {
+
+using namespace paint;
+constexpr double kPi = std::numbers::pi;
+
+}  // namespace
+
+void draw(QPainter& p, const TightropeAct& act, const ActPerformers& performers) {
+    const double ropeY = act.ropeY();
+    strokeLine(p, {act.x, act.y}, {act.x, ropeY - 5}, Colors::platform, 3);
+    strokeLine(p, {act.x + act.width, act.y}, {act.x + act.width, ropeY - 5}, Colors::platform, 3);
+    fillEllipse(p, circle(act.x, ropeY - 5, 3), Colors::gold);
+    fillEllipse(p, circle(act.x + act.width, ropeY - 5, 3), Colors::gold);
+
+    QPainterPath rope;
+    rope.moveTo(act.x, ropeY);
+    for (int i = 0; i <= 24; ++i) {
+        const double t = i / 24.0;
+        rope.lineTo(act.x + act.width * t,
+                    ropeY + 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - act.position)));
+    }
+    strokePath(p, rope, Colors::rope, 2);
+
+    const double fx = act.fleaX();
+    const double fy = act.fleaY();
+    drawActFlea(p, performers, ActKey::tightrope, fx, fy, act.direction > 0 ? 1 : -1, act.phase, TightropeAct::fleaScale);
+    const double tilt = 3 * std::sin(2 * act.phase) + act.wobble;
+    strokeLine(p, {fx - 20, fy - 1 + tilt}, {fx + 20, fy - 1 - tilt}, Colors::rope, 2);
+}
+
+void draw(QPainter& p, const TrapezeAct& act, const ActPerformers& performers) {
+    const double topY = act.topY();
+    strokeLine(p, {act.x, act.y}, {act.x, topY}, Colors::platform, 3);
+    strokeLine(p, {act.x + act.width, act.y}, {act.x + act.width, topY}, Colors::platform, 3);
+    strokeLine(p, {act.x - 15, topY}, {act.x + 15, topY}, Colors::rope, 4);
+    strokeLine(p, {act.x + act.width - 15, topY}, {act.x + act.width + 15, topY}, Colors::rope, 4);
+    const double bx = act.barX();
+    const double by = act.barY();
+    strokeLine(p, {act.pivotX(), topY}, {bx, by}, Colors::rope, 2);
+    strokeLine(p, {bx - 14, by}, {bx + 14, by}, Colors::rope, 3);
+    drawActFlea(p, performers, ActKey::trapeze, bx, by - 6, act.fleaOnLeft ? 1 : -1, act.fleaPhase,
+                TrapezeAct::fleaScale);
+}
+
+void draw(QPainter& p, const CannonAct& act, const ActPerformers& performers) {
+    const double px = act.pivotX();
+    const double py = act.pivotY();
+    strokeLine(p, {act.x + act.width - 20, act.y}, {act.x + act.width - 20, act.y - 25}, Colors::platform, 2);
+    QPainterPath net;
+    const double nx = act.x + act.width - 37.5;
+    for (int k = 0; k <= 8; ++k) {
+        const QPointF pt(nx + 4.375 * k, act.y - 25 + 4 * std::sin(k * kPi / 8));
+        if (k == 0) net.moveTo(pt); else net.lineTo(pt);
+    }
+    strokePath(p, net, Colors::rope, 3);
+    strokeLine(p, {px, py}, {px + CannonAct::muzzleDX, py - CannonAct::muzzleDY}, Colors::cannon, 10);
+    fillEllipse(p, QRectF(px - 10, py, 20, 14), Colors::cannon);
+    fillEllipse(p, QRectF(px - 7, py + 4, 14, 10), Colors::wheel);
+    if (act.flash > 0) {
+        fillEllipse(p, circle(px + CannonAct::muzzleDX, py - CannonAct::muzzleDY, 18 * act.flash), SystemColors::orange,
+                    act.flash);
+    }
+    if (act.flying()) {
+        drawActFlea(p, performers, ActKey::cannon, act.fleaX, act.fleaY, 1, 3 * act.phase, CannonAct::flyingScale);
+    } else {
+        drawActFlea(p, performers, ActKey::cannon, px + CannonAct::seatDX, py - CannonAct::seatDY, 1, act.phase,
+                    CannonAct::barrelScale);
+    }
+    for (std::size_t i = 0; i < act.queuePositions.size(); ++i) {
+        const double q = act.queuePositions[i];
+        if (q > 0) drawFlea(p, act.x + q, act.y - 8, 1, act.phase + static_cast<double>(i), 0.65);
+    }
+}
+
+void draw(QPainter& p, const StrongFleaAct& act, const ActPerformers& performers) {
+    fillRect(p, QRectF(act.x - 22, act.y - 2, 44, 5), Colors::platform);
+    drawActFlea(p, performers, ActKey::strongman, act.x, act.y - 11, 1, act.phase, StrongFleaAct::fleaScale);
+    const double barY = act.barY();
+    strokeLine(p, {act.x - 24, barY}, {act.x + 24, barY}, SystemColors::gray, 2);
+    for (const double e : {act.x - 24, act.x + 24}) {
+        fillRect(p, QRectF(e - 4, barY - 6, 8, 12), SystemColors::darkGray);
+        fillRect(p, QRectF(e - 3, barY - 8, 6, 16), SystemColors::gray);
+    }
+}
+
+void draw(QPainter& p, const UnicycleAct& act, const ActPerformers& performers) {
+    const double ux = act.riderX();
+    const double hubY = act.y - 9;
+    p.save();
+    p.translate(ux, hubY);
+    p.rotate(act.wheelAngle);
+    strokeEllipse(p, circle(0, 0, 8), Colors::wheel, 2);
+    QPainterPath spokes;
+    for (int k = 0; k < 6; ++k) {
+        const double a = k * 60 * kPi / 180;
+        spokes.moveTo(0, 0);
+        spokes.lineTo(7 * std::cos(a), 7 * std::sin(a));
+    }
+    strokePath(p, spokes, Colors::wheel, 2);
+    p.restore();
+    strokeLine(p, {ux, hubY}, {ux + 0.3 * act.lean, act.y - 20}, Colors::platform, 2);
+    drawActFlea(p, performers, ActKey::unicycle, ux + 0.4 * act.lean, act.y - 26, 1, act.phase, UnicycleAct::fleaScale);
+}
+
+void draw(QPainter& p, const JugglingAct& act, const ActPerformers& performers) {
+    drawActFlea(p, performers, ActKey::juggling, act.x, act.y - 12, 1, act.phase, JugglingAct::fleaScale);
+    for (int i = 0; i < 3; ++i) {
+        fillEllipse(p, circle(act.ballX(i), act.ballY(i), 4),
+                    Colors::bunting[static_cast<std::size_t>(i) % Colors::bunting.size()]);
+    }
+}
+
+void draw(QPainter& p, const FireBreatherAct& act, const ActPerformers& performers, RandomSource& random) {
+    static constexpr std::array<Rgba, 5> kFlame{
+        Rgba{1, 0.4, 0}, Rgba{1, 0.267, 0}, Rgba{1, 0.667, 0}, Rgba{1, 0.133, 0}, Rgba{1, 0.867, 0}};
+    drawActFlea(p, performers, ActKey::firebreather, act.x + 20, act.y - 14, 1, act.phase, FireBreatherAct::fleaScale);
+    strokeLine(p, {act.x + 30, act.y - 20}, {act.x + 38, act.y - 24}, Rgba{0.545, 0.271, 0.075}, 2);
+    fillEllipse(p, circle(act.x + 39, act.y - 25, 3), Rgba{1, 0.4, 0});
+    const double intensity = act.intensity();
+    const double length = act.flameLength();
+    const int n = act.puffCount();
+    for (int k = 1; k <= n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const double s = std::sin(10 * t + 6 * act.phase);
+        const double r = std::max(3 * intensity * (1 - 0.6 * t), 1.0);
+        fillEllipse(p, circle(act.x + 42 + length * t, act.y - 25 + s * (8 * t + 4), r), kFlame[random.index(kFlame.size())]);
+    }
+}
+
+void draw(QPainter& p, const MotorcycleAct& act, const ActPerformers& performers) {
+    const double w = act.width;
+    const double cx = act.x + 0.5 * w;
+    const double rampW = act.rampWidth();
+    fillRect(p, QRectF(act.rampLeft(), act.y - 9, rampW, 4), Colors::platform);
+    fillRect(p, QRectF(act.rampRight() - rampW, act.y - 9, rampW, 4), Colors::platform);
+    strokeLine(p, {cx - 0.18 * w, act.y - 9}, {cx - 0.081 * w, act.y - 25}, Colors::rope, 2, 0.75);
+    strokeLine(p, {cx + 0.18 * w, act.y - 9}, {cx + 0.081 * w, act.y - 25}, Colors::rope, 2, 0.75);
+
+    p.save();
+    p.translate(act.bikeX(), act.bikeY());
+    p.rotate(act.tilt() * 180 / kPi);
+    strokeEllipse(p, QRectF(-13, -3, 9, 9), Colors::wheel, 2);
+    strokeEllipse(p, QRectF(5, -3, 9, 9), Colors::wheel, 2);
+    QPainterPath frame;
+    frame.moveTo(-9, 0);
+    frame.lineTo(0, -7);
+    frame.lineTo(9, 0);
+    frame.moveTo(-1, -7);
+    frame.lineTo(7, -10);
+    strokePath(p, frame, Colors::platform, 2);
+    if (act.rev > 0.12) {
+        const double r = act.rev;
+        QPainterPath exhaust;
+        exhaust.moveTo(-15, 0);
+        exhaust.lineTo(-21 - 8 * r, -3);
+        exhaust.moveTo(-20, 0);
+        exhaust.lineTo(-26 - 8 * r, -2);
+        exhaust.moveTo(-25, 0);
+        exhaust.lineTo(-31 - 8 * r, -1);
+        strokePath(p, exhaust, Colors::gold, 1.2, std::min(r, 0.7));
+    }
+    drawActFlea(p, performers, ActKey::motorcycle, 0, -11, 1, 5 * act.phase, MotorcycleAct::fleaScale);
+    p.restore();
+}
+
+}  // namespace tinkertent::ActPainter

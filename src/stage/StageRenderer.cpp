@@ -1,0 +1,302 @@
+#include "StageRenderer.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+#include "ActPainter.h"
+#include "EffectPainter.h"
+#include "IdleScenePainter.h"
+#include "PaintShapes.h"
+#include "flea/FleaArtDescriptor.h"
+#include "flea/paint/FleaArtPainter.h"
+#include "flea/paint/UIFonts.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace paint;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// The one descriptor every stage prop resolves its colour roles against.
+const FleaArtDescriptor& propDescriptor(const FleaArtSpec& art) {
+    static const FleaArtDescriptor descriptor{.fleaID = Uuid::random(),
+                                              .name = "prop",
+                                              .bodyColor = ColorTriple::black,
+                                              .headColor = ColorTriple::black,
+                                              .auraColor = ColorTriple::yellow,
+                                              .hat = std::nullopt,
+                                              .hasSignature = false,
+                                              .artVersion = art.artSchemaVersion};
+    return descriptor;
+}
+
+}  // namespace
+
+StageRenderer::StageRenderer(RandomSource* random)
+    : ownedRandom_(random != nullptr ? nullptr : std::make_unique<SystemRandomSource>()),
+      random_(random != nullptr ? random : ownedRandom_.get()) {}
+
+const std::vector<StageRenderer::StormPoint>& StageRenderer::stormField(RandomSource& random) {
+    static std::vector<StormPoint> field;
+    static std::once_flag made;
+    std::call_once(made, [&] {
+        field.reserve(60);
+        for (int i = 0; i < 60; ++i) {
+            StormPoint point;
+            point.x = random.uniform(0, 1);
+            point.y = random.uniform(0.05, 0.85);
+            point.phase = random.uniformHalfOpen(0, kTwoPi);
+            field.push_back(point);
+        }
+    });
+    return field;
+}
+
+void StageRenderer::draw(QPainter& painter, const TinkertentStage& stage) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+    drawBackdrop(painter, stage);
+    drawBanner(painter, stage);
+    for (const auto& ring : stage.shockwaves) EffectPainter::draw(painter, ring);
+    drawShow(painter, stage);
+
+    for (const auto& group : stage.audienceGroups) {
+        for (const auto& flea : group.fleas) {
+            const double top = flea.y - flea.jump;
+            fillEllipse(painter, QRectF(flea.x - 2.5, top - 2, 5, 4), Colors::flea);
+            fillEllipse(painter, QRectF(flea.x + 1, top - 4, 3.5, 3.5), Colors::fleaLight);
+        }
+    }
+    for (const auto& gear : stage.gears) EffectPainter::draw(painter, gear);
+    drawStageProps(painter, stage);
+    EffectPainter::draw(painter, stage.particles);
+    for (const auto& word : stage.floaters) EffectPainter::draw(painter, word);
+    drawMeterAndNotice(painter, stage);
+    painter.restore();
+}
+
+void StageRenderer::drawBackdrop(QPainter& p, const TinkertentStage& stage) {
+    const double W = stage.width();
+    const double H = stage.height();
+    const double G = stage.groundY;
+
+    // Cleared in bands of 64 rows: a single tall fill is handed to the toolkit's thread pool,
+    // whose wake-ups cost more than the fill on a busy or single core.
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (double y = 0; y < H; y += 64) p.fillRect(QRectF(0, y, W, std::min(64.0, H - y)), Qt::transparent);
+    p.restore();
+
+    const bool flash = stage.groundFlash > 0.05;
+    fillRect(p, QRectF(0, G, W, 3), flash ? blendColor(Colors::groundTop, Colors::glow, stage.groundFlash) : Colors::groundTop);
+    fillRect(p, QRectF(0, G + 3, W, H - G - 3), flash ? blendColor(Colors::ground, Colors::gold, stage.groundFlash) : Colors::ground);
+
+    for (const auto& star : stage.ambientStars) {
+        fillEllipse(p, QRectF(W * star.x - 1, G * star.y - 1, 2, 2), SystemColors::white,
+                    (std::sin(star.phase) + 1) * 0.35 + 0.25);
+    }
+
+    p.drawImage(QPointF(0, 0), canopy(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0));
+}
+
+// Bunting, rope and tent tops never change once the stage is laid out, so they are painted once
+// into an image of the stage's size and drawn from there every frame.
+const QImage& StageRenderer::canopy(const TinkertentStage& stage, double ratio) {
+    const double W = stage.width();
+    const double s = stage.settings().uiScale;
+    const double height = 57 * s + 1;
+    const CanopyKey key{W, s, ratio};
+    if (canopyKey_ == key && !canopy_.isNull()) return canopy_;
+    canopyKey_ = key;
+    canopy_ = QImage(std::max(1, static_cast<int>(std::ceil(W * ratio))), static_cast<int>(std::ceil(height * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+    canopy_.setDevicePixelRatio(ratio);
+    canopy_.fill(Qt::transparent);
+    QPainter p(&canopy_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int i = 0; i < 20; ++i) {
+        const double cx = W / 20 * (i + 0.5);
+        if (cx > W - 55) continue;
+        fillPath(p, triangle({cx - 8 * s, 8 * s}, {cx + 8 * s, 8 * s}, {cx, 20 * s}),
+                 Colors::bunting[static_cast<std::size_t>(i) % Colors::bunting.size()]);
+    }
+    strokeLine(p, {0, 8 * s}, {W, 8 * s}, Colors::rope, 1);
+
+    for (const double x0 : {45.0, W - 45 - 60 * s}) {
+        for (int j = 0; j < 5; ++j) {
+            const double left = x0 + 12 * s * j;
+            fillPath(p, triangle({left, 22 * s}, {left + 12 * s, 22 * s}, {left + 6 * s, 57 * s}),
+                     j % 2 == 0 ? Colors::tentRed : Colors::tentStripe);
+        }
+        fillEllipse(p, QRectF(x0 + 30 * s - 4 * s, 17 * s, 8 * s, 8 * s), Colors::gold);
+    }
+    p.end();
+    return canopy_;
+}
+
+void StageRenderer::drawBanner(QPainter& p, const TinkertentStage& stage) {
+    const double W = stage.width();
+    const double s = stage.settings().uiScale;
+    static const QString kBanner = QStringLiteral("~ TINKERTENT ~");
+    const QFont font = UIFonts::system(12, s);
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(kBanner);
+    const double x = (W - w) * 0.5;
+    const double y = 24 * s;
+    const QRectF box(x - 12, y - 9, w + 24, 18 * s);
+
+    if (stage.bannerGlow > 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(stagePen(Colors::glow, std::max(3 * stage.bannerGlow, 1.0), stage.bannerGlow));
+        p.drawRect(box);
+    }
+    fillRect(p, box, Colors::bannerBg);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(stagePen(Colors::gold, 2));
+    p.drawRect(box);
+    // The letters sit on the middle of the box: their cap height centred on its centre line.
+    p.setFont(font);
+    p.setPen(QPen(paintColor(Colors::bannerFg)));
+    p.drawText(QPointF(x, box.center().y() + metrics.capHeight() / 2), kBanner);
+}
+
+void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
+    const ActPerformers performers = stage.performers();
+    if (stage.idlePhase < 3) {
+        ActPainter::draw(p, stage.tightrope, performers);
+        ActPainter::draw(p, stage.trapeze, performers);
+        ActPainter::draw(p, stage.cannon, performers);
+        ActPainter::draw(p, stage.strongman, performers);
+        ActPainter::draw(p, stage.unicycle, performers);
+        ActPainter::draw(p, stage.juggling, performers);
+        ActPainter::draw(p, stage.firebreather, performers, *random_);
+        ActPainter::draw(p, stage.motorcycle, performers);
+        if (overlays_ != nullptr) {
+            p.save();
+            overlays_->draw(p, stage);
+            p.restore();
+        }
+        const double e = stage.energy.normalized();
+        if (e > 0.75) drawEnergySparkleStorm(p, stage, e);
+        return;
+    }
+    const IdleScenePainter::Scene scene{.width = stage.width(),
+                                        .groundY = stage.groundY,
+                                        .p = stage.idleScenePhase,
+                                        .sleeping = stage.idlePhase > 3,
+                                        .performers = performers};
+    IdleScenePainter::drawStarfield(p, stage.ambientStars, scene);
+    switch (stage.idleStory.value_or(IdleStory::stargazing)) {
+        case IdleStory::campfire: IdleScenePainter::drawCampfire(p, scene); break;
+        case IdleStory::sandwich: IdleScenePainter::drawSandwich(p, scene); break;
+        case IdleStory::stargazing: IdleScenePainter::drawStargazing(p, scene); break;
+    }
+}
+
+void StageRenderer::drawEnergySparkleStorm(QPainter& p, const TinkertentStage& stage, double energy) {
+    const double t = stage.clock().now().secondsSinceReference;
+    const double intensity = std::clamp((energy - 0.75) * 4, 0.0, 1.0);
+    const auto n = static_cast<std::size_t>((intensity * 0.6 + 0.4) * 60);
+    const auto& field = stormField(*random_);
+    const double W = stage.width();
+    const double H = stage.height();
+    for (std::size_t i = 0; i < std::min(n, field.size()); ++i) {
+        const StormPoint& point = field[i];
+        const double dx = std::sin(t * 0.4 + point.phase) * 24;
+        const double dy = std::sin(t * 0.25 + point.phase * 1.3) * 6;
+        const double twinkle = std::sin(t * 1.2 + point.phase);
+        fillEllipse(p, QRectF(point.x * W + dx - 1, point.y * H + dy - 1, 2.5, 2.5), SystemColors::white,
+                    intensity * ((twinkle * 0.5 + 0.5) * 0.5 + 0.3));
+    }
+}
+
+// A prop's drawing at one flea size, painted once into an image with its origin at `origin`;
+// a prop keeps its size for its whole flight, so each toss reuses its image every frame.
+const StageRenderer::PropImage& StageRenderer::propImage(const FleaArtSpec& art,
+                                                         const FleaArtSpec::StagePropDefinition& drawing,
+                                                         double fleaSize, double ratio) {
+    const PropKey key{drawing.id, static_cast<int>(std::lround(fleaSize * 8)), static_cast<int>(std::lround(ratio * 100))};
+    if (const auto it = propImages_.find(key); it != propImages_.end()) return it->second;
+    if (propImages_.size() >= 256) propImages_.clear();
+
+    const double size = key.size / 8.0;
+    QRectF bounds;
+    for (const auto& primitive : drawing.primitives) {
+        QPainterPath path = FleaArtPainter::painterPath(primitive, size, QPointF(0, 0));
+        if (primitive.rotation && *primitive.rotation != 0) {
+            const QPointF origin(size * primitive.offsetX, size * primitive.offsetY);
+            QTransform turn;
+            turn.translate(origin.x(), origin.y());
+            turn.rotate(*primitive.rotation);
+            turn.translate(-origin.x(), -origin.y());
+            path = turn.map(path);
+        }
+        const double pen = primitive.stroke ? std::max(size * primitive.lineWidth.value_or(0.03), 0.5) : 0;
+        bounds = bounds.united(path.boundingRect().adjusted(-pen, -pen, pen, pen));
+    }
+    bounds = bounds.adjusted(-2, -2, 2, 2);
+    QImage image(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),
+                 std::max(1, static_cast<int>(std::ceil(bounds.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-bounds.topLeft());
+    FleaArtPainter::drawProp(drawing, propDescriptor(art), painter, QPointF(0, 0), size);
+    painter.end();
+    return propImages_.emplace(key, PropImage{std::move(image), bounds.topLeft()}).first->second;
+}
+
+void StageRenderer::drawStageProps(QPainter& p, const TinkertentStage& stage) {
+    const FleaArtSpec& art = stage.art();
+    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+    for (const auto& prop : stage.stageProps) {
+        const auto drawing = std::find_if(art.stageProps.begin(), art.stageProps.end(),
+                                          [&](const FleaArtSpec::StagePropDefinition& d) { return d.id == prop.kind; });
+        if (drawing == art.stageProps.end()) continue;
+        const PropImage& image = propImage(art, *drawing, 20 * prop.scale, ratio);
+        p.save();
+        p.setOpacity(prop.alpha());
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.translate(prop.x, prop.y);
+        if (prop.rotation != 0) p.rotate(prop.rotation * 180 / std::numbers::pi);
+        p.drawImage(image.origin, image.image);
+        p.restore();
+    }
+}
+
+void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage) {
+    const double W = stage.width();
+    const double s = stage.settings().uiScale;
+    const double G = stage.groundY;
+    const QRectF meter(W - 110 * s, G + 5 * s, 80 * s, 8 * s);
+    // The frame has a width of its own (1 point) rather than whatever the layers before left.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(stagePen(Rgba{0.35, 0.23, 0.08}, 1));
+    p.drawRect(meter);
+    fillRect(p, meter, Rgba{0.16, 0.10, 0.03});
+    const double e = stage.energy.normalized();
+    if (e > 0) {
+        const Rgba level = e < 0.4 ? Rgba{0.27, 0.80, 0.27} : (e < 0.7 ? Rgba{1.0, 0.73, 0.0} : Rgba{1.0, 0.27, 0.27});
+        fillRect(p, QRectF(meter.left(), meter.top(), 80 * s * std::min(e, 1.0), 8 * s), level);
+    }
+
+    if (stage.updateAvailableVersion) {
+        const double t = stage.clock().monotonicSeconds();
+        const double f = (std::sin(2 * t) + 1) * 0.5 * 0.4 + 0.6;
+        const QFont font = UIFonts::system(9, s, QFont::Medium);
+        const QString text = QStringLiteral("v") + QString::fromStdString(*stage.updateAvailableVersion) +
+                             QStringLiteral(" available");
+        const double w = QFontMetricsF(font).horizontalAdvance(text);
+        drawText(p, QPointF(W - 20 * s - w, 8 * s), text, font, blendColor(Rgba{0.53, 0.40, 0.0}, Colors::gold, f));
+    }
+}
+
+}  // namespace tinkertent

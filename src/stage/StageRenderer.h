@@ -1,0 +1,95 @@
+#pragma once
+// The stage's draw pass: paints a whole frame of a TinkertentStage into any painter (a widget, or
+// an image in tests and benchmarks), from scratch, in a fixed layer order:
+//
+//   1 the painter · 2 clear · 3 ground top strip · 4 ground body · 5 sky stars · 6 bunting ·
+//   7 rope · 8 tent tops · 9 banner · 10 click rings · 11 the eight acts with the agent overlays
+//   and the sparkle storm, or (idle) the starfield and a night scene · 12 audience · 13 gears ·
+//   14 stage props · 15 particles · 16 floating words · 17 energy meter · 18 update notice
+//
+// The pass reads the stage and changes nothing in it. The agent overlays (thought bubbles,
+// initiative marks, refusal flickers, mood bars) come from whoever plugs into StageAgentOverlays.
+
+#include <QImage>
+#include <QPointF>
+
+#include <map>
+#include <string>
+
+#include <vector>
+
+#include "RandomSource.h"
+#include "TinkertentStage.h"
+
+class QPainter;
+
+namespace tinkertent {
+
+// Draws the agent's marks over the acts; called after the acts, only while they are on stage.
+class StageAgentOverlays {
+public:
+    virtual ~StageAgentOverlays() = default;
+    virtual void draw(QPainter& painter, const TinkertentStage& stage) = 0;
+};
+
+class StageRenderer {
+public:
+    // The sparkle storm's field of 60 points: x in [0, 1], y in [0.05, 0.85] (fractions of the
+    // view), phase in [0, 2π). Made once per process from the first renderer's random source.
+    struct StormPoint {
+        double x = 0;
+        double y = 0;
+        double phase = 0;
+    };
+
+    // `random` picks the flame colours and makes the storm field; a fresh system source when absent.
+    explicit StageRenderer(RandomSource* random = nullptr);
+
+    void setAgentOverlays(StageAgentOverlays* overlays) { overlays_ = overlays; }
+
+    // One full frame into the painter, whose coordinates are the stage's points.
+    void draw(QPainter& painter, const TinkertentStage& stage);
+
+    // White sparkles over the stage for energy above 0.75, moving with the stage clock's wall time.
+    void drawEnergySparkleStorm(QPainter& painter, const TinkertentStage& stage, double energy);
+
+    static const std::vector<StormPoint>& stormField(RandomSource& random);
+
+private:
+    void drawBackdrop(QPainter& painter, const TinkertentStage& stage);
+    void drawBanner(QPainter& painter, const TinkertentStage& stage);
+    void drawShow(QPainter& painter, const TinkertentStage& stage);
+    void drawStageProps(QPainter& painter, const TinkertentStage& stage);
+    void drawMeterAndNotice(QPainter& painter, const TinkertentStage& stage);
+
+    const QImage& canopy(const TinkertentStage& stage, double ratio);
+
+    struct PropImage {
+        QImage image;
+        QPointF origin;  // of the image's top-left corner from the prop's anchor
+    };
+    struct PropKey {
+        std::string kind;
+        int size = 0;   // flea size in eighths of a point
+        int ratio = 0;  // device pixel ratio in hundredths
+        auto operator<=>(const PropKey&) const = default;
+    };
+    const PropImage& propImage(const FleaArtSpec& art, const FleaArtSpec::StagePropDefinition& drawing,
+                               double fleaSize, double ratio);
+
+    struct CanopyKey {
+        double width = 0;
+        double scale = 0;
+        double ratio = 0;
+        bool operator==(const CanopyKey&) const = default;
+    };
+
+    std::unique_ptr<RandomSource> ownedRandom_;
+    QImage canopy_;
+    std::map<PropKey, PropImage> propImages_;
+    CanopyKey canopyKey_{};
+    RandomSource* random_;
+    StageAgentOverlays* overlays_ = nullptr;
+};
+
+}  // namespace tinkertent

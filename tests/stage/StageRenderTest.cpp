@@ -1,0 +1,213 @@
+// Whole frames painted into images: the backdrop, banner, meter and gears where the layout puts
+// them at two scales, every act's figure, the idle scenes, and the frames a person looks at
+// (written as PNG files when TT_STAGE_PNG_DIR names a folder).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+#include <QFontMetricsF>
+
+#include "ScriptedRandom.h"
+#include "StageRig.h"
+#include "flea/paint/PaintColor.h"
+#include "flea/paint/UIFonts.h"
+#include "stage/AgentBubble.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace stagetest;
+
+// Over a dark desktop, as the transparent strip would be seen.
+void keep(const QImage& image, const std::string& name) {
+    const char* dir = std::getenv("TT_STAGE_PNG_DIR");
+    if (dir == nullptr) return;
+    QImage shown(image.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(QColor(38, 48, 72));
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    shown.save(QString::fromStdString(std::string(dir) + "/stage-" + name + ".png"));
+}
+
+QImage scaled(const QImage& image, int factor) {
+    return image.scaled(image.width() * factor, image.height() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+class StageBackdrop : public ::testing::TestWithParam<double> {};
+
+TEST_P(StageBackdrop, GroundBuntingTentsBannerMeterAndGearsSitWhereTheLayoutPutsThem) {
+    const double s = GetParam();
+    StageRig rig({.width = 1000, .height = 150, .settings = {.uiScale = s}});
+    rig.frame();
+    const double G = rig.stage.groundY;
+    const QImage image = rig.render();
+
+    EXPECT_TRUE(near(pixel(image, 10, G + 1), Colors::groundTop));
+    EXPECT_TRUE(near(pixel(image, 10, G + 10), Colors::ground));
+    EXPECT_TRUE(near(pixel(image, 25, 12 * s), Colors::bunting[0]));
+    EXPECT_TRUE(near(pixel(image, 75, 12 * s), Colors::bunting[1]));
+    EXPECT_EQ(pixel(image, 975, 12 * s).alpha(), 0) << "the last pennant is left out";
+    EXPECT_TRUE(near(pixel(image, 45 + 6 * s, 30 * s), Colors::tentRed));
+    EXPECT_TRUE(near(pixel(image, 45 + 18 * s, 30 * s), Colors::tentStripe));
+    EXPECT_TRUE(near(pixel(image, 1000 - 45 - 60 * s + 6 * s, 30 * s), Colors::tentRed));
+    EXPECT_TRUE(near(pixel(image, 45 + 30 * s, 21 * s), Colors::gold)) << "the knob";
+
+    const double w = QFontMetricsF(UIFonts::system(12, s)).horizontalAdvance(QStringLiteral("~ TINKERTENT ~"));
+    const double x = (1000 - w) / 2;
+    EXPECT_TRUE(near(pixel(image, x - 6, 24 * s - 9 + 3), Colors::bannerBg)) << "the banner's margin";
+    EXPECT_TRUE(near(pixel(image, x - 12, 24 * s), Colors::gold)) << "its border";
+
+    EXPECT_TRUE(near(pixel(image, 1000 - 70 * s, G + 9 * s), Rgba{0.16, 0.10, 0.03})) << "the empty meter";
+    EXPECT_TRUE(near(pixel(image, 1000 - 110 * s - 3, G + 9 * s), Colors::ground))
+        << "the meter's frame is one point wide, whatever was stroked before";
+
+    EXPECT_TRUE(near(pixel(image, 30 * s, 50 * s), Colors::gold)) << "gear axle";
+    EXPECT_TRUE(near(pixel(image, 30 * s + 5 * s, 50 * s), Colors::brassDark)) << "gear hub";
+    EXPECT_TRUE(near(pixel(image, 1000 - 60 * s, 80 * s), Colors::gold));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, StageBackdrop, ::testing::Values(1.0, 1.4));
+
+class StageActs : public ::testing::TestWithParam<double> {};
+
+TEST_P(StageActs, EveryActDrawsItsApparatusAndFigure) {
+    StageRig rig({.width = 1000, .height = 150, .settings = {.uiScale = GetParam()}});
+    rig.frame();
+    TinkertentStage& st = rig.stage;
+    const double G = st.groundY;
+    st.juggling.dropped = false;
+    st.juggling.throwBoost = 0;
+    st.juggling.phase = std::numbers::pi;
+    st.motorcycle.phase = 0.5;
+    const QImage image = rig.render();
+
+    EXPECT_TRUE(near(pixel(image, 30, G - 20), Colors::platform)) << "tightrope pole";
+    EXPECT_TRUE(near(pixel(image, 80, G - 30), Colors::rope)) << "the rope, sagging 5 in the middle";
+    EXPECT_TRUE(near(pixel(image, 230, G - 30), Colors::platform)) << "trapeze post";
+    EXPECT_TRUE(near(pixel(image, 240, G - 65), Colors::rope)) << "trapeze perch";
+    EXPECT_TRUE(near(pixel(image, 390, G - 15), Colors::platform)) << "cannon net post";
+    EXPECT_TRUE(near(pixel(image, 321.9, G - 29), Colors::cannon)) << "cannon barrel";
+    EXPECT_TRUE(near(pixel(image, 400, G), Colors::platform)) << "strongman mat";
+    EXPECT_TRUE(near(pixel(image, 396, G - 20), SystemColors::gray)) << "barbell plate";
+    EXPECT_TRUE(near(pixel(image, 420, G - 11), Colors::flea)) << "strongman's body";
+    EXPECT_TRUE(near(pixel(image, 422, G - 14), Colors::fleaLight)) << "strongman's head";
+    EXPECT_TRUE(near(pixel(image, 520, G - 14), Colors::platform)) << "unicycle seat post";
+    EXPECT_TRUE(near(pixel(image, 625, G - 67.5), Colors::bunting[0])) << "the top ball";
+    EXPECT_TRUE(near(pixel(image, 774, G - 25), Rgba{1, 0.4, 0})) << "torch head";
+    EXPECT_TRUE(near(pixel(image, 870, G - 8), Colors::platform)) << "take-off ramp";
+    EXPECT_TRUE(near(pixel(image, 855 + 47.5, G - 21 - 16 - 11), Colors::flea)) << "the rider at the top of the jump";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, StageActs, ::testing::Values(1.0, 1.4));
+
+TEST(StageRender, FullEnergyShowsAFullRedMeterAndTheStorm) {
+    StageRig rig;
+    rig.stage.energy.value = rig.stage.energy.smooth = 100;
+    const QImage image = rig.render();
+    EXPECT_TRUE(near(pixel(image, 1000 - 35, 135 + 9), Rgba{1.0, 0.27, 0.27}));
+    rig.stage.energy.smooth = 39;
+    const QImage green = rig.render();
+    EXPECT_TRUE(near(pixel(green, 890 + 30, 144), Rgba{0.27, 0.80, 0.27}));
+    EXPECT_TRUE(near(pixel(green, 890 + 32, 144), Rgba{0.16, 0.10, 0.03})) << "31.2 points of green";
+}
+
+TEST(StageRender, TheSparkleStormMovesWithTheInjectedClock) {
+    StageRig rig;
+    rig.stage.energy.smooth = 100;
+    ScriptedRandom colours({0.3});
+    StageRenderer renderer(&colours);
+    const auto paint = [&] {
+        QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.draw(painter, rig.stage);
+        return image;
+    };
+    const QImage first = paint();
+    EXPECT_EQ(paint(), first) << "the same moment draws the same storm";
+    rig.clock.advance(3);
+    EXPECT_NE(paint(), first) << "another moment moves it";
+    rig.stage.energy.smooth = 75;
+    const QImage calm = paint();
+    rig.clock.advance(3);
+    EXPECT_EQ(paint(), calm) << "no storm at 0.75";
+}
+
+TEST(StageRender, OpacitiesBeyondOneAreClampedBeforePainting) {
+    EXPECT_EQ(paintColor(Colors::gold, 2.0).alphaF(), 1.0f);
+    EXPECT_EQ(paintColor(Colors::gold, -1.0).alphaF(), 0.0f);
+    EXPECT_EQ(paintColor(Colors::gold, std::nan("")).alphaF(), 0.0f);
+    EXPECT_EQ(paintColor(Rgba{2, -1, 0.5, 1}).redF(), 1.0f);
+
+    StageRig rig;
+    // A particle born with twice its reference life draws fully opaque at its centre.
+    rig.stage.particles.particles = {Particle{.x = 500, .y = 60, .life = 0.8, .maxLife = 0.4, .color = Colors::bunting[1],
+                                              .size = 3, .shape = ParticleShape::circle}};
+    const QImage image = rig.render();
+    EXPECT_TRUE(near(pixel(image, 500, 60), Colors::bunting[1]));
+}
+
+TEST(StageRender, IdleScenesReplaceTheActs) {
+    for (const auto story : {IdleStory::stargazing, IdleStory::campfire, IdleStory::sandwich}) {
+        StageRig rig({.settings = {.idleFast = true, .idleStory = story}});
+        rig.run(2.5);
+        ASSERT_EQ(rig.stage.idlePhase, 3);
+        const QImage image = rig.render();
+        EXPECT_EQ(pixel(image, 30, 115).alpha(), 0) << "no tightrope pole while idle";
+        if (story == IdleStory::campfire) {
+            EXPECT_TRUE(near(pixel(image, 500 - 5, 135 - 3 + 1), Colors::ground)) << "the log";
+        }
+        if (story == IdleStory::stargazing) {
+            EXPECT_TRUE(near(pixel(image, 500, 131), Colors::flea)) << "the middle stargazer";
+        }
+    }
+}
+
+TEST(AgentBubble, LongLinesAreCutByCharactersNotBytes) {
+    EXPECT_EQ(agentBubbleText(std::string(36, 'a')), std::string(36, 'a'));
+    EXPECT_EQ(agentBubbleText(std::string(40, 'a')), std::string(34, 'a') + "…");
+    std::string family;
+    for (int i = 0; i < 40; ++i) family += "👨‍👩‍👧";
+    std::string expected;
+    for (int i = 0; i < 34; ++i) expected += "👨‍👩‍👧";
+    EXPECT_EQ(agentBubbleText(family), expected + "…") << "a family emoji is one character";
+    std::string accents;
+    for (int i = 0; i < 36; ++i) accents += "e\u0301";
+    EXPECT_EQ(agentBubbleText(accents), accents) << "36 accented letters fit";
+}
+
+TEST(StageLook, FramesToLookAt) {
+    StageRig rig({.width = 1000, .height = 150});
+    rig.run(1);
+    keep(rig.render(), "rest");
+    keep(scaled(rig.render().copy(0, 50, 500, 100), 4), "rest-zoom-left");
+    keep(scaled(rig.render().copy(500, 50, 500, 100), 4), "rest-zoom-right");
+
+    StageRig busy({.width = 1000, .height = 150});
+    // Brisk typing (about twelve keys a second) with a click every 40 frames.
+    for (int i = 0; i < 180; ++i) {
+        if (i % 5 == 0) busy.stage.energy.addKeypress();
+        if (i % 40 == 0) busy.stage.energy.addClick();
+        busy.frame();
+    }
+    keep(busy.render(), "full");
+    keep(scaled(busy.render().copy(0, 50, 500, 100), 4), "full-zoom-left");
+    keep(scaled(busy.render().copy(500, 50, 500, 100), 4), "full-zoom-right");
+
+    for (const auto story : {IdleStory::stargazing, IdleStory::campfire, IdleStory::sandwich}) {
+        for (const bool sleeping : {false, true}) {
+            StageRig idle({.width = 1000, .height = 150, .settings = {.idleFast = true, .idleStory = story}});
+            idle.run(sleeping ? 4.2 : 2.5);
+            const std::string name = std::string(enumName(story)) + (sleeping ? "-asleep" : "-awake");
+            keep(idle.render(), name);
+            keep(scaled(idle.render(), 4).copy(1600, 200, 800, 400), name + "-zoom");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tinkertent
