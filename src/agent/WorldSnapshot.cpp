@@ -14,7 +14,7 @@ WorldSnapshot WorldSnapshot::make(Init init, const Clock& clock) {
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     WorldSnapshot s;
-    s.now_iso = init.now_iso ? std::move(*init.now_iso) : formatISO8601(clock.now());
+    s.now_iso = init.now_iso ? std::move(*init.now_iso) : formatISO8601(clock.now()).value_or("");
     s.time_of_day = init.time_of_day;
     s.energy = unitclamp::upperFirst(init.energy);
     s.arc_day_index = init.arc_day_index;

@@ -26,7 +26,7 @@ nlohmann::json jsonOf(const PrefValue& value) {
             if constexpr (std::is_same_v<T, double>) {
                 return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr);
             } else if constexpr (std::is_same_v<T, Date>) {
-                return formatISO8601(v);
+                return formatISO8601(v).value_or("");
             } else if constexpr (std::is_same_v<T, Bytes>) {
                 return std::to_string(v.size()) + " bytes";
             } else if constexpr (std::is_same_v<T, PrefList>) {
@@ -79,7 +79,7 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
     const nlohmann::json doc = {
         {"env", env},
         {"files", {{"dataDir", dir}}},
-        {"generatedAtUtc", formatISO8601(now)},
+        {"generatedAtUtc", formatISO8601(now).value_or("")},
         {"platform",
          {
              // The shell's HOSTTYPE when exported, else the kernel's machine name.
