@@ -87,8 +87,9 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Starts a program that runs beside the server (a window manager), stopped with it.
-    void startHelper(std::vector<std::string> args) {
+    // Starts a program that runs beside the server (a window manager), stopped with it or by
+    // `stopHelper`; its process id, or -1.
+    pid_t startHelper(std::vector<std::string> args) {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -98,7 +99,19 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) helpers_.push_back(pid);
+        else pid = -1;
         posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    // Stops a helper this server started before the server itself ends.
+    void stopHelper(pid_t pid) {
+        for (auto it = helpers_.begin(); it != helpers_.end(); ++it) {
+            if (*it != pid) continue;
+            helpers_.erase(it);
+            stop(pid);
+            return;
+        }
     }
 
 private:

@@ -1,0 +1,32 @@
+#include "ArcOverlayModel.h"
+
+#include "platform/foundation/Text.h"
+
+namespace tinkertent::ArcOverlayModel {
+namespace {
+
+std::string cardText(const std::string& raw) {
+    std::string out = text::prefix(raw, maxTextCharacters);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) c = ' ';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string dayBadge(std::int64_t dayIndex) {
+    // Negative days add one without leaving the range; others are counted in the unsigned range,
+    // which holds the successor of the largest day.
+    const std::string number = dayIndex < 0 ? std::to_string(dayIndex + 1)
+                                            : std::to_string(static_cast<std::uint64_t>(dayIndex) + 1);
+    return "DAY " + number + " OF 7";
+}
+
+std::optional<ArcCard> card(const StoryArc& arc) {
+    if (!arc.shouldShow() || !arc.bodyLine) return std::nullopt;
+    return ArcCard{.dayBadge = dayBadge(arc.dayIndex), .headline = cardText(*arc.headline), .body = cardText(*arc.bodyLine)};
+}
+
+}  // namespace tinkertent::ArcOverlayModel

@@ -1,0 +1,118 @@
+#include "MenuBarModel.h"
+
+#include <algorithm>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Preferences.h"
+
+namespace tinkertent {
+
+bool resolvedMenuBarModeEnabled(const SettingSources& sources) {
+    return sources.preferences != nullptr && sources.preferences->boolValue(MENU_BAR_MODE_PREF_KEY);
+}
+
+void toggleMenuBarMode(Preferences& prefs, NotificationCenter& center) {
+    prefs.set(MENU_BAR_MODE_PREF_KEY, !prefs.boolValue(MENU_BAR_MODE_PREF_KEY));
+    center.post(MENU_BAR_MODE_CHANGED_NOTIFICATION);
+}
+
+namespace MenuBarModel {
+namespace {
+
+MenuBarRow separator() { return MenuBarRow{.kind = MenuBarRow::Kind::separator}; }
+
+MenuBarRow item(std::string title, std::string action, std::string shortcut = {}) {
+    return MenuBarRow{.title = std::move(title), .action = std::move(action), .shortcut = std::move(shortcut)};
+}
+
+std::string customTitle(const CustomFlea& flea) { return flea.name + " (custom)"; }
+
+}  // namespace
+
+const std::vector<std::string>& registryActions() {
+    static const std::vector<std::string> names = {kOpenRecentThoughts, kExportChapter,         kSaveShareCard,
+                                                   kOpenWatchPanel,     kOpenDragDown,           kOpenDialogueInspector,
+                                                   kOpenAgentSettings,  kOpenTroupeSettings};
+    return names;
+}
+
+std::string activityTitle(std::int64_t count) { return count == 0 ? std::string() : " " + std::to_string(count); }
+
+std::string toolTip(std::int64_t count) {
+    return count == 0 ? kToolTip : kToolTip + " (" + std::to_string(count) + ")";
+}
+
+std::string modeSwitchTitle(bool modeOn) { return modeOn ? "Turn off Menu Bar Mode" : "Turn on Menu Bar Mode"; }
+
+std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const std::string&)>& available) {
+    std::vector<MenuBarRow> rows = {
+        item("Show Tinkertent", kTogglePopover),
+        separator(),
+        item("Recent thoughts…", kOpenRecentThoughts, "Meta+Shift+T"),
+        item("Export today's chapter…", kExportChapter, "Meta+Shift+D"),
+        item("Save share card…", kSaveShareCard, "Meta+Shift+S"),
+        item("Watch the Troupe…", kOpenWatchPanel, "Meta+Shift+F"),
+        item("Drag-down log", kOpenDragDown, "Meta+Shift+L"),
+        item("Dialogue inspector…", kOpenDialogueInspector, "Meta+Shift+I"),
+        item("Agent settings…", kOpenAgentSettings, "Meta+Shift+,"),
+        MenuBarRow{.kind = MenuBarRow::Kind::submenu, .title = kSpotlightSubmenu},
+        MenuBarRow{.kind = MenuBarRow::Kind::submenu, .title = kInnerLifeSubmenu},
+        separator(),
+        item("Cross-device troupe…", kOpenTroupeSettings),
+        separator(),
+        item(modeSwitchTitle(modeOn), kToggleMenuBarMode),
+        separator(),
+        item("Quit Tinkertent", kQuit, "Ctrl+Q"),
+    };
+    const auto& registered = registryActions();
+    for (auto& row : rows) {
+        if (std::find(registered.begin(), registered.end(), row.action) != registered.end()) {
+            row.enabled = available && available(row.action);
+        }
+    }
+    return rows;
+}
+
+std::vector<MenuBarRow> spotlightRows(const std::optional<std::string>& attendedFleaID,
+                                      const std::vector<CustomFlea>& customFleas) {
+    std::vector<MenuBarRow> rows;
+    rows.push_back(MenuBarRow{.title = "(none)", .checked = !attendedFleaID.has_value()});
+    rows.push_back(separator());
+    for (const auto& name : kResidents) rows.push_back(MenuBarRow{.title = name, .checked = attendedFleaID == name});
+    if (customFleas.empty()) return rows;
+    rows.push_back(separator());
+    for (const auto& flea : customFleas) {
+        const std::string id = flea.id.toString();
+        rows.push_back(MenuBarRow{.title = customTitle(flea), .fleaID = id, .checked = attendedFleaID == id});
+    }
+    return rows;
+}
+
+std::vector<MenuBarRow> innerLifeRows(const std::vector<CustomFlea>& customFleas) {
+    std::vector<MenuBarRow> rows;
+    for (const auto& name : kResidents) rows.push_back(MenuBarRow{.title = name});
+    if (customFleas.empty()) return rows;
+    rows.push_back(separator());
+    for (const auto& flea : customFleas) rows.push_back(MenuBarRow{.title = customTitle(flea), .fleaID = flea.id.toString()});
+    return rows;
+}
+
+std::optional<std::string> spotlightTarget(const std::optional<std::string>& fleaID, const std::string& title) {
+    if (fleaID) return fleaID;
+    if (title == "(none)") return std::nullopt;
+    return title;
+}
+
+std::pair<std::string, std::string> innerLifeTarget(const std::optional<std::string>& fleaID, const std::string& title,
+                                                    const std::vector<CustomFlea>& customFleas) {
+    if (!fleaID) return {title, title};
+    for (const auto& flea : customFleas) {
+        if (flea.id.toString() == *fleaID) return {*fleaID, flea.name};
+    }
+    return {*fleaID, "Flea"};
+}
+
+bool stripShown(bool modeOn, bool trayAvailable) { return !modeOn || !trayAvailable; }
+
+}  // namespace MenuBarModel
+}  // namespace tinkertent

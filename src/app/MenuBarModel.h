@@ -1,0 +1,108 @@
+#pragma once
+// Menu-bar mode decided without widgets: the mode preference and its change notification, the
+// tray's count texts, the rows of the tray's context menu and of its two flea submenus, and what a
+// chosen flea row means.
+//
+// The mode is only a stored Boolean: on, the strip is hidden and the tray's popup is the visible
+// circus; off, both are there. Where no system tray exists the mode cannot hide the strip: the
+// strip stays and the user is told why.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flea/CustomFlea.h"
+#include "platform/foundation/Settings.h"
+
+namespace tinkertent {
+
+class NotificationCenter;
+class Preferences;
+
+inline const std::string MENU_BAR_MODE_PREF_KEY = "TinkertentMenuBarMode";
+// Posted with no user info whenever the mode is switched.
+inline const std::string MENU_BAR_MODE_CHANGED_NOTIFICATION = "tinkertentMenuBarModeChanged";
+
+// The Boolean stored under "TinkertentMenuBarMode"; a missing key is off. No environment variable.
+bool resolvedMenuBarModeEnabled(const SettingSources& sources = SettingSources::process());
+
+// Stores the negation of the stored mode and posts the change notification; changes no window.
+void toggleMenuBarMode(Preferences& prefs, NotificationCenter& center);
+
+struct MenuBarRow {
+    enum class Kind { item, separator, submenu };
+    Kind kind = Kind::item;
+    std::string title{};                // as shown, before any escaping for the menu
+    std::string action{};               // the action's name; empty for separators and submenus
+    std::string shortcut{};             // portable key text ("Meta+Shift+T"); empty for none
+    std::optional<std::string> fleaID{};  // a custom flea's UUID text (the row's represented object)
+    bool checked = false;
+    bool enabled = true;
+
+    bool operator==(const MenuBarRow&) const = default;
+};
+
+namespace MenuBarModel {
+
+// The eight resident fleas in the order both submenus list them.
+inline const std::vector<std::string> kResidents = {"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"};
+
+// Row actions. The panels and exports run through the shell's action registry under these names;
+// the others are the controller's own.
+inline const std::string kTogglePopover = "togglePopover";
+inline const std::string kOpenRecentThoughts = "openRecentThoughts";
+inline const std::string kExportChapter = "exportChapter";
+inline const std::string kSaveShareCard = "saveShareCard";
+inline const std::string kOpenWatchPanel = "openWatchPanel";
+inline const std::string kOpenDragDown = "openDragDown";
+inline const std::string kOpenDialogueInspector = "openDialogueInspector";
+inline const std::string kOpenAgentSettings = "openAgentSettings";  // the agent settings panel, not the shell's
+inline const std::string kOpenTroupeSettings = "openTroupeSettings";
+inline const std::string kToggleMenuBarMode = "toggleMenuBarMode";
+inline const std::string kQuit = "quit";
+inline const std::string kSpotlightSubmenu = "Spotlight";
+inline const std::string kInnerLifeSubmenu = "Inner Life";
+
+inline const std::string kToolTip = "Tinkertent — open the tiny circus";
+inline const std::string kTrayRefusal =
+    "⚠️ Menu-bar mode needs a system tray, and none is running: the strip stays on screen.";
+inline const std::string kTrayRefusalStatus = "No system tray: the strip stays";
+
+// The actions the registry runs (rows 3 to 9 and 13).
+const std::vector<std::string>& registryActions();
+
+// " 3" for three lines in the last minute; "" for none.
+std::string activityTitle(std::int64_t count);
+// The tray's tool tip: the fixed text, and the count when there is one.
+std::string toolTip(std::int64_t count);
+
+// "Turn off Menu Bar Mode" while the mode is on, "Turn on Menu Bar Mode" while it is off.
+std::string modeSwitchTitle(bool modeOn);
+
+// The context menu, top to bottom. A registry row is enabled only while `available` says its
+// action is registered; the two submenus come empty.
+std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const std::string&)>& available);
+
+// "(none)", a separator, the residents, then (when there are any) a separator and one
+// "name (custom)" row per custom flea in roster order; the attended flea's row is ticked.
+std::vector<MenuBarRow> spotlightRows(const std::optional<std::string>& attendedFleaID,
+                                      const std::vector<CustomFlea>& customFleas);
+// The residents, then (when there are any) a separator and the custom fleas; nothing is ticked.
+std::vector<MenuBarRow> innerLifeRows(const std::vector<CustomFlea>& customFleas);
+
+// The flea a chosen spotlight row attends: its UUID text, none for "(none)", else the title.
+std::optional<std::string> spotlightTarget(const std::optional<std::string>& fleaID, const std::string& title);
+// The flea id and display name a chosen inner-life row opens: a custom flea's UUID text and its
+// current name ("Flea" when no flea has that id any more), else the title twice.
+std::pair<std::string, std::string> innerLifeTarget(const std::optional<std::string>& fleaID, const std::string& title,
+                                                    const std::vector<CustomFlea>& customFleas);
+
+// Whether the strip is on screen: always with the mode off, and with it on only when there is no
+// tray to hold the circus instead.
+bool stripShown(bool modeOn, bool trayAvailable);
+
+}  // namespace MenuBarModel
+}  // namespace tinkertent

@@ -1,0 +1,51 @@
+#include "TicketIcon.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tinkertent::TicketIcon {
+
+QString badgeText(std::int64_t count) {
+    if (count <= 0) return {};
+    if (count > 99) return QStringLiteral("99+");
+    return QString::number(count);
+}
+
+QImage draw(std::int64_t count, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+
+    // The ticket: a rounded card with a half-round notch in each short side and a perforation.
+    QPainterPath ticket;
+    ticket.addRoundedRect(QRectF(4, 18, 56, 30), 5, 5);
+    QPainterPath notches;
+    notches.addEllipse(QPointF(4, 33), 6, 6);
+    notches.addEllipse(QPointF(60, 33), 6, 6);
+    ticket = ticket.subtracted(notches);
+    p.fillPath(ticket, QColor(255, 204, 51));
+    p.setPen(QPen(QColor(120, 70, 10), 2.5));
+    p.drawPath(ticket);
+    p.setPen(QPen(QColor(120, 70, 10), 2.5, Qt::DotLine));
+    p.drawLine(QPointF(22, 22), QPointF(22, 44));
+
+    const QString badge = badgeText(count);
+    if (!badge.isEmpty()) {
+        const QRectF circle(30, 0, 34, 34);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(214, 40, 40));
+        p.drawEllipse(circle);
+        QFont font("DejaVu Sans");
+        font.setBold(true);
+        font.setPixelSize(badge.size() == 1 ? 26 : (badge.size() == 2 ? 20 : 14));
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(circle, Qt::AlignCenter, badge);
+    }
+    return image;
+}
+
+}  // namespace tinkertent::TicketIcon

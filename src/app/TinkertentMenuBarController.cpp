@@ -1,0 +1,247 @@
+#include "TinkertentMenuBarController.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "app/TicketIcon.h"
+#include "flea/CustomFleaStore.h"
+#include "platform/desktop/ActionRegistry.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Preferences.h"
+
+namespace tinkertent {
+namespace {
+
+// A click on the icon that closes the open popup (a click outside it) must not open it again.
+constexpr std::chrono::milliseconds kReopenGuard{300};
+
+// Menu texts treat "&" as a mnemonic mark: names from users must show it as it is.
+QString menuText(const std::string& title) {
+    return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+}  // namespace
+
+TinkertentMenuBarController::TinkertentMenuBarController(Init init)
+    : services_(std::move(init.services)),
+      clock_(init.clock != nullptr ? *init.clock : SystemClock::shared()),
+      preferences_(init.preferences != nullptr ? *init.preferences : Preferences::standard()),
+      notifications_(init.notifications != nullptr ? *init.notifications : NotificationCenter::shared()),
+      trayAvailable_(init.trayAvailable ? std::move(init.trayAvailable)
+                                        : std::function<bool()>([] { return QSystemTrayIcon::isSystemTrayAvailable(); })) {
+    // The status item: the ticket, its tool tip, a left click toggling the popup.
+    statusItem_ = new QSystemTrayIcon(this);
+    statusItem_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(0))));
+    statusItem_->setToolTip(QString::fromStdString(MenuBarModel::toolTip(0)));
+    connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) togglePopover();
+    });
+
+    // The count, every 5 seconds, and once right after start.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { refreshActivityTitle(); });
+    timer->start(activityRefreshInterval);
+    QTimer::singleShot(0, this, [this] { refreshActivityTitle(); });
+
+    // The popup and its stage, made now whether or not it is ever shown: a transient window that
+    // closes on a click elsewhere. Its size is fixed in points.
+    popover_ = std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popover_->setWindowTitle("Tinkertent");
+    popover_->setFixedSize(popoverWidth, popoverHeight);
+    popover_->setAttribute(Qt::WA_NoMouseReplay);
+    popover_->installEventFilter(this);
+    auto* layout = new QVBoxLayout(popover_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QSize stageSize(popoverWidth, popoverHeight);
+    QWidget* stage = init.makeStage ? init.makeStage(popover_.get(), stageSize) : new QWidget(popover_.get());
+    if (stage != nullptr) {
+        stage->setFixedSize(stageSize);
+        layout->addWidget(stage);
+    }
+    circusView_ = stage;
+
+    buildContextMenu();
+    statusItem_->setContextMenu(contextMenu_.get());
+
+    showInTray();
+}
+
+TinkertentMenuBarController::~TinkertentMenuBarController() {
+    if (statusItem_ != nullptr) statusItem_->setContextMenu(nullptr);
+}
+
+bool TinkertentMenuBarController::trayAvailable() const { return trayAvailable_(); }
+
+bool TinkertentMenuBarController::showInTray() {
+    if (!trayAvailable()) return false;
+    if (!statusItem_->isVisible()) statusItem_->show();
+    // The tray holds the program: closing its last window must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+void TinkertentMenuBarController::buildContextMenu() {
+    contextMenu_ = std::make_unique<QMenu>();
+    connect(contextMenu_.get(), &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
+    const bool modeOn = preferences_.boolValue(MENU_BAR_MODE_PREF_KEY);
+    for (const auto& row : MenuBarModel::contextRows(modeOn, [this](const std::string& n) { return hasAction(n); })) {
+        switch (row.kind) {
+            case MenuBarRow::Kind::separator: contextMenu_->addSeparator(); continue;
+            case MenuBarRow::Kind::submenu: {
+                QMenu* sub = contextMenu_->addMenu(menuText(row.title));
+                (row.title == MenuBarModel::kSpotlightSubmenu ? spotlightSubmenu_ : innerLifeSubmenu_) = sub;
+                continue;
+            }
+            case MenuBarRow::Kind::item: break;
+        }
+        QAction* action = contextMenu_->addAction(menuText(row.title));
+        if (!row.shortcut.empty()) action->setShortcut(QKeySequence::fromString(QString::fromStdString(row.shortcut)));
+        action->setEnabled(row.enabled);
+        const std::string name = row.action;
+        if (name == MenuBarModel::kTogglePopover) {
+            connect(action, &QAction::triggered, this, [this] { togglePopover(); });
+        } else if (name == MenuBarModel::kToggleMenuBarMode) {
+            modeSwitchRow_ = action;
+            connect(action, &QAction::triggered, this, [this] { toggleMenuBarMode(); });
+        } else if (name == MenuBarModel::kQuit) {
+            connect(action, &QAction::triggered, this, [this] {
+                if (services_.quit) services_.quit();
+                else QCoreApplication::quit();
+            });
+        } else {
+            registryRows_.emplace_back(action, name);
+            connect(action, &QAction::triggered, this, [this, name] { runRegistryAction(name); });
+        }
+    }
+}
+
+void TinkertentMenuBarController::menuWillOpen() {
+    if (spotlightSubmenu_ != nullptr) {
+        const auto attended = services_.attendedFleaID ? services_.attendedFleaID() : std::nullopt;
+        fillSubmenu(*spotlightSubmenu_, MenuBarModel::spotlightRows(attended, customFleas()), true);
+    }
+    if (innerLifeSubmenu_ != nullptr) fillSubmenu(*innerLifeSubmenu_, MenuBarModel::innerLifeRows(customFleas()), false);
+    if (modeSwitchRow_ != nullptr) {
+        modeSwitchRow_->setText(menuText(MenuBarModel::modeSwitchTitle(preferences_.boolValue(MENU_BAR_MODE_PREF_KEY))));
+    }
+    // A panel registered after start becomes available without a rebuild.
+    for (auto& [action, name] : registryRows_) action->setEnabled(hasAction(name));
+}
+
+void TinkertentMenuBarController::fillSubmenu(QMenu& menu, const std::vector<MenuBarRow>& rows, bool spotlight) {
+    menu.clear();
+    for (const auto& row : rows) {
+        if (row.kind == MenuBarRow::Kind::separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(menuText(row.title));
+        if (spotlight) {
+            action->setCheckable(true);
+            action->setChecked(row.checked);
+        }
+        const std::optional<std::string> fleaID = row.fleaID;
+        const std::string title = row.title;
+        connect(action, &QAction::triggered, this, [this, spotlight, fleaID, title] {
+            if (spotlight) spotlightFlea(fleaID, title);
+            else showInnerLife(fleaID, title);
+        });
+    }
+}
+
+void TinkertentMenuBarController::spotlightFlea(const std::optional<std::string>& fleaID, const std::string& title) {
+    const auto target = MenuBarModel::spotlightTarget(fleaID, title);
+    QTimer::singleShot(0, this, [this, target] {
+        if (services_.attendFlea) services_.attendFlea(target);
+    });
+}
+
+void TinkertentMenuBarController::showInnerLife(const std::optional<std::string>& fleaID, const std::string& title) {
+    const auto [id, displayName] = MenuBarModel::innerLifeTarget(fleaID, title, customFleas());
+    QTimer::singleShot(0, this, [this, id = id, displayName = displayName] {
+        if (services_.showInnerLife) services_.showInnerLife(id, displayName);
+    });
+}
+
+void TinkertentMenuBarController::runRegistryAction(const std::string& name) {
+    QTimer::singleShot(0, this, [this, name] {
+        if (services_.runAction) services_.runAction(name);
+        else ActionRegistry::shared().run(name);
+    });
+}
+
+void TinkertentMenuBarController::toggleMenuBarMode() { tinkertent::toggleMenuBarMode(preferences_, notifications_); }
+
+void TinkertentMenuBarController::togglePopover() {
+    if (!popover_) return;
+    if (popover_->isVisible()) {
+        popover_->hide();
+        return;
+    }
+    if (std::chrono::steady_clock::now() - popoverHiddenAt_ < kReopenGuard) return;
+    showPopover();
+}
+
+void TinkertentMenuBarController::showPopover() {
+    // Below the icon when the tray is in the upper half of the screen, above it otherwise, and
+    // always inside the screen's free area.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect icon = statusItem_ != nullptr ? statusItem_->geometry() : QRect();
+    if (!icon.isEmpty()) {
+        if (QScreen* at = QGuiApplication::screenAt(icon.center())) screen = at;
+    }
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, popoverWidth, popoverHeight);
+    QPoint origin;
+    if (icon.isEmpty()) {
+        origin = QPoint(area.right() + 1 - popoverWidth, area.top());
+    } else if (icon.center().y() < area.center().y()) {
+        origin = QPoint(icon.center().x() - popoverWidth / 2, icon.bottom() + 1);
+    } else {
+        origin = QPoint(icon.center().x() - popoverWidth / 2, icon.top() - popoverHeight);
+    }
+    origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() + 1 - popoverWidth)));
+    origin.setY(std::clamp(origin.y(), area.top(), std::max(area.top(), area.bottom() + 1 - popoverHeight)));
+    popover_->move(origin);
+    popover_->show();
+    popover_->raise();
+}
+
+bool TinkertentMenuBarController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == popover_.get() && event->type() == QEvent::Hide) popoverHiddenAt_ = std::chrono::steady_clock::now();
+    return QObject::eventFilter(watched, event);
+}
+
+void TinkertentMenuBarController::refreshActivityTitle() {
+    if (statusItem_ == nullptr) return;
+    const std::int64_t count =
+        services_.decisionsInLast ? services_.decisionsInLast(activityWindowSeconds, clock_.now()) : 0;
+    title_ = MenuBarModel::activityTitle(count);
+    if (count == shownCount_) return;
+    shownCount_ = count;
+    statusItem_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(count))));
+    statusItem_->setToolTip(QString::fromStdString(MenuBarModel::toolTip(count)));
+}
+
+void TinkertentMenuBarController::dismantle() {
+    if (popover_ && popover_->isVisible()) popover_->hide();
+    if (statusItem_ != nullptr) statusItem_->hide();
+}
+
+std::vector<CustomFlea> TinkertentMenuBarController::customFleas() const {
+    if (services_.customFleas) return services_.customFleas();
+    return CustomFleaStore::shared().fleas();
+}
+
+bool TinkertentMenuBarController::hasAction(const std::string& name) const {
+    if (services_.hasAction) return services_.hasAction(name);
+    return ActionRegistry::shared().has(name);
+}
+
+}  // namespace tinkertent

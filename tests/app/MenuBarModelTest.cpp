@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/MenuBarModel.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "support/TempPreferences.h"
+
+namespace tinkertent {
+namespace {
+
+using Kind = MenuBarRow::Kind;
+
+CustomFlea customFlea(const std::string& name, std::uint64_t low) {
+    CustomFlea flea;
+    flea.id = Uuid::fromHalves(0xABCDEF0123456789ULL, low);
+    flea.name = name;
+    return flea;
+}
+
+std::vector<std::string> titles(const std::vector<MenuBarRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row.kind == Kind::separator ? "---" : row.title);
+    return out;
+}
+
+std::vector<std::string> checkedTitles(const std::vector<MenuBarRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+        if (row.checked) out.push_back(row.title);
+    }
+    return out;
+}
+
+TEST(MenuBarModeTest, ToggleStoresTheNegationAndPostsTheChangeOnce) {
+    testsupport::TempPreferences prefs;
+    NotificationCenter center;
+    int posts = 0;
+    center.addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION, [&](const Notification& n) {
+        ++posts;
+        EXPECT_TRUE(n.userInfo.is_null());
+    });
+    const SettingSources sources{.preferences = &*prefs};
+    EXPECT_FALSE(resolvedMenuBarModeEnabled(sources)) << "a missing key is off";
+
+    toggleMenuBarMode(*prefs, center);
+    EXPECT_TRUE(prefs->isBool("TinkertentMenuBarMode"));
+    EXPECT_TRUE(resolvedMenuBarModeEnabled(sources));
+    EXPECT_EQ(posts, 1);
+    toggleMenuBarMode(*prefs, center);
+    EXPECT_FALSE(resolvedMenuBarModeEnabled(sources));
+    EXPECT_EQ(posts, 2);
+
+    // The mode has no environment variable.
+    const SettingSources withEnv{.environment = [](const char*) -> std::optional<std::string> { return "1"; },
+                                 .preferences = &*prefs};
+    EXPECT_FALSE(resolvedMenuBarModeEnabled(withEnv));
+}
+
+TEST(MenuBarModeTest, TheStripHidesOnlyWhenATrayCanHoldTheCircus) {
+    EXPECT_TRUE(MenuBarModel::stripShown(false, true));
+    EXPECT_TRUE(MenuBarModel::stripShown(false, false));
+    EXPECT_FALSE(MenuBarModel::stripShown(true, true));
+    EXPECT_TRUE(MenuBarModel::stripShown(true, false)) << "no tray: the mode is refused and the strip stays";
+}
+
+TEST(MenuBarModelTest, TheCountShowsOnlyWhenLinesWereSpoken) {
+    EXPECT_EQ(MenuBarModel::activityTitle(0), "");
+    EXPECT_EQ(MenuBarModel::activityTitle(3), " 3");
+    EXPECT_EQ(MenuBarModel::toolTip(0), "Tinkertent — open the tiny circus");
+    EXPECT_EQ(MenuBarModel::toolTip(3), "Tinkertent — open the tiny circus (3)");
+}
+
+TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
+    std::set<std::string> registered = {MenuBarModel::kOpenRecentThoughts, MenuBarModel::kOpenTroupeSettings};
+    const auto rows = MenuBarModel::contextRows(false, [&](const std::string& n) { return registered.count(n) > 0; });
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{
+                                "Show Tinkertent", "---", "Recent thoughts…", "Export today's chapter…",
+                                "Save share card…", "Watch the Troupe…", "Drag-down log", "Dialogue inspector…",
+                                "Agent settings…", "Spotlight", "Inner Life", "---", "Cross-device troupe…", "---",
+                                "Turn on Menu Bar Mode", "---", "Quit Tinkertent"}));
+    std::vector<std::string> keys;
+    for (const auto& row : rows) keys.push_back(row.shortcut);
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "", "Meta+Shift+T", "Meta+Shift+D", "Meta+Shift+S", "Meta+Shift+F",
+                                              "Meta+Shift+L", "Meta+Shift+I", "Meta+Shift+,", "", "", "", "", "", "",
+                                              "", "Ctrl+Q"}));
+    EXPECT_EQ(rows[9].kind, Kind::submenu);
+    EXPECT_EQ(rows[10].kind, Kind::submenu);
+
+    // A panel nobody registered cannot be chosen; the controller's own rows always can.
+    std::vector<std::string> enabled;
+    for (const auto& row : rows) {
+        if (row.kind == Kind::item && row.enabled) enabled.push_back(row.title);
+    }
+    EXPECT_EQ(enabled, (std::vector<std::string>{"Show Tinkertent", "Recent thoughts…", "Cross-device troupe…",
+                                                 "Turn on Menu Bar Mode", "Quit Tinkertent"}));
+
+    EXPECT_EQ(MenuBarModel::contextRows(true, {})[14].title, "Turn off Menu Bar Mode");
+}
+
+TEST(MenuBarModelTest, SpotlightListsNoneTheResidentsThenTheCustomFleasWithOneTick) {
+    EXPECT_EQ(titles(MenuBarModel::spotlightRows(std::nullopt, {})),
+              (std::vector<std::string>{"(none)", "---", "Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"}));
+    EXPECT_EQ(checkedTitles(MenuBarModel::spotlightRows(std::nullopt, {})), std::vector<std::string>{"(none)"});
+    EXPECT_EQ(checkedTitles(MenuBarModel::spotlightRows("Rex", {})), std::vector<std::string>{"Rex"});
+
+    // A custom flea named like a resident is its own row, addressed by its UUID.
+    const std::vector<CustomFlea> customs = {customFlea("Pip", 1), customFlea("Marge & Co", 2)};
+    const std::string pipID = customs[0].id.toString();
+    const auto rows = MenuBarModel::spotlightRows(pipID, customs);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"(none)", "---", "Nova", "Pip", "Rex", "Zing", "Dot", "Fizz",
+                                                      "Blaze", "Bugg", "---", "Pip (custom)", "Marge & Co (custom)"}));
+    EXPECT_EQ(checkedTitles(rows), std::vector<std::string>{"Pip (custom)"});
+    EXPECT_EQ(rows[11].fleaID, pipID);
+    EXPECT_EQ(pipID, "ABCDEF01-2345-6789-0000-000000000001");
+
+    EXPECT_EQ(MenuBarModel::spotlightTarget(pipID, "Pip (custom)"), pipID) << "never the resident Pip";
+    EXPECT_EQ(MenuBarModel::spotlightTarget(std::nullopt, "Pip"), "Pip");
+    EXPECT_EQ(MenuBarModel::spotlightTarget(std::nullopt, "(none)"), std::nullopt);
+}
+
+TEST(MenuBarModelTest, InnerLifeListsTheResidentsThenTheCustomFleasAndNamesDeletedOnesFlea) {
+    EXPECT_EQ(titles(MenuBarModel::innerLifeRows({})),
+              (std::vector<std::string>{"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"}));
+    const std::vector<CustomFlea> customs = {customFlea("Marge", 2), customFlea("Otto", 3)};
+    const auto rows = MenuBarModel::innerLifeRows(customs);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg",
+                                                      "---", "Marge (custom)", "Otto (custom)"}));
+    EXPECT_TRUE(checkedTitles(rows).empty());
+
+    const std::string otto = customs[1].id.toString();
+    EXPECT_EQ(MenuBarModel::innerLifeTarget(otto, "Otto (custom)", customs), std::make_pair(otto, std::string("Otto")));
+    EXPECT_EQ(MenuBarModel::innerLifeTarget(otto, "Otto (custom)", {customs[0]}),
+              std::make_pair(otto, std::string("Flea")));
+    EXPECT_EQ(MenuBarModel::innerLifeTarget(std::nullopt, "Dot", customs),
+              std::make_pair(std::string("Dot"), std::string("Dot")));
+}
+
+}  // namespace
+}  // namespace tinkertent
