@@ -191,4 +191,6 @@ void UpdateCheck::scheduleFor(QObject* owner, Callback callback, const SettingSo
 
 int UpdateCheck::requestsSent() const { return state_->requests; }
 
+bool UpdateCheck::finished() const { return state_->phase == State::Phase::done; }
+
 }  // namespace tinkertent

@@ -87,8 +87,9 @@ public:
     void scheduleFor(QObject* owner, Callback callback, const SettingSources& sources = SettingSources::process(),
                      std::chrono::milliseconds delay = delayAfterStageBuilt);
 
-    // Requests sent so far (0 or 1).
+    // Requests sent so far (0 or 1), and whether the check has ended (answered, failed or off).
     int requestsSent() const;
+    bool finished() const;
 
 private:
     struct State;
