@@ -49,15 +49,15 @@ std::function<double()> systemRandom() {
 
 TroupeSync::TroupeSync() : TroupeSync(Services()) {}
 
-TroupeSync::TroupeSync(Services services) : TroupeSync(std::move(services), Backoff()) {}
+TroupeSync::TroupeSync(Services services) : TroupeSync(std::move(services), Options()) {}
 
-TroupeSync::TroupeSync(Services services, Backoff backoff)
+TroupeSync::TroupeSync(Services services, Options options)
     : store_(services.store ? *services.store : TroupeStore::shared()),
       transport_(services.transport ? services.transport : TroupeCloudTransport::fromConfiguration()),
       notifications_(services.notifications ? *services.notifications : NotificationCenter::shared()),
       clock_(services.clock ? *services.clock : SystemClock::shared()),
       random_(services.random ? services.random : systemRandom()),
-      backoff_(backoff),
+      options_(options),
       cursorFile_(store_.directory() / cursorFileName),
       mark_(store_.directory() / pushMarkFileName),
       sink_(std::make_shared<Sink>(this)) {
@@ -107,7 +107,7 @@ void TroupeSync::receiveOnMain(std::vector<TroupeEvent> events) {
     for (const TroupeEvent& e : events) ids.push_back(e.id);
     mark_.add(ids);
     for (TroupeEvent& e : events) {
-        if (pendingQueue_.size() < maximumQueuedEvents && waitingInMark_ == 0) {
+        if (pendingQueue_.size() < options_.queueLimit && waitingInMark_ == 0) {
             pendingQueue_.push_back(std::move(e));
         } else {
             ++waitingInMark_;  // read back from the log when the queue runs dry
@@ -135,7 +135,7 @@ void TroupeSync::refillFromMark() {
     std::vector<Uuid> gone;
     for (const auto& [id, index] : rank) gone.push_back(id);
     mark_.remove(gone);
-    const std::size_t take = std::min(found.size(), maximumQueuedEvents);
+    const std::size_t take = std::min(found.size(), options_.queueLimit);
     for (std::size_t i = 0; i < take; ++i) pendingQueue_.push_back(std::move(found[i].second));
     waitingInMark_ = found.size() - take;
     updatePendingCount();
@@ -207,19 +207,22 @@ void TroupeSync::pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeS
     setFailure(e);
     if (e.kind == TroupeSyncError::Kind::transient || e.kind == TroupeSyncError::Kind::quota) {
         const double first =
-            e.kind == TroupeSyncError::Kind::quota ? backoff_.quotaSeconds : backoff_.transientSeconds;
+            e.kind == TroupeSyncError::Kind::quota ? options_.quotaSeconds : options_.transientSeconds;
         backoffTimer_->start(static_cast<int>(std::lround(backoffSeconds(first) * 1000.0)));
         return;
     }
     endPushRun(false, false);
 }
 
+double TroupeSync::backoffDelay(double first, int failuresInRow, double maximum, double spread, double u) {
+    const double wait = std::min(maximum, first * std::ldexp(1.0, std::clamp(failuresInRow, 0, 30)));
+    return std::max(0.0, wait * (1.0 + spread * (2.0 * u - 1.0)));
+}
+
 double TroupeSync::backoffSeconds(double first) {
-    const int doublings = std::min(failuresInRow_, 16);
-    ++failuresInRow_;
-    const double wait = std::min(backoff_.maximumSeconds, first * std::ldexp(1.0, doublings));
-    const double factor = 1.0 + backoff_.spread * (2.0 * random_() - 1.0);
-    return std::max(0.0, wait * factor);
+    const double wait = backoffDelay(first, failuresInRow_, options_.maximumSeconds, options_.spread, random_());
+    failuresInRow_ = std::min(failuresInRow_ + 1, 30);
+    return wait;
 }
 
 void TroupeSync::endPushRun(bool retry, bool drained) {

@@ -61,12 +61,18 @@ public:
     static constexpr int pullPageSize = 200;
     static constexpr std::size_t maximumQueuedEvents = 10'000;
 
-    struct Backoff {
-        double transientSeconds = 5;
-        double quotaSeconds = 60;
-        double maximumSeconds = 300;
-        double spread = 0.2;  // each wait is moved by up to this share, either way
+    struct Options {
+        double transientSeconds = 5;  // the first wait after a transient failure
+        double quotaSeconds = 60;     // the first wait after a quota failure
+        double maximumSeconds = 300;  // no wait is longer (before the spread)
+        double spread = 0.2;          // each wait is moved by up to this share, either way
+        std::size_t queueLimit = maximumQueuedEvents;
     };
+
+    // The wait after `failuresInRow` failures before this one (0 for the first): `first`
+    // doubled that many times, capped at `maximum`, moved by `spread` times (2u - 1) for a
+    // uniform u in [0, 1).
+    static double backoffDelay(double first, int failuresInRow, double maximum, double spread, double u);
 
     struct Services {
         TroupeStore* store = nullptr;                          // none: the shared store
@@ -78,7 +84,7 @@ public:
 
     TroupeSync();
     explicit TroupeSync(Services services);
-    TroupeSync(Services services, Backoff backoff);
+    TroupeSync(Services services, Options options);
     ~TroupeSync() override;
     TroupeSync(const TroupeSync&) = delete;
     TroupeSync& operator=(const TroupeSync&) = delete;
@@ -147,7 +153,7 @@ private:
     NotificationCenter& notifications_;
     const Clock& clock_;
     std::function<double()> random_;
-    Backoff backoff_;
+    Options options_;
 
     TroupeSyncState state_;
     std::optional<Date> lastPullTs_;
