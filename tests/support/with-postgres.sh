@@ -31,7 +31,7 @@ port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
 "${run_as_pg[@]}" "$bin/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C \
   --auth-local=trust --auth-host=scram-sha-256 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log"; exit 1; }
 
-options="-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+options="-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off"
 "${run_as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -o "$options" -l "$dir/server.log" -w -t 60 start >/dev/null
 
 export TT_PG_HOST=127.0.0.1

@@ -313,14 +313,23 @@ void PgConnection::onReadable() {
         return;
     }
     QPointer<PgConnection> self(this);
-    while (PGnotify* n = ::PQnotifies(conn_)) {
+    if (inFlight_) finishStatement();
+    // Reading a statement's answer can also take in notifications that came behind it; the
+    // socket then has nothing more to say, so they are handed on now.
+    if (self && conn_ != nullptr) drainNotifications();
+}
+
+void PgConnection::drainNotifications() {
+    QPointer<PgConnection> self(this);
+    while (conn_ != nullptr) {
+        PGnotify* n = ::PQnotifies(conn_);
+        if (n == nullptr) return;
         const QString channel = QString::fromUtf8(n->relname);
         const QString payload = QString::fromUtf8(n->extra);
         ::PQfreemem(n);
         emit notified(channel, payload);
-        if (!self || conn_ == nullptr) return;
+        if (!self) return;
     }
-    if (inFlight_) finishStatement();
 }
 
 void PgConnection::finishStatement() {

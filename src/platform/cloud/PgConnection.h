@@ -116,6 +116,7 @@ private:
     void onReadable();
     void onWritable();
     void finishStatement();
+    void drainNotifications();
     void dropNotifiers();
     void failConnection(PgError error);
     void watchSocket(bool read, bool write);
