@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when a source folder includes a folder that src/README.md's layer table does not allow."""
+"""Fails when a source folder includes a folder that src/README.md's layer table does not allow, or
+when code outside platform/net makes HTTP requests itself instead of through the one client."""
 import re
 import sys
 from pathlib import Path
@@ -38,6 +39,11 @@ def allows(pattern: str, folder: str) -> bool:
     return folder == pattern
 
 
+# Every HTTP request goes through platform/net's client, so its rules (https, loopback-only http,
+# no redirects elsewhere, caps) hold everywhere.
+NETWORK_FOLDER = "platform/net"
+network_types = re.compile(r"\bQNetwork(Request|AccessManager|Reply)\b")
+
 problems = []
 for file in sorted(src.rglob("*")):
     if file.suffix not in (".h", ".cpp") or not file.is_file():
@@ -48,6 +54,8 @@ for file in sorted(src.rglob("*")):
         problems.append(f"{file.relative_to(root)}: folder '{rel}' has no row in src/README.md")
         continue
     for number, line in enumerate(file.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+        if mine != NETWORK_FOLDER and network_types.search(line):
+            problems.append(f"{file.relative_to(root)}:{number}: HTTP goes through {NETWORK_FOLDER}'s client only")
         m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
         if not m or "/" not in m.group(1):
             continue

@@ -3,6 +3,7 @@
 // troupe store), events to append, and a transport that keeps records in memory and answers as a
 // test scripts it.
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,7 +16,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
-#include "support/QtTestLoop.h"
+#include "support/EventLoopWait.h"
 #include "support/TempDir.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/sync/TroupeSync.h"
@@ -35,7 +36,6 @@ class SyncDevice {
 public:
     explicit SyncDevice(const std::filesystem::path& folder, Date now = kSyncNow)
         : folder_(folder), clock(now), prefs(folder / "preferences.json", [](const std::string&) {}) {
-        qtApplication();
         centre.addObserver(TroupeSync::iCloudAccountChangedNotification,
                            [this](const Notification&) { ++accountChanges; });
         store = std::make_unique<TroupeStore>(
@@ -138,7 +138,7 @@ public:
 private:
     template <class F>
     void answer(F f) {
-        QTimer::singleShot(0, qtApplication().instance(), std::move(f));
+        QTimer::singleShot(0, QCoreApplication::instance(), std::move(f));
     }
 };
 
