@@ -32,8 +32,6 @@ std::optional<std::string> processEnvironment(const char* name) {
     return std::string(v);
 }
 
-bool isBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-
 }  // namespace
 
 bool pgHostIsLocal(const std::string& host) {
@@ -47,14 +45,8 @@ bool pgHostIsLocal(const std::string& host) {
     return false;
 }
 
-std::optional<std::string> PgConnectionSettings::resolve(const Environment& env, const Preferences& prefs) {
-    if (auto v = env(environmentVariable); v && !isBlank(*v)) return v;
-    if (auto v = prefs.string(preferenceKey); v && !isBlank(*v)) return v;
-    return std::nullopt;
-}
-
-std::optional<std::string> PgConnectionSettings::resolveCurrent() {
-    return resolve(processEnvironment, Preferences::standard());
+std::optional<std::string> PgConnectionSettings::resolve(const SettingSources& sources) {
+    return settings::text(sources, environmentVariable, preferenceKey);
 }
 
 Result<PgConnectionSettings> PgConnectionSettings::parse(const std::string& text, const Environment& givenEnv) {

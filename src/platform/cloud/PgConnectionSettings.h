@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Preferences.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Settings.h"
 
 namespace tinkertent {
 
@@ -40,9 +40,7 @@ struct PgConnectionSettings {
 
     // The setting's text: the environment variable, else the preference; none when neither is
     // set or both are blank.
-    static std::optional<std::string> resolve(const Environment& env, const Preferences& prefs);
-    // The setting's text from the process environment and the standard preferences.
-    static std::optional<std::string> resolveCurrent();
+    static std::optional<std::string> resolve(const SettingSources& sources = SettingSources::process());
 
     // Checks a connection string against the rules above. The failure text names the rule that
     // was broken and quotes nothing from the string.

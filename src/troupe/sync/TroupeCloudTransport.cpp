@@ -159,7 +159,7 @@ TroupeCloudTransport::TroupeCloudTransport(std::optional<PgConnectionSettings> s
 TroupeCloudTransport::~TroupeCloudTransport() = default;
 
 std::shared_ptr<TroupeCloudTransport> TroupeCloudTransport::fromConfiguration() {
-    return fromSettingText(PgConnectionSettings::resolveCurrent());
+    return fromSettingText(PgConnectionSettings::resolve());
 }
 
 std::shared_ptr<TroupeCloudTransport> TroupeCloudTransport::fromSettingText(const std::optional<std::string>& text) {

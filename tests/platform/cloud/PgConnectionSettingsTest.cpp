@@ -18,12 +18,14 @@ PgConnectionSettings::Environment envOf(std::map<std::string, std::string> value
 
 TEST(PgConnectionSettings, TheEnvironmentVariableComesBeforeThePreferenceAndBlankMeansUnset) {
     testsupport::TempPreferences prefs;
-    EXPECT_EQ(PgConnectionSettings::resolve(envOf({}), *prefs), std::nullopt);
+    const auto resolve = [&](std::map<std::string, std::string> env) {
+        return PgConnectionSettings::resolve(SettingSources{envOf(std::move(env)), &*prefs});
+    };
+    EXPECT_EQ(resolve({}), std::nullopt);
     prefs->set("TinkertentTroupeDatabase", std::string("dbname=from_pref"));
-    EXPECT_EQ(PgConnectionSettings::resolve(envOf({}), *prefs), "dbname=from_pref");
-    EXPECT_EQ(PgConnectionSettings::resolve(envOf({{"TINKERTENT_TROUPE_DATABASE", "  "}}), *prefs), "dbname=from_pref");
-    EXPECT_EQ(PgConnectionSettings::resolve(envOf({{"TINKERTENT_TROUPE_DATABASE", "dbname=from_env"}}), *prefs),
-              "dbname=from_env");
+    EXPECT_EQ(resolve({}), "dbname=from_pref");
+    EXPECT_EQ(resolve({{"TINKERTENT_TROUPE_DATABASE", "  "}}), "dbname=from_pref");
+    EXPECT_EQ(resolve({{"TINKERTENT_TROUPE_DATABASE", "dbname=from_env"}}), "dbname=from_env");
 }
 
 struct HostCase {
