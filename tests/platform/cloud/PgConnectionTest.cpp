@@ -57,6 +57,17 @@ TEST_F(PgConnectionTest, StatementsRunInOrderWithEveryValueAsAParameter) {
     EXPECT_EQ(rows->rows[1][0], std::nullopt);
 }
 
+TEST_F(PgConnectionTest, AHostNameIsLookedUpWithoutBlockingAndConnects) {
+    std::string setting = PostgresTestServer::tcpSetting(database);
+    setting.replace(setting.find("127.0.0.1"), 9, "localhost");
+    auto settings = PgConnectionSettings::parse(setting);
+    ASSERT_TRUE(settings.ok());
+    PgConnection c(std::move(settings.value()));
+    auto r = run(c, "SELECT inet_server_addr()::text");
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->rows[0][0], "127.0.0.1/32");
+}
+
 TEST_F(PgConnectionTest, AFailedStatementCarriesItsSqlStateAndTheConnectionGoesOn) {
     auto c = connect();
     auto failed = run(*c, "SELECT 1 / $1::int", {"0"});

@@ -2,6 +2,7 @@
 
 #include "SyncTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
+#include "troupe/sync/TroupeCloudTransport.h"
 
 namespace tinkertent {
 namespace {
@@ -232,6 +233,37 @@ TEST_F(TroupeSyncTest, DeletingTheCloudCopyForgetsTheCursorAndKeepsTheStore) {
     EXPECT_TRUE(transport->cloud.empty());
     EXPECT_EQ(device.store->snapshot().eventCount, 2);
     EXPECT_EQ(sync->state(), TroupeSyncState::idle());
+}
+
+TEST_F(TroupeSyncTest, WithoutAUsableDatabaseSettingTheEngineSaysSoAndKeepsItsQueue) {
+    struct Case {
+        std::optional<std::string> setting;
+        TroupeSyncState state;
+    };
+    const Case cases[] = {
+        {std::nullopt, TroupeSyncState::pausedNoICloud()},
+        {"host=db.example.org dbname=t password=pw-in-the-setting sslmode=require",
+         TroupeSyncState::error("a troupe database on another machine needs sslmode=verify-full")},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        SyncDevice d(folder.path());
+        auto sync = d.engine(TroupeCloudTransport::fromSettingText(c.setting));
+        d.append(2);
+        ASSERT_TRUE(waitUntil([&] { return sync->state() == c.state && !sync->isPushRunning(); })) << sync->state().text();
+        EXPECT_EQ(sync->pendingPushCount(), 2);
+    }
+}
+
+TEST_F(TroupeSyncTest, AnEngineGoneWhileItsRequestsAreOutIgnoresTheirAnswers) {
+    auto sync = device.engine(transport);
+    device.append(3);
+    ASSERT_TRUE(waitUntil([&] { return transport->pushes.size() == 1; }));
+    sync->pullNow();
+    sync.reset();  // the push's and the pull's answers are still on their way
+    testsupport::runEventsFor(std::chrono::milliseconds(50));
+    device.append(1);  // the store goes on without the sink
+    EXPECT_EQ(device.store->snapshot().eventCount, 4);
 }
 
 struct RecordCase {
