@@ -79,7 +79,7 @@ struct Device {
         : dir(fs::temp_directory_path() / ("tt-sync-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++count))),
           clock(kNow),
           prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"), [](const std::string&) {}),
-          store(TroupeStore::Services{prefs, clock, centre, {}, [](const std::string&) {}},
+          store(TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
                 TroupeStore::Options{dir / "Troupe", Uuid::random(), std::nullopt}),
           transport(TroupeCloudTransport::fromSettingText(setting)),
           sync(TroupeSync::Services{.store = &store, .transport = transport, .notifications = &centre, .clock = &clock}) {}
@@ -88,7 +88,7 @@ struct Device {
         fs::remove_all(dir, ec);
     }
     void append(int n) {
-        for (int i = 0; i < n; ++i) (void)store.appendKind(TroupeEventKind::xpEarned, TroupePayload::xpEarned(kFlea, i + 1, TroupeXPSource::practice));
+        for (int i = 0; i < n; ++i) (void)store.appendKind(TroupePayload::xpEarned(kFlea, i + 1, TroupeXPSource::practice));
     }
 
     static inline int count = 0;

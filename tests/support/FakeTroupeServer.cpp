@@ -139,7 +139,7 @@ struct FakeTroupeServer::Impl {
             const std::string code = newCode(troupeId);
             return reply(res, 200,
                          json{{"ok", true}, {"troupeId", troupeId}, {"troupeToken", newToken(troupeId, deviceId)},
-                              {"code", code}, {"expiresAt", formatISO8601(codes[code].expiresAt)}});
+                              {"code", code}, {"expiresAt", formatISO8601(codes[code].expiresAt).value_or("")}});
         }
         if (req.method == "POST" && path == "/api/troupe/pair/redeem") {
             auto it = codes.find(body.value("code", ""));
@@ -184,14 +184,14 @@ struct FakeTroupeServer::Impl {
         Troupe& troupe = troupes[caller->troupeId];
         if (req.method == "POST" && path == "/api/troupe/pair/create") {
             const std::string code = newCode(caller->troupeId);
-            return reply(res, 200, json{{"ok", true}, {"code", code}, {"expiresAt", formatISO8601(codes[code].expiresAt)}});
+            return reply(res, 200, json{{"ok", true}, {"code", code}, {"expiresAt", formatISO8601(codes[code].expiresAt).value_or("")}});
         }
         if (req.method == "GET" && path == "/api/troupe/devices") {
             json rows = json::array();
             for (const auto& [id, d] : troupe.devices) {
                 json row{{"deviceId", id},           {"deviceKind", d.kind},
-                         {"lastSeen", formatISO8601(d.lastSeen)}, {"revoked", d.revoked},
-                         {"createdAt", formatISO8601(d.createdAt)}, {"isSelf", id == caller->deviceId}};
+                         {"lastSeen", formatISO8601(d.lastSeen).value_or("")}, {"revoked", d.revoked},
+                         {"createdAt", formatISO8601(d.createdAt).value_or("")}, {"isSelf", id == caller->deviceId}};
                 if (d.name) row["deviceName"] = *d.name;
                 rows.push_back(row);
             }

@@ -329,7 +329,7 @@ nlohmann::json TroupePostgresClient::envelope(const TroupeEvent& event) {
     return {{"id", event.id.toLowerString()},
             {"kind", kind},
             {"payload", {{"kind", kind}, {"body", payloadBody(event.payload)}}},
-            {"ts", formatISO8601(event.ts)},
+            {"ts", formatISO8601(event.ts).value_or("")},
             {"deviceId", event.deviceId.toLowerString()},
             {"schemaVersion", event.schemaVersion}};
 }
@@ -343,7 +343,7 @@ QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::PushResponse>> T
 QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::PullResponse>> TroupePostgresClient::pull(
     std::optional<Date> since, int limit) {
     std::string query = "/api/troupe/pull?limit=" + std::to_string(limit);
-    if (since) query += "&since=" + encodeQueryValue(formatISO8601(*since));
+    if (since) query += "&since=" + encodeQueryValue(formatISO8601(*since).value_or(""));
     co_return co_await get<PullResponse>(std::move(query), true);
 }
 

@@ -419,7 +419,7 @@ void TroupeSync::loadCursor() {
 
 void TroupeSync::saveCursor() {
     nlohmann::json j = nlohmann::json::object();
-    if (lastPullTs_) j["lastPullTs"] = formatISO8601(*lastPullTs_);
+    if (lastPullTs_) j["lastPullTs"] = formatISO8601(*lastPullTs_).value_or("");
     if (lastPullPosition_) j["lastPullPosition"] = *lastPullPosition_;
     if (account_) j["account"] = *account_;
     auto text = writeJson(j);

@@ -39,7 +39,7 @@ public:
         centre.addObserver(TroupeSync::iCloudAccountChangedNotification,
                            [this](const Notification&) { ++accountChanges; });
         store = std::make_unique<TroupeStore>(
-            TroupeStore::Services{prefs, clock, centre, {}, [](const std::string&) {}},
+            TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
             TroupeStore::Options{folder / "Troupe", Uuid::random(), std::nullopt});
     }
 
@@ -66,7 +66,7 @@ public:
     std::vector<Uuid> append(int count) {
         std::vector<Uuid> ids;
         for (int i = 0; i < count; ++i) {
-            auto r = store->appendKind(TroupeEventKind::xpEarned, xpPayload(i + 1));
+            auto r = store->appendKind(xpPayload(i + 1));
             EXPECT_TRUE(r.ok());
             if (r) ids.push_back(r->id);
         }
