@@ -12,18 +12,23 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/ArcOverlayController.h"
 #include "app/CloseButton.h"
 #include "app/Configuration.h"
 #include "app/ControlMenuModel.h"
 #include "app/DiagnosticsExport.h"
+#include "app/MenuBarModel.h"
 #include "app/SettingsWindow.h"
+#include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
+#include "app/UpdateCheck.h"
 #include "flea/CustomFleaStore.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/input/InputMonitor.h"
 #include "stage/TinkertentView.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "troupe/store/TroupeStore.h"
 
@@ -46,7 +51,9 @@ std::optional<std::string> hostName() {
 AppDelegate::AppDelegate()
     : deterministicMode_(resolvedDeterministicMode()), deterministicSeed_(resolvedDeterministicSeed()) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     say("");
@@ -76,10 +83,51 @@ void AppDelegate::applicationDidFinishLaunching() {
         static_cast<int>(resolvedTargetFPS()));
     circusView_ = new TinkertentView({.size = window_->size(), .settings = stageSettings}, window_.get());
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
+    scheduleUpdateNotice(circusView_);
 
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
     window_->present();
+
+    arcOverlay_ = std::make_unique<ArcOverlayController>();
+    arcOverlay_->start();
+
+    // The tray and its popup stage exist whatever the mode; the popup's stage keeps the timeline
+    // it is given now.
+    menuBar_ = std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
+        .uiScale = uiScale_,
+        .makeStage = [this, stageSettings](QWidget* parent, const QSize& size) -> QWidget* {
+            auto* view = new TinkertentView({.size = size, .settings = stageSettings}, parent);
+            view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
+            scheduleUpdateNotice(view);
+            return view;
+        },
+        .services = {.quit = [this] { quitApp(); }},
+    });
+    applyMenuBarMode();
+    menuBarModeObserver_ = NotificationCenter::shared().addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION,
+                                                                    [this](const Notification&) { applyMenuBarMode(); });
+}
+
+void AppDelegate::applyMenuBarMode() {
+    if (!window_) return;
+    const bool modeOn = resolvedMenuBarModeEnabled();
+    const bool inTray = menuBar_ && menuBar_->showInTray();
+    if (!MenuBarModel::stripShown(modeOn, inTray)) {
+        window_->hide();
+        return;
+    }
+    if (modeOn) {
+        say(MenuBarModel::kTrayRefusal.c_str());
+        showStatusMessage(MenuBarModel::kTrayRefusalStatus, 1.0, 0.68, 0.68);
+    }
+    if (!window_->isVisible()) window_->present();
+    window_->raise();
+}
+
+void AppDelegate::scheduleUpdateNotice(TinkertentView* view) {
+    // One request for the whole process; every stage shows its answer.
+    UpdateCheck::shared().scheduleFor(view, [view](const std::string& version) { view->setUpdateAvailableVersion(version); });
 }
 
 void AppDelegate::connectProcessInput() {

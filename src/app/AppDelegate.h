@@ -17,8 +17,10 @@ class QWidget;
 
 namespace tinkertent {
 
+class ArcOverlayController;
 class CloseButton;
 class SettingsWindow;
+class TinkertentMenuBarController;
 class TinkertentView;
 class TransparentWindow;
 
@@ -49,17 +51,26 @@ public:
     std::int64_t deterministicSeed() const { return deterministicSeed_; }
     TransparentWindow* window() const { return window_.get(); }
     TinkertentView* circusView() const { return circusView_; }
+    TinkertentMenuBarController* menuBar() const { return menuBar_.get(); }
+    ArcOverlayController* arcOverlay() const { return arcOverlay_.get(); }
 
 private:
     void runTroupeLaunchSteps();
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
     void connectProcessInput();
     void showStatusMessage(const std::string& text, double r, double g, double b);
+    // The strip hides in menu-bar mode, unless there is no tray to hold the circus instead.
+    void applyMenuBarMode();
+    // Each stage shows the one update check's answer.
+    void scheduleUpdateNotice(TinkertentView* view);
 
     std::unique_ptr<TransparentWindow> window_;
     QPointer<CloseButton> closeButton_;
     TinkertentView* circusView_ = nullptr;  // owned by the window
     std::unique_ptr<SettingsWindow> settingsWindow_;
+    std::unique_ptr<TinkertentMenuBarController> menuBar_;
+    std::optional<std::uint64_t> menuBarModeObserver_;
+    std::unique_ptr<ArcOverlayController> arcOverlay_;
     double uiScale_ = 1.0;
     bool deterministicMode_;
     std::int64_t deterministicSeed_;

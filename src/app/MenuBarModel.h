@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "flea/CustomFlea.h"
+#include "platform/desktop/ActionNames.h"
 #include "platform/foundation/Settings.h"
 
 namespace tinkertent {
@@ -50,17 +51,17 @@ namespace MenuBarModel {
 // The eight resident fleas in the order both submenus list them.
 inline const std::vector<std::string> kResidents = {"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"};
 
-// Row actions. The panels and exports run through the shell's action registry under these names;
-// the others are the controller's own.
+// Row actions. The panels and exports run through the shell's action registry under their
+// registered names; the others are the controller's own.
 inline const std::string kTogglePopover = "togglePopover";
-inline const std::string kOpenRecentThoughts = "openRecentThoughts";
-inline const std::string kExportChapter = "exportChapter";
-inline const std::string kSaveShareCard = "saveShareCard";
-inline const std::string kOpenWatchPanel = "openWatchPanel";
-inline const std::string kOpenDragDown = "openDragDown";
-inline const std::string kOpenDialogueInspector = "openDialogueInspector";
-inline const std::string kOpenAgentSettings = "openAgentSettings";  // the agent settings panel, not the shell's
-inline const std::string kOpenTroupeSettings = "openTroupeSettings";
+inline const std::string& kOpenRecentThoughts = ActionNames::toggleRecentThoughts;
+inline const std::string& kExportChapter = ActionNames::chapterExport;
+inline const std::string& kSaveShareCard = ActionNames::shareCard;
+inline const std::string& kOpenWatchPanel = ActionNames::toggleWatchPanel;
+inline const std::string& kOpenDragDown = ActionNames::toggleDragDownLog;
+inline const std::string& kOpenDialogueInspector = ActionNames::toggleDialogueInspector;
+inline const std::string& kOpenAgentSettings = ActionNames::toggleAgentSettings;  // not the shell's settings
+inline const std::string& kOpenTroupeSettings = ActionNames::showTroupeWindow;
 inline const std::string kToggleMenuBarMode = "toggleMenuBarMode";
 inline const std::string kQuit = "quit";
 inline const std::string kSpotlightSubmenu = "Spotlight";

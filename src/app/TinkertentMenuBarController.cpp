@@ -56,6 +56,11 @@ TinkertentMenuBarController::TinkertentMenuBarController(Init init)
     popover_->setWindowTitle("Tinkertent");
     popover_->setFixedSize(popoverWidth, popoverHeight);
     popover_->setAttribute(Qt::WA_NoMouseReplay);
+    // The stage draws no sky of its own: the popup gives it a night behind it.
+    QPalette night = popover_->palette();
+    night.setColor(QPalette::Window, QColor(14, 9, 3));
+    popover_->setPalette(night);
+    popover_->setAutoFillBackground(true);
     popover_->installEventFilter(this);
     auto* layout = new QVBoxLayout(popover_.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -143,6 +148,9 @@ void TinkertentMenuBarController::fillSubmenu(QMenu& menu, const std::vector<Men
             continue;
         }
         QAction* action = menu.addAction(menuText(row.title));
+        // Until the agent host or the inner-life panel is wired in, its rows cannot be chosen.
+        action->setEnabled(spotlight ? static_cast<bool>(services_.attendFlea)
+                                     : static_cast<bool>(services_.showInnerLife));
         if (spotlight) {
             action->setCheckable(true);
             action->setChecked(row.checked);

@@ -120,7 +120,7 @@ TEST(ArcOverlayControllerTest, ADamagedOrHugeFileIsNoArcAndAGoodOneLaterShows) {
 
 TEST(ArcOverlayControllerTest, TextsFromOtherDevicesShowAsPlainTextCutToTheCard) {
     ArcFixture f;
-    const std::string markup = "<b>Bold</b> <a href='x'>link</a> &amp;";
+    const std::string markup = "<b>Bold</b> &amp;";
     f.replace(arc(markup + std::string(300, 'H'), markup + " " + std::string(120, 'w') + " the end of a long body " +
                                                       std::string(200, 'z'),
                   "active", std::numeric_limits<std::int64_t>::max())

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-    // The tray is X11's own (XEmbed): no session bus offers another kind.
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // The tray is X11's own (XEmbed): no session bus offers another kind, and none is started.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-bus").string()).c_str(), 1);
 
     static tinkertent::testsupport::XServer x;
     if (!x.ok()) {

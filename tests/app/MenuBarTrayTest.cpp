@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DesktopTestEnvironment.h"
+#include "app/AppDelegate.h"
+#include "app/MenuBarModel.h"
+#include "app/TinkertentMenuBarController.h"
+#include "app/TransparentWindow.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Preferences.h"
+#include "stage/TinkertentView.h"
+#include "support/EventLoopWait.h"
+#include "support/TempPreferences.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::TrayHost;
+using testsupport::XServer;
+
+// The controller with every neighbour played by the fixture.
+struct TrayFixture {
+    ManualClock clock{Date::fromReference(800000000)};
+    testsupport::TempPreferences prefs;
+    NotificationCenter center;
+    std::int64_t linesInLastMinute = 0;
+    std::optional<std::string> attended;
+    std::vector<std::string> actionsRun;
+    std::vector<std::pair<std::string, std::string>> innerLifeShown;
+    std::vector<CustomFlea> roster;
+    int quits = 0;
+    std::vector<std::pair<QWidget*, QSize>> stagesMade;
+
+    std::unique_ptr<TinkertentMenuBarController> make() {
+        return std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
+            .uiScale = 1.4,
+            .makeStage = [this](QWidget* parent, const QSize& size) -> QWidget* {
+                auto* stage = new QWidget(parent);
+                stage->setAutoFillBackground(true);
+                QPalette palette = stage->palette();
+                palette.setColor(QPalette::Window, QColor(40, 25, 8));
+                stage->setPalette(palette);
+                stagesMade.emplace_back(parent, size);
+                return stage;
+            },
+            .services =
+                {
+                    .decisionsInLast = [this](double seconds, Date now) -> std::int64_t {
+                        EXPECT_EQ(seconds, 60);
+                        EXPECT_EQ(now.secondsSinceReference, clock.now().secondsSinceReference);
+                        return linesInLastMinute;
+                    },
+                    .attendedFleaID = [this] { return attended; },
+                    .attendFlea = [this](const std::optional<std::string>& id) { attended = id; },
+                    .showInnerLife = [this](const std::string& id,
+                                            const std::string& name) { innerLifeShown.emplace_back(id, name); },
+                    .customFleas = [this] { return roster; },
+                    .hasAction = [](const std::string& name) { return name != MenuBarModel::kOpenDragDown; },
+                    .runAction = [this](const std::string& name) {
+                        actionsRun.push_back(name);
+                        return true;
+                    },
+                    .quit = [this] { ++quits; },
+                },
+            .clock = &clock,
+            .preferences = &*prefs,
+            .notifications = &center,
+        });
+    }
+};
+
+QAction* row(QMenu* menu, const QString& title) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == title) return action;
+    }
+    ADD_FAILURE() << "no row " << title.toStdString();
+    return nullptr;
+}
+
+// The screen's pixels in a rectangle (of the whole root window).
+QImage grab(const QRect& area) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+int pixelsLike(const QImage& image, const std::function<bool(const QColor&)>& like) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (like(image.pixelColor(x, y))) ++n;
+        }
+    }
+    return n;
+}
+
+int redPixels(const QImage& image) {
+    return pixelsLike(image, [](const QColor& c) { return c.red() > 170 && c.green() < 90 && c.blue() < 90; });
+}
+
+// The icon is in the tray where it says it is: the gold ticket shows at its place on the screen.
+bool iconOnScreen(QSystemTrayIcon* icon) {
+    if (!icon->isVisible() || icon->geometry().isEmpty()) return false;
+    return pixelsLike(grab(icon->geometry()), [](const QColor& c) {
+               return c.red() > 220 && c.green() > 170 && c.green() < 230 && c.blue() < 100;
+           }) > 20;
+}
+
+void click(const QPoint& at, int button) {
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click",
+                            std::to_string(button)}),
+              0);
+}
+
+TEST(MenuBarTrayTest, WithoutATrayHostTheIconStaysAwayAndTheStageIsStillMade) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray host runs in this test";
+    TrayFixture f;
+    auto controller = f.make();
+    EXPECT_FALSE(controller->trayAvailable());
+    EXPECT_FALSE(controller->showInTray());
+    EXPECT_FALSE(controller->statusItem()->isVisible());
+    ASSERT_EQ(f.stagesMade.size(), 1u) << "the popup's stage exists from launch, shown or not";
+    EXPECT_EQ(f.stagesMade[0], std::make_pair(controller->popover(), QSize(380, 150)));
+}
+
+TEST(MenuBarTrayTest, TheIconSitsInTheTrayWithTheCountDrawnIntoIt) {
+    TrayHost tray;
+    ASSERT_TRUE(tray.ready());
+    TrayFixture f;
+    auto controller = f.make();
+    QSystemTrayIcon* icon = controller->statusItem();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); }));
+    EXPECT_EQ(controller->activityTitle(), "");
+    EXPECT_EQ(icon->toolTip().toStdString(), "Tinkertent — open the tiny circus");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return redPixels(grab(icon->geometry())) == 0; }));
+
+    f.linesInLastMinute = 3;
+    controller->refreshActivityTitle();
+    EXPECT_EQ(controller->activityTitle(), " 3");
+    EXPECT_EQ(icon->toolTip().toStdString(), "Tinkertent — open the tiny circus (3)");
+    // What the user sees: a red badge has appeared on the ticket in the tray.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return redPixels(grab(icon->geometry())) > 10; }));
+    testsupport::screenshot("tray-count");
+}
+
+TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTheMenu) {
+    TrayHost tray;
+    ASSERT_TRUE(tray.ready());
+    TrayFixture f;
+    auto controller = f.make();
+    QSystemTrayIcon* icon = controller->statusItem();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); }));
+    QWidget* popover = controller->popover();
+    EXPECT_FALSE(popover->isVisible());
+
+    click(icon->geometry().center(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return popover->isVisible(); }));
+    EXPECT_EQ(popover->size(), QSize(380, 150)) << "whatever the interface scale";
+    EXPECT_EQ(controller->circusView()->parentWidget(), popover);
+    EXPECT_EQ(controller->circusView()->size(), QSize(380, 150));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.contains(popover->frameGeometry())) << "inside the screen";
+    EXPECT_GE(popover->y(), icon->geometry().bottom()) << "hanging below the tray at the top";
+    testsupport::screenshot("tray-popup");
+
+    // The click on the icon that closes the popup does not open it again.
+    click(icon->geometry().center(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !popover->isVisible(); }));
+    testsupport::runEventsFor(400ms);
+    EXPECT_FALSE(popover->isVisible());
+
+    click(icon->geometry().center(), 3);
+    QMenu* menu = controller->contextMenu();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
+    EXPECT_FALSE(popover->isVisible()) << "a right click never opens the popup";
+    EXPECT_EQ(controller->spotlightSubmenu()->actions().size(), 10) << "filled as the menu opened";
+    EXPECT_EQ(row(menu, "Turn on Menu Bar Mode")->isEnabled(), true);
+    testsupport::screenshot("tray-menu");
+    ASSERT_EQ(XServer::run({"xdotool", "key", "Escape"}), 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }));
+
+    // "Show Tinkertent" toggles the popup too.
+    testsupport::runEventsFor(400ms);
+    row(menu, "Show Tinkertent")->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return popover->isVisible(); }));
+    controller->togglePopover();
+    EXPECT_FALSE(popover->isVisible());
+}
+
+TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
+    TrayFixture f;
+    CustomFlea pip;
+    pip.id = Uuid::fromHalves(1, 1);
+    pip.name = "Pip";
+    CustomFlea gone;
+    gone.id = Uuid::fromHalves(2, 2);
+    gone.name = "Rose & Thorn";
+    f.roster = {pip, gone};
+    auto controller = f.make();
+    QMenu* menu = controller->contextMenu();
+    controller->menuWillOpen();
+
+    row(menu, "Recent thoughts…")->trigger();
+    EXPECT_TRUE(f.actionsRun.empty()) << "the work follows after the action returns";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.actionsRun.size() == 1; }));
+    EXPECT_EQ(f.actionsRun[0], ActionNames::toggleRecentThoughts);
+    EXPECT_FALSE(row(menu, "Drag-down log")->isEnabled()) << "nobody registered it";
+    EXPECT_EQ(row(menu, "Agent settings…")->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Comma));
+
+    // Spotlight: the custom Pip is its UUID, never the resident; the next opening ticks it alone.
+    row(controller->spotlightSubmenu(), "Pip (custom)")->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.attended.has_value(); }));
+    EXPECT_EQ(f.attended, pip.id.toString());
+    controller->menuWillOpen();
+    std::vector<QString> ticked;
+    for (QAction* a : controller->spotlightSubmenu()->actions()) {
+        if (a->isChecked()) ticked.push_back(a->text());
+    }
+    EXPECT_EQ(ticked, std::vector<QString>{"Pip (custom)"});
+    row(controller->spotlightSubmenu(), "(none)")->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !f.attended.has_value(); }));
+
+    // Inner life of a flea deleted after the menu opened: its id, and the name "Flea". A name with
+    // "&" shows as it is.
+    QAction* roseRow = row(controller->innerLifeSubmenu(), "Rose && Thorn (custom)");
+    f.roster = {pip};
+    roseRow->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !f.innerLifeShown.empty(); }));
+    EXPECT_EQ(f.innerLifeShown[0], std::make_pair(gone.id.toString(), std::string("Flea")));
+
+    // The mode switch stores the negation, posts the change and names the next switch.
+    int changes = 0;
+    f.center.addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION, [&](const Notification&) { ++changes; });
+    row(menu, "Turn on Menu Bar Mode")->trigger();
+    EXPECT_TRUE(f.prefs->boolValue(MENU_BAR_MODE_PREF_KEY));
+    EXPECT_EQ(changes, 1);
+    controller->menuWillOpen();
+    EXPECT_NE(row(menu, "Turn off Menu Bar Mode"), nullptr);
+
+    row(menu, "Quit Tinkertent")->trigger();
+    EXPECT_EQ(f.quits, 1);
+}
+
+// Counts the application's quit requests and swallows them, so the test program goes on.
+class QuitCounter : public QObject {
+public:
+    QuitCounter() { qApp->installEventFilter(this); }
+    ~QuitCounter() override { qApp->removeEventFilter(this); }
+    int quits = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            ++quits;
+            return true;
+        }
+        return false;
+    }
+};
+
+void showThenClose(QWidget& window) {
+    window.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
+    window.close();
+    testsupport::runEventsFor(200ms);
+}
+
+// Runs `body` inside the application's own event loop: only there does closing the last window
+// ask the application to quit.
+void insideExec(const std::function<void()>& body) {
+    QTimer::singleShot(0, qApp, [&body] {
+        body();
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+}
+
+TEST(MenuBarTrayTest, ClosingTheLastWindowNeverQuitsWhileTheProgramLivesInTheTray) {
+    QuitCounter counter;
+    QApplication::setQuitOnLastWindowClosed(true);
+    insideExec([&] {
+        // Without a tray the toolkit's rule holds: closing the last window asks to quit.
+        QWidget window;
+        showThenClose(window);
+        EXPECT_EQ(counter.quits, 1);
+    });
+    TrayHost tray;
+    ASSERT_TRUE(tray.ready());
+    TrayFixture f;
+    auto controller = f.make();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(controller->statusItem()); }));
+    insideExec([&] {
+        QWidget window;
+        showThenClose(window);
+        controller->togglePopover();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return controller->popover()->isVisible(); }));
+        controller->popover()->close();
+        testsupport::runEventsFor(200ms);
+    });
+    EXPECT_EQ(counter.quits, 1) << "no further quit";
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// ----- the delegate's part: hiding and showing the strip --------------------------------------
+
+class DelegateModeTest : public ::testing::Test {
+protected:
+    void SetUp() override { Preferences::standard().remove(MENU_BAR_MODE_PREF_KEY); }
+    void TearDown() override {
+        delegate.reset();
+        Preferences::standard().remove(MENU_BAR_MODE_PREF_KEY);
+    }
+    void launch() {
+        delegate = std::make_unique<AppDelegate>();
+        delegate->applicationDidFinishLaunching();
+    }
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheCircus) {
+    TrayHost tray;
+    ASSERT_TRUE(tray.ready());
+    Preferences::standard().set(MENU_BAR_MODE_PREF_KEY, true);
+    launch();
+    TransparentWindow* strip = delegate->window();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->isVisible()) << "the strip is made but not shown";
+    ASSERT_NE(delegate->circusView(), nullptr);
+    TinkertentMenuBarController* menuBar = delegate->menuBar();
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_TRUE(menuBar->statusItem()->isVisible());
+    auto* popupStage = dynamic_cast<TinkertentView*>(menuBar->circusView());
+    ASSERT_NE(popupStage, nullptr) << "the popup holds the second stage view";
+    EXPECT_EQ(popupStage->size(), QSize(380, 150));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(menuBar->statusItem()); }));
+    menuBar->togglePopover();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menuBar->popover()->isVisible(); }));
+    testsupport::runEventsFor(500ms);  // a few frames of the circus
+    testsupport::screenshot("mode-on-popup");
+    menuBar->togglePopover();
+
+    menuBar->contextMenu()->aboutToShow();
+    row(menuBar->contextMenu(), "Turn off Menu Bar Mode")->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return strip->isVisible(); }));
+    EXPECT_TRUE(menuBar->statusItem()->isVisible()) << "the tray stays in both modes";
+    testsupport::runEventsFor(500ms);
+    testsupport::screenshot("mode-off-strip");
+
+    menuBar->contextMenu()->aboutToShow();
+    row(menuBar->contextMenu(), "Turn on Menu Bar Mode")->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !strip->isVisible(); }));
+}
+
+TEST_F(DelegateModeTest, WithoutATrayTheModeIsRefusedAndTheStripStays) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    Preferences::standard().set(MENU_BAR_MODE_PREF_KEY, true);
+    ::testing::internal::CaptureStdout();
+    launch();
+    testsupport::runEventsFor(100ms);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    TransparentWindow* strip = delegate->window();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible()) << "nothing would show the circus otherwise";
+    EXPECT_FALSE(delegate->menuBar()->statusItem()->isVisible());
+    EXPECT_NE(out.find(MenuBarModel::kTrayRefusal), std::string::npos) << out;
+    EXPECT_TRUE(Preferences::standard().boolValue(MENU_BAR_MODE_PREF_KEY)) << "the user's choice is kept";
+
+    // Switching (by the preference and its notice, as the tray's menu would) still keeps it shown.
+    toggleMenuBarMode(Preferences::standard(), NotificationCenter::shared());
+    toggleMenuBarMode(Preferences::standard(), NotificationCenter::shared());
+    testsupport::runEventsFor(100ms);
+    EXPECT_TRUE(strip->isVisible());
+    testsupport::screenshot("no-tray-strip");
+}
+
+}  // namespace
+}  // namespace tinkertent
