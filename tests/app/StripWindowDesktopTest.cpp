@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -205,6 +206,68 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
     EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
     EXPECT_NE(events.find("\"kind\":\"device_session_start\""), std::string::npos);
+}
+
+// The process id written into the single-instance lock file.
+pid_t lockHolder(const fs::path& runtime) {
+    try {
+        return static_cast<pid_t>(std::stol(readFile(runtime / "tinkertent.lock")));
+    } catch (...) {
+        return -1;
+    }
+}
+
+TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    x.startHelper({"openbox"});
+    ASSERT_TRUE(waitFor([] { return output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; }));
+
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log);
+    ASSERT_TRUE(program.started());
+    std::string id;
+    ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
+    const pid_t first = lockHolder(home / "run");
+
+    // Right-click the close button, then Display scale > Scale 125% from the keyboard once the
+    // menu's window is up (it holds the keyboard while it is open).
+    const auto visibleWindows = [] {
+        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+        return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
+    };
+    const auto before = visibleWindows();
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
+                            "click", "3"}),
+              0);
+    ASSERT_TRUE(waitFor([&] { return visibleWindows() > before; }));
+    ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Down", "Down", "Right", "Down", "Down", "Return"}), 0);
+
+    // The old process quits; a new one holds the lock and lays the strip out at 1.25.
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    pid_t second = -1;
+    ASSERT_TRUE(waitFor([&] {
+        second = lockHolder(home / "run");
+        return second > 0 && second != first && !stripWindowId().empty();
+    })) << readFile(log);
+    ASSERT_TRUE(waitFor([&] {
+        const std::string info = output({"xwininfo", "-id", stripWindowId()});
+        return geometryValue(info, "Height") == 188 && geometryValue(info, "Absolute upper-left Y") == 612;
+    })) << output({"xwininfo", "-id", stripWindowId()});
+
+    // It quits like the first, and both sessions are in the log, each ended.
+    ::kill(second, SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return ::kill(second, 0) != 0; }));
+    const std::string events = readFile(home / "data" / "tinkertent" / "Troupe" / "events.jsonl");
+    std::size_t starts = 0, ends = 0;
+    std::istringstream lines(events);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"kind\":\"device_session_start\"") != std::string::npos) ++starts;
+        if (line.find("\"kind\":\"device_session_end\"") != std::string::npos) ++ends;
+    }
+    EXPECT_EQ(starts, 2u);
+    EXPECT_EQ(ends, 2u);
 }
 
 }  // namespace
