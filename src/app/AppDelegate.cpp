@@ -18,7 +18,11 @@
 #include "app/DiagnosticsExport.h"
 #include "app/SettingsWindow.h"
 #include "app/TransparentWindow.h"
+#include "flea/CustomFleaStore.h"
+#include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/input/InputMonitor.h"
+#include "stage/TinkertentView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Preferences.h"
 #include "troupe/store/TroupeStore.h"
@@ -54,6 +58,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
+    connectProcessInput();
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows
@@ -65,9 +70,37 @@ void AppDelegate::applicationDidFinishLaunching() {
     const QRectF strip(area.x(), area.y() + area.height() - 80 * uiScale_ - height, area.width(), height);
     window_ = std::make_unique<TransparentWindow>(strip.toAlignedRect());
 
+    const auto environment = SettingSources::process().environment;
+    const StageSettings stageSettings = StageSettings::fromEnvironment(
+        [&environment](std::string_view name) { return environment(std::string(name).c_str()); }, uiScale_,
+        static_cast<int>(resolvedTargetFPS()));
+    circusView_ = new TinkertentView({.size = window_->size(), .settings = stageSettings}, window_.get());
+    circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
+
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
     window_->present();
+}
+
+void AppDelegate::connectProcessInput() {
+    InputMonitor& input = InputMonitor::shared();
+    input.start();
+    input.addListener(
+        [](const InputKey& key, InputMonitor::Source) {
+            if (!key.superKey) CustomFleaStore::shared().addXPToAll(1);
+        },
+        [](const InputClick&, InputMonitor::Source) { CustomFleaStore::shared().addXPToAll(2); });
+    input.setHotkeyHandler([](char letter, InputMonitor::Source) {
+        const auto action = ActionNames::forHotkey(letter);
+        if (!action) return;
+        // Deferred to the next turn of the loop, as an action may open a window.
+        QTimer::singleShot(0, [letter, name = *action] {
+            if (!ActionRegistry::shared().run(name)) {
+                std::printf("ℹ️ Super+Shift+%c is not available yet: its window has not been built.\n", letter);
+                std::fflush(stdout);
+            }
+        });
+    });
 }
 
 void AppDelegate::runTroupeLaunchSteps() {
@@ -165,6 +198,7 @@ void AppDelegate::saveSettingsPanel() {
         SettingsModel::save(settingsWindow_->form(), Preferences::standard(), uiScale_, deterministicSeed_);
     deterministicMode_ = outcome.deterministicMode;
     deterministicSeed_ = outcome.deterministicSeed;
+    if (circusView_) circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     showStatusMessage("Settings saved", 0.62, 1.0, 0.62);
     closeSettingsPanel();
     if (outcome.relaunch) restartForDisplayScaleChange();
@@ -173,7 +207,9 @@ void AppDelegate::saveSettingsPanel() {
 void AppDelegate::exportDiagnosticsAction() {
     DiagnosticsRuntime runtime{.deterministicMode = deterministicMode_,
                                .deterministicSeed = deterministicSeed_,
-                               .uiScale = uiScale_};
+                               .uiScale = uiScale_,
+                               .viewWidth = circusView_ ? static_cast<double>(circusView_->width()) : 0,
+                               .viewHeight = circusView_ ? static_cast<double>(circusView_->height()) : 0};
     const auto file = DiagnosticsExport::write(runtime, SystemClock::shared(), getTinkertentDataDir(),
                                                SettingSources::process());
     if (file) {
@@ -186,6 +222,7 @@ void AppDelegate::exportDiagnosticsAction() {
 void AppDelegate::toggleDeterministicMode() {
     deterministicMode_ = !deterministicMode_;
     Preferences::standard().set(DETERMINISTIC_MODE_PREF_KEY, deterministicMode_);
+    if (circusView_) circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     showStatusMessage(deterministicMode_ ? "Deterministic mode ON" : "Deterministic mode OFF", 1.0, 0.93, 0.6);
 }
 
@@ -224,11 +261,8 @@ void AppDelegate::restartForDisplayScaleChange() {
 }
 
 void AppDelegate::showStatusMessage(const std::string& text, double r, double g, double b) {
-    // The stage shows status messages; without one there is nowhere to flash them.
-    (void)text;
-    (void)r;
-    (void)g;
-    (void)b;
+    // Without a stage (no screen at launch) there is nowhere to flash them.
+    if (circusView_) circusView_->showStatusMessage(text, Rgba{r, g, b, 1});
 }
 
 }  // namespace tinkertent

@@ -19,6 +19,7 @@ namespace tinkertent {
 
 class CloseButton;
 class SettingsWindow;
+class TinkertentView;
 class TransparentWindow;
 
 class AppDelegate : public QObject {
@@ -47,13 +48,17 @@ public:
     bool deterministicMode() const { return deterministicMode_; }
     std::int64_t deterministicSeed() const { return deterministicSeed_; }
     TransparentWindow* window() const { return window_.get(); }
+    TinkertentView* circusView() const { return circusView_; }
 
 private:
     void runTroupeLaunchSteps();
+    // Experience and hotkeys once per input event for the whole process, however many stages wind.
+    void connectProcessInput();
     void showStatusMessage(const std::string& text, double r, double g, double b);
 
     std::unique_ptr<TransparentWindow> window_;
     QPointer<CloseButton> closeButton_;
+    TinkertentView* circusView_ = nullptr;  // owned by the window
     std::unique_ptr<SettingsWindow> settingsWindow_;
     double uiScale_ = 1.0;
     bool deterministicMode_;

@@ -4,6 +4,7 @@
 
 #include "TinkertentChapterExport.h"
 #include "TinkertentShareCard.h"
+#include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 
 namespace tinkertent::TinkertentExports {
@@ -36,9 +37,9 @@ QCoro::Task<> saveShareCardFromHotkey(ExportContext context, Say say) {
 }
 
 void registerActions() {
-    ActionRegistry::shared().add(chapterExportAction,
+    ActionRegistry::shared().add(ActionNames::chapterExport,
                                  [] { start(exportChapterFromHotkey(ExportContext::standard(), printLine)); });
-    ActionRegistry::shared().add(shareCardAction,
+    ActionRegistry::shared().add(ActionNames::shareCard,
                                  [] { start(saveShareCardFromHotkey(ExportContext::standard(), printLine)); });
 }
 

@@ -13,8 +13,6 @@
 
 namespace tinkertent::TinkertentExports {
 
-inline constexpr const char* chapterExportAction = "chapterExport";
-inline constexpr const char* shareCardAction = "shareCard";
 // A day with fewer spoken lines than this is not saved at quit.
 inline constexpr std::size_t minLinesForQuitChapter = 3;
 

@@ -48,7 +48,11 @@ json toFileJson(const PrefValue& value) {
             } else if constexpr (std::is_same_v<T, Bytes>) {
                 return json{{"$bytes", base64Encode(v)}};
             } else if constexpr (std::is_same_v<T, Date>) {
-                return json{{"$date", v.secondsSinceReference}};
+                // A non-finite instant takes the text form of a non-finite number, so the file
+                // reads back; a null would make the whole file unreadable.
+                const double t = v.secondsSinceReference;
+                if (std::isfinite(t)) return json{{"$date", t}};
+                return json{{"$date", std::isnan(t) ? "nan" : (t > 0 ? "inf" : "-inf")}};
             } else if constexpr (std::is_same_v<T, PrefList>) {
                 json out = json::array();
                 for (const auto& e : v) out.push_back(toFileJson(e));
@@ -93,16 +97,24 @@ std::optional<PrefValue> fromFileJson(const json& j) {
                     if (!b) return std::nullopt;
                     return PrefValue(std::move(*b));
                 }
+                // "nan", "inf" and "-inf" stand for the numbers JSON cannot hold.
+                const auto nonFinite = [](const json& text) -> std::optional<double> {
+                    const std::string s = text.is_string() ? text.get<std::string>() : "";
+                    if (s == "nan") return std::nan("");
+                    if (s == "inf") return HUGE_VAL;
+                    if (s == "-inf") return -HUGE_VAL;
+                    return std::nullopt;
+                };
                 if (key == "$date") {
-                    if (!inner.is_number()) return std::nullopt;
-                    return PrefValue(Date::fromReference(inner.get<double>()));
+                    if (inner.is_number()) return PrefValue(Date::fromReference(inner.get<double>()));
+                    const auto t = nonFinite(inner);
+                    if (!t) return std::nullopt;
+                    return PrefValue(Date::fromReference(*t));
                 }
                 if (key == "$double") {
-                    const std::string s = inner.is_string() ? inner.get<std::string>() : "";
-                    if (s == "nan") return PrefValue(std::nan(""));
-                    if (s == "inf") return PrefValue(HUGE_VAL);
-                    if (s == "-inf") return PrefValue(-HUGE_VAL);
-                    return std::nullopt;
+                    const auto d = nonFinite(inner);
+                    if (!d) return std::nullopt;
+                    return PrefValue(*d);
                 }
             }
             PrefMap out;

@@ -130,9 +130,11 @@ std::string networkErrorName(QNetworkReply::NetworkError error) {
 
 // A failure below HTTP (connection, TLS, proxy, protocol), as opposed to one Qt derives from the
 // status code.
-bool isTransportError(QNetworkReply::NetworkError error) {
+// Errors below the HTTP layer (connection, TLS, proxy). A protocol error (300s) with an answered
+// status is the server's answer: Qt files a 400, for one, under its protocol errors.
+bool isTransportError(QNetworkReply::NetworkError error, int status) {
     const int code = static_cast<int>(error);
-    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+    return (code >= 1 && code < 200) || (code >= 300 && code < 400 && status == 0);
 }
 
 // One exchange: what came back, or why nothing usable did.
@@ -251,7 +253,7 @@ QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& o
     } else if (tooLarge) {
         result.error = errorOf(HttpError::Kind::tooLarge, "too large: the answer from " + host + " passed " +
                                                               std::to_string(out.maxBodyBytes) + " bytes");
-    } else if (status == 0 || isTransportError(networkError)) {
+    } else if (status == 0 || isTransportError(networkError, status)) {
         result.error = errorOf(HttpError::Kind::transport,
                                "transport: the exchange with " + host + " failed (" + networkErrorName(networkError) + ")");
     } else {

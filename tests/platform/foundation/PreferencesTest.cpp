@@ -42,6 +42,8 @@ TEST_F(PreferencesTest, EveryTypeSurvivesASaveAndReload) {
         {"bytes", Bytes{0, 1, 2, 0xFF, '[', '"'}},
         {"bytes-empty", Bytes{}},
         {"date", Date::fromReference(123456.789)},
+        {"date-far-future", Date::fromReference(HUGE_VAL)},
+        {"date-nan", Date::fromReference(std::nan(""))},
         {"list", PrefList{PrefValue(1), PrefValue("two"), PrefValue(PrefList{})}},
         {"map", nested},
     };
@@ -57,6 +59,8 @@ TEST_F(PreferencesTest, EveryTypeSurvivesASaveAndReload) {
         ASSERT_TRUE(got) << k;
         if (k == "nan") {
             EXPECT_TRUE(got->is<double>() && std::isnan(*got->get<double>()));
+        } else if (k == "date-nan") {
+            EXPECT_TRUE(got->is<Date>() && std::isnan(got->get<Date>()->secondsSinceReference));
         } else {
             EXPECT_EQ(*got, v) << k;
         }

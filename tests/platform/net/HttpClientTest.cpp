@@ -183,6 +183,18 @@ TEST_F(HttpClientTest, AStatusErrorCarriesAShortExcerptWithoutTheCredentials) {
     EXPECT_EQ(portal.error().bodyExcerpt.rfind("<!DOCTYPE html>", 0), 0u);
 }
 
+TEST_F(HttpClientTest, EveryAnsweredStatusIsAStatusErrorWithItsBody) {
+    // Qt files some answers under its protocol errors (400 among them); the server still answered.
+    for (const int status : {400, 404, 405, 409, 413, 422, 429, 500, 501, 502}) {
+        server.answer("POST", "/answer", {.status = status, .body = R"({"error":"nope"})", .contentType = "application/json"});
+        const auto r = send({.method = "POST", .url = server.url("/answer"), .body = "{}"});
+        ASSERT_FALSE(r.ok()) << status;
+        EXPECT_EQ(r.error().kind, Kind::status) << status;
+        EXPECT_EQ(r.error().status, status);
+        EXPECT_EQ(r.error().bodyExcerpt, R"({"error":"nope"})") << status;
+    }
+}
+
 TEST_F(HttpClientTest, ABodyPastTheCapEndsTheRequest) {
     server.answerLarge("GET", "/big", 64 * 1024);
     server.stream("GET", "/endless", {.pieces = {std::string(1024, 'y') + "\n"}, .gap = 1ms, .repeatUntilClosed = true});

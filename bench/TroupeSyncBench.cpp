@@ -1,0 +1,215 @@
+// Cloud sync through a real PostgreSQL: pushing queued events in batches, pulling pages into a
+// store, and the time from one device's push to the event in another device's store through the
+// subscription. Started without a server, the program runs itself again beside one of its own
+// (tests/support/with-postgres.sh), so `make bench` needs nothing more.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "troupe/sync/TroupeCloudTransport.h"
+#include "troupe/sync/TroupeSync.h"
+
+using namespace tinkertent;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Date kNow = *parseISO8601("2025-01-31T09:15:00Z");
+const Uuid kFlea = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+void superuser(const std::string& sql) {
+    const std::string conninfo = "host=" + env("TT_PG_SOCKET_DIR") + " port=" + env("TT_PG_PORT") + " dbname=postgres user=postgres";
+    PGconn* c = PQconnectdb(conninfo.c_str());
+    PQclear(PQexec(c, sql.c_str()));
+    PQfinish(c);
+}
+
+// A fresh database owned by a role with a password, as the program would use it.
+std::string freshSetting() {
+    static int counter = 0;
+    if (counter == 0) superuser("CREATE ROLE troupe_bench LOGIN PASSWORD 'bench-pw'");
+    const std::string db = "bench_" + std::to_string(++counter);
+    superuser("CREATE DATABASE " + db + " OWNER troupe_bench");
+    return "host=127.0.0.1 port=" + env("TT_PG_PORT") + " dbname=" + db + " user=troupe_bench password=bench-pw";
+}
+
+int rowsIn(const std::string& setting) {
+    const std::string db = setting.substr(setting.find("dbname=") + 7, setting.find(' ', setting.find("dbname=")) - setting.find("dbname=") - 7);
+    const std::string conninfo = "host=" + env("TT_PG_SOCKET_DIR") + " port=" + env("TT_PG_PORT") + " dbname=" + db + " user=postgres";
+    PGconn* c = PQconnectdb(conninfo.c_str());
+    PGresult* r = PQexec(c, "SELECT count(*) FROM troupe_records");
+    const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r, 0, 0)) : -1;
+    PQclear(r);
+    PQfinish(c);
+    return n;
+}
+
+template <class F>
+bool runUntil(F&& done, std::chrono::seconds deadline = std::chrono::seconds(600)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+struct Device {
+    // Every queued event pushed (the queue fills when the loop first runs).
+    bool drained() const { return sync.lastPushTs() && sync.pendingPushCount() == 0 && !sync.isPushRunning(); }
+
+    explicit Device(const std::string& setting)
+        : dir(fs::temp_directory_path() / ("tt-sync-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++count))),
+          clock(kNow),
+          prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"), [](const std::string&) {}),
+          store(TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
+                TroupeStore::Options{dir / "Troupe", Uuid::random(), std::nullopt}),
+          transport(TroupeCloudTransport::fromSettingText(setting)),
+          sync(TroupeSync::Services{.store = &store, .transport = transport, .notifications = &centre, .clock = &clock}) {}
+    ~Device() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void append(int n) {
+        for (int i = 0; i < n; ++i) (void)store.appendKind(TroupePayload::xpEarned(kFlea, i + 1, TroupeXPSource::practice));
+    }
+
+    static inline int count = 0;
+    fs::path dir;
+    ManualClock clock;
+    Preferences prefs;
+    NotificationCenter centre;
+    TroupeStore store;
+    std::shared_ptr<TroupeCloudTransport> transport;
+    TroupeSync sync;
+};
+
+void BM_PushQueuedEvents(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string setting = freshSetting();
+        Device device(setting);
+        device.append(n);  // queued; nothing goes out before the loop runs
+        state.ResumeTiming();
+        if (!runUntil([&] { return device.drained(); })) state.SkipWithError("the queue did not drain");
+        state.PauseTiming();
+        if (rowsIn(setting) != n) state.SkipWithError("the database does not hold every event once");
+        state.ResumeTiming();
+    }
+    state.counters["events/s"] = benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PushQueuedEvents)->Arg(10'000)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PullPagesIntoAStore(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string setting = freshSetting();
+    {
+        Device writer(setting);
+        writer.append(n);
+        runUntil([&] { return writer.drained(); });
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Device reader(setting);
+        int lastPage = -1;
+        QObject::connect(&reader.sync, &TroupeSync::pullEnded, [&](int records) { lastPage = records; });
+        state.ResumeTiming();
+        while (reader.store.snapshot().eventCount < n) {
+            lastPage = -1;
+            reader.sync.pullNow();
+            if (!runUntil([&] { return lastPage >= 0; }) || lastPage == 0) {
+                state.SkipWithError("the pull stopped short");
+                break;
+            }
+        }
+    }
+    state.counters["events/s"] = benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PullPagesIntoAStore)->Arg(10'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the end of one device's push to the event in the other device's store, through NOTIFY.
+void BM_NotifyToPulledLatency(benchmark::State& state) {
+    const std::string setting = freshSetting();
+    Device a(setting);
+    Device b(setting);
+    bool again = false;
+    b.transport->observeChanges([&] {
+        if (b.sync.isPullRunning()) {
+            again = true;
+        } else {
+            b.sync.pullNow();
+        }
+    });
+    QObject::connect(&b.sync, &TroupeSync::pullEnded, [&](int) {
+        if (again) {
+            again = false;
+            b.sync.pullNow();
+        }
+    });
+    b.sync.ensureSubscription();
+    b.sync.pullNow();
+    runUntil([&] { return b.sync.lastPullTs().has_value(); });
+
+    std::vector<double> samples;
+    std::chrono::steady_clock::time_point pushed;
+    QObject::connect(&a.sync, &TroupeSync::changed, [&] {
+        if (a.sync.pendingPushCount() == 0 && a.sync.state() == TroupeSyncState::idle()) pushed = std::chrono::steady_clock::now();
+    });
+    for (auto _ : state) {
+        const auto target = b.store.snapshot().eventCount + 1;
+        a.append(1);
+        if (!runUntil([&] { return b.store.snapshot().eventCount >= target; }, std::chrono::seconds(30))) {
+            state.SkipWithError("the event did not arrive");
+            break;
+        }
+        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pushed).count());
+        runUntil([&] { return !a.sync.isPushRunning() && !b.sync.isPullRunning(); });
+    }
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+}
+BENCHMARK(BM_NotifyToPulledLatency)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("TT_PG_PORT") == nullptr) {
+        // Beside a server of our own.
+        std::vector<char*> args;
+        std::string wrapper = TT_WITH_POSTGRES;
+        args.push_back(wrapper.data());
+        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+        args.push_back(nullptr);
+        std::string self = fs::read_symlink("/proc/self/exe");
+        args[1] = self.data();
+        ::execv(wrapper.c_str(), args.data());
+        return 127;
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,450 @@
+#include "PgConnection.h"
+
+#include <arpa/inet.h>
+#include <libpq-fe.h>
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace tinkertent {
+namespace {
+
+std::vector<std::string> splitList(const std::optional<std::string>& text) {
+    std::vector<std::string> parts;
+    if (!text) return parts;
+    std::string current;
+    for (char c : *text) {
+        if (c == ',') {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+bool isAddressLiteral(const std::string& host) {
+    in6_addr buffer{};
+    return ::inet_pton(AF_INET, host.c_str(), &buffer) == 1 || ::inet_pton(AF_INET6, host.c_str(), &buffer) == 1;
+}
+
+// A host entry libpq would have to look up itself (a name, not a socket or an address).
+bool needsLookup(const std::string& host) {
+    return !host.empty() && host.front() != '/' && host.front() != '@' && !isAddressLiteral(host);
+}
+
+std::string firstLine(std::string_view text) {
+    while (!text.empty() && (text.front() == '\n' || text.front() == ' ')) text.remove_prefix(1);
+    const auto end = text.find('\n');
+    return std::string(text.substr(0, end));
+}
+
+bool isSqlStateChar(char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'Z'); }
+
+PgResult readResult(const PGresult* r) {
+    PgResult out;
+    const int rows = ::PQntuples(r);
+    const int columns = ::PQnfields(r);
+    out.rows.reserve(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        PgResult::Row row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            if (::PQgetisnull(r, i, c)) {
+                row.emplace_back(std::nullopt);
+            } else {
+                row.emplace_back(std::string(::PQgetvalue(r, i, c), static_cast<std::size_t>(::PQgetlength(r, i, c))));
+            }
+        }
+        out.rows.push_back(std::move(row));
+    }
+    const char* affected = ::PQcmdTuples(const_cast<PGresult*>(r));
+    if (affected != nullptr && *affected != '\0') {
+        std::from_chars(affected, affected + std::char_traits<char>::length(affected), out.affectedRows);
+    }
+    return out;
+}
+
+PgError resultError(const PGresult* r) {
+    PgError e;
+    if (const char* state = ::PQresultErrorField(r, PG_DIAG_SQLSTATE)) e.sqlState = state;
+    if (const char* primary = ::PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) {
+        e.message = primary;
+    } else {
+        e.message = firstLine(::PQresultErrorMessage(r));
+    }
+    return e;
+}
+
+}  // namespace
+
+PgConnection::PgConnection(PgConnectionSettings settings) : PgConnection(std::move(settings), Timing()) {}
+
+PgConnection::PgConnection(PgConnectionSettings settings, Timing timing, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), timing_(timing), relistenDelayMs_(timing.relistenFirstDelayMs) {
+    deadline_ = new QTimer(this);
+    deadline_->setSingleShot(true);
+    connect(deadline_, &QTimer::timeout, this, [this] {
+        failConnection(PgError{.sqlState = {},
+                               .message = state_ == State::ready ? "the troupe database did not answer in time"
+                                                                 : "the troupe database could not be reached in time",
+                               .connectionLost = true});
+    });
+    relisten_ = new QTimer(this);
+    relisten_->setSingleShot(true);
+    connect(relisten_, &QTimer::timeout, this, [this] {
+        if (state_ == State::idle && !channels_.empty()) startConnect();
+    });
+}
+
+PgConnection::~PgConnection() { closeConnection(); }
+
+void PgConnection::query(std::string sql, Params params, Done done) {
+    queue_.push_back(Pending{.sql = std::move(sql), .params = std::move(params), .done = std::move(done)});
+    QTimer::singleShot(0, this, [this] { pump(); });
+}
+
+void PgConnection::listen(const std::string& quotedChannel, Done done) {
+    if (std::find(channels_.begin(), channels_.end(), quotedChannel) == channels_.end()) {
+        channels_.push_back(quotedChannel);
+    }
+    query("LISTEN " + quotedChannel, {}, std::move(done));
+}
+
+void PgConnection::disconnectFromServer() {
+    if (state_ == State::idle) return;
+    failConnection(PgError{.sqlState = {}, .message = "the connection was closed", .connectionLost = true});
+}
+
+void PgConnection::pump() {
+    if (state_ == State::idle) {
+        if (!queue_.empty()) startConnect();
+        return;
+    }
+    if (state_ != State::ready || inFlight_ || queue_.empty()) return;
+    Pending next = std::move(queue_.front());
+    queue_.pop_front();
+    send(std::move(next));
+}
+
+// ----- connecting ----------------------------------------------------------------------------------
+
+void PgConnection::startConnect() {
+    relisten_->stop();
+    state_ = State::resolving;
+    deadline_->start(timing_.connectTimeoutMs);
+    resolvedAddresses_.assign(splitList(settings_.value("host")).size(), std::string());
+    resolveNext(0);
+}
+
+void PgConnection::resolveNext(std::size_t index) {
+    const auto hosts = splitList(settings_.value("host"));
+    const auto addresses = splitList(settings_.value("hostaddr"));
+    for (; index < hosts.size(); ++index) {
+        const bool hasAddress = index < addresses.size() && !addresses[index].empty();
+        if (!hasAddress && needsLookup(hosts[index])) break;
+    }
+    if (index >= hosts.size()) {
+        beginLibpq();
+        return;
+    }
+    QHostInfo::lookupHost(QString::fromStdString(hosts[index]), this, [this, index](const QHostInfo& info) {
+        if (state_ != State::resolving) return;  // the attempt ended meanwhile
+        const auto found = info.addresses();
+        if (info.error() != QHostInfo::NoError || found.isEmpty()) {
+            failConnection(PgError{.sqlState = {},
+                                   .message = "the troupe database's host name could not be resolved",
+                                   .connectionLost = true});
+            return;
+        }
+        // An IPv4 address first, as libpq would try it.
+        auto chosen = std::find_if(found.begin(), found.end(), [](const QHostAddress& a) {
+            return a.protocol() == QAbstractSocket::IPv4Protocol;
+        });
+        resolvedAddresses_[index] = (chosen != found.end() ? *chosen : found.front()).toString().toStdString();
+        resolveNext(index + 1);
+    });
+}
+
+void PgConnection::beginLibpq() {
+    std::vector<std::pair<std::string, std::string>> parameters;
+    const bool anyResolved = std::any_of(resolvedAddresses_.begin(), resolvedAddresses_.end(),
+                                         [](const std::string& a) { return !a.empty(); });
+    if (anyResolved) {
+        // Connect to the addresses Qt found; the names stay for TLS's check of the certificate.
+        const auto given = splitList(settings_.value("hostaddr"));
+        std::string list;
+        for (std::size_t i = 0; i < resolvedAddresses_.size(); ++i) {
+            if (i > 0) list += ',';
+            list += (i < given.size() && !given[i].empty()) ? given[i] : resolvedAddresses_[i];
+        }
+        for (const auto& kv : settings_.parameters) {
+            if (kv.first != "hostaddr") parameters.push_back(kv);
+        }
+        parameters.emplace_back("hostaddr", list);
+    } else {
+        parameters = settings_.parameters;
+    }
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    for (const auto& [k, v] : parameters) {
+        keys.push_back(k.c_str());
+        values.push_back(v.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+
+    conn_ = ::PQconnectStartParams(keys.data(), values.data(), 0);
+    if (conn_ == nullptr) {
+        failConnection(PgError{.sqlState = {}, .message = "out of memory", .connectionLost = true});
+        return;
+    }
+    ::PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);  // puts the SQLSTATE into connection errors
+    // Server notices (a shutdown warning, schema notes) are not the program's console lines.
+    ::PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    if (::PQstatus(conn_) == CONNECTION_BAD) {
+        failConnection(connectionError(::PQerrorMessage(conn_)));
+        return;
+    }
+    state_ = State::connecting;
+    watchSocket(false, true);  // libpq's rule: start as if polling asked to write
+}
+
+void PgConnection::pollConnect() {
+    switch (::PQconnectPoll(conn_)) {
+    case PGRES_POLLING_FAILED:
+        failConnection(connectionError(::PQerrorMessage(conn_)));
+        return;
+    case PGRES_POLLING_OK:
+        connected();
+        return;
+    case PGRES_POLLING_WRITING:
+        watchSocket(false, true);
+        return;
+    default:
+        watchSocket(true, false);
+        return;
+    }
+}
+
+void PgConnection::connected() {
+    deadline_->stop();
+    ::PQsetnonblocking(conn_, 1);
+    ::PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
+    state_ = State::ready;
+    ++generation_;
+    relistenDelayMs_ = timing_.relistenFirstDelayMs;
+    watchSocket(true, false);
+
+    std::vector<Pending> first;
+    for (const SetupStep& step : setup_) first.push_back(Pending{.sql = step.sql, .setup = true, .check = step.check});
+    const bool restored = hadListeningConnection_ && !channels_.empty();
+    for (const std::string& channel : channels_) first.push_back(Pending{.sql = "LISTEN " + channel, .setup = true});
+    if (restored) {
+        first.back().done = [this](const Result<PgResult, PgError>& r) {
+            if (r) emit resubscribed();
+        };
+    }
+    if (!channels_.empty()) hadListeningConnection_ = true;
+    queue_.insert(queue_.begin(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
+    pump();
+}
+
+// The libpq text of a failed connection, as an error: the SQLSTATE that verbose messages carry
+// ("FATAL:  28P01: password authentication failed ..."), and the line that says what happened.
+PgError PgConnection::connectionError(const std::string& text) const {
+    PgError e{.sqlState = {}, .message = {}, .connectionLost = true};
+    for (std::size_t at = text.find(":  "); at != std::string::npos; at = text.find(":  ", at + 1)) {
+        const std::size_t code = at + 3;
+        if (code + 6 <= text.size() && std::all_of(text.begin() + static_cast<long>(code), text.begin() + static_cast<long>(code + 5), isSqlStateChar) &&
+            text[code + 5] == ':') {
+            e.sqlState = text.substr(code, 5);
+            e.message = firstLine(std::string_view(text).substr(code + 6));
+            break;
+        }
+    }
+    if (e.message.empty()) e.message = firstLine(text);
+    if (e.sqlState.empty() && conn_ != nullptr && ::PQconnectionNeedsPassword(conn_)) {
+        e.sqlState = "28000";  // the server wants a password the setting does not give
+    }
+    e.message = settings_.redact(e.message);
+    return e;
+}
+
+// ----- statements ----------------------------------------------------------------------------------
+
+void PgConnection::send(Pending p) {
+    std::vector<const char*> values;
+    values.reserve(p.params.size());
+    for (const auto& v : p.params) values.push_back(v ? v->c_str() : nullptr);
+    inFlight_ = std::move(p);
+    collected_ = {};
+    collectedError_.reset();
+    if (!::PQsendQueryParams(conn_, inFlight_->sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                             nullptr, nullptr, 0)) {
+        failConnection(connectionError(::PQerrorMessage(conn_)));
+        return;
+    }
+    deadline_->start(timing_.statementTimeoutMs);
+    onWritable();
+}
+
+void PgConnection::onWritable() {
+    const int flushed = ::PQflush(conn_);
+    if (flushed < 0) {
+        failConnection(connectionError(::PQerrorMessage(conn_)));
+        return;
+    }
+    watchSocket(true, flushed == 1);
+}
+
+void PgConnection::onReadable() {
+    if (!::PQconsumeInput(conn_) || ::PQstatus(conn_) == CONNECTION_BAD) {
+        failConnection(connectionError(::PQerrorMessage(conn_)));
+        return;
+    }
+    QPointer<PgConnection> self(this);
+    if (inFlight_) finishStatement();
+    // Reading a statement's answer can also take in notifications that came behind it; the
+    // socket then has nothing more to say, so they are handed on now.
+    if (self && conn_ != nullptr) drainNotifications();
+}
+
+void PgConnection::drainNotifications() {
+    QPointer<PgConnection> self(this);
+    while (conn_ != nullptr) {
+        PGnotify* n = ::PQnotifies(conn_);
+        if (n == nullptr) return;
+        const QString channel = QString::fromUtf8(n->relname);
+        const QString payload = QString::fromUtf8(n->extra);
+        ::PQfreemem(n);
+        emit notified(channel, payload);
+        if (!self) return;
+    }
+}
+
+void PgConnection::finishStatement() {
+    while (!::PQisBusy(conn_)) {
+        PGresult* r = ::PQgetResult(conn_);
+        if (r == nullptr) break;
+        const ExecStatusType status = ::PQresultStatus(r);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            if (!collectedError_) collected_ = readResult(r);
+        } else if (!collectedError_) {
+            collectedError_ = resultError(r);
+        }
+        ::PQclear(r);
+    }
+    if (::PQisBusy(conn_)) return;  // the rest of the answer is still on its way
+    if (::PQstatus(conn_) == CONNECTION_BAD) {
+        PgError e = collectedError_ ? *collectedError_ : connectionError(::PQerrorMessage(conn_));
+        e.connectionLost = true;
+        failConnection(std::move(e));
+        return;
+    }
+    deadline_->stop();
+    Pending done = std::move(*inFlight_);
+    inFlight_.reset();
+    std::optional<PgError> error = std::move(collectedError_);
+    collectedError_.reset();
+    if (error) error->message = settings_.redact(error->message);
+
+    QPointer<PgConnection> self(this);
+    if (done.setup) {
+        std::optional<PgError> refused = error;
+        if (!refused && done.check) refused = done.check(collected_);
+        if (!self) return;
+        if (refused) {
+            failConnection(*refused);
+            return;
+        }
+        if (done.done) done.done(std::move(collected_));
+    } else if (done.done) {
+        if (error) {
+            done.done(fail(std::move(*error)));
+        } else {
+            done.done(std::move(collected_));
+        }
+    }
+    if (!self) return;
+    pump();
+}
+
+// ----- the socket and failures ---------------------------------------------------------------------
+
+void PgConnection::watchSocket(bool read, bool write) {
+    const int fd = ::PQsocket(conn_);
+    if (fd != socketFd_) {
+        dropNotifiers();
+        socketFd_ = fd;
+        if (fd < 0) return;
+        readNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(readNotifier_, &QSocketNotifier::activated, this, [this] {
+            if (state_ == State::connecting) {
+                pollConnect();
+            } else if (state_ == State::ready) {
+                onReadable();
+            }
+        });
+        writeNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+        connect(writeNotifier_, &QSocketNotifier::activated, this, [this] {
+            if (state_ == State::connecting) {
+                pollConnect();
+            } else if (state_ == State::ready) {
+                onWritable();
+            }
+        });
+    }
+    readNotifier_->setEnabled(read);
+    writeNotifier_->setEnabled(write);
+}
+
+void PgConnection::dropNotifiers() {
+    for (QSocketNotifier** n : {&readNotifier_, &writeNotifier_}) {
+        if (*n == nullptr) continue;
+        (*n)->setEnabled(false);
+        (*n)->disconnect(this);
+        (*n)->deleteLater();
+        *n = nullptr;
+    }
+    socketFd_ = -1;
+}
+
+void PgConnection::closeConnection() {
+    dropNotifiers();
+    if (conn_ != nullptr) ::PQfinish(conn_);
+    conn_ = nullptr;
+    state_ = State::idle;
+    deadline_->stop();
+}
+
+void PgConnection::failConnection(PgError error) {
+    closeConnection();
+    error.message = settings_.redact(error.message);
+    std::vector<Pending> failed;
+    if (inFlight_) failed.push_back(std::move(*inFlight_));
+    inFlight_.reset();
+    collectedError_.reset();
+    for (auto& p : queue_) failed.push_back(std::move(p));
+    queue_.clear();
+    if (!channels_.empty()) {
+        relisten_->start(relistenDelayMs_);
+        relistenDelayMs_ = std::min(relistenDelayMs_ * 2, timing_.relistenMaxDelayMs);
+    }
+    QPointer<PgConnection> self(this);
+    for (Pending& p : failed) {
+        if (p.done) p.done(fail(error));
+        if (!self) return;
+    }
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,149 @@
+#pragma once
+// One connection to the cloud database (PostgreSQL), driven from the Qt main loop so that nothing
+// waits for the server: libpq's non-blocking calls, its socket watched by a QSocketNotifier, host
+// names looked up by Qt before libpq is asked to connect (libpq would otherwise resolve them
+// synchronously).
+//
+// Thread contract: create, use and destroy on the main thread (the thread of its event loop).
+//
+// Statements run one at a time in the order they were queued. Every value goes in as a text
+// parameter ($1, $2, ...); the statement text itself is always a constant of the caller's.
+// A connection is made when the first statement is queued; when it breaks, the statement in
+// flight and the queued ones fail (nothing is sent twice by this class) and the next statement
+// makes a new one. Channels being listened to are listened to again on every new connection, and
+// a broken connection that listens is made again by itself, with a capped back-off.
+//
+// Completion callbacks run on the main thread, never inside `query`. A callback may destroy the
+// connection; callbacks not yet called are then dropped.
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cloud/PgConnectionSettings.h"
+#include "platform/foundation/Result.h"
+
+class QSocketNotifier;
+class QTimer;
+struct pg_conn;
+
+namespace tinkertent {
+
+struct PgError {
+    std::string sqlState = {};    // the server's five-character code; empty when there is none
+    std::string message = {};     // one line, without the password
+    bool connectionLost = false;  // no connection could be made, or it broke under the statement
+
+    bool operator==(const PgError&) const = default;
+};
+
+struct PgResult {
+    using Row = std::vector<std::optional<std::string>>;  // text form of each column; none for NULL
+    std::vector<Row> rows;
+    std::int64_t affectedRows = 0;
+};
+
+class PgConnection : public QObject {
+    Q_OBJECT
+
+public:
+    using Params = std::vector<std::optional<std::string>>;
+    using Done = std::function<void(Result<PgResult, PgError>)>;
+    // A statement run first on every new connection; `check` may refuse its answer, which fails
+    // the connection attempt with that error.
+    struct SetupStep {
+        std::string sql = {};
+        std::function<std::optional<PgError>(const PgResult&)> check = {};
+    };
+    struct Timing {
+        int connectTimeoutMs = 10'000;
+        int statementTimeoutMs = 30'000;
+        int relistenFirstDelayMs = 500;   // doubles after every failed attempt ...
+        int relistenMaxDelayMs = 30'000;  // ... up to this
+    };
+
+    explicit PgConnection(PgConnectionSettings settings);
+    PgConnection(PgConnectionSettings settings, Timing timing, QObject* parent = nullptr);
+    ~PgConnection() override;
+
+    const PgConnectionSettings& settings() const { return settings_; }
+
+    void query(std::string sql, Params params, Done done);
+
+    void setSessionSetup(std::vector<SetupStep> steps) { setup_ = std::move(steps); }
+
+    // Listens on a channel (a quoted identifier, a constant of the caller's) from now on.
+    void listen(const std::string& quotedChannel, Done done);
+
+    bool isConnected() const { return state_ == State::ready; }
+    // Counts the connections made so far.
+    std::uint64_t generation() const { return generation_; }
+
+    // Closes the connection; queued statements fail as if it had broken.
+    void disconnectFromServer();
+
+signals:
+    // A NOTIFY on a channel listened to.
+    void notified(const QString& channel, const QString& payload);
+    // Listening started again on a new connection after a broken one: notifications sent in
+    // between were missed.
+    void resubscribed();
+
+private:
+    enum class State { idle, resolving, connecting, ready };
+    struct Pending {
+        std::string sql = {};
+        Params params = {};
+        Done done = {};
+        bool setup = false;  // a setup step: a failure fails the connection attempt
+        std::function<std::optional<PgError>(const PgResult&)> check = {};
+    };
+
+    void pump();
+    void startConnect();
+    void resolveNext(std::size_t index);
+    void beginLibpq();
+    void pollConnect();
+    void connected();
+    void send(Pending p);
+    void onReadable();
+    void onWritable();
+    void finishStatement();
+    void drainNotifications();
+    void dropNotifiers();
+    void failConnection(PgError error);
+    void watchSocket(bool read, bool write);
+    void closeConnection();
+    PgError connectionError(const std::string& libpqMessage) const;
+
+    PgConnectionSettings settings_;
+    Timing timing_;
+    std::vector<SetupStep> setup_;
+    std::vector<std::string> channels_;
+    std::vector<std::string> resolvedAddresses_;  // one per host entry; empty when not looked up
+
+    State state_ = State::idle;
+    pg_conn* conn_ = nullptr;
+    int socketFd_ = -1;
+    QSocketNotifier* readNotifier_ = nullptr;   // children; dropped with deleteLater, since they
+    QSocketNotifier* writeNotifier_ = nullptr;  // may be dropped from their own signal
+    QTimer* deadline_ = nullptr;
+    QTimer* relisten_ = nullptr;
+    int relistenDelayMs_ = 0;
+    bool hadListeningConnection_ = false;
+
+    std::deque<Pending> queue_;
+    std::optional<Pending> inFlight_;
+    PgResult collected_;                    // the answer to the statement in flight, so far
+    std::optional<PgError> collectedError_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,63 @@
+#pragma once
+// Where the cloud database is, and the rules a connection to it must follow.
+//
+// The setting is a libpq connection string (key=value pairs or a postgresql:// URI), read from the
+// environment variable TINKERTENT_TROUPE_DATABASE, else the preference TinkertentTroupeDatabase;
+// there is no default, and without one the cloud database is not used.
+//
+// Rules:
+// - a host that is not this machine (not a Unix socket, not a loopback address or "localhost")
+//   must be reached over TLS with the server's certificate checked against its name: the mode is
+//   set to verify-full when the setting names none, and a weaker mode is refused;
+// - the effective host is pinned from the setting or libpq's environment (PGHOST, PGHOSTADDR), so
+//   the environment cannot move a checked connection elsewhere;
+// - the password (from the setting, or the one libpq finds itself) never appears in a log line,
+//   an error text or a description: `redact` removes it from any text before it leaves this layer.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Settings.h"
+
+namespace tinkertent {
+
+struct PgConnectionSettings {
+    static constexpr const char* environmentVariable = "TINKERTENT_TROUPE_DATABASE";
+    static constexpr const char* preferenceKey = "TinkertentTroupeDatabase";
+
+    using Environment = std::function<std::optional<std::string>(const char* name)>;
+
+    // libpq keywords and values, as they are passed to the connection.
+    std::vector<std::pair<std::string, std::string>> parameters;
+    // "user@host:port/database", for diagnostics; never holds the password.
+    std::string description;
+    // Every host is this machine (a Unix socket or a loopback address).
+    bool local = true;
+
+    // The setting's text: the environment variable, else the preference; none when neither is
+    // set or both are blank.
+    static std::optional<std::string> resolve(const SettingSources& sources = SettingSources::process());
+
+    // Checks a connection string against the rules above. The failure text names the rule that
+    // was broken and quotes nothing from the string.
+    static Result<PgConnectionSettings> parse(const std::string& text, const Environment& env = {});
+
+    // The value of a keyword, if the settings hold it.
+    std::optional<std::string> value(const std::string& keyword) const;
+
+    // `text` with every occurrence of the password replaced by "***".
+    std::string redact(std::string text) const;
+
+private:
+    std::string password_;
+};
+
+// True for "localhost", 127.0.0.0/8, ::1 and Unix socket paths (absolute, or "@" for the
+// abstract namespace).
+bool pgHostIsLocal(const std::string& host);
+
+}  // namespace tinkertent

@@ -1,0 +1,31 @@
+#pragma once
+// The names under which windows register their actions with the ActionRegistry, in one place so
+// the hotkeys, the menus and the windows agree.
+
+#include <optional>
+#include <string>
+
+namespace tinkertent::ActionNames {
+
+inline const std::string openColony = "openColony";
+inline const std::string toggleRecentThoughts = "toggleRecentThoughts";
+inline const std::string chapterExport = "chapterExport";
+inline const std::string toggleWatchPanel = "toggleWatchPanel";
+inline const std::string shareCard = "shareCard";
+inline const std::string toggleDragDownLog = "toggleDragDownLog";
+inline const std::string toggleDialogueInspector = "toggleDialogueInspector";
+
+// The action of a Super+Shift hotkey letter.
+inline std::optional<std::string> forHotkey(char letter) {
+    switch (letter) {
+        case 'T': return toggleRecentThoughts;
+        case 'D': return chapterExport;
+        case 'F': return toggleWatchPanel;
+        case 'S': return shareCard;
+        case 'L': return toggleDragDownLog;
+        case 'I': return toggleDialogueInspector;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace tinkertent::ActionNames

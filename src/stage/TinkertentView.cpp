@@ -1,0 +1,110 @@
+#include "TinkertentView.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "flea/CustomFleaStore.h"
+#include "flea/ProgressionSpec.h"
+#include "platform/input/InputMonitor.h"
+#include "stage/StageRenderer.h"
+#include "stage/TinkertentStage.h"
+
+namespace tinkertent {
+namespace {
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// The pointer in screen points with a bottom-left origin, as the stage measures mouse travel.
+TinkertentStage::PointerSample pointerSample() {
+    const QPoint at = QCursor::pos();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double height = screen ? screen->geometry().height() : 0;
+    return {.x = static_cast<double>(at.x()), .y = height - at.y(), .screenHeight = height};
+}
+
+}  // namespace
+
+TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    resize(init.size);
+    stage_ = std::make_unique<TinkertentStage>(TinkertentStage::Init{
+        .width = static_cast<double>(init.size.width()),
+        .height = static_cast<double>(init.size.height()),
+        .settings = init.settings,
+        .pointer = pointerSample,
+        .agent = init.agent,
+        .report = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        },
+    });
+    renderer_ = std::make_unique<StageRenderer>();
+    renderer_->setAgentOverlays(init.overlays);
+
+    // Every key press and click winds this view; the Super keys themselves do not.
+    InputMonitor& input = InputMonitor::shared();
+    input.start();
+    inputToken_ = input.addListener(
+        [this](const InputKey& key, InputMonitor::Source) {
+            if (!key.superKey) stage_->energy.addKeypress();
+        },
+        [this](const InputClick&, InputMonitor::Source source) {
+            // Where the pointer was on the desktop is nobody's business: only that a click came.
+            say(source == InputMonitor::Source::global ? "🖱️ Global click detected" : "🖱️ Local click detected");
+            stage_->energy.addClick();
+        });
+
+    timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(std::max(1, 1000 / std::max(1, init.settings.targetFPS)));
+    connect(timer_, &QTimer::timeout, this, [this] { frame(); });
+    timer_->start();
+}
+
+TinkertentView::~TinkertentView() {
+    timer_->stop();
+    InputMonitor::shared().removeListener(inputToken_);
+}
+
+bool TinkertentView::frame() {
+    static const auto progression = shippedProgressionSpec();
+    const bool ran = stage_->update({.roster = &CustomFleaStore::shared().fleas(), .progression = progression});
+    if (ran) update();
+    return ran;
+}
+
+void TinkertentView::configureDeterministicMode(bool enabled, std::int64_t seed, bool reset) {
+    stage_->configureDeterministicMode(enabled, seed, reset);
+}
+
+void TinkertentView::showStatusMessage(const std::string& text, const Rgba& color) {
+    stage_->showStatusMessage(text, color);
+}
+
+void TinkertentView::setUpdateAvailableVersion(const std::string& version) {
+    stage_->updateAvailableVersion = version;
+}
+
+void TinkertentView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    renderer_->draw(painter, *stage_);
+}
+
+void TinkertentView::mousePressEvent(QMouseEvent* event) {
+    // Stage clicks reach the stage through the input monitor; the view itself only keeps the
+    // click from falling through to the window below.
+    event->accept();
+}
+
+}  // namespace tinkertent

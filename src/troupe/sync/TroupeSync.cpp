@@ -1,0 +1,430 @@
+#include "TroupeSync.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <random>
+#include <unordered_map>
+
+#include "platform/foundation/EnumNames.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/JsonReader.h"
+#include "platform/foundation/JsonWriter.h"
+#include "troupe/sync/TroupeCloudTransport.h"
+
+namespace tinkertent {
+
+// The store's sink: holds the engine weakly in its own way (the store may call from any thread,
+// and the engine may be going away on the main thread).
+class TroupeSync::Sink final : public TroupeEventSink {
+public:
+    explicit Sink(TroupeSync* engine) : engine_(engine) {}
+
+    void receive(const std::vector<TroupeEvent>& events) override {
+        std::lock_guard lock(mutex_);
+        if (engine_ != nullptr) engine_->receive(events);
+    }
+    void forget() {
+        std::lock_guard lock(mutex_);
+        engine_ = nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    TroupeSync* engine_;
+};
+
+namespace {
+
+std::function<double()> systemRandom() {
+    auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
+    return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+}  // namespace
+
+TroupeSync::TroupeSync() : TroupeSync(Services()) {}
+
+TroupeSync::TroupeSync(Services services) : TroupeSync(std::move(services), Options()) {}
+
+TroupeSync::TroupeSync(Services services, Options options)
+    : store_(services.store ? *services.store : TroupeStore::shared()),
+      transport_(services.transport ? services.transport : TroupeCloudTransport::fromConfiguration()),
+      notifications_(services.notifications ? *services.notifications : NotificationCenter::shared()),
+      clock_(services.clock ? *services.clock : SystemClock::shared()),
+      random_(services.random ? services.random : systemRandom()),
+      options_(options),
+      cursorFile_(store_.directory() / cursorFileName),
+      mark_(store_.directory() / pushMarkFileName),
+      sink_(std::make_shared<Sink>(this)) {
+    backoffTimer_ = new QTimer(this);
+    backoffTimer_->setSingleShot(true);
+    connect(backoffTimer_, &QTimer::timeout, this, [this] { endPushRun(true, false); });
+
+    store_.attach(sink_);
+    loadCursor();
+    QPointer<TroupeSync> self(this);
+    transport_->observeAccount([self](const std::string& identity) {
+        if (self) self->accountSeen(identity);
+    });
+
+    // Events queued before the last quit and never pushed go out now.
+    const auto waiting = mark_.load();
+    waitingInMark_ = waiting.size();
+    if (waitingInMark_ > 0) {
+        refillFromMark();
+        schedulePush();
+    }
+}
+
+TroupeSync::~TroupeSync() {
+    sink_->forget();
+    transport_->observeAccount({});
+}
+
+// ----- queueing ------------------------------------------------------------------------------------
+
+void TroupeSync::receive(const std::vector<TroupeEvent>& events) {
+    std::vector<TroupeEvent> mine;
+    {
+        std::lock_guard lock(pullAppendingMutex_);
+        for (const TroupeEvent& e : events) {
+            if (!pullAppending_.contains(e.id)) mine.push_back(e);
+        }
+    }
+    if (mine.empty()) return;
+    QMetaObject::invokeMethod(this, [this, mine = std::move(mine)]() mutable { receiveOnMain(std::move(mine)); },
+                              Qt::QueuedConnection);
+}
+
+void TroupeSync::receiveOnMain(std::vector<TroupeEvent> events) {
+    std::vector<Uuid> ids;
+    ids.reserve(events.size());
+    for (const TroupeEvent& e : events) ids.push_back(e.id);
+    mark_.add(ids);
+    for (TroupeEvent& e : events) {
+        if (pendingQueue_.size() < options_.queueLimit && waitingInMark_ == 0) {
+            pendingQueue_.push_back(std::move(e));
+        } else {
+            ++waitingInMark_;  // read back from the log when the queue runs dry
+        }
+    }
+    updatePendingCount();
+    schedulePush();
+}
+
+// The queue ran dry while the mark holds more: the next events, in the order they were queued,
+// from the log.
+void TroupeSync::refillFromMark() {
+    const auto waiting = mark_.load();
+    std::unordered_map<Uuid, std::size_t> rank;
+    for (std::size_t i = 0; i < waiting.size(); ++i) rank.emplace(waiting[i], i);
+    std::vector<std::pair<std::size_t, TroupeEvent>> found;
+    for (TroupeEvent& e : store_.allLoggedEvents()) {
+        auto it = rank.find(e.id);
+        if (it == rank.end()) continue;
+        found.emplace_back(it->second, std::move(e));
+        rank.erase(it);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Ids the log no longer holds (reset, rewritten without them) have nothing left to push.
+    std::vector<Uuid> gone;
+    for (const auto& [id, index] : rank) gone.push_back(id);
+    mark_.remove(gone);
+    const std::size_t take = std::min(found.size(), options_.queueLimit);
+    for (std::size_t i = 0; i < take; ++i) pendingQueue_.push_back(std::move(found[i].second));
+    waitingInMark_ = found.size() - take;
+    updatePendingCount();
+}
+
+void TroupeSync::updatePendingCount() {
+    const auto count = static_cast<std::int64_t>(pendingQueue_.size() + waitingInMark_);
+    if (count == pendingPushCount_) return;
+    pendingPushCount_ = count;
+    emit changed();
+}
+
+// ----- pushing -------------------------------------------------------------------------------------
+
+void TroupeSync::schedulePush() {
+    if (pushRunning_) return;
+    pushRunning_ = true;
+    QTimer::singleShot(0, this, [this] { pushStep(); });
+}
+
+void TroupeSync::pushStep() {
+    if (pendingQueue_.empty() && waitingInMark_ > 0) refillFromMark();
+    if (pendingQueue_.empty()) {
+        endPushRun(false, true);
+        return;
+    }
+    const std::size_t n = std::min(pushBatchSize, pendingQueue_.size());
+    std::vector<TroupeEvent> batch(std::make_move_iterator(pendingQueue_.begin()),
+                                   std::make_move_iterator(pendingQueue_.begin() + static_cast<long>(n)));
+    pendingQueue_.erase(pendingQueue_.begin(), pendingQueue_.begin() + static_cast<long>(n));
+    updatePendingCount();
+    setState(TroupeSyncState::syncing());
+
+    std::vector<TroupeSyncRecord> records;
+    records.reserve(batch.size());
+    for (const TroupeEvent& e : batch) {
+        // An event without a JSON form gets no record and leaves with its batch.
+        if (auto r = TroupeSyncRecord::fromEvent(e)) records.push_back(std::move(*r));
+    }
+    if (records.empty()) {
+        QTimer::singleShot(0, this, [this, batch = std::move(batch)]() mutable { pushed(std::move(batch), Ok{}); });
+        return;
+    }
+    QPointer<TroupeSync> self(this);
+    transport_->push(std::move(records),
+                     [self, batch = std::move(batch)](Result<Ok, TroupeSyncError> outcome) mutable {
+                         if (self) self->pushed(std::move(batch), outcome);
+                     });
+}
+
+void TroupeSync::pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeSyncError>& outcome) {
+    if (outcome) {
+        std::vector<Uuid> ids;
+        ids.reserve(batch.size());
+        for (const TroupeEvent& e : batch) ids.push_back(e.id);
+        mark_.remove(ids);
+        failuresInRow_ = 0;
+        lastPushTs_ = clock_.now();
+        setState(TroupeSyncState::idle());
+        emit changed();
+        QTimer::singleShot(0, this, [this] { pushStep(); });
+        return;
+    }
+    // The whole batch goes back to the front, ahead of anything queued meanwhile.
+    pendingQueue_.insert(pendingQueue_.begin(), std::make_move_iterator(batch.begin()),
+                         std::make_move_iterator(batch.end()));
+    updatePendingCount();
+    const TroupeSyncError& e = outcome.error();
+    setFailure(e);
+    if (e.kind == TroupeSyncError::Kind::transient || e.kind == TroupeSyncError::Kind::quota) {
+        const double first =
+            e.kind == TroupeSyncError::Kind::quota ? options_.quotaSeconds : options_.transientSeconds;
+        backoffTimer_->start(static_cast<int>(std::lround(backoffSeconds(first) * 1000.0)));
+        return;
+    }
+    endPushRun(false, false);
+}
+
+double TroupeSync::backoffDelay(double first, int failuresInRow, double maximum, double spread, double u) {
+    const double wait = std::min(maximum, first * std::ldexp(1.0, std::clamp(failuresInRow, 0, 30)));
+    return std::max(0.0, wait * (1.0 + spread * (2.0 * u - 1.0)));
+}
+
+double TroupeSync::backoffSeconds(double first) {
+    const double wait = backoffDelay(first, failuresInRow_, options_.maximumSeconds, options_.spread, random_());
+    failuresInRow_ = std::min(failuresInRow_ + 1, 30);
+    return wait;
+}
+
+void TroupeSync::endPushRun(bool retry, bool drained) {
+    QTimer::singleShot(0, this, [this, retry, drained] {
+        pushRunning_ = false;
+        const bool queuedSince = !pendingQueue_.empty() || waitingInMark_ > 0;
+        if (retry || (drained && queuedSince)) schedulePush();
+    });
+}
+
+// ----- pulling -------------------------------------------------------------------------------------
+
+void TroupeSync::pullNow() {
+    if (pullRunning_) return;
+    pullRunning_ = true;
+    QTimer::singleShot(0, this, [this] { performPull(); });
+}
+
+void TroupeSync::performPull() {
+    setState(TroupeSyncState::syncing());
+    QPointer<TroupeSync> self(this);
+    transport_->pullSince(lastPullPosition_, pullPageSize,
+                          [self](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
+                              if (self) self->pulled(outcome);
+                          });
+}
+
+void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome) {
+    if (!outcome) {
+        setFailure(outcome.error());
+        endPullRun(0);
+        return;
+    }
+    const auto& records = outcome.value();
+    std::optional<Date> newest = lastPullTs_;
+    for (const TroupeSyncRecord& record : records) {
+        // The position passes every record read, also one that does not convert: it would
+        // otherwise come back on every pull.
+        lastPullPosition_ = std::max(lastPullPosition_.value_or(0), record.position);
+        auto event = TroupeSync::event(record);
+        if (!event) continue;
+        {
+            std::lock_guard lock(pullAppendingMutex_);
+            pullAppending_.insert(event->id);
+        }
+        (void)store_.appendIfNew(*event);
+        if (!newest || *newest < event->ts) newest = event->ts;
+    }
+    {
+        std::lock_guard lock(pullAppendingMutex_);
+        pullAppending_.clear();
+    }
+    lastPullTs_ = newest ? newest : clock_.now();
+    saveCursor();
+    setState(TroupeSyncState::idle());
+    emit changed();
+    endPullRun(static_cast<int>(records.size()));
+}
+
+void TroupeSync::endPullRun(int records) {
+    QTimer::singleShot(0, this, [this, records] {
+        pullRunning_ = false;
+        emit pullEnded(records);
+    });
+}
+
+Result<TroupeEvent, TroupeStoreError> TroupeSync::event(const TroupeSyncRecord& r) {
+    const auto missing = [&r] { return fail(TroupeStoreError::decodeFailure("missing CKRecord fields for event " + r.recordName)); };
+    const auto id = r.eventId ? Uuid::parse(*r.eventId) : std::nullopt;
+    if (!id) return missing();
+    const auto kind = r.kind ? enumFromName<TroupeEventKind>(*r.kind) : std::nullopt;
+    if (!kind) return missing();
+    if (!r.payload || !r.ts) return missing();
+    const auto deviceId = r.deviceId ? Uuid::parse(*r.deviceId) : std::nullopt;
+    if (!deviceId || !r.schemaVersion) return missing();
+
+    JsonParser parser;
+    auto root = parser.parse(*r.payload);
+    if (!root) return fail(TroupeStoreError::decodeFailure(root.error().message));
+    try {
+        TroupePayload payload = TroupePayload::fromJson(*root);
+        return TroupeEvent{*id, *kind, std::move(payload), *r.ts, *deviceId, *r.schemaVersion};
+    } catch (const JsonDecodeError& e) {
+        return fail(TroupeStoreError::decodeFailure(e.message()));
+    }
+}
+
+// ----- subscription, deletion, accounts --------------------------------------------------------------
+
+void TroupeSync::ensureSubscription() {
+    QPointer<TroupeSync> self(this);
+    transport_->ensureSubscription([self](Result<Ok, TroupeSyncError> outcome) {
+        if (self && !outcome) self->setFailure(outcome.error());
+    });
+}
+
+void TroupeSync::deleteCloudCopy() {
+    QPointer<TroupeSync> self(this);
+    transport_->deleteZone([self](Result<Ok, TroupeSyncError> outcome) {
+        if (!self) return;
+        if (!outcome) {
+            self->setFailure(outcome.error());
+            return;
+        }
+        self->lastPullTs_.reset();
+        self->lastPullPosition_.reset();
+        self->saveCursor();
+        self->setState(TroupeSyncState::idle());
+        emit self->changed();
+    });
+}
+
+void TroupeSync::accountSeen(const std::string& identity) {
+    if (account_ == identity) return;
+    const bool changedAccount = account_.has_value();
+    account_ = identity;
+    if (changedAccount) {
+        handleICloudIdentityChange();
+    } else {
+        saveCursor();
+    }
+}
+
+void TroupeSync::handleICloudIdentityChange() {
+    setState(TroupeSyncState::pausedNoICloud());
+    pendingQueue_.clear();
+    waitingInMark_ = 0;
+    mark_.clear();
+    updatePendingCount();
+    lastPullTs_.reset();
+    lastPullPosition_.reset();
+    saveCursor();
+    emit changed();
+    notifications_.post(iCloudAccountChangedNotification);
+}
+
+void TroupeSync::resetForNewICloudAccount() {
+    store_.resetForTesting();
+    lastPullTs_.reset();
+    lastPushTs_.reset();
+    lastPullPosition_.reset();
+    saveCursor();
+    setState(TroupeSyncState::idle());
+    emit changed();
+}
+
+// ----- state and the cursor file ---------------------------------------------------------------------
+
+void TroupeSync::setState(TroupeSyncState s) {
+    if (state_ == s) return;
+    state_ = std::move(s);
+    emit changed();
+}
+
+void TroupeSync::setFailure(const TroupeSyncError& e) {
+    switch (e.kind) {
+    case TroupeSyncError::Kind::transient:
+        setState(TroupeSyncState::error("transient: " + e.message));
+        return;
+    case TroupeSyncError::Kind::permanent:
+        setState(TroupeSyncState::error(e.message));
+        return;
+    case TroupeSyncError::Kind::quota:
+        setState(TroupeSyncState::error("quota exceeded"));
+        return;
+    case TroupeSyncError::Kind::auth:
+    case TroupeSyncError::Kind::notAvailable:
+        setState(TroupeSyncState::pausedNoICloud());
+        return;
+    }
+}
+
+// Best effort both ways: a cursor that cannot be read or written is not reported.
+void TroupeSync::loadCursor() {
+    std::ifstream in(cursorFile_, std::ios::binary);
+    if (!in) return;
+    std::stringstream text;
+    text << in.rdbuf();
+    struct Cursor {
+        std::optional<Date> ts;
+        std::optional<std::int64_t> position;
+        std::optional<std::string> account;
+    };
+    auto cursor = decodeJson(text.str(), [](JsonValue v) {
+        JsonObjectReader r(v);
+        return Cursor{r.optional("lastPullTs", readISO8601Date), r.optional<std::int64_t>("lastPullPosition"),
+                      r.optional<std::string>("account")};
+    });
+    if (!cursor) return;
+    lastPullTs_ = cursor->ts;
+    lastPullPosition_ = cursor->position;
+    account_ = cursor->account;
+}
+
+void TroupeSync::saveCursor() {
+    nlohmann::json j = nlohmann::json::object();
+    if (lastPullTs_) j["lastPullTs"] = formatISO8601(*lastPullTs_).value_or("");
+    if (lastPullPosition_) j["lastPullPosition"] = *lastPullPosition_;
+    if (account_) j["account"] = *account_;
+    auto text = writeJson(j);
+    if (!text) return;
+    (void)writeFileAtomically(cursorFile_, *text, cursorFile_.string() + ".tmp");
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,180 @@
+#pragma once
+// Shares the local troupe log with the user's other devices through the cloud database.
+//
+// It listens to the troupe store as an event sink, queues every event the store takes in (except
+// those its own pull hands to the store) and pushes the queue in batches of 50. On request it
+// pulls one page of up to 200 records that arrived after its cursor and hands them to the store
+// with appendIfNew. It publishes its state for the user interface, follows a change of the cloud
+// account, and can delete the cloud copy. Nothing creates it at launch: an owner that wants cloud
+// sync makes one, keeps it, calls ensureSubscription() once and pullNow() whenever records may
+// have arrived (the transport's observeChanges tells when).
+//
+// Beside the store's log it keeps:
+// - "cloudkit_cursor.json": {"lastPullTs": ISO 8601 text, "lastPullPosition": integer,
+//   "account": identity text}, each key left out when unknown. The position, not the time, is
+//   the cursor; the time is what the interface shows;
+// - the push mark (TroupePushMark), so events not pushed before quitting go out at the next
+//   start. The queue in memory holds at most maximumQueuedEvents; the rest wait in the mark and
+//   are read back from the log when the queue runs dry.
+//
+// Back-off after a failure doubles from its first wait (5 s transient, 60 s quota) up to a cap,
+// each wait spread by a random share so that devices do not retry in step.
+//
+// Thread contract: main thread only, except `receive` (through the sink), which any thread may
+// call and which only schedules a main-thread step. Destruction cancels the running push and
+// pull runs.
+
+#include <QObject>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ConsoleReporter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
+#include "platform/foundation/UuidSet.h"
+#include "troupe/store/TroupeStore.h"
+#include "troupe/store/TroupeStoreError.h"
+#include "troupe/sync/TroupePushMark.h"
+#include "troupe/sync/TroupeSyncState.h"
+#include "troupe/sync/TroupeSyncTransport.h"
+
+class QTimer;
+
+namespace tinkertent {
+
+class TroupeSync : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* iCloudAccountChangedNotification = "Tinkertent.Troupe.iCloudAccountChanged";
+    static constexpr const char* cursorFileName = "cloudkit_cursor.json";
+    static constexpr const char* pushMarkFileName = "cloud_push_mark.jsonl";
+    static constexpr std::size_t pushBatchSize = 50;
+    static constexpr int pullPageSize = 200;
+    static constexpr std::size_t maximumQueuedEvents = 10'000;
+
+    struct Options {
+        double transientSeconds = 5;  // the first wait after a transient failure
+        double quotaSeconds = 60;     // the first wait after a quota failure
+        double maximumSeconds = 300;  // no wait is longer (before the spread)
+        double spread = 0.2;          // each wait is moved by up to this share, either way
+        std::size_t queueLimit = maximumQueuedEvents;
+    };
+
+    // The wait after `failuresInRow` failures before this one (0 for the first): `first`
+    // doubled that many times, capped at `maximum`, moved by `spread` times (2u - 1) for a
+    // uniform u in [0, 1).
+    static double backoffDelay(double first, int failuresInRow, double maximum, double spread, double u);
+
+    struct Services {
+        TroupeStore* store = nullptr;                          // none: the shared store
+        std::shared_ptr<TroupeSyncTransport> transport = {};   // none: the configured cloud database
+        NotificationCenter* notifications = nullptr;           // none: the shared centre
+        const Clock* clock = nullptr;                          // none: the system clock
+        std::function<double()> random = {};                   // uniform in [0, 1); none: the system's
+    };
+
+    TroupeSync();
+    explicit TroupeSync(Services services);
+    TroupeSync(Services services, Options options);
+    ~TroupeSync() override;
+    TroupeSync(const TroupeSync&) = delete;
+    TroupeSync& operator=(const TroupeSync&) = delete;
+
+    const TroupeSyncState& state() const { return state_; }
+    std::optional<Date> lastPullTs() const { return lastPullTs_; }
+    std::optional<Date> lastPushTs() const { return lastPushTs_; }
+    std::int64_t pendingPushCount() const { return pendingPushCount_; }
+
+    TroupeStore& store() const { return store_; }
+    TroupeSyncTransport& transport() const { return *transport_; }
+    std::filesystem::path cursorFile() const { return cursorFile_; }
+    bool isPushRunning() const { return pushRunning_; }
+    bool isPullRunning() const { return pullRunning_; }
+
+    // The sink's entry: queues the events (any thread; the work happens on the main thread).
+    void receive(const std::vector<TroupeEvent>& events);
+
+    // Starts a push run unless one is running.
+    void schedulePush();
+    // Starts a pull run (one page) unless one is running.
+    void pullNow();
+    // Asks the transport for the change subscription; only a failure shows, in `state`.
+    void ensureSubscription();
+    // Deletes the cloud copy; the outcome shows in `state`. The queue and the store stay.
+    void deleteCloudCopy();
+    // Empties the local troupe and forgets the cursor, for a different cloud account.
+    void resetForNewICloudAccount();
+
+    // Makes the push mark durable (for quitting).
+    Status<> flush() { return mark_.flush(); }
+
+    // One record as a troupe event: the six fields must be there and of their form, else the
+    // failure is decodeFailure("missing CKRecord fields for event " + record name); a payload
+    // that does not decode fails with the decoder's own text.
+    static Result<TroupeEvent, TroupeStoreError> event(const TroupeSyncRecord& record);
+
+signals:
+    // After any change of state, lastPullTs, lastPushTs or pendingPushCount.
+    void changed();
+    // A pull run has ended, having read this many records (0 after a failure).
+    void pullEnded(int records);
+
+private:
+    class Sink;
+
+    void receiveOnMain(std::vector<TroupeEvent> events);
+    void pushStep();
+    void pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeSyncError>& outcome);
+    void endPushRun(bool retry, bool drained);
+    void performPull();
+    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome);
+    void endPullRun(int records);
+    void refillFromMark();
+    void accountSeen(const std::string& identity);
+    void handleICloudIdentityChange();
+    void loadCursor();
+    void saveCursor();
+    void setState(TroupeSyncState s);
+    void setFailure(const TroupeSyncError& e);
+    void updatePendingCount();
+    double backoffSeconds(double first);
+
+    TroupeStore& store_;
+    std::shared_ptr<TroupeSyncTransport> transport_;
+    NotificationCenter& notifications_;
+    const Clock& clock_;
+    std::function<double()> random_;
+    Options options_;
+
+    TroupeSyncState state_;
+    std::optional<Date> lastPullTs_;
+    std::optional<Date> lastPushTs_;
+    std::int64_t pendingPushCount_ = 0;
+    std::optional<std::int64_t> lastPullPosition_;
+    std::optional<std::string> account_;
+
+    std::filesystem::path cursorFile_;
+    TroupePushMark mark_;
+    std::deque<TroupeEvent> pendingQueue_;
+    std::size_t waitingInMark_ = 0;  // queued events held only by the mark, not in memory
+
+    bool pushRunning_ = false;
+    bool pullRunning_ = false;
+    int failuresInRow_ = 0;
+    QTimer* backoffTimer_ = nullptr;
+
+    std::mutex pullAppendingMutex_;
+    UuidSet pullAppending_;  // ids the running pull is handing to the store right now
+    std::shared_ptr<Sink> sink_;
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,38 @@
+#pragma once
+// What the sync engine is doing, for the user interface: an error with its text, idle, syncing,
+// or paused because the cloud account cannot be used.
+
+#include <string>
+
+namespace tinkertent {
+
+struct TroupeSyncState {
+    enum class Case { error, idle, syncing, pausedNoICloud };
+
+    Case value = Case::idle;
+    std::string message;  // the error's text; empty otherwise
+
+    static TroupeSyncState error(std::string m) { return {Case::error, std::move(m)}; }
+    static TroupeSyncState idle() { return {Case::idle, {}}; }
+    static TroupeSyncState syncing() { return {Case::syncing, {}}; }
+    static TroupeSyncState pausedNoICloud() { return {Case::pausedNoICloud, {}}; }
+
+    bool operator==(const TroupeSyncState&) const = default;
+
+    // The case's name; for an error, the name and the text: error("quota exceeded").
+    std::string text() const {
+        switch (value) {
+        case Case::error:
+            return "error(\"" + message + "\")";
+        case Case::idle:
+            return "idle";
+        case Case::syncing:
+            return "syncing";
+        case Case::pausedNoICloud:
+            return "pausedNoICloud";
+        }
+        return "idle";
+    }
+};
+
+}  // namespace tinkertent

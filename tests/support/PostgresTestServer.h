@@ -1,0 +1,86 @@
+#pragma once
+// The PostgreSQL server that tests/support/with-postgres.sh started for this test program: fresh
+// databases for a test, statements run as the superuser, and stopping and starting the server.
+// Blocking libpq calls are fine here: this is test code, not the program.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace tinkertent::testsupport {
+
+class PostgresTestServer {
+public:
+    static constexpr const char* role = "troupe_app";
+    static constexpr const char* password = "pw-Secret-4711";
+
+    static bool available() { return std::getenv("TT_PG_PORT") != nullptr; }
+    static std::string env(const char* name) {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    }
+
+    // A libpq connection string for the application role over TCP (scram password).
+    static std::string tcpSetting(const std::string& database, const std::string& pass = password,
+                                  const std::string& user = role) {
+        return "host=127.0.0.1 port=" + env("TT_PG_PORT") + " dbname=" + database + " user=" + user +
+               " password=" + pass;
+    }
+
+    // Runs statements as the superuser over the socket; fails the test on an error.
+    static void execute(const std::string& sql, const std::string& database = "postgres") {
+        const std::string conninfo =
+            "host=" + env("TT_PG_SOCKET_DIR") + " port=" + env("TT_PG_PORT") + " dbname=" + database + " user=postgres";
+        PGconn* c = PQconnectdb(conninfo.c_str());
+        ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        PGresult* r = PQexec(c, sql.c_str());
+        const auto status = PQresultStatus(r);
+        EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+        PQclear(r);
+        PQfinish(c);
+    }
+
+    // The first column of the first row of a query, as text ("" when there is none).
+    static std::string scalar(const std::string& sql, const std::string& database) {
+        const std::string conninfo =
+            "host=" + env("TT_PG_SOCKET_DIR") + " port=" + env("TT_PG_PORT") + " dbname=" + database + " user=postgres";
+        PGconn* c = PQconnectdb(conninfo.c_str());
+        std::string out;
+        if (PQstatus(c) == CONNECTION_OK) {
+            PGresult* r = PQexec(c, sql.c_str());
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetvalue(r, 0, 0);
+            PQclear(r);
+        }
+        PQfinish(c);
+        return out;
+    }
+
+    // A new, empty database owned by the application role (made once).
+    static std::string freshDatabase() {
+        static bool roleMade = false;
+        if (!roleMade) {
+            execute(std::string("CREATE ROLE ") + role + " LOGIN PASSWORD '" + password + "'");
+            roleMade = true;
+        }
+        static std::atomic<int> counter{0};
+        const std::string name = "tt_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        execute("CREATE DATABASE " + name + " OWNER " + role);
+        return name;
+    }
+
+    // Stops the server at once, as a crash would (no goodbye to clients).
+    static void stopImmediately() {
+        ASSERT_EQ(std::system((env("TT_PG_CTL") + " -m immediate -w stop >/dev/null 2>&1").c_str()), 0);
+    }
+    static void start() {
+        const std::string command = env("TT_PG_CTL") + " -o '" + env("TT_PG_START_OPTIONS") + "' -l " +
+                                    env("TT_PG_LOG") + " -w -t 60 start >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+};
+
+}  // namespace tinkertent::testsupport
