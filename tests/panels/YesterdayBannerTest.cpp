@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -195,6 +196,10 @@ TEST_F(YesterdayBannerTest, TheAlertAsksAndAnswers) {
         }));
         EXPECT_EQ(shown->text(), "Yesterday in the troupe");
         EXPECT_EQ(shown->informativeText(), "Yesterday: <b>2</b> fleas spoke. The chapter is on your Desktop.");
+        // Shown as it stands: the summary quotes the chapter, which may hold markup.
+        const auto* informative = shown->findChild<QLabel*>("qt_msgbox_informativelabel");
+        ASSERT_NE(informative, nullptr);
+        EXPECT_EQ(informative->textFormat(), Qt::PlainText);
         EXPECT_EQ(shown->icon(), QMessageBox::Information);
         EXPECT_EQ(shown->windowModality(), Qt::ApplicationModal);
         const auto buttons = shown->buttons();
