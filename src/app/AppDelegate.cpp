@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -19,6 +21,8 @@
 #include "app/SettingsWindow.h"
 #include "app/TransparentWindow.h"
 #include "flea/CustomFleaStore.h"
+#include "panels/TinkertentExports.h"
+#include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/input/InputMonitor.h"
@@ -59,6 +63,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
     connectProcessInput();
+    TinkertentExports::registerActions();
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows
@@ -80,6 +85,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
     window_->present();
+
+    // Yesterday's chapter, a moment after the strip is up.
+    QTimer::singleShot(3000, this, [] { TinkertentYesterdayBanner::surfaceIfApplicable(); });
 }
 
 void AppDelegate::connectProcessInput() {
@@ -123,7 +131,20 @@ void AppDelegate::applicationWillTerminate() {
     std::fflush(stdout);
 }
 
-void AppDelegate::quitApp() { QCoreApplication::quit(); }
+namespace {
+
+QCoro::Task<> saveChapterThenQuit() {
+    co_await TinkertentExports::chapterOnQuit();
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
+void AppDelegate::quitApp() {
+    if (quitting_) return;
+    quitting_ = true;
+    saveChapterThenQuit();
+}
 
 void AppDelegate::openColony() {
     if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony)) say("ℹ️ The Colony window is not available.");
