@@ -25,6 +25,7 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@echo "== the whole program under a private X server"; bench/process-cpu.sh $(BENCH_DIR)/src/app/tinkertent 60
 
 clean:
 	rm -rf build

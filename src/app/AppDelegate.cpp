@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -23,6 +25,8 @@
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
 #include "flea/CustomFleaStore.h"
+#include "panels/TinkertentExports.h"
+#include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/input/InputMonitor.h"
@@ -66,6 +70,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
     connectProcessInput();
+    TinkertentExports::registerActions();
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows
@@ -91,6 +96,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     arcOverlay_ = std::make_unique<ArcOverlayController>();
     arcOverlay_->start();
+
+    // Yesterday's chapter, a moment after the strip is up.
+    QTimer::singleShot(3000, this, [] { TinkertentYesterdayBanner::surfaceIfApplicable(); });
 
     // The tray and its popup stage exist whatever the mode; the popup's stage keeps the timeline
     // it is given now.
@@ -171,7 +179,20 @@ void AppDelegate::applicationWillTerminate() {
     std::fflush(stdout);
 }
 
-void AppDelegate::quitApp() { QCoreApplication::quit(); }
+namespace {
+
+QCoro::Task<> saveChapterThenQuit() {
+    co_await TinkertentExports::chapterOnQuit();
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
+void AppDelegate::quitApp() {
+    if (quitting_) return;
+    quitting_ = true;
+    saveChapterThenQuit();
+}
 
 void AppDelegate::openColony() {
     if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony)) say("ℹ️ The Colony window is not available.");

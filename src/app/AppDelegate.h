@@ -34,6 +34,8 @@ public:
     // before the process exits.
     void applicationWillTerminate();
 
+    // Saves the day's chapter when enough was said (awaited, never blocking the loop), then ends
+    // the event loop; the quit handler runs after it. Later calls while quitting do nothing.
     void quitApp();
     void openColony();
     void showControlMenu(QWidget* from);
@@ -75,6 +77,7 @@ private:
     bool deterministicMode_;
     std::int64_t deterministicSeed_;
     bool terminated_ = false;
+    bool quitting_ = false;
 };
 
 }  // namespace tinkertent

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     });
     CustomFleaTroupeMirror::connect(CustomFleaStore::shared(), [] () -> TroupeStore& { return TroupeStore::shared(); });
 
+    QSocketNotifier* notifier = nullptr;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         struct sigaction action {};
         action.sa_handler = onSignal;
@@ -71,12 +72,7 @@ int main(int argc, char** argv) {
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGHUP, &action, nullptr);
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-            char byte = 0;
-            [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
-            QCoreApplication::quit();
-        });
+        notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
     }
 
     // TINKERTENT_DOCK_ICON chooses whether a Dock icon shows elsewhere; the strip never shows in
@@ -84,6 +80,13 @@ int main(int argc, char** argv) {
     (void)envBool("TINKERTENT_DOCK_ICON");
 
     AppDelegate delegate;
+    if (notifier != nullptr) {
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&delegate] {
+            char byte = 0;
+            [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
+            delegate.quitApp();
+        });
+    }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();
     const int status = app.exec();

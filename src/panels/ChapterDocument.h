@@ -1,0 +1,66 @@
+#pragma once
+// The day's chapter as Markdown, from plain values: who is spotlit, today's diary entries and the
+// recent lines of each flea. The yesterday banner reads the file back and counts its "### "
+// headings (one per flea with lines) and its "## Today's Diary" heading, so those stay as they are.
+//
+// Rules of the text (every line ends in a line feed):
+// - title, quote line, spotlight line and feed count, each followed by a blank line;
+// - a diary section only with diary entries: the latest 12 by time, oldest of them first;
+// - a per-flea section only with recent lines: fleas in code-point order of their ids (so
+//   capitalised names come first), each with its last 20 lines, oldest first;
+// - a footer naming the time, or the quiet-day sentence when neither section was written.
+// Dates and times come through the given formats (the user's locale in the program).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ExportSources.h"
+#include "platform/foundation/Date.h"
+
+namespace tinkertent {
+
+class DialogueChannelStore;
+
+namespace ChapterDocument {
+
+// The resident fleas whose diaries the chapter asks for, in this order.
+inline constexpr const char* diaryFleas[] = {"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"};
+inline constexpr std::size_t maxDiaryEntries = 12;
+inline constexpr std::size_t maxLinesPerFlea = 20;
+
+struct DiaryEntry {
+    std::string flea;
+    std::string line;
+    Date at;
+    bool operator==(const DiaryEntry&) const = default;
+};
+
+struct Input {
+    Date now;
+    std::vector<SpokenLine> recentLines;  // the ring, oldest first
+    std::optional<std::string> attendedFleaID;
+    std::vector<DiaryEntry> diaryEntries;  // sorted by time, oldest first
+};
+
+struct Formats {
+    std::function<std::string(Date)> fullDate;   // the date alone, in full
+    std::function<std::string(Date)> shortTime;  // the time alone, short
+};
+
+// Today's diary entries of the resident fleas from the store, sorted by time (stable: equal
+// times keep the order in which they were asked for).
+std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now);
+
+// The label of a recent line's action in the per-flea list.
+std::string actionLabel(std::string_view actionRaw);
+
+std::string render(const Input& input, const Formats& formats);
+
+// "Tinkertent-yyyy-MM-dd.md" for the local day of `now`.
+std::string fileName(Date now);
+
+}  // namespace ChapterDocument
+}  // namespace tinkertent

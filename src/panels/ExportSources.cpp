@@ -1,0 +1,24 @@
+#include "ExportSources.h"
+
+namespace tinkertent {
+
+std::vector<SpokenLine> ExportSources::readRecentLines() const {
+    return recentLines ? recentLines() : std::vector<SpokenLine>{};
+}
+
+std::optional<std::string> ExportSources::readAttendedFleaID() const {
+    return attendedFleaID ? attendedFleaID() : std::nullopt;
+}
+
+const DialogueChannelStore* ExportSources::readChannelStore() const {
+    return channelStore ? channelStore() : nullptr;
+}
+
+SignatureMoment ExportSources::readLastSignature() const { return lastSignature ? lastSignature() : SignatureMoment{}; }
+
+ExportSources& ExportSources::shared() {
+    static ExportSources sources;
+    return sources;
+}
+
+}  // namespace tinkertent

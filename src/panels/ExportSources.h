@@ -1,0 +1,54 @@
+#pragma once
+// What the exports read of the running program: the agent host's ring of spoken lines, its
+// spotlit flea and channel store, and the signature toast's remembered moment. The process-wide
+// set is filled at start by whoever owns those; tests build their own. Every read happens on the
+// main thread, where the host also writes.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+
+namespace tinkertent {
+
+class DialogueChannelStore;
+
+// One spoken line of the host's ring: the speaker's flea id, the raw value of the action it
+// belongs to ("diary" for a diary line), its text and when it was recorded.
+struct SpokenLine {
+    std::string fleaName;
+    std::string actionRaw;
+    std::string line;
+    Date at;
+    bool operator==(const SpokenLine&) const = default;
+};
+
+// The toast's last signature moment; an empty `flea` when no toast has been shown.
+struct SignatureMoment {
+    std::string flea;
+    std::string actionRaw;
+    std::string line;
+    bool operator==(const SignatureMoment&) const = default;
+};
+
+struct ExportSources {
+    // The ring, oldest first (at most 50 lines).
+    std::function<std::vector<SpokenLine>()> recentLines;
+    std::function<std::optional<std::string>()> attendedFleaID;
+    // The host's channel store; null when there is none (no diary then).
+    std::function<const DialogueChannelStore*()> channelStore;
+    std::function<SignatureMoment()> lastSignature;
+
+    // Each missing source reads as empty.
+    std::vector<SpokenLine> readRecentLines() const;
+    std::optional<std::string> readAttendedFleaID() const;
+    const DialogueChannelStore* readChannelStore() const;
+    SignatureMoment readLastSignature() const;
+
+    // The process-wide sources.
+    static ExportSources& shared();
+};
+
+}  // namespace tinkertent

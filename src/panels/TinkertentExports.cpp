@@ -1,0 +1,59 @@
+#include "TinkertentExports.h"
+
+#include <cstdio>
+
+#include "TinkertentChapterExport.h"
+#include "TinkertentShareCard.h"
+#include "platform/desktop/ActionNames.h"
+#include "platform/desktop/ActionRegistry.h"
+
+namespace tinkertent::TinkertentExports {
+namespace {
+
+void printLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// A task starts when it is made; one that nobody awaits runs on to its end by itself.
+void start(QCoro::Task<> task) { (void)task; }
+
+}  // namespace
+
+QCoro::Task<> exportChapterFromHotkey(ExportContext context, Say say) {
+    auto writing = TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
+    const auto file = co_await std::move(writing);
+    if (file) {
+        say("📜 Exported chapter to " + file->string());
+    } else {
+        say("⚠️ Chapter export failed (couldn't write to Desktop)");
+    }
+}
+
+QCoro::Task<> saveShareCardFromHotkey(ExportContext context, Say say) {
+    auto writing = TinkertentShareCard::writeToDesktop(std::move(context));
+    const auto file = co_await std::move(writing);
+    if (file) say("🖼  Share card → " + file->string());
+}
+
+void registerActions() {
+    ActionRegistry::shared().add(ActionNames::chapterExport,
+                                 [] { start(exportChapterFromHotkey(ExportContext::standard(), printLine)); });
+    ActionRegistry::shared().add(ActionNames::shareCard,
+                                 [] { start(saveShareCardFromHotkey(ExportContext::standard(), printLine)); });
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit() {
+    auto saving = chapterOnQuit(ExportContext::standard(), printLine);
+    co_return co_await std::move(saving);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say) {
+    if (context.sources.readRecentLines().size() < minLinesForQuitChapter) co_return std::nullopt;
+    auto writing = TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
+    const auto file = co_await std::move(writing);
+    if (file) say("📜 Auto-saved chapter on quit → " + file->string());
+    co_return file;
+}
+
+}  // namespace tinkertent::TinkertentExports

@@ -1,0 +1,274 @@
+// The program as a user runs it: the real executable on a private X server with a window
+// manager that speaks EWMH and a compositor, its own XDG folders, typed at and clicked on with
+// xdotool, looked at through xwininfo, xprop and a screenshot.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "support/XServer.h"
+
+extern char** environ;
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::XServer;
+namespace fs = std::filesystem;
+
+bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The program with its own folders; its output goes to a file.
+class Program {
+public:
+    Program(const testsupport::TempDir& home, const fs::path& output) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("XDG_", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+                entry.rfind("TINKERTENT_", 0) == 0)
+                continue;
+            env.push_back(entry);
+        }
+        fs::create_directories(home / "run");
+        fs::permissions(home / "run", fs::perms::owner_all);
+        env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+        env.push_back("XDG_DATA_HOME=" + (home / "data").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");  // the toolkit's own caches outlive main
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::string binary = TT_APP_BINARY;
+        char* argv[] = {binary.data(), nullptr};
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Program() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    // The exit status once the program has ended within the deadline; -1 otherwise.
+    int waitForExit(std::chrono::seconds limit = 60s) {
+        int status = 0;
+        const bool done = waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+        if (!done) return -1;
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+std::string output(std::vector<std::string> args) {
+    std::string out;
+    XServer::run(std::move(args), &out);
+    return out;
+}
+
+// The strip window: the one named "Tinkertent" that the window manager maps as a dock.
+std::string stripWindowId() {
+    std::istringstream ids(output({"xdotool", "search", "--name", "^Tinkertent$"}));
+    std::string id;
+    while (ids >> id) {
+        if (output({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos)
+            return id;
+    }
+    return "";
+}
+
+int geometryValue(const std::string& info, const std::string& label) {
+    std::smatch m;
+    if (!std::regex_search(info, m, std::regex(label + R"(:\s+(-?\d+))"))) return -99999;
+    return std::stoi(m[1]);
+}
+
+TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    x.startHelper({"openbox"});
+    ASSERT_TRUE(waitFor([] { return output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; }))
+        << "the window manager did not start";
+    x.startHelper({"xcompmgr"});
+
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log);
+    ASSERT_TRUE(program.started());
+
+    std::string id;
+    ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
+
+    // Across the whole screen, 150 points high, 80 above the bottom edge.
+    ASSERT_TRUE(waitFor([&] { return geometryValue(output({"xwininfo", "-id", id}), "Absolute upper-left Y") == 670; }))
+        << output({"xwininfo", "-id", id});
+    const std::string info = output({"xwininfo", "-id", id});
+    EXPECT_EQ(geometryValue(info, "Absolute upper-left X"), 0);
+    EXPECT_EQ(geometryValue(info, "Width"), 1440);
+    EXPECT_EQ(geometryValue(info, "Height"), 150);
+
+    const std::string props = output({"xprop", "-id", id, "_NET_WM_STATE", "_NET_WM_DESKTOP"});
+    for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        EXPECT_NE(props.find(state), std::string::npos) << state << "\n" << props;
+    EXPECT_NE(props.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), std::string::npos) << props;
+
+    // A second start says so and ends.
+    {
+        const fs::path secondLog = home / "second.txt";
+        Program second(home, secondLog);
+        ASSERT_TRUE(second.started());
+        EXPECT_EQ(second.waitForExit(), 1);
+        EXPECT_NE(readFile(secondLog).find("already running"), std::string::npos) << readFile(secondLog);
+    }
+
+    // Typing and clicking elsewhere on the desktop winds the circus.
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", "700", "300", "type", "--delay", "10", "the circus is wound"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "click", "1"}), 0);
+    ASSERT_TRUE(waitFor([&] { return readFile(log).find("🖱️ Global click detected") != std::string::npos; }))
+        << readFile(log);
+    EXPECT_TRUE(waitFor([&] { return readFile(log).find("💥 Particles created") != std::string::npos; }));
+    EXPECT_TRUE(std::regex_search(readFile(log), std::regex("⚡ Energy: [1-9][0-9]*%")) ||
+                waitFor([&] { return std::regex_search(readFile(log), std::regex("⚡ Energy: [1-9][0-9]*%")); }))
+        << readFile(log);
+    // No key the user typed shows up in any output.
+    EXPECT_EQ(readFile(log).find("wound"), std::string::npos);
+
+    // The picture: the close button at its place, the ground across the bottom, the desktop
+    // through the sky.
+    const fs::path shot = home / "root.png";
+    ASSERT_EQ(XServer::run({"import", "-window", "root", shot.string()}), 0);
+    const QImage image(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(image.isNull());
+    // Kept for a person to look at.
+    image.save(QString::fromStdString((fs::temp_directory_path() / "tinkertent-desktop.png").string()));
+    const QColor button = image.pixelColor(1440 - 10 - 11, 670 + 6 + 3);
+    EXPECT_GT(button.red(), 110);
+    EXPECT_LT(button.green(), 40);
+    const QRgb desktop = image.pixel(700, 200);
+    int clearSky = 0;
+    // Above the bunting's rope, where only a star or a particle could be.
+    for (const int px : {150, 380, 520, 900, 1000, 1100, 1250})
+        if (image.pixel(px, 670 + 4) == desktop) ++clearSky;
+    EXPECT_GE(clearSky, 5) << "the sky should let the desktop through";
+    EXPECT_NE(image.pixel(720, 670 + 145), desktop) << "the ground";
+
+    // A plain click on the close button quits cleanly, the session end written last.
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
+                            "click", "1"}),
+              0);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    const std::string events = readFile(home / "data" / "tinkertent" / "Troupe" / "events.jsonl");
+    ASSERT_FALSE(events.empty());
+    const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
+    EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
+    EXPECT_NE(events.find("\"kind\":\"device_session_start\""), std::string::npos);
+}
+
+// The process id written into the single-instance lock file.
+pid_t lockHolder(const fs::path& runtime) {
+    try {
+        return static_cast<pid_t>(std::stol(readFile(runtime / "tinkertent.lock")));
+    } catch (...) {
+        return -1;
+    }
+}
+
+TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    x.startHelper({"openbox"});
+    ASSERT_TRUE(waitFor([] { return output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; }));
+
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log);
+    ASSERT_TRUE(program.started());
+    std::string id;
+    ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
+    const pid_t first = lockHolder(home / "run");
+
+    // Right-click the close button, then Display scale > Scale 125% from the keyboard once the
+    // menu's window is up (it holds the keyboard while it is open).
+    const auto visibleWindows = [] {
+        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+        return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
+    };
+    const auto before = visibleWindows();
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
+                            "click", "3"}),
+              0);
+    ASSERT_TRUE(waitFor([&] { return visibleWindows() > before; }));
+    ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Down", "Down", "Right", "Down", "Down", "Return"}), 0);
+
+    // The old process quits; a new one holds the lock and lays the strip out at 1.25.
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    pid_t second = -1;
+    ASSERT_TRUE(waitFor([&] {
+        second = lockHolder(home / "run");
+        return second > 0 && second != first && !stripWindowId().empty();
+    })) << readFile(log);
+    ASSERT_TRUE(waitFor([&] {
+        const std::string info = output({"xwininfo", "-id", stripWindowId()});
+        return geometryValue(info, "Height") == 188 && geometryValue(info, "Absolute upper-left Y") == 612;
+    })) << output({"xwininfo", "-id", stripWindowId()});
+
+    // It quits like the first, and both sessions are in the log, each ended.
+    ::kill(second, SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return ::kill(second, 0) != 0; }));
+    const std::string events = readFile(home / "data" / "tinkertent" / "Troupe" / "events.jsonl");
+    std::size_t starts = 0, ends = 0;
+    std::istringstream lines(events);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"kind\":\"device_session_start\"") != std::string::npos) ++starts;
+        if (line.find("\"kind\":\"device_session_end\"") != std::string::npos) ++ends;
+    }
+    EXPECT_EQ(starts, 2u);
+    EXPECT_EQ(ends, 2u);
+}
+
+}  // namespace
+}  // namespace tinkertent
