@@ -14,6 +14,7 @@ inline const std::string toggleWatchPanel = "toggleWatchPanel";
 inline const std::string shareCard = "shareCard";
 inline const std::string toggleDragDownLog = "toggleDragDownLog";
 inline const std::string toggleDialogueInspector = "toggleDialogueInspector";
+inline const std::string openTroupeWindow = "openTroupeWindow";
 
 // The action of a Super+Shift hotkey letter.
 inline std::optional<std::string> forHotkey(char letter) {
