@@ -116,9 +116,9 @@ QCoro::Task<std::optional<TroupePostgresCredentials>> TroupeSettingsModel::loadC
     co_return loaded;
 }
 
-QCoro::Task<> TroupeSettingsModel::persistCredentials(TroupePostgresCredentials credentials) {
+QCoro::Task<> TroupeSettingsModel::persistCredentials(const TroupePostgresCredentials& credentials) {
     co_await credentials_.persist(credentials);
-    client_->setCredentials(std::move(credentials));
+    client_->setCredentials(credentials);
     emit changed();
 }
 
@@ -151,7 +151,10 @@ QCoro::Task<> TroupeSettingsModel::generateCode() {
             pendingCode_ = formatted(reply->code);
             codeExpiresAt_ = reply->expiresAt;
             emit changed();
-            co_await persistCredentials({.troupeId = reply->troupeId, .troupeToken = reply->troupeToken});
+            // A named value: a braced temporary handed to a coroutine does not survive its suspension
+            // with this compiler.
+            const TroupePostgresCredentials credentials{.troupeId = reply->troupeId, .troupeToken = reply->troupeToken};
+            co_await persistCredentials(credentials);
             track(TroupeTelemetry::pairSucceeded, TelemetryProperties{{"mode", "bootstrap"}});
         } else {
             failure = errorTextOf(reply.error());
@@ -189,7 +192,8 @@ QCoro::Task<Result<Ok, std::string>> TroupeSettingsModel::redeem(std::string cod
     troupeId_ = reply->troupeId;
     emit changed();
     if (reply->troupeToken) {
-        co_await persistCredentials({.troupeId = reply->troupeId, .troupeToken = *reply->troupeToken});
+        const TroupePostgresCredentials credentials{.troupeId = reply->troupeId, .troupeToken = *reply->troupeToken};
+        co_await persistCredentials(credentials);
     }
     track(TroupeTelemetry::pairSucceeded, TelemetryProperties{{"mode", "redeem"}});
     co_await refreshDevices();

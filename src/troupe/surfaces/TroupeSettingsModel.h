@@ -131,7 +131,8 @@ private:
     void setWorking(bool on);
     void setLastError(std::optional<std::string> text);
     QCoro::Task<std::optional<TroupePostgresCredentials>> loadCredentials();
-    QCoro::Task<> persistCredentials(TroupePostgresCredentials credentials);
+    // The caller keeps `credentials` alive until the task ends.
+    QCoro::Task<> persistCredentials(const TroupePostgresCredentials& credentials);
     QCoro::Task<> clearCredentials();
 
     TroupeStore& store_;
