@@ -127,6 +127,7 @@ void TroupeSettingsView::presentSheetOrDialog() {
         sheet_ = new TroupeRedeemSheet(m, this);
         connect(sheet_, &QDialog::finished, this, [this] {
             if (sheet_) sheet_->deleteLater();
+            sheet_ = nullptr;  // a new presentation makes a new sheet at once
             model_->setShowRedeemSheet(false);
         });
         sheet_->open();
@@ -144,6 +145,7 @@ void TroupeSettingsView::presentSheetOrDialog() {
         connect(confirm_, &QMessageBox::finished, this, [this, del] {
             const bool confirmed = confirm_ && confirm_->clickedButton() == del;
             if (confirm_) confirm_->deleteLater();
+            confirm_ = nullptr;
             model_->setShowDeleteConfirm(false);
             if (confirmed) (void)model_->deleteCloudCopy();
         });
