@@ -21,13 +21,20 @@ bool isWrittenText(const std::string& key) { return key == "body" || key == "bod
 
 // Every occurrence of the home folder in a text written from "~".
 void hideHome(std::string& text, const std::string& home) {
-    if (home.empty() || home == "/") return;
+    if (home.empty() || home == "/" || text.find(home) == std::string::npos) return;
+    std::string out;
+    std::size_t from = 0;
     for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1)) {
         const std::size_t end = at + home.size();
         // Only the folder itself, not "/home/ann" inside "/home/anne".
         if (end < text.size() && text[end] != '/') continue;
-        text.replace(at, home.size(), "~");
+        out.append(text, from, at - from);
+        out += '~';
+        from = end;
+        at = end - 1;
     }
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
 }
 
 void redact(nlohmann::json& value, const std::string& home) {
