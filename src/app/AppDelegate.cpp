@@ -35,6 +35,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "troupe/store/TroupeStore.h"
+#include "troupe/surfaces/TroupeAttention.h"
+#include "troupe/surfaces/TroupeWatchBridge.h"
+#include "agent/SharedStore.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace tinkertent {
 namespace {
@@ -160,8 +164,28 @@ void AppDelegate::connectProcessInput() {
 }
 
 void AppDelegate::runTroupeLaunchSteps() {
+    // The watch summary goes to the app group's shared suite.
+    TroupeWatchBridge::appGroupIdentifier() = SharedStore::appGroupIdentifier;
+    // 1. Creating the store loads and folds the log.
     TroupeStore& store = TroupeStore::shared();
+    // 2. The decision reads the troupe as it was before this launch's own session start.
+    const TroupeSnapshot before = store.snapshot();
+    // 3.
     store.markSessionStart(hostName(), SystemClock::shared().now());
+    // 4.
+    Preferences& preferences = Preferences::standard();
+    const std::optional<Date> lastShown = TroupeAttention::lastArrivalShownAt(preferences);
+    // 5.
+    const Date now = SystemClock::shared().now();
+    const auto decision = TroupeAttention::onAppear(before, store.deviceId(), now, lastShown);
+    // 6.
+    if (decision.arrival.shouldPlay) {
+        TroupeAttention::recordArrival(preferences, NotificationCenter::shared(), now, decision.arrival.gapSeconds);
+    }
+    // 7.
+    if (!decision.pendingMilestones.empty()) store.acknowledgeMilestones(decision.pendingMilestones);
+    // 8.
+    TroupeWatchBridge::writeCurrentSummary(&store, std::nullopt);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -70,7 +70,7 @@ struct FakeTroupeServer::Impl {
     static void error(httplib::Response& res, int status, const char* code) { reply(res, status, json{{"error", code}}); }
 
     std::string newCode(const std::string& troupeId) {
-        const std::string code = "K" + std::to_string(nextCode++);
+        const std::string code = std::to_string(nextCode++);  // six digits, as real codes are
         codes[code] = Code{troupeId, now + codeLifetimeSeconds, false, std::nullopt, std::nullopt};
         return code;
     }

@@ -15,7 +15,7 @@ inline const std::string shareCard = "shareCard";
 inline const std::string toggleDragDownLog = "toggleDragDownLog";
 inline const std::string toggleDialogueInspector = "toggleDialogueInspector";
 inline const std::string toggleAgentSettings = "toggleAgentSettings";
-inline const std::string showTroupeWindow = "showTroupeWindow";
+inline const std::string openTroupeWindow = "openTroupeWindow";
 
 // The action of a Super+Shift hotkey letter.
 inline std::optional<std::string> forHotkey(char letter) {

@@ -194,17 +194,30 @@ std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
 
 // ----- appending -----------------------------------------------------------------------------------
 
-TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
-    const Date now = clock_.now();
-    if (!TroupeClockSkew::isWithinSkewWindow(event.ts, now)) return fail(TroupeStoreError::clockSkew());
+std::optional<TroupeStoreError> TroupeStore::timeOrVersionRefusal(const TroupeEvent& event) const {
+    if (!TroupeClockSkew::isWithinSkewWindow(event.ts, clock_.now())) return TroupeStoreError::clockSkew();
     if (event.schemaVersion > troupeSchemaVersion) {
-        return fail(TroupeStoreError::schemaVersionUnsupported(event.schemaVersion));
+        return TroupeStoreError::schemaVersionUnsupported(event.schemaVersion);
     }
-    if (seenEventIds_.contains(event.id)) return event;
+    return std::nullopt;
+}
+
+bool TroupeStore::kindMismatched(const TroupeEvent& event) const {
     // This device writes the payload's kind; another device's envelope is kept as it came.
-    if (event.deviceId == deviceId_ && event.payload.caseKind() != event.kind) {
-        return fail(TroupeStoreError::kindMismatch());
-    }
+    return event.deviceId == deviceId_ && event.payload.caseKind() != event.kind;
+}
+
+Status<TroupeStoreError> TroupeStore::admits(const TroupeEvent& event) const {
+    if (auto refused = timeOrVersionRefusal(event)) return fail(*refused);
+    if (kindMismatched(event)) return fail(TroupeStoreError::kindMismatch());
+    if (auto line = writeJson(event.toJson()); !line) return fail(TroupeStoreError::encodeFailure(line.error().message));
+    return Ok{};
+}
+
+TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
+    if (auto refused = timeOrVersionRefusal(event)) return fail(*refused);
+    if (seenEventIds_.contains(event.id)) return event;
+    if (kindMismatched(event)) return fail(TroupeStoreError::kindMismatch());
 
     // Encode before anything changes: an event the log cannot hold is refused whole.
     nlohmann::json json = event.toJson();

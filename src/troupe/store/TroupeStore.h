@@ -100,6 +100,10 @@ public:
     AppendResult appendKind(TroupePayload payload, std::optional<Date> ts = std::nullopt);
     // Appends an event from elsewhere unless its id is known; true when it was taken in.
     bool appendIfNew(const TroupeEvent& event);
+    // The tests `append` puts a new event through (clock window, schema version, the kind of an
+    // event of this device, a JSON form), without appending it: for callers that bring many
+    // events in at once, such as an import that replaces the log.
+    Status<TroupeStoreError> admits(const TroupeEvent& event) const;
 
     void attach(const std::shared_ptr<TroupeEventSink>& sink);
     void detach(const TroupeEventSink* sink);
@@ -140,6 +144,8 @@ private:
     struct Completions;
 
     Uuid resolveDeviceId();
+    std::optional<TroupeStoreError> timeOrVersionRefusal(const TroupeEvent& event) const;
+    bool kindMismatched(const TroupeEvent& event) const;
     void willChange();
     void publishSnapshotChanged();
     void deliverCompletions();

@@ -1,0 +1,118 @@
+// The troupe bundles over long logs: importing 100,000 events by merge and by replace, and
+// exporting the bundle and the diagnostics bundle over a 1,000,000-event log.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "troupe/model/TroupeMessagePayloads.h"
+#include "troupe/store/TroupeStore.h"
+#include "troupe/surfaces/TroupeDiagnostics.h"
+#include "troupe/surfaces/TroupeExport.h"
+
+using namespace tinkertent;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Installation {
+    explicit Installation(const std::string& name)
+        : dir(fs::temp_directory_path() / ("tt-surfaces-bench-" + std::to_string(::getpid()) + "-" + name)),
+          prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"), [](const std::string&) {}) {}
+    ~Installation() { fs::remove_all(dir); }
+
+    std::unique_ptr<TroupeStore> open(const std::string& folder = "Troupe") {
+        return std::make_unique<TroupeStore>(TroupeStore::Services{prefs, SystemClock::shared(), centre, {}},
+                                             TroupeStore::Options{.directory = dir / folder});
+    }
+
+    fs::path dir;
+    Preferences prefs;
+    NotificationCenter centre;
+};
+
+// Experience for a handful of fleas, with chat messages, milestones and sessions among them, one
+// event every 5 seconds up to now.
+void fill(TroupeStore& store, int count) {
+    const Date now = SystemClock::shared().now();
+    std::vector<Uuid> fleas;
+    for (int i = 0; i < 6; ++i) fleas.push_back(Uuid::random());
+    for (int i = 0; i < count; ++i) {
+        const Date ts = now - 5.0 * (count - i);
+        const Uuid& flea = fleas[static_cast<std::size_t>(i) % fleas.size()];
+        switch (i % 50) {
+        case 0: (void)store.appendKind(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "desk"), ts); break;
+        case 1: (void)store.appendKind(TroupePayload::milestoneEarned("m" + std::to_string(i % 997)), ts); break;
+        case 2:
+            (void)store.appendKind(
+                TroupePayload::fleaMessageFromUser(TroupeFleaMessageFromUser(flea, "Did you land the triple?", std::nullopt)), ts);
+            break;
+        default: (void)store.appendKind(TroupePayload::xpEarned(flea, 1, TroupeXPSource::practice), ts);
+        }
+    }
+    (void)store.flush();
+}
+
+void BM_Import(benchmark::State& state, TroupeExport::ImportMode mode) {
+    Installation at(mode == TroupeExport::ImportMode::merge ? "merge" : "replace");
+    const int count = static_cast<int>(state.range(0));
+    const fs::path bundle = at.dir / "bundle.fleatroupe";
+    {
+        auto source = at.open("Source");
+        fill(*source, count);
+        if (!TroupeExport::write(*source, bundle, std::nullopt)) state.SkipWithError("export failed");
+    }
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = at.open("Target" + std::to_string(round++));
+        fill(*target, 100);
+        state.ResumeTiming();
+        auto taken = TroupeExport::importFromURL(bundle, *target, mode);
+        (void)target->flush();
+        if (!taken || *taken != count) state.SkipWithError("not every event was taken in");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(bundle)));
+}
+void BM_ImportMerge(benchmark::State& state) { BM_Import(state, TroupeExport::ImportMode::merge); }
+void BM_ImportReplace(benchmark::State& state) { BM_Import(state, TroupeExport::ImportMode::replace); }
+BENCHMARK(BM_ImportMerge)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportReplace)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+struct LongLog {
+    LongLog() : at("long") {
+        store = at.open();
+        fill(*store, 1'000'000);
+    }
+    Installation at;
+    std::unique_ptr<TroupeStore> store;
+};
+LongLog& longLog() {
+    static LongLog log;
+    return log;
+}
+
+void BM_ExportMillionEvents(benchmark::State& state) {
+    LongLog& log = longLog();
+    const fs::path file = log.at.dir / "export.fleatroupe";
+    for (auto _ : state) {
+        if (!TroupeExport::write(*log.store, file, std::nullopt)) state.SkipWithError("export failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 1'000'000);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
+}
+BENCHMARK(BM_ExportMillionEvents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_DiagnosticsOverMillionEvents(benchmark::State& state) {
+    LongLog& log = longLog();
+    const fs::path file = log.at.dir / "diagnostics.json";
+    for (auto _ : state) {
+        if (!TroupeDiagnostics::write(file, log.store.get())) state.SkipWithError("diagnostics failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_DiagnosticsOverMillionEvents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace

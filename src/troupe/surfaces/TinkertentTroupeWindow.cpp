@@ -1,0 +1,42 @@
+#include "TinkertentTroupeWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "troupe/surfaces/TroupeSettingsView.h"
+
+namespace tinkertent {
+
+TinkertentTroupeWindow::TinkertentTroupeWindow(TroupeStore* store, std::optional<TroupePostgresEndpoint> endpoint,
+                                               TroupeSettingsModel::Services services)
+    : store_(store), endpoint_(std::move(endpoint)), services_(std::move(services)) {}
+
+TinkertentTroupeWindow::~TinkertentTroupeWindow() = default;
+
+TinkertentTroupeWindow& TinkertentTroupeWindow::shared() {
+    static TinkertentTroupeWindow instance;
+    return instance;
+}
+
+void TinkertentTroupeWindow::show() {
+    if (!window_) {
+        window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
+        window_->setObjectName("troupeWindow");
+        window_->setWindowTitle("Cross-device troupe");
+        window_->setMinimumSize(420, 540);
+        window_->resize(480, 640);
+        auto* layout = new QVBoxLayout(window_.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        form_ = new TroupeSettingsView(store_, endpoint_, services_, window_.get());
+        layout->addWidget(form_);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            window_->move(screen->availableGeometry().center() - window_->rect().center());
+        }
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+}  // namespace tinkertent

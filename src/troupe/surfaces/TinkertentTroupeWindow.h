@@ -1,0 +1,42 @@
+#pragma once
+// The "Cross-device troupe" window: a normal titled window whose whole content is the troupe
+// settings form, at least 420 × 540. Made on the first show() and kept for the rest of the
+// process: closing only hides it, and the next show() brings the same window (and the form's
+// state) back to the front and activates it. Main thread only.
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+#include "troupe/surfaces/TroupeSettingsModel.h"
+#include "troupe/sync/TroupePostgresEndpoint.h"
+
+namespace tinkertent {
+
+class TroupeSettingsView;
+class TroupeStore;
+
+class TinkertentTroupeWindow {
+public:
+    TinkertentTroupeWindow(TroupeStore* store = nullptr,
+                           std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
+                           TroupeSettingsModel::Services services = {});
+    ~TinkertentTroupeWindow();
+
+    static TinkertentTroupeWindow& shared();
+
+    void show();
+
+    QWidget* window() const { return window_.get(); }
+    TroupeSettingsView* form() const { return form_; }
+
+private:
+    TroupeStore* store_;
+    std::optional<TroupePostgresEndpoint> endpoint_;
+    TroupeSettingsModel::Services services_;
+    std::unique_ptr<QWidget> window_;
+    TroupeSettingsView* form_ = nullptr;
+};
+
+}  // namespace tinkertent

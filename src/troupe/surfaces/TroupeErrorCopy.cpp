@@ -1,0 +1,125 @@
+#include "TroupeErrorCopy.h"
+
+#include <map>
+
+namespace tinkertent::TroupeErrorCopy {
+namespace {
+
+const std::map<std::string, Entry, std::less<>>& table() {
+    static const std::map<std::string, Entry, std::less<>> entries = [] {
+        const std::string cursorBody =
+            "The local cursor we tracked for pulls is unreadable. We'll reset it and pull from the beginning.";
+        return std::map<std::string, Entry, std::less<>>{
+            {"code_invalid",
+             {"That code doesn't look right",
+              "Pairing codes are six digits. Tap “Pair another device” on the device that minted the code to see a "
+              "fresh one.",
+              "Check the six digits and try again."}},
+            {"code_unknown",
+             {"We don't know that code",
+              "The pairing code wasn't found on the server. It may have been mistyped, or the other device may have "
+              "refreshed it.",
+              "Generate a new code from the other device."}},
+            {"code_expired",
+             {"That code expired",
+              "Pairing codes are valid for five minutes. Tap “Pair another device” on the device that minted the code "
+              "to see a fresh one.",
+              "Generate a new code from the other device."}},
+            {"code_already_redeemed",
+             {"That code was already used",
+              "Each pairing code can only be redeemed once. The device it linked is already part of your troupe.",
+              "Generate a new code if you need to pair another device."}},
+            {"rate_limited",
+             {"Too many attempts",
+              "We're rate-limiting pairing requests to protect your troupe from code-guessing. Wait a minute and try "
+              "again.",
+              "Wait about a minute, then try again."}},
+            {"auth_required",
+             {"This device isn't linked", "You need to pair this device to a troupe before pushing or pulling state.",
+              "Tap “Enter code from another device.”"}},
+            {"auth_invalid",
+             {"This device was unlinked",
+              "Another device in your troupe revoked this one. Pair it again to resume syncing — your local circus is "
+              "untouched.",
+              "Tap “Enter code from another device.”"}},
+            {"device_id_invalid",
+             {"Couldn't read this device's id",
+              "Tinkertent generates a random identifier for each install. If you're seeing this, the install may have "
+              "been corrupted.",
+              "Try restarting the app."}},
+            {"device_kind_invalid",
+             {"Unknown device kind",
+              "The server didn't recognise this surface. Make sure you're running a recent Tinkertent build.",
+              "Update Tinkertent to the latest version."}},
+            {"device_not_found",
+             {"Device not in your troupe",
+              "That device id isn't part of your troupe — it may have been unlinked already.",
+              "Refresh the device list."}},
+            {"confirmation_required",
+             {"Confirmation required",
+              "Deleting the cloud copy is destructive. Confirm in the dialog to continue.", std::nullopt}},
+            {"batch_too_large",
+             {"Too many events at once",
+              "We cap each batch at 200 events to keep things snappy. The client should retry with a smaller chunk "
+              "automatically.",
+              "Try again in a moment."}},
+            {"no_valid_events",
+             {"Nothing to send",
+              "The events in this batch didn't pass server-side validation. They may be from an older Tinkertent "
+              "version.",
+              "Update Tinkertent to the latest version."}},
+            {"events_not_array",
+             {"Malformed push payload",
+              "The events field must be an array. This looks like a client bug — please report it.",
+              "Report this with the request id."}},
+            {"since_invalid", {"Bad pull cursor", cursorBody, "Unlink and re-pair if this keeps happening."}},
+            {"since_unparseable", {"Bad pull cursor", cursorBody, "Unlink and re-pair if this keeps happening."}},
+            {"limit_invalid",
+             {"Bad pull limit", "Pull limits must be positive integers. This is a client bug — please report it.",
+              "Report this with the request id."}},
+            {"db_failure",
+             {"We hit a database snag",
+              "Your troupe data is safe, but the server's database is currently grumpy. Try again in a minute.",
+              "Try again in a minute."}},
+            {"network_error",
+             {"Couldn't reach the troupe service",
+              "Tinkertent will keep retrying in the background. Anything you do locally is queued and will sync when "
+              "the connection is back.",
+              "Check your internet connection."}},
+            {"invalid_json",
+             {"Malformed response",
+              "The server returned an unexpected response. This is rare; please report it with the request id.",
+              "Report this with the request id."}},
+        };
+    }();
+    return entries;
+}
+
+bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+std::string normalize(std::string_view text) {
+    std::string_view code = text.substr(0, text.find(':'));
+    while (!code.empty() && isTrimmed(code.front())) code.remove_prefix(1);
+    while (!code.empty() && isTrimmed(code.back())) code.remove_suffix(1);
+    return std::string(code);
+}
+
+Entry entry(std::string_view errorText) {
+    const auto& entries = table();
+    if (auto it = entries.find(normalize(errorText)); it != entries.end()) return it->second;
+    return Entry{
+        .title = "Something went sideways",
+        .body = "Unexpected error: " + std::string(errorText) + ". Tinkertent will keep retrying in the background.",
+        .actionHint = "If this keeps happening, export diagnostics from Settings → Cross-device troupe and share them "
+                      "with support.",
+    };
+}
+
+std::string summary(std::string_view errorText) {
+    const Entry e = entry(errorText);
+    return e.actionHint ? e.title + " — " + *e.actionHint : e.title;
+}
+
+}  // namespace tinkertent::TroupeErrorCopy

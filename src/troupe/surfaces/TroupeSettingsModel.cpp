@@ -1,0 +1,255 @@
+#include "TroupeSettingsModel.h"
+
+#include <unistd.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Preferences.h"
+#include "platform/telemetry/Telemetry.h"
+#include "troupe/store/TroupeStore.h"
+#include "troupe/surfaces/RelativeTime.h"
+#include "troupe/surfaces/TroupeCredentialStore.h"
+#include "troupe/surfaces/TroupeErrorCopy.h"
+#include "troupe/surfaces/TroupeTelemetry.h"
+#include "troupe/sync/TroupeSync.h"
+
+namespace tinkertent {
+
+TroupeSettingsModel::TroupeSettingsModel(TroupeStore* store, std::optional<TroupePostgresEndpoint> endpoint,
+                                         Services services)
+    : store_(store != nullptr ? *store : TroupeStore::shared()),
+      endpoint_(std::move(endpoint)),
+      preferences_(services.preferences != nullptr ? *services.preferences : Preferences::standard()),
+      credentials_(services.credentials != nullptr ? *services.credentials : TroupeCredentialStore::shared()),
+      clock_(services.clock != nullptr ? *services.clock : SystemClock::shared()),
+      track_(std::move(services.track)),
+      client_(std::make_unique<TroupePostgresClient>(
+          endpoint_, std::nullopt, services.http,
+          services.deleteConfirmationPhrase.value_or(TroupePostgresClient::deleteConfirmation()))),
+      deviceKind_(store_.deviceKind()),
+      deviceName_(services.deviceName.value_or(computerName())),
+      // The first value is read, not assigned: no preference write, no usage event.
+      dualWriteEnabled_(preferences_.boolValue(dualWriteKey)) {
+    if (!track_) {
+        track_ = [](std::string_view name, std::optional<TelemetryProperties> properties) {
+            Telemetry::track(std::string(name), std::move(properties));
+        };
+    }
+}
+
+TroupeSettingsModel::~TroupeSettingsModel() = default;
+
+std::string TroupeSettingsModel::computerName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return fallbackDeviceName;
+    return name;
+}
+
+std::optional<std::string> TroupeSettingsModel::credentialNotice() const { return credentials_.notice(); }
+
+void TroupeSettingsModel::setShowRedeemSheet(bool on) {
+    showRedeemSheet_ = on;
+    emit changed();
+}
+
+void TroupeSettingsModel::setShowDeleteConfirm(bool on) {
+    showDeleteConfirm_ = on;
+    emit changed();
+}
+
+void TroupeSettingsModel::setDualWriteEnabled(bool on) {
+    dualWriteEnabled_ = on;
+    preferences_.set(dualWriteKey, on);
+    track(TroupeTelemetry::dualWriteToggled, TelemetryProperties{{"value", on}});
+    emit changed();
+}
+
+void TroupeSettingsModel::setWorking(bool on) {
+    isWorking_ = on;
+    emit changed();
+}
+
+void TroupeSettingsModel::setLastError(std::optional<std::string> text) {
+    lastError_ = std::move(text);
+    emit changed();
+}
+
+void TroupeSettingsModel::track(std::string_view name, std::optional<TelemetryProperties> properties) const {
+    track_(name, std::move(properties));
+}
+
+std::optional<std::string> TroupeSettingsModel::lastPushDescription() const {
+    const auto& ts = store_.snapshot().lastEventTs;
+    if (!ts) return std::nullopt;
+    return RelativeTime::phrase(*ts, clock_.now());
+}
+
+std::optional<std::string> TroupeSettingsModel::lastPullDescription() const {
+    if (sync_ == nullptr || !sync_->lastPullTs()) return std::nullopt;
+    return RelativeTime::phrase(*sync_->lastPullTs(), clock_.now());
+}
+
+std::string TroupeSettingsModel::formatted(const std::string& code) {
+    if (code.size() != 6) return code;
+    return code.substr(0, 3) + " " + code.substr(3);
+}
+
+std::string TroupeSettingsModel::errorText(const TroupePostgresError& error, bool heldCredentials) {
+    switch (error.kind) {
+    case TroupePostgresError::Kind::server: return error.message;
+    case TroupePostgresError::Kind::rateLimited: return "rate_limited";
+    case TroupePostgresError::Kind::unauthenticated: return heldCredentials ? "auth_invalid" : "auth_required";
+    case TroupePostgresError::Kind::network: return "network_error: " + error.message;
+    case TroupePostgresError::Kind::decode: return "invalid_json: " + error.message;
+    }
+    return "network_error: " + error.message;
+}
+
+std::string TroupeSettingsModel::errorTextOf(const TroupePostgresError& error) const {
+    return errorText(error, client_->credentials().has_value());
+}
+
+// ----- credentials -----------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<TroupePostgresCredentials>> TroupeSettingsModel::loadCredentials() {
+    auto loaded = co_await credentials_.load();
+    emit changed();  // the notice may have changed
+    co_return loaded;
+}
+
+QCoro::Task<> TroupeSettingsModel::persistCredentials(const TroupePostgresCredentials& credentials) {
+    co_await credentials_.persist(credentials);
+    client_->setCredentials(credentials);
+    emit changed();
+}
+
+QCoro::Task<> TroupeSettingsModel::clearCredentials() {
+    co_await credentials_.clear();
+    emit changed();
+}
+
+QCoro::Task<> TroupeSettingsModel::bootstrap() {
+    auto credentials = co_await loadCredentials();
+    if (!credentials) co_return;
+    troupeId_ = credentials->troupeId;
+    client_->setCredentials(std::move(credentials));
+    emit changed();
+    co_await refreshDevices();
+}
+
+// ----- server actions --------------------------------------------------------------------------------
+
+QCoro::Task<> TroupeSettingsModel::generateCode() {
+    isWorking_ = true;
+    lastError_.reset();
+    emit changed();
+    track(TroupeTelemetry::pairAttempted, TelemetryProperties{{"surface", "generate_code"}});
+    std::optional<std::string> failure;
+    if (!client_->credentials()) {
+        auto reply = co_await client_->bootstrapPair(store_.deviceId(), deviceKind_, deviceName_);
+        if (reply) {
+            troupeId_ = reply->troupeId;
+            pendingCode_ = formatted(reply->code);
+            codeExpiresAt_ = reply->expiresAt;
+            emit changed();
+            // A named value: a braced temporary handed to a coroutine does not survive its suspension
+            // with this compiler.
+            const TroupePostgresCredentials credentials{.troupeId = reply->troupeId, .troupeToken = reply->troupeToken};
+            co_await persistCredentials(credentials);
+            track(TroupeTelemetry::pairSucceeded, TelemetryProperties{{"mode", "bootstrap"}});
+        } else {
+            failure = errorTextOf(reply.error());
+        }
+    } else {
+        auto reply = co_await client_->createPairCode();
+        if (reply) {
+            pendingCode_ = formatted(reply->code);
+            codeExpiresAt_ = reply->expiresAt;
+            emit changed();
+            track(TroupeTelemetry::pairSucceeded, TelemetryProperties{{"mode", "create_code"}});
+        } else {
+            failure = errorTextOf(reply.error());
+        }
+    }
+    if (failure) {
+        setLastError(*failure);
+        track(TroupeTelemetry::pairFailed, TelemetryProperties{{"reason", TroupeErrorCopy::normalize(*failure)}});
+    }
+    setWorking(false);
+}
+
+QCoro::Task<Result<Ok, std::string>> TroupeSettingsModel::redeem(std::string code) {
+    isWorking_ = true;
+    lastError_.reset();
+    emit changed();
+    track(TroupeTelemetry::pairAttempted, TelemetryProperties{{"surface", "redeem"}});
+    auto reply = co_await client_->redeem(std::move(code), store_.deviceId(), deviceKind_, deviceName_, std::nullopt);
+    if (!reply) {
+        const std::string failure = errorTextOf(reply.error());
+        track(TroupeTelemetry::pairFailed, TelemetryProperties{{"reason", TroupeErrorCopy::normalize(failure)}});
+        setWorking(false);
+        co_return Failure<std::string>{failure};
+    }
+    troupeId_ = reply->troupeId;
+    emit changed();
+    if (reply->troupeToken) {
+        const TroupePostgresCredentials credentials{.troupeId = reply->troupeId, .troupeToken = *reply->troupeToken};
+        co_await persistCredentials(credentials);
+    }
+    track(TroupeTelemetry::pairSucceeded, TelemetryProperties{{"mode", "redeem"}});
+    co_await refreshDevices();
+    setWorking(false);
+    co_return Ok{};
+}
+
+QCoro::Task<> TroupeSettingsModel::refreshDevices() {
+    setWorking(true);
+    auto reply = co_await client_->listDevices();
+    if (reply) {
+        devices_ = std::move(reply->devices);
+    } else {
+        lastError_ = errorTextOf(reply.error());
+    }
+    setWorking(false);
+}
+
+QCoro::Task<> TroupeSettingsModel::revokeDevice(Uuid deviceId) {
+    setWorking(true);
+    track(TroupeTelemetry::revokeDevice);
+    auto reply = co_await client_->revokeDevice(deviceId);
+    if (reply) {
+        co_await refreshDevices();
+    } else {
+        setLastError(errorTextOf(reply.error()));
+    }
+    setWorking(false);
+}
+
+QCoro::Task<> TroupeSettingsModel::unlinkSelf() {
+    setWorking(true);
+    track(TroupeTelemetry::unlinkSelf);
+    // The device is unlinked here whatever the server says.
+    (void)co_await client_->revokeDevice(store_.deviceId());
+    client_->setCredentials(std::nullopt);
+    troupeId_.reset();
+    devices_.clear();
+    emit changed();
+    co_await clearCredentials();
+    setWorking(false);
+}
+
+QCoro::Task<> TroupeSettingsModel::deleteCloudCopy() {
+    setWorking(true);
+    track(TroupeTelemetry::deleteCloudCopy);
+    auto reply = co_await client_->deleteCloudCopy();
+    if (reply) {
+        troupeId_.reset();
+        devices_.clear();
+        emit changed();
+        co_await clearCredentials();
+    } else {
+        setLastError(errorTextOf(reply.error()));
+    }
+    setWorking(false);
+}
+
+}  // namespace tinkertent

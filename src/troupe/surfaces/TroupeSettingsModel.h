@@ -1,0 +1,160 @@
+#pragma once
+// The state and actions behind the cross-device troupe form and its code sheet: the troupe link,
+// the device list, the current pairing code, the last error, a busy flag, two presentation flags
+// and the dual-write switch. It owns the troupe server client and keeps the credentials through
+// the credential store (secret service for the token).
+//
+// Error texts: every failed server action leaves one text whose part before the first colon is a
+// key of the troupe error copy: the server's error code as received, or "rate_limited",
+// "auth_required" (no credentials, nothing sent), "auth_invalid" (the server refused the token),
+// "network_error: <detail>" or "invalid_json: <detail>". The usage events carry the code alone,
+// never a detail.
+//
+// Thread contract: main thread. Actions are QCoro tasks; several may run at once and each keeps
+// its own steps. The model must outlive the actions it started (the form keeps it for its life).
+// `changed` is emitted after every change of a published field.
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/telemetry/TelemetryValue.h"
+#include "troupe/model/TroupeDeviceKind.h"
+#include "troupe/sync/TroupePostgresClient.h"
+#include "troupe/sync/TroupePostgresEndpoint.h"
+
+namespace tinkertent {
+
+class Clock;
+class HttpClient;
+class Preferences;
+class TroupeCredentialStore;
+class TroupeStore;
+class TroupeSync;
+
+// The collaborators of the troupe settings model; each left empty takes the process-wide one.
+struct TroupeSettingsServices {
+    Preferences* preferences = nullptr;          // standard preferences
+    TroupeCredentialStore* credentials = nullptr;
+    HttpClient* http = nullptr;
+    const Clock* clock = nullptr;                // system clock
+    // Telemetry::track
+    std::function<void(std::string_view name, std::optional<TelemetryProperties> properties)> track = {};
+    std::optional<std::string> deviceName = {};  // the computer's name
+    std::optional<std::string> deleteConfirmationPhrase = {};  // the configured one
+};
+
+class TroupeSettingsModel : public QObject {
+    Q_OBJECT
+
+public:
+    using DeviceRow = TroupePostgresClient::DeviceRow;
+    using Track = std::function<void(std::string_view name, std::optional<TelemetryProperties> properties)>;
+
+    static constexpr const char* dualWriteKey = "tt_troupe_dual_write_enabled";
+    // The device name sent when the system gives none.
+    static constexpr const char* fallbackDeviceName = "Linux computer";
+
+    using Services = TroupeSettingsServices;
+
+    // `store`: none means the shared store. `endpoint`: none means no troupe server is set, and
+    // every server action fails with a network error that says so.
+    explicit TroupeSettingsModel(TroupeStore* store = nullptr,
+                                 std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
+                                 Services services = {});
+    ~TroupeSettingsModel() override;
+
+    // Published state.
+    const std::optional<Uuid>& troupeId() const { return troupeId_; }
+    const std::vector<DeviceRow>& devices() const { return devices_; }
+    const std::optional<std::string>& lastError() const { return lastError_; }
+    bool isWorking() const { return isWorking_; }
+    const std::optional<std::string>& pendingCode() const { return pendingCode_; }
+    const std::optional<Date>& codeExpiresAt() const { return codeExpiresAt_; }
+    bool showRedeemSheet() const { return showRedeemSheet_; }
+    bool showDeleteConfirm() const { return showDeleteConfirm_; }
+    bool dualWriteEnabled() const { return dualWriteEnabled_; }
+    // Why the troupe link is not kept by the secret service; none while it is.
+    std::optional<std::string> credentialNotice() const;
+
+    void setShowRedeemSheet(bool on);
+    void setShowDeleteConfirm(bool on);
+    // Every assignment writes the preference and reports "troupe_dual_write_toggled".
+    void setDualWriteEnabled(bool on);
+
+    TroupeStore& store() const { return store_; }
+    const std::optional<TroupePostgresEndpoint>& endpoint() const { return endpoint_; }
+    TroupePostgresClient& client() { return *client_; }
+    TroupeDeviceKind deviceKind() const { return deviceKind_; }
+    const std::string& deviceName() const { return deviceName_; }
+    TroupeSync* sync() const { return sync_; }
+    void setSync(TroupeSync* sync) { sync_ = sync; }
+
+    // The newest event time of the local log, and the sync engine's last pull, as relative phrases.
+    std::optional<std::string> lastPushDescription() const;
+    std::optional<std::string> lastPullDescription() const;
+
+    // Restores the stored credentials and lists the devices; never fails.
+    QCoro::Task<> bootstrap();
+
+    // The six server actions. Only `redeem` fails to its caller, with the error text.
+    QCoro::Task<> generateCode();
+    QCoro::Task<Result<Ok, std::string>> redeem(std::string code);
+    QCoro::Task<> refreshDevices();
+    QCoro::Task<> revokeDevice(Uuid deviceId);
+    QCoro::Task<> unlinkSelf();
+    QCoro::Task<> deleteCloudCopy();
+
+    // A six-character code as two groups of three ("123 456"); any other text unchanged.
+    static std::string formatted(const std::string& code);
+    // The error text of a client failure, given whether the client held credentials.
+    static std::string errorText(const TroupePostgresError& error, bool heldCredentials);
+    // The computer's name, or the fallback when the system gives none.
+    static std::string computerName();
+
+signals:
+    void changed();
+
+private:
+    std::string errorTextOf(const TroupePostgresError& error) const;
+    void track(std::string_view name, std::optional<TelemetryProperties> properties = std::nullopt) const;
+    void setWorking(bool on);
+    void setLastError(std::optional<std::string> text);
+    QCoro::Task<std::optional<TroupePostgresCredentials>> loadCredentials();
+    // The caller keeps `credentials` alive until the task ends.
+    QCoro::Task<> persistCredentials(const TroupePostgresCredentials& credentials);
+    QCoro::Task<> clearCredentials();
+
+    TroupeStore& store_;
+    std::optional<TroupePostgresEndpoint> endpoint_;
+    Preferences& preferences_;
+    TroupeCredentialStore& credentials_;
+    const Clock& clock_;
+    Track track_;
+    std::unique_ptr<TroupePostgresClient> client_;
+    TroupeDeviceKind deviceKind_;
+    std::string deviceName_;
+    TroupeSync* sync_ = nullptr;
+
+    std::optional<Uuid> troupeId_;
+    std::vector<DeviceRow> devices_;
+    std::optional<std::string> lastError_;
+    bool isWorking_ = false;
+    std::optional<std::string> pendingCode_;
+    std::optional<Date> codeExpiresAt_;
+    bool showRedeemSheet_ = false;
+    bool showDeleteConfirm_ = false;
+    bool dualWriteEnabled_ = false;
+};
+
+}  // namespace tinkertent

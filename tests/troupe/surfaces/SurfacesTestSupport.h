@@ -1,0 +1,84 @@
+#pragma once
+// One troupe installation for a test: its own folder (the store's log, the preferences), its own
+// store and notification centre, and a secret store in memory that can be told to refuse.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Preferences.h"
+#include "platform/keychain/SecretStore.h"
+#include "platform/telemetry/TelemetryValue.h"
+#include "support/AwaitTask.h"
+#include "support/TempDir.h"
+#include "troupe/store/TroupeStore.h"
+
+namespace tinkertent::testsupport {
+
+// Runs a task that gives nothing back to its end.
+inline QCoro::Task<bool> finishing(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return true;
+}
+inline void run(QCoro::Task<> task) { (void)awaitTask(finishing(std::move(task))); }
+
+class MemorySecretStore final : public SecretStore {
+public:
+    QCoro::Task<Result<std::optional<std::string>, SecretStoreError>> read(std::string name) override {
+        if (refuse) co_return fail(refusal());
+        auto it = items.find(name);
+        co_return it == items.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    QCoro::Task<Status<SecretStoreError>> write(std::string name, std::string secret) override {
+        if (refuse) co_return fail(refusal());
+        items[name] = std::move(secret);
+        co_return Ok{};
+    }
+    QCoro::Task<Status<SecretStoreError>> remove(std::string name) override {
+        if (refuse) co_return fail(refusal());
+        items.erase(name);
+        co_return Ok{};
+    }
+    static SecretStoreError refusal() { return {SecretStoreError::Kind::unavailable, "no secret service"}; }
+
+    bool refuse = false;
+    std::map<std::string, std::string> items;
+};
+
+// A usage event as a sender handed it over.
+struct TrackedEvent {
+    std::string name;
+    std::optional<TelemetryProperties> properties;
+    bool operator==(const TrackedEvent&) const = default;
+};
+
+class Installation {
+public:
+    explicit Installation(const std::filesystem::path& root, const Clock& clock = SystemClock::shared())
+        : root_(root),
+          prefs_(std::make_unique<Preferences>(root / "config" / "preferences.json", [](const std::string&) {})),
+          store_(std::make_unique<TroupeStore>(TroupeStore::Services{*prefs_, clock, centre_, [](const std::string&) {}},
+                                               TroupeStore::Options{.directory = root / "data" / "Troupe"})) {}
+    ~Installation() {
+        (void)store_->flush();
+        store_.reset();
+    }
+
+    Preferences& prefs() { return *prefs_; }
+    TroupeStore& store() { return *store_; }
+    NotificationCenter& centre() { return centre_; }
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+    NotificationCenter centre_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<TroupeStore> store_;
+};
+
+}  // namespace tinkertent::testsupport

@@ -1,0 +1,225 @@
+// The troupe bundle (export, merge and replace imports, hostile files) and the diagnostics
+// bundle (no token, no home folder, no words people wrote, mode 0600).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "SurfacesTestSupport.h"
+#include "troupe/model/TroupeMessagePayloads.h"
+#include "troupe/surfaces/TroupeDiagnostics.h"
+#include "troupe/surfaces/TroupeExport.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::Installation;
+using testsupport::TempDir;
+namespace X = TroupeExport;
+
+const Uuid kFlea = *Uuid::parse("F1EAF1EA-0000-4000-8000-000000000001");
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+int modeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return static_cast<int>(st.st_mode & 0777);
+}
+
+class TroupeBundlesTest : public ::testing::Test {
+protected:
+    void fill(Installation& at) {
+        const Date now = SystemClock::shared().now();
+        ASSERT_TRUE(at.store().appendKind(TroupePayload::milestoneEarned("first_flea"), now - 60).ok());
+        ASSERT_TRUE(at.store()
+                        .appendKind(TroupePayload::fleaMessageFromUser(
+                                        TroupeFleaMessageFromUser(kFlea, "my secret diary words", std::nullopt)),
+                                    now - 30)
+                        .ok());
+        at.store().markSessionStart("Desk", now);
+    }
+    // A bundle with these event objects (as JSON text).
+    std::filesystem::path bundleWith(const std::string& events, const char* name = "hostile.fleatroupe") {
+        const auto file = dir.path() / name;
+        writeFile(file, R"({"format":"fleatroupe","formatVersion":1,"events":)" + events + "}");
+        return file;
+    }
+    std::string eventJson(const TroupeEvent& e) { return writeJson(e.toJson()).value(); }
+
+    TempDir dir;
+};
+
+TEST_F(TroupeBundlesTest, AnExportImportsIntoAnotherStoreByMergeAndAgainChangesNothing) {
+    Installation a(dir.path() / "a");
+    Installation b(dir.path() / "b");
+    fill(a);
+    const auto file = dir.path() / "troupe.fleatroupe";
+    ASSERT_TRUE(X::write(a.store(), file, std::nullopt).ok());
+    EXPECT_EQ(modeOf(file), 0600);
+
+    const std::string text = readFile(file);
+    const auto doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["format"], "fleatroupe");
+    EXPECT_TRUE(doc["manifest"]["troupeId"].is_null());
+    EXPECT_EQ(doc["manifest"]["eventCount"], 3);
+    EXPECT_TRUE(doc["events"][0]["ts"].is_string());
+    EXPECT_TRUE(doc["snapshot"]["lastEventTs"].is_number());
+    EXPECT_LT(text.find("\"events\""), text.find("\"format\""));
+    EXPECT_LT(text.find("\"schemaVersion\""), text.find("\"snapshot\""));
+    EXPECT_EQ(X::payload(a.store(), std::nullopt)["events"], doc["events"]);
+
+    auto merged = X::importFromURL(file, b.store(), X::ImportMode::merge);
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(*merged, 3);
+    EXPECT_EQ(b.store().snapshot().milestonesEarned, a.store().snapshot().milestonesEarned);
+    EXPECT_EQ(*X::importFromURL(file, a.store(), X::ImportMode::merge), 0);
+}
+
+TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
+    Installation at(dir.path() / "a");
+    fill(at);
+    ASSERT_TRUE(at.store().flush().ok());
+    const std::string logBefore = readFile(at.store().logFile());
+    const TroupeSnapshot snapshotBefore = at.store().snapshot();
+
+    const auto huge = dir.path() / "huge.fleatroupe";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << R"({"format":"fleatroupe","events":[],"pad":")";
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 65; ++i) out << block;
+        out << "\"}";
+    }
+    const auto deep = dir.path() / "deep.fleatroupe";
+    writeFile(deep, R"({"format":"fleatroupe","events":[],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    const auto notJson = dir.path() / "not.json";
+    writeFile(notJson, "{\"format\": ");
+
+    struct Case {
+        std::filesystem::path file;
+        X::ImportError::Kind kind;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.path() / "missing.fleatroupe", X::ImportError::Kind::fileNotFound, (dir.path() / "missing.fleatroupe").string()},
+        {huge, X::ImportError::Kind::readFailure, "the file is larger than 64 MiB"},
+        {deep, X::ImportError::Kind::readFailure, "the file nests more than 64 levels deep"},
+        {notJson, X::ImportError::Kind::readFailure, ""},
+        {bundleWith("{}", "object-events"), X::ImportError::Kind::malformed, "events must be an array"},
+        {bundleWith("[{}, 3]", "number-event"), X::ImportError::Kind::malformed, "events must be an array"},
+    };
+    for (const auto& c : cases) {
+        for (auto mode : {X::ImportMode::merge, X::ImportMode::replace}) {
+            auto r = X::importFromURL(c.file, at.store(), mode);
+            ASSERT_FALSE(r.ok()) << c.file;
+            EXPECT_EQ(r.error().kind, c.kind) << c.file;
+            if (!c.message.empty()) {
+                EXPECT_EQ(r.error().message, c.message);
+            }
+        }
+    }
+    writeFile(dir.path() / "array.json", "[]");
+    EXPECT_EQ(X::importFromURL(dir.path() / "array.json", at.store(), X::ImportMode::merge).error(),
+              (X::ImportError{X::ImportError::Kind::malformed, "not a JSON object"}));
+    writeFile(dir.path() / "other.json", R"({"format":"fleatroupe2","events":[]})");
+    EXPECT_EQ(X::importFromURL(dir.path() / "other.json", at.store(), X::ImportMode::replace).error().kind,
+              X::ImportError::Kind::notATroupeFile);
+
+    ASSERT_TRUE(at.store().flush().ok());
+    EXPECT_EQ(readFile(at.store().logFile()), logBefore);
+    EXPECT_EQ(at.store().snapshot(), snapshotBefore);
+}
+
+TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKeepsTheOldLogAside) {
+    Installation at(dir.path() / "a");
+    fill(at);
+    const Date now = SystemClock::shared().now();
+    const Uuid elsewhere = *Uuid::parse("BBBBBBBB-2222-4222-8222-BBBBBBBBBBBB");
+    auto event = [&](TroupePayload p, Date ts, Uuid device, std::int64_t version = 1) {
+        return TroupeEvent::make({.id = Uuid::random(), .payload = std::move(p), .ts = ts, .deviceId = device, .schemaVersion = version});
+    };
+    const TroupeEvent good = event(TroupePayload::milestoneEarned("imported"), now - 10, elsewhere);
+    const TroupeEvent future = event(TroupePayload::milestoneEarned("future"), now + 49 * 3600, elsewhere);
+    const TroupeEvent ancient = event(TroupePayload::milestoneEarned("ancient"), now - 6 * 365 * 86400.0, elsewhere);
+    const TroupeEvent newer = event(TroupePayload::milestoneEarned("newer"), now - 5, elsewhere, 2);
+    TroupeEvent lying = event(TroupePayload::milestoneEarned("lying"), now - 5, at.store().deviceId());
+    lying.kind = TroupeEventKind::fleaDeleted;  // this device's envelope disagreeing with its payload
+    std::string unknownKind = eventJson(good);
+    unknownKind.replace(unknownKind.find("milestone_earned"), 16, "made_up_kind");
+    const std::string events = "[" + eventJson(good) + "," + eventJson(future) + "," + eventJson(ancient) + "," +
+                               eventJson(newer) + "," + eventJson(lying) + "," + unknownKind + "," +
+                               R"({"id":"not an event"})" + "]";
+    const auto file = bundleWith(events);
+
+    auto merged = X::importFromURL(file, at.store(), X::ImportMode::merge);
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(*merged, 1);
+    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"first_flea", "imported"}));
+
+    ASSERT_TRUE(at.store().flush().ok());
+    const std::string oldLog = readFile(at.store().logFile());
+    auto replaced = X::importFromURL(file, at.store(), X::ImportMode::replace);
+    ASSERT_TRUE(replaced.ok());
+    EXPECT_EQ(*replaced, 1);
+    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"imported"}));
+    ASSERT_TRUE(at.store().flush().ok());
+    EXPECT_EQ(at.store().allLoggedEvents().size(), 1u);
+
+    // The old log lies beside the new one, byte for byte, readable by its owner only.
+    std::vector<std::filesystem::path> kept;
+    for (const auto& e : std::filesystem::directory_iterator(at.store().directory())) {
+        if (e.path().filename().string().starts_with(X::keptLogPrefix)) kept.push_back(e.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), oldLog);
+    EXPECT_EQ(modeOf(kept[0]), 0600);
+
+    // Replacing with nothing empties the troupe (and keeps the one-event log aside too).
+    EXPECT_EQ(*X::importFromURL(bundleWith("[]", "empty"), at.store(), X::ImportMode::replace), 0);
+    EXPECT_EQ(at.store().snapshot().eventCount, 0);
+}
+
+TEST_F(TroupeBundlesTest, TheDiagnosticsBundleHoldsNoTokenNoHomeFolderAndNoWrittenWords) {
+    const auto home = dir.path() / "home" / "ann";
+    Installation at(home / ".local" / "share");
+    fill(at);
+    const Uuid troupe = *Uuid::parse("CCCCCCCC-3333-4333-8333-CCCCCCCCCCCC");
+    const auto file = dir.path() / "diagnostics.json";
+    ASSERT_TRUE(TroupeDiagnostics::write(file, &at.store(), nullptr, troupe, 200, home).ok());
+    EXPECT_EQ(modeOf(file), 0600);
+    const std::string text = readFile(file);
+    EXPECT_EQ(text.find(home.string()), std::string::npos);
+    EXPECT_EQ(text.find("my secret diary words"), std::string::npos);
+
+    const auto doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc.size(), 3u);
+    EXPECT_EQ(doc["manifest"]["directory"], "~/.local/share/data/Troupe");
+    EXPECT_EQ(doc["manifest"]["troupeId"], "cccccccc-3333-4333-8333-cccccccccccc");
+    EXPECT_EQ(doc["manifest"]["deviceId"], at.store().deviceId().toLowerString());
+    EXPECT_EQ(doc["manifest"]["redactions"][0], "troupe_token");
+    ASSERT_EQ(doc["lastEvents"].size(), 3u);
+    EXPECT_EQ(doc["lastEvents"][1]["payload"]["body"]["body"], 21);  // its length in characters
+    EXPECT_LT(text.find("\"lastEvents\""), text.find("\"manifest\""));
+
+    EXPECT_EQ(TroupeDiagnostics::buildPayload(&at.store(), nullptr, std::nullopt, 2, home)["lastEvents"].size(), 2u);
+    EXPECT_TRUE(TroupeDiagnostics::buildPayload(&at.store(), nullptr, std::nullopt, -5, home)["lastEvents"].empty());
+    EXPECT_FALSE(TroupeDiagnostics::buildPayload(&at.store(), nullptr, std::nullopt, 200, home)["manifest"].contains("troupeId"));
+
+    EXPECT_EQ(TroupeDiagnostics::stateDescription("error(\"transient: FATAL password for ann\")", true,
+                                                  "transient: FATAL password for ann"),
+              "error(\"transient\")");
+    EXPECT_EQ(TroupeDiagnostics::stateDescription("x", true, "relation \"troupe_events\" does not exist"),
+              "error(\"permanent\")");
+    EXPECT_EQ(TroupeDiagnostics::stateDescription("idle", false, ""), "idle");
+
+    EXPECT_FALSE(TroupeDiagnostics::write(dir.path() / "no" / "such" / "folder.json", &at.store()).ok());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
+}
+
+}  // namespace
+}  // namespace tinkertent

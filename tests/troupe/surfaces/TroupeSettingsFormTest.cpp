@@ -1,0 +1,170 @@
+// The troupe window on a private X server: two installations pair through the fake troupe
+// server, the code typed into the sheet with xdotool; then revoke, unlink and delete through
+// the form's controls. Screenshots of the form go to /tmp/surfaces-*.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "SurfacesTestSupport.h"
+#include "platform/net/HttpClient.h"
+#include "support/EventLoopWait.h"
+#include "support/FakeTroupeServer.h"
+#include "support/XServer.h"
+#include "troupe/surfaces/TinkertentTroupeWindow.h"
+#include "troupe/surfaces/TroupeCredentialStore.h"
+#include "troupe/surfaces/TroupeRedeemSheet.h"
+#include "troupe/surfaces/TroupeSettingsView.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::FakeTroupeServer;
+using testsupport::Installation;
+using testsupport::MemorySecretStore;
+using testsupport::TempDir;
+using testsupport::waitUntil;
+using testsupport::XServer;
+
+struct Device {
+    Device(const std::filesystem::path& root, const std::string& name, const std::string& baseURL, HttpClient& http)
+        : at(root),
+          credentials(at.prefs(), secrets),
+          window(&at.store(), TroupePostgresEndpoint::fromText(baseURL).value(),
+                 TroupeSettingsServices{.preferences = &at.prefs(),
+                                        .credentials = &credentials,
+                                        .http = &http,
+                                        .track = [](std::string_view, std::optional<TelemetryProperties>) {},
+                                        .deviceName = name,
+                                        .deleteConfirmationPhrase = std::string(FakeTroupeServer::deletePhrase)}) {}
+    TroupeSettingsModel& model() { return window.form()->model(); }
+    template <class W = QPushButton>
+    W* find(const char* name) { return window.window()->findChild<W*>(name); }
+    // Waits for the form to show the control (the form is rebuilt after each change).
+    template <class W = QPushButton>
+    W* await(const char* name) {
+        W* w = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (w = find<W>(name)) != nullptr && w->isEnabled(); })) << name;
+        return w;
+    }
+
+    Installation at;
+    MemorySecretStore secrets;
+    TroupeCredentialStore credentials;
+    TinkertentTroupeWindow window;
+};
+
+void screenshot(const char* name) {
+    testsupport::runEventsFor(std::chrono::milliseconds(300));  // the windows repaint first
+    XServer::run({"import", "-window", "root", std::string("/tmp/surfaces-") + name + ".png"});
+}
+
+TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDelete) {
+    TempDir dir;
+    FakeTroupeServer server;
+    HttpClient http;
+    Device a(dir.path() / "a", "Desk", server.baseURL(), http);
+    Device b(dir.path() / "b", "Laptop", server.baseURL(), http);
+
+    a.window.show();
+    a.window.window()->move(0, 0);
+    ASSERT_TRUE(waitUntil([&] { return a.window.window()->isVisible(); }));
+    screenshot("form-unpaired");
+    // Unpaired: the link controls wait for a troupe.
+    EXPECT_FALSE(a.find("refresh")->isEnabled());
+    EXPECT_FALSE(a.find("unlinkSelf")->isEnabled());
+
+    a.await("generateCode")->click();
+    QLabel* code = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (code = a.find<QLabel>("pendingCode")) != nullptr; }));
+    const std::string shown = code->text().toStdString();
+    ASSERT_EQ(shown.size(), 7u);
+    std::string digits = shown;
+    std::erase(digits, ' ');
+    screenshot("form-code");
+
+    // B opens the sheet and the code is typed on the keyboard.
+    b.window.show();
+    b.window.window()->move(500, 0);
+    b.await("enterCode")->click();
+    TroupeRedeemSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = b.window.form()->redeemSheet()) != nullptr && sheet->isVisible(); }));
+    EXPECT_FALSE(sheet->linkButton()->isEnabled());
+    sheet->activateWindow();
+    sheet->codeField()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == sheet->codeField(); }));
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", shown}), 0);  // with the middle blank: 7 characters
+    ASSERT_TRUE(waitUntil([&] { return sheet->codeField()->text().size() == 7; }));
+    EXPECT_FALSE(sheet->linkButton()->isEnabled());
+    ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "30", "ctrl+a", "BackSpace"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", digits}), 0);
+    ASSERT_TRUE(waitUntil([&] { return sheet->codeField()->text().toStdString() == digits; }));
+    EXPECT_TRUE(sheet->linkButton()->isEnabled());
+    screenshot("sheet");
+    sheet->linkButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return b.window.form()->redeemSheet() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return b.model().devices().size() == 2 && !b.model().isWorking(); }));
+    EXPECT_EQ(b.model().troupeId(), a.model().troupeId());
+    EXPECT_FALSE(b.model().showRedeemSheet());
+
+    // A refreshes and revokes B from B's row.
+    a.await("refresh")->click();
+    ASSERT_TRUE(waitUntil([&] { return a.model().devices().size() == 2 && !a.model().isWorking(); }));
+    QPushButton* unlinkB = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (unlinkB = a.find("unlinkDevice")) != nullptr; }));
+    screenshot("form-devices");
+    unlinkB->click();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& d = a.model().devices();
+        return std::any_of(d.begin(), d.end(), [](const auto& row) { return row.revoked; });
+    }));
+
+    // B's token is refused now; the form says so in words; B unlinks itself.
+    b.await("refresh")->click();
+    QLabel* title = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (title = b.find<QLabel>("errorTitle")) != nullptr; }));
+    EXPECT_EQ(title->text(), "This device was unlinked");
+    screenshot("form-error");
+    b.await("unlinkSelf")->click();
+    ASSERT_TRUE(waitUntil([&] { return !b.model().troupeId().has_value(); }));
+    EXPECT_TRUE(b.secrets.items.empty());
+
+    // A deletes the cloud copy through the confirmation; "Cancel" first does nothing.
+    a.await("deleteCloudCopy")->click();
+    ASSERT_TRUE(waitUntil([&] { return a.window.form()->deleteConfirmation() != nullptr; }));
+    QPushButton* cancel = a.window.form()->deleteConfirmation()->findChild<QPushButton*>("cancelDelete");
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(waitUntil([&] { return !a.model().showDeleteConfirm(); }));
+    EXPECT_TRUE(a.model().troupeId().has_value());
+    a.await("deleteCloudCopy")->click();
+    ASSERT_TRUE(waitUntil([&] { return a.window.form()->deleteConfirmation() != nullptr; }));
+    a.window.form()->deleteConfirmation()->findChild<QPushButton*>("confirmDelete")->click();
+    ASSERT_TRUE(waitUntil([&] { return !a.model().troupeId().has_value(); }));
+    EXPECT_TRUE(a.secrets.items.empty());
+
+    // Closing only hides the window; showing it again brings back the same form.
+    TroupeSettingsView* form = a.window.form();
+    a.window.window()->close();
+    a.window.show();
+    EXPECT_EQ(a.window.form(), form);
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    tinkertent::testsupport::XServer x;
+    if (!x.ok()) {
+        std::fprintf(stderr, "no X server could be started\n");
+        return 1;
+    }
+    x.startHelper({"openbox"});
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,298 @@
+// The troupe settings model against the fake troupe server: two installations, each with its own
+// folders, store and secret store, pair, list, revoke, unlink and delete; failures become error
+// texts; the token lives only in the secret store, or in memory when the secret store refuses.
+#include <gtest/gtest.h>
+
+#include "SurfacesTestSupport.h"
+#include "platform/keychain/Keychain.h"
+#include "platform/net/HttpClient.h"
+#include "support/AwaitTask.h"
+#include "support/FakeTroupeServer.h"
+#include "troupe/surfaces/TroupeCredentialStore.h"
+#include "troupe/surfaces/TroupeSettingsModel.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::awaitTask;
+using testsupport::run;
+using testsupport::FakeTroupeServer;
+using testsupport::Installation;
+using testsupport::MemorySecretStore;
+using testsupport::TempDir;
+using testsupport::TrackedEvent;
+
+constexpr const char* kTokenKey = TroupeCredentialStore::tokenItemName;
+
+// One device: its installation, its secret store, its credential store and its model.
+struct Device {
+    Device(const std::filesystem::path& root, const std::string& name, const std::string& baseURL, HttpClient& http,
+           SecretStore* secrets = nullptr)
+        : at(root),
+          secrets(secrets != nullptr ? *secrets : memory),
+          credentials(at.prefs(), this->secrets) {
+        makeModel(name, baseURL, http);
+    }
+    void makeModel(const std::string& name, const std::string& baseURL, HttpClient& http) {
+        model = std::make_unique<TroupeSettingsModel>(
+            &at.store(), TroupePostgresEndpoint::fromText(baseURL).value(),
+            TroupeSettingsServices{.preferences = &at.prefs(),
+                                   .credentials = &credentials,
+                                   .http = &http,
+                                   .track = [this](std::string_view n, std::optional<TelemetryProperties> p) {
+                                       events.push_back({std::string(n), std::move(p)});
+                                   },
+                                   .deviceName = name,
+                                   .deleteConfirmationPhrase = std::string(FakeTroupeServer::deletePhrase)});
+    }
+    std::vector<std::string> eventNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : events) names.push_back(e.name);
+        return names;
+    }
+    std::string digits() const {  // the pending code as typed on another device
+        std::string code = model->pendingCode().value_or("");
+        std::erase(code, ' ');
+        return code;
+    }
+
+    Installation at;
+    MemorySecretStore memory;
+    SecretStore& secrets;
+    TroupeCredentialStore credentials;
+    std::unique_ptr<TroupeSettingsModel> model;
+    std::vector<TrackedEvent> events;
+};
+
+class TroupeSettingsModelTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Device> device(const std::string& name, SecretStore* secrets = nullptr) {
+        return std::make_unique<Device>(dir.path() / name, name, server.baseURL(), http, secrets);
+    }
+
+    TempDir dir;
+    FakeTroupeServer server;
+    HttpClient http;
+};
+
+TEST_F(TroupeSettingsModelTest, TwoDevicesPairListRevokeUnlinkAndDelete) {
+    auto a = device("Desk");
+    auto b = device("Laptop");
+
+    // A founds the troupe with its first code.
+    run(a->model->generateCode());
+    ASSERT_TRUE(a->model->troupeId().has_value()) << a->model->lastError().value_or("");
+    EXPECT_EQ(a->model->pendingCode()->size(), 7u);
+    EXPECT_EQ(a->model->pendingCode()->at(3), ' ');
+    EXPECT_TRUE(a->model->codeExpiresAt().has_value());
+    EXPECT_FALSE(a->model->isWorking());
+    EXPECT_EQ(a->eventNames(), (std::vector<std::string>{"troupe_pair_attempted", "troupe_pair_succeeded"}));
+    EXPECT_EQ(a->events[1].properties, (TelemetryProperties{{"mode", "bootstrap"}}));
+    // The token is in the secret store and nowhere in the preferences.
+    ASSERT_TRUE(a->memory.items.contains(kTokenKey));
+    const std::string tokenA = a->memory.items[kTokenKey];
+    EXPECT_FALSE(a->at.prefs().contains(TroupeCredentialStore::legacyTokenKey));
+    ASSERT_TRUE(a->at.prefs().flush().ok());
+    std::ifstream prefsFile(a->at.prefs().file());
+    const std::string prefsText((std::istreambuf_iterator<char>(prefsFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(prefsText.find(tokenA), std::string::npos);
+    EXPECT_NE(prefsText.find(a->model->troupeId()->toString()), std::string::npos);
+
+    // B types A's code.
+    auto redeemed = awaitTask(b->model->redeem(a->digits()));
+    ASSERT_TRUE(redeemed.ok()) << redeemed.error();
+    EXPECT_EQ(b->model->troupeId(), a->model->troupeId());
+    ASSERT_EQ(b->model->devices().size(), 2u);
+    EXPECT_EQ(b->eventNames(), (std::vector<std::string>{"troupe_pair_attempted", "troupe_pair_succeeded"}));
+    EXPECT_EQ(b->events[1].properties, (TelemetryProperties{{"mode", "redeem"}}));
+
+    // A, restored from its stored credentials in a new model, lists both and makes a new code.
+    a->makeModel("Desk", server.baseURL(), http);
+    run(a->model->bootstrap());
+    ASSERT_EQ(a->model->devices().size(), 2u);
+    run(a->model->generateCode());
+    EXPECT_EQ(a->events.back().properties, (TelemetryProperties{{"mode", "create_code"}}));
+
+    // A revokes B: B's next request is refused as "auth_invalid", and B still unlinks locally.
+    run(a->model->revokeDevice(b->at.store().deviceId()));
+    const auto rowB = std::find_if(a->model->devices().begin(), a->model->devices().end(),
+                                   [&](const auto& d) { return d.deviceId == b->at.store().deviceId(); });
+    ASSERT_NE(rowB, a->model->devices().end());
+    EXPECT_TRUE(rowB->revoked);
+    run(b->model->refreshDevices());
+    EXPECT_EQ(b->model->lastError(), "auth_invalid");
+    run(b->model->unlinkSelf());
+    EXPECT_FALSE(b->model->troupeId().has_value());
+    EXPECT_TRUE(b->model->devices().empty());
+    EXPECT_FALSE(b->memory.items.contains(kTokenKey));
+    EXPECT_FALSE(b->at.prefs().contains(TroupeCredentialStore::troupeIdKey));
+    EXPECT_EQ(b->eventNames().back(), "troupe_unlink_self");
+
+    // A deletes the cloud copy: unlinked, credentials gone, the local log untouched.
+    const auto localEvents = a->at.store().snapshot().eventCount;
+    run(a->model->deleteCloudCopy());
+    EXPECT_FALSE(a->model->troupeId().has_value());
+    EXPECT_FALSE(a->memory.items.contains(kTokenKey));
+    EXPECT_EQ(a->at.store().snapshot().eventCount, localEvents);
+    EXPECT_EQ(a->eventNames().back(), "troupe_delete_cloud_copy");
+}
+
+TEST_F(TroupeSettingsModelTest, FailuresBecomeErrorTextsAndUsageEventsCarryOnlyTheCode) {
+    auto a = device("Desk");
+    // Nothing sent without credentials.
+    run(a->model->refreshDevices());
+    EXPECT_EQ(a->model->lastError(), "auth_required");
+    EXPECT_TRUE(server.requests().empty());
+
+    // A server code as received; the redeem hands it to its caller and leaves lastError alone.
+    server.failNext("/api/troupe/pair/redeem", {.status = 410, .body = R"({"error":"code_expired"})"});
+    auto expired = awaitTask(a->model->redeem("123456"));
+    ASSERT_FALSE(expired.ok());
+    EXPECT_EQ(expired.error(), "code_expired");
+    EXPECT_EQ(a->model->lastError(), std::nullopt);
+    EXPECT_EQ(a->events.back(), (TrackedEvent{"troupe_pair_failed", TelemetryProperties{{"reason", "code_expired"}}}));
+
+    struct Case {
+        FakeTroupeServer::Fault fault;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{.status = 429, .body = R"({"retryAfter":5})"}, "rate_limited", "rate_limited"},
+        {{.status = 503, .body = "{}"}, "http_503", "http_503"},
+        {{.status = 200, .body = R"({"ok":true})"}, "invalid_json: ", "invalid_json"},
+        {{.status = 502, .body = R"({"error":"db_failure"})"}, "db_failure", "db_failure"},
+    };
+    for (const auto& c : cases) {
+        server.failNext("/api/troupe/pair/bootstrap", c.fault);
+        run(a->model->generateCode());
+        ASSERT_TRUE(a->model->lastError().has_value());
+        EXPECT_TRUE(a->model->lastError()->starts_with(c.text)) << *a->model->lastError();
+        EXPECT_EQ(a->events.back(), (TrackedEvent{"troupe_pair_failed", TelemetryProperties{{"reason", c.reason}}}));
+        EXPECT_FALSE(a->model->isWorking());
+    }
+
+    // No server at all: a network error, with the detail kept out of the usage event.
+    Device offline(dir.path() / "offline", "Offline", "http://127.0.0.1:1", http);
+    run(offline.model->generateCode());
+    ASSERT_TRUE(offline.model->lastError().has_value());
+    EXPECT_TRUE(offline.model->lastError()->starts_with("network_error: ")) << *offline.model->lastError();
+    EXPECT_EQ(offline.events.back().properties, (TelemetryProperties{{"reason", "network_error"}}));
+}
+
+TEST_F(TroupeSettingsModelTest, OfflineUnlinkStillUnlinksAndOfflineDeleteKeepsTheLink) {
+    auto a = device("Desk");
+    run(a->model->generateCode());
+    ASSERT_TRUE(a->model->troupeId().has_value());
+    server.failNext("/api/troupe/delete", {.status = 500, .body = "", .contentType = "text/plain", .location = {},
+                                           .delay = std::chrono::milliseconds(0), .thenServe = false});
+    run(a->model->deleteCloudCopy());
+    EXPECT_TRUE(a->model->troupeId().has_value());
+    EXPECT_TRUE(a->memory.items.contains(kTokenKey));
+    EXPECT_TRUE(a->model->lastError().has_value());
+
+    const std::string revokePath = "/api/troupe/devices/" + a->at.store().deviceId().toLowerString() + "/revoke";
+    server.failNext(revokePath, {.status = 503, .body = "{}"});
+    const auto before = a->events.size();
+    run(a->model->unlinkSelf());
+    EXPECT_FALSE(a->model->troupeId().has_value());
+    EXPECT_FALSE(a->memory.items.contains(kTokenKey));
+    EXPECT_EQ(a->events.size(), before + 1);  // only "troupe_unlink_self"
+}
+
+TEST_F(TroupeSettingsModelTest, WhenTheSecretStoreRefusesTheLinkLastsThisSessionOnlyAndTheUserIsTold) {
+    MemorySecretStore refusing;
+    refusing.refuse = true;
+    auto a = device("Desk", &refusing);
+    run(a->model->generateCode());
+    ASSERT_TRUE(a->model->troupeId().has_value());
+    EXPECT_EQ(a->events.back().properties, (TelemetryProperties{{"mode", "bootstrap"}}));
+    EXPECT_EQ(a->model->credentialNotice(), std::string(TroupeCredentialStore::keptForSessionNotice));
+    EXPECT_TRUE(a->credentials.keptForSessionOnly());
+    EXPECT_FALSE(a->at.prefs().contains(TroupeCredentialStore::legacyTokenKey));
+
+    // Another form of the same session links again from memory.
+    a->makeModel("Desk", server.baseURL(), http);
+    run(a->model->bootstrap());
+    EXPECT_TRUE(a->model->troupeId().has_value());
+    EXPECT_EQ(a->model->devices().size(), 1u);
+
+    // The next launch (a fresh credential store) finds nothing it can use.
+    TroupeCredentialStore nextLaunch(a->at.prefs(), refusing);
+    EXPECT_FALSE(awaitTask(nextLaunch.load()).has_value());
+    EXPECT_EQ(nextLaunch.notice(), std::string(TroupeCredentialStore::unreadableNotice));
+}
+
+TEST_F(TroupeSettingsModelTest, ATokenLeftInPlainPreferencesIsRemovedUnread) {
+    auto a = device("Desk");
+    a->at.prefs().set(TroupeCredentialStore::troupeIdKey, "cccccccc-3333-4333-8333-cccccccccccc");  // lower case loads
+    a->at.prefs().set(TroupeCredentialStore::legacyTokenKey, "plain-token");
+    run(a->model->bootstrap());
+    EXPECT_FALSE(a->model->troupeId().has_value());
+    EXPECT_FALSE(a->at.prefs().contains(TroupeCredentialStore::legacyTokenKey));
+    EXPECT_TRUE(a->memory.items.empty());
+    EXPECT_TRUE(server.requests().empty());
+
+    a->memory.items[kTokenKey] = "secret-token";
+    run(a->model->bootstrap());
+    EXPECT_EQ(a->model->troupeId(), Uuid::parse("CCCCCCCC-3333-4333-8333-CCCCCCCCCCCC"));
+    ASSERT_FALSE(server.requests().empty());
+    EXPECT_EQ(server.requests().back().authorization, "Bearer secret-token");
+
+    a->at.prefs().set(TroupeCredentialStore::troupeIdKey, "not a uuid");
+    a->makeModel("Desk", server.baseURL(), http);
+    run(a->model->bootstrap());
+    EXPECT_FALSE(a->model->troupeId().has_value());
+}
+
+TEST_F(TroupeSettingsModelTest, TheDualWriteSwitchWritesAndReportsEveryAssignment) {
+    auto a = device("Desk");
+    a->at.prefs().set(TroupeSettingsModel::dualWriteKey, true);
+    a->makeModel("Desk", server.baseURL(), http);
+    EXPECT_TRUE(a->model->dualWriteEnabled());
+    EXPECT_TRUE(a->events.empty());
+    a->model->setDualWriteEnabled(false);
+    a->model->setDualWriteEnabled(false);
+    EXPECT_FALSE(a->at.prefs().boolValue(TroupeSettingsModel::dualWriteKey));
+    ASSERT_EQ(a->events.size(), 2u);
+    EXPECT_EQ(a->events[0], (TrackedEvent{"troupe_dual_write_toggled", TelemetryProperties{{"value", false}}}));
+
+    EXPECT_EQ(TroupeSettingsModel::formatted("123456"), "123 456");
+    EXPECT_EQ(TroupeSettingsModel::formatted("abcdef"), "abc def");
+    EXPECT_EQ(TroupeSettingsModel::formatted("12345"), "12345");
+    EXPECT_EQ(TroupeSettingsModel::formatted(""), "");
+    EXPECT_FALSE(a->model->lastPushDescription().has_value());  // an empty log
+    ASSERT_TRUE(a->at.store().appendKind(TroupePayload::milestoneEarned("m"), SystemClock::shared().now() - 7200).ok());
+    EXPECT_EQ(a->model->lastPushDescription(), "2 hours ago");
+    EXPECT_FALSE(a->model->lastPullDescription().has_value());
+}
+
+// The same pairing with the desktop's secret service (the program runs beside one).
+TEST_F(TroupeSettingsModelTest, WithTheDesktopSecretServiceTheTokenLivesThereOnly) {
+    Keychain keychainA("tinkertent-test-a");
+    Keychain keychainB("tinkertent-test-b");
+    auto probe = awaitTask(keychainA.write("probe", "x"));
+    if (!probe) GTEST_SKIP() << "no secret service: " << probe.error().message;
+    auto a = device("Desk", &keychainA);
+    auto b = device("Laptop", &keychainB);
+    run(a->model->generateCode());
+    ASSERT_TRUE(a->model->troupeId().has_value());
+    EXPECT_FALSE(a->model->credentialNotice().has_value());
+    ASSERT_TRUE(awaitTask(b->model->redeem(a->digits())).ok());
+    const auto tokenB = awaitTask(keychainB.read(kTokenKey));
+    ASSERT_TRUE(tokenB.ok() && tokenB->has_value());
+    EXPECT_FALSE(b->at.prefs().contains(TroupeCredentialStore::legacyTokenKey));
+
+    b->makeModel("Laptop", server.baseURL(), http);
+    run(b->model->bootstrap());
+    EXPECT_EQ(b->model->devices().size(), 2u);
+    run(b->model->unlinkSelf());
+    const auto gone = awaitTask(keychainB.read(kTokenKey));
+    ASSERT_TRUE(gone.ok());
+    EXPECT_FALSE(gone->has_value());
+    run(a->model->unlinkSelf());
+    (void)awaitTask(keychainA.remove("probe"));
+}
+
+}  // namespace
+}  // namespace tinkertent
