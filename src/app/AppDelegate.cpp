@@ -26,6 +26,7 @@
 #include "app/UpdateCheck.h"
 #include "flea/CustomFleaStore.h"
 #include "panels/TinkertentExports.h"
+#include "troupe/surfaces/TroupeSurfaces.h"
 #include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
@@ -75,6 +76,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
     connectProcessInput();
     TinkertentExports::registerActions();
+    TroupeSurfaces::registerActions();
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows
