@@ -16,7 +16,7 @@ packages=(
   qcoro-qt6-dev libpq-dev
   # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,
   # a compositor and a tray, input synthesis, a session bus with a secret service; the layer check
-  libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils openbox xcompmgr trayer dbus-bin gnome-keyring
+  libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr trayer dbus-bin gnome-keyring
   python3
   # a decimal-comma locale, so tests can prove number text ignores the process locale
   locales

@@ -59,7 +59,7 @@ public:
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (entry.rfind("XDG_", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-                entry.rfind("TINKERTENT_", 0) == 0)
+                entry.rfind("TINKERTENT_", 0) == 0 || entry.rfind("ASAN_OPTIONS=", 0) == 0)
                 continue;
             env.push_back(entry);
         }
