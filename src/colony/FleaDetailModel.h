@@ -41,6 +41,7 @@ public:
 
     const Uuid& fleaID() const { return flea_.id; }
     const ProgressionSpec& spec() const { return spec_; }
+    CustomFleaStore& store() const { return store_; }
     // The store's record with the flea's id, else the snapshot.
     CustomFlea currentFlea() const;
     // The flea's act in the progression data, or none.
