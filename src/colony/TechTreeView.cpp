@@ -105,7 +105,8 @@ int TechNodeCardButton::heightForWidth(int width) const {
 void TechNodeCardButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const CardColours c = coloursFor(card_.state, palette().color(QPalette::WindowText));
+    // The primary text colour even while the card does not respond (a disabled palette would gray it).
+    const CardColours c = coloursFor(card_.state, palette().color(QPalette::Active, QPalette::WindowText));
     const QRectF box = QRectF(rect()).adjusted(c.outlineWidth / 2, c.outlineWidth / 2, -c.outlineWidth / 2,
                                                -c.outlineWidth / 2);
     p.setBrush(c.fill);
