@@ -125,7 +125,12 @@ void ColonyView::showSelection() {
 }
 
 void ColonyView::openWizard() {
-    if (wizard_ != nullptr) return;
+    if (wizard_ != nullptr) {
+        // Still under way (the window was closed over it): the same sheet comes back.
+        wizard_->open();
+        wizard_->raise();
+        return;
+    }
     model_.setShowWizard(true);
     const Clock& clock = services_.clock != nullptr ? *services_.clock : SystemClock::shared();
     wizard_ = new WizardView(std::make_unique<WizardModel>(model_.spec(), *services_.store, *services_.prefs, clock),
