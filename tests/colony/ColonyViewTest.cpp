@@ -158,6 +158,7 @@ TEST_F(ColonyViewTest, TheDetailPaneWritesEveryControlThroughTheStore) {
     QCoreApplication::processEvents();
     EXPECT_EQ(store->fleas()[0].xp, 15);
     shot(detail, "view-detail-after");
+    shot(detail->techTree(), "view-techtree");
     EXPECT_EQ(savedRoster(), store->fleas());
 }
 
