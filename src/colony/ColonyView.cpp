@@ -87,7 +87,16 @@ ColonyView::ColonyView(Services services, QWidget* parent)
     split->setStretchFactor(1, 1);
     split->setSizes({240, 560});
 
-    watcher_ = new RosterWatcher(*services_.store, [this] { refreshList(); }, this);
+    // Hidden, it skips the roster's changes (experience comes with every key press) and catches
+    // up when it is shown.
+    watcher_ = new RosterWatcher(*services_.store, [this] {
+        if (isVisible()) refreshList();
+    }, this);
+    refreshList();
+}
+
+void ColonyView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     refreshList();
 }
 

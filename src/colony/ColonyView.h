@@ -2,7 +2,8 @@
 // The Colony window's content: a sidebar ("Colony") listing the custom fleas under "Your Fleas"
 // with their calling and level badge, the "Join the Circus" button that opens the wizard sheet,
 // and the detail pane of the chosen flea ("Select a flea or create one" until one is chosen).
-// Redrawn whenever the roster changes; the selection stays on its flea. Main thread only.
+// Redrawn whenever the roster changes while it is shown (and when it is shown again); the
+// selection stays on its flea. Main thread only.
 
 #include <QWidget>
 
@@ -50,6 +51,9 @@ public:
     WizardView* wizard() const { return wizard_; }
     FleaDetailView* detail() const { return detail_; }
     QLabel* placeholder() const { return placeholder_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refreshList();

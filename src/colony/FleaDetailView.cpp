@@ -137,7 +137,14 @@ FleaDetailView::FleaDetailView(FleaDetailModel model, const FleaArtSpec* art, QW
     column->addStretch(1);
     setWidget(content);
 
-    watcher_ = new RosterWatcher(model_.store(), [this] { refresh(); }, this);
+    watcher_ = new RosterWatcher(model_.store(), [this] {
+        if (isVisible()) refresh();
+    }, this);
+    refresh();
+}
+
+void FleaDetailView::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
     refresh();
 }
 

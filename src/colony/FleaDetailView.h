@@ -4,7 +4,8 @@
 // the act's tech tree, in one scrolling column. A thin view over FleaDetailModel: every control
 // writes through the model at once, and every change of the roster redraws the pane from the
 // store's record. A control the user is working in (a slider held down, a text field whose text
-// already stands for the stored value) is left as it is.
+// already stands for the stored value) is left as it is. Hidden, it skips the roster's changes and
+// catches up when it is shown.
 
 #include <QScrollArea>
 
@@ -55,6 +56,9 @@ public:
     QPushButton* traitButton(const std::string& traitID) const;
     FleaPreviewWidget* preview() const { return preview_; }
     TechTreeView* techTree() const { return techTree_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct SliderRow {

@@ -98,6 +98,9 @@ WizardView::WizardView(std::unique_ptr<WizardModel> model, QWidget* parent)
     steps_->addWidget(scroll);
     steps_->addWidget(buildQuizStep());
     steps_->addWidget(buildRevealStep());
+    // Return in a field goes on ("Find My Act", later the welcome), never to a chip or an answer.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+    findMyAct_->setDefault(true);
     refreshCustomize();
     showStep();
 }
@@ -393,6 +396,8 @@ void WizardView::showStep() {
         revealCalling_->setText(QString::fromStdString(model_->revealedCallingName()));
     }
     welcome_->setText(QString::fromStdString(model_->welcomeLabel()));
+    findMyAct_->setDefault(false);
+    welcome_->setDefault(true);
     steps_->setCurrentIndex(2);
 }
 

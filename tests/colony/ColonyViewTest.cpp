@@ -92,7 +92,10 @@ TEST_F(ColonyViewTest, TheWizardSheetCreatesAFleaThatAppearsAsTheLastRow) {
     wizard->reject();  // no cancel: Escape leaves the sheet up
     EXPECT_TRUE(wizard->isVisible());
 
-    wizard->findMyActButton()->click();
+    // Return in the name field goes on to the questions.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(wizard->nameField(), &enter);
+    EXPECT_EQ(wizard->model().step(), 1);
     EXPECT_EQ(wizard->questionLabel()->text(), "When you're nervous, you...");
     for (int i = 0; i < 3; ++i) wizard->answerButtons()[6]->click();
     EXPECT_EQ(wizard->welcomeButton()->text(), "Welcome Pippa to the Circus");
@@ -160,6 +163,16 @@ TEST_F(ColonyViewTest, TheDetailPaneWritesEveryControlThroughTheStore) {
     shot(detail, "view-detail-after");
     shot(detail->techTree(), "view-techtree");
     EXPECT_EQ(savedRoster(), store->fleas());
+}
+
+TEST_F(ColonyViewTest, AHiddenWindowCatchesUpWithTheRosterWhenShownAgain) {
+    auto colony = view();
+    colony->hide();
+    store->add(CustomFlea::make({.name = "Glim", .discoveredAct = "cannon"}, *prefs, clock));
+    testsupport::runEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(colony->list()->count(), 0) << "no work while hidden";
+    colony->show();
+    EXPECT_EQ(colony->list()->count(), 1);
 }
 
 }  // namespace
