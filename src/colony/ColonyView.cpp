@@ -61,6 +61,8 @@ ColonyView::ColonyView(Services services, QWidget* parent)
     list_->setObjectName("fleaList");
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A light selection, so the row's texts and badge keep their colours.
+    list_->setStyleSheet("QListWidget::item:selected { background: rgba(142,142,147,70); border-radius: 6px; }");
     side->addWidget(list_, 1);
     join_ = new QPushButton(ColonyStyle::plusCircleIcon(ColonyStyle::yellow()), ColonyModel::joinLabel, sidebar);
     join_->setObjectName("joinTheCircus");
