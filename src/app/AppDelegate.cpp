@@ -24,6 +24,7 @@
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
+#include "colony/ColonyWindow.h"
 #include "flea/CustomFleaStore.h"
 #include "panels/TinkertentExports.h"
 #include "troupe/surfaces/TroupeSurfaces.h"
@@ -77,6 +78,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     connectProcessInput();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
+    Colony::registerActions();
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Colors.h"
+#include "FleaEffects.h"
 #include "FleaHatKind.h"
 #include "flea/CustomFlea.h"
 #include "flea/FleaArtSpec.h"
@@ -40,6 +41,26 @@ struct ActPerformers {
 void drawFlea(QPainter& painter, double x, double y, double facing, double phase, double scale, bool hat = false,
               std::optional<Rgba> bodyColor = std::nullopt, std::optional<Rgba> headColor = std::nullopt,
               std::optional<FleaHatKind> customHat = std::nullopt, const FleaArtSpec* art = nullptr);
+
+// How a custom flea looks wherever it is drawn (its act on the stage, the Colony preview, the chat
+// header): its palette colours, its own hat, the effects of its unlocked nodes.
+struct FleaLook {
+    Rgba body = Colors::flea;
+    Rgba head = Colors::fleaLight;
+    std::optional<FleaHatKind> hat{};  // none: no hat (its hat text names no kind)
+    FleaEffectFlags effects{};
+    bool operator==(const FleaLook&) const = default;
+};
+
+// The look of a custom flea. An index outside the palette, or a palette entry with fewer than three
+// numbers for a part, gives that part its default colour.
+FleaLook fleaLook(const CustomFlea& flea, const ProgressionSpec* progression);
+
+// A flea with its look: the aura under it, the figure (the tint replaces both colours, the head at
+// alpha 0.82; the effects' hat replaces its own), the act's costume when `costumeAct` names one,
+// and the decorations over it, all at scale × the effects' size multiplier.
+void drawFleaLook(QPainter& painter, const FleaLook& look, double x, double y, double facing, double phase,
+                  double scale, const FleaArtSpec* art, std::string_view costumeAct = {});
 
 // The performer of an act: the act's custom flea in its palette colours (or its tint), its own or
 // its earned hat, its aura, the act's costume and its decorations, all at scale × its size
