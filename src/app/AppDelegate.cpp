@@ -26,6 +26,7 @@
 #include "app/UpdateCheck.h"
 #include "flea/CustomFleaStore.h"
 #include "panels/TinkertentExports.h"
+#include "panels/TinkertentPanels.h"
 #include "troupe/surfaces/TroupeSurfaces.h"
 #include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
@@ -77,11 +78,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     connectProcessInput();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
+    TinkertentPanels::registerActions();
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows
 
     uiScale_ = resolvedUIScale(screen->devicePixelRatio());
+    TinkertentPanels::setInterfaceScale(uiScale_);
     const QRect area = screen->geometry();
     const double height = 150 * uiScale_;
     // 80 scaled points above the screen's bottom edge, across its whole width.
@@ -116,7 +119,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.quit = [this] { quitApp(); }},
+        .services = {.showInnerLife = [](const std::string& fleaID,
+                                         const std::string& displayName) {
+                         TinkertentPanels::showInnerLife(fleaID, displayName);
+                     },
+                     .quit = [this] { quitApp(); }},
     });
     applyMenuBarMode();
     menuBarModeObserver_ = NotificationCenter::shared().addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION,

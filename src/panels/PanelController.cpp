@@ -1,0 +1,41 @@
+#include "PanelController.h"
+
+#include <QWidget>
+
+namespace tinkertent {
+
+PanelController::PanelController(PanelWindowStyle style, std::chrono::milliseconds interval)
+    : style_(style), interval_(interval) {}
+
+PanelController::~PanelController() = default;
+
+void PanelController::toggle() {
+    if (visible()) hide();
+    else show();
+}
+
+bool PanelController::ensureWindow() {
+    if (window_) return true;
+    const auto area = mainScreenArea();
+    if (!area) return false;
+    window_ = makeWindow(*area);
+    configurePanelWindow(*window_, style_);
+    refresher_ = new PanelRefresher(*window_, interval_, [this] { refresh(); });
+    return true;
+}
+
+void PanelController::show() {
+    if (!ensureWindow()) return;
+    refresh();
+    presentPanelWindow(*window_, style_);
+}
+
+void PanelController::hide() {
+    if (window_) window_->hide();
+}
+
+bool PanelController::visible() const { return window_ && window_->isVisible(); }
+
+bool PanelController::refreshing() const { return refresher_ != nullptr && refresher_->running(); }
+
+}  // namespace tinkertent

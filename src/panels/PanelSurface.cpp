@@ -1,0 +1,51 @@
+#include "PanelSurface.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "PanelTextView.h"
+#include "PanelWindow.h"
+
+namespace tinkertent {
+
+PanelSurface::PanelSurface(PanelColor fill, QWidget* parent) : QWidget(parent), fill_(panelQColor(fill)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void PanelSurface::setCorners(double radius, std::optional<PanelColor> border) {
+    radius_ = radius;
+    if (border) border_ = panelQColor(*border);
+    update();
+}
+
+void PanelSurface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double r = radius_ * panelScale();
+    QPainterPath path;
+    path.addRoundedRect(box, r, r);
+    p.fillPath(path, fill_);
+    if (border_) {
+        p.setPen(QPen(*border_, 1));
+        p.drawPath(path);
+    }
+}
+
+QLabel* panelLabel(const std::string& text, PanelFont font, PanelColor color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(text));
+    label->setFont(panelQFont(font));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, panelQColor(color));
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+}  // namespace tinkertent

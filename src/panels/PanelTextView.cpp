@@ -1,0 +1,58 @@
+#include "PanelTextView.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "PanelWindow.h"
+
+namespace tinkertent {
+
+QFont panelQFont(const PanelFont& font) {
+    QFont f = font.family == PanelFont::Family::monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                                           : QApplication::font();
+    f.setPixelSize(std::max(1, scaled(font.size)));
+    switch (font.weight) {
+        case PanelFont::Weight::light: f.setWeight(QFont::Light); break;
+        case PanelFont::Weight::regular: f.setWeight(QFont::Normal); break;
+        case PanelFont::Weight::medium: f.setWeight(QFont::Medium); break;
+        case PanelFont::Weight::semibold: f.setWeight(QFont::DemiBold); break;
+        case PanelFont::Weight::bold: f.setWeight(QFont::Bold); break;
+    }
+    // The system font's digits are already of one width, so monospaced digits need nothing more.
+    return f;
+}
+
+QColor panelQColor(const PanelColor& color) { return QColor::fromRgbF(color.r, color.g, color.b, color.a); }
+
+PanelTextView::PanelTextView(double insetX, double insetY, bool selectable, QWidget* parent) : QTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet("QTextEdit { background: transparent; border: none; }");
+    document()->setDocumentMargin(0);
+    setViewportMargins(scaled(insetX), scaled(insetY), scaled(insetX), scaled(insetY));
+}
+
+void PanelTextView::setPanelText(const PanelText& text) {
+    QTextDocument* doc = document();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setCharFormat(QTextCharFormat());
+    for (const auto& run : text.runs) {
+        QTextCharFormat format;
+        format.setFont(panelQFont(run.font));
+        format.setForeground(panelQColor(run.color));
+        cursor.insertText(QString::fromStdString(run.text), format);
+    }
+    cursor.endEditBlock();
+}
+
+}  // namespace tinkertent
