@@ -291,6 +291,7 @@ public:
     VoiceCard voiceCard(const std::string& fleaID) const;
 
 private:
+    friend class TinkertentAgentHostProbe;  // tests reach the private steps one at a time
     using PendingTick = FleaAgentScheduler::PendingTick;
 
     Date now() const { return clock_.now(); }
