@@ -40,6 +40,7 @@
 #include "troupe/surfaces/TroupeAttention.h"
 #include "troupe/surfaces/TroupeWatchBridge.h"
 #include "agent/SharedStore.h"
+#include "agent/host/TinkertentAgentHost.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace tinkertent {
@@ -79,6 +80,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
     TinkertentPanels::registerActions();
+    TinkertentPanels::connectHost(TinkertentAgentHost::shared());
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows

@@ -19,7 +19,9 @@ bool PanelController::ensureWindow() {
     const auto area = mainScreenArea();
     if (!area) return false;
     window_ = makeWindow(*area);
+    const QRect placed = window_->geometry();
     configurePanelWindow(*window_, style_);
+    window_->setGeometry(placed);  // new flags may move a window that has not been shown
     refresher_ = new PanelRefresher(*window_, interval_, [this] { refresh(); });
     return true;
 }

@@ -77,6 +77,15 @@ TinkertentDragDownLog::TinkertentDragDownLog(const PanelSources& sources, InputM
 
 TinkertentDragDownLog::~TinkertentDragDownLog() {
     if (monitor_) input_.removeListener(*monitor_);
+    stopMotion();
+}
+
+void TinkertentDragDownLog::stopMotion() {
+    if (!motion_) return;
+    // Its end is not reached: what would follow a finished slide must not run.
+    motion_->disconnect();
+    motion_->stop();
+    motion_ = nullptr;
 }
 
 TinkertentDragDownLog& TinkertentDragDownLog::shared() {
@@ -89,7 +98,11 @@ std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
     window->setCorners(14, PanelColor::yellow(0.35));
     window->setWindowTitle("Latest thoughts");
     window->setGeometry(area.left(), area.top() + scaled(belowTop), area.width(), scaled(height));
+    window->setFixedHeight(scaled(height));
     auto* column = new QVBoxLayout(window.get());
+    // The strip keeps its height; a chip whose line wraps is clipped at the bottom rather than
+    // growing the strip.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(scaled(24), scaled(8), scaled(24), scaled(10));
     column->setSpacing(scaled(8));
     auto* top = new QHBoxLayout();
@@ -126,7 +139,7 @@ void TinkertentDragDownLog::show() {
     const auto area = mainScreenArea();
     if (!area) return;
     QWidget& strip = *window();
-    if (motion_) motion_->stop();
+    stopMotion();
     leaving_ = false;
     const QRect down(area->left(), area->top() + scaled(belowTop), area->width(), scaled(height));
     // From just above the screen's top edge.
@@ -144,9 +157,6 @@ void TinkertentDragDownLog::show() {
     fade->setEasingCurve(QEasingCurve::OutCubic);
     fade->setEndValue(1.0);
     motion_->start(QAbstractAnimation::DeleteWhenStopped);
-    QObject::connect(motion_, &QObject::destroyed, &strip, [this, group = motion_] {
-        if (motion_ == group) motion_ = nullptr;
-    });
 
     if (!monitor_) {
         monitor_ = input_.addListener(nullptr, [this](const InputClick& click, InputMonitor::Source source) {
@@ -169,7 +179,7 @@ void TinkertentDragDownLog::hide() {
         monitor_.reset();
     }
     QWidget& strip = *window();
-    if (motion_) motion_->stop();
+    stopMotion();
     const auto area = mainScreenArea();
     if (!area || !strip.isVisible()) {
         leaving_ = false;
@@ -190,9 +200,6 @@ void TinkertentDragDownLog::hide() {
     QObject::connect(motion_, &QAbstractAnimation::finished, &strip, [this, &strip] {
         leaving_ = false;
         strip.hide();
-    });
-    QObject::connect(motion_, &QObject::destroyed, &strip, [this, group = motion_] {
-        if (motion_ == group) motion_ = nullptr;
     });
     motion_->start(QAbstractAnimation::DeleteWhenStopped);
 }

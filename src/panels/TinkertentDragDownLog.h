@@ -3,13 +3,15 @@
 // screen with chips of the newest lines. It never takes a click (the mouse goes through it), and
 // a left click in another application sends it back up. Refreshed every second while shown.
 
+#include <QParallelAnimationGroup>
+#include <QPointer>
+
 #include <optional>
 
 #include "PanelController.h"
 #include "PanelSources.h"
 
 class QHBoxLayout;
-class QParallelAnimationGroup;
 
 namespace tinkertent {
 
@@ -43,12 +45,13 @@ protected:
 
 private:
     void clicked();
+    void stopMotion();
 
     const PanelSources& sources_;
     InputMonitor& input_;
     QHBoxLayout* chips_ = nullptr;
     std::optional<std::uint64_t> monitor_;
-    QParallelAnimationGroup* motion_ = nullptr;
+    QPointer<QParallelAnimationGroup> motion_;
     bool leaving_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "TinkertentPanels.h"
 
 #include "ExportSources.h"
+#include "HostPanelSources.h"
 #include "PanelWindow.h"
 #include "TinkertentDialogueInspector.h"
 #include "TinkertentDragDownLog.h"
@@ -25,6 +26,8 @@ void registerActions() {
     registry.add(ActionNames::toggleAgentSettings, [] { TinkertentSettingsPanel::shared().toggle(); });
     ExportSources::shared().lastSignature = [] { return TinkertentSignatureToast::shared().lastMoment(); };
 }
+
+void connectHost(TinkertentAgentHost& host) { HostPanelSources::connect(host); }
 
 void showInnerLife(const std::string& fleaID, const std::string& displayName) {
     TinkertentInnerLifePanel::shared().show(fleaID, displayName);

@@ -4,12 +4,19 @@
 
 #include <string>
 
+namespace tinkertent {
+class TinkertentAgentHost;
+}
+
 namespace tinkertent::TinkertentPanels {
 
 // Registers "toggleRecentThoughts", "toggleWatchPanel", "toggleDragDownLog",
 // "toggleDialogueInspector" and "toggleAgentSettings" with the shell's action registry, and lets
 // the share card read the signature toast's last moment.
 void registerActions();
+
+// Reads the panels and the exports from the host, which raises the signature toast.
+void connectHost(TinkertentAgentHost& host);
 
 // The interface scale the panels' sizes are multiplied by.
 void setInterfaceScale(double uiScale);

@@ -60,8 +60,9 @@ TinkertentSettingsPanel& TinkertentSettingsPanel::shared() {
 std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.07, 0.96));
     window->setWindowTitle("Tinkertent · Agent settings");
-    window->resize(scaled(width), scaled(height));
+    window->setFixedSize(scaled(width), scaled(height));
     auto* layout = new QVBoxLayout(window.get());
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setContentsMargins(scaled(18), scaled(18), scaled(18), scaled(16));
     layout->setSpacing(0);
     layout->addWidget(panelLabel("Agent settings", PanelFont::system(14, PanelFont::Weight::semibold),
