@@ -10,7 +10,7 @@
 namespace tinkertent {
 
 PanelSurface::PanelSurface(PanelColor fill, QWidget* parent) : QWidget(parent), fill_(panelQColor(fill)) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (parent == nullptr) setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void PanelSurface::setCorners(double radius, std::optional<PanelColor> border) {
@@ -22,9 +22,12 @@ void PanelSurface::setCorners(double radius, std::optional<PanelColor> border) {
 void PanelSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (isWindow()) {
+        // A window starts clear, so its rounded corners show what lies beneath.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double r = radius_ * panelScale();
     QPainterPath path;

@@ -61,8 +61,9 @@ QWidget* makeChip(const DragDownLogModel::Chip& chip, QWidget* parent) {
                                 PanelColor::yellow(0.85), box));
     const PanelFont lineFont = PanelFont::system(11);
     QLabel* line = panelLabel("", lineFont, PanelColor::white(0.85), box);
-    line->setText(elideToLines(QString::fromStdString(chip.line), panelQFont(lineFont),
-                               scaled(TinkertentDragDownLog::chipMaxWidth - 20), 2));
+    const int room = scaled(TinkertentDragDownLog::chipMaxWidth - 20);
+    line->setText(elideToLines(QString::fromStdString(chip.line), panelQFont(lineFont), room, 2));
+    line->setMaximumWidth(room);
     stack->addWidget(line);
     stack->addWidget(panelLabel(chip.age, PanelFont::system(9), PanelColor::white(0.4), box));
     return box;
