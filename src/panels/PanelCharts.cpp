@@ -7,15 +7,19 @@
 
 #include "MoodBarColors.h"
 #include "PanelTextView.h"
+#include "PanelWindow.h"
 #include "platform/foundation/NumberText.h"
 
 namespace tinkertent {
 
 void paintMoodBars(QPainter& p, QSizeF size, const MoodDimensions& mood) {
-    const double w = size.width();
+    // Laid out in points, times the interface scale.
+    p.save();
+    p.scale(panelScale(), panelScale());
+    const double w = size.width() / panelScale();
     const double values[4] = {mood.confidence, mood.joy, mood.pride, mood.nerves};
     const auto colors = moodBarColors();
-    p.setFont(panelQFont({9, PanelFont::Weight::medium, PanelFont::Family::monospacedDigits}));
+    p.setFont(panelQFont({9, PanelFont::Weight::medium, PanelFont::Family::monospacedDigits}, 1));
     for (int i = 0; i < 4; ++i) {
         const double centre = w / 8 + i * w / 4;
         const QRectF track(centre - 8, 8, 16, 36);
@@ -26,6 +30,7 @@ void paintMoodBars(QPainter& p, QSizeF size, const MoodDimensions& mood) {
         p.drawText(QRectF(centre - 40, track.bottom() + 2, 80, 14), Qt::AlignHCenter | Qt::AlignTop,
                    QString::fromStdString(formatC("%.0f", v * 100)));
     }
+    p.restore();
 }
 
 void paintActivityChart(QPainter& p, QSizeF size, const std::vector<std::int64_t>& buckets) {
@@ -43,7 +48,8 @@ void paintActivityChart(QPainter& p, QSizeF size, const std::vector<std::int64_t
     }
     p.setFont(panelQFont(PanelFont::system(9)));
     p.setPen(QColor::fromRgbF(1, 1, 1, 0.4));
-    p.drawText(QRectF(4, 0, size.width() - 4, 12), Qt::AlignLeft | Qt::AlignBottom, "  ↑ activity over last 60 min");
+    p.drawText(QRectF(4, 0, size.width() - 4, scaled(12)), Qt::AlignLeft | Qt::AlignBottom,
+               "  ↑ activity over last 60 min");
 }
 
 void MoodBarsView::setMood(const MoodDimensions& mood) {

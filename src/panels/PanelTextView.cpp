@@ -5,14 +5,17 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cmath>
+
 #include "PanelWindow.h"
 
 namespace tinkertent {
 
-QFont panelQFont(const PanelFont& font) {
+QFont panelQFont(const PanelFont& font, double scale) {
     QFont f = font.family == PanelFont::Family::monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
                                                            : QApplication::font();
-    f.setPixelSize(std::max(1, scaled(font.size)));
+    if (scale <= 0) scale = panelScale();
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size * scale))));
     switch (font.weight) {
         case PanelFont::Weight::light: f.setWeight(QFont::Light); break;
         case PanelFont::Weight::regular: f.setWeight(QFont::Normal); break;

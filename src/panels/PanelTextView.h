@@ -11,7 +11,8 @@
 
 namespace tinkertent {
 
-QFont panelQFont(const PanelFont& font);
+// The font at its size times `scale` (the panels' interface scale unless given).
+QFont panelQFont(const PanelFont& font, double scale = -1);
 QColor panelQColor(const PanelColor& color);
 
 class PanelTextView : public QTextEdit {

@@ -10,6 +10,7 @@
 
 #include "MoodBarColors.h"
 #include "PanelTextView.h"
+#include "PanelWindow.h"
 
 namespace tinkertent {
 namespace {
@@ -35,19 +36,19 @@ const std::array<Sparkle, 28>& sparkles() {
 }
 
 struct Fonts {
-    QFont title = panelQFont(PanelFont::system(32, PanelFont::Weight::light));
-    QFont caption = panelQFont(PanelFont::system(13));
-    QFont name = panelQFont(PanelFont::system(13, PanelFont::Weight::semibold));
-    QFont mark = panelQFont(PanelFont::system(12));
-    QFont intent = panelQFont(PanelFont::system(9));
-    QFont quiet = panelQFont(PanelFont::system(18, PanelFont::Weight::light));
+    QFont title = panelQFont(PanelFont::system(32, PanelFont::Weight::light), 1);
+    QFont caption = panelQFont(PanelFont::system(13), 1);
+    QFont name = panelQFont(PanelFont::system(13, PanelFont::Weight::semibold), 1);
+    QFont mark = panelQFont(PanelFont::system(12), 1);
+    QFont intent = panelQFont(PanelFont::system(9), 1);
+    QFont quiet = panelQFont(PanelFont::system(18, PanelFont::Weight::light), 1);
     QFont flea = [] {
-        QFont f = panelQFont(PanelFont::system(14, PanelFont::Weight::semibold));
+        QFont f = panelQFont(PanelFont::system(14, PanelFont::Weight::semibold), 1);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         return f;
     }();
-    QFont line = panelQFont(PanelFont::system(26, PanelFont::Weight::light));
-    QFont hint = panelQFont(PanelFont::system(14));
+    QFont line = panelQFont(PanelFont::system(26, PanelFont::Weight::light), 1);
+    QFont hint = panelQFont(PanelFont::system(14), 1);
 };
 
 const Fonts& fonts() {
@@ -68,17 +69,21 @@ QColor yellow(double alpha) { return QColor::fromRgbF(1, 1, 0, std::clamp(alpha,
 }  // namespace
 
 void WatchPanelPainter::paint(QPainter& p, QSize size, const WatchFrame& frame) {
-    const double w = size.width(), h = size.height();
     if (background_.size() != size) {
         background_ = QImage(size, QImage::Format_RGB32);
         QPainter bg(&background_);
-        QLinearGradient gradient(0, 0, 0, h);
+        QLinearGradient gradient(0, 0, 0, size.height());
         gradient.setColorAt(0, QColor::fromRgbF(0.06, 0.06, 0.06));
         gradient.setColorAt(1, Qt::black);
         bg.fillRect(background_.rect(), gradient);
     }
     p.drawImage(0, 0, background_);
     p.setRenderHint(QPainter::Antialiasing);
+    // Everything else is laid out in points, times the interface scale.
+    const double scale = panelScale();
+    p.save();
+    p.scale(scale, scale);
+    const double w = size.width() / scale, h = size.height() / scale;
 
     const double t = frame.t;
     const double dx = 4 * std::sin(0.105 * t), dy = 4 * std::sin(0.072 * t);
@@ -95,6 +100,7 @@ void WatchPanelPainter::paint(QPainter& p, QSize size, const WatchFrame& frame) 
         p.drawEllipse(QRectF(s.x * w - 1, h - s.y * h - 1, 2, 2));
     }
     if (frame.hintAlpha > 0) centred(p, "Press ESC to leave", fonts().hint, white(frame.hintAlpha * 0.5), midX, h - 60);
+    p.restore();
 }
 
 void WatchPanelPainter::paintTiles(QPainter& p, double a, double b, const WatchFrame& frame) {
