@@ -53,6 +53,16 @@ std::string spaced(std::string raw) {
     return raw;
 }
 
+std::string actionLabel(std::string_view actionRaw, ActionWords words) {
+    if (actionRaw == "perform_signature") return "signature";
+    if (actionRaw == "attempt_bit") return words.bit;
+    if (actionRaw == "initiate_duet") return "duet";
+    if (actionRaw == "refuse") return words.refuse;
+    if (actionRaw == "applaud") return "applauds";
+    if (actionRaw == "pre_action_ritual") return "ritual";
+    return spaced(std::string(actionRaw));
+}
+
 std::string thoughtsAge(double seconds) {
     if (!(seconds >= 5)) return "just now";
     if (seconds < 60) return std::to_string(wholeSeconds(seconds)) + "s ago";

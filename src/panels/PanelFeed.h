@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ExportSources.h"
@@ -42,6 +43,16 @@ std::vector<SpokenLine> linesOf(const std::vector<SpokenLine>& lines, const std:
 
 // The text with every "_" turned into a space.
 std::string spaced(std::string raw);
+
+// How an action is named where its words differ between the panels and the chapter.
+struct ActionWords {
+    const char* bit = "tries something";  // "attempt_bit"
+    const char* refuse = "refused";       // "refuse"
+};
+// "perform_signature" → "signature", "initiate_duet" → "duet", "applaud" → "applauds",
+// "pre_action_ritual" → "ritual", the bit and the refusal by `words`; any other action as its raw
+// value with spaces ("diary" stays "diary").
+std::string actionLabel(std::string_view actionRaw, ActionWords words = {});
 
 // Ages, by the panel that writes them (`seconds` is now minus the line's time):
 // "just now" below 5 s (and for the future), "12s ago", "3m ago", "2h ago" from 60 minutes.

@@ -9,15 +9,7 @@ namespace tinkertent::RecentThoughtsModel {
 
 using W = PanelFont::Weight;
 
-std::string actionLabel(const std::string& actionRaw) {
-    if (actionRaw == "perform_signature") return "signature";
-    if (actionRaw == "attempt_bit") return "tries something";
-    if (actionRaw == "initiate_duet") return "duet";
-    if (actionRaw == "refuse") return "refused";
-    if (actionRaw == "applaud") return "applauds";
-    if (actionRaw == "pre_action_ritual") return "ritual";
-    return PanelFeed::spaced(actionRaw);
-}
+std::string actionLabel(const std::string& actionRaw) { return PanelFeed::actionLabel(actionRaw); }
 
 std::string sparkline(const std::vector<std::int64_t>& buckets) {
     static const char* const blocks[] = {"▁", "▂", "▃", "▄", "▅", "▆", "▇", "█"};

@@ -7,13 +7,7 @@ namespace tinkertent::TimelineModel {
 using W = PanelFont::Weight;
 
 std::string verb(const std::string& actionRaw) {
-    if (actionRaw == "perform_signature") return "signature";
-    if (actionRaw == "attempt_bit") return "tries something brave";
-    if (actionRaw == "initiate_duet") return "duet";
-    if (actionRaw == "refuse") return "refused";
-    if (actionRaw == "applaud") return "applauds";
-    if (actionRaw == "pre_action_ritual") return "ritual";
-    return PanelFeed::spaced(actionRaw);  // "diary" stays "diary"
+    return PanelFeed::actionLabel(actionRaw, {.bit = "tries something brave"});
 }
 
 Content build(const std::string& fleaID, const std::string& displayName, const std::vector<SpokenLine>& ring, Date now) {
