@@ -17,7 +17,8 @@ using W = PanelFont::Weight;
 
 TinkertentInnerLifePanel::TinkertentInnerLifePanel(const PanelSources& sources,
                                                    std::function<void(const std::string&, const std::string&)> openTimeline)
-    : PanelController({.kind = PanelWindowKind::floating}, std::chrono::seconds(1)),
+    // With the window manager's title bar: the panel has no toggle, so its close button hides it.
+    : PanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::seconds(1)),
       sources_(sources),
       openTimeline_(openTimeline ? std::move(openTimeline) : [](const std::string& id, const std::string& name) {
           TinkertentTimelineWindow::shared().show(id, name);
@@ -69,8 +70,6 @@ std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area)
     column->addSpacing(scaled(4));
     lines_ = new PanelTextView(16, 8, false, window.get());
     column->addWidget(lines_, 1);
-    auto* drag = new BackgroundDrag(*window);
-    drag->watch(*lines_->viewport());
     return window;
 }
 

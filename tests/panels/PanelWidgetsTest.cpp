@@ -26,7 +26,10 @@
 #include "panels/TinkertentSettingsPanel.h"
 #include "panels/TinkertentSignatureToast.h"
 #include "panels/TinkertentTimelineWindow.h"
+#include "panels/TinkertentPanels.h"
 #include "panels/TinkertentWatchPanel.h"
+#include "platform/desktop/ActionNames.h"
+#include "platform/desktop/ActionRegistry.h"
 #include "platform/input/InputMonitor.h"
 #include "support/TempPreferences.h"
 #include "support/WaitUntil.h"
@@ -472,6 +475,38 @@ TEST(TimelineWindowTest, AnEmptyHourDrawsOnlyTheBackground) {
     }
     EXPECT_TRUE(regionHas(image, QRect(0, 0, 120, 60), QColor(15, 15, 15), 2));
     EXPECT_FALSE(regionHas(image, QRect(0, 0, 120, 60), QColor(100, 100, 100), 50));  // no caption, no bars
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+TEST(TinkertentPanelsTest, TheShellsActionsToggleTheSharedPanels) {
+    testsupport::ensureWidgetsApp();
+    TinkertentPanels::registerActions();
+    ActionRegistry& registry = ActionRegistry::shared();
+    const std::pair<const std::string*, PanelController*> actions[] = {
+        {&ActionNames::toggleRecentThoughts, &TinkertentRecentThoughtsPanel::shared()},
+        {&ActionNames::toggleDialogueInspector, &TinkertentDialogueInspector::shared()},
+        {&ActionNames::toggleAgentSettings, &TinkertentSettingsPanel::shared()},
+        {&ActionNames::toggleWatchPanel, &TinkertentWatchPanel::shared()},
+        {&ActionNames::toggleDragDownLog, &TinkertentDragDownLog::shared()}};
+    for (const auto& [name, panel] : actions) {
+        SCOPED_TRACE(*name);
+        ASSERT_TRUE(registry.run(*name));
+        EXPECT_TRUE(panel->visible());
+        ASSERT_TRUE(registry.run(*name));
+        EXPECT_FALSE(panel->visible());
+    }
+    // The share card's subject is the toast's last moment.
+    ExportSources& exports = ExportSources::shared();
+    EXPECT_EQ(exports.readLastSignature(), TinkertentSignatureToast::shared().lastMoment());
+    TinkertentPanels::showInnerLife("Pip", "Pip");
+    EXPECT_TRUE(TinkertentInnerLifePanel::shared().visible());
+    EXPECT_EQ(TinkertentInnerLifePanel::shared().window()->windowTitle(), "Inner Life — Pip");
+    TinkertentInnerLifePanel::shared().hide();
 }
 
 }  // namespace
