@@ -207,6 +207,7 @@ void TinkertentAgentHost::start() {
     for (const auto& resident : residents) {
         const std::string name(resident.name);
         scheduler_.registerFlea(name, residentCard(name));
+        unhandMemories(name);
         stageStateStore_.registerFlea(name, std::string(resident.act));
     }
     registerCustomFleasIfNeeded();
@@ -300,11 +301,12 @@ void TinkertentAgentHost::registerCustomFleasIfNeeded() {
         present.push_back(flea.id);
         std::string print = fingerprint(flea);
         const auto known = registeredCustomFleaFingerprints_.find(flea.id);
-        if (known != registeredCustomFleaFingerprints_.end() && known->second == print) continue;
+        if (known != registeredCustomFleaFingerprints_.end() && known->second.fingerprint == print) continue;
         const std::string id = flea.id.toString();
         scheduler_.registerFlea(id, customFleaVoiceCard(flea));
+        unhandMemories(id);
         stageStateStore_.registerFlea(id, actKey(flea));
-        registeredCustomFleaFingerprints_[flea.id] = std::move(print);
+        registeredCustomFleaFingerprints_[flea.id] = {std::move(print), id};
     }
     std::sort(present.begin(), present.end());
     for (auto it = registeredCustomFleaFingerprints_.begin(); it != registeredCustomFleaFingerprints_.end();) {
@@ -312,7 +314,7 @@ void TinkertentAgentHost::registerCustomFleasIfNeeded() {
             ++it;
             continue;
         }
-        const std::string id = it->first.toString();
+        const std::string& id = it->second.id;
         scheduler_.unregister(id);
         stageStateStore_.unregister(id);
         it = registeredCustomFleaFingerprints_.erase(it);
@@ -343,14 +345,13 @@ void TinkertentAgentHost::tick(Date now) {
     // 4. Stage.
     scheduler_.updateStage(StageState{.player_attention_flea_id = attendedFleaID_, .nearby_flea_ids = {nearby}});
 
-    // 5. Memories: the residents in table order, then the registered custom fleas.
-    for (const auto& resident : residents) {
-        const std::string name(resident.name);
-        scheduler_.setMemories(memoriesByTier(name), name);
-    }
-    for (const auto& [uuid, print] : registeredCustomFleaFingerprints_) {
-        const std::string id = uuid.toString();
+    // 5. Memories, for every flea the scheduler knows. Only lists that changed since the scheduler
+    // last had them are copied to it again: a fresh slot starts with none, so a flea that never
+    // remembered anything has nothing to hand, and the scheduler ignores removed fleas' ids.
+    for (auto& [id, memories] : memoriesByFlea_) {
+        if (memories.handed) continue;
         scheduler_.setMemories(memoriesByTier(id), id);
+        memories.handed = true;
     }
 
     // 6. Decide, 7. carry each decision out.
@@ -383,8 +384,14 @@ std::optional<std::string> TinkertentAgentHost::pickAutoSpotlightFlea(Date now) 
 
 // ----- memories, narrative events and experience ---------------------------------------------------
 
+void TinkertentAgentHost::unhandMemories(const std::string& fleaID) {
+    if (const auto it = memoriesByFlea_.find(fleaID); it != memoriesByFlea_.end()) it->second.handed = false;
+}
+
 void TinkertentAgentHost::keepMemory(const std::string& fleaID, AgentMemory memory) {
-    auto& list = memoriesByFlea_[fleaID];
+    auto& memories = memoriesByFlea_[fleaID];
+    memories.handed = false;
+    auto& list = memories.list;
     list.push_back(std::move(memory));
     if (list.size() > memoriesPerFlea) list.erase(list.begin(), list.end() - memoriesPerFlea);
 }
@@ -406,7 +413,7 @@ MemoriesByTier TinkertentAgentHost::memoriesByTier(const std::string& fleaID) co
     MemoriesByTier out;
     const auto it = memoriesByFlea_.find(fleaID);
     if (it == memoriesByFlea_.end()) return out;
-    const auto& list = it->second;
+    const auto& list = it->second.list;
     const std::size_t n = list.size();
     const std::size_t immediateFrom = n - std::min<std::size_t>(n, 3);
     const std::size_t recentFrom = n - std::min<std::size_t>(n, 8);

@@ -302,6 +302,8 @@ private:
     std::optional<std::string> pickAutoSpotlightFlea(Date now) const;
     void recordMemory(const std::string& fleaID, AgentAction action);
     void keepMemory(const std::string& fleaID, AgentMemory memory);
+    // The flea's scheduler slot was made afresh: its memories must be handed again.
+    void unhandMemories(const std::string& fleaID);
     void runNarrativeEngine(const std::string& fleaID, const AgentIntent& intent, Date now);
     void awardCustomFleaXPIfApplicable(const std::string& fleaID, AgentAction action);
     void generateDialogueIfInteresting(const PendingTick& pending, std::string outcomeKind, Date now);
@@ -336,13 +338,21 @@ private:
     double currentEnergyFraction_ = 0.5;
     AgentDecisionLog decisionLog_;
     DialogueChannelStore channelStore_;
-    std::map<std::string, std::vector<AgentMemory>, std::less<>> memoriesByFlea_;
+    struct FleaMemories {
+        std::vector<AgentMemory> list;  // oldest first
+        bool handed = false;            // the scheduler's slot holds this very list
+    };
+    std::map<std::string, FleaMemories, std::less<>> memoriesByFlea_;
     std::unique_ptr<FleaNarrativeState> narrativeState_;
     std::unique_ptr<FleaNarrativeEngine> narrativeEngine_;
     std::vector<RecentLine> recentLines_;
     std::vector<DialogueDebugEntry> dialogueDebug_;
     std::map<std::string, Date, std::less<>> refusalFlickerUntil_;
-    std::map<Uuid, std::string> registeredCustomFleaFingerprints_;
+    struct RegisteredCustomFlea {
+        std::string fingerprint;
+        std::string id;  // the UUID's text, the flea id
+    };
+    std::map<Uuid, RegisteredCustomFlea> registeredCustomFleaFingerprints_;
     std::map<Uuid, Date> lastCustomXPAwardAt_;
 };
 
