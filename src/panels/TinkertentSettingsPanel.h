@@ -27,7 +27,7 @@ public:
     static inline const std::string showMoodBarsKey = "tt_v3_show_mood_bars";
     static inline const std::string signatureChimeKey = "tt_v3_signature_chime";
     static inline const std::string hintText =
-        "Hotkeys (Super+Shift):  T thoughts  D export  S share  F full-screen  L log  I inspector";
+        "Hotkeys (Super+Shift):  T thoughts  D export  S share  F full screen  L log  I inspector";
 
     static constexpr int width = 340;
     static constexpr int height = 220;
