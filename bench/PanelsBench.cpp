@@ -110,7 +110,8 @@ void dialogueInspectorRefresh(benchmark::State& state) {
 }
 
 void watchPanelFrame1080p(benchmark::State& state) {
-    QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    // The watch window is opaque: its backing store on X11 is 32-bit RGB.
+    QImage screen(1920, 1080, QImage::Format_RGB32);
     WatchPanelPainter painter;
     WatchFrame frame{.t = now.secondsSinceReference,
                      .hintAlpha = 0.8,

@@ -82,7 +82,7 @@ void WatchPanelPainter::paint(QPainter& p, QSize size, const WatchFrame& frame) 
     // Everything else is laid out in points, times the interface scale.
     const double scale = panelScale();
     p.save();
-    p.scale(scale, scale);
+    if (scale != 1) p.scale(scale, scale);
     const double w = size.width() / scale, h = size.height() / scale;
 
     const double t = frame.t;
