@@ -26,6 +26,12 @@ bool shown(const std::string& namePattern) {
     return !output({"xdotool", "search", "--onlyvisible", "--name", namePattern}).empty();
 }
 
+// The window manager states and workspace of the first visible window of that name.
+std::string hints(const std::string& namePattern) {
+    const std::string ids = output({"xdotool", "search", "--onlyvisible", "--name", namePattern});
+    return output({"xprop", "-id", ids.substr(0, ids.find('\n')), "_NET_WM_STATE", "_NET_WM_DESKTOP"});
+}
+
 void keepScreenshot(const std::string& name) {
     const fs::path shot = fs::temp_directory_path() / ("tinkertent-panel-" + name + ".png");
     XServer::run({"import", "-window", "root", shot.string()});
@@ -59,16 +65,24 @@ TEST_F(PanelsDesktopTest, EachHotkeyOpensItsPanelOnceAndAgainClosesIt) {
         const char* keys;
         const char* name;
         const char* shot;
+        bool allWorkspaces;
     };
-    const Case cases[] = {{"super+shift+t", "^Recent thoughts$", "recent-thoughts"},
-                          {"super+shift+i", "Dialogue inspector$", "dialogue-inspector"},
-                          {"super+shift+l", "^Latest thoughts$", "drag-down-log"},
-                          {"super+shift+f", "^Watch the Troupe$", "watch"}};
+    const Case cases[] = {{"super+shift+t", "^Recent thoughts$", "recent-thoughts", false},
+                          {"super+shift+i", "Dialogue inspector$", "dialogue-inspector", false},
+                          {"super+shift+l", "^Latest thoughts$", "drag-down-log", true},
+                          {"super+shift+f", "^Watch the Troupe$", "watch", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         press(c.keys);
         ASSERT_TRUE(waitFor([&] { return shown(c.name); }, 30s)) << readFile(log);
         keepScreenshot(c.shot);
+        // Above other windows, out of the task bar; on every workspace where the panel says so.
+        EXPECT_TRUE(waitFor([&] {
+            const std::string h = hints(c.name);
+            return h.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
+                   h.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
+                   (!c.allWorkspaces || h.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295") != std::string::npos);
+        }, 10s)) << hints(c.name);
         press(c.keys);
         EXPECT_TRUE(waitFor([&] { return !shown(c.name); }, 30s)) << readFile(log);
     }
