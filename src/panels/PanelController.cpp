@@ -40,4 +40,13 @@ bool PanelController::visible() const { return window_ && window_->isVisible(); 
 
 bool PanelController::refreshing() const { return refresher_ != nullptr && refresher_->running(); }
 
+void FleaPanelController::show(const std::string& fleaID, const std::string& displayName) {
+    fleaID_ = fleaID;
+    displayName_ = displayName;
+    if (!ensureWindow()) return;
+    window()->setWindowTitle(QString::fromStdString(title(displayName)));
+    refresh();
+    presentPanelWindow(*window(), style_);
+}
+
 }  // namespace tinkertent

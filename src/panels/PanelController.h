@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "PanelWindow.h"
 
@@ -47,6 +49,24 @@ private:
     std::chrono::milliseconds interval_;
     std::unique_ptr<QWidget> window_;
     PanelRefresher* refresher_ = nullptr;
+};
+
+// A panel pointed at one flea: `show` remembers the flea's id and the name to show, makes the
+// window once, titles it, refreshes it for that flea and shows it (there is no toggle).
+class FleaPanelController : public PanelController {
+public:
+    void show(const std::string& fleaID, const std::string& displayName);
+
+protected:
+    using PanelController::PanelController;
+    // The window title for the name.
+    virtual std::string title(const std::string& displayName) const = 0;
+
+    std::optional<std::string> fleaID_;
+    std::optional<std::string> displayName_;
+
+private:
+    using PanelController::show;
 };
 
 }  // namespace tinkertent

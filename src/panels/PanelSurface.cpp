@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 #include "PanelTextView.h"
 #include "PanelWindow.h"
@@ -49,6 +50,14 @@ QLabel* panelLabel(const std::string& text, PanelFont font, PanelColor color, QW
     label->setPalette(palette);
     label->setAutoFillBackground(false);
     return label;
+}
+
+void addInsetRow(QVBoxLayout& column, QWidget* widget, int top, int side) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(side, 0, side, 0);
+    row->addWidget(widget);
+    column.addSpacing(top);
+    column.addLayout(row);
 }
 
 }  // namespace tinkertent

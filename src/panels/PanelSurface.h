@@ -11,6 +11,7 @@
 #include "PanelText.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace tinkertent {
 
@@ -30,5 +31,8 @@ private:
 
 // A label of plain text in a panel's font and colour, on no background.
 QLabel* panelLabel(const std::string& text, PanelFont font, PanelColor color, QWidget* parent);
+
+// Adds `top` points of space to the column, then the widget with `side` points left and right.
+void addInsetRow(QVBoxLayout& column, QWidget* widget, int top, int side);
 
 }  // namespace tinkertent

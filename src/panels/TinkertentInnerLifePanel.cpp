@@ -18,7 +18,7 @@ using W = PanelFont::Weight;
 TinkertentInnerLifePanel::TinkertentInnerLifePanel(const PanelSources& sources,
                                                    std::function<void(const std::string&, const std::string&)> openTimeline)
     // With the window manager's title bar: the panel has no toggle, so its close button hides it.
-    : PanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::seconds(1)),
+    : FleaPanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::seconds(1)),
       sources_(sources),
       openTimeline_(openTimeline ? std::move(openTimeline) : [](const std::string& id, const std::string& name) {
           TinkertentTimelineWindow::shared().show(id, name);
@@ -37,13 +37,7 @@ std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area)
     auto* column = new QVBoxLayout(window.get());
     column->setContentsMargins(0, scaled(18), 0, scaled(12));
     column->setSpacing(0);
-    const auto inset = [&](QWidget* w, int top) {
-        auto* row = new QHBoxLayout();
-        row->setContentsMargins(scaled(16), 0, scaled(16), 0);
-        row->addWidget(w);
-        column->addSpacing(top);
-        column->addLayout(row);
-    };
+    const auto inset = [&](QWidget* w, int top) { addInsetRow(*column, w, top, scaled(16)); };
     name_ = panelLabel("", PanelFont::system(18, W::bold), PanelColor::yellow(1), window.get());
     inset(name_, 0);
     voice_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.6), window.get());
@@ -73,14 +67,7 @@ std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area)
     return window;
 }
 
-void TinkertentInnerLifePanel::show(const std::string& fleaID, const std::string& displayName) {
-    fleaID_ = fleaID;
-    displayName_ = displayName;
-    if (!ensureWindow()) return;
-    window()->setWindowTitle(QString::fromStdString("Inner Life — " + displayName));
-    refresh();
-    presentPanelWindow(*window(), style_);
-}
+std::string TinkertentInnerLifePanel::title(const std::string& displayName) const { return "Inner Life — " + displayName; }
 
 void TinkertentInnerLifePanel::refresh() {
     if (!fleaID_ || !displayName_ || lines_ == nullptr) return;

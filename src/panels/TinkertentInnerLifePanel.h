@@ -17,7 +17,7 @@ namespace tinkertent {
 class MoodBarsView;
 class PanelTextView;
 
-class TinkertentInnerLifePanel : public PanelController {
+class TinkertentInnerLifePanel : public FleaPanelController {
 public:
     static constexpr int width = 320;
     static constexpr int height = 360;
@@ -27,7 +27,6 @@ public:
                                       std::function<void(const std::string&, const std::string&)> openTimeline = {});
     static TinkertentInnerLifePanel& shared();
 
-    void show(const std::string& fleaID, const std::string& displayName);
     void refresh() override;
 
     QLabel* nameLabel() const { return name_; }
@@ -39,14 +38,11 @@ public:
 
 protected:
     std::unique_ptr<QWidget> makeWindow(const QRect& screenArea) override;
+    std::string title(const std::string& displayName) const override;
 
 private:
-    using PanelController::show;
-
     const PanelSources& sources_;
     std::function<void(const std::string&, const std::string&)> openTimeline_;
-    std::optional<std::string> fleaID_;
-    std::optional<std::string> displayName_;
     QLabel* name_ = nullptr;
     QLabel* voice_ = nullptr;
     MoodBarsView* moodBars_ = nullptr;

@@ -11,7 +11,7 @@
 namespace tinkertent {
 
 TinkertentTimelineWindow::TinkertentTimelineWindow(const PanelSources& sources)
-    : PanelController({.kind = PanelWindowKind::ordinary}, std::chrono::seconds(2)), sources_(sources) {}
+    : FleaPanelController({.kind = PanelWindowKind::ordinary}, std::chrono::seconds(2)), sources_(sources) {}
 
 TinkertentTimelineWindow& TinkertentTimelineWindow::shared() {
     static auto* window = new TinkertentTimelineWindow(PanelSources::shared());
@@ -25,13 +25,7 @@ std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area)
     auto* column = new QVBoxLayout(window.get());
     column->setContentsMargins(0, scaled(26), 0, 0);
     column->setSpacing(0);
-    const auto inset = [&](QWidget* w, int top) {
-        auto* row = new QHBoxLayout();
-        row->setContentsMargins(scaled(22), 0, scaled(22), 0);
-        row->addWidget(w);
-        column->addSpacing(top);
-        column->addLayout(row);
-    };
+    const auto inset = [&](QWidget* w, int top) { addInsetRow(*column, w, top, scaled(22)); };
     header_ = panelLabel("", PanelFont::system(22, PanelFont::Weight::bold), PanelColor::yellow(1), window.get());
     inset(header_, 0);
     summary_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.6), window.get());
@@ -45,14 +39,7 @@ std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area)
     return window;
 }
 
-void TinkertentTimelineWindow::show(const std::string& fleaID, const std::string& displayName) {
-    fleaID_ = fleaID;
-    displayName_ = displayName;
-    if (!ensureWindow()) return;
-    window()->setWindowTitle(QString::fromStdString("Timeline · " + displayName));
-    refresh();
-    presentPanelWindow(*window(), style_);
-}
+std::string TinkertentTimelineWindow::title(const std::string& displayName) const { return "Timeline · " + displayName; }
 
 void TinkertentTimelineWindow::refresh() {
     if (!fleaID_ || !displayName_ || text_ == nullptr) return;

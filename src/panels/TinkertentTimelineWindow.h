@@ -16,7 +16,7 @@ namespace tinkertent {
 class ActivityChartView;
 class PanelTextView;
 
-class TinkertentTimelineWindow : public PanelController {
+class TinkertentTimelineWindow : public FleaPanelController {
 public:
     static constexpr int width = 540;
     static constexpr int height = 480;
@@ -24,8 +24,6 @@ public:
     explicit TinkertentTimelineWindow(const PanelSources& sources);
     static TinkertentTimelineWindow& shared();
 
-    // Remembers the flea, makes the window once, titles it, refreshes it and shows it.
-    void show(const std::string& fleaID, const std::string& displayName);
     void refresh() override;
 
     QLabel* header() const { return header_; }
@@ -35,13 +33,10 @@ public:
 
 protected:
     std::unique_ptr<QWidget> makeWindow(const QRect& screenArea) override;
+    std::string title(const std::string& displayName) const override;
 
 private:
-    using PanelController::show;
-
     const PanelSources& sources_;
-    std::optional<std::string> fleaID_;
-    std::optional<std::string> displayName_;
     QLabel* header_ = nullptr;
     QLabel* summary_ = nullptr;
     ActivityChartView* chart_ = nullptr;
