@@ -289,6 +289,12 @@ TEST(SignatureToastTest, OneToastInThirtySecondsWithItsChime) {
     screenshot(*toast.panel(), "signature-toast");
     EXPECT_TRUE(regionHas(image, QRect(60, 8, 200, 20), QColor(220, 220, 0)));
 
+    // Five seconds after the call it fades out and leaves the screen.
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        QApplication::processEvents();
+        return !toast.panel()->isVisible();
+    }, std::chrono::seconds(30)));
+
     clock.advance(10);
     toast.surface("Pip", "attempt_bit", "Hup");
     EXPECT_EQ(toast.lastMoment().flea, "Nova");
