@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "agent/host/TinkertentAgentHost.h"
+#include "app/AgentStageLink.h"
 #include "app/ArcOverlayController.h"
 #include "app/CloseButton.h"
 #include "app/Configuration.h"
@@ -25,12 +27,14 @@
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
 #include "flea/CustomFleaStore.h"
+#include "panels/ExportSources.h"
 #include "panels/TinkertentExports.h"
 #include "troupe/surfaces/TroupeSurfaces.h"
 #include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/input/InputMonitor.h"
+#include "stage/AgentOverlays.h"
 #include "stage/TinkertentView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -75,6 +79,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
     connectProcessInput();
+    connectExportSources();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
 
@@ -92,7 +97,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     const StageSettings stageSettings = StageSettings::fromEnvironment(
         [&environment](std::string_view name) { return environment(std::string(name).c_str()); }, uiScale_,
         static_cast<int>(resolvedTargetFPS()));
-    circusView_ = new TinkertentView({.size = window_->size(), .settings = stageSettings}, window_.get());
+    // The agent host, reached by every stage through one narrow link.
+    agentLink_ = std::make_unique<AgentStageLink>(TinkertentAgentHost::shared());
+    agentOverlays_ = std::make_unique<AgentOverlays>(*agentLink_);
+    circusView_ = new TinkertentView({.size = window_->size(),
+                                      .settings = stageSettings,
+                                      .agent = agentLink_.get(),
+                                      .overlays = agentOverlays_.get()},
+                                     window_.get());
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     scheduleUpdateNotice(circusView_);
 
@@ -103,6 +115,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     arcOverlay_ = std::make_unique<ArcOverlayController>();
     arcOverlay_->start();
 
+    // The agent host starts once the launch handler has returned.
+    QTimer::singleShot(0, this, [] { TinkertentAgentHost::shared().start(); });
+
     // Yesterday's chapter, a moment after the strip is up.
     QTimer::singleShot(3000, this, [] { TinkertentYesterdayBanner::surfaceIfApplicable(); });
 
@@ -111,16 +126,38 @@ void AppDelegate::applicationDidFinishLaunching() {
     menuBar_ = std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
         .uiScale = uiScale_,
         .makeStage = [this, stageSettings](QWidget* parent, const QSize& size) -> QWidget* {
-            auto* view = new TinkertentView({.size = size, .settings = stageSettings}, parent);
+            auto* view = new TinkertentView(
+                {.size = size, .settings = stageSettings, .agent = agentLink_.get(), .overlays = agentOverlays_.get()},
+                parent);
             view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.quit = [this] { quitApp(); }},
+        .services = {.decisionsInLast = [](double seconds, Date now) {
+                         return TinkertentAgentHost::shared().decisionsInLast(seconds, now);
+                     },
+                     .attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); },
+                     .attendFlea = [](const std::optional<std::string>& fleaID) {
+                         TinkertentAgentHost::shared().attendFlea(fleaID);
+                     },
+                     .quit = [this] { quitApp(); }},
     });
     applyMenuBarMode();
     menuBarModeObserver_ = NotificationCenter::shared().addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION,
                                                                     [this](const Notification&) { applyMenuBarMode(); });
+}
+
+void AppDelegate::connectExportSources() {
+    ExportSources& sources = ExportSources::shared();
+    sources.recentLines = [] {
+        std::vector<SpokenLine> lines;
+        for (const auto& l : TinkertentAgentHost::shared().recentLines()) {
+            lines.push_back({.fleaName = l.fleaName, .actionRaw = l.actionRaw, .line = l.line, .at = l.at});
+        }
+        return lines;
+    };
+    sources.attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); };
+    sources.channelStore = []() -> const DialogueChannelStore* { return &TinkertentAgentHost::shared().channelStore(); };
 }
 
 void AppDelegate::applyMenuBarMode() {

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace tinkertent {
 
+class AgentOverlays;
+class AgentStageLink;
 class ArcOverlayController;
 class CloseButton;
 class SettingsWindow;
@@ -60,12 +62,17 @@ private:
     void runTroupeLaunchSteps();
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
     void connectProcessInput();
+    // The exports read the agent host's ring of lines, spotlit flea and channel store.
+    void connectExportSources();
     void showStatusMessage(const std::string& text, double r, double g, double b);
     // The strip hides in menu-bar mode, unless there is no tray to hold the circus instead.
     void applyMenuBarMode();
     // Each stage shows the one update check's answer.
     void scheduleUpdateNotice(TinkertentView* view);
 
+    // Declared first so the stages that use them never outlive them.
+    std::unique_ptr<AgentStageLink> agentLink_;
+    std::unique_ptr<AgentOverlays> agentOverlays_;
     std::unique_ptr<TransparentWindow> window_;
     QPointer<CloseButton> closeButton_;
     TinkertentView* circusView_ = nullptr;  // owned by the window
