@@ -331,9 +331,10 @@ void TinkertentAgentHost::tick(Date now) {
     // 2. Nearby: one resident, moving on every 6 seconds.
     const std::string nearby(residents[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
 
-    // 3. Auto-spotlight.
+    // 3. Auto-spotlight, unless the pointer rests on the attended flea.
     const double idle = now - lastUserInteractionAt_;
-    if (autoSpotlightEnabled() && idle >= idleSecondsBeforeAutoSpotlight &&
+    const bool hoverHolds = hoveredFleaID_ && hoveredFleaID_ == attendedFleaID_;
+    if (!hoverHolds && autoSpotlightEnabled() && idle >= idleSecondsBeforeAutoSpotlight &&
         (!autoSpotlightActive_ || now - autoSpotlightLastRotate_ >= autoSpotlightRotateSeconds)) {
         if (auto flea = pickAutoSpotlightFlea(now)) {
             attendedFleaID_ = std::move(flea);
@@ -592,6 +593,7 @@ void TinkertentAgentHost::attendFlea(std::optional<std::string> fleaID) {
 }
 
 void TinkertentAgentHost::hoverFlea(std::optional<std::string> fleaID) {
+    hoveredFleaID_ = fleaID;
     attendedFleaID_ = std::move(fleaID);
     autoSpotlightActive_ = false;
 }
