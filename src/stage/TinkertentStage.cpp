@@ -229,10 +229,11 @@ std::string TinkertentStage::energyConsoleLine() const {
 
 void TinkertentStage::updateCursorSpotlight(double pointerX, double pointerY) {
     if (agent_ == nullptr || !windowFrame_) return;
-    const auto frame = windowFrame_();
-    if (!frame) return;
+    // In no shown window the pointer is on no flea of this stage.
     std::optional<std::string> hit;
-    if (const auto name = AgentAnchors::nearestResident(*this, *frame, pointerX, pointerY)) hit = std::string(*name);
+    if (const auto frame = windowFrame_()) {
+        if (const auto name = AgentAnchors::nearestResident(*this, *frame, pointerX, pointerY)) hit = std::string(*name);
+    }
     // Only a change reaches the agent: a call every frame would keep re-spotlighting.
     if (hit == hoveredResident_) return;
     hoveredResident_ = hit;

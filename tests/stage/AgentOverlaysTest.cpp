@@ -207,10 +207,18 @@ TEST(AgentStageLink, TheSpotlightIsHandedOverOnlyWhenTheResidentUnderThePointerC
               (std::vector<std::optional<std::string>>{"Nova", "Rex", std::nullopt}));
 
     // Out of any window, the pointer reaches no flea and nothing is said.
+    const auto shown = s.frame;
     s.frame.reset();
     s.pointer = {.x = 100 + s.anchor("Dot").x, .y = 150, .screenHeight = 1000};
     for (int i = 0; i < 3; ++i) s.frameStep();
     EXPECT_EQ(s.link.hovers.size(), 3u);
+    // A window hidden while the pointer is on a flea leaves it: said once.
+    s.frame = shown;
+    s.frameStep();
+    s.frame.reset();
+    for (int i = 0; i < 3; ++i) s.frameStep();
+    EXPECT_EQ(s.link.hovers,
+              (std::vector<std::optional<std::string>>{"Nova", "Rex", std::nullopt, "Dot", std::nullopt}));
     EXPECT_EQ(s.link.interactions, 0) << "hovering is no interaction";
 }
 
