@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -297,6 +298,9 @@ private:
     using PendingTick = FleaAgentScheduler::PendingTick;
 
     Date now() const { return clock_.now(); }
+    // Ids of memories and events: random version-4 UUIDs from a generator seeded once from the
+    // system's secure source (they need to be unique, not secret; this spares a system call each).
+    Uuid newId();
     // Posts the work to the main loop; it runs only while the host lives.
     void postIfAlive(std::function<void(TinkertentAgentHost&)> work);
 
@@ -323,6 +327,7 @@ private:
     std::function<std::size_t(std::size_t)> randomIndex_;
     SignatureToast signatureToast_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // tasks hold it weakly
+    std::mt19937_64 ids_;
 
     FleaAgentScheduler scheduler_;
     FleaStageStateStore stageStateStore_;
