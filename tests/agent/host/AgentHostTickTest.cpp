@@ -166,10 +166,14 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
     const auto steps = static_cast<std::int64_t>(rig->agentScheduler().tickCounter());
     EXPECT_GT(steps, 1000);
     EXPECT_EQ(rig->decisionLog().count(), 2 * steps);
+    // Every flea keeps getting turns, the custom flea too, long after auto-spotlight has put
+    // each resident in the spotlight.
     std::set<std::string> deciders;
-    for (const auto& d : rig->decisionLog().decisionsInWindow(rig.clock.now())) deciders.insert(d.flea_id);
+    for (const auto& d : rig->decisionLog().decisionsInWindow(rig.clock.now())) {
+        if (rig.clock.now() - d.decided_at <= 300) deciders.insert(d.flea_id);
+    }
     EXPECT_TRUE(deciders.count(custom.id.toString()));
-    EXPECT_TRUE(deciders.count("Pip"));
+    for (const auto& resident : Host::residents) EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
 
     // The rings are full and capped, the channel store holds the lines.
     EXPECT_EQ(rig->recentLines().size(), Host::recentLineCap);
