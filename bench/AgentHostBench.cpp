@@ -2,7 +2,8 @@
 // template generator, the shared pulse and the custom-flea roster in real preferences suites (in a
 // temporary configuration folder), on a manual clock.
 //
-// - AgentHostTick: one tick, after a warm-up that filled every flea's memories and the rings. The
+// - AgentHostTick/<minutes>: one tick, after a warm-up of that many simulated minutes (20: every
+//   flea's memories and the rings are full; 240: the stores are nearly full too). The
 //   work the tick posts (decision log, dialogue) runs outside the measured time: dialogue excluded.
 // - AgentHostSoak: ten simulated hours of ticks, the 3-second pick-up and the diary line, every
 //   posted task run after each tick. Reports the resident memory after 1, 5 and 10 simulated
@@ -149,7 +150,8 @@ void AgentHostTick(benchmark::State& state) {
     const auto folder = tempFolder();
     {
         Rig rig(folder);
-        for (std::int64_t i = 0; i < 2400; ++i) rig.step();  // 20 simulated minutes: memories and rings full
+        // Simulated minutes of warm-up: memories and rings full, relationships formed.
+        for (std::int64_t i = 0; i < state.range(0) * 120; ++i) rig.step();
         for (auto _ : state) {
             rig.clock.advance(0.5);
             rig.host->tick(rig.clock.now());
@@ -166,7 +168,7 @@ void AgentHostTick(benchmark::State& state) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(AgentHostTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AgentHostTick)->Arg(20)->Arg(240)->Unit(benchmark::kMicrosecond);
 
 void AgentHostSoak(benchmark::State& state) {
     const auto folder = tempFolder();
