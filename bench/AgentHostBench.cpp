@@ -2,11 +2,14 @@
 // template generator, the shared pulse and the custom-flea roster in real preferences suites (in a
 // temporary configuration folder), on a manual clock.
 //
-// - AgentHostTick: one tick, after a warm-up that filled every flea's memories and the rings. The
+// - AgentHostTick/<minutes>: one tick, after a warm-up of that many simulated minutes (20: every
+//   flea's memories and the rings are full; 240: the stores are nearly full too). The
 //   work the tick posts (decision log, dialogue) runs outside the measured time: dialogue excluded.
 // - AgentHostSoak: ten simulated hours of ticks, the 3-second pick-up and the diary line, every
-//   posted task run after each tick. Reports the resident memory after the first simulated hour,
-//   at the end, and the most it rose above the first hour's figure meanwhile.
+//   posted task run after each tick. Reports the resident memory after 1, 5 and 10 simulated
+//   hours and how far it rose after the first and after the fifth hour. Every store is capped; the
+//   largest, the dialogue channel store (50 lines a flea and channel), takes a few simulated hours
+//   to fill with 108 fleas, after which the figure stays flat.
 //
 // Its own main: the dialogue tasks want a QCoreApplication.
 #include <benchmark/benchmark.h>
@@ -147,7 +150,8 @@ void AgentHostTick(benchmark::State& state) {
     const auto folder = tempFolder();
     {
         Rig rig(folder);
-        for (std::int64_t i = 0; i < 2400; ++i) rig.step();  // 20 simulated minutes: memories and rings full
+        // Simulated minutes of warm-up: memories and rings full, relationships formed.
+        for (std::int64_t i = 0; i < state.range(0) * 120; ++i) rig.step();
         for (auto _ : state) {
             rig.clock.advance(0.5);
             rig.host->tick(rig.clock.now());
@@ -156,29 +160,34 @@ void AgentHostTick(benchmark::State& state) {
             state.ResumeTiming();
         }
         state.counters["fleas"] = static_cast<double>(rig.host->agentScheduler().diagnostics().size());
+        std::int64_t xp = 0;
+        for (const auto& flea : rig.fleas.fleas()) xp += flea.xp;
+        state.counters["custom_xp"] = static_cast<double>(xp);
         state.counters["pulse_bytes"] = static_cast<double>(SharedStore::appGroupSuite().data(SharedStore::agentPulseKey).value_or(Bytes{}).size());
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(AgentHostTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AgentHostTick)->Arg(20)->Arg(240)->Unit(benchmark::kMicrosecond);
 
 void AgentHostSoak(benchmark::State& state) {
     const auto folder = tempFolder();
     for (auto _ : state) {
         Rig rig(folder);
         const std::int64_t ticksPerHour = 7200;
-        double afterFirstHour = 0;
-        double highest = 0;  // sampled every five simulated minutes after the first hour
+        std::vector<double> hourly;  // resident memory at the end of each simulated hour
+        double highestAfterFifth = 0;  // sampled every five simulated minutes
         for (std::int64_t i = 1; i <= 10 * ticksPerHour; ++i) {
             rig.step();
-            if (i == ticksPerHour) afterFirstHour = residentMegabytes();
-            if (i > ticksPerHour && i % 600 == 0) highest = std::max(highest, residentMegabytes());
+            if (i % ticksPerHour == 0) hourly.push_back(residentMegabytes());
+            if (i > 5 * ticksPerHour && i % 600 == 0) highestAfterFifth = std::max(highestAfterFifth, residentMegabytes());
         }
-        const double atEnd = residentMegabytes();
-        state.counters["rss_after_1h_MB"] = afterFirstHour;
-        state.counters["rss_after_10h_MB"] = atEnd;
-        state.counters["growth_MB"] = std::max(highest, atEnd) - afterFirstHour;
+        state.counters["rss_1h_MB"] = hourly.at(0);
+        state.counters["rss_5h_MB"] = hourly.at(4);
+        state.counters["rss_10h_MB"] = hourly.at(9);
+        state.counters["growth_after_1h_MB"] = *std::max_element(hourly.begin(), hourly.end()) - hourly.at(0);
+        state.counters["growth_after_5h_MB"] = highestAfterFifth - hourly.at(4);
+        state.counters["channel_entries"] = static_cast<double>(rig.host->channelStore().count());
         state.counters["recent_lines"] = static_cast<double>(rig.host->recentLines().size());
         state.counters["decisions_logged"] = static_cast<double>(rig.host->decisionLog().count());
     }

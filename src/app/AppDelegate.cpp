@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "agent/host/TinkertentAgentHost.h"
+#include "app/AgentStageLink.h"
 #include "app/ArcOverlayController.h"
 #include "app/CloseButton.h"
 #include "app/Configuration.h"
@@ -32,6 +34,7 @@
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/input/InputMonitor.h"
+#include "stage/AgentOverlays.h"
 #include "stage/TinkertentView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -80,6 +83,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
     TinkertentPanels::registerActions();
+    // The panels and the exports read the host, which raises the signature toast.
     TinkertentPanels::connectHost(TinkertentAgentHost::shared());
 
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -97,7 +101,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     const StageSettings stageSettings = StageSettings::fromEnvironment(
         [&environment](std::string_view name) { return environment(std::string(name).c_str()); }, uiScale_,
         static_cast<int>(resolvedTargetFPS()));
-    circusView_ = new TinkertentView({.size = window_->size(), .settings = stageSettings}, window_.get());
+    // The agent host, reached by every stage through one narrow link.
+    agentLink_ = std::make_unique<AgentStageLink>(TinkertentAgentHost::shared());
+    agentOverlays_ = std::make_unique<AgentOverlays>(*agentLink_);
+    circusView_ = new TinkertentView({.size = window_->size(),
+                                      .settings = stageSettings,
+                                      .agent = agentLink_.get(),
+                                      .overlays = agentOverlays_.get()},
+                                     window_.get());
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     scheduleUpdateNotice(circusView_);
 
@@ -108,6 +119,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     arcOverlay_ = std::make_unique<ArcOverlayController>();
     arcOverlay_->start();
 
+    // The agent host starts once the launch handler has returned.
+    QTimer::singleShot(0, this, [] { TinkertentAgentHost::shared().start(); });
+
     // Yesterday's chapter, a moment after the strip is up.
     QTimer::singleShot(3000, this, [] { TinkertentYesterdayBanner::surfaceIfApplicable(); });
 
@@ -116,12 +130,21 @@ void AppDelegate::applicationDidFinishLaunching() {
     menuBar_ = std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
         .uiScale = uiScale_,
         .makeStage = [this, stageSettings](QWidget* parent, const QSize& size) -> QWidget* {
-            auto* view = new TinkertentView({.size = size, .settings = stageSettings}, parent);
+            auto* view = new TinkertentView(
+                {.size = size, .settings = stageSettings, .agent = agentLink_.get(), .overlays = agentOverlays_.get()},
+                parent);
             view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.showInnerLife = [](const std::string& fleaID,
+        .services = {.decisionsInLast = [](double seconds, Date now) {
+                         return TinkertentAgentHost::shared().decisionsInLast(seconds, now);
+                     },
+                     .attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); },
+                     .attendFlea = [](const std::optional<std::string>& fleaID) {
+                         TinkertentAgentHost::shared().attendFlea(fleaID);
+                     },
+                     .showInnerLife = [](const std::string& fleaID,
                                          const std::string& displayName) {
                          TinkertentPanels::showInnerLife(fleaID, displayName);
                      },

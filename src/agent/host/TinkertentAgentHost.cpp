@@ -166,6 +166,7 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
                                        return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
                                    }),
       signatureToast_(std::move(c.signatureToast)),
+      ids_(std::random_device{}()),
       scheduler_(FleaAgentScheduler::Dependencies{.clock = clock_,
                                                   .pulseSuite = c.pulseSuite,
                                                   .telemetry = c.telemetry ? *c.telemetry : telemetryTrackSink(),
@@ -180,10 +181,15 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
     services.clock = &clock_;
     services.calendar = calendar_;
     if (c.recordThought) services.recordThought = *c.recordThought;
+    services.newId = [this] { return newId(); };
     narrativeEngine_ = std::make_unique<FleaNarrativeEngine>(std::move(services));
 }
 
 TinkertentAgentHost::~TinkertentAgentHost() = default;
+
+Uuid TinkertentAgentHost::newId() {
+    return Uuid::random([this] { return ids_(); });
+}
 
 TinkertentAgentHost& TinkertentAgentHost::shared() {
     static TinkertentAgentHost* host = new TinkertentAgentHost(Collaborators{});  // lives as long as the process
@@ -331,9 +337,10 @@ void TinkertentAgentHost::tick(Date now) {
     // 2. Nearby: one resident, moving on every 6 seconds.
     const std::string nearby(residents[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
 
-    // 3. Auto-spotlight.
+    // 3. Auto-spotlight, unless the pointer rests on the attended flea.
     const double idle = now - lastUserInteractionAt_;
-    if (autoSpotlightEnabled() && idle >= idleSecondsBeforeAutoSpotlight &&
+    const bool hoverHolds = hoveredFleaID_ && hoveredFleaID_ == attendedFleaID_;
+    if (!hoverHolds && autoSpotlightEnabled() && idle >= idleSecondsBeforeAutoSpotlight &&
         (!autoSpotlightActive_ || now - autoSpotlightLastRotate_ >= autoSpotlightRotateSeconds)) {
         if (auto flea = pickAutoSpotlightFlea(now)) {
             attendedFleaID_ = std::move(flea);
@@ -401,7 +408,7 @@ void TinkertentAgentHost::recordMemory(const std::string& fleaID, AgentAction ac
     if (e.memoryTone == nullptr) return;
     std::string summary = fleaID + " " + std::string(enumName(action));
     std::replace(summary.begin() + static_cast<std::ptrdiff_t>(fleaID.size()), summary.end(), '_', ' ');
-    keepMemory(fleaID, AgentMemory{.id = Uuid::random().toString(),
+    keepMemory(fleaID, AgentMemory{.id = newId().toString(),
                                    .tier = AgentMemory::Tier::immediate,
                                    .tone = e.memoryTone,
                                    .tags = {e.memoryTag},
@@ -428,7 +435,7 @@ void TinkertentAgentHost::runNarrativeEngine(const std::string& fleaID, const Ag
     const ActionEffects e = effects(intent.action);
     if (!e.event) return;
     TinkertentEventRecord event;
-    event.id = Uuid::random();
+    event.id = newId();
     event.occurredAt = now;
     event.type = *e.event;
     event.primaryFlea = FleaReference{.name = fleaID};
@@ -592,6 +599,7 @@ void TinkertentAgentHost::attendFlea(std::optional<std::string> fleaID) {
 }
 
 void TinkertentAgentHost::hoverFlea(std::optional<std::string> fleaID) {
+    hoveredFleaID_ = fleaID;
     attendedFleaID_ = std::move(fleaID);
     autoSpotlightActive_ = false;
 }

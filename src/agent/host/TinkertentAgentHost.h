@@ -24,8 +24,9 @@
 //   interaction the tick spotlights the resident that spoke most in the last minute (the second
 //   when the first is already attended), or rotates through the residents every 8 s; a new choice
 //   comes at the earliest 8 s after the last. Custom fleas are never auto-spotlit.
-// - The pointer hovering a resident (`hoverFlea`) spotlights it without counting as a user
-//   interaction, so a pointer resting over the strip never holds auto-spotlight off.
+// - The pointer coming to rest on a resident (`hoverFlea`, told only when that resident changes)
+//   spotlights it without counting as a user interaction: auto-spotlight leaves that flea alone
+//   while the pointer stays on it, and may take over again once the pointer has left.
 // - A narrative event names the intent's target flea as involved, so relationships and pair bonds
 //   form between the fleas that act together.
 // - Dialogue is awaited in tasks: lines arrive after the tick that asked, in the router's order.
@@ -42,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -246,8 +248,9 @@ public:
 
     // The user spotlights a flea (none clears it): counts as an interaction and ends auto-spotlight.
     void attendFlea(std::optional<std::string> fleaID);
-    // The pointer came to rest over a flea (none: over none). Spotlights it and ends auto-spotlight,
-    // but is no user interaction: the idle time keeps running.
+    // The pointer moved onto a flea (none: off every flea). Spotlights it and ends auto-spotlight,
+    // but is no user interaction: the idle time keeps running. While the pointer stays on the
+    // attended flea, auto-spotlight does not replace it.
     void hoverFlea(std::optional<std::string> fleaID);
     // Counts as an interaction and ends auto-spotlight; the attended flea stays.
     void noteUserInteraction();
@@ -295,6 +298,9 @@ private:
     using PendingTick = FleaAgentScheduler::PendingTick;
 
     Date now() const { return clock_.now(); }
+    // Ids of memories and events: random version-4 UUIDs from a generator seeded once from the
+    // system's secure source (they need to be unique, not secret; this spares a system call each).
+    Uuid newId();
     // Posts the work to the main loop; it runs only while the host lives.
     void postIfAlive(std::function<void(TinkertentAgentHost&)> work);
 
@@ -321,6 +327,7 @@ private:
     std::function<std::size_t(std::size_t)> randomIndex_;
     SignatureToast signatureToast_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // tasks hold it weakly
+    std::mt19937_64 ids_;
 
     FleaAgentScheduler scheduler_;
     FleaStageStateStore stageStateStore_;
@@ -331,6 +338,7 @@ private:
     std::optional<HostTimers::Handle> tickTimer_;
     bool didSeed_ = false;
     std::optional<std::string> attendedFleaID_;
+    std::optional<std::string> hoveredFleaID_;  // the flea the pointer is on, as last told
     Date lastUserInteractionAt_;
     bool autoSpotlightActive_ = false;
     Date autoSpotlightLastRotate_ = FleaAgentScheduler::distantPast;

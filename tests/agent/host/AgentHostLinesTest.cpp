@@ -15,6 +15,8 @@
 #include "support/TestHttpServer.h"
 #include "support/AwaitTask.h"
 
+#include <QCoroTimer>
+
 namespace tinkertent {
 namespace {
 
@@ -228,6 +230,36 @@ TEST(AgentHostLines, TopBondsCountAFleasPartnersOfTheLastWeek) {
     EXPECT_EQ(testsupport::awaitTask(rig->topBonds("Zing", 1)), (std::vector<Bond>{{"Nova", 3}}));
     EXPECT_TRUE(testsupport::awaitTask(rig->topBonds("Zing", 0)).empty());
     EXPECT_TRUE(testsupport::awaitTask(rig->topBonds("Blaze")).empty());
+}
+
+// A model that answers each flea after its own delay.
+class SlowFirstModel final : public FleaDialogueGenerator {
+public:
+    QCoro::Task<FleaDialogueAvailability> availability() override { co_return FleaDialogueAvailability::available; }
+    QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token) override {
+        auto sleep = QCoro::sleepFor(std::chrono::milliseconds(request.flea_id == "Pip" ? 300 : 10));
+        co_await std::move(sleep);
+        co_return AgentDialogueLine::make({.text = request.flea_id + " speaks.",
+                                           .tone = AgentDialogueTone::proud,
+                                           .refers_to_memory_id = std::nullopt,
+                                           .generated_by = AgentDialogueGenerator::llm,
+                                           .cache_key = ""});
+    }
+};
+
+TEST(AgentHostLines, LinesEnterTheRingsInTheOrderTheRouterAnswers) {
+    HostRig rig(std::make_shared<SlowFirstModel>());
+    const Date t = rig.clock.now();
+    Probe::speak(*rig, pending("Pip", AgentAction::attempt_bit, t), "brave_attempt", t);
+    Probe::speak(*rig, pending("Zing", AgentAction::applaud, t), "comic_bit", t);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        rig.settle();
+        return rig->dialogueDebug().size() == 2;
+    }));
+    EXPECT_EQ(rig->recentLines()[0].fleaName, "Zing");
+    EXPECT_EQ(rig->recentLines()[1].fleaName, "Pip");
+    EXPECT_EQ(rig->dialogueDebug()[0].line, "Zing speaks.");
+    EXPECT_EQ(rig->dialogueDebug()[1].generator, "llm");
 }
 
 // The whole loop with a model server answering on loopback: the lines are the model's.

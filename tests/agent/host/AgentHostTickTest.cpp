@@ -100,19 +100,36 @@ TEST(AgentHostTick, AutoSpotlightWaitsForThirtyIdleSecondsThenRotatesEveryEight)
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Fizz"));
 }
 
-TEST(AgentHostTick, HoveringSpotlightsWithoutHoldingAutoSpotlightOff) {
+TEST(AgentHostTick, HoveringIsNoInteractionButAutoSpotlightLeavesTheHoveredFleaAlone) {
     HostRig rig;
     const Date t0 = rig.clock.now();
+    rig.clock.set(t0 + 40);
     rig->hoverFlea("Dot");
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Dot"));
-    EXPECT_EQ(rig->lastUserInteractionAt(), t0);
-    rig->tick(t0 + 30);
-    EXPECT_TRUE(rig->autoSpotlightActive());
+    EXPECT_EQ(rig->lastUserInteractionAt(), t0) << "the idle time keeps running";
+    for (double at : {40.5, 60.0, 300.0}) {
+        rig->tick(t0 + at);
+        EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Dot")) << at;
+        EXPECT_FALSE(rig->autoSpotlightActive());
+    }
+    // Off the flea: the spotlight clears, and the idle user gets auto-spotlight at the next tick.
     rig->hoverFlea(std::nullopt);
-    EXPECT_FALSE(rig->autoSpotlightActive());
     EXPECT_FALSE(rig->attendedFleaID());
+    rig->tick(t0 + 300.5);
+    EXPECT_TRUE(rig->autoSpotlightActive());
+    EXPECT_TRUE(rig->attendedFleaID());
+
+    // A flea spotlit from the menu while the pointer rests elsewhere is auto-spotlit away in time.
+    rig->hoverFlea("Pip");
+    rig.clock.set(t0 + 310);
+    rig->attendFlea("Rex");
+    rig->tick(t0 + 339.9);
+    EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Rex"));
+    rig->tick(t0 + 340);
+    EXPECT_TRUE(rig->autoSpotlightActive());
     rig->noteUserInteraction();
     EXPECT_EQ(rig->lastUserInteractionAt(), rig.clock.now());
+    EXPECT_FALSE(rig->autoSpotlightActive());
 }
 
 TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
@@ -149,10 +166,14 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
     const auto steps = static_cast<std::int64_t>(rig->agentScheduler().tickCounter());
     EXPECT_GT(steps, 1000);
     EXPECT_EQ(rig->decisionLog().count(), 2 * steps);
+    // Every flea keeps getting turns, the custom flea too, long after auto-spotlight has put
+    // each resident in the spotlight.
     std::set<std::string> deciders;
-    for (const auto& d : rig->decisionLog().decisionsInWindow(rig.clock.now())) deciders.insert(d.flea_id);
+    for (const auto& d : rig->decisionLog().decisionsInWindow(rig.clock.now())) {
+        if (rig.clock.now() - d.decided_at <= 300) deciders.insert(d.flea_id);
+    }
     EXPECT_TRUE(deciders.count(custom.id.toString()));
-    EXPECT_TRUE(deciders.count("Pip"));
+    for (const auto& resident : Host::residents) EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
 
     // The rings are full and capped, the channel store holds the lines.
     EXPECT_EQ(rig->recentLines().size(), Host::recentLineCap);
