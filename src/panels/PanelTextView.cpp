@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -43,6 +44,8 @@ PanelTextView::PanelTextView(double insetX, double insetY, bool selectable, QWid
 }
 
 void PanelTextView::setPanelText(const PanelText& text) {
+    // The newest entries are at the top: a refresh keeps the reader where they scrolled to.
+    const int scrolledTo = verticalScrollBar()->value();
     QTextDocument* doc = document();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
@@ -56,6 +59,9 @@ void PanelTextView::setPanelText(const PanelText& text) {
         cursor.insertText(QString::fromStdString(run.text), format);
     }
     cursor.endEditBlock();
+    QTextCursor top(doc);
+    setTextCursor(top);
+    verticalScrollBar()->setValue(scrolledTo);
 }
 
 }  // namespace tinkertent

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <cstdlib>
 #include <fstream>
@@ -122,6 +123,15 @@ TEST(RecentThoughtsPanelTest, ToggleShowsRefreshesHidesAndShowsAgainInPlace) {
     panel.toggle();
     EXPECT_FALSE(panel.visible());
     EXPECT_FALSE(panel.refreshing());
+
+    // Full of lines, the panel still shows the newest at the top after each refresh.
+    for (int i = 0; i < 20; ++i) rig.say("Dot", "applaud", "filler " + std::to_string(i), 0);
+    for (int i = 0; i < 2; ++i) {
+        panel.refresh();
+        render(*panel.window());
+    }
+    ASSERT_GT(panel.textView()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(panel.textView()->verticalScrollBar()->value(), 0);
 
     rig.say("Zing", "applaud", "Bravo", 0);
     panel.toggle();
