@@ -196,6 +196,9 @@ std::vector<FleaAgentScheduler::PendingTick> FleaAgentScheduler::step(Date now) 
             s.last_tick_at = now;
             s.lastTickMonotonic = monotonicNow;
             s.attention_weight *= 0.5;
+            // What is left of attention long paid off is none: a trace would still put the flea
+            // ahead of every flea without attention, and those would never get a turn.
+            if (s.attention_weight < negligibleAttention) s.attention_weight = 0;
             s.mood = s.mood.applyingDelta(intent.mood_delta);
         }
     }

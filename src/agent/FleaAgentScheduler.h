@@ -5,7 +5,7 @@
 // much attention it is owed). Each step lets moods relax, orders the fleas by attention (highest
 // first), then by how long ago they decided (longest first), then by id, and asks the core for
 // at most two intents. Every decision goes to telemetry and to the shared pulse; the deciding
-// fleas' weights halve and their moods take the intent's delta.
+// fleas' weights halve (below 0.01 they drop to 0) and their moods take the intent's delta.
 //
 // Gaps between steps are measured on the clock's monotonic reading, never on the wall clock: a
 // wall clock set back would otherwise make every gap negative and freeze the agents until it
@@ -52,6 +52,9 @@ public:
     // Moods relax over at most this long, however long the pause.
     static constexpr double maximumDecaySeconds = 60;
     static constexpr std::size_t maxRecentIntents = 8;
+    // A weight halved below this on deciding becomes 0, so fleas once attended do not outrank
+    // the fleas never attended for ever.
+    static constexpr double negligibleAttention = 0.01;
 
     struct Slot {
         std::string flea_id;

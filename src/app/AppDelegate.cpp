@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "agent/host/TinkertentAgentHost.h"
+#include "app/AgentStageLink.h"
 #include "app/ArcOverlayController.h"
 #include "app/CloseButton.h"
 #include "app/Configuration.h"
@@ -27,11 +29,13 @@
 #include "colony/ColonyWindow.h"
 #include "flea/CustomFleaStore.h"
 #include "panels/TinkertentExports.h"
+#include "panels/TinkertentPanels.h"
 #include "troupe/surfaces/TroupeSurfaces.h"
 #include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/input/InputMonitor.h"
+#include "stage/AgentOverlays.h"
 #include "stage/TinkertentView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -40,6 +44,7 @@
 #include "troupe/surfaces/TroupeAttention.h"
 #include "troupe/surfaces/TroupeWatchBridge.h"
 #include "agent/SharedStore.h"
+#include "agent/host/TinkertentAgentHost.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace tinkertent {
@@ -79,11 +84,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
     Colony::registerActions();
+    TinkertentPanels::registerActions();
+    // The panels and the exports read the host, which raises the signature toast.
+    TinkertentPanels::connectHost(TinkertentAgentHost::shared());
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows
 
     uiScale_ = resolvedUIScale(screen->devicePixelRatio());
+    TinkertentPanels::setInterfaceScale(uiScale_);
     const QRect area = screen->geometry();
     const double height = 150 * uiScale_;
     // 80 scaled points above the screen's bottom edge, across its whole width.
@@ -94,7 +103,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     const StageSettings stageSettings = StageSettings::fromEnvironment(
         [&environment](std::string_view name) { return environment(std::string(name).c_str()); }, uiScale_,
         static_cast<int>(resolvedTargetFPS()));
-    circusView_ = new TinkertentView({.size = window_->size(), .settings = stageSettings}, window_.get());
+    // The agent host, reached by every stage through one narrow link.
+    agentLink_ = std::make_unique<AgentStageLink>(TinkertentAgentHost::shared());
+    agentOverlays_ = std::make_unique<AgentOverlays>(*agentLink_);
+    circusView_ = new TinkertentView({.size = window_->size(),
+                                      .settings = stageSettings,
+                                      .agent = agentLink_.get(),
+                                      .overlays = agentOverlays_.get()},
+                                     window_.get());
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     scheduleUpdateNotice(circusView_);
 
@@ -105,6 +121,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     arcOverlay_ = std::make_unique<ArcOverlayController>();
     arcOverlay_->start();
 
+    // The agent host starts once the launch handler has returned.
+    QTimer::singleShot(0, this, [] { TinkertentAgentHost::shared().start(); });
+
     // Yesterday's chapter, a moment after the strip is up.
     QTimer::singleShot(3000, this, [] { TinkertentYesterdayBanner::surfaceIfApplicable(); });
 
@@ -113,12 +132,25 @@ void AppDelegate::applicationDidFinishLaunching() {
     menuBar_ = std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
         .uiScale = uiScale_,
         .makeStage = [this, stageSettings](QWidget* parent, const QSize& size) -> QWidget* {
-            auto* view = new TinkertentView({.size = size, .settings = stageSettings}, parent);
+            auto* view = new TinkertentView(
+                {.size = size, .settings = stageSettings, .agent = agentLink_.get(), .overlays = agentOverlays_.get()},
+                parent);
             view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.quit = [this] { quitApp(); }},
+        .services = {.decisionsInLast = [](double seconds, Date now) {
+                         return TinkertentAgentHost::shared().decisionsInLast(seconds, now);
+                     },
+                     .attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); },
+                     .attendFlea = [](const std::optional<std::string>& fleaID) {
+                         TinkertentAgentHost::shared().attendFlea(fleaID);
+                     },
+                     .showInnerLife = [](const std::string& fleaID,
+                                         const std::string& displayName) {
+                         TinkertentPanels::showInnerLife(fleaID, displayName);
+                     },
+                     .quit = [this] { quitApp(); }},
     });
     applyMenuBarMode();
     menuBarModeObserver_ = NotificationCenter::shared().addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION,

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace tinkertent {
 
+class AgentOverlays;
+class AgentStageLink;
 class ArcOverlayController;
 class CloseButton;
 class SettingsWindow;
@@ -66,6 +68,9 @@ private:
     // Each stage shows the one update check's answer.
     void scheduleUpdateNotice(TinkertentView* view);
 
+    // Declared first so the stages that use them never outlive them.
+    std::unique_ptr<AgentStageLink> agentLink_;
+    std::unique_ptr<AgentOverlays> agentOverlays_;
     std::unique_ptr<TransparentWindow> window_;
     QPointer<CloseButton> closeButton_;
     TinkertentView* circusView_ = nullptr;  // owned by the window

@@ -191,15 +191,27 @@ void CustomFleaStore::keepAside(const PrefValue& stored, const std::string& prob
 }
 
 void CustomFleaStore::save() {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto& flea : fleas_) array.push_back(flea.toJson());
-    const auto text = writeJson(array);
-    if (!text) {
-        // The stored roster stays as it was; the one in memory goes on.
-        reportLine(report_, "⚠️ Custom fleas: the roster could not be saved (" + text.error().message + ").");
-        return;
+    // Only the fleas that changed since the last save are encoded again (an award of experience
+    // touches one flea of the roster); the text is the same as encoding the whole list at once.
+    savedTexts_.resize(fleas_.size());
+    std::string text = "[";
+    for (std::size_t i = 0; i < fleas_.size(); ++i) {
+        auto& [kept, piece] = savedTexts_[i];
+        if (!(kept && *kept == fleas_[i])) {
+            auto encoded = writeJson(fleas_[i].toJson());
+            if (!encoded) {
+                // The stored roster stays as it was; the one in memory goes on.
+                reportLine(report_, "⚠️ Custom fleas: the roster could not be saved (" + encoded.error().message + ").");
+                return;
+            }
+            piece = std::move(encoded).value();
+            kept = fleas_[i];
+        }
+        if (i > 0) text += ',';
+        text += piece;
     }
-    prefs_.set(key, Bytes(text->begin(), text->end()));
+    text += ']';
+    prefs_.set(key, Bytes(text.begin(), text.end()));
 }
 
 void CustomFleaStore::troupeEmit(const CustomFleaChange& change) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CustomFlea.h"
@@ -93,6 +94,8 @@ private:
     const Clock& clock_;
     Reporter report_;
     std::vector<CustomFlea> fleas_;
+    // Each flea's JSON text as last saved, beside the flea it was made from (by position).
+    std::vector<std::pair<std::optional<CustomFlea>, std::string>> savedTexts_;
     ObserverList<> observers_;
     TroupeMirror mirror_;
 };

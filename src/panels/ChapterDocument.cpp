@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "PanelFeed.h"
 #include "agent/DialogueChannelStore.h"
 
 namespace tinkertent::ChapterDocument {
@@ -19,16 +20,7 @@ std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, D
 }
 
 std::string actionLabel(std::string_view actionRaw) {
-    if (actionRaw == "perform_signature") return "signature";
-    if (actionRaw == "attempt_bit") return "tries something";
-    if (actionRaw == "initiate_duet") return "duet";
-    if (actionRaw == "refuse") return "refuses";
-    if (actionRaw == "applaud") return "applauds";
-    if (actionRaw == "pre_action_ritual") return "ritual";
-    // Any other action reads as its raw value with spaces ("diary" stays "diary").
-    std::string label(actionRaw);
-    std::replace(label.begin(), label.end(), '_', ' ');
-    return label;
+    return PanelFeed::actionLabel(actionRaw, {.refuse = "refuses"});
 }
 
 std::string render(const Input& in, const Formats& formats) {

@@ -39,6 +39,7 @@ TinkertentStage::TinkertentStage(Init init)
       ownedRandom_(init.random != nullptr ? nullptr : std::make_unique<SystemRandomSource>()),
       random_(init.random != nullptr ? init.random : ownedRandom_.get()),
       pointer_(std::move(init.pointer)),
+      windowFrame_(std::move(init.windowFrame)),
       art_(init.art != nullptr ? init.art : &FleaArtSpec::shared()),
       agent_(init.agent),
       report_(std::move(init.report)),
@@ -117,7 +118,7 @@ bool TinkertentStage::update(const FrameInput& input) {
         e = energy.normalized();
         if (agent_ != nullptr) {
             agent_->setEnergyFraction(e);
-            agent_->updateCursorSpotlight(mouse.x, mouse.y);
+            updateCursorSpotlight(mouse.x, mouse.y);
         }
     }
 
@@ -224,6 +225,30 @@ std::string TinkertentStage::energyConsoleLine() const {
     const auto percent = static_cast<long long>(energy.normalized() * 100);
     return "⚡ Energy: " + std::to_string(percent) + "% | Particles: " + std::to_string(particles.particles.size()) +
            " | Floaters: " + std::to_string(floaters.size()) + " | Shockwaves: " + std::to_string(shockwaves.size());
+}
+
+void TinkertentStage::updateCursorSpotlight(double pointerX, double pointerY) {
+    if (agent_ == nullptr || !windowFrame_) return;
+    // In no shown window the pointer is on no flea of this stage.
+    std::optional<std::string> hit;
+    if (const auto frame = windowFrame_()) {
+        if (const auto name = AgentAnchors::nearestResident(*this, *frame, pointerX, pointerY)) hit = std::string(*name);
+    }
+    // Only a change reaches the agent: a call every frame would keep re-spotlighting.
+    if (hit == hoveredResident_) return;
+    hoveredResident_ = hit;
+    agent_->hoverFlea(hit);
+}
+
+void TinkertentStage::routeClickThroughAgent(bool shiftHeld) {
+    if (agent_ == nullptr || !windowFrame_) return;
+    const auto frame = windowFrame_();
+    if (!frame) return;
+    const PointerSample mouse = pointer_ ? pointer_() : PointerSample{};
+    const auto hit = AgentAnchors::nearestResident(*this, *frame, mouse.x, mouse.y);
+    if (!hit) return;
+    agent_->noteUserInteraction();
+    agent_->requestPlayerAction(std::string(*hit), "tap", shiftHeld);
 }
 
 void TinkertentStage::printConsoleLines() {

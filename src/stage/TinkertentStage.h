@@ -33,6 +33,7 @@
 #include "RandomSource.h"
 #include "SeededGenerator.h"
 #include "Shockwave.h"
+#include "AgentAnchors.h"
 #include "StageAgentLink.h"
 #include "StageProp.h"
 #include "StageScenery.h"
@@ -71,6 +72,9 @@ public:
         double screenHeight = 0;
     };
     using PointerSource = std::function<PointerSample()>;
+    // The strip window's frame, in the pointer's coordinates; none while the view is in no shown
+    // window (then the pointer reaches no flea).
+    using WindowFrameSource = std::function<std::optional<StageWindowFrame>()>;
 
     struct Init {
         double width = 0;
@@ -79,6 +83,7 @@ public:
         const Clock* clock = nullptr;          // the system clock when absent
         RandomSource* random = nullptr;        // a fresh system source when absent
         PointerSource pointer{};               // the origin when absent
+        WindowFrameSource windowFrame{};       // in no window when absent
         const FleaArtSpec* art = nullptr;      // the shared art when absent
         StageAgentLink* agent = nullptr;       // none: the stage runs alone
         ConsoleReporter report{};              // standard error when absent
@@ -98,6 +103,8 @@ private:
     std::unique_ptr<RandomSource> ownedRandom_;
     RandomSource* random_;
     PointerSource pointer_;
+    WindowFrameSource windowFrame_;
+    std::optional<std::string> hoveredResident_;  // last reported to the agent
     const FleaArtSpec* art_;
     StageAgentLink* agent_;
     ConsoleReporter report_;
@@ -122,6 +129,12 @@ public:
     void runDeterministicTimeline(double dt);
     // A message rising from the middle of the stage for 1.5 s.
     void showStatusMessage(const std::string& text, const Rgba& color = SystemColors::yellow);
+
+    // Tells the agent which resident the pointer is near, when that changed since the last frame.
+    void updateCursorSpotlight(double pointerX, double pointerY);
+    // A click near a resident is a player action on it ("tap"); Shift held overrides a refusal.
+    // Reads the pointer as it is now, not where the click happened.
+    void routeClickThroughAgent(bool shiftHeld);
 
     // The click reaction: rings, a prop, a burst, confetti, words, flashes, act reactions, gear kicks.
     void onClick();

@@ -31,6 +31,17 @@ TinkertentStage::PointerSample pointerSample() {
     return {.x = static_cast<double>(at.x()), .y = height - at.y(), .screenHeight = height};
 }
 
+// The window holding the view, in the pointer's coordinates; none while it is not shown.
+std::optional<StageWindowFrame> windowFrame(const QWidget* view) {
+    const QWidget* window = view->window();
+    if (window == nullptr || !window->isVisible()) return std::nullopt;
+    const QRect f = window->frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double height = screen ? screen->geometry().height() : 0;
+    return StageWindowFrame{.minX = static_cast<double>(f.left()), .minY = height - f.top() - f.height(),
+                            .maxX = static_cast<double>(f.left() + f.width()), .maxY = height - f.top()};
+}
+
 }  // namespace
 
 TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
@@ -43,6 +54,7 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
         .height = static_cast<double>(init.size.height()),
         .settings = init.settings,
         .pointer = pointerSample,
+        .windowFrame = [this] { return windowFrame(this); },
         .agent = init.agent,
         .report = [](const std::string& line) {
             std::printf("%s\n", line.c_str());
@@ -63,6 +75,10 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
             // Where the pointer was on the desktop is nobody's business: only that a click came.
             say(source == InputMonitor::Source::global ? "🖱️ Global click detected" : "🖱️ Local click detected");
             stage_->energy.addClick();
+            // The agent hears of it once this event is done, with the pointer and Shift as they are then.
+            QTimer::singleShot(0, this, [this] {
+                stage_->routeClickThroughAgent(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+            });
         });
 
     timer_ = new QTimer(this);

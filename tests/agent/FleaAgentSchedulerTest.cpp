@@ -121,6 +121,22 @@ TEST_F(SchedulerTest, AttentionAndEvents) {
     EXPECT_FALSE(enumFromName<Scheduler::EventKind>("playerAttention"));
 }
 
+// Fleas that were each in the spotlight once must not keep the fleas never spotlit from their
+// turns for ever: what is left of paid-off attention drops to none.
+TEST_F(SchedulerTest, AttentionPaidOffLongAgoNoLongerOutranksTheRest) {
+    for (const char* id : {"r1", "r2", "r3", "x"}) add(id);
+    for (const char* id : {"r1", "r2", "r3"}) scheduler.updateStage(StageState{.player_attention_flea_id = id});
+    scheduler.updateStage(StageState{});
+    int turnsOfX = 0;
+    for (int i = 0; i < 40; ++i) {
+        for (const auto& id : stepIds()) turnsOfX += id == "x";
+        clock.advance(0.5);
+    }
+    EXPECT_GE(turnsOfX, 10) << "x waits its turn, then takes it like the others";
+    EXPECT_EQ(slot("r1").attention_weight, 0);
+    EXPECT_EQ(slot("r3").attention_weight, 0);
+}
+
 TEST_F(SchedulerTest, PromotionKeepsAFleaWeightedUntilTheDayChanges) {
     for (const char* id : {"a", "b", "z"}) add(id);
     EXPECT_TRUE(scheduler.promoteForBill("z", clock.now()));

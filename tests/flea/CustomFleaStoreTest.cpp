@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <limits>
 
 #include "support/TempPreferences.h"
@@ -202,6 +204,28 @@ TEST_F(CustomFleaStoreTest, AddXPChangesTheFirstMatchAndReportsOnlyPositiveAmoun
     EXPECT_FALSE(saves([&] { store.addXP(10, flea("Stranger").id); }));
     EXPECT_EQ(told, toldBefore);
     EXPECT_TRUE(changes.empty());
+}
+
+// A save encodes again only the fleas that changed since the last one; whatever happened to the
+// list in between, what is stored is the whole roster encoded at once.
+TEST_F(CustomFleaStoreTest, EverySaveStoresTheWholeRosterAsItIsNow) {
+    auto& store = open();
+    const auto pip = flea("Pip", 5), dot = flea("Dot", 1), zed = flea("Zed", 2);
+    const std::vector<std::function<void()>> steps = {
+        [&] { store.add(pip); },
+        [&] { store.add(dot); },
+        [&] { store.add(zed); },
+        [&] { store.addXP(7, dot.id); },
+        [&] { store.remove(pip); },  // everything after it moves up
+        [&] { store.addXP(1, zed.id); },
+        [&] { store.setFleas({zed, pip, dot}); store.addXP(2, pip.id); },  // replaced unsaved, then saved
+        [&] { store.addXPToAll(3); },
+        [&] { store.setFleas({}); store.add(dot); },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        EXPECT_EQ(stored(), rosterJson(store.fleas())) << i;
+    }
 }
 
 TEST_F(CustomFleaStoreTest, AddXPToAllChangesEachFleaSavesAlwaysAndReportsOneClickEvent) {

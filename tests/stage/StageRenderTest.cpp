@@ -21,18 +21,6 @@ namespace {
 
 using namespace stagetest;
 
-// Over a dark desktop, as the transparent strip would be seen.
-void keep(const QImage& image, const std::string& name) {
-    const char* dir = std::getenv("TT_STAGE_PNG_DIR");
-    if (dir == nullptr) return;
-    QImage shown(image.size(), QImage::Format_ARGB32_Premultiplied);
-    shown.fill(QColor(38, 48, 72));
-    QPainter painter(&shown);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    shown.save(QString::fromStdString(std::string(dir) + "/stage-" + name + ".png"));
-}
-
 QImage scaled(const QImage& image, int factor) {
     return image.scaled(image.width() * factor, image.height() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

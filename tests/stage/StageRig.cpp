@@ -1,6 +1,7 @@
 #include "StageRig.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace tinkertent::stagetest {
 
@@ -47,6 +48,17 @@ QImage StageRig::render() {
     renderer.draw(painter, stage);
     painter.end();
     return image;
+}
+
+void keep(const QImage& image, const std::string& name) {
+    const char* dir = std::getenv("TT_STAGE_PNG_DIR");
+    if (dir == nullptr) return;
+    QImage shown(image.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(QColor(38, 48, 72));
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    shown.save(QString::fromStdString(std::string(dir) + "/stage-" + name + ".png"));
 }
 
 QColor pixel(const QImage& image, double x, double y) {

@@ -48,6 +48,10 @@ public:
     StageRenderer renderer{&paintRandom};
 };
 
+// Writes the image as "stage-<name>.png", over a dark desktop as the transparent strip would be
+// seen, into the folder TT_STAGE_PNG_DIR names; nothing when it names none.
+void keep(const QImage& image, const std::string& name);
+
 // The colour at a point, and whether it lies within `tolerance` (0...255 per channel) of a colour.
 QColor pixel(const QImage& image, double x, double y);
 bool near(const QColor& actual, const Rgba& expected, int tolerance = 6);

@@ -51,6 +51,37 @@ void clientMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, st
                    reinterpret_cast<const char*>(&event));
 }
 
+// The states to set: all four, or all but sticky.
+std::vector<const char*> statesFor(bool allWorkspaces) {
+    std::vector<const char*> names;
+    for (const char* name : kStates)
+        if (allWorkspaces || std::string(name) != "_NET_WM_STATE_STICKY") names.push_back(name);
+    return names;
+}
+
+void setStates(xcb_connection_t* c, xcb_window_t id, bool allWorkspaces) {
+    std::vector<xcb_atom_t> states;
+    for (const char* name : statesFor(allWorkspaces)) states.push_back(atom(c, name));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(states.size()), states.data());
+    if (allWorkspaces) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                            &kAllDesktops);
+    }
+}
+
+void requestStates(xcb_connection_t* c, xcb_window_t id, bool allWorkspaces) {
+    const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
+    constexpr std::uint32_t add = 1;
+    // Two states a message, as the protocol allows.
+    const auto names = statesFor(allWorkspaces);
+    for (std::size_t i = 0; i < names.size(); i += 2) {
+        clientMessage(c, id, netWmState, add, atom(c, names[i]), i + 1 < names.size() ? atom(c, names[i + 1]) : 0);
+    }
+    if (allWorkspaces) clientMessage(c, id, atom(c, "_NET_WM_DESKTOP"), kAllDesktops, 0, 0);
+    xcb_flush(c);
+}
+
 }  // namespace
 
 bool available() { return connection() != nullptr; }
@@ -62,28 +93,27 @@ void prepareStripWindow(QWindow& window) {
 
     const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
-
-    std::vector<xcb_atom_t> states;
-    for (const char* name : kStates) states.push_back(atom(c, name));
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(states.size()), states.data());
-
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &kAllDesktops);
+    setStates(c, id, true);
     xcb_flush(c);
 }
 
 void requestStripStates(QWindow& window) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
-    constexpr std::uint32_t add = 1;
-    // Two states a message, as the protocol allows.
-    clientMessage(c, id, netWmState, add, atom(c, kStates[0]), atom(c, kStates[1]));
-    clientMessage(c, id, netWmState, add, atom(c, kStates[2]), atom(c, kStates[3]));
-    clientMessage(c, id, atom(c, "_NET_WM_DESKTOP"), kAllDesktops, 0, 0);
+    requestStates(c, static_cast<xcb_window_t>(window.winId()), true);
+}
+
+void preparePanelWindow(QWindow& window, bool allWorkspaces) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return;
+    setStates(c, static_cast<xcb_window_t>(window.winId()), allWorkspaces);
     xcb_flush(c);
+}
+
+void requestPanelStates(QWindow& window, bool allWorkspaces) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return;
+    requestStates(c, static_cast<xcb_window_t>(window.winId()), allWorkspaces);
 }
 
 bool compositingManagerRunning() {

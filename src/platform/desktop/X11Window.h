@@ -18,6 +18,11 @@ void prepareStripWindow(QWindow& window);
 // After the window is shown: the same states and workspace as requests to the window manager.
 void requestStripStates(QWindow& window);
 
+// A floating panel: kept above, out of the task bar and the pager; with `allWorkspaces` also
+// sticky and on workspace "all". Before the first show, then asked again once shown.
+void preparePanelWindow(QWindow& window, bool allWorkspaces);
+void requestPanelStates(QWindow& window, bool allWorkspaces);
+
 // True when a compositing manager owns the screen's _NET_WM_CM_S selection; transparency
 // needs one.
 bool compositingManagerRunning();

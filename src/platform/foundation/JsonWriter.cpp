@@ -3,6 +3,8 @@
 #include <unicode/utf8.h>
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 #include "NumberText.h"
@@ -10,10 +12,37 @@
 namespace tinkertent {
 namespace {
 
+// Eight bytes at a time: true when any of them is not plain printable ASCII or is one of the
+// characters a JSON string escapes ('"', '\\', '/').
+bool wordNeedsCare(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below0x20 = (w - ones * 0x20) & ~w & highs;
+    return ((w & highs) | below0x20 | hasZeroByte(w ^ (ones * '"')) | hasZeroByte(w ^ (ones * '\\')) |
+            hasZeroByte(w ^ (ones * '/'))) != 0;
+}
+
+// How many leading bytes of `s` from `from` on are printable ASCII needing no escape.
+std::size_t plainRun(std::string_view s, std::size_t from) {
+    std::size_t i = from;
+    while (i + 8 <= s.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (wordNeedsCare(w)) break;
+        i += 8;
+    }
+    return i - from;
+}
+
 bool validUtf8(std::string_view s) {
     const auto len = static_cast<std::int32_t>(s.size());
     for (std::int32_t i = 0; i < len;) {
-        if (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) < 0x80) { ++i; continue; }
+        if (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) < 0x80) {
+            const auto run = static_cast<std::int32_t>(plainRun(s, static_cast<std::size_t>(i)));
+            i += run > 0 ? run : 1;
+            continue;
+        }
         UChar32 c;
         U8_NEXT(s.data(), i, len, c);
         if (c < 0) return false;
@@ -28,6 +57,8 @@ bool writeString(std::string& out, std::string_view s) {
     // Runs of characters that need no escape are appended whole.
     std::size_t run = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
+        i += plainRun(s, i);
+        if (i >= s.size()) break;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
         out.append(s.data() + run, i - run);

@@ -105,6 +105,31 @@ TEST(JsonWriter, EscapesControlCharactersAndKeepsUnicode) {
     EXPECT_EQ(write("a\nb\t\x01 é 🎪"), "\"a\\nb\\t\\u0001 é 🎪\"");
 }
 
+// Long plain stretches are copied eight bytes at a time: every character that needs care is still
+// found wherever it falls, and broken text is still refused.
+TEST(JsonWriter, FindsEveryEscapeAndBrokenByteInLongText) {
+    const std::pair<std::string, std::string> specials[] = {
+        {"\"", "\\\""}, {"\\", "\\\\"}, {"/", "\\/"}, {"\n", "\\n"}, {"\x1f", "\\u001f"}, {"é", "é"}, {" ", " "}, {"~", "~"},
+    };
+    for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const auto& [raw, escaped] : specials) {
+                std::string text(length, 'a');
+                text.replace(at, 1, raw);
+                std::string expected(length, 'a');
+                expected.replace(at, 1, escaped);
+                std::string out;
+                ASSERT_TRUE(appendJsonString(out, text));
+                EXPECT_EQ(out, "\"" + expected + "\"") << length << " " << at;
+            }
+            std::string broken(length, 'a');
+            broken[at] = '\xC3';
+            std::string out;
+            EXPECT_FALSE(appendJsonString(out, broken)) << length << " " << at;
+        }
+    }
+}
+
 TEST(JsonWriter, FailsOnNonFiniteNumbersAndBrokenText) {
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         json j = {{"ok", 1}, {"deep", {{"x", bad}}}};

@@ -1,0 +1,53 @@
+#include "AgentStageLink.h"
+
+#include "agent/host/TinkertentAgentHost.h"
+#include "platform/foundation/EnumNames.h"
+
+namespace tinkertent {
+
+void AgentStageLink::setEnergyFraction(double fraction) { host_.setEnergyFraction(fraction); }
+
+void AgentStageLink::hoverFlea(const std::optional<std::string>& fleaID) { host_.hoverFlea(fleaID); }
+
+void AgentStageLink::noteUserInteraction() { host_.noteUserInteraction(); }
+
+void AgentStageLink::requestPlayerAction(const std::string& fleaID, const std::string& actionID, bool overrideRefusal) {
+    (void)host_.requestPlayerAction(fleaID, actionID, overrideRefusal);
+}
+
+AgentConsoleSummary AgentStageLink::consoleSummary() const {
+    AgentConsoleSummary summary;
+    const auto entries = host_.agentScheduler().diagnostics();
+    summary.registeredFleas = entries.size();
+    summary.attendedFleaID = host_.attendedFleaID();
+    for (const auto& entry : entries) {
+        if (!entry.recent_intent_actions.empty()) {
+            summary.lastActions.emplace_back(entry.flea_id, entry.recent_intent_actions.back());
+        }
+    }
+    return summary;
+}
+
+std::optional<std::string> AgentStageLink::currentLine(const std::string& fleaID, Date now) const {
+    const auto line = host_.currentLineForFlea(fleaID, now);
+    return line ? std::optional<std::string>(std::string(*line)) : std::nullopt;
+}
+
+bool AgentStageLink::refusalFlicker(const std::string& fleaID, Date now) const {
+    return host_.currentRefusalFlicker(fleaID, now);
+}
+
+std::optional<std::string_view> AgentStageLink::currentAction(const std::string& fleaID) const {
+    const auto state = host_.stageStateStore().state(fleaID);
+    if (!state || !state->current_action) return std::nullopt;
+    return enumName(*state->current_action);
+}
+
+std::optional<AgentMood> AgentStageLink::mood(const std::string& fleaID) const {
+    const auto* slot = host_.agentScheduler().slot(fleaID);
+    if (slot == nullptr) return std::nullopt;
+    return AgentMood{.confidence = slot->mood.confidence, .nerves = slot->mood.nerves, .joy = slot->mood.joy,
+                     .pride = slot->mood.pride};
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,44 @@
+#include "DialogueInspectorModel.h"
+
+#include "PanelFeed.h"
+
+namespace tinkertent::DialogueInspectorModel {
+
+using W = PanelFont::Weight;
+
+bool tookFallback(const DialogueCallRecord& call) {
+    return !call.fallback.empty() && call.fallback != "noFallbackNeeded";
+}
+
+Content build(const std::vector<DialogueCallRecord>& ring, Date now) {
+    const auto recent = PanelFeed::newestFirst(ring, maxEntries);
+    std::size_t llm = 0, hits = 0, fallbacks = 0;
+    for (const auto& call : recent) {
+        if (call.generator == "llm") ++llm;
+        if (call.cacheHit) ++hits;
+        if (tookFallback(call)) ++fallbacks;
+    }
+    Content content;
+    content.stats = std::to_string(recent.size()) + " recent · " + std::to_string(llm) + " llm · " +
+                    std::to_string(hits) + " cache hits · " + std::to_string(fallbacks) + " fallbacks";
+    if (recent.empty()) {
+        content.list.append(emptyText, PanelFont::system(12), PanelColor::white(0.5));
+        return content;
+    }
+    for (const auto& call : recent) {
+        const std::string head = call.flea + "  ·  " + call.outcomeKind + "  ·  " + call.channel + "  ·  " +
+                                 call.generator + " (" + std::to_string(call.latencyMs) + "ms" +
+                                 (call.cacheHit ? " · cache" : "") + ")  ·  " + PanelFeed::wholeAge(now - call.at, "") +
+                                 "\n";
+        content.list.append(head, PanelFont::mono(10, W::semibold),
+                            call.generator == "llm" ? PanelColor::yellow(0.85) : templateBlue(0.7));
+        content.list.append("  \"" + call.line + "\"\n", PanelFont::system(12), PanelColor::white(0.92));
+        if (tookFallback(call)) {
+            content.list.append("  ↳ fallback: " + call.fallback + "\n", PanelFont::mono(9), systemPink(0.8));
+        }
+        content.list.append("\n", PanelFont{}, PanelColor{});
+    }
+    return content;
+}
+
+}  // namespace tinkertent::DialogueInspectorModel

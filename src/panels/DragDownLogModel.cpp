@@ -1,0 +1,14 @@
+#include "DragDownLogModel.h"
+
+#include "PanelFeed.h"
+
+namespace tinkertent::DragDownLogModel {
+
+std::vector<Chip> chips(const std::vector<SpokenLine>& ring, Date now) {
+    std::vector<Chip> out;
+    for (const auto& line : PanelFeed::newestFirst(ring, maxChips))
+        out.push_back({line.fleaName, line.line, PanelFeed::chipAge(now - line.at)});
+    return out;
+}
+
+}  // namespace tinkertent::DragDownLogModel

@@ -1,0 +1,52 @@
+#include "PanelController.h"
+
+#include <QWidget>
+
+namespace tinkertent {
+
+PanelController::PanelController(PanelWindowStyle style, std::chrono::milliseconds interval)
+    : style_(style), interval_(interval) {}
+
+PanelController::~PanelController() = default;
+
+void PanelController::toggle() {
+    if (visible()) hide();
+    else show();
+}
+
+bool PanelController::ensureWindow() {
+    if (window_) return true;
+    const auto area = mainScreenArea();
+    if (!area) return false;
+    window_ = makeWindow(*area);
+    const QRect placed = window_->geometry();
+    configurePanelWindow(*window_, style_);
+    window_->setGeometry(placed);  // new flags may move a window that has not been shown
+    refresher_ = new PanelRefresher(*window_, interval_, [this] { refresh(); });
+    return true;
+}
+
+void PanelController::show() {
+    if (!ensureWindow()) return;
+    refresh();
+    presentPanelWindow(*window_, style_);
+}
+
+void PanelController::hide() {
+    if (window_) window_->hide();
+}
+
+bool PanelController::visible() const { return window_ && window_->isVisible(); }
+
+bool PanelController::refreshing() const { return refresher_ != nullptr && refresher_->running(); }
+
+void FleaPanelController::show(const std::string& fleaID, const std::string& displayName) {
+    fleaID_ = fleaID;
+    displayName_ = displayName;
+    if (!ensureWindow()) return;
+    window()->setWindowTitle(QString::fromStdString(title(displayName)));
+    refresh();
+    presentPanelWindow(*window(), style_);
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,140 @@
+#include "PanelWindow.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+
+#include "platform/desktop/X11Window.h"
+
+namespace tinkertent {
+namespace {
+
+double& scaleValue() {
+    static double scale = 1.0;
+    return scale;
+}
+
+}  // namespace
+
+void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
+    Qt::WindowFlags flags;
+    switch (style.kind) {
+        case PanelWindowKind::floating:
+            flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+            break;
+        case PanelWindowKind::floatingTitled:
+            flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+            break;
+        case PanelWindowKind::keyPanel:
+            flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                    Qt::CustomizeWindowHint;
+            break;
+        case PanelWindowKind::clickThrough:
+            flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                    Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint;
+            window.setAttribute(Qt::WA_TranslucentBackground);
+            window.setAttribute(Qt::WA_TransparentForMouseEvents);
+            break;
+        case PanelWindowKind::fullScreen:
+            flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+            break;
+        case PanelWindowKind::ordinary:
+            flags = Qt::Window;
+            break;
+    }
+    window.setWindowFlags(flags);
+    const bool takesFocus = style.kind == PanelWindowKind::keyPanel || style.kind == PanelWindowKind::fullScreen ||
+                            style.kind == PanelWindowKind::ordinary;
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !takesFocus);
+}
+
+void presentPanelWindow(QWidget& window, const PanelWindowStyle& style) {
+    const bool firstShow = !window.testAttribute(Qt::WA_WState_Created);
+    window.winId();  // the native window exists before it is mapped, so the hints are read at map
+    QWindow* handle = window.windowHandle();
+    const bool hinted = style.kind != PanelWindowKind::ordinary;
+    if (handle != nullptr && hinted && firstShow) x11::preparePanelWindow(*handle, style.allWorkspaces);
+    window.show();
+    window.raise();
+    if (handle != nullptr && hinted) x11::requestPanelStates(*handle, style.allWorkspaces);
+    if (!window.testAttribute(Qt::WA_ShowWithoutActivating)) window.activateWindow();
+}
+
+std::optional<QRect> mainScreenArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return std::nullopt;
+    return screen->availableGeometry();
+}
+
+std::optional<QRect> mainScreenFrame() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return std::nullopt;
+    return screen->geometry();
+}
+
+double panelScale() { return scaleValue(); }
+void setPanelScale(double scale) {
+    if (std::isfinite(scale) && scale > 0) scaleValue() = scale;
+}
+int scaled(double points) { return static_cast<int>(std::lround(points * scaleValue())); }
+
+PanelRefresher::PanelRefresher(QWidget& window, std::chrono::milliseconds interval, std::function<void()> refresh)
+    : QObject(&window), timer_(new QTimer(this)) {
+    timer_->setInterval(interval);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, [refresh = std::move(refresh)] { refresh(); });
+    window.installEventFilter(this);
+    if (window.isVisible()) timer_->start();
+}
+
+bool PanelRefresher::running() const { return timer_->isActive(); }
+
+bool PanelRefresher::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+        case QEvent::Show:
+            if (!window->isMinimized()) timer_->start();
+            break;
+        case QEvent::Hide:
+        case QEvent::Close:
+            timer_->stop();
+            break;
+        case QEvent::WindowStateChange:
+            if (window->isMinimized()) timer_->stop();
+            else if (window->isVisible()) timer_->start();
+            break;
+        default: break;
+    }
+    return false;
+}
+
+BackgroundDrag::BackgroundDrag(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+void BackgroundDrag::watch(QWidget& child) { child.installEventFilter(this); }
+
+bool BackgroundDrag::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            grab_ = mouse->globalPosition().toPoint() - window_.frameGeometry().topLeft();
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!grab_ || !(mouse->buttons() & Qt::LeftButton)) return false;
+            window_.move(mouse->globalPosition().toPoint() - *grab_);
+            return true;
+        }
+        case QEvent::MouseButtonRelease: grab_.reset(); return false;
+        default: return false;
+    }
+}
+
+}  // namespace tinkertent

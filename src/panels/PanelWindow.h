@@ -1,0 +1,79 @@
+#pragma once
+// The window behaviour the observation panels share: how each kind of panel window is made
+// (floating above other windows without taking focus, click-through, full screen, ordinary), how
+// it is shown (with the window manager's hints set before mapping), where the main screen is,
+// and a refresh timer that runs only while its window is visible. Main thread only.
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QTimer;
+class QWidget;
+
+namespace tinkertent {
+
+enum class PanelWindowKind {
+    floating,        // frameless tool window above others; never takes focus; moved by its background
+    floatingTitled,  // tool window with the window manager's title bar; never takes focus
+    keyPanel,        // tool window with a title bar that takes focus (it holds controls)
+    clickThrough,    // frameless, translucent, ignores the mouse and never takes focus
+    fullScreen,      // frameless, covers the screen and takes the keyboard
+    ordinary,        // an ordinary titled window
+};
+
+struct PanelWindowStyle {
+    PanelWindowKind kind = PanelWindowKind::floating;
+    bool allWorkspaces = false;
+};
+
+// Sets the window's flags and attributes for its kind; before the first show.
+void configurePanelWindow(QWidget& window, const PanelWindowStyle& style);
+// Shows and raises the window, with the window manager's hints set before it is mapped; takes
+// the focus only for the kinds that do.
+void presentPanelWindow(QWidget& window, const PanelWindowStyle& style);
+
+// The primary screen's available area; none when there is no screen.
+std::optional<QRect> mainScreenArea();
+// The primary screen's whole area, for full-screen windows; none when there is no screen.
+std::optional<QRect> mainScreenFrame();
+
+// The interface scale the panels' sizes are multiplied by (1 unless the shell sets it).
+double panelScale();
+void setPanelScale(double scale);
+// A length in points times the interface scale, rounded.
+int scaled(double points);
+
+// Calls `refresh` every `interval` while the window is visible: started when it is shown,
+// stopped when it is hidden, closed or minimised.
+class PanelRefresher : public QObject {
+public:
+    PanelRefresher(QWidget& window, std::chrono::milliseconds interval, std::function<void()> refresh);
+    bool running() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTimer* timer_;
+};
+
+// Lets a frameless window be moved by dragging its background (or any of the given children).
+class BackgroundDrag : public QObject {
+public:
+    explicit BackgroundDrag(QWidget& window);
+    void watch(QWidget& child);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& window_;
+    std::optional<QPoint> grab_;
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,37 @@
+#include "TimelineModel.h"
+
+#include "PanelFeed.h"
+
+namespace tinkertent::TimelineModel {
+
+using W = PanelFont::Weight;
+
+std::string verb(const std::string& actionRaw) {
+    return PanelFeed::actionLabel(actionRaw, {.bit = "tries something brave"});
+}
+
+Content build(const std::string& fleaID, const std::string& displayName, const std::vector<SpokenLine>& ring, Date now) {
+    Content content;
+    content.header = displayName;
+    const auto mine = PanelFeed::linesOf(ring, fleaID);
+    const PanelFeed::DayStats stats = PanelFeed::dayStats(mine);
+    content.summary = "Today: " + std::to_string(mine.size()) + " lines";
+    if (stats.signatures > 0) content.summary += " · " + std::to_string(stats.signatures) + " ✨";
+    if (stats.bits > 0) content.summary += " · " + std::to_string(stats.bits) + " bits";
+    if (stats.duets > 0) content.summary += " · " + std::to_string(stats.duets) + " duets";
+    content.buckets = PanelFeed::perMinute(ring, chartMinutes, now, fleaID);
+
+    if (mine.empty()) {
+        content.list.append("\nNo lines from " + displayName + " yet today.", PanelFont::system(13),
+                            PanelColor::white(0.5));
+        return content;
+    }
+    for (const auto& line : PanelFeed::newestFirst(mine, mine.size())) {
+        content.list.append(verb(line.actionRaw) + "  ·  " + PanelFeed::wholeAge(now - line.at, " ago") + "\n",
+                            PanelFont::system(10, W::semibold), PanelColor::yellow(0.65));
+        content.list.append("  " + line.line + "\n\n", PanelFont::system(13), PanelColor::white(0.92));
+    }
+    return content;
+}
+
+}  // namespace tinkertent::TimelineModel

@@ -1,0 +1,44 @@
+#include "TinkertentDialogueInspector.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "DialogueInspectorModel.h"
+#include "PanelSurface.h"
+#include "PanelTextView.h"
+
+namespace tinkertent {
+
+TinkertentDialogueInspector::TinkertentDialogueInspector(const PanelSources& sources)
+    : PanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::milliseconds(1500)), sources_(sources) {}
+
+TinkertentDialogueInspector& TinkertentDialogueInspector::shared() {
+    static auto* panel = new TinkertentDialogueInspector(PanelSources::shared());
+    return *panel;
+}
+
+std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& area) {
+    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94));
+    window->setWindowTitle("Tinkertent · Dialogue inspector");
+    // 24 points from the screen's right edge, its bottom 80 points above the screen's bottom.
+    window->setGeometry(area.right() + 1 - scaled(width + 24), area.bottom() + 1 - scaled(80 + height), scaled(width),
+                        scaled(height));
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, scaled(12), 0, 0);
+    layout->setSpacing(scaled(8));
+    stats_ = panelLabel("", PanelFont::mono(10, PanelFont::Weight::medium), PanelColor::yellow(0.7), window.get());
+    stats_->setContentsMargins(scaled(16), 0, scaled(16), 0);
+    layout->addWidget(stats_);
+    text_ = new PanelTextView(14, 10, true, window.get());
+    layout->addWidget(text_, 1);
+    return window;
+}
+
+void TinkertentDialogueInspector::refresh() {
+    if (text_ == nullptr) return;
+    const auto content = DialogueInspectorModel::build(sources_.readDialogueDebug(), sources_.now());
+    stats_->setText(QString::fromStdString(content.stats));
+    text_->setPanelText(content.list);
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,208 @@
+#include "TinkertentDragDownLog.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "DragDownLogModel.h"
+#include "PanelSurface.h"
+#include "PanelTextView.h"
+#include "platform/input/InputMonitor.h"
+
+namespace tinkertent {
+namespace {
+
+// The text cut to at most `lines` lines of `width` pixels, the last ending in an ellipsis when
+// more would follow.
+QString elideToLines(const QString& text, const QFont& font, int width, int lines) {
+    QTextLayout layout(text, font);
+    QString out;
+    layout.beginLayout();
+    for (int i = 0; i < lines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (i == lines - 1) {
+            out += QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+        } else {
+            out += text.mid(line.textStart(), line.textLength()).trimmed() + "\n";
+        }
+    }
+    layout.endLayout();
+    return out;
+}
+
+// A click lands in one of this program's windows that takes the mouse.
+bool clickInOwnWindow() {
+    const QPoint at = QCursor::pos();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->windowFlags().testFlag(Qt::WindowTransparentForInput)) continue;
+        if (top->frameGeometry().contains(at)) return true;
+    }
+    return false;
+}
+
+QWidget* makeChip(const DragDownLogModel::Chip& chip, QWidget* parent) {
+    auto* box = new PanelSurface(PanelColor::white(0.06), parent);
+    box->setCorners(8);
+    box->setMinimumWidth(scaled(TinkertentDragDownLog::chipMinWidth));
+    box->setMaximumWidth(scaled(TinkertentDragDownLog::chipMaxWidth));
+    auto* stack = new QVBoxLayout(box);
+    stack->setContentsMargins(scaled(10), scaled(6), scaled(10), scaled(6));
+    stack->setSpacing(scaled(1));
+    stack->addWidget(panelLabel(chip.flea, PanelFont::system(10, PanelFont::Weight::semibold),
+                                PanelColor::yellow(0.85), box));
+    const PanelFont lineFont = PanelFont::system(11);
+    QLabel* line = panelLabel("", lineFont, PanelColor::white(0.85), box);
+    const int room = scaled(TinkertentDragDownLog::chipMaxWidth - 20);
+    line->setText(elideToLines(QString::fromStdString(chip.line), panelQFont(lineFont), room, 2));
+    line->setMaximumWidth(room);
+    stack->addWidget(line);
+    stack->addWidget(panelLabel(chip.age, PanelFont::system(9), PanelColor::white(0.4), box));
+    return box;
+}
+
+}  // namespace
+
+TinkertentDragDownLog::TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input)
+    : PanelController({.kind = PanelWindowKind::clickThrough, .allWorkspaces = true}, std::chrono::seconds(1)),
+      sources_(sources),
+      input_(input) {}
+
+TinkertentDragDownLog::~TinkertentDragDownLog() {
+    if (monitor_) input_.removeListener(*monitor_);
+    stopMotion();
+}
+
+void TinkertentDragDownLog::stopMotion() {
+    if (!motion_) return;
+    // Its end is not reached: what would follow a finished slide must not run.
+    motion_->disconnect();
+    motion_->stop();
+    motion_ = nullptr;
+}
+
+TinkertentDragDownLog& TinkertentDragDownLog::shared() {
+    static auto* log = new TinkertentDragDownLog(PanelSources::shared(), InputMonitor::shared());
+    return *log;
+}
+
+std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
+    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.92));
+    window->setCorners(14, PanelColor::yellow(0.35));
+    window->setWindowTitle("Latest thoughts");
+    window->setGeometry(area.left(), area.top() + scaled(belowTop), area.width(), scaled(height));
+    window->setFixedHeight(scaled(height));
+    auto* column = new QVBoxLayout(window.get());
+    // The strip keeps its height; a chip whose line wraps is clipped at the bottom rather than
+    // growing the strip.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    column->setContentsMargins(scaled(24), scaled(8), scaled(24), scaled(10));
+    column->setSpacing(scaled(8));
+    auto* top = new QHBoxLayout();
+    top->addWidget(panelLabel("🎪 LATEST THOUGHTS", PanelFont::system(9, PanelFont::Weight::bold),
+                              PanelColor::yellow(0.7), window.get()));
+    top->addStretch(1);
+    top->addWidget(panelLabel(hintText, PanelFont::system(9), PanelColor::white(0.35), window.get()));
+    column->addLayout(top);
+    chips_ = new QHBoxLayout();
+    chips_->setSpacing(scaled(8));
+    chips_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    column->addLayout(chips_, 1);
+    return window;
+}
+
+void TinkertentDragDownLog::refresh() {
+    if (chips_ == nullptr) return;
+    while (QLayoutItem* item = chips_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    QWidget* parent = window();
+    const auto chips = DragDownLogModel::chips(sources_.readRecentLines(), sources_.now());
+    if (chips.empty()) {
+        chips_->addWidget(panelLabel(DragDownLogModel::quietText, PanelFont::system(12), PanelColor::white(0.5), parent));
+        return;
+    }
+    for (const auto& chip : chips) chips_->addWidget(makeChip(chip, parent));
+}
+
+void TinkertentDragDownLog::show() {
+    if (!ensureWindow()) return;
+    refresh();
+    const auto area = mainScreenArea();
+    if (!area) return;
+    QWidget& strip = *window();
+    stopMotion();
+    leaving_ = false;
+    const QRect down(area->left(), area->top() + scaled(belowTop), area->width(), scaled(height));
+    // From just above the screen's top edge.
+    strip.setGeometry(down.translated(0, -(down.bottom() + 1 - area->top())));
+    strip.setWindowOpacity(0);
+    presentPanelWindow(strip, style_);
+
+    motion_ = new QParallelAnimationGroup(&strip);
+    auto* slide = new QPropertyAnimation(&strip, "geometry", motion_);
+    slide->setDuration(320);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setEndValue(down);
+    auto* fade = new QPropertyAnimation(&strip, "windowOpacity", motion_);
+    fade->setDuration(320);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setEndValue(1.0);
+    motion_->start(QAbstractAnimation::DeleteWhenStopped);
+
+    if (!monitor_) {
+        monitor_ = input_.addListener(nullptr, [this](const InputClick& click, InputMonitor::Source source) {
+            if (source != InputMonitor::Source::global || click.right) return;
+            QTimer::singleShot(0, window(), [this] { clicked(); });
+        });
+    }
+}
+
+bool TinkertentDragDownLog::visible() const { return PanelController::visible() && !leaving_; }
+
+void TinkertentDragDownLog::clicked() {
+    if (visible() && !clickInOwnWindow()) hide();
+}
+
+void TinkertentDragDownLog::hide() {
+    if (window() == nullptr) return;
+    if (monitor_) {
+        input_.removeListener(*monitor_);
+        monitor_.reset();
+    }
+    QWidget& strip = *window();
+    stopMotion();
+    const auto area = mainScreenArea();
+    if (!area || !strip.isVisible()) {
+        leaving_ = false;
+        strip.hide();
+        return;
+    }
+    leaving_ = true;
+    motion_ = new QParallelAnimationGroup(&strip);
+    auto* slide = new QPropertyAnimation(&strip, "geometry", motion_);
+    slide->setDuration(220);
+    slide->setEasingCurve(QEasingCurve::InCubic);
+    const QRect now = strip.geometry();
+    slide->setEndValue(QRect(now.left(), area->top() - now.height(), now.width(), now.height()));
+    auto* fade = new QPropertyAnimation(&strip, "windowOpacity", motion_);
+    fade->setDuration(220);
+    fade->setEasingCurve(QEasingCurve::InCubic);
+    fade->setEndValue(0.0);
+    QObject::connect(motion_, &QAbstractAnimation::finished, &strip, [this, &strip] {
+        leaving_ = false;
+        strip.hide();
+    });
+    motion_->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,87 @@
+#include "TinkertentInnerLifePanel.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "InnerLifeModel.h"
+#include "PanelCharts.h"
+#include "PanelSurface.h"
+#include "PanelTextView.h"
+#include "TinkertentTimelineWindow.h"
+
+namespace tinkertent {
+
+using W = PanelFont::Weight;
+
+TinkertentInnerLifePanel::TinkertentInnerLifePanel(const PanelSources& sources,
+                                                   std::function<void(const std::string&, const std::string&)> openTimeline)
+    // With the window manager's title bar: the panel has no toggle, so its close button hides it.
+    : FleaPanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::seconds(1)),
+      sources_(sources),
+      openTimeline_(openTimeline ? std::move(openTimeline) : [](const std::string& id, const std::string& name) {
+          TinkertentTimelineWindow::shared().show(id, name);
+      }) {}
+
+TinkertentInnerLifePanel& TinkertentInnerLifePanel::shared() {
+    static auto* panel = new TinkertentInnerLifePanel(PanelSources::shared());
+    return *panel;
+}
+
+std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area) {
+    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94));
+    // Left of the recent-thoughts panel: 384 points from the screen's right edge, 84 below its top.
+    window->setGeometry(area.right() + 1 - scaled(width + 24 + 360), area.top() + scaled(24 + 60), scaled(width),
+                        scaled(height));
+    auto* column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, scaled(18), 0, scaled(12));
+    column->setSpacing(0);
+    const auto inset = [&](QWidget* w, int top) { addInsetRow(*column, w, top, scaled(16)); };
+    name_ = panelLabel("", PanelFont::system(18, W::bold), PanelColor::yellow(1), window.get());
+    inset(name_, 0);
+    voice_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.6), window.get());
+    inset(voice_, scaled(2));
+    inset(panelLabel("MOOD", PanelFont::system(9, W::bold), PanelColor::yellow(0.6), window.get()), scaled(16));
+    moodBars_ = new MoodBarsView(window.get());
+    moodBars_->setFixedHeight(scaled(60));
+    inset(moodBars_, scaled(6));
+    bonds_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.65), window.get());
+    inset(bonds_, scaled(12));
+    timelineButton_ = new QPushButton("Open timeline →", window.get());
+    timelineButton_->setFont(panelQFont(PanelFont::system(11, W::medium)));
+    timelineButton_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(timelineButton_, &QPushButton::clicked, window.get(), [this] {
+        if (fleaID_ && displayName_) openTimeline_(*fleaID_, *displayName_);
+    });
+    auto* buttonRow = new QHBoxLayout();
+    buttonRow->setContentsMargins(scaled(16), 0, scaled(16), 0);
+    buttonRow->addWidget(timelineButton_);
+    buttonRow->addStretch(1);
+    column->addSpacing(scaled(6));
+    column->addLayout(buttonRow);
+    inset(panelLabel("RECENT LINES", PanelFont::system(9, W::bold), PanelColor::yellow(0.6), window.get()), scaled(10));
+    column->addSpacing(scaled(4));
+    lines_ = new PanelTextView(16, 8, false, window.get());
+    column->addWidget(lines_, 1);
+    return window;
+}
+
+std::string TinkertentInnerLifePanel::title(const std::string& displayName) const { return "Inner Life — " + displayName; }
+
+void TinkertentInnerLifePanel::refresh() {
+    if (!fleaID_ || !displayName_ || lines_ == nullptr) return;
+    const auto content = InnerLifeModel::build(*fleaID_, *displayName_, sources_.readDiagnostics(),
+                                               sources_.readRecentLines(), sources_.now());
+    name_->setText(QString::fromStdString(content.name));
+    voice_->setText(QString::fromStdString(content.voice));
+    moodBars_->setMood(content.mood);
+    lines_->setPanelText(content.lines);
+    // The label keeps the previous answer until the new one arrives.
+    QPointer<QLabel> label = bonds_;
+    sources_.askTopBonds(*fleaID_, InnerLifeModel::bondLimit, [label](std::vector<BondCount> bonds) {
+        if (label) label->setText(QString::fromStdString(InnerLifeModel::bondsText(bonds)));
+    });
+}
+
+}  // namespace tinkertent

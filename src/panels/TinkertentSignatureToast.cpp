@@ -1,0 +1,112 @@
+#include "TinkertentSignatureToast.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+#include "PanelSurface.h"
+#include "PanelTextView.h"
+#include "PanelWindow.h"
+#include "TinkertentSettingsPanel.h"
+#include "platform/desktop/EventSound.h"
+#include "platform/foundation/Preferences.h"
+
+namespace tinkertent {
+namespace {
+
+const PanelWindowStyle toastStyle{.kind = PanelWindowKind::clickThrough, .allWorkspaces = true};
+
+}  // namespace
+
+TinkertentSignatureToast::TinkertentSignatureToast(Init init)
+    : clock_(init.clock ? *init.clock : SystemClock::shared()),
+      preferences_(init.preferences ? *init.preferences : Preferences::standard()),
+      chime_(init.chime ? std::move(init.chime) : [] { EventSound::play(EventSound::chime); }) {}
+
+TinkertentSignatureToast::~TinkertentSignatureToast() = default;
+
+TinkertentSignatureToast& TinkertentSignatureToast::shared() {
+    static auto* toast = new TinkertentSignatureToast(Init{});
+    return *toast;
+}
+
+std::string TinkertentSignatureToast::badgePhrase(const std::string& actionRaw) {
+    if (actionRaw == "perform_signature") return " · signature move";
+    if (actionRaw == "attempt_bit") return " · brave attempt";
+    if (actionRaw == "initiate_duet") return " · started a duet";
+    if (actionRaw == "pre_action_ritual") return " · ritual";
+    return " · " + actionRaw;
+}
+
+std::string TinkertentSignatureToast::nameLabelText(const std::string& flea, const std::string& actionRaw) {
+    return QString::fromStdString(flea + badgePhrase(actionRaw)).toUpper().toStdString();
+}
+
+bool TinkertentSignatureToast::ensurePanel() {
+    if (panel_) return true;
+    const auto area = mainScreenArea();
+    if (!area) return false;
+    auto view = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.94));
+    view->setCorners(14, PanelColor::yellow(0.45));
+    view->setWindowTitle("Signature moment");
+    // Centred, its top 56 points below the top of the screen.
+    view->setGeometry(area->center().x() - scaled(width) / 2, area->top() + scaled(56), scaled(width), scaled(height));
+    auto* grid = new QGridLayout(view.get());
+    grid->setContentsMargins(scaled(16), scaled(12), scaled(16), scaled(8));
+    grid->setHorizontalSpacing(scaled(12));
+    grid->setVerticalSpacing(scaled(2));
+    grid->addWidget(panelLabel("✨", PanelFont::system(22), PanelColor::white(1), view.get()), 0, 0, 3, 1,
+                    Qt::AlignVCenter);
+    nameLabel_ = panelLabel("", PanelFont::system(11, PanelFont::Weight::semibold), PanelColor::yellow(0.85), view.get());
+    lineLabel_ = panelLabel("", PanelFont::system(13), PanelColor::white(0.95), view.get());
+    lineLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    grid->addWidget(nameLabel_, 0, 1);
+    grid->addWidget(lineLabel_, 1, 1);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(1, 1);
+    configurePanelWindow(*view, toastStyle);
+    panel_ = std::move(view);
+    return true;
+}
+
+void TinkertentSignatureToast::surface(const std::string& flea, const std::string& actionRaw, const std::string& line) {
+    const Date now = clock_.now();
+    if (lastShownAt_ && now - *lastShownAt_ < throttleSeconds) return;
+    // Remembered before any window is made: a moment that shows nothing still counts.
+    lastShownAt_ = now;
+    last_ = SignatureMoment{.flea = flea, .actionRaw = actionRaw, .line = line};
+    if (!ensurePanel()) return;
+
+    nameLabel_->setText(QString::fromStdString(nameLabelText(flea, actionRaw)));
+    const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scaled(width - 16 - 16 - 40));
+    lineLabel_->setText(lineLabel_->fontMetrics().elidedText(QString::fromStdString(line), Qt::ElideRight, room));
+    QWidget& toast = *panel_;
+    toast.setWindowOpacity(0);
+    presentPanelWindow(toast, toastStyle);
+
+    if (TinkertentSettingsPanel::boolFor(preferences_, TinkertentSettingsPanel::signatureChimeKey, true) &&
+        actionRaw == "perform_signature") {
+        chime_();
+    }
+
+    auto* fadeIn = new QPropertyAnimation(&toast, "windowOpacity", &toast);
+    fadeIn->setDuration(250);
+    fadeIn->setEndValue(1.0);
+    fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+
+    QPointer<QWidget> held = &toast;
+    QTimer::singleShot(5000, &toast, [held] {
+        if (!held) return;
+        auto* fadeOut = new QPropertyAnimation(held.data(), "windowOpacity", held.data());
+        fadeOut->setDuration(450);
+        fadeOut->setEndValue(0.0);
+        QObject::connect(fadeOut, &QAbstractAnimation::finished, held.data(), [held] {
+            if (held) held->hide();
+        });
+        fadeOut->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,65 @@
+#pragma once
+// The signature toast: when a flea pulls off a signature move, a small toast near the top centre
+// of the main screen fades in for about five seconds with the flea's name, a phrase for the kind
+// of moment and the line it spoke, and a chime sounds (unless the setting is off). At most one
+// toast in any 30 seconds. The mouse goes through it; it never takes the focus. It remembers the
+// last moment it accepted, which the share card prefers as its subject. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ExportSources.h"
+#include "platform/foundation/Clock.h"
+
+class QLabel;
+class QWidget;
+
+namespace tinkertent {
+
+class Preferences;
+
+class TinkertentSignatureToast {
+public:
+    static constexpr double throttleSeconds = 30;
+    static constexpr int width = 360;
+    static constexpr int height = 72;
+
+    struct Init {
+        const Clock* clock = nullptr;          // the system clock when null
+        Preferences* preferences = nullptr;    // the standard preferences when null
+        std::function<void()> chime{};         // the desktop's event sound when absent
+    };
+
+    explicit TinkertentSignatureToast(Init init);
+    ~TinkertentSignatureToast();
+    static TinkertentSignatureToast& shared();
+
+    // Shows the toast for a flea's moment, unless one was accepted less than 30 seconds ago.
+    void surface(const std::string& flea, const std::string& actionRaw, const std::string& line);
+
+    // " · signature move", " · brave attempt", ...; " · " and the raw value for any other action.
+    static std::string badgePhrase(const std::string& actionRaw);
+    // The flea and the badge phrase, upper-cased.
+    static std::string nameLabelText(const std::string& flea, const std::string& actionRaw);
+
+    // The last accepted moment (an empty flea before the first).
+    SignatureMoment lastMoment() const { return last_; }
+    QWidget* panel() const { return panel_.get(); }
+    QLabel* nameLabel() const { return nameLabel_; }
+    QLabel* lineLabel() const { return lineLabel_; }
+
+private:
+    bool ensurePanel();
+
+    const Clock& clock_;
+    Preferences& preferences_;
+    std::function<void()> chime_;
+    std::optional<Date> lastShownAt_;
+    SignatureMoment last_;
+    std::unique_ptr<QWidget> panel_;
+    QLabel* nameLabel_ = nullptr;
+    QLabel* lineLabel_ = nullptr;
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,53 @@
+#include "TinkertentTimelineWindow.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "PanelCharts.h"
+#include "PanelSurface.h"
+#include "PanelTextView.h"
+#include "TimelineModel.h"
+
+namespace tinkertent {
+
+TinkertentTimelineWindow::TinkertentTimelineWindow(const PanelSources& sources)
+    : FleaPanelController({.kind = PanelWindowKind::ordinary}, std::chrono::seconds(2)), sources_(sources) {}
+
+TinkertentTimelineWindow& TinkertentTimelineWindow::shared() {
+    static auto* window = new TinkertentTimelineWindow(PanelSources::shared());
+    return *window;
+}
+
+std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area) {
+    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 1));
+    window->resize(scaled(width), scaled(height));
+    window->move(area.center() - window->rect().center());
+    auto* column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, scaled(26), 0, 0);
+    column->setSpacing(0);
+    const auto inset = [&](QWidget* w, int top) { addInsetRow(*column, w, top, scaled(22)); };
+    header_ = panelLabel("", PanelFont::system(22, PanelFont::Weight::bold), PanelColor::yellow(1), window.get());
+    inset(header_, 0);
+    summary_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.6), window.get());
+    inset(summary_, scaled(4));
+    chart_ = new ActivityChartView(window.get());
+    chart_->setFixedHeight(scaled(60));
+    inset(chart_, scaled(16));
+    column->addSpacing(scaled(14));
+    text_ = new PanelTextView(18, 12, true, window.get());
+    column->addWidget(text_, 1);
+    return window;
+}
+
+std::string TinkertentTimelineWindow::title(const std::string& displayName) const { return "Timeline · " + displayName; }
+
+void TinkertentTimelineWindow::refresh() {
+    if (!fleaID_ || !displayName_ || text_ == nullptr) return;
+    const auto content = TimelineModel::build(*fleaID_, *displayName_, sources_.readRecentLines(), sources_.now());
+    header_->setText(QString::fromStdString(content.header));
+    summary_->setText(QString::fromStdString(content.summary));
+    chart_->setBuckets(content.buckets);
+    text_->setPanelText(content.list);
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,41 @@
+#pragma once
+// What the watch panel draws, decided without drawing: the hint's fade, the eight residents' mood
+// tiles, and which line of the feed is on screen with how much fade, all from plain inputs and
+// the time t in seconds since the reference date.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PanelSources.h"
+#include "agent/MoodDimensions.h"
+
+namespace tinkertent::WatchPanelModel {
+
+// The residents with a tile, left to right.
+inline const std::vector<std::string> tileOrder = {"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"};
+inline constexpr std::size_t feedWindow = 20;
+inline constexpr double secondsPerLine = 6;
+inline const std::string quietText = "The troupe is quiet — open Tinkertent and wind to wake them.";
+
+// The hint's alpha `elapsed` seconds after it was shown, from its current alpha: unchanged for
+// 3 seconds, then fading linearly to 0 at 4.5 seconds.
+double hintAlpha(double current, double elapsed);
+
+struct Tile {
+    std::string name;
+    bool spotlit = false;
+    MoodDimensions mood{};
+    std::string lastIntent;  // "—" when there is none
+    bool operator==(const Tile&) const = default;
+};
+std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::optional<std::string>& attended);
+
+struct Subtitle {
+    std::optional<SpokenLine> line;  // none: the quiet sentence
+    double fade = 1;
+    bool operator==(const Subtitle&) const = default;
+};
+Subtitle subtitle(const std::vector<SpokenLine>& ring, double t);
+
+}  // namespace tinkertent::WatchPanelModel

@@ -1,0 +1,299 @@
+// Lines, rings, the diary line, the refusal flicker and the queries the panels, the menu bar and
+// the stage read; the whole loop against a real model server on loopback.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "HostRig.h"
+#include "dialogue/LLMDialogueGenerator.h"
+#include "platform/model/LocalModelClient.h"
+#include "platform/net/HttpClient.h"
+#include "support/EventLoopWait.h"
+#include "support/ModelServerReplies.h"
+#include "support/TestHttpServer.h"
+#include "support/AwaitTask.h"
+
+#include <QCoroTimer>
+
+namespace tinkertent {
+namespace {
+
+using testsupport::HostRig;
+using Host = TinkertentAgentHost;
+using Probe = TinkertentAgentHostProbe;
+using Pending = FleaAgentScheduler::PendingTick;
+
+Pending pending(const std::string& flea, AgentAction action, Date now, std::optional<std::string> target = std::nullopt) {
+    return {.flea_id = flea,
+            .intent = AgentIntent::make({.action = action, .target_flea_id = std::move(target), .target_position = std::nullopt,
+                                         .dialogue_hook = std::nullopt}),
+            .scored_at = now};
+}
+
+Host::RecentLine line(const std::string& who, const std::string& action, Date at) {
+    return {.fleaName = who, .actionRaw = action, .line = "hup", .at = at};
+}
+
+TEST(AgentHostLines, TheRingsKeepTheNewestFiftyAndHundred) {
+    HostRig rig;
+    const Date now = rig.clock.now();
+    for (int i = 0; i < 51; ++i) rig->recordRecentLine({.fleaName = "Pip", .actionRaw = "applaud", .line = std::to_string(i), .at = now});
+    EXPECT_EQ(rig->recentLines().size(), 50u);
+    EXPECT_EQ(rig->recentLines().front().line, "1");
+    EXPECT_EQ(rig->recentLines().back().line, "50");
+    for (int i = 0; i < 101; ++i) rig->recordDialogueDebug({.flea = "Pip", .line = std::to_string(i), .at = now});
+    EXPECT_EQ(rig->dialogueDebug().size(), 100u);
+    EXPECT_EQ(rig->dialogueDebug().front().line, "1");
+}
+
+TEST(AgentHostLines, AThoughtBubbleLineShowsForLessThanFourSeconds) {
+    HostRig rig;
+    const Date t = rig.clock.now();
+    Probe::speak(*rig, pending("Nova", AgentAction::applaud, t), "comic_bit", t);
+    EXPECT_FALSE(rig->currentLineForFlea("Nova"));  // asked, not answered yet: the answer comes in a task
+    rig.settle();
+    const auto shown = rig->currentLineForFlea("Nova", t + 3.9);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, rig->recentLines().back().line);
+    EXPECT_FALSE(rig->currentLineForFlea("Nova", t + 4));
+    EXPECT_TRUE(rig->currentLineForFlea("Nova", t - 10));  // dated after now: fresh
+    EXPECT_FALSE(rig->currentLineForFlea("Pip", t));
+}
+
+TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast) {
+    HostRig rig;
+    const auto flea = rig.addFlea({.name = "Ace", .discoveredAct = "cannon"});
+    const std::string id = flea.id.toString();
+    const Date t = rig.clock.now();
+    Probe::speak(*rig, pending(id, AgentAction::perform_signature, t), "clean_success", t);
+    rig.settle();
+    ASSERT_EQ(rig->recentLines().size(), 1u);
+    const auto& spoken = rig->recentLines().back();
+    EXPECT_EQ(spoken.fleaName, id);
+    EXPECT_EQ(spoken.actionRaw, "perform_signature");
+    ASSERT_EQ(rig->dialogueDebug().size(), 1u);
+    const auto& debug = rig->dialogueDebug().back();
+    EXPECT_EQ(debug.flea, id);
+    EXPECT_EQ(debug.outcomeKind, "clean_success");
+    EXPECT_EQ(debug.channel, "thought_bubble");
+    EXPECT_EQ(debug.generator, "template");
+    EXPECT_EQ(debug.fallback, "noFallbackNeeded");
+    EXPECT_FALSE(debug.cacheHit);
+    EXPECT_EQ(debug.latencyMs, 0);
+    EXPECT_EQ(debug.line, spoken.line);
+    ASSERT_EQ(rig.toasts.size(), 1u);
+    EXPECT_EQ(rig.toasts[0], std::make_tuple(id, std::string("perform_signature"), spoken.line));
+    const auto kept = rig->channelStore().latest(id, AgentDialogueChannel::thought_bubble);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->line.text, spoken.line);
+
+    // The same request again is a cache hit.
+    Probe::speak(*rig, pending(id, AgentAction::perform_signature, t), "clean_success", t);
+    rig.settle();
+    EXPECT_TRUE(rig->dialogueDebug().back().cacheHit);
+
+    // A refusal is spoken as "refuse" with the outcome "refusal", and raises no toast.
+    Probe::speak(*rig, pending("Pip", AgentAction::refuse, t), "refusal", t);
+    rig.settle();
+    EXPECT_EQ(rig->recentLines().back().actionRaw, "refuse");
+    EXPECT_EQ(rig->dialogueDebug().back().outcomeKind, "refusal");
+    EXPECT_EQ(rig.toasts.size(), 2u);
+}
+
+TEST(AgentHostLines, TheDiaryLineComesThirtySecondsAfterStartThenEveryTenMinutes) {
+    HostRig rig;
+    rig->start();
+    rig->stop();  // no thought bubbles: only the diary speaks
+    rig.advance(29.5);
+    EXPECT_EQ(rig->todayStats().diary, 0);
+    rig.advance(0.5);
+    ASSERT_EQ(rig->todayStats().diary, 1);
+    const auto& diary = rig->recentLines().back();
+    EXPECT_EQ(diary.actionRaw, "diary");
+    EXPECT_EQ(diary.fleaName, "Dot");  // nobody spoke: the random resident
+    EXPECT_FALSE(rig->currentLineForFlea("Dot"));
+    EXPECT_TRUE(rig->dialogueDebug().empty());
+    EXPECT_EQ(rig->channelStore().diaryLines("Dot", rig.clock.now(), TimeZone::utc).size(), 1u);
+
+    rig.advance(569.9);
+    EXPECT_EQ(rig->todayStats().diary, 1);
+    rig.advance(0.1);
+    EXPECT_EQ(rig->todayStats().diary, 2);
+    rig.advance(600);
+    EXPECT_EQ(rig->todayStats().diary, 3);
+}
+
+TEST(AgentHostLines, TheDiaryGoesToTheResidentThatSpokeMostInTheLastHour) {
+    HostRig rig;
+    const Date now = rig.clock.now();
+    const std::string custom = Uuid::random().toString();
+    for (int i = 0; i < 5; ++i) rig->recordRecentLine(line(custom, "applaud", now - 10));
+    rig->recordRecentLine(line("Zing", "applaud", now - 100));
+    rig->recordRecentLine(line("Zing", "attempt_bit", now - 3600));
+    for (int i = 0; i < 3; ++i) rig->recordRecentLine(line("Rex", "applaud", now - 3601));  // too old
+    Probe::diary(*rig);
+    rig.settle();
+    EXPECT_EQ(rig->recentLines().back().fleaName, "Zing");
+    EXPECT_EQ(rig->recentLines().back().actionRaw, "diary");
+}
+
+TEST(AgentHostLines, ARefusedPlayerActionFlickersForTwoSeconds) {
+    HostRig rig;
+    rig->start();
+    const Date t = rig.clock.now();
+    rig->stageStateStore().apply(pending("Pip", AgentAction::refuse, t), t);
+    FleaStageStateStore::PlayerActionDecision decision;
+    for (int i = 0; i < 8 && decision.kind != FleaStageStateStore::PlayerActionDecision::Kind::refused; ++i) {
+        EXPECT_FALSE(rig->currentRefusalFlicker("Pip"));
+        decision = rig->requestPlayerAction("Pip", "tap");
+    }
+    ASSERT_EQ(decision.kind, FleaStageStateStore::PlayerActionDecision::Kind::refused);
+    EXPECT_TRUE(rig->currentRefusalFlicker("Pip", t + 1.999));
+    EXPECT_FALSE(rig->currentRefusalFlicker("Pip", t + 2));
+    // Accepted actions, with or without the override, leave the flicker as it was.
+    EXPECT_EQ(rig->requestPlayerAction("Pip", "tap", true).kind,
+              FleaStageStateStore::PlayerActionDecision::Kind::acceptedViaOverride);
+    EXPECT_TRUE(rig->currentRefusalFlicker("Pip", t + 1.5));
+    EXPECT_FALSE(rig->currentRefusalFlicker("Dot", t));
+}
+
+TEST(AgentHostLines, EnergyIsClampedToZeroToOne) {
+    HostRig rig;
+    const std::pair<double, double> cases[] = {
+        {-0.2, 0}, {1.7, 1}, {0.42, 0.42}, {std::nan(""), 1}, {-std::numeric_limits<double>::infinity(), 0}};
+    for (const auto& [given, kept] : cases) {
+        rig->setEnergyFraction(given);
+        EXPECT_EQ(rig->currentEnergyFraction(), kept) << given;
+    }
+}
+
+TEST(AgentHostLines, TheAutoSpotlightPreferenceIsReadOnce) {
+    HostRig absent;
+    EXPECT_TRUE(absent->autoSpotlightEnabled());
+
+    HostRig off;
+    off.prefs->set(Host::autoSpotlightKey, PrefValue(false));
+    EXPECT_FALSE(off->autoSpotlightEnabled());
+    off.prefs->set(Host::autoSpotlightKey, PrefValue(true));
+    EXPECT_FALSE(off->autoSpotlightEnabled());  // later changes are not seen
+    off->setAutoSpotlightEnabled(true);
+    EXPECT_TRUE(off->autoSpotlightEnabled());
+    EXPECT_EQ(off.prefs->boolValue(Host::autoSpotlightKey), true);
+
+    HostRig text;
+    text.prefs->set(Host::autoSpotlightKey, PrefValue(std::string("no")));
+    EXPECT_TRUE(text->autoSpotlightEnabled());
+}
+
+TEST(AgentHostLines, CountsOverTheRecentLines) {
+    HostRig rig;
+    const Date now = rig.clock.now();
+    for (double age : {10.0, 59.0, 61.0, -5.0}) rig->recordRecentLine(line("Pip", "applaud", now - age));
+    EXPECT_EQ(rig->decisionsInLast(60, now), 3);
+
+    HostRig minutes;
+    for (double age : {10.0, 70.0, 75.0, 200.0, -1.0}) minutes->recordRecentLine(line("Pip", "applaud", now - age));
+    EXPECT_EQ(minutes->decisionsByMinute(3, now), (std::vector<std::int64_t>{0, 2, 1}));
+    EXPECT_EQ(minutes->decisionsByMinute(60, now).size(), 60u);
+    EXPECT_EQ(minutes->decisionsByMinute().size(), 60u);
+    EXPECT_TRUE(minutes->decisionsByMinute(0, now).empty());
+
+    HostRig stats;
+    stats->recordRecentLine(line("Pip", "perform_signature", now));
+    stats->recordRecentLine(line("Pip", "refuse", now - 86400 * 3));
+    stats->recordRecentLine(line("Dot", "refuse", now));
+    stats->recordRecentLine(line("Dot", "diary", now));
+    EXPECT_EQ(stats->todayStats(now + 86400 * 30),
+              (Host::DayStats{.total = 4, .signatures = 1, .bits = 0, .duets = 0, .refusals = 2, .diary = 1}));
+    EXPECT_EQ(HostRig()->todayStats(), Host::DayStats{});
+}
+
+TEST(AgentHostLines, TopBondsCountAFleasPartnersOfTheLastWeek) {
+    HostRig rig;
+    const Date now = rig.clock.now();
+    auto& log = rig->decisionLog();
+    const auto record = [&](const std::string& who, AgentAction a, std::optional<std::string> target, Date at) {
+        (void)log.record(who, pending(who, a, at, std::move(target)).intent, at);
+    };
+    for (int i = 0; i < 3; ++i) record("Zing", AgentAction::join_flea, "Nova", now - 3600);
+    record("Zing", AgentAction::initiate_duet, "Pip", now - 60);
+    for (int i = 0; i < 2; ++i) record("Zing", AgentAction::watch_flea, "Dot", now - 86400);
+    record("Zing", AgentAction::applaud, "Rex", now);
+    record("Pip", AgentAction::join_flea, "Zing", now);
+    record("Zing", AgentAction::join_flea, std::nullopt, now);
+    for (int i = 0; i < 5; ++i) record("Zing", AgentAction::join_flea, "Bugg", now - 8 * 86400);  // too old
+
+    using Bond = Host::BondCount;
+    EXPECT_EQ(testsupport::awaitTask(rig->topBonds("Zing")), (std::vector<Bond>{{"Nova", 3}, {"Dot", 2}, {"Pip", 1}}));
+    EXPECT_EQ(testsupport::awaitTask(rig->topBonds("Zing", 1)), (std::vector<Bond>{{"Nova", 3}}));
+    EXPECT_TRUE(testsupport::awaitTask(rig->topBonds("Zing", 0)).empty());
+    EXPECT_TRUE(testsupport::awaitTask(rig->topBonds("Blaze")).empty());
+}
+
+// A model that answers each flea after its own delay.
+class SlowFirstModel final : public FleaDialogueGenerator {
+public:
+    QCoro::Task<FleaDialogueAvailability> availability() override { co_return FleaDialogueAvailability::available; }
+    QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token) override {
+        auto sleep = QCoro::sleepFor(std::chrono::milliseconds(request.flea_id == "Pip" ? 300 : 10));
+        co_await std::move(sleep);
+        co_return AgentDialogueLine::make({.text = request.flea_id + " speaks.",
+                                           .tone = AgentDialogueTone::proud,
+                                           .refers_to_memory_id = std::nullopt,
+                                           .generated_by = AgentDialogueGenerator::llm,
+                                           .cache_key = ""});
+    }
+};
+
+TEST(AgentHostLines, LinesEnterTheRingsInTheOrderTheRouterAnswers) {
+    HostRig rig(std::make_shared<SlowFirstModel>());
+    const Date t = rig.clock.now();
+    Probe::speak(*rig, pending("Pip", AgentAction::attempt_bit, t), "brave_attempt", t);
+    Probe::speak(*rig, pending("Zing", AgentAction::applaud, t), "comic_bit", t);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        rig.settle();
+        return rig->dialogueDebug().size() == 2;
+    }));
+    EXPECT_EQ(rig->recentLines()[0].fleaName, "Zing");
+    EXPECT_EQ(rig->recentLines()[1].fleaName, "Pip");
+    EXPECT_EQ(rig->dialogueDebug()[0].line, "Zing speaks.");
+    EXPECT_EQ(rig->dialogueDebug()[1].generator, "llm");
+}
+
+// The whole loop with a model server answering on loopback: the lines are the model's.
+TEST(AgentHostLines, WithAModelServerTheTicksSpeakTheModelsLines) {
+    testsupport::TestHttpServer server;
+    server.answer("POST", "/v1/chat/completions",
+                  {.body = testsupport::chatCompletion(testsupport::lineRecord("The rope hums for me.", "proud")),
+                   .contentType = "application/json"});
+    HttpClient http;
+    testsupport::TempPreferences modelPrefs;
+    auto llm = std::make_shared<LLMDialogueGenerator>(
+        std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/"), .modelName = "tiny"}, &http),
+        *modelPrefs);
+    HostRig rig(llm);
+    rig->start();
+    // Ticks for a minute of the manual clock; the answers arrive on the real event loop.
+    for (int i = 0; i < 120; ++i) rig.advance(0.5);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        rig.settle();
+        return rig->dialogueDebug().size() >= 4 && rig.queue.empty();
+    }));
+    EXPECT_GT(server.requestCount(), 0u);
+    bool modelLine = false;
+    for (const auto& entry : rig->dialogueDebug()) {
+        if (entry.generator == "llm") {
+            modelLine = true;
+            EXPECT_EQ(entry.line, "The rope hums for me.");
+            EXPECT_EQ(entry.fallback, "noFallbackNeeded");
+        }
+    }
+    EXPECT_TRUE(modelLine);
+    EXPECT_FALSE(rig->recentLines().empty());
+    EXPECT_GT(rig->channelStore().count(), 0);
+}
+
+}  // namespace
+}  // namespace tinkertent

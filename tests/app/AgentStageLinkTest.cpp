@@ -1,0 +1,74 @@
+// The stage's link to the agent host, over a host of the test's own on a manual clock.
+#include <gtest/gtest.h>
+
+#include "agent/host/HostRig.h"
+#include "app/AgentStageLink.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::HostRig;
+
+AgentIntent intent(AgentAction action) {
+    return AgentIntent::make({.action = action, .target_flea_id = std::nullopt, .target_position = std::nullopt,
+                              .dialogue_hook = std::nullopt});
+}
+
+TEST(AgentStageLink, HoveringSpotlightsWithoutCountingAsInteraction) {
+    HostRig rig;
+    AgentStageLink link(*rig);
+    const Date before = rig->lastUserInteractionAt();
+    rig.clock.advance(10);
+    link.hoverFlea("Nova");
+    EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Nova"));
+    EXPECT_EQ(rig->lastUserInteractionAt(), before);
+    link.hoverFlea(std::nullopt);
+    EXPECT_FALSE(rig->attendedFleaID());
+    link.noteUserInteraction();
+    EXPECT_EQ(rig->lastUserInteractionAt(), rig.clock.now());
+    link.setEnergyFraction(1.4);
+    EXPECT_EQ(rig->currentEnergyFraction(), 1);
+}
+
+TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
+    HostRig rig;
+    rig->start();
+    AgentStageLink link(*rig);
+    const Date now = rig.clock.now();
+
+    EXPECT_EQ(link.mood("Pip"), (AgentMood{}));
+    EXPECT_FALSE(link.mood("nobody"));
+    EXPECT_FALSE(link.currentAction("Pip"));
+    rig->stageStateStore().apply({.flea_id = "Pip", .intent = intent(AgentAction::attempt_bit), .scored_at = now}, now);
+    EXPECT_EQ(link.currentAction("Pip"), std::optional<std::string_view>("attempt_bit"));
+
+    // A refused tap flickers; the flicker is read through the link.
+    rig->stageStateStore().apply({.flea_id = "Dot", .intent = intent(AgentAction::refuse), .scored_at = now}, now);
+    for (int i = 0; i < 8 && !link.refusalFlicker("Dot", now); ++i) {
+        link.noteUserInteraction();
+        link.requestPlayerAction("Dot", "tap", false);
+    }
+    EXPECT_TRUE(link.refusalFlicker("Dot", now + 1));
+    EXPECT_FALSE(link.refusalFlicker("Dot", now + 2));
+
+    rig->recordRecentLine({.fleaName = "Rex", .actionRaw = "applaud", .line = "x", .at = now});
+    EXPECT_FALSE(link.currentLine("Rex", now)) << "only thought-bubble lines show";
+    rig.advance(30);  // ticks speak
+    bool spoke = false;
+    for (const auto& resident : TinkertentAgentHost::residents) {
+        const std::string name(resident.name);
+        if (const auto line = link.currentLine(name, rig.clock.now())) {
+            spoke = true;
+            EXPECT_EQ(line, std::optional<std::string>(std::string(*rig->currentLineForFlea(name))));
+        }
+    }
+    EXPECT_TRUE(spoke);
+
+    const auto summary = link.consoleSummary();
+    EXPECT_EQ(summary.registeredFleas, 8u);
+    EXPECT_FALSE(summary.lastActions.empty());
+    EXPECT_EQ(summary.attendedFleaID, rig->attendedFleaID());
+}
+
+}  // namespace
+}  // namespace tinkertent

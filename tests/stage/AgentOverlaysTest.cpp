@@ -1,0 +1,385 @@
+// Where the stage meets the agent: the resident nearest the pointer, the spotlight handed over only
+// when it changes, clicks routed to a resident with Shift as the override, and the overlays drawn
+// offscreen from a fake link (bubbles, marks, refusal pills, mood bars) and the sparkle storm.
+#include <gtest/gtest.h>
+
+#include <QPaintEngine>
+#include <QPaintDevice>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "StageRig.h"
+#include "stage/AgentAnchors.h"
+#include "stage/AgentOverlays.h"
+#include "stage/StageAgentLink.h"
+#include "support/TempPreferences.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace stagetest;
+
+struct FakeLink final : StageAgentLink {
+    std::vector<std::optional<std::string>> hovers;
+    int interactions = 0;
+    std::vector<std::tuple<std::string, std::string, bool>> playerActions;
+    double energy = -1;
+    std::map<std::string, std::pair<std::string, Date>> lines;  // the line and when it was set
+    std::set<std::string> flickers;
+    std::map<std::string, std::string> actions;
+    std::map<std::string, AgentMood> moods;
+
+    void setEnergyFraction(double fraction) override { energy = fraction; }
+    void hoverFlea(const std::optional<std::string>& fleaID) override { hovers.push_back(fleaID); }
+    void noteUserInteraction() override { ++interactions; }
+    void requestPlayerAction(const std::string& fleaID, const std::string& actionID, bool overrideRefusal) override {
+        playerActions.emplace_back(fleaID, actionID, overrideRefusal);
+    }
+    AgentConsoleSummary consoleSummary() const override { return {}; }
+    // Like the host: a line shows for less than four seconds.
+    std::optional<std::string> currentLine(const std::string& fleaID, Date now) const override {
+        const auto it = lines.find(fleaID);
+        if (it == lines.end() || now - it->second.second >= 4) return std::nullopt;
+        return it->second.first;
+    }
+    bool refusalFlicker(const std::string& fleaID, Date) const override { return flickers.count(fleaID) != 0; }
+    std::optional<std::string_view> currentAction(const std::string& fleaID) const override {
+        const auto it = actions.find(fleaID);
+        return it == actions.end() ? std::nullopt : std::optional<std::string_view>(it->second);
+    }
+    std::optional<AgentMood> mood(const std::string& fleaID) const override {
+        const auto it = moods.find(fleaID);
+        return it == moods.end() ? std::nullopt : std::optional<AgentMood>(it->second);
+    }
+};
+
+// A stage wired to a fake link, in a window whose frame the test sets (none: in no window).
+struct AgentStage {
+    ManualClock clock{Date::fromReference(5000)};
+    SystemRandomSource random{3};
+    FakeLink link;
+    TinkertentStage::PointerSample pointer{};
+    std::optional<StageWindowFrame> frame = StageWindowFrame{.minX = 100, .minY = 80, .maxX = 1100, .maxY = 230};
+    TinkertentStage stage{TinkertentStage::Init{.width = 1000,
+                                                .height = 150,
+                                                .clock = &clock,
+                                                .random = &random,
+                                                .pointer = [this] { return pointer; },
+                                                .windowFrame = [this] { return frame; },
+                                                .art = &shippedArt(),
+                                                .agent = &link,
+                                                .report = [](const std::string&) {}}};
+    testsupport::TempPreferences prefs;
+    AgentOverlays overlays{link, &*prefs};
+
+    AgentStage() { testsupport::ensureGuiApp(); }
+
+    AgentAnchor anchor(std::string_view name) const { return *AgentAnchors::anchor(stage, name); }
+    // The pointer over a stage point, inside the window.
+    void pointAt(double localX, double y = 150) { pointer = {.x = frame->minX + localX, .y = y, .screenHeight = 1000}; }
+    void frameStep() {
+        clock.advance(stage.minFrameDuration() + 1e-9);
+        stage.update();
+    }
+    QImage overlaysOnly() {
+        QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        overlays.draw(painter, stage);
+        painter.end();
+        return image;
+    }
+};
+
+// Paint commands counted instead of drawn: how many ellipses a pass fills.
+class EllipseCounter final : public QPaintDevice {
+public:
+    int ellipses = 0;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return 1000;
+            case PdmHeight: return 150;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 72;
+            case PdmDepth: return 32;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+            default: return 0;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        // Every feature: nothing is emulated through paths, each ellipse arrives as one.
+        explicit Engine(EllipseCounter& owner) : QPaintEngine(QPaintEngine::AllFeatures), owner_(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawEllipse(const QRectF&) override { ++owner_.ellipses; }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        EllipseCounter& owner_;
+    };
+    mutable Engine engine_{*this};
+};
+
+// The columns in which two images differ along one row: (first, last), or (-1, -1).
+std::pair<int, int> changedColumns(const QImage& a, const QImage& b, int row) {
+    int first = -1, last = -1;
+    for (int x = 0; x < a.width(); ++x) {
+        if (a.pixel(x, row) != b.pixel(x, row)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+TEST(AgentAnchors, ResidentsAnchorOverTheirActsAndOthersNowhere) {
+    AgentStage s;
+    EXPECT_EQ(s.anchor("Nova"), (AgentAnchor{s.stage.tightrope.x + s.stage.tightrope.width * 0.5, s.stage.groundY - 60}));
+    EXPECT_EQ(s.anchor("Pip"), (AgentAnchor{s.stage.strongman.x, s.stage.groundY - 60}));
+    EXPECT_EQ(s.anchor("Fizz").x, s.stage.juggling.x);
+    EXPECT_EQ(s.anchor("Bugg").x, s.stage.motorcycle.x + s.stage.motorcycle.width * 0.5);
+    EXPECT_FALSE(AgentAnchors::anchor(s.stage, "nova"));
+    EXPECT_FALSE(AgentAnchors::anchor(s.stage, "6F1C2B9E-0000-4000-8000-000000000001"));
+}
+
+TEST(AgentAnchors, TheNearestResidentTiesToTheEarlierOneAndReachesLessThan120Points) {
+    AgentStage s;
+    const StageWindowFrame frame = *s.frame;
+    const auto nearest = [&](double localX, double y = 150) {
+        const auto hit = AgentAnchors::nearestResident(s.stage, frame, frame.minX + localX, y);
+        return hit ? std::string(*hit) : std::string("outside");
+    };
+    // Exactly between two neighbouring anchors: the one earlier in the table wins.
+    std::vector<std::pair<double, std::string_view>> byX;
+    for (const auto name : AgentAnchors::residents) byX.emplace_back(s.anchor(name).x, name);
+    std::sort(byX.begin(), byX.end());
+    for (std::size_t i = 0; i + 1 < byX.size(); ++i) {
+        const auto [leftX, left] = byX[i];
+        const auto [rightX, right] = byX[i + 1];
+        if (rightX - leftX >= 240) continue;  // the midpoint is out of reach of both
+        const auto order = [](std::string_view n) {
+            return std::find(AgentAnchors::residents.begin(), AgentAnchors::residents.end(), n) - AgentAnchors::residents.begin();
+        };
+        EXPECT_EQ(nearest((leftX + rightX) / 2), order(left) < order(right) ? left : right) << left << "/" << right;
+    }
+    // The leftmost resident: reached from just under 120 points away, not from 120.
+    const auto [leftmostX, leftmost] = byX.front();
+    EXPECT_EQ(nearest(leftmostX - 119.9), leftmost);
+    EXPECT_EQ(nearest(leftmostX - 120), "outside");
+    // Above or below the window (its edges belong to it): outside.
+    EXPECT_EQ(nearest(leftmostX, frame.minY), leftmost);
+    EXPECT_EQ(nearest(leftmostX, frame.maxY), leftmost);
+    EXPECT_EQ(nearest(leftmostX, frame.minY - 1), "outside");
+    EXPECT_EQ(nearest(leftmostX, frame.maxY + 1), "outside");
+}
+
+TEST(AgentStageLink, TheSpotlightIsHandedOverOnlyWhenTheResidentUnderThePointerChanges) {
+    AgentStage s;
+    s.pointAt(-500);  // far from everyone
+    for (int i = 0; i < 5; ++i) s.frameStep();
+    EXPECT_TRUE(s.link.hovers.empty()) << "a pointer resting away from the fleas says nothing";
+    EXPECT_GE(s.link.energy, 0) << "the energy goes over every frame";
+
+    s.pointAt(s.anchor("Nova").x);
+    for (int i = 0; i < 5; ++i) s.frameStep();
+    s.pointAt(s.anchor("Rex").x);
+    for (int i = 0; i < 5; ++i) s.frameStep();
+    s.pointAt(-500);
+    for (int i = 0; i < 5; ++i) s.frameStep();
+    EXPECT_EQ(s.link.hovers,
+              (std::vector<std::optional<std::string>>{"Nova", "Rex", std::nullopt}));
+
+    // Out of any window, the pointer reaches no flea and nothing is said.
+    const auto shown = s.frame;
+    s.frame.reset();
+    s.pointer = {.x = 100 + s.anchor("Dot").x, .y = 150, .screenHeight = 1000};
+    for (int i = 0; i < 3; ++i) s.frameStep();
+    EXPECT_EQ(s.link.hovers.size(), 3u);
+    // A window hidden while the pointer is on a flea leaves it: said once.
+    s.frame = shown;
+    s.frameStep();
+    s.frame.reset();
+    for (int i = 0; i < 3; ++i) s.frameStep();
+    EXPECT_EQ(s.link.hovers,
+              (std::vector<std::optional<std::string>>{"Nova", "Rex", std::nullopt, "Dot", std::nullopt}));
+    EXPECT_EQ(s.link.interactions, 0) << "hovering is no interaction";
+}
+
+TEST(AgentStageLink, AClickNearAResidentIsAPlayerActionAndShiftOverrides) {
+    AgentStage s;
+    s.pointAt(s.anchor("Dot").x + 10);
+    s.stage.routeClickThroughAgent(false);
+    s.stage.routeClickThroughAgent(true);
+    EXPECT_EQ(s.link.interactions, 2);
+    EXPECT_EQ(s.link.playerActions, (std::vector<std::tuple<std::string, std::string, bool>>{
+                                        {"Dot", "tap", false}, {"Dot", "tap", true}}));
+
+    s.pointAt(-500);
+    s.stage.routeClickThroughAgent(false);
+    s.frame.reset();
+    s.pointAt(s.anchor("Dot").x);
+    s.stage.routeClickThroughAgent(false);
+    EXPECT_EQ(s.link.interactions, 2) << "away from the fleas, or in no window, a click is nobody's";
+    EXPECT_EQ(s.link.playerActions.size(), 2u);
+}
+
+TEST(AgentOverlaysDraw, AThoughtBubbleShowsUntilFourSecondsAndCutsLongLines) {
+    AgentStage s;
+    const QImage none = s.overlaysOnly();
+    const int row = static_cast<int>(s.anchor("Nova").y);
+    const Date said = s.clock.now();
+    s.link.lines["Nova"] = {"Hup!", said};
+    s.clock.set(said + 3.9);
+    const QImage shown = s.overlaysOnly();
+    const auto [left, right] = changedColumns(none, shown, row);
+    ASSERT_GE(left, 0) << "a line said 3.9 s ago shows";
+    EXPECT_NEAR((left + right) / 2.0, s.anchor("Nova").x, 2) << "centred on its anchor";
+    s.clock.set(said + 4);
+    EXPECT_EQ(s.overlaysOnly(), none) << "a line said 4 s ago does not";
+
+    s.clock.set(said);
+    const auto bubble = [&](const std::string& text) {
+        s.link.lines["Nova"] = {text, said};
+        return s.overlaysOnly();
+    };
+    const QImage cut = bubble(std::string(34, 'a') + "…");
+    EXPECT_EQ(bubble(std::string(40, 'a')), cut);
+    EXPECT_EQ(bubble(std::string(37, 'a')), cut);
+    const QImage whole = bubble(std::string(36, 'a'));
+    EXPECT_NE(whole, cut) << "36 characters are drawn whole";
+    keep(whole, "agent-bubble");
+
+    // The preference switches bubbles off; never written, they are on.
+    s.prefs->set(AgentOverlays::showThoughtsKey, PrefValue(false));
+    EXPECT_EQ(bubble("Hup!"), none);
+    s.prefs->set(AgentOverlays::showThoughtsKey, PrefValue(true));
+    EXPECT_NE(bubble("Hup!"), none);
+    s.link.lines.clear();
+    s.link.lines["6F1C2B9E-0000-4000-8000-000000000001"] = {"custom", said};
+    EXPECT_EQ(s.overlaysOnly(), none) << "custom fleas get no bubble";
+}
+
+TEST(AgentOverlaysDraw, MoodBarsRiseFromTheBottomToTheirLevels) {
+    AgentStage s;
+    s.link.moods["Pip"] = AgentMood{.confidence = 1, .nerves = 0.5, .joy = 0, .pride = 0.25};
+    const QImage image = s.overlaysOnly();
+    const AgentAnchor a = s.anchor("Pip");
+    const double u = a.x - 22, v = a.y + 24;
+    const auto at = [&](int bar, double fromBottom) { return pixel(image, u + 12 * bar + 3, v + 16 - fromBottom); };
+    const Rgba confidence{0.4, 0.85, 0.95, 0.85}, pride{0.96, 0.78, 0.2, 0.85}, nerves{0.95, 0.32, 0.36, 0.85};
+    const Rgba track{1, 1, 1, 0.1};
+    EXPECT_TRUE(near(at(0, 0.5), confidence, 8));
+    EXPECT_TRUE(near(at(0, 15.5), confidence, 8)) << "confidence 1 fills the bar";
+    EXPECT_TRUE(near(at(1, 0.5), track, 8)) << "joy 0 leaves the track empty";
+    EXPECT_TRUE(near(at(2, 3.5), pride, 8));
+    EXPECT_TRUE(near(at(2, 4.5), track, 8)) << "pride 0.25 is 4 points high";
+    EXPECT_TRUE(near(at(3, 7.5), nerves, 8));
+    EXPECT_TRUE(near(at(3, 8.5), track, 8)) << "nerves 0.5 is 8 points high";
+    EXPECT_EQ(pixel(image, u + 3, v - 2).alpha(), 0) << "nothing above the bars";
+
+    s.prefs->set(AgentOverlays::showMoodBarsKey, PrefValue(false));
+    EXPECT_EQ(pixel(s.overlaysOnly(), u + 3, v + 8).alpha(), 0);
+}
+
+TEST(AgentOverlaysDraw, InitiativeMarksAndRefusalPillsForResidentsOnly) {
+    AgentStage s;
+    const QImage none = s.overlaysOnly();
+    s.link.actions["nova"] = "attempt_bit";  // not a resident
+    s.link.actions["6F1C2B9E-0000-4000-8000-000000000001"] = "perform_signature";
+    s.link.actions["Rex"] = "sit";  // no initiative
+    EXPECT_EQ(s.overlaysOnly(), none);
+
+    s.link.actions["Zing"] = "pre_action_ritual";
+    const QImage marked = s.overlaysOnly();
+    const AgentAnchor z = s.anchor("Zing");
+    bool inked = false;
+    for (int dx = 0; dx < 16; ++dx) {
+        for (int dy = 0; dy < 16; ++dy) inked = inked || pixel(marked, z.x - 60 + dx, z.y - 8 + dy).alpha() > 0;
+    }
+    EXPECT_TRUE(inked) << "a sparkle left of the anchor";
+
+    s.link.actions.clear();
+    s.link.flickers.insert("Blaze");
+    const QImage pill = s.overlaysOnly();
+    const AgentAnchor b = s.anchor("Blaze");
+    const QColor inside = pixel(pill, b.x + 60 + 3, b.y);
+    EXPECT_GT(inside.alpha(), 100);
+    EXPECT_GT(inside.red(), inside.blue()) << "the pink pill";
+    EXPECT_EQ(pixel(pill, b.x + 58, b.y).alpha(), 0) << "it starts 60 points right of the anchor";
+}
+
+TEST(AgentOverlaysDraw, TheSparkleStormGrowsFrom24To60Sparkles) {
+    AgentStage s;
+    SystemRandomSource field{11};
+    StageRenderer renderer(&field);
+    const auto sparkles = [&](double energy) {
+        EllipseCounter device;
+        QPainter painter(&device);
+        renderer.drawEnergySparkleStorm(painter, s.stage, energy);
+        painter.end();
+        return device.ellipses;
+    };
+    EXPECT_EQ(sparkles(1.0), 60);
+    EXPECT_EQ(sparkles(0.7501), 24);
+    EXPECT_EQ(sparkles(0.85), static_cast<int>((0.4 * 0.6 + 0.4) * 60));
+
+    // In the frame: none at 0.75, all 60 at 1.
+    const auto inFrame = [&](double smooth) {
+        s.stage.energy.smooth = smooth;
+        EllipseCounter withStorm;
+        QPainter painter(&withStorm);
+        renderer.draw(painter, s.stage);
+        painter.end();
+        return withStorm.ellipses;
+    };
+    EXPECT_EQ(inFrame(100) - inFrame(75), 60);
+}
+
+TEST(AgentOverlaysDraw, FrameToLookAt) {
+    AgentStage s;
+    const Date now = s.clock.now();
+    s.link.lines["Nova"] = {"The rope hums under me tonight, and I hum back at it.", now};
+    s.link.lines["Fizz"] = {"Three pins, four pins!", now};
+    s.link.actions["Rex"] = "perform_signature";
+    s.link.flickers.insert("Dot");
+    for (const auto name : AgentAnchors::residents) {
+        s.link.moods[std::string(name)] = AgentMood{.confidence = 0.8, .nerves = 0.3, .joy = 0.6, .pride = 0.45};
+    }
+    s.stage.energy.value = s.stage.energy.smooth = 100;
+    SystemRandomSource colours{11};
+    StageRenderer renderer(&colours);
+    const auto frame = [&] {
+        QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.draw(painter, s.stage);
+        painter.end();
+        return image;
+    };
+    const QImage plain = frame();
+    renderer.setAgentOverlays(&s.overlays);
+    const QImage image = frame();
+    keep(image, "agent-overlays");
+    keep(image.scaled(2000, 300), "agent-overlays-zoom");
+    EXPECT_NE(changedColumns(plain, image, static_cast<int>(s.anchor("Nova").y)).first, -1) << "drawn after the acts";
+}
+
+}  // namespace
+}  // namespace tinkertent
