@@ -80,6 +80,18 @@ void drawFlea(QPainter& painter, double x, double y, double facing, double phase
     }
 }
 
+FleaBodyColors customFleaColors(const CustomFlea& flea, const ProgressionSpec* spec) {
+    FleaBodyColors colors{kDefaultBody, kDefaultHead};
+    if (spec == nullptr) return colors;
+    const auto count = static_cast<std::int64_t>(spec->bodyPalette.size());
+    if (flea.bodyColorIndex >= 0 && flea.bodyColorIndex < count) {
+        const auto& entry = spec->bodyPalette[static_cast<std::size_t>(flea.bodyColorIndex)];
+        colors.body = paletteColour(entry.bodyRGB, kDefaultBody);
+        colors.head = paletteColour(entry.headRGB, kDefaultHead);
+    }
+    return colors;
+}
+
 void drawActFlea(QPainter& painter, const ActPerformers& performers, std::string_view act, double x, double y,
                  double facing, double phase, double scale, bool hat) {
     const CustomFlea* flea = nullptr;
@@ -94,16 +106,7 @@ void drawActFlea(QPainter& painter, const ActPerformers& performers, std::string
     }
 
     const FleaEffectFlags effects = resolveEffects(*flea, performers.progression);
-    Rgba body = kDefaultBody;
-    Rgba head = kDefaultHead;
-    if (const ProgressionSpec* spec = performers.progression) {
-        const auto count = static_cast<std::int64_t>(spec->bodyPalette.size());
-        if (flea->bodyColorIndex >= 0 && flea->bodyColorIndex < count) {
-            const auto& entry = spec->bodyPalette[static_cast<std::size_t>(flea->bodyColorIndex)];
-            body = paletteColour(entry.bodyRGB, kDefaultBody);
-            head = paletteColour(entry.headRGB, kDefaultHead);
-        }
-    }
+    auto [body, head] = customFleaColors(*flea, performers.progression);
     if (effects.tint) {
         body = *effects.tint;
         head = effects.tint->withAlpha(0.82);

@@ -34,6 +34,17 @@ struct ActPerformers {
     const FleaArtSpec* art = nullptr;
 };
 
+// A custom flea's own colours: the entry at its `bodyColorIndex` in the progression's palette,
+// the first three numbers of `bodyRGB` and of `headRGB`, opaque. An index outside the palette (or
+// no progression) gives Colors::flea and Colors::fleaLight; a list of fewer than three numbers
+// leaves that colour at its default.
+struct FleaBodyColors {
+    Rgba body = Colors::flea;
+    Rgba head = Colors::fleaLight;
+    bool operator==(const FleaBodyColors&) const = default;
+};
+FleaBodyColors customFleaColors(const CustomFlea& flea, const ProgressionSpec* spec);
+
 // The figure in the given colours (Colors::flea and Colors::fleaLight when absent). `hat` adds the
 // built-in top hat; a custom hat other than none is drawn from `art` over it (nothing when `art`
 // is absent or has no drawing for it).
