@@ -25,12 +25,32 @@ constexpr std::array<std::string_view, 13> kStop4{"were", "been", "have", "does"
                                                   "this", "that", "your", "them", "what", "whom"};
 constexpr std::array<std::string_view, 5> kStop5{"being", "these", "those", "their", "which"};
 
+// A word of at most eight bytes as one number (its bytes in order, zero after its end), so that
+// the stop-word test compares numbers, not texts.
+constexpr std::uint64_t packed(std::string_view word) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < word.size() && i < 8; ++i) v |= std::uint64_t(static_cast<unsigned char>(word[i])) << (8 * i);
+    return v;
+}
+
 template <std::size_t N>
-bool among(const std::array<std::string_view, N>& words, std::string_view token) {
-    for (const auto w : words) {
-        if (w[0] == token[0] && w == token) return true;
-    }
-    return false;
+constexpr std::array<std::uint64_t, N> packedAll(const std::array<std::string_view, N>& words) {
+    std::array<std::uint64_t, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = packed(words[i]);
+    return out;
+}
+
+constexpr auto kPacked1 = packedAll(kStop1);
+constexpr auto kPacked2 = packedAll(kStop2);
+constexpr auto kPacked3 = packedAll(kStop3);
+constexpr auto kPacked4 = packedAll(kStop4);
+constexpr auto kPacked5 = packedAll(kStop5);
+
+template <std::size_t N>
+bool among(const std::array<std::uint64_t, N>& words, std::uint64_t token) {
+    bool found = false;
+    for (const auto w : words) found |= w == token;
+    return found;
 }
 
 constexpr std::array<bool, 128> kAsciiWord = [] {
@@ -49,7 +69,16 @@ bool longEnough(std::string_view token, bool ascii) {
     return text::characterCount(token) >= 2;
 }
 
-// Calls `emit` with every kept token of an already lower-cased text, in order.
+// FNV-1a, the hash the interner files tokens by; the scan below computes it on the way.
+constexpr std::uint64_t kFnvBasis = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t fnvStep(std::uint64_t h, unsigned char c) { return (h ^ c) * 0x100000001b3ULL; }
+inline std::uint64_t fnv(std::string_view s) {
+    std::uint64_t h = kFnvBasis;
+    for (const char c : s) h = fnvStep(h, static_cast<unsigned char>(c));
+    return h;
+}
+
+// Calls `emit(token, hash)` with every kept token of an already lower-cased text, in order.
 template <class F>
 void forEachToken(std::string_view lowered, F&& emit) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(lowered.data());
@@ -57,26 +86,35 @@ void forEachToken(std::string_view lowered, F&& emit) {
     std::int32_t i = 0;
     std::int32_t start = -1;
     bool ascii = true;
+    std::uint64_t hash = kFnvBasis;
     const auto close = [&](std::int32_t end) {
         if (start < 0) return;
         const std::string_view token = lowered.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-        if (longEnough(token, ascii) && !isStopword(token)) emit(token);
+        if (longEnough(token, ascii) && !isStopword(token)) emit(token, ascii ? hash : fnv(token));
         start = -1;
     };
     while (i < length) {
-        const std::int32_t at = i;
-        UChar32 c = bytes[i];
-        if (c < 0x80) {
-            ++i;
-        } else {
-            U8_NEXT(bytes, i, length, c);  // an ill-formed sequence reads as a negative value: a separator
-        }
-        if (c >= 0 && isWordScalar(c)) {
-            if (start < 0) {
-                start = at;
-                ascii = true;
+        const std::uint8_t b = bytes[i];
+        if (b < 0x80) {  // the common case: plain letters, digits, spaces and punctuation
+            if (kAsciiWord[b]) {
+                if (start < 0) {
+                    start = i;
+                    ascii = true;
+                    hash = kFnvBasis;
+                }
+                hash = fnvStep(hash, b);
+            } else {
+                close(i);
             }
-            if (c >= 0x80) ascii = false;
+            ++i;
+            continue;
+        }
+        const std::int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);  // an ill-formed sequence reads as a negative value: a separator
+        if (c >= 0 && isWordScalar(c)) {
+            if (start < 0) start = at;
+            ascii = false;
         } else {
             close(at);
         }
@@ -93,30 +131,33 @@ double termWeight(double idf, double tf, double dl, double avg, double k1, doubl
 // The lines as token ids, for ranking and deduplicating many lines quickly: one flat list of
 // ids, document d being tokens[starts[d] .. starts[d + 1]). Ids are handed out in order of first
 // appearance; the views point into `lowered`, complete before any is taken.
-// Token texts to small ids: open addressing over a power-of-two table, FNV-1a hashes.
+// Token texts to small ids: open addressing over a power-of-two table, by the tokens' FNV-1a
+// hashes; tokens of up to eight bytes (most words) compare as numbers.
 class Interner {
 public:
     // The id of the text, a new one (the count so far) when it is new; `added` says which.
-    int intern(std::string_view token, bool& added) {
+    int intern(std::string_view token, std::uint64_t tokenHash, bool& added) {
         if (2 * (count_ + 1) > slots_.size()) grow();
-        std::size_t i = hash(token) & (slots_.size() - 1);
+        const std::uint64_t key = keyOf(token);
+        std::size_t i = mix(tokenHash) & (slots_.size() - 1);
         while (slots_[i].id >= 0) {
-            if (slots_[i].text == token) {
+            if (same(slots_[i], token, key)) {
                 added = false;
                 return slots_[i].id;
             }
             i = (i + 1) & (slots_.size() - 1);
         }
-        slots_[i] = {token, static_cast<int>(count_)};
+        slots_[i] = {token, key, tokenHash, static_cast<int>(count_)};
         added = true;
         return static_cast<int>(count_++);
     }
     // The id, or -1.
-    int find(std::string_view token) const {
+    int find(std::string_view token, std::uint64_t tokenHash) const {
         if (slots_.empty()) return -1;
-        std::size_t i = hash(token) & (slots_.size() - 1);
+        const std::uint64_t key = keyOf(token);
+        std::size_t i = mix(tokenHash) & (slots_.size() - 1);
         while (slots_[i].id >= 0) {
-            if (slots_[i].text == token) return slots_[i].id;
+            if (same(slots_[i], token, key)) return slots_[i].id;
             i = (i + 1) & (slots_.size() - 1);
         }
         return -1;
@@ -125,19 +166,22 @@ public:
 private:
     struct Slot {
         std::string_view text;
+        std::uint64_t key = 0;  // the packed bytes of a text of up to eight bytes
+        std::uint64_t hash = 0;
         int id = -1;
     };
-    static std::size_t hash(std::string_view s) {
-        std::uint64_t h = 0xcbf29ce484222325ULL;
-        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+    static std::uint64_t keyOf(std::string_view token) { return token.size() <= 8 ? packed(token) : 0; }
+    static bool same(const Slot& slot, std::string_view token, std::uint64_t key) {
+        if (slot.text.size() != token.size()) return false;
+        return token.size() <= 8 ? slot.key == key : slot.text == token;
     }
+    static std::size_t mix(std::uint64_t h) { return static_cast<std::size_t>(h ^ (h >> 29)); }
     void grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{});
         for (const auto& slot : old) {
             if (slot.id < 0) continue;
-            std::size_t i = hash(slot.text) & (slots_.size() - 1);
+            std::size_t i = mix(slot.hash) & (slots_.size() - 1);
             while (slots_[i].id >= 0) i = (i + 1) & (slots_.size() - 1);
             slots_[i] = slot;
         }
@@ -181,9 +225,9 @@ struct Corpus {
         const std::string_view all(lowered);
         for (std::size_t doc = 0; doc < lines.size(); ++doc) {
             starts.push_back(tokens.size());
-            forEachToken(all.substr(begin, ends[doc] - begin), [&](std::string_view token) {
+            forEachToken(all.substr(begin, ends[doc] - begin), [&](std::string_view token, std::uint64_t hash) {
                 bool added = false;
-                const int id = ids.intern(token, added);
+                const int id = ids.intern(token, hash, added);
                 if (added) {
                     documentFrequency.push_back(0);
                     lastSeenIn.push_back(-1);
@@ -200,9 +244,13 @@ struct Corpus {
     }
 };
 
-// Which of the documents (in the order given) survive, by the Jaccard rule. Candidates are found
-// through the rarest tokens of each set: two sets with a similarity of 0.8 or more always share a
-// token among the first |S| - ceil(0.8 |S|) + 1 of each, rarest first.
+// Which of the documents (in the order given) survive, by the Jaccard rule. A similarity of 0.8 or
+// more needs 9 shared >= 4 (|A| + |B|). Candidates are found through the rarest tokens of each set
+// (two such sets always share a token among the first |S| - ceil(0.8 |S|) + 1 of each, rarest
+// first); a candidate met through a token at positions p and q can share at most
+// 1 + min(|A| - p - 1, |B| - q - 1) tokens when that token is the first they share, and a set met
+// again through a later token has been judged already, so that bound rules most of them out
+// before their tokens are read.
 std::vector<bool> survivors(const Corpus& corpus, const std::vector<std::size_t>& order) {
     // Each token as its place in the order rarest first, so sets sort by plain numbers.
     const auto& df = corpus.documentFrequency;
@@ -216,12 +264,16 @@ std::vector<bool> survivors(const Corpus& corpus, const std::vector<std::size_t>
     std::vector<int> rarity(df.size());
     for (std::size_t r = 0; r < byRarity.size(); ++r) rarity[static_cast<std::size_t>(byRarity[r])] = static_cast<int>(r);
 
+    struct Posting {
+        int set;        // index of the kept set
+        int position;   // of the token in that set
+        int size;       // of that set
+    };
     std::vector<bool> kept(order.size(), false);
     std::vector<int> keptTokens;  // the kept sets one after another, set k from keptStarts[k]
     std::vector<std::size_t> keptStarts{0};
     keptTokens.reserve(corpus.tokens.size());
-    std::vector<std::vector<int>> postings(df.size());  // rarity -> kept sets that have it in their prefix
-    std::vector<std::size_t> seenBy;                    // by kept set: the probe that last saw it
+    std::vector<std::vector<Posting>> postings(df.size());  // rarity -> kept sets with it in their prefix
     std::vector<int> set;
     const auto prefixLength = [](std::size_t size) { return size - (4 * size + 4) / 5 + 1; };
     for (std::size_t n = 0; n < order.size(); ++n) {
@@ -229,42 +281,34 @@ std::vector<bool> survivors(const Corpus& corpus, const std::vector<std::size_t>
         for (const int id : corpus.document(order[n])) set.push_back(rarity[static_cast<std::size_t>(id)]);
         std::sort(set.begin(), set.end());
         set.erase(std::unique(set.begin(), set.end()), set.end());
+        const int a = static_cast<int>(set.size());
         bool duplicate = false;
-        if (!set.empty()) {
-            const std::size_t prefix = prefixLength(set.size());
-            for (std::size_t p = 0; p < prefix && !duplicate; ++p) {
-                for (const int k : postings[static_cast<std::size_t>(set[p])]) {
-                    auto& seen = seenBy[static_cast<std::size_t>(k)];
-                    if (seen == n + 1) continue;
-                    seen = n + 1;
-                    const std::span<const int> other(keptTokens.data() + keptStarts[static_cast<std::size_t>(k)],
-                                                     keptStarts[static_cast<std::size_t>(k) + 1] - keptStarts[static_cast<std::size_t>(k)]);
-                    // Sizes too far apart can never reach the threshold.
-                    const std::size_t small = std::min(set.size(), other.size());
-                    const std::size_t large = std::max(set.size(), other.size());
-                    if (5 * small < 4 * large) continue;
-                    // shared / (|A| + |B| - shared) >= 4/5 needs 9 shared >= 4 (|A| + |B|); the walk
-                    // stops as soon as what is left cannot get there.
-                    const std::size_t needed = 4 * (set.size() + other.size());
-                    std::size_t shared = 0;
-                    const int* const aEnd = set.data() + set.size();
-                    const int* const bEnd = other.data() + other.size();
-                    for (const int *a = set.data(), *b = other.data(); a != aEnd && b != bEnd;) {
-                        const auto left = static_cast<std::size_t>(std::min(aEnd - a, bEnd - b));
-                        if (9 * (shared + left) < needed) break;
-                        if (*a == *b) {
+        if (a > 0) {
+            const int prefix = static_cast<int>(prefixLength(set.size()));
+            for (int p = 0; p < prefix && !duplicate; ++p) {
+                for (const Posting& c : postings[static_cast<std::size_t>(set[static_cast<std::size_t>(p)])]) {
+                    const int b = c.size;
+                    if (5 * std::min(a, b) < 4 * std::max(a, b)) continue;  // sizes too far apart
+                    const int needed = 4 * (a + b);
+                    if (9 * (1 + std::min(a - p - 1, b - c.position - 1)) < needed) continue;
+                    // Count the shared tokens; stop as soon as what is left cannot get there.
+                    const int* const aEnd = set.data() + a;
+                    const int* const bEnd = keptTokens.data() + keptStarts[static_cast<std::size_t>(c.set) + 1];
+                    int shared = 0;
+                    for (const int *x = set.data(), *y = keptTokens.data() + keptStarts[static_cast<std::size_t>(c.set)];
+                         x != aEnd && y != bEnd;) {
+                        if (9 * (shared + static_cast<int>(std::min(aEnd - x, bEnd - y))) < needed) break;
+                        if (*x == *y) {
                             ++shared;
-                            ++a;
-                            ++b;
-                        } else if (*a < *b) {
-                            ++a;
+                            ++x;
+                            ++y;
+                        } else if (*x < *y) {
+                            ++x;
                         } else {
-                            ++b;
+                            ++y;
                         }
                     }
-                    const std::size_t united = set.size() + other.size() - shared;
-                    // shared / united >= 0.8, in whole numbers
-                    if (5 * shared >= 4 * united) {
+                    if (9 * shared >= needed) {
                         duplicate = true;
                         break;
                     }
@@ -274,11 +318,10 @@ std::vector<bool> survivors(const Corpus& corpus, const std::vector<std::size_t>
         if (duplicate) continue;
         kept[n] = true;
         const int index = static_cast<int>(keptStarts.size() - 1);
-        const std::size_t prefix = set.empty() ? 0 : prefixLength(set.size());
-        for (std::size_t p = 0; p < prefix; ++p) postings[static_cast<std::size_t>(set[p])].push_back(index);
+        const int prefix = a == 0 ? 0 : static_cast<int>(prefixLength(set.size()));
+        for (int p = 0; p < prefix; ++p) postings[static_cast<std::size_t>(set[static_cast<std::size_t>(p)])].push_back({index, p, a});
         keptTokens.insert(keptTokens.end(), set.begin(), set.end());
         keptStarts.push_back(keptTokens.size());
-        seenBy.push_back(0);
     }
     return kept;
 }
@@ -286,6 +329,7 @@ std::vector<bool> survivors(const Corpus& corpus, const std::vector<std::size_t>
 std::vector<std::string> pick(const std::vector<std::string>& lines, const std::vector<std::size_t>& order,
                               const std::vector<bool>& kept) {
     std::vector<std::string> out;
+    out.reserve(order.size());
     for (std::size_t n = 0; n < order.size(); ++n) {
         if (kept[n]) out.push_back(lines[order[n]]);
     }
@@ -295,20 +339,21 @@ std::vector<std::string> pick(const std::vector<std::string>& lines, const std::
 }  // namespace
 
 bool isStopword(std::string_view token) {
+    if (token.empty() || token.size() > 5) return false;
+    const std::uint64_t v = packed(token);
     switch (token.size()) {
-        case 1: return among(kStop1, token);
-        case 2: return among(kStop2, token);
-        case 3: return among(kStop3, token);
-        case 4: return among(kStop4, token);
-        case 5: return among(kStop5, token);
-        default: return false;
+        case 1: return among(kPacked1, v);
+        case 2: return among(kPacked2, v);
+        case 3: return among(kPacked3, v);
+        case 4: return among(kPacked4, v);
+        default: return among(kPacked5, v);
     }
 }
 
 std::vector<std::string> tokenize(std::string_view text) {
     std::vector<std::string> out;
     const std::string lowered = text::lowercased(text);
-    forEachToken(lowered, [&](std::string_view token) { out.emplace_back(token); });
+    forEachToken(lowered, [&](std::string_view token, std::uint64_t) { out.emplace_back(token); });
     return out;
 }
 
@@ -338,8 +383,8 @@ std::vector<std::string> rank(const std::vector<std::string>& memories, std::str
     };
     std::vector<Term> terms;
     const std::string loweredQuery = text::lowercased(trimmed);
-    forEachToken(loweredQuery, [&](std::string_view token) {
-        const int id = corpus.ids.find(token);
+    forEachToken(loweredQuery, [&](std::string_view token, std::uint64_t hash) {
+        const int id = corpus.ids.find(token, hash);
         if (id < 0) return;
         const double df = corpus.documentFrequency[static_cast<std::size_t>(id)];
         terms.push_back({id, inverseDocumentFrequency(totalDocs, df)});

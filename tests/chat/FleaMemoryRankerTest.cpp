@@ -78,7 +78,8 @@ TEST(FleaMemoryRanker, RankingWeighsRelevanceAgainstPosition) {
 }
 
 TEST(FleaMemoryRanker, RankingAgreesWithTheIndexOnRandomCorpora) {
-    const Lines words{"ring", "rope", "crowd", "gasp", "peas", "cannon", "tent", "wobble", "bow", "the", "a", "juggle"};
+    const Lines words{"ring", "rope", "crowd", "gasp", "peas", "cannon", "tent", "wobble", "bow", "the", "a", "juggle",
+                      "\u00E9t\u00E9", "\u00DCBER", "na\u00EFve", "Ring", "ropes-end", "e\u0301"};
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
         Lines memories(random() % 12);
