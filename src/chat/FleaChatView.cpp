@@ -75,9 +75,7 @@ public:
         label_->setText(text);
     }
     void setText(const QString& text) {
-        if (label_->text() == text) return;
-        label_->setText(text);
-        if (parentWidget() != nullptr) parentWidget()->updateGeometry();
+        if (label_->text() != text) label_->setText(text);
     }
     QString text() const { return label_->text(); }
     // The width of the text on unbroken lines, with the padding.
@@ -122,6 +120,14 @@ public:
         if (parent != nullptr) height_ = heightAt(parent->width() - 28);
     }
     Bubble* bubble() const { return bubble_; }
+    // New text for a live bubble: its width and height follow at once.
+    void setText(const QString& text) {
+        if (bubble_->text() == text) return;
+        bubble_->setText(text);
+        height_ = heightAt(width());
+        updateGeometry();
+        placeBubble();
+    }
 
     QSize sizeHint() const override { return {bubble_->idealWidth() + spare, height_}; }
     QSize minimumSizeHint() const override { return {spare + 2 * Bubble::padding + 8, height_}; }
@@ -129,12 +135,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const int w = bubbleWidth(width());
-        if (const int h = bubble_->heightForWidth(w); h != height_) {
+        if (const int h = heightAt(width()); h != height_) {
             height_ = h;
             updateGeometry();
         }
-        bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, std::max(height(), height_));
+        placeBubble();
     }
 
 private:
@@ -142,6 +147,10 @@ private:
         return std::max(2 * Bubble::padding + 8, std::min(bubble_->idealWidth(), rowWidth - spare));
     }
     int heightAt(int rowWidth) const { return bubble_->heightForWidth(bubbleWidth(rowWidth)); }
+    void placeBubble() {
+        const int w = bubbleWidth(width());
+        bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, std::max(height(), height_));
+    }
 
     FleaChatTurn::Role role_;
     Bubble* bubble_;
@@ -315,20 +324,25 @@ void FleaChatView::showEvent(QShowEvent* event) {
 void FleaChatView::sync() {
     auto* content = scroll_->widget();
     const auto& turns = model_->turns();
-    // The transcript only grows while the view lives: add the rows of the new turns, before the
-    // live item and the closing stretch.
-    if (partialRow_ != nullptr) {
+    // The live item: the growing bubble keeps its place and takes each new text; any other
+    // change (the thinking line gives way, the reply arrives) replaces or removes it.
+    const bool liveBubble = model_->isSending() && !model_->partialReply().empty() && rows_.size() == turns.size();
+    if (auto* live = dynamic_cast<BubbleRow*>(partialRow_); live != nullptr && liveBubble) {
+        live->setText(QString::fromStdString(model_->partialReply()));
+    } else if (partialRow_ != nullptr) {
         transcriptLayout_->removeWidget(partialRow_);
         delete partialRow_;
         partialRow_ = nullptr;
     }
+    // The transcript only grows while the view lives: add the rows of the new turns, before the
+    // live item and the closing stretch.
     while (rows_.size() < turns.size()) {
         const auto& turn = turns[rows_.size()];
         auto* row = new BubbleRow(QString::fromStdString(turn.body), turn.role, content);
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), row);
         rows_.push_back(row);
     }
-    if (model_->isSending()) {
+    if (model_->isSending() && partialRow_ == nullptr) {
         if (model_->partialReply().empty()) {
             auto* thinking = plainLabel(model_->thinkingText(), content, 0.85, false, kSecondary);
             thinking->setContentsMargins(8, 0, 8, 0);

@@ -76,6 +76,14 @@ TEST_F(ChatViewTest, AMessageShowsThinkingThenTheLiveTextThenOnlyTheFinalReply) 
     replies.partial("Yes. A small");
     ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().back() == "Yes. A small"; }));
     EXPECT_EQ(qobject_cast<QLabel*>(partial()), nullptr);  // a bubble now, not the thinking line
+    // The same bubble grows as the text does.
+    QWidget* live = partial();
+    ASSERT_TRUE(waitUntil([&] { return live->height() > 0; }));
+    const int oneLine = live->height();
+    replies.partial("Yes. A small wave of breath, then the moment passed, and the rope hummed under my feet "
+                    "like a cello string while the whole tent held its breath.");
+    ASSERT_TRUE(waitUntil([&] { return live->height() > oneLine + 10; }));
+    EXPECT_EQ(partial(), live);
 
     replies.answer = "Yes. A small wave of breath, then the moment passed.";
     ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
