@@ -59,11 +59,13 @@ std::string_view replacementLine(std::string_view voiceStyle) {
 }
 
 bool mentionsCrisis(std::string_view text) {
-    const std::string lower = text::lowercased(text);
-    for (const auto keyword : crisisKeywords) {
-        if (lower.find(keyword) != std::string::npos) return true;
-    }
-    return false;
+    const auto contains = [](const std::string& haystack) {
+        for (const auto keyword : crisisKeywords) {
+            if (haystack.find(keyword) != std::string::npos) return true;
+        }
+        return false;
+    };
+    return contains(text::lowercased(text)) || contains(text::lookalikeFolded(text));
 }
 
 std::string crisisFooter(const SettingSources& sources) {
