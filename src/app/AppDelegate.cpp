@@ -24,6 +24,8 @@
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
+#include "chat/TinkertentChatPanel.h"
+#include "colony/ColonyWindow.h"
 #include "flea/CustomFleaStore.h"
 #include "panels/TinkertentExports.h"
 #include "troupe/surfaces/TroupeSurfaces.h"
@@ -77,6 +79,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     connectProcessInput();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
+    Colony::registerActions();
+    // The detail pane's chat button opens the chat panel (the agent host's memories are not
+    // plugged in yet: the chat answers from the flea and the transcript alone).
+    Colony::setChatOpener([](const CustomFlea& flea, const ProgressionSpec& spec) { TinkertentChatPanel::shared().show(flea, spec); });
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "flea/paint/FleaEffects.h"
+#include "colony/FleaPreviewWidget.h"
 #include "flea/paint/PaintColor.h"
 
 namespace tinkertent {
@@ -157,37 +157,6 @@ private:
     int height_ = 0;
 };
 
-// The flea drawn still in its colours, hat and effects, clipped to a rounded rectangle: what the
-// header shows when no animated preview is plugged in.
-class StillPreview final : public QWidget {
-public:
-    StillPreview(const FleaChatViewModel& model, QWidget* parent)
-        : QWidget(parent),
-          colors_(model.previewColors()),
-          effects_(resolveEffects(model.flea(), &model.spec())),
-          hat_(effects_.overrideHat ? effects_.overrideHat : fleaHatKind(model.flea().hatKind)) {
-        setFixedSize(88, 64);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.setClipPath(clip);
-        painter.fillRect(rect(), QColor(255, 255, 255, 14));
-        const Rgba body = effects_.tint ? *effects_.tint : colors_.body;
-        const Rgba head = effects_.tint ? effects_.tint->withAlpha(0.82) : colors_.head;
-        drawFlea(painter, width() / 2.0, height() / 2.0 + 6, 1, 0, 2.6 * effects_.scaleMultiplier, false, body, head, hat_);
-    }
-
-private:
-    FleaBodyColors colors_;
-    FleaEffectFlags effects_;
-    std::optional<FleaHatKind> hat_;
-};
-
 // A small paper plane, drawn: the send button's symbol.
 QIcon paperPlaneIcon() {
     QPixmap pixmap(32, 32);
@@ -208,7 +177,7 @@ QIcon paperPlaneIcon() {
 
 }  // namespace
 
-FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, FleaPreviewFactory preview, QWidget* parent)
+FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaArtSpec* art, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     setMinimumSize(420, 500);
     setAutoFillBackground(true);
@@ -231,11 +200,12 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, FleaPreview
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 14, 14, 14);
     headerRow->setSpacing(12);
-    QWidget* previewWidget = preview ? preview(model_->flea(), model_->spec(), header) : nullptr;
-    if (previewWidget == nullptr) previewWidget = new StillPreview(*model_, header);
-    previewWidget->setObjectName("preview");
-    previewWidget->setFixedSize(88, 64);
-    headerRow->addWidget(previewWidget, 0, Qt::AlignVCenter);
+    auto* preview = new FleaPreviewWidget(art, header);
+    preview->setObjectName("preview");
+    preview->setLook(model_->previewLook());
+    preview->setClipRadius(10);
+    preview->setFixedSize(88, 64);
+    headerRow->addWidget(preview, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(4);
     auto* name = plainLabel(model_->flea().name, header, 1.2, true, kPrimary);

@@ -11,8 +11,8 @@
 //   meanwhile.
 // - After every new turn and every partial text the transcript scrolls to its end, on the next
 //   pass of the event loop (after the layout has caught up).
-// - The header's preview comes from a factory (the Colony's animated preview); without one it
-//   is the flea drawn still in its colours.
+// - The header's preview is the Colony's animated flea preview, 88 × 64 points in a rounded
+//   rectangle, in the flea's look (palette colours, hat, the effects of its unlocked nodes).
 //
 // Thread contract: main thread.
 
@@ -32,12 +32,10 @@ class QVBoxLayout;
 
 namespace tinkertent {
 
-// Makes the header's preview of a flea: 88 × 64 points, owned by `parent`.
-using FleaPreviewFactory = std::function<QWidget*(const CustomFlea&, const ProgressionSpec&, QWidget* parent)>;
-
 class FleaChatView final : public QWidget {
 public:
-    FleaChatView(std::shared_ptr<FleaChatViewModel> model, FleaPreviewFactory preview, QWidget* parent = nullptr);
+    // `art` gives the preview's hats their drawings (none: no hat is drawn).
+    FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaArtSpec* art, QWidget* parent = nullptr);
     ~FleaChatView() override;
 
     FleaChatViewModel& model() const { return *model_; }

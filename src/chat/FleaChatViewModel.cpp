@@ -108,7 +108,7 @@ std::string FleaChatViewModel::placeholder() const { return "Ask " + flea_.name 
 
 std::string FleaChatViewModel::thinkingText() const { return flea_.name + " is thinking..."; }
 
-FleaBodyColors FleaChatViewModel::previewColors() const { return customFleaColors(flea_, &spec_); }
+FleaLook FleaChatViewModel::previewLook() const { return fleaLook(flea_, &spec_); }
 
 FleaConversationContext FleaChatViewModel::conversationContext() const {
     const std::string idText = flea_.id.toString();

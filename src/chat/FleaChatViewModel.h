@@ -88,7 +88,9 @@ public:
     std::string windowTitle() const;      // "Chat with <name>"
     std::string placeholder() const;      // "Ask <name> something"
     std::string thinkingText() const;     // "<name> is thinking..."
-    FleaBodyColors previewColors() const;
+    // The header preview's look: palette colours (the defaults for an index outside the palette),
+    // hat and effects.
+    FleaLook previewLook() const;
 
     FleaConversationContext conversationContext() const;
 

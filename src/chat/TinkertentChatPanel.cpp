@@ -53,7 +53,7 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
         window_->view->hide();
         window_->view->deleteLater();
     }
-    auto* view = new FleaChatView(std::move(model), services_.preview, &w);
+    auto* view = new FleaChatView(std::move(model), services_.art, &w);
     window_->view = view;
     w.layout()->addWidget(view);
 

@@ -5,8 +5,8 @@
 // focused. A reply still pending for the previous chat completes into that chat's own state and
 // never reaches the new one. Closing only hides the panel.
 //
-// The services reach the agent host's memories, the conversation router and the Colony's animated
-// preview; the shell sets them once at start (`setServices`).
+// The services reach the agent host's memories and the conversation router; the shell sets them
+// once at start (`setServices`). The header's hats are drawn from the shared art data.
 //
 // Thread contract: main thread.
 
@@ -14,6 +14,7 @@
 
 #include "FleaChatView.h"
 #include "FleaChatViewModel.h"
+#include "flea/FleaArtSpec.h"
 
 class QWidget;
 
@@ -26,7 +27,7 @@ public:
 
     struct Services {
         FleaChatServices chat{};
-        FleaPreviewFactory preview{};
+        const FleaArtSpec* art = &FleaArtSpec::shared();
     };
 
     static TinkertentChatPanel& shared();

@@ -37,16 +37,17 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
 }  // namespace
 
 DialogueCache::DialogueCache(std::optional<std::filesystem::path> diskURL, const Clock& clock, ConsoleReporter report)
-    : diskURL_(std::move(diskURL)), clock_(clock), report_(std::move(report)) {}
+    : diskURL_(std::move(diskURL)),
+      clock_(clock),
+      report_(std::move(report)),
+      writer_([this](const BackgroundWriter<SaveRequest>::Batch&) -> BackgroundWriter<SaveRequest>::Progress {
+                  auto written = writeSnapshot();
+                  if (!written) return {0, written.error()};
+                  return {1, std::nullopt};
+              },
+              {.failurePrefix = "⚠️ Dialogue cache: not saved: ", .report = report_}) {}
 
-DialogueCache::~DialogueCache() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (writer_.joinable()) writer_.join();
-}
+DialogueCache::~DialogueCache() { writer_.stop(); }
 
 std::filesystem::path DialogueCache::defaultLocation(const Paths& paths) {
     const auto folder = paths.dataDir / "Tinkertent";
@@ -216,60 +217,41 @@ void DialogueCache::load() {
 }
 
 void DialogueCache::saveToDiskBestEffort() {
-    if (!diskURL_) return;
+    if (diskURL_) writer_.push(SaveRequest{}, /*replaceWaiting=*/true);
+}
+
+Status<> DialogueCache::flush() { return writer_.flush(); }
+
+Status<> DialogueCache::writeSnapshot() {
+    // Snapshot in eviction order, so a later load keeps the same order.
+    std::vector<std::tuple<std::string, AgentDialogueLine, Date>> snapshot;
     {
         std::lock_guard lock(mutex_);
-        ++version_;
-        if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
-    }
-    wake_.notify_one();
-}
-
-void DialogueCache::flush() {
-    std::unique_lock lock(mutex_);
-    written_.wait(lock, [&] { return writtenVersion_ >= version_ || !writer_.joinable(); });
-}
-
-void DialogueCache::writerLoop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return version_ > writtenVersion_ || stopping_; });
-        if (version_ == writtenVersion_) return;  // stopping with nothing pending
-        const std::uint64_t target = version_;
-
-        // Snapshot in eviction order, so a later load keeps the same order.
-        std::vector<std::tuple<std::string, AgentDialogueLine, Date>> snapshot;
         snapshot.reserve(insertionOrder_.size());
         for (const auto& key : insertionOrder_) {
             const Entry& e = memory_.at(key);
             snapshot.emplace_back(key, e.line, e.storedAt);
         }
-        lock.unlock();
-
-        std::string out = "{";
-        bool first = true;
-        for (const auto& [key, line, storedAt] : snapshot) {
-            nlohmann::ordered_json entry;
-            entry["line"] = line.toJson();
-            entry["storedAt"] = storedAt.secondsSinceReference;
-            auto k = writeJson(nlohmann::json(key));
-            auto v = writeJson(entry);
-            if (!k || !v) continue;  // text that is not UTF-8 cannot be stored; the rest still is
-            if (!first) out += ',';
-            first = false;
-            out += *k;
-            out += ':';
-            out += *v;
-        }
-        out += '}';
-        auto temporary = *diskURL_;
-        temporary += ".tmp";
-        (void)writeFileAtomically(*diskURL_, out, temporary);  // a failed write keeps the old file
-
-        lock.lock();
-        writtenVersion_ = target;
-        written_.notify_all();
     }
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [key, line, storedAt] : snapshot) {
+        nlohmann::ordered_json entry;
+        entry["line"] = line.toJson();
+        entry["storedAt"] = storedAt.secondsSinceReference;
+        auto k = writeJson(nlohmann::json(key));
+        auto v = writeJson(entry);
+        if (!k || !v) continue;  // text that is not UTF-8 cannot be stored; the rest still is
+        if (!first) out += ',';
+        first = false;
+        out += *k;
+        out += ':';
+        out += *v;
+    }
+    out += '}';
+    auto temporary = *diskURL_;
+    temporary += ".tmp";
+    return writeFileAtomically(*diskURL_, out, temporary);  // a failed write keeps the old file
 }
 
 void DialogueCache::report(const std::string& line) const { reportLine(report_, line); }

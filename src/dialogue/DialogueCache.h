@@ -13,15 +13,15 @@
 //   dropped, at most 2000 are kept (in file order). An entry that cannot be read is skipped and
 //   the rest kept; a file that is no JSON object at all loads as empty. Either is reported once.
 // - Every store, invalidation and clear rewrites the whole file, atomically (temporary file,
-//   fsync, rename), on a writer thread of the cache: bursts are coalesced and the caller never
-//   waits for the disk. A failed write keeps the old file.
+//   fsync, rename), through the cache's background writer: bursts are coalesced and the caller
+//   never waits for the disk. A failed write keeps the old file, is reported once and is tried
+//   again with back-off.
 // - Without a file location the cache lives in memory only.
 //
 // Thread contract: the operations are meant for the main thread (they are quick map operations;
 // the one file read happens inside the first of them); the writer thread only takes snapshots
 // under the cache's lock.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -30,11 +30,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "agent/AgentDialogueLine.h"
 #include "agent/DialogueRequest.h"
+#include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Paths.h"
@@ -69,8 +69,9 @@ public:
     // The string the key digests: nine fields joined by "|", nothing escaped.
     static std::string canonicalString(const DialogueRequest& request);
 
-    // Waits until every write asked for so far has been attempted.
-    void flush();
+    // Waits until every write asked for so far is on disk, or until a write has failed since the
+    // call, and says which.
+    Status<> flush();
 
     const std::optional<std::filesystem::path>& diskURL() const { return diskURL_; }
 
@@ -83,8 +84,8 @@ private:
 
     void ensureLoaded();
     void load();
-    void saveToDiskBestEffort();  // hands the current state to the writer thread
-    void writerLoop();
+    void saveToDiskBestEffort();  // asks the writer for a save of the current state
+    Status<> writeSnapshot();     // on the writer: the state as it is now, to the file
     void report(const std::string& line) const;
 
     const std::optional<std::filesystem::path> diskURL_;
@@ -96,12 +97,9 @@ private:
     std::list<std::string> insertionOrder_;  // front is evicted first
     bool diskLoaded_ = false;
 
-    std::condition_variable wake_;
-    std::condition_variable written_;
-    std::uint64_t version_ = 0;         // bumped by every change that must reach the file
-    std::uint64_t writtenVersion_ = 0;  // the last version the writer attempted
-    bool stopping_ = false;
-    std::thread writer_;
+    // A job is a request for a save; one waiting request stands for any number of changes.
+    struct SaveRequest {};
+    BackgroundWriter<SaveRequest> writer_;  // last member: stopped first, while the state lives
 };
 
 }  // namespace tinkertent

@@ -217,6 +217,36 @@ pid_t lockHolder(const fs::path& runtime) {
     }
 }
 
+TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    x.startHelper({"openbox"});
+    ASSERT_TRUE(waitFor([] { return output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; }));
+
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
+    const auto colonyShown = [] { return !output({"xdotool", "search", "--onlyvisible", "--name", "^Tinkertent Colony$"}).empty(); };
+    EXPECT_FALSE(colonyShown());
+
+    // The menu's first row opens the Colony window.
+    const auto visibleWindows = [] {
+        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+        return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
+    };
+    const auto before = visibleWindows();
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
+                            "click", "3"}),
+              0);
+    ASSERT_TRUE(waitFor([&] { return visibleWindows() > before; }));
+    ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Return"}), 0);
+    EXPECT_TRUE(waitFor(colonyShown)) << readFile(log);
+    ::kill(lockHolder(home / "run"), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
 TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
@@ -231,8 +261,9 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
     ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
     const pid_t first = lockHolder(home / "run");
 
-    // Right-click the close button, then Display scale > Scale 125% from the keyboard once the
-    // menu's window is up (it holds the keyboard while it is open).
+    // Right-click the close button, then (past the Colony, Settings and the export) Display scale >
+    // Scale 125% from the keyboard once the menu's window is up (it holds the keyboard while it is
+    // open).
     const auto visibleWindows = [] {
         std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
         return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
@@ -242,7 +273,9 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
                             "click", "3"}),
               0);
     ASSERT_TRUE(waitFor([&] { return visibleWindows() > before; }));
-    ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Down", "Down", "Right", "Down", "Down", "Return"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Down", "Down", "Down", "Right", "Down", "Down",
+                            "Return"}),
+              0);
 
     // The old process quits; a new one holds the lock and lays the strip out at 1.25.
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);

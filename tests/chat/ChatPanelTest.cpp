@@ -49,7 +49,7 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
                                    return router.respond(std::move(text), std::move(context), std::move(onPartial));
                                },
                                .clock = nullptr},
-                      .preview = {}});
+                      .art = &FleaArtSpec::shared()});
     ProgressionSpec spec;
     spec.acts["tightrope"].callingName = "High Wire";
     spec.bodyPalette.push_back({.name = "Plum", .bodyRGB = {0.55, 0.25, 0.55}, .headRGB = {0.7, 0.4, 0.7}});

@@ -58,7 +58,9 @@ TEST_F(ChatModelTest, TheChatOpensWithOneGreetingAndItsHeaderTexts) {
     EXPECT_EQ(chat->placeholder(), "Ask Pip something");
     EXPECT_EQ(chat->thinkingText(), "Pip is thinking...");
     // The palette entry's head has two numbers: that colour stays at the default.
-    EXPECT_EQ(chat->previewColors(), (FleaBodyColors{{0.5, 0.2, 0.1, 1}, Colors::fleaLight}));
+    EXPECT_EQ(chat->previewLook().body, (Rgba{0.5, 0.2, 0.1, 1}));
+    EXPECT_EQ(chat->previewLook().head, Colors::fleaLight);
+    EXPECT_EQ(chat->previewLook().hat, FleaHatKind::crown);
 
     auto quiet = make(std::nullopt);
     quiet->appear();
@@ -172,7 +174,8 @@ TEST_F(ChatModelTest, DefaultsWhenTheFleaHasLittleAndTheHistoryKeepsSixTurns) {
     EXPECT_EQ(c.history.front().body, "m1");  // of greeting, m0, r0, ..., m3, r3
     EXPECT_EQ(c.history.back().body, "r3");
     EXPECT_EQ(chat->actAndVoiceLine(), "kazoo \u00B7 Earnest");
-    EXPECT_EQ(chat->previewColors(), (FleaBodyColors{Colors::flea, Colors::fleaLight}));
+    EXPECT_EQ(chat->previewLook().body, Colors::flea);  // index 0 of an empty palette
+    EXPECT_EQ(chat->previewLook().head, Colors::fleaLight);
 }
 
 }  // namespace

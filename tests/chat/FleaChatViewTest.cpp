@@ -39,7 +39,7 @@ struct ChatViewTest : ::testing::Test {
         CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "lyrical", .ambition = "to fly"},
                          *prefs),
         {}, {.sources = {}, .respond = replies.responder(), .clock = nullptr});
-    FleaChatView view{model, {}};
+    FleaChatView view{model, nullptr};
 
     QWidget* partial() const { return view.findChild<QWidget*>("partial"); }
 

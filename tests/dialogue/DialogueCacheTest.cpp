@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "DialogueFixtures.h"
@@ -109,7 +111,7 @@ TEST_F(DialogueCacheTest, WithoutALocationNothingIsWritten) {
         DialogueCache cache(std::nullopt, clock);
         cache.set("k", line("a"));
         cache.clearAll();
-        cache.flush();
+        ASSERT_TRUE(cache.flush().ok());
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
@@ -202,7 +204,7 @@ TEST_F(DialogueCacheTest, ClearAllFirstEmptiesTheFileAndNothingIsLoadedAfterward
     auto cache = open();
     cache->clearAll();
     EXPECT_FALSE(cache->get("k"));
-    cache->flush();
+    ASSERT_TRUE(cache->flush().ok());
     EXPECT_EQ(TempDir::readFile(file), "{}");
 }
 
@@ -210,11 +212,28 @@ TEST_F(DialogueCacheTest, EveryChangeReachesTheFileAndNoTemporaryIsLeft) {
     auto cache = open();
     for (int i = 0; i < 50; ++i) cache->set("k" + std::to_string(i), line("t"));
     cache->invalidate("nobody");
-    cache->flush();
+    EXPECT_TRUE(cache->flush().ok());
     EXPECT_EQ(nlohmann::json::parse(TempDir::readFile(file)).size(), 50u);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1u);
+}
+
+TEST_F(DialogueCacheTest, AFailedSaveIsReportedOnceAndTheNextChangeReachesTheFile) {
+    // A folder where the file should be: every save fails until it is gone.
+    std::filesystem::create_directories(file / "in-the-way");
+    auto cache = open();
+    cache->set("a", line("t"));
+    EXPECT_FALSE(cache->flush().ok());
+    cache->set("b", line("t"));
+    EXPECT_FALSE(cache->flush().ok());
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [](const std::string& r) { return r.find("Dialogue cache: not saved") != std::string::npos; }),
+              1);
+    std::filesystem::remove_all(file);
+    cache->set("c", line("t"));
+    ASSERT_TRUE(cache->flush().ok());
+    EXPECT_EQ(nlohmann::json::parse(TempDir::readFile(file)).size(), 3u);
 }
 
 TEST_F(DialogueCacheTest, DefaultLocationIsInTheProgramsFolderOfTheDataFolder) {

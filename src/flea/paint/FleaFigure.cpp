@@ -80,16 +80,35 @@ void drawFlea(QPainter& painter, double x, double y, double facing, double phase
     }
 }
 
-FleaBodyColors customFleaColors(const CustomFlea& flea, const ProgressionSpec* spec) {
-    FleaBodyColors colors{kDefaultBody, kDefaultHead};
-    if (spec == nullptr) return colors;
-    const auto count = static_cast<std::int64_t>(spec->bodyPalette.size());
-    if (flea.bodyColorIndex >= 0 && flea.bodyColorIndex < count) {
-        const auto& entry = spec->bodyPalette[static_cast<std::size_t>(flea.bodyColorIndex)];
-        colors.body = paletteColour(entry.bodyRGB, kDefaultBody);
-        colors.head = paletteColour(entry.headRGB, kDefaultHead);
+FleaLook fleaLook(const CustomFlea& flea, const ProgressionSpec* progression) {
+    FleaLook look{.hat = fleaHatKind(flea.hatKind), .effects = resolveEffects(flea, progression)};
+    if (progression != nullptr) {
+        const auto count = static_cast<std::int64_t>(progression->bodyPalette.size());
+        if (flea.bodyColorIndex >= 0 && flea.bodyColorIndex < count) {
+            const auto& entry = progression->bodyPalette[static_cast<std::size_t>(flea.bodyColorIndex)];
+            look.body = paletteColour(entry.bodyRGB, kDefaultBody);
+            look.head = paletteColour(entry.headRGB, kDefaultHead);
+        }
     }
-    return colors;
+    return look;
+}
+
+void drawFleaLook(QPainter& painter, const FleaLook& look, double x, double y, double facing, double phase,
+                  double scale, const FleaArtSpec* art, std::string_view costumeAct) {
+    const FleaEffectFlags& effects = look.effects;
+    Rgba body = look.body;
+    Rgba head = look.head;
+    if (effects.tint) {
+        body = *effects.tint;
+        head = effects.tint->withAlpha(0.82);
+    }
+    const std::optional<FleaHatKind> chosenHat = effects.overrideHat ? effects.overrideHat : look.hat;
+    const double g = scale * effects.scaleMultiplier;
+
+    if (effects.auraColor) drawFleaAura(painter, x, y, g, *effects.auraColor, phase);
+    drawFlea(painter, x, y, facing, phase, g, false, body, head, chosenHat, art);
+    if (!costumeAct.empty()) drawCostume(painter, costumeAct, x, y, facing, phase, g);
+    drawFleaDecorations(painter, x, y, g, effects.hasSparkleTrail, effects.hasGoldAccents, phase);
 }
 
 void drawActFlea(QPainter& painter, const ActPerformers& performers, std::string_view act, double x, double y,
@@ -105,19 +124,7 @@ void drawActFlea(QPainter& painter, const ActPerformers& performers, std::string
         return;
     }
 
-    const FleaEffectFlags effects = resolveEffects(*flea, performers.progression);
-    auto [body, head] = customFleaColors(*flea, performers.progression);
-    if (effects.tint) {
-        body = *effects.tint;
-        head = effects.tint->withAlpha(0.82);
-    }
-    const std::optional<FleaHatKind> chosenHat = effects.overrideHat ? effects.overrideHat : fleaHatKind(flea->hatKind);
-    const double g = scale * effects.scaleMultiplier;
-
-    if (effects.auraColor) drawFleaAura(painter, x, y, g, *effects.auraColor, phase);
-    drawFlea(painter, x, y, facing, phase, g, false, body, head, chosenHat, performers.art);
-    drawCostume(painter, act, x, y, facing, phase, g);
-    drawFleaDecorations(painter, x, y, g, effects.hasSparkleTrail, effects.hasGoldAccents, phase);
+    drawFleaLook(painter, fleaLook(*flea, performers.progression), x, y, facing, phase, scale, performers.art, act);
 }
 
 }  // namespace tinkertent

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Colors.h"
+#include "FleaEffects.h"
 #include "FleaHatKind.h"
 #include "flea/CustomFlea.h"
 #include "flea/FleaArtSpec.h"
@@ -34,23 +35,32 @@ struct ActPerformers {
     const FleaArtSpec* art = nullptr;
 };
 
-// A custom flea's own colours: the entry at its `bodyColorIndex` in the progression's palette,
-// the first three numbers of `bodyRGB` and of `headRGB`, opaque. An index outside the palette (or
-// no progression) gives Colors::flea and Colors::fleaLight; a list of fewer than three numbers
-// leaves that colour at its default.
-struct FleaBodyColors {
-    Rgba body = Colors::flea;
-    Rgba head = Colors::fleaLight;
-    bool operator==(const FleaBodyColors&) const = default;
-};
-FleaBodyColors customFleaColors(const CustomFlea& flea, const ProgressionSpec* spec);
-
 // The figure in the given colours (Colors::flea and Colors::fleaLight when absent). `hat` adds the
 // built-in top hat; a custom hat other than none is drawn from `art` over it (nothing when `art`
 // is absent or has no drawing for it).
 void drawFlea(QPainter& painter, double x, double y, double facing, double phase, double scale, bool hat = false,
               std::optional<Rgba> bodyColor = std::nullopt, std::optional<Rgba> headColor = std::nullopt,
               std::optional<FleaHatKind> customHat = std::nullopt, const FleaArtSpec* art = nullptr);
+
+// How a custom flea looks wherever it is drawn (its act on the stage, the Colony preview, the chat
+// header): its palette colours, its own hat, the effects of its unlocked nodes.
+struct FleaLook {
+    Rgba body = Colors::flea;
+    Rgba head = Colors::fleaLight;
+    std::optional<FleaHatKind> hat{};  // none: no hat (its hat text names no kind)
+    FleaEffectFlags effects{};
+    bool operator==(const FleaLook&) const = default;
+};
+
+// The look of a custom flea. An index outside the palette, or a palette entry with fewer than three
+// numbers for a part, gives that part its default colour.
+FleaLook fleaLook(const CustomFlea& flea, const ProgressionSpec* progression);
+
+// A flea with its look: the aura under it, the figure (the tint replaces both colours, the head at
+// alpha 0.82; the effects' hat replaces its own), the act's costume when `costumeAct` names one,
+// and the decorations over it, all at scale × the effects' size multiplier.
+void drawFleaLook(QPainter& painter, const FleaLook& look, double x, double y, double facing, double phase,
+                  double scale, const FleaArtSpec* art, std::string_view costumeAct = {});
 
 // The performer of an act: the act's custom flea in its palette colours (or its tint), its own or
 // its earned hat, its aura, the act's costume and its decorations, all at scale × its size

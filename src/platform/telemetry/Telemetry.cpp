@@ -14,6 +14,7 @@
 
 #include "TelemetryEvent.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HttpClient.h"
@@ -59,7 +60,8 @@ struct Telemetry::Impl {
     void runOnHome(std::function<void()> work) {
         if (onHomeThread()) {
             work();
-        } else {
+        } else if (!mainthread::post(work)) {
+            // No dispatcher installed (a tool or test without the application's loop hook).
             QMetaObject::invokeMethod(&home, std::move(work), Qt::QueuedConnection);
         }
     }

@@ -185,7 +185,9 @@ Result<Bundle, ImportError> Bundle::parse(std::string text) {
 Result<Bundle, ImportError> read(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return fail(importError(ImportError::Kind::fileNotFound, file.string()));
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so choosing a pipe or a device fails at the regular-file test below instead of
+    // waiting on the main thread for a writer that never comes.
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
     if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
         return fail(importError(ImportError::Kind::readFailure, describeErrno("cannot read " + file.string(), errno)));

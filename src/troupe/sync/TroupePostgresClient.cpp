@@ -50,7 +50,7 @@ TroupePostgresError errorOf(const HttpError& e) {
 
 std::string compact(const nlohmann::json& body) {
     auto text = writeJson(body);
-    return text ? std::move(text.value()) : body.dump();
+    return text ? std::move(text.value()) : body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace

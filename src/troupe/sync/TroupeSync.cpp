@@ -424,6 +424,8 @@ void TroupeSync::saveCursor() {
     if (account_) j["account"] = *account_;
     auto text = writeJson(j);
     if (!text) return;
+    // A cursor that is not saved only makes the next start pull again from the older one; the
+    // store skips the events it already holds.
     (void)writeFileAtomically(cursorFile_, *text, cursorFile_.string() + ".tmp");
 }
 

@@ -97,6 +97,9 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
     }
     const auto deep = dir.path() / "deep.fleatroupe";
     writeFile(deep, R"({"format":"fleatroupe","events":[],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    // A pipe with no writer: opening it must not wait for one.
+    const auto pipe = dir.path() / "pipe.fleatroupe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const auto notJson = dir.path() / "not.json";
     writeFile(notJson, "{\"format\": ");
 
@@ -109,6 +112,7 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
         {dir.path() / "missing.fleatroupe", X::ImportError::Kind::fileNotFound, (dir.path() / "missing.fleatroupe").string()},
         {huge, X::ImportError::Kind::readFailure, "the file is larger than 64 MiB"},
         {deep, X::ImportError::Kind::readFailure, "the file nests more than 64 levels deep"},
+        {pipe, X::ImportError::Kind::readFailure, "not a regular file"},
         {notJson, X::ImportError::Kind::readFailure, ""},
         {bundleWith("{}", "object-events"), X::ImportError::Kind::malformed, "events must be an array"},
         {bundleWith("[{}, 3]", "number-event"), X::ImportError::Kind::malformed, "events must be an array"},

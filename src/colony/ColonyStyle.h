@@ -1,0 +1,42 @@
+#pragma once
+// The Colony window's text styles, colours and small icons, in one place so the list, the wizard
+// and the detail pane agree. Every label made here shows plain text.
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include <string>
+
+class QLabel;
+class QWidget;
+
+namespace tinkertent::ColonyStyle {
+
+// The accent ("yellow") and the dimmed text colour.
+QColor yellow(double opacity = 1.0);
+QColor secondary();
+QColor gray(double opacity = 1.0);
+
+enum class TextStyle { largeTitle, title, title2, title3, headline, subheadline, body, caption, caption2 };
+
+// The application font at the style's size; bold when asked.
+QFont font(TextStyle style, bool bold = false);
+
+// A plain-text label in the style and colour (none: the palette's text colour).
+QLabel* label(const std::string& text, TextStyle style, bool bold = false, const QColor& color = QColor(),
+              QWidget* parent = nullptr);
+void setColor(QLabel* label, const QColor& color);
+
+// "plus.circle.fill", "dial.high.fill", "message.fill", "checkmark.seal.fill", "lock.fill".
+QIcon plusCircleIcon(const QColor& color);
+QIcon dialIcon(const QColor& color);
+QIcon messageIcon(const QColor& color);
+QIcon sealCheckIcon(const QColor& color);
+QIcon lockIcon(const QColor& color);
+
+// A filled accent button ("prominent"); `large` for the large control size.
+void makeProminent(QWidget* button, bool large = false);
+
+}  // namespace tinkertent::ColonyStyle

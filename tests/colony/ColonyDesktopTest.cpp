@@ -1,0 +1,286 @@
+// The Colony as a user meets it, on a private X server with a window manager: the window opened
+// through the shell's action, the wizard driven end to end with xdotool's mouse and keyboard, the
+// new flea in the list, in the saved roster and (dual-write on) in the troupe log, then drawn in
+// its act on the stage; a tech-tree unlock spends its experience once. The program's own folders
+// live in a fresh temporary home. Screenshots of each step: /tmp/colony-desktop-*.png.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "colony/ColonyView.h"
+#include "colony/ColonyWindow.h"
+#include "colony/FleaDetailView.h"
+#include "colony/TechTreeView.h"
+#include "colony/WizardView.h"
+#include "flea/CustomFleaStore.h"
+#include "platform/desktop/ActionNames.h"
+#include "platform/desktop/ActionRegistry.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/Preferences.h"
+#include "stage/TinkertentView.h"
+#include "support/EventLoopWait.h"
+#include "support/XServer.h"
+#include "troupe/store/CustomFleaTroupeMirror.h"
+#include "troupe/store/TroupeStore.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::waitUntil;
+using testsupport::XServer;
+using namespace std::chrono_literals;
+
+std::filesystem::path home;
+
+void screenshot(const std::string& name) {
+    testsupport::runEventsFor(300ms);  // the windows repaint first
+    XServer::run({"import", "-window", "root", "/tmp/colony-desktop-" + name + ".png"});
+}
+
+// Clicks a point of a widget (its middle by default) with the real pointer.
+void click(QWidget* w, std::optional<QPoint> point = std::nullopt) {
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return w->isVisible() && w->isEnabled(); })) << w->objectName().toStdString();
+    const QPoint at = w->mapToGlobal(point.value_or(w->rect().center()));
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click",
+                            "1"}),
+              0);
+    testsupport::runEventsFor(150ms);
+}
+
+void type(const std::string& keys) {
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "40", keys}), 0);
+    testsupport::runEventsFor(150ms);
+}
+
+void key(const std::string& name) {
+    ASSERT_EQ(XServer::run({"xdotool", "key", name}), 0);
+    testsupport::runEventsFor(100ms);
+}
+
+// Scrolls a widget inside a scroll area into view before the pointer goes to it.
+void reveal(QScrollArea* area, QWidget* w) {
+    area->ensureWidgetVisible(w, 20, 40);
+    testsupport::runEventsFor(150ms);
+}
+
+int pixelsNear(const QImage& image, QColor colour, int tolerance = 6) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
+    // Dual-write on, the mirror plugged in as the program does at start.
+    Preferences::standard().set(CustomFleaStore::dualWriteKey, true);
+    CustomFleaTroupeMirror::connect(CustomFleaStore::shared(), []() -> TroupeStore& { return TroupeStore::shared(); });
+    ASSERT_TRUE(CustomFleaStore::shared().fleas().empty());
+    Colony::registerActions();
+
+    // The control menu's item runs the registered action.
+    ASSERT_TRUE(ActionRegistry::shared().run(ActionNames::openColony));
+    QWidget* window = colonyWindow();
+    ColonyView* colony = colonyView();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow(); }));
+    EXPECT_EQ(window->windowTitle(), "Tinkertent Colony");
+    EXPECT_TRUE(colony->placeholder()->isVisible());
+    screenshot("1-empty");
+
+    // Join the Circus: the sheet opens with a name already filled in.
+    click(colony->joinButton());
+    ASSERT_TRUE(waitUntil([&] { return colony->wizard() != nullptr && colony->wizard()->isActiveWindow(); }));
+    WizardView* wizard = colony->wizard();
+    EXPECT_FALSE(wizard->nameField()->text().isEmpty());
+
+    // A name of one's own, typed; the Emerald colour, the crown, Mellow and Crowd-pleaser.
+    click(wizard->nameField());
+    key("ctrl+a");
+    key("BackSpace");
+    EXPECT_FALSE(wizard->findMyActButton()->isEnabled()) << "an empty name holds the wizard back";
+    type("Pippa");
+    EXPECT_EQ(wizard->nameField()->text(), "Pippa");
+    EXPECT_TRUE(wizard->findMyActButton()->isEnabled());
+    click(wizard->colorChips()[5]);
+    click(wizard->findChild<QPushButton*>("hat:crown"));
+    auto* customize = qobject_cast<QScrollArea*>(wizard->steps()->widget(0));
+    ASSERT_NE(customize, nullptr);
+    auto* ambition = wizard->findChild<QLineEdit*>("ambition");
+    reveal(customize, ambition);
+    click(ambition);
+    type("  to breathe a dragon  ");
+    reveal(customize, wizard->traitButton("ambition_mellow"));
+    click(wizard->traitButton("ambition_mellow"));
+    reveal(customize, wizard->traitButton("social_crowd"));
+    click(wizard->traitButton("social_crowd"));
+    screenshot("2-customize");
+    reveal(customize, wizard->findMyActButton());
+    click(wizard->findMyActButton());
+
+    // Three questions, answered with the fire-breather's answers.
+    for (const char* question : {"When you're nervous, you...", "Your ideal way to travel is...",
+                                 "What do people love about you?"}) {
+        ASSERT_TRUE(waitUntil([&] { return wizard->questionLabel()->text() == question; }));
+        screenshot(std::string("3-question-") + std::to_string(wizard->model().step()));
+        click(wizard->answerButtons()[6]);
+    }
+    ASSERT_TRUE(waitUntil([&] { return wizard->welcomeButton()->isVisible(); }));
+    EXPECT_EQ(wizard->findChild<QLabel*>("calling")->text(), "THE FIRE-BREATHER");
+    EXPECT_EQ(wizard->welcomeButton()->text(), "Welcome Pippa to the Circus");
+    screenshot("4-reveal");
+    click(wizard->welcomeButton());
+
+    // In the list, last and unselected.
+    ASSERT_TRUE(waitUntil([&] { return colony->wizard() == nullptr && colony->list()->count() == 1; }));
+    EXPECT_TRUE(colony->list()->selectedItems().isEmpty());
+    ASSERT_EQ(CustomFleaStore::shared().fleas().size(), 1u);
+    const CustomFlea created = CustomFleaStore::shared().fleas()[0];
+    EXPECT_EQ(created.name, "Pippa");
+    EXPECT_EQ(created.bodyColorIndex, 5);
+    EXPECT_EQ(created.hatKind, "crown");
+    EXPECT_EQ(created.discoveredAct, "firebreather");
+    EXPECT_EQ(created.ambition, "to breathe a dragon");
+    EXPECT_EQ(created.customTraits, (std::vector<std::string>{"ambition_mellow", "social_crowd", "superstition_skeptic"}));
+    screenshot("5-listed");
+
+    // In the saved roster, read back from the preferences file by a store of its own.
+    ASSERT_TRUE(Preferences::standard().flush().ok());
+    {
+        Preferences reread(Preferences::standard().file());
+        CustomFleaStore saved(reread);
+        ASSERT_EQ(saved.fleas().size(), 1u);
+        EXPECT_EQ(saved.fleas()[0], created);
+    }
+    // In the troupe log.
+    ASSERT_TRUE(TroupeStore::shared().flush().ok());
+    const auto fleaEvents = [] {
+        int created = 0, unlocked = 0;
+        for (const TroupeEvent& e : TroupeStore::shared().allLoggedEvents()) {
+            if (e.kind == TroupeEventKind::fleaCreated) ++created;
+            if (e.kind == TroupeEventKind::nodeUnlocked) ++unlocked;
+        }
+        return std::pair(created, unlocked);
+    };
+    EXPECT_EQ(fleaEvents().first, 1);
+    ASSERT_EQ(TroupeStore::shared().snapshot().fleas.count(created.id), 1u);
+    EXPECT_EQ(TroupeStore::shared().snapshot().fleas.at(created.id).name, "Pippa");
+
+    // The detail pane: practise twice, then unlock the first node (15 XP) once.
+    click(colony->list()->viewport(), colony->list()->visualItemRect(colony->list()->item(0)).center());
+    ASSERT_TRUE(waitUntil([&] { return colony->detail() != nullptr && colony->detail()->isVisible(); }));
+    FleaDetailView* detail = colony->detail();
+    click(detail->practiceButton());
+    click(detail->practiceButton());
+    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "20 XP"; }));
+    EXPECT_EQ(detail->levelLabel()->text(), "Level 2");
+    ASSERT_TRUE(waitUntil([&] { return !detail->techTree()->cards().empty(); }));
+    reveal(detail, detail->techTree()->cards()[0]);
+    screenshot("6-detail");
+    click(detail->techTree()->cards()[0]);
+    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "5 XP"; }));
+    TechNodeCardButton* first = detail->techTree()->cards()[0];
+    EXPECT_EQ(first->card().state, TechNodeState::unlocked);
+    // An unlocked card does not respond to the pointer.
+    const QPoint at = first->mapToGlobal(first->rect().center());
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click",
+                            "1"}),
+              0);
+    testsupport::runEventsFor(200ms);
+    EXPECT_EQ(CustomFleaStore::shared().fleas()[0].xp, 5);
+    EXPECT_EQ(CustomFleaStore::shared().fleas()[0].unlockedNodeIDs, std::vector<std::string>{"b.hotBreath"});
+    ASSERT_TRUE(TroupeStore::shared().flush().ok());
+    EXPECT_EQ(fleaEvents().second, 1) << "one unlock, one event";
+    screenshot("7-unlocked");
+
+    // The stage draws the new flea in its act, in its Emerald colours.
+    TinkertentView stage({.size = QSize(1440, 150)});
+    stage.setWindowFlag(Qt::FramelessWindowHint);
+    stage.move(0, 750);
+    stage.show();
+    ASSERT_TRUE(waitUntil([&] { return stage.isVisible(); }));
+    const QColor emeraldBody = QColor::fromRgbF(0.1f, 0.48f, 0.3f);
+    QImage frame;
+    ASSERT_TRUE(waitUntil([&] {
+        frame = stage.grab().toImage();
+        return pixelsNear(frame, emeraldBody) > 20;
+    })) << "no Emerald flea on the stage";
+    frame.save("/tmp/colony-desktop-8-stage-widget.png");
+    screenshot("8-stage");
+
+    // A second opening brings back the same window with its selection.
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    openColonyWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_EQ(colonyWindow(), window);
+    ASSERT_TRUE(colony->model().selectedFlea());
+    EXPECT_EQ(colony->model().selectedFlea()->id, created.id);
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+
+    char pattern[] = "/tmp/tt-colony-XXXXXX";
+    const char* root = ::mkdtemp(pattern);
+    if (root == nullptr) return 1;
+    tinkertent::home = root;
+    ::setenv("HOME", root, 1);
+    ::setenv("XDG_CONFIG_HOME", (tinkertent::home / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (tinkertent::home / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", root, 1);
+
+    static tinkertent::testsupport::XServer x(1440, 900);
+    if (!x.ok()) {
+        std::fprintf(stderr, "no private X server (Xvfb) could be started\n");
+        return 1;
+    }
+    // No session bus: nothing of the desktop's outside this server takes part.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (tinkertent::home / "no-bus").string()).c_str(), 1);
+    x.startHelper({"openbox"});
+    for (int i = 0; i < 600; ++i) {  // up to 30 s for the window manager
+        std::string out;
+        tinkertent::testsupport::XServer::run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
+        if (out.find("window id") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        tinkertent::mainthread::install([](tinkertent::mainthread::Task work) {
+            QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+        });
+        status = RUN_ALL_TESTS();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(tinkertent::home, ec);
+    return status;
+}
