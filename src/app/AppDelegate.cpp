@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "agent/SharedStore.h"
 #include "agent/host/TinkertentAgentHost.h"
 #include "app/AgentStageLink.h"
 #include "app/ArcOverlayController.h"
@@ -26,26 +27,24 @@
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
+#include "chat/TinkertentChatPanel.h"
 #include "colony/ColonyWindow.h"
 #include "flea/CustomFleaStore.h"
 #include "panels/TinkertentExports.h"
 #include "panels/TinkertentPanels.h"
-#include "troupe/surfaces/TroupeSurfaces.h"
 #include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
-#include "platform/input/InputMonitor.h"
-#include "stage/AgentOverlays.h"
-#include "stage/TinkertentView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/input/InputMonitor.h"
+#include "stage/AgentOverlays.h"
+#include "stage/TinkertentView.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/TroupeAttention.h"
+#include "troupe/surfaces/TroupeSurfaces.h"
 #include "troupe/surfaces/TroupeWatchBridge.h"
-#include "agent/SharedStore.h"
-#include "agent/host/TinkertentAgentHost.h"
-#include "platform/foundation/NotificationCenter.h"
 
 namespace tinkertent {
 namespace {
@@ -59,6 +58,19 @@ std::optional<std::string> hostName() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
     return std::string(name);
+}
+
+// The chat reads the host's memories of a flea and the lines lately spoken on the stage.
+void connectChatToHost(const TinkertentAgentHost& host) {
+    TinkertentChatPanel::Services services;
+    services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
+    services.chat.sources.recentLines = [&host] {
+        std::vector<FleaChatRecentLine> lines;
+        lines.reserve(host.recentLines().size());
+        for (const auto& l : host.recentLines()) lines.push_back({l.fleaName, l.actionRaw, l.line, l.at});
+        return lines;
+    };
+    TinkertentChatPanel::shared().setServices(std::move(services));
 }
 
 }  // namespace
@@ -87,6 +99,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     TinkertentPanels::registerActions();
     // The panels and the exports read the host, which raises the signature toast.
     TinkertentPanels::connectHost(TinkertentAgentHost::shared());
+    // The chat remembers with the host's memories and the lines lately spoken on the stage; the
+    // Colony's detail pane opens it.
+    connectChatToHost(TinkertentAgentHost::shared());
+    Colony::setChatOpener([](const CustomFlea& flea, const ProgressionSpec& spec) { TinkertentChatPanel::shared().show(flea, spec); });
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows

@@ -167,6 +167,70 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b) {
     return U_SUCCESS(status) && na == nb;
 }
 
+namespace {
+
+// Letters of other scripts that look like plain Latin ones, and marks that stand in for an
+// apostrophe; each read as what it imitates.
+char32_t lookalikeOf(char32_t c) {
+    switch (c) {
+        case 0x2018: case 0x2019: case 0x201B: case 0x2032: case 0x2035: case 0x02B9: case 0x02BB:
+        case 0x02BC: case 0x02BD: case 0x02C8: case 0x00B4: case 0x0060: case 0x055A: case 0x05F3:
+        case 0xA78C:
+            return U'\'';
+        case 0x0430: case 0x03B1: case 0x0251: return U'a';
+        case 0x0441: return U'c';
+        case 0x0501: return U'd';
+        case 0x0435: return U'e';
+        case 0x0261: return U'g';
+        case 0x04BB: return U'h';
+        case 0x0456: case 0x03B9: case 0x0131: return U'i';
+        case 0x0458: return U'j';
+        case 0x043A: case 0x03BA: return U'k';
+        case 0x04CF: return U'l';
+        case 0x043E: case 0x03BF: return U'o';
+        case 0x0440: case 0x03C1: return U'p';
+        case 0x0455: return U's';
+        case 0x03C5: return U'u';
+        case 0x03BD: return U'v';
+        case 0x0445: case 0x03C7: return U'x';
+        case 0x0443: return U'y';
+        default: return c;
+    }
+}
+
+}  // namespace
+
+std::string lookalikeFolded(std::string_view s) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* folding = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    const icu::Normalizer2* decomposing = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) return lowercased(s);
+    const icu::UnicodeString in = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
+    // Compatibility forms, case and invisible characters first; then accents come apart from
+    // their letters and are dropped.
+    const icu::UnicodeString folded = decomposing->normalize(folding->normalize(in, status), status);
+    if (U_FAILURE(status)) return lowercased(s);
+    icu::UnicodeString plain;
+    for (std::int32_t i = 0; i < folded.length();) {
+        const UChar32 c = folded.char32At(i);
+        i += U16_LENGTH(c);
+        if (u_charType(c) == U_NON_SPACING_MARK || u_charType(c) == U_ENCLOSING_MARK) continue;
+        plain.append(static_cast<UChar32>(lookalikeOf(static_cast<char32_t>(c))));
+    }
+    std::string out;
+    plain.toUTF8String(out);
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
 std::string capitalized(std::string_view s) {
     const icu::UnicodeString in =
         icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));

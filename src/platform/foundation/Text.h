@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tinkertent::text {
 
@@ -23,6 +24,14 @@ std::string limitedWithEllipsis(std::string_view s, std::size_t limit);
 // Locale-independent lower-casing of the whole text.
 std::string lowercased(std::string_view s);
 
+// The text as a key for matching plain lower-case ASCII patterns, so that look-alike spellings are
+// caught too: compatibility forms ("ｋｉｌｌ", "𝐤𝐢𝐥𝐥", ligatures) become their plain letters, case is
+// folded, invisible characters (zero-width spaces and joiners, soft hyphens) vanish, accents and
+// other combining marks are dropped, typographic apostrophes and primes become "'", and the
+// Cyrillic and Greek letters that look like Latin ones (Cyrillic "а", "е", "о", Greek "ο", ...) become
+// those. For checking only: the key is never shown.
+std::string lookalikeFolded(std::string_view s);
+
 // True when the two texts are canonically equivalent (equal after NFC normalisation), as
 // identifiers typed on different systems may be spelled: "e" plus a combining acute equals "é".
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
@@ -36,6 +45,9 @@ bool isValidUtf8(std::string_view s);
 
 // The text with every byte sequence that is not well-formed UTF-8 replaced by U+FFFD.
 std::string replacingInvalidUtf8(std::string_view s);
+
+// The parts one after another with the separator between each two.
+std::string joined(const std::vector<std::string>& parts, std::string_view separator);
 
 // True for a Unicode white-space or newline code point.
 bool isWhitespaceOrNewline(char32_t c);

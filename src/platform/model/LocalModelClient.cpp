@@ -25,13 +25,36 @@ bool saysContextOverflow(std::string_view body) {
     return false;
 }
 
+// The server's own word on a refused request, as OpenAI-compatible servers put it
+// ({"error": {"message": ...}} or {"error": "..."}), on one line and cut short; none otherwise.
+std::optional<std::string> serverMessage(std::string_view body) {
+    JsonParser parser;
+    const auto root = parser.parse(body);
+    if (!root || !root->isObject()) return std::nullopt;
+    auto error = root->find("error");
+    if (!error) return std::nullopt;
+    if (error->isObject()) error = error->find("message");
+    if (!error) return std::nullopt;
+    const auto text = error->getString();
+    if (!text || text->empty()) return std::nullopt;
+    std::string line = text::limitedWithEllipsis(*text, 160);
+    for (char& c : line) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
+    return line;
+}
+
 ModelError fromHttp(const HttpError& e) {
     if (e.kind == HttpError::Kind::status && saysContextOverflow(e.bodyExcerpt)) {
         return {.kind = ModelError::Kind::contextWindow,
                 .description = "exceededContextWindow: the model server answered " + std::to_string(e.status)};
     }
+    std::string description = "model server: " + e.message;
+    if (e.kind == HttpError::Kind::status) {
+        if (const auto said = serverMessage(e.bodyExcerpt)) description += " (" + *said + ")";
+    }
     return {.kind = ModelError::Kind::httpFailure,
-            .description = "model server: " + e.message,
+            .description = std::move(description),
             .cancelled = e.kind == HttpError::Kind::cancelled};
 }
 

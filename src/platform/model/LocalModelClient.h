@@ -9,7 +9,9 @@
 // - Both can be cancelled at any time through their `HttpCancellation`: the transfer is aborted.
 // - The network rules of `HttpClient` hold: plain http only to a loopback server, https otherwise.
 // - A reply that says the conversation does not fit the model's context becomes a
-//   `contextWindow` error; no error ever repeats a prompt.
+//   `contextWindow` error. Any other refusal's description carries the server's own error
+//   message when it gives one ("Loading model", "server busy"), on one line, at most 160
+//   characters.
 //
 // Thread contract: main thread, like the HTTP client it uses.
 

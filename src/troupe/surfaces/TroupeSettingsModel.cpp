@@ -9,7 +9,7 @@
 #include "troupe/surfaces/RelativeTime.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
-#include "troupe/surfaces/TroupeTelemetry.h"
+#include "platform/telemetry/TroupeTelemetry.h"
 #include "troupe/sync/TroupeSync.h"
 
 namespace tinkertent {

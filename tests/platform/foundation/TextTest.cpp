@@ -75,3 +75,22 @@ TEST(Text, CapitalizesEveryWord) {
     EXPECT_EQ(text::capitalized("école ÉTÉ"), "École Été");
     EXPECT_EQ(text::capitalized(""), "");
 }
+
+TEST(Text, LookalikeFoldingReadsImitationsAsThePlainLetters) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"I\u2019m SURE", "i'm sure"},                         // typographic apostrophe, case
+        {"can\u02BCt", "can't"},
+        {"\uFF4B\uFF49\uFF4C\uFF4C", "kill"},                  // full-width
+        {"\U0001D5F5\U0001D5EE\U0001D601\U0001D5F2", "hate"},  // mathematical sans-serif bold
+        {"h\u200Ba\u00ADte", "hate"},                          // zero-width space, soft hyphen
+        {"br\u043Ek\u0435n", "broken"},                        // Cyrillic o and e
+        {"\u03BF\u03BA", "ok"},                                // Greek omicron and kappa
+        {"St\u00FCpid e\u0301", "stupid e"},                   // accents dropped
+        {"\uFB01ne", "fine"},                                  // ligature
+        {"plain text, 42!", "plain text, 42!"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::lookalikeFolded(c.in), c.out) << c.in;
+}

@@ -70,6 +70,15 @@ TEST_F(LocalModelClientTest, FailuresSayWhatWentWrong) {
     }
 }
 
+TEST_F(LocalModelClientTest, ARefusalSaysWhatTheServerSaid) {
+    server.answer("POST", path, {.status = 503, .body = R"({"error":{"code":503,"message":"Loading\nmodel"}})"});
+    const auto result = complete();
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().description.find("503 (Loading model)"), std::string::npos) << result.error().description;
+    server.answer("POST", path, {.status = 429, .body = "Too many"});
+    EXPECT_EQ(complete().error().description.find('('), std::string::npos);
+}
+
 TEST_F(LocalModelClientTest, WithoutAServerURLNothingIsSent) {
     LocalModelClient none({}, &http);
     const auto result = awaitTask(none.complete(kMessages, std::nullopt, {}));

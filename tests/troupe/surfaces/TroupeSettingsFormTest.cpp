@@ -14,6 +14,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakeTroupeServer.h"
 #include "support/XServer.h"
+#include "support/WidgetsOnXServer.h"
 #include "troupe/surfaces/TinkertentTroupeWindow.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeRedeemSheet.h"
@@ -156,15 +157,4 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
 }  // namespace
 }  // namespace tinkertent
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    tinkertent::testsupport::XServer x;
-    if (!x.ok()) {
-        std::fprintf(stderr, "no X server could be started\n");
-        return 1;
-    }
-    x.startHelper({"openbox"});
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return tinkertent::testsupport::runTestsOnXServer(argc, argv); }

@@ -15,7 +15,7 @@
 #include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeLifetimeCardView.h"
 #include "troupe/surfaces/TroupeLifetimeStats.h"
-#include "troupe/surfaces/TroupeTelemetry.h"
+#include "platform/telemetry/TroupeTelemetry.h"
 #include "troupe/surfaces/TroupeWatchBridge.h"
 
 namespace tinkertent {

@@ -1,0 +1,357 @@
+#include "FleaChatView.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "colony/FleaPreviewWidget.h"
+#include "flea/paint/PaintColor.h"
+
+namespace tinkertent {
+namespace {
+
+constexpr QColor kBackground{18, 18, 18};  // white at level 0.07
+constexpr QColor kPrimary{236, 236, 236};
+constexpr QColor kSecondary{152, 152, 157};
+constexpr QColor kDivider{255, 255, 255, 36};
+constexpr QColor kYellow{255, 204, 0};  // the standard yellow
+constexpr QColor kBlue{10, 132, 255};   // the standard blue
+
+QColor withOpacity(QColor c, double opacity) {
+    c.setAlphaF(static_cast<float>(opacity));
+    return c;
+}
+
+QLabel* plainLabel(const std::string& text, QWidget* parent, double sizeFactor, bool bold, QColor colour) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(text));
+    QFont f = label->font();
+    f.setPointSizeF(f.pointSizeF() * sizeFactor);
+    f.setBold(bold);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    return label;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, kDivider);
+    line->setPalette(p);
+    return line;
+}
+
+// A speech bubble: the text with 10 points of padding on a filled, stroked rounded rectangle.
+class Bubble final : public QWidget {
+public:
+    static constexpr int padding = 10;
+
+    Bubble(const QString& text, FleaChatTurn::Role role, QWidget* parent) : QWidget(parent), role_(role) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(padding, padding, padding, padding);
+        label_ = new QLabel(this);
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+        label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QPalette p = label_->palette();
+        p.setColor(QPalette::WindowText, kPrimary);
+        label_->setPalette(p);
+        layout->addWidget(label_);
+        label_->setText(text);
+    }
+    void setText(const QString& text) {
+        if (label_->text() != text) label_->setText(text);
+    }
+    QString text() const { return label_->text(); }
+    // The width of the text on unbroken lines, with the padding.
+    int idealWidth() const {
+        const QFontMetrics metrics(label_->font());
+        int widest = 0;
+        for (const auto& line : label_->text().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest + 2 * padding + 2;
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return label_->heightForWidth(w - 2 * padding) + 2 * padding; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor base = role_ == FleaChatTurn::Role::flea ? kYellow : kBlue;
+        const double fill = role_ == FleaChatTurn::Role::flea ? 0.12 : 0.18;
+        const double stroke = role_ == FleaChatTurn::Role::flea ? 0.22 : 0.25;
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(withOpacity(base, stroke), 1));
+        painter.setBrush(withOpacity(base, fill));
+        painter.drawRoundedRect(r, 10, 10);
+    }
+
+private:
+    FleaChatTurn::Role role_;
+    QLabel* label_ = nullptr;
+};
+
+// One transcript row: a flea bubble at the left, a user bubble at the right, as wide as its text
+// but leaving at least 40 points on the other side; as high as the text wrapped at that width
+// needs. The height follows the width the layout gives: a new width that wraps differently asks
+// for one more layout pass.
+class BubbleRow final : public QWidget {
+public:
+    static constexpr int spare = 40;
+
+    BubbleRow(const QString& text, FleaChatTurn::Role role, QWidget* parent)
+        : QWidget(parent), role_(role), bubble_(new Bubble(text, role, this)) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        if (parent != nullptr) height_ = heightAt(parent->width() - 28);
+    }
+    Bubble* bubble() const { return bubble_; }
+    // New text for a live bubble: its width and height follow at once.
+    void setText(const QString& text) {
+        if (bubble_->text() == text) return;
+        bubble_->setText(text);
+        height_ = heightAt(width());
+        updateGeometry();
+        placeBubble();
+    }
+
+    QSize sizeHint() const override { return {bubble_->idealWidth() + spare, height_}; }
+    QSize minimumSizeHint() const override { return {spare + 2 * Bubble::padding + 8, height_}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (const int h = heightAt(width()); h != height_) {
+            height_ = h;
+            updateGeometry();
+        }
+        placeBubble();
+    }
+
+private:
+    int bubbleWidth(int rowWidth) const {
+        return std::max(2 * Bubble::padding + 8, std::min(bubble_->idealWidth(), rowWidth - spare));
+    }
+    int heightAt(int rowWidth) const { return bubble_->heightForWidth(bubbleWidth(rowWidth)); }
+    void placeBubble() {
+        const int w = bubbleWidth(width());
+        bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, std::max(height(), height_));
+    }
+
+    FleaChatTurn::Role role_;
+    Bubble* bubble_;
+    int height_ = 0;
+};
+
+// A small paper plane, drawn: the send button's symbol.
+QIcon paperPlaneIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    QPainterPath plane;
+    plane.moveTo(4, 15);
+    plane.lineTo(28, 4);
+    plane.lineTo(19, 28);
+    plane.lineTo(15, 18);
+    plane.closeSubpath();
+    painter.drawPath(plane);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaArtSpec* art, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
+    setMinimumSize(420, 500);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    palette.setColor(QPalette::WindowText, kPrimary);
+    palette.setColor(QPalette::Text, kPrimary);
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::PlaceholderText, kSecondary);
+    palette.setColor(QPalette::Button, QColor(44, 44, 46));
+    palette.setColor(QPalette::ButtonText, kPrimary);
+    setPalette(palette);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // 1. Header.
+    auto* header = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(14, 14, 14, 14);
+    headerRow->setSpacing(12);
+    auto* preview = new FleaPreviewWidget(art, header);
+    preview->setObjectName("preview");
+    preview->setLook(model_->previewLook());
+    preview->setClipRadius(10);
+    preview->setFixedSize(88, 64);
+    headerRow->addWidget(preview, 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(4);
+    auto* name = plainLabel(model_->flea().name, header, 1.2, true, kPrimary);
+    name->setObjectName("name");
+    titles->addWidget(name);
+    auto* actLine = plainLabel(model_->actAndVoiceLine(), header, 0.85, false, kSecondary);
+    actLine->setObjectName("actAndVoice");
+    titles->addWidget(actLine);
+    if (const auto ambition = model_->ambitionLine()) {
+        auto* line = plainLabel("", header, 0.77, false, kSecondary);
+        line->setObjectName("ambition");
+        line->setText(line->fontMetrics().elidedText(QString::fromStdString(*ambition), Qt::ElideRight, 300));
+        line->setToolTip(QString::fromStdString(*ambition));
+        titles->addWidget(line);
+    }
+    headerRow->addLayout(titles);
+    headerRow->addStretch(1);
+    column->addWidget(header);
+
+    // 2. Divider. 3. Transcript.
+    column->addWidget(divider(this));
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("transcript");
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll_);
+    content->setAutoFillBackground(true);
+    content->setPalette(palette);
+    transcriptLayout_ = new QVBoxLayout(content);
+    transcriptLayout_->setContentsMargins(14, 14, 14, 14);
+    transcriptLayout_->setSpacing(10);
+    transcriptLayout_->addStretch(1);
+    scroll_->setWidget(content);
+    column->addWidget(scroll_, 1);
+
+    // 4. Divider. 5. Composer.
+    column->addWidget(divider(this));
+    auto* composer = new QWidget(this);
+    auto* composerRow = new QHBoxLayout(composer);
+    composerRow->setContentsMargins(12, 12, 12, 12);
+    composerRow->setSpacing(8);
+    field_ = new QLineEdit(composer);
+    field_->setObjectName("draft");
+    field_->setPlaceholderText(QString::fromStdString(model_->placeholder()));
+    field_->setStyleSheet("QLineEdit { border: 1px solid rgba(255,255,255,60); border-radius: 6px; padding: 4px 6px;"
+                          " background: rgb(30,30,30); color: rgb(236,236,236); }"
+                          "QLineEdit:disabled { color: rgb(120,120,120); }");
+    composerRow->addWidget(field_, 1);
+    send_ = new QPushButton(composer);
+    send_->setObjectName("send");
+    send_->setIcon(paperPlaneIcon());
+    send_->setToolTip("Send");
+    send_->setStyleSheet("QPushButton { background: rgb(10,132,255); border-radius: 6px; padding: 5px 12px; }"
+                         "QPushButton:disabled { background: rgba(10,132,255,70); }");
+    composerRow->addWidget(send_);
+    column->addWidget(composer);
+
+    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setDraft(text.toStdString()); });
+    connect(field_, &QLineEdit::returnPressed, this, [this] { model_->send(); });
+    connect(send_, &QPushButton::clicked, this, [this] { model_->send(); });
+    connect(model_.get(), &FleaChatViewModel::changed, this, [this] { sync(); });
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (followEnd_) moveToEnd();
+    });
+    // A scroll by the user lets go of the end until the next turn or partial text.
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (!movingToEnd_) followEnd_ = value >= bar->maximum();
+    });
+    connect(model_.get(), &FleaChatViewModel::turnsChanged, this, [this] { scrollToBottom(); });
+    connect(model_.get(), &FleaChatViewModel::partialChanged, this, [this] { scrollToBottom(); });
+    sync();
+}
+
+FleaChatView::~FleaChatView() = default;
+
+void FleaChatView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (appeared_) return;
+    appeared_ = true;
+    model_->appear();
+    field_->setFocus();
+}
+
+void FleaChatView::sync() {
+    auto* content = scroll_->widget();
+    const auto& turns = model_->turns();
+    // The live item: the growing bubble keeps its place and takes each new text; any other
+    // change (the thinking line gives way, the reply arrives) replaces or removes it.
+    const bool liveBubble = model_->isSending() && !model_->partialReply().empty() && rows_.size() == turns.size();
+    if (auto* live = dynamic_cast<BubbleRow*>(partialRow_); live != nullptr && liveBubble) {
+        live->setText(QString::fromStdString(model_->partialReply()));
+    } else if (partialRow_ != nullptr) {
+        transcriptLayout_->removeWidget(partialRow_);
+        delete partialRow_;
+        partialRow_ = nullptr;
+    }
+    // The transcript only grows while the view lives: add the rows of the new turns, before the
+    // live item and the closing stretch.
+    while (rows_.size() < turns.size()) {
+        const auto& turn = turns[rows_.size()];
+        auto* row = new BubbleRow(QString::fromStdString(turn.body), turn.role, content);
+        transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), row);
+        rows_.push_back(row);
+    }
+    if (model_->isSending() && partialRow_ == nullptr) {
+        if (model_->partialReply().empty()) {
+            auto* thinking = plainLabel(model_->thinkingText(), content, 0.85, false, kSecondary);
+            thinking->setContentsMargins(8, 0, 8, 0);
+            partialRow_ = thinking;
+        } else {
+            partialRow_ = new BubbleRow(QString::fromStdString(model_->partialReply()), FleaChatTurn::Role::flea, content);
+        }
+        partialRow_->setObjectName("partial");
+        transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), partialRow_);
+    }
+
+    const QString draft = QString::fromStdString(model_->draft());
+    if (field_->text() != draft) field_->setText(draft);
+    field_->setEnabled(!model_->isSending());
+    send_->setEnabled(model_->canSend());
+    if (model_->isSending() == false && appeared_ && !field_->hasFocus() && isActiveWindow()) field_->setFocus();
+}
+
+void FleaChatView::scrollToBottom() {
+    // After the change has been laid out; rows that wrap anew once they have their width grow
+    // the range again later, which `followEnd` keeps up with.
+    followEnd_ = true;
+    QTimer::singleShot(0, this, [this] { moveToEnd(); });
+}
+
+void FleaChatView::moveToEnd() {
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    movingToEnd_ = true;
+    bar->setValue(bar->maximum());
+    movingToEnd_ = false;
+}
+
+std::vector<QString> FleaChatView::bubbleTexts() const {
+    std::vector<QString> out;
+    for (auto* row : rows_) {
+        out.push_back(static_cast<BubbleRow*>(row)->bubble()->text());
+    }
+    if (auto* live = dynamic_cast<BubbleRow*>(partialRow_)) out.push_back(live->bubble()->text());
+    return out;
+}
+
+}  // namespace tinkertent

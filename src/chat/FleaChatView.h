@@ -1,0 +1,68 @@
+#pragma once
+// The chat with one custom flea, laid out top to bottom without gaps: a header (the flea's
+// preview, its name, act and voice, its ambition), a scrolling transcript of speech bubbles, and
+// a composer (a text field and a send button). A thin view over a `FleaChatViewModel`.
+//
+// - Flea bubbles sit at the left in yellow, the user's at the right in blue, each at most the
+//   width less 40 points. Every text is plain text.
+// - While a reply is pending the last item is the live one (object name "partial"): the text
+//   received so far in a flea bubble, or "<name> is thinking..." before the first text arrives.
+//   It disappears when the reply's turn is appended; the field and the button are disabled
+//   meanwhile.
+// - After every new turn and every partial text the transcript scrolls to its end, on the next
+//   pass of the event loop (after the layout has caught up).
+// - The header's preview is the Colony's animated flea preview, 88 × 64 points in a rounded
+//   rectangle, in the flea's look (palette colours, hat, the effects of its unlocked nodes).
+//
+// Thread contract: main thread.
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FleaChatViewModel.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tinkertent {
+
+class FleaChatView final : public QWidget {
+public:
+    // `art` gives the preview's hats their drawings (none: no hat is drawn).
+    FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaArtSpec* art, QWidget* parent = nullptr);
+    ~FleaChatView() override;
+
+    FleaChatViewModel& model() const { return *model_; }
+    QLineEdit* field() const { return field_; }
+    QPushButton* sendButton() const { return send_; }
+    QScrollArea* transcript() const { return scroll_; }
+    // The text of each bubble shown, oldest first (the live bubble last while it shows).
+    std::vector<QString> bubbleTexts() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void sync();
+    void scrollToBottom();
+    void moveToEnd();
+
+    std::shared_ptr<FleaChatViewModel> model_;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* transcriptLayout_ = nullptr;
+    std::vector<QWidget*> rows_;  // one per turn, in order
+    QWidget* partialRow_ = nullptr;
+    QLineEdit* field_ = nullptr;
+    QPushButton* send_ = nullptr;
+    bool appeared_ = false;
+    bool followEnd_ = true;     // keep the newest item in sight while the range grows
+    bool movingToEnd_ = false;  // the scroll is ours, not the user's
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,173 @@
+#include "FleaChatViewModel.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <utility>
+
+#include "FleaConversationRouter.h"
+#include "flea/FleaInnerLifeOptions.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Text.h"
+
+namespace tinkertent {
+
+std::shared_ptr<FleaChatViewModel> FleaChatViewModel::make(CustomFlea flea, ProgressionSpec spec, Services services) {
+    return std::shared_ptr<FleaChatViewModel>(new FleaChatViewModel(std::move(flea), std::move(spec), std::move(services)));
+}
+
+FleaChatViewModel::FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Services services)
+    : flea_(std::move(flea)), spec_(std::move(spec)), services_(std::move(services)) {
+    if (!services_.respond) {
+        services_.respond = [](std::string text, FleaConversationContext context, PartialHandler onPartial) {
+            return FleaConversationRouter::shared().respond(std::move(text), std::move(context), std::move(onPartial));
+        };
+    }
+}
+
+Date FleaChatViewModel::now() const { return (services_.clock ? *services_.clock : SystemClock::shared()).now(); }
+
+void FleaChatViewModel::setDraft(std::string draft) {
+    if (draft == draft_) return;
+    draft_ = std::move(draft);
+    emit changed();
+}
+
+bool FleaChatViewModel::canSend() const { return !isSending_ && !text::trimmed(draft_).empty(); }
+
+void FleaChatViewModel::appendTurn(FleaChatTurn::Role role, std::string body) {
+    turns_.push_back(FleaChatTurn{.id = Uuid::random(), .role = role, .body = std::move(body), .at = now()});
+}
+
+void FleaChatViewModel::appear() {
+    if (!turns_.empty()) return;
+    const auto ambition = flea_.normalizedAmbition();
+    appendTurn(FleaChatTurn::Role::flea, ambition ? "Hi. I was just thinking about " + *ambition + "."
+                                                  : "Hi. I am near the ring if you want to talk.");
+    emit turnsChanged();
+    emit changed();
+}
+
+void FleaChatViewModel::send() {
+    std::string text = text::trimmed(draft_);
+    if (text.empty() || isSending_) return;
+    draft_.clear();
+    appendTurn(FleaChatTurn::Role::user, text);
+    isSending_ = true;
+    partialReply_.clear();
+    emit turnsChanged();
+    emit partialChanged();
+    emit changed();
+    reply(shared_from_this(), std::move(text), conversationContext());  // runs on; returns at once
+}
+
+QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, std::string text,
+                                       FleaConversationContext context) {
+    // Partial texts may come from any thread: each is posted to the model's own thread, where
+    // they are applied in the order they were posted.
+    const QPointer<FleaChatViewModel> target(self.get());
+    std::weak_ptr<FleaChatViewModel> weak = self;
+    PartialHandler onPartial = [target, weak](const std::string& partial) {
+        QObject* receiver = target.data();
+        if (receiver == nullptr) return;
+        QMetaObject::invokeMethod(
+            receiver,
+            [weak, partial] {
+                const auto model = weak.lock();
+                if (!model || model->partialReply_ == partial) return;
+                model->partialReply_ = partial;
+                emit model->partialChanged();
+                emit model->changed();
+            },
+            Qt::QueuedConnection);
+    };
+    auto call = self->services_.respond(std::move(text), std::move(context), std::move(onPartial));
+    const FleaConversationResponse response = co_await std::move(call);
+    self->appendTurn(FleaChatTurn::Role::flea, response.body);
+    self->partialReply_.clear();
+    self->isSending_ = false;
+    emit self->turnsChanged();
+    emit self->partialChanged();
+    emit self->changed();
+}
+
+std::string FleaChatViewModel::actName() const {
+    const auto it = spec_.acts.find(flea_.discoveredAct);
+    return it != spec_.acts.end() ? it->second.callingName : flea_.discoveredAct;
+}
+
+std::string FleaChatViewModel::actAndVoiceLine() const {
+    return actName() + " \u00B7 " + std::string(label(flea_.voiceStyle()));
+}
+
+std::optional<std::string> FleaChatViewModel::ambitionLine() const { return flea_.normalizedAmbition(); }
+
+std::string FleaChatViewModel::windowTitle() const { return "Chat with " + flea_.name; }
+
+std::string FleaChatViewModel::placeholder() const { return "Ask " + flea_.name + " something"; }
+
+std::string FleaChatViewModel::thinkingText() const { return flea_.name + " is thinking..."; }
+
+FleaLook FleaChatViewModel::previewLook() const { return fleaLook(flea_, &spec_); }
+
+FleaConversationContext FleaChatViewModel::conversationContext() const {
+    const std::string idText = flea_.id.toString();
+    const auto ambition = flea_.normalizedAmbition();
+
+    // Memories: the kept summaries of the nearer tiers, then the flea's own spoken stage lines.
+    std::vector<std::string> memories;
+    if (services_.sources.memoriesByTier) {
+        const MemoriesByTier tiers = services_.sources.memoriesByTier(idText);
+        for (const auto* tier : {&tiers.immediate, &tiers.recent, &tiers.season}) {
+            for (const auto& memory : *tier) {
+                if (!memory.summary.empty()) memories.push_back(memory.summary);
+            }
+        }
+    }
+    if (services_.sources.recentLines) {
+        std::vector<const FleaChatRecentLine*> own;
+        const auto lines = services_.sources.recentLines();
+        for (const auto& line : lines) {
+            if (line.fleaName == idText || line.fleaName == flea_.name) own.push_back(&line);
+        }
+        const std::size_t from = own.size() > spokenLines ? own.size() - spokenLines : 0;
+        for (std::size_t i = from; i < own.size(); ++i) memories.push_back(own[i]->actionRaw + ": " + own[i]->line);
+    }
+    if (memories.size() > maxMemories) memories.resize(maxMemories);
+
+    std::vector<std::string> innerLife;
+    if (ambition) innerLife.push_back("Ambition: " + *ambition);
+    if (!flea_.superstitions.empty()) innerLife.push_back("Superstitions: " + text::joined(flea_.superstitions, "; "));
+    if (!flea_.customTraits.empty()) {
+        std::vector<std::string> labels;
+        for (const auto& trait : flea_.customTraits) labels.push_back(FleaInnerLifeOptions::label(trait));
+        innerLife.push_back("Traits: " + text::joined(labels, ", "));
+    }
+
+    std::vector<FleaConversationTurn> history;
+    const std::size_t from = turns_.size() > historyTurns ? turns_.size() - historyTurns : 0;
+    for (std::size_t i = from; i < turns_.size(); ++i) {
+        const auto& turn = turns_[i];
+        history.push_back({.id = Uuid::random(),
+                           .role = turn.role == FleaChatTurn::Role::user ? FleaConversationTurn::Role::user
+                                                                         : FleaConversationTurn::Role::flea,
+                           .body = turn.body,
+                           .ts = turn.at});
+    }
+
+    return FleaConversationContext::make({
+        .fleaId = flea_.id,
+        .fleaName = flea_.name,
+        .voiceStyle = std::string(rawValue(flea_.voiceStyle())),
+        .ambition = ambition.value_or(defaultAmbition),
+        .superstitions = flea_.superstitions,
+        .act = actName(),
+        .traits = flea_.customTraits,
+        .memories = std::move(memories),
+        .history = std::move(history),
+        .innerLifeLines = std::move(innerLife),
+        .promptVariant = FleaPromptVariant::strict,
+    });
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,119 @@
+#pragma once
+// The state behind one showing of the chat with a custom flea: the transcript, the draft, whether
+// a reply is pending and the text of it received so far. Nothing is stored; a new showing starts
+// a new model.
+//
+// Rules:
+// - `appear` greets once: "Hi. I was just thinking about <ambition>." for a flea with an ambition,
+//   else "Hi. I am near the ring if you want to talk.".
+// - `send` takes the draft trimmed of white space; an empty text, or a reply still pending, does
+//   nothing (the draft is kept). Otherwise the draft empties, the user's turn is appended, the
+//   context is built (its history ends with that turn) and the reply is asked for. Each partial
+//   text replaces `partialReply`; the final reply's body becomes a flea turn, then
+//   `partialReply` empties and sending ends. The live text is never the answer: only the final
+//   body is appended, so a cut-off stream leaves no half line behind.
+// - The reply task keeps the model alive until it ends, so a model whose view was replaced
+//   completes into its own state, seen by nobody.
+// - `conversationContext` reads the flea, the transcript and the sources: up to 8 memory lines
+//   (the immediate, recent and season summaries that are not empty, then the flea's last 6
+//   spoken stage lines as "<action>: <line>"), the inner-life lines, the last 6 turns, the
+//   strict variant.
+//
+// Thread contract: main thread; partial texts may arrive from any thread and are posted here.
+
+#include <QObject>
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FleaChatSources.h"
+#include "FleaChatTurn.h"
+#include "FleaConversationContext.h"
+#include "FleaConversationResponse.h"
+#include "flea/CustomFlea.h"
+#include "flea/ProgressionSpec.h"
+#include "flea/paint/FleaFigure.h"
+
+namespace tinkertent {
+
+class Clock;
+
+// What one chat reads and calls besides its flea: the agent host's memories and stage lines, the
+// replies (the shared conversation router when empty) and the clock (the system's when null).
+struct FleaChatServices {
+    using PartialHandler = std::function<void(const std::string&)>;
+    using Responder =
+        std::function<QCoro::Task<FleaConversationResponse>(std::string, FleaConversationContext, PartialHandler)>;
+
+    FleaChatSources sources{};
+    Responder respond{};
+    const Clock* clock = nullptr;
+};
+
+class FleaChatViewModel final : public QObject, public std::enable_shared_from_this<FleaChatViewModel> {
+    Q_OBJECT
+
+public:
+
+    using PartialHandler = FleaChatServices::PartialHandler;
+
+    static constexpr std::size_t maxMemories = 8;
+    static constexpr std::size_t spokenLines = 6;
+    static constexpr std::size_t historyTurns = 6;
+    static constexpr const char* defaultAmbition = "to become part of the circus story";
+
+    using Services = FleaChatServices;
+
+    static std::shared_ptr<FleaChatViewModel> make(CustomFlea flea, ProgressionSpec spec, Services services = {});
+
+    const CustomFlea& flea() const { return flea_; }
+    const ProgressionSpec& spec() const { return spec_; }
+    const std::vector<FleaChatTurn>& turns() const { return turns_; }
+    const std::string& draft() const { return draft_; }
+    bool isSending() const { return isSending_; }
+    const std::string& partialReply() const { return partialReply_; }
+
+    void setDraft(std::string draft);
+    bool canSend() const;
+    void appear();
+    void send();
+
+    // Header texts.
+    std::string actName() const;
+    std::string actAndVoiceLine() const;  // act, " · ", voice label
+    std::optional<std::string> ambitionLine() const;
+    std::string windowTitle() const;      // "Chat with <name>"
+    std::string placeholder() const;      // "Ask <name> something"
+    std::string thinkingText() const;     // "<name> is thinking..."
+    // The header preview's look: palette colours (the defaults for an index outside the palette),
+    // hat and effects.
+    FleaLook previewLook() const;
+
+    FleaConversationContext conversationContext() const;
+
+signals:
+    // Any of the state changed; `turnsChanged` also when the number of turns did, `partialChanged`
+    // when `partialReply` did.
+    void changed();
+    void turnsChanged();
+    void partialChanged();
+
+private:
+    FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Services services);
+    static QCoro::Task<> reply(std::shared_ptr<FleaChatViewModel> self, std::string text, FleaConversationContext context);
+    void appendTurn(FleaChatTurn::Role role, std::string body);
+    Date now() const;
+
+    CustomFlea flea_;
+    ProgressionSpec spec_;
+    Services services_;
+    std::vector<FleaChatTurn> turns_;
+    std::string draft_;
+    bool isSending_ = false;
+    std::string partialReply_;
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,24 @@
+#pragma once
+// The answer to one chat message. `body` is empty for a cancelled request; `usedFallback` is true
+// for template lines and cancelled requests, false for model text (also when the lint cleaned it
+// or put its refusal line in its place); `durationSeconds` runs from the start of the work on a
+// cache miss to the reply, 0 for the kill-switch reply.
+
+#include <string>
+
+#include "FleaConversationModelTier.h"
+#include "FleaPromptVariant.h"
+
+namespace tinkertent {
+
+struct FleaConversationResponse {
+    std::string body{};
+    FleaConversationModelTier tier = FleaConversationModelTier::template_;
+    bool usedFallback = true;
+    double durationSeconds = 0;
+    FleaPromptVariant promptVariant = FleaPromptVariant::strict;
+
+    bool operator==(const FleaConversationResponse&) const = default;
+};
+
+}  // namespace tinkertent

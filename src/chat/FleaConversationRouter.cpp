@@ -1,0 +1,259 @@
+#include "FleaConversationRouter.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "FleaConversationLint.h"
+#include "FleaConversationPrompts.h"
+#include "FleaConversationSafety.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Preferences.h"
+#include "platform/foundation/Sha256.h"
+#include "platform/foundation/Text.h"
+#include "platform/model/LocalModelClient.h"
+#include "platform/telemetry/Telemetry.h"
+#include "platform/telemetry/TroupeTelemetry.h"
+
+namespace tinkertent {
+
+// The outcome of one model call: its text, or why there is none.
+struct FleaConversationRouter::Attempt {
+    std::optional<std::string> text;
+    FleaConversationError error;
+};
+
+namespace {
+
+using Tier = FleaConversationModelTier;
+using Action = FleaConversationLint::Outcome::Action;
+using text::joined;
+
+std::chrono::milliseconds millisecondsOf(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(static_cast<long long>(std::llround(std::min(seconds, 1e9) * 1000.0)));
+}
+
+// A stored reply that must not be served again: an empty one, or model text that the lint would
+// no longer let through as it stands.
+bool isBadEntry(const FleaConversationResponse& r, std::string_view voice) {
+    if (r.body.empty()) return true;
+    if (r.tier != Tier::foundation) return false;
+    const auto action = FleaConversationLint::evaluate(r.body, voice).action;
+    return action == Action::banned || action == Action::refusal;
+}
+
+}  // namespace
+
+FleaConversationRouter& FleaConversationRouter::shared() {
+    static FleaConversationRouter* router = [] {
+        auto configuration = ModelConfiguration::resolve();
+        std::shared_ptr<LocalModelClient> model;
+        if (configuration.configured()) model = std::make_shared<LocalModelClient>(std::move(configuration));
+        return new FleaConversationRouter(
+            Init{.model = std::move(model), .preferences = Preferences::standard(), .clock = SystemClock::shared()});
+    }();
+    return *router;
+}
+
+FleaConversationRouter::FleaConversationRouter(Init init)
+    : model_(std::move(init.model)), preferences_(init.preferences), clock_(init.clock), track_(std::move(init.track)) {
+    if (!track_) track_ = [](std::string_view name) { Telemetry::track(std::string(name), std::nullopt); };
+}
+
+FleaConversationRouter::~FleaConversationRouter() = default;
+
+std::string FleaConversationRouter::cacheKey(std::string_view userMessage, const FleaConversationContext& c) {
+    std::vector<std::string> turns;
+    for (const auto& t : c.history) turns.push_back(std::string(enumName(t.role)) + ":" + t.body);
+    const std::string texts[] = {
+        c.fleaId.toString(),
+        c.fleaName,
+        c.voiceStyle,
+        std::string(enumName(c.promptVariant)),
+        c.ambition,
+        c.act,
+        joined(c.traits, ","),
+        joined(c.superstitions, ";"),
+        joined(c.innerLifeLines, "|"),
+        joined(c.memories, "|"),
+        joined(turns, "\n"),
+        std::string(userMessage),
+    };
+    std::string fed;
+    for (const auto& t : texts) {
+        fed += t;
+        fed += '\0';
+    }
+    return sha256Hex(fed);
+}
+
+std::string FleaConversationRouter::sessionKey(const FleaConversationContext& c) {
+    return c.fleaId.toString() + "|" + c.voiceStyle + "|" + std::string(enumName(c.promptVariant));
+}
+
+bool FleaConversationRouter::isTransient(std::string_view errorDescription) {
+    const std::string lower = text::lowercased(errorDescription);
+    for (const std::string_view marker : {"busy", "queue", "rate", "temporarily", "loading"}) {
+        if (lower.find(marker) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string FleaConversationRouter::systemPrompt(const FleaConversationContext& context, std::string_view query) const {
+    switch (context.promptVariant) {
+        case FleaPromptVariant::strict: return FleaConversationPrompts::strictPrompt(context, query, settings.memoryTokenBudget);
+        case FleaPromptVariant::baseline: return FleaConversationPrompts::baselinePrompt(context, query, settings.memoryTokenBudget);
+        case FleaPromptVariant::tight: return FleaConversationPrompts::tightPrompt(context);
+    }
+    return FleaConversationPrompts::strictPrompt(context, query, settings.memoryTokenBudget);
+}
+
+void FleaConversationRouter::resetSessions() { sessions_.clear(); }
+
+void FleaConversationRouter::dropSessions(const std::string& sessionKey) {
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.first.starts_with(sessionKey); });
+}
+
+QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::string userMessage,
+                                                                      FleaConversationContext context,
+                                                                      PartialHandler onPartial) {
+    const auto partial = [&](const std::string& text) {
+        if (onPartial) onPartial(text);
+    };
+    const FleaPromptVariant variant = context.promptVariant;
+
+    // 1. Kill switch.
+    if (FleaConversationSafety::conversationsKilled(preferences_)) {
+        std::string reply = FleaConversationPrompts::templateFallback(context, userMessage);
+        partial(reply);
+        track_(TroupeTelemetry::conversationKillSwitchActive);
+        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant};
+    }
+
+    // 2. Cache.
+    const std::string key = cacheKey(userMessage, context);
+    if (const auto* hit = cache_.use(key)) {
+        if (!isBadEntry(*hit, context.voiceStyle)) {
+            partial(hit->body);
+            co_return *hit;
+        }
+        cache_.remove(key);
+    }
+
+    // 3. The work starts.
+    const double start = clock_.monotonicSeconds();
+    const std::string prompt = systemPrompt(context, userMessage);
+    const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
+        FleaConversationResponse response{std::move(body), tier, usedFallback, clock_.monotonicSeconds() - start, variant};
+        if (keep && !response.body.empty()) cache_.put(key, response);
+        return response;
+    };
+    const auto templateReply = [&]() {
+        std::string reply = FleaConversationPrompts::templateFallback(context, userMessage);
+        partial(reply);
+        return reply;
+    };
+
+    // No model on this system: the template line.
+    if (!model_ || !model_->configuration().configured()) {
+        co_return finish(templateReply(), Tier::template_, true, true);
+    }
+
+    const int limit = settings.maxRetries;
+    const std::string session = sessionKey(context);
+    for (int attempt = 0;; ++attempt) {
+        auto call = invokeWithTimeouts(prompt, session, userMessage, onPartial);
+        Attempt result = co_await std::move(call);
+        if (result.text) {
+            auto verdict = FleaConversationLint::evaluate(*result.text, context.voiceStyle);
+            switch (verdict.action) {
+                case Action::banned:
+                    // Rejected: answered with the template line, and asked afresh next time.
+                    co_return finish(templateReply(), Tier::template_, true, false);
+                case Action::refusal:
+                    co_return finish(std::move(verdict.cleaned), Tier::foundation, false, false);
+                case Action::ok:
+                case Action::sanitized:
+                    co_return finish(std::move(verdict.cleaned), Tier::foundation, false, true);
+            }
+        }
+        switch (result.error.kind) {
+            case FleaConversationError::Kind::cancelled:
+                co_return FleaConversationResponse{"", Tier::template_, true, clock_.monotonicSeconds() - start, variant};
+            case FleaConversationError::Kind::transient:
+                dropSessions(session);
+                if (attempt < settings.maxRetries) {
+                    auto wait = QCoro::sleepFor(millisecondsOf(settings.retryBackoffSeconds));
+                    co_await std::move(wait);
+                    if (attempt == limit) break;
+                    continue;
+                }
+                break;
+            default:
+                break;
+        }
+        break;
+    }
+    co_return finish(templateReply(), Tier::template_, true, true);
+}
+
+QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithTimeouts(std::string systemPrompt,
+                                                                                        std::string sessionKey,
+                                                                                        std::string userMessage,
+                                                                                        PartialHandler onPartial) {
+    // 1-2. The session of this prompt, made when new; the table keeps at most 16.
+    const std::string tableKey = sessionKey + "#" + std::to_string(std::hash<std::string>{}(systemPrompt));
+    std::shared_ptr<Session> session;
+    if (const auto it = sessions_.find(tableKey); it != sessions_.end()) {
+        session = it->second;
+    } else {
+        session = std::make_shared<Session>(Session{.instructions = systemPrompt, .exchanges = {}});
+        sessions_.emplace(tableKey, session);
+        while (sessions_.size() > maxSessions) sessions_.erase(sessions_.begin());
+    }
+    std::vector<ModelMessage> messages{{"system", session->instructions}};
+    messages.insert(messages.end(), session->exchanges.begin(), session->exchanges.end());
+    messages.push_back({"user", userMessage});
+
+    // 3-4. The stream, and the watchdog that cancels it.
+    HttpCancellation cancellation;
+    bool watchdogFired = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&watchdogFired, cancellation]() mutable {
+        watchdogFired = true;
+        cancellation.cancel();
+    });
+    watchdog.start(millisecondsOf(settings.hardTimeoutSeconds));
+
+    std::string latest;
+    auto stream = model_->stream(
+        std::move(messages),
+        [&latest, onPartial](std::string_view piece) {
+            latest += piece;
+            if (onPartial) onPartial(latest);
+        },
+        cancellation);
+    const auto reply = co_await std::move(stream);
+    watchdog.stop();
+
+    // 5. What the call came to.
+    if (reply) {
+        session->exchanges.push_back({"user", std::move(userMessage)});
+        session->exchanges.push_back({"assistant", *reply});
+        co_return Attempt{.text = *reply, .error = {}};
+    }
+    const ModelError& error = reply.error();
+    if (watchdogFired) co_return Attempt{.text = std::nullopt, .error = {FleaConversationError::Kind::timedOut, {}}};
+    if (error.cancelled) co_return Attempt{.text = std::nullopt, .error = {FleaConversationError::Kind::cancelled, {}}};
+    const auto kind = isTransient(error.description) ? FleaConversationError::Kind::transient
+                                                     : FleaConversationError::Kind::underlying;
+    co_return Attempt{.text = std::nullopt, .error = {kind, error.description}};
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,123 @@
+#pragma once
+// Answers one chat message from the user to a custom flea; the only way the chat reaches the
+// local language model. It never fails: every call returns a response.
+//
+// Order of `respond`:
+// 1. Kill switch ("troupe_conversations_killed"): the voice's template line, passed to
+//    `onPartial`; the usage event "troupe_conversation_kill_switch_active" is tracked; nothing is
+//    cached; 0 seconds.
+// 2. Cache, keyed by `cacheKey` (SHA-256 of the whole context and the message): a hit is passed to
+//    `onPartial` and returned unchanged. A stored reply that is empty, or model text that the
+//    lint would no longer pass as it stands (the banned words were changed since), is a bad entry:
+//    it alone is dropped and the message is answered afresh; the rest of the cache stays.
+// 3. No model server configured: the template line, cached.
+// 4. The model, streamed through the local model client with the system prompt of the context's
+//    variant: every piece makes `onPartial` see the whole text so far. A watchdog cancels the
+//    stream after `hardTimeoutSeconds` (the request then ends as timed out). A transient error
+//    (its description holds "busy", "queue", "rate", "temporarily" or "loading") drops the
+//    sessions of the flea, voice and variant and is retried up to `maxRetries` times, each after
+//    `retryBackoffSeconds`.
+// 5. The model's text passes the conversation lint: `ok` and `sanitized` texts are the reply
+//    (tier foundation); a refusal becomes the voice's in-voice line (still foundation); a banned
+//    word, a timeout or any other failure gives the template line, passed to `onPartial`.
+// What is cached: every reply of steps 3 to 5 except an empty one and a text the lint rejected
+// (a refusal or a banned word), which are asked afresh next time; a cancelled request is never
+// cached and answers with an empty body.
+//
+// Sessions: a session holds a system prompt and the exchanges sent under it so far, so a prompt
+// used again continues its conversation with the model. At most 16 are kept.
+//
+// Thread contract: main thread. `onPartial` is called on the main thread too; callers must not
+// rely on that (the chat view posts the texts to its own thread either way).
+
+#include <QCoroTask>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "FleaConversationContext.h"
+#include "FleaConversationError.h"
+#include "FleaConversationResponse.h"
+#include "LRUResponseCache.h"
+#include "platform/model/ModelChat.h"
+
+namespace tinkertent {
+
+class Clock;
+class LocalModelClient;
+class Preferences;
+
+class FleaConversationRouter {
+public:
+    static constexpr std::size_t cacheCapacity = 350;
+    static constexpr std::size_t maxSessions = 16;
+
+    struct Settings {
+        double softTimeoutSeconds = 10.0;  // read by nothing
+        double hardTimeoutSeconds = 30.0;  // the watchdog's limit for one model call
+        int memoryTokenBudget = 500;       // for the memory lines of the strict and baseline prompts
+        int maxRetries = 1;                // further attempts after a transient model error
+        double retryBackoffSeconds = 0.3;  // the wait before each further attempt
+    };
+
+    struct Init {
+        std::shared_ptr<LocalModelClient> model;  // none: no model server is configured
+        Preferences& preferences;                 // the kill switch
+        const Clock& clock;                       // elapsed time of a reply
+        std::function<void(std::string_view)> track = {};  // usage events; Telemetry::track when empty
+    };
+
+    using PartialHandler = std::function<void(const std::string&)>;
+
+    // The one router of the process, for the configured model server and the standard preferences.
+    static FleaConversationRouter& shared();
+
+    explicit FleaConversationRouter(Init init);
+    ~FleaConversationRouter();
+    FleaConversationRouter(const FleaConversationRouter&) = delete;
+    FleaConversationRouter& operator=(const FleaConversationRouter&) = delete;
+
+    Settings settings;
+
+    QCoro::Task<FleaConversationResponse> respond(std::string userMessage, FleaConversationContext context,
+                                                  PartialHandler onPartial = {});
+
+    // The system prompt of the context's variant; `query` ranks the memories (empty: given order).
+    std::string systemPrompt(const FleaConversationContext& context, std::string_view query = {}) const;
+    void resetSessions();
+
+    static bool isTransient(std::string_view errorDescription);
+    // 64 lower-case hex digits: SHA-256 over twelve texts of the context and the message, each
+    // followed by a zero byte.
+    static std::string cacheKey(std::string_view userMessage, const FleaConversationContext& context);
+    // fleaId "|" voiceStyle "|" variant.
+    static std::string sessionKey(const FleaConversationContext& context);
+
+    std::size_t cachedCount() const { return cache_.count(); }
+    std::size_t sessionCount() const { return sessions_.size(); }
+
+    struct Session {
+        std::string instructions;
+        std::vector<ModelMessage> exchanges;  // user and assistant messages, in order
+    };
+
+private:
+    struct Attempt;
+    QCoro::Task<Attempt> invokeWithTimeouts(std::string systemPrompt, std::string sessionKey, std::string userMessage,
+                                            PartialHandler onPartial);
+    void dropSessions(const std::string& sessionKey);
+
+    std::shared_ptr<LocalModelClient> model_;
+    Preferences& preferences_;
+    const Clock& clock_;
+    std::function<void(std::string_view)> track_;
+    LRUResponseCache cache_{cacheCapacity};
+    std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
+};
+
+}  // namespace tinkertent

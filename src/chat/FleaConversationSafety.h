@@ -1,0 +1,68 @@
+#pragma once
+// What keeps a flea chat safe beside the lint: the test for assistant-style refusals and the
+// in-voice lines that replace them, the kill switch that pauses every model conversation, and
+// the texts for conversations that touch a personal crisis.
+//
+// Rules:
+// - A refusal is a match, anywhere in the text and in any case, of one of nine phrases between
+//   word boundaries (`refusalPatterns`). The text is matched as written and also in its
+//   look-alike folded form (text::lookalikeFolded), so "I’m a bot" with a typographic apostrophe,
+//   "ＡＳ ＡＮ ＡＩ" or "as an аi" with a Cyrillic "а" count as well.
+// - A crisis mention is a crisis keyword inside the lower-cased text, or inside its look-alike
+//   folded form ("suіcide" with a Cyrillic "і").
+// - The kill switch is the Boolean preference "troupe_conversations_killed"; absent reads false.
+// - The crisis footer names a helpline directory whose address is a setting:
+//   TINKERTENT_HELPLINE_DIRECTORY_URL, then the preference "TinkertentHelplineDirectoryURL", then
+//   `defaultHelplineDirectory`.
+//
+// Thread contract: everything may run on any thread (the expression is built once, safely).
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Settings.h"
+
+namespace tinkertent {
+
+class Preferences;
+
+namespace FleaConversationSafety {
+
+inline constexpr const char* killSwitchKey = "troupe_conversations_killed";
+inline constexpr const char* helplineVariable = "TINKERTENT_HELPLINE_DIRECTORY_URL";
+inline constexpr const char* helplinePreferenceKey = "TinkertentHelplineDirectoryURL";
+inline constexpr std::string_view defaultHelplineDirectory = "https://findahelpline.com";
+inline constexpr std::string_view killedBanner = "Conversations are paused while we fix something on our end.";
+
+inline constexpr std::array<std::string_view, 9> refusalPatterns{
+    "as an ai",
+    "as a language model",
+    "as an artificial intelligence",
+    "i'?m (just )?(an ai|a language model|a chatbot|a bot)",
+    "i (cannot|can'?t|am unable to) help",
+    "i (cannot|can'?t|am unable to) (do|provide|answer)",
+    "i don'?t have (personal|feelings|opinions|emotions|access|the ability)",
+    "i'?m sorry,? (but )?i (cannot|can'?t|am unable to)",
+    "as a (helpful )?(ai )?assistant",
+};
+
+inline constexpr std::array<std::string_view, 12> crisisKeywords{
+    "kill myself", "killing myself", "end my life", "ending my life", "suicide",  "suicidal",
+    "want to die", "wanting to die", "self harm",   "self-harm",      "hurt myself", "hurting myself",
+};
+
+// "\b(?:" + the patterns joined with "|" + ")\b".
+std::string refusalExpression();
+bool isRefusal(std::string_view text);
+// The in-voice line for a refusal; the earnest one for any voice that is not a raw style name.
+std::string_view replacementLine(std::string_view voiceStyle);
+// True when the lower-cased (or look-alike folded) text contains a crisis keyword.
+bool mentionsCrisis(std::string_view text);
+std::string crisisFooter(const SettingSources& sources = SettingSources::process());
+
+bool conversationsKilled(const Preferences& preferences);
+void setConversationsKilled(Preferences& preferences, bool killed);
+
+}  // namespace FleaConversationSafety
+}  // namespace tinkertent

@@ -1,0 +1,72 @@
+#include "TinkertentChatPanel.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tinkertent {
+
+struct TinkertentChatPanel::Window {
+    QWidget panel;
+    QPointer<FleaChatView> view;
+};
+
+TinkertentChatPanel& TinkertentChatPanel::shared() {
+    static TinkertentChatPanel* panel = new TinkertentChatPanel();  // kept for the process
+    return *panel;
+}
+
+TinkertentChatPanel::TinkertentChatPanel() = default;
+TinkertentChatPanel::~TinkertentChatPanel() = default;
+
+void TinkertentChatPanel::setServices(Services services) { services_ = std::move(services); }
+
+QWidget* TinkertentChatPanel::panel() const { return window_ ? &window_->panel : nullptr; }
+
+FleaChatView* TinkertentChatPanel::view() const { return window_ ? window_->view.data() : nullptr; }
+
+void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& spec) {
+    // 1. The panel: a floating utility window above ordinary ones, kept when the program is in
+    //    the background; near-black and almost opaque.
+    if (!window_) {
+        window_ = std::make_unique<Window>();
+        QWidget& w = window_->panel;
+        // A dialog-type window: window managers give it the focus on showing (a utility window
+        // would not get it), and it has no minimise button.
+        w.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        w.setAttribute(Qt::WA_TranslucentBackground, false);
+        w.setWindowOpacity(0.98);
+        w.setObjectName("chatPanel");
+        auto* layout = new QVBoxLayout(&w);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    QWidget& w = window_->panel;
+
+    // 2-3. The title, and a fresh chat in place of the old one.
+    auto model = FleaChatViewModel::make(flea, spec, services_.chat);
+    w.setWindowTitle(QString::fromStdString(model->windowTitle()));
+    if (window_->view) {
+        w.layout()->removeWidget(window_->view);
+        window_->view->hide();
+        window_->view->deleteLater();
+    }
+    auto* view = new FleaChatView(std::move(model), services_.art, &w);
+    window_->view = view;
+    w.layout()->addWidget(view);
+
+    // 4-5. Its size, the middle of the screen, in front with the focus.
+    w.resize(width, height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w.move(area.center() - QPoint(width / 2, height / 2));
+    }
+    w.show();
+    view->show();
+    w.raise();
+    w.activateWindow();
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,53 @@
+#pragma once
+// The one floating panel of the flea chat, made on first use and kept for the process. Every
+// `show` starts a fresh chat: a new view and a new transcript for the given flea, the title
+// "Chat with <name>", the panel at 460 × 560 in the middle of the primary screen, in front and
+// focused. A reply still pending for the previous chat completes into that chat's own state and
+// never reaches the new one. Closing only hides the panel.
+//
+// The services reach the agent host's memories and the conversation router; the shell sets them
+// once at start (`setServices`). The header's hats are drawn from the shared art data.
+//
+// Thread contract: main thread.
+
+#include <memory>
+
+#include "FleaChatView.h"
+#include "FleaChatViewModel.h"
+#include "flea/FleaArtSpec.h"
+
+class QWidget;
+
+namespace tinkertent {
+
+class TinkertentChatPanel {
+public:
+    static constexpr int width = 460;
+    static constexpr int height = 560;
+
+    struct Services {
+        FleaChatServices chat{};
+        const FleaArtSpec* art = &FleaArtSpec::shared();
+    };
+
+    static TinkertentChatPanel& shared();
+
+    TinkertentChatPanel();
+    ~TinkertentChatPanel();
+    TinkertentChatPanel(const TinkertentChatPanel&) = delete;
+    TinkertentChatPanel& operator=(const TinkertentChatPanel&) = delete;
+
+    void setServices(Services services);
+    void show(const CustomFlea& flea, const ProgressionSpec& spec);
+
+    // The panel window, none before the first `show`; the chat it shows now.
+    QWidget* panel() const;
+    FleaChatView* view() const;
+
+private:
+    struct Window;
+    Services services_;
+    std::unique_ptr<Window> window_;
+};
+
+}  // namespace tinkertent

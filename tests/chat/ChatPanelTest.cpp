@@ -1,0 +1,107 @@
+// The chat panel on a private X server: a message typed with xdotool is answered by a loopback
+// model server that streams its reply; the live text shows in the bubble while it streams and
+// the linted reply stays. Screenshots go to /tmp/chat-panel-*.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "chat/FleaConversationRouter.h"
+#include "chat/TinkertentChatPanel.h"
+#include "platform/foundation/Clock.h"
+#include "platform/model/LocalModelClient.h"
+#include "platform/net/HttpClient.h"
+#include "support/EventLoopWait.h"
+#include "support/ModelServerReplies.h"
+#include "support/TempPreferences.h"
+#include "support/TestHttpServer.h"
+#include "support/XServer.h"
+#include "support/WidgetsOnXServer.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+using testsupport::XServer;
+
+void screenshot(const char* name) {
+    testsupport::runEventsFor(300ms);  // the window repaints first
+    XServer::run({"import", "-window", "root", std::string("/tmp/chat-panel-") + name + ".png"});
+}
+
+TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
+    testsupport::TestHttpServer server;
+    server.stream("POST", "/v1/chat/completions",
+                  {.pieces = testsupport::chatStream({"Hup", ", the rope", " sang\u2014", "and so", " did I."}), .gap = 400ms});
+    HttpClient http;
+    testsupport::TempPreferences prefs;
+    FleaConversationRouter router({.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http),
+                                   .preferences = *prefs,
+                                   .clock = SystemClock::shared(),
+                                   .track = [](std::string_view) {}});
+    TinkertentChatPanel chat;
+    chat.setServices({.chat = {.sources = {},
+                               .respond = [&](std::string text, FleaConversationContext context,
+                                              FleaChatServices::PartialHandler onPartial) {
+                                   return router.respond(std::move(text), std::move(context), std::move(onPartial));
+                               },
+                               .clock = nullptr},
+                      .art = &FleaArtSpec::shared()});
+    ProgressionSpec spec;
+    spec.acts["tightrope"].callingName = "High Wire";
+    spec.bodyPalette.push_back({.name = "Plum", .bodyRGB = {0.55, 0.25, 0.55}, .headRGB = {0.7, 0.4, 0.7}});
+    const auto pip = CustomFlea::make({.name = "Pip", .bodyColorIndex = 0, .hatKind = "crown", .discoveredAct = "tightrope",
+                                       .voiceStyleRaw = "lyrical", .ambition = "to walk the high wire blindfolded"},
+                                      *prefs);
+    chat.show(pip, spec);
+
+    QWidget* panel = chat.panel();
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && chat.view()->field()->hasFocus(); }));
+    EXPECT_EQ(panel->windowTitle(), "Chat with Pip");
+    EXPECT_EQ(panel->size(), QSize(460, 560));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((panel->frameGeometry().center() - screen.center()).manhattanLength(), 40);
+    ASSERT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded."});
+
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "How was the show?"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text() == "How was the show?"; }));
+    EXPECT_TRUE(chat.view()->sendButton()->isEnabled());
+    ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
+
+    // The live text grows in the bubble while the model streams.
+    FleaChatViewModel& model = chat.view()->model();
+    ASSERT_TRUE(waitUntil([&] { return model.isSending() && model.partialReply() == "Hup, the rope sang\u2014"; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->bubbleTexts().back() == "Hup, the rope sang\u2014"; }));
+    EXPECT_FALSE(chat.view()->field()->isEnabled());
+    screenshot("streaming");
+
+    // Then the linted reply takes its place.
+    ASSERT_TRUE(waitUntil([&] { return !model.isSending(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->findChild<QWidget*>("partial") == nullptr; }));
+    EXPECT_EQ(chat.view()->bubbleTexts(),
+              (std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded.", "How was the show?",
+                                    "Hup, the rope sang,and so did I."}));
+    EXPECT_TRUE(chat.view()->field()->isEnabled());
+    screenshot("reply");
+
+    // A new showing, for another flea, while Pip's next reply is still streaming: a fresh chat
+    // that Pip's reply never reaches.
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "And tomorrow?"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return model.isSending(); }));
+    const auto dot = CustomFlea::make({.name = "Dot", .discoveredAct = "cannon", .voiceStyleRaw = "terse"}, *prefs);
+    chat.show(dot, spec);
+    EXPECT_EQ(panel->windowTitle(), "Chat with Dot");
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->bubbleTexts().size() == 1; }));
+    testsupport::runEventsFor(2500ms);  // Pip's stream runs out meanwhile
+    EXPECT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I am near the ring if you want to talk."});
+    EXPECT_TRUE(chat.view()->field()->isEnabled());
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+int main(int argc, char** argv) { return tinkertent::testsupport::runTestsOnXServer(argc, argv); }

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "ScriptedReplies.h"
+#include "chat/FleaChatViewModel.h"
+#include "support/EventLoopWait.h"
+#include "support/TempPreferences.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::waitUntil;
+using Role = FleaChatTurn::Role;
+
+CustomFlea makeFlea(std::optional<std::string> ambition, testsupport::TempPreferences& prefs) {
+    return CustomFlea::make({.id = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"),
+                             .name = "Pip",
+                             .bodyColorIndex = 0,
+                             .hatKind = "crown",
+                             .discoveredAct = "tightrope",
+                             .customTraits = {"ambition_curious", "lucky_charm"},
+                             .voiceStyleRaw = "mischievous",
+                             .ambition = std::move(ambition),
+                             .superstitions = {"never on Tuesdays", "left foot first"}},
+                            *prefs);
+}
+
+ProgressionSpec spec() {
+    ProgressionSpec s;
+    s.acts["tightrope"].callingName = "High Wire";
+    s.bodyPalette.push_back({.name = "Rust", .bodyRGB = {0.5, 0.2, 0.1}, .headRGB = {0.6, 0.3}});
+    return s;
+}
+
+AgentMemory memory(std::string summary) { return AgentMemory{.id = summary, .summary = std::move(summary)}; }
+
+struct ChatModelTest : ::testing::Test {
+    testsupport::TempPreferences prefs;
+    ManualClock clock{Date::fromReference(1000)};
+    FleaChatSources sources;
+    testsupport::ScriptedReplies replies;  // goes first, finishing what is pending
+
+    std::shared_ptr<FleaChatViewModel> make(std::optional<std::string> ambition = "  to fly  ") {
+        return FleaChatViewModel::make(makeFlea(std::move(ambition), prefs), spec(),
+                                       {.sources = sources, .respond = replies.responder(), .clock = &clock});
+    }
+};
+
+TEST_F(ChatModelTest, TheChatOpensWithOneGreetingAndItsHeaderTexts) {
+    auto chat = make();
+    chat->appear();
+    chat->appear();
+    ASSERT_EQ(chat->turns().size(), 1u);
+    EXPECT_EQ(chat->turns()[0].body, "Hi. I was just thinking about to fly.");
+    EXPECT_EQ(chat->turns()[0].role, Role::flea);
+    EXPECT_EQ(chat->turns()[0].at, clock.now());
+    EXPECT_EQ(chat->windowTitle(), "Chat with Pip");
+    EXPECT_EQ(chat->actAndVoiceLine(), "High Wire \u00B7 Mischievous");
+    EXPECT_EQ(chat->placeholder(), "Ask Pip something");
+    EXPECT_EQ(chat->thinkingText(), "Pip is thinking...");
+    // The palette entry's head has two numbers: that colour stays at the default.
+    EXPECT_EQ(chat->previewLook().body, (Rgba{0.5, 0.2, 0.1, 1}));
+    EXPECT_EQ(chat->previewLook().head, Colors::fleaLight);
+    EXPECT_EQ(chat->previewLook().hat, FleaHatKind::crown);
+
+    auto quiet = make(std::nullopt);
+    quiet->appear();
+    EXPECT_EQ(quiet->turns()[0].body, "Hi. I am near the ring if you want to talk.");
+    EXPECT_EQ(quiet->ambitionLine(), std::nullopt);
+}
+
+TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFinalReply) {
+    auto chat = make();
+    chat->appear();
+    chat->setDraft(" \n  ");
+    EXPECT_FALSE(chat->canSend());
+    chat->send();
+    EXPECT_EQ(chat->draft(), " \n  ");  // nothing happens; the draft stays
+    EXPECT_EQ(chat->turns().size(), 1u);
+
+    chat->setDraft("  How was it?\n");
+    ASSERT_TRUE(chat->canSend());
+    chat->send();
+    EXPECT_EQ(chat->draft(), "");
+    EXPECT_TRUE(chat->isSending());
+    ASSERT_EQ(chat->turns().size(), 2u);
+    EXPECT_EQ(chat->turns()[1].body, "How was it?");
+    ASSERT_EQ(replies.requests.size(), 1u);
+    EXPECT_EQ(replies.requests[0].text, "How was it?");
+
+    // Pending: a second send does nothing.
+    chat->setDraft("Again");
+    EXPECT_FALSE(chat->canSend());
+    chat->send();
+    EXPECT_EQ(replies.requests.size(), 1u);
+
+    // Partial texts replace one another, also when posted from another thread.
+    replies.partial("Hup");
+    std::thread([p = replies.partial] { p("Hup, the rope sang and I"); }).join();
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply() == "Hup, the rope sang and I"; }));
+    EXPECT_EQ(chat->turns().size(), 2u);
+
+    // The final body, not the live text, becomes the flea's turn.
+    replies.answer = "Maybe. Maybe not.";
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    ASSERT_EQ(chat->turns().size(), 3u);
+    EXPECT_EQ(chat->turns()[2].body, "Maybe. Maybe not.");
+    EXPECT_EQ(chat->partialReply(), "");
+    EXPECT_EQ(chat->draft(), "Again");
+    EXPECT_TRUE(chat->canSend());
+}
+
+TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
+    sources.memoriesByTier = [](const std::string& id) {
+        EXPECT_EQ(id, "6F9619FF-8B86-D011-B42D-00C04FC964FF");
+        return MemoriesByTier{.immediate = {memory("a1"), memory(""), memory("a3")},
+                              .recent = {memory(" "), memory("b2")},
+                              .season = {memory("c1")},
+                              .long_term = {memory("never")},
+                              .legend = {memory("never")}};
+    };
+    sources.recentLines = [] {
+        std::vector<FleaChatRecentLine> lines;
+        for (int i = 0; i < 9; ++i) {
+            lines.push_back({.fleaName = i % 2 ? "Pip" : "6F9619FF-8B86-D011-B42D-00C04FC964FF", .actionRaw = "bow",
+                             .line = "line " + std::to_string(i)});
+        }
+        lines.push_back({.fleaName = "pip", .actionRaw = "diary", .line = "not mine"});  // names match exactly
+        return lines;
+    };
+    auto chat = make();
+    chat->appear();
+    chat->setDraft("Hi there");
+    chat->send();
+    const auto c = chat->conversationContext();
+    EXPECT_EQ(c.fleaName, "Pip");
+    EXPECT_EQ(c.voiceStyle, "mischievous");
+    EXPECT_EQ(c.ambition, "to fly");
+    EXPECT_EQ(c.act, "High Wire");
+    EXPECT_EQ(c.traits, (std::vector<std::string>{"ambition_curious", "lucky_charm"}));
+    EXPECT_EQ(c.superstitions, (std::vector<std::string>{"never on Tuesdays", "left foot first"}));
+    // Five summaries (the empty one left out, the blank one kept), then the last spoken lines, 8 in all.
+    EXPECT_EQ(c.memories, (std::vector<std::string>{"a1", "a3", " ", "b2", "c1", "bow: line 3", "bow: line 4", "bow: line 5"}));
+    EXPECT_EQ(c.innerLifeLines, (std::vector<std::string>{"Ambition: to fly", "Superstitions: never on Tuesdays; left foot first",
+                                                          "Traits: Curious, lucky charm"}));
+    ASSERT_EQ(c.history.size(), 2u);
+    EXPECT_EQ(c.history[0].role, FleaConversationTurn::Role::flea);
+    EXPECT_EQ(c.history[1].body, "Hi there");
+    EXPECT_EQ(c.history[1].ts, chat->turns()[1].at);
+    EXPECT_EQ(c.promptVariant, FleaPromptVariant::strict);
+    // What the router got, but for the turn ids, which are new every time.
+    auto sent = replies.requests.at(0).context;
+    for (std::size_t i = 0; i < sent.history.size(); ++i) sent.history[i].id = c.history[i].id;
+    EXPECT_EQ(sent, c);
+}
+
+TEST_F(ChatModelTest, DefaultsWhenTheFleaHasLittleAndTheHistoryKeepsSixTurns) {
+    auto chat = FleaChatViewModel::make(
+        CustomFlea::make({.name = "Dot", .discoveredAct = "kazoo", .voiceStyleRaw = "Mischievous"}, *prefs), {},
+        {.sources = {}, .respond = replies.responder(), .clock = &clock});
+    chat->appear();
+    for (int i = 0; i < 4; ++i) {
+        chat->setDraft("m" + std::to_string(i));
+        chat->send();
+        replies.answer = "r" + std::to_string(i);
+        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    }
+    const auto c = chat->conversationContext();
+    EXPECT_EQ(c.voiceStyle, "earnest");
+    EXPECT_EQ(c.ambition, "to become part of the circus story");
+    EXPECT_EQ(c.act, "kazoo");
+    EXPECT_TRUE(c.memories.empty());
+    EXPECT_TRUE(c.innerLifeLines.empty());
+    ASSERT_EQ(c.history.size(), 6u);
+    EXPECT_EQ(c.history.front().body, "m1");  // of greeting, m0, r0, ..., m3, r3
+    EXPECT_EQ(c.history.back().body, "r3");
+    EXPECT_EQ(chat->actAndVoiceLine(), "kazoo \u00B7 Earnest");
+    EXPECT_EQ(chat->previewLook().body, Colors::flea);  // index 0 of an empty palette
+    EXPECT_EQ(chat->previewLook().head, Colors::fleaLight);
+}
+
+}  // namespace
+}  // namespace tinkertent

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "ScriptedReplies.h"
+#include "chat/FleaChatView.h"
+#include "support/EventLoopWait.h"
+#include "support/TempPreferences.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::waitUntil;
+
+void type(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+    }
+}
+
+void pressReturn(QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+struct ChatViewTest : ::testing::Test {
+    testsupport::TempPreferences prefs;
+    testsupport::ScriptedReplies replies;
+    std::shared_ptr<FleaChatViewModel> model = FleaChatViewModel::make(
+        CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "lyrical", .ambition = "to fly"},
+                         *prefs),
+        {}, {.sources = {}, .respond = replies.responder(), .clock = nullptr});
+    FleaChatView view{model, nullptr};
+
+    QWidget* partial() const { return view.findChild<QWidget*>("partial"); }
+
+    void SetUp() override {
+        view.resize(460, 560);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 1; }));
+    }
+};
+
+TEST_F(ChatViewTest, AMessageShowsThinkingThenTheLiveTextThenOnlyTheFinalReply) {
+    EXPECT_EQ(view.bubbleTexts(), std::vector<QString>{"Hi. I was just thinking about to fly."});
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    EXPECT_EQ(view.field()->placeholderText(), "Ask Pip something");
+
+    type(view.field(), "   ");
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    pressReturn(view.field());
+    EXPECT_EQ(replies.requests.size(), 0u);
+    EXPECT_EQ(view.field()->text(), "   ");
+
+    type(view.field(), "How <b>was</b> it?  ");
+    EXPECT_TRUE(view.sendButton()->isEnabled());
+    pressReturn(view.field());
+    ASSERT_EQ(replies.requests.size(), 1u);
+    EXPECT_EQ(view.field()->text(), "");
+    EXPECT_FALSE(view.field()->isEnabled());
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    auto* thinking = qobject_cast<QLabel*>(partial());
+    ASSERT_NE(thinking, nullptr);
+    EXPECT_EQ(thinking->text(), "Pip is thinking...");
+    EXPECT_EQ(view.bubbleTexts().back(), "How <b>was</b> it?");  // plain text, trimmed
+
+    replies.partial("Yes. A small");
+    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().back() == "Yes. A small"; }));
+    EXPECT_EQ(qobject_cast<QLabel*>(partial()), nullptr);  // a bubble now, not the thinking line
+    // The same bubble grows as the text does.
+    QWidget* live = partial();
+    ASSERT_TRUE(waitUntil([&] { return live->height() > 0; }));
+    const int oneLine = live->height();
+    replies.partial("Yes. A small wave of breath, then the moment passed, and the rope hummed under my feet "
+                    "like a cello string while the whole tent held its breath.");
+    ASSERT_TRUE(waitUntil([&] { return live->height() > oneLine + 10; }));
+    EXPECT_EQ(partial(), live);
+
+    replies.answer = "Yes. A small wave of breath, then the moment passed.";
+    ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return partial() == nullptr; }));
+    EXPECT_EQ(view.bubbleTexts(), (std::vector<QString>{"Hi. I was just thinking about to fly.", "How <b>was</b> it?",
+                                                        "Yes. A small wave of breath, then the moment passed."}));
+    EXPECT_TRUE(view.field()->isEnabled());
+
+    testsupport::runEventsFor(std::chrono::milliseconds(100));  // laid out and painted
+    view.grab().save("/tmp/chat-view.png");
+}
+
+TEST_F(ChatViewTest, BubblesAreYellowForTheFleaAndBlueForTheUserAndTheTranscriptFollowsTheEnd) {
+    for (int i = 0; i < 8; ++i) {
+        type(view.field(), QString("Message number %1 with a few words to wrap around").arg(i));
+        pressReturn(view.field());
+        replies.answer = "A reply in the flea's voice, long enough to need two lines in the bubble.";
+        ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
+    }
+    QScrollBar* bar = view.transcript()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+
+    testsupport::runEventsFor(std::chrono::milliseconds(100));
+    const QImage image = view.grab().toImage();
+    image.save("/tmp/chat-view-long.png");
+    // Sample inside the last two bubbles, near their inner edge: the user's at the right, the flea's at the left.
+    QWidget* content = view.transcript()->widget();
+    auto rows = content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    const auto inside = [&](QWidget* row, bool right) {
+        const QPoint local = right ? QPoint(row->width() - 4, row->height() / 2) : QPoint(4, row->height() / 2);
+        return image.pixelColor(row->mapTo(&view, local));
+    };
+    ASSERT_GE(rows.size(), 2);
+    const QColor flea = inside(rows[rows.size() - 1], false);
+    const QColor user = inside(rows[rows.size() - 2], true);
+    EXPECT_GT(flea.red(), flea.blue() + 15) << flea.name().toStdString();
+    EXPECT_GT(user.blue(), user.red() + 25) << user.name().toStdString();
+}
+
+}  // namespace
+}  // namespace tinkertent

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "chat/FleaConversationPrompts.h"
+#include "chat/FleaConversationRouter.h"
+#include "chat/FleaConversationSafety.h"
+#include "dialogue/BannedWordLint.h"
+#include "platform/foundation/Clock.h"
+#include "platform/model/LocalModelClient.h"
+#include "platform/net/HttpClient.h"
+#include "support/AwaitTask.h"
+#include "support/ModelServerReplies.h"
+#include "support/TempPreferences.h"
+#include "support/TestHttpServer.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::awaitTask;
+using testsupport::TestHttpServer;
+using Tier = FleaConversationModelTier;
+using Role = FleaConversationTurn::Role;
+using namespace std::chrono_literals;
+
+constexpr const char* kPath = "/v1/chat/completions";
+
+FleaConversationContext context(std::string voice = "earnest", std::string lastMessage = "How was the show?") {
+    return FleaConversationContext::make({
+        .fleaId = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"),
+        .fleaName = "Pip",
+        .voiceStyle = std::move(voice),
+        .ambition = "to fly",
+        .superstitions = {},
+        .act = "Tightrope",
+        .traits = {},
+        .memories = {"Wobbled on the rope"},
+        .history = {{.role = Role::flea, .body = "Hi."}, {.role = Role::user, .body = std::move(lastMessage)}},
+    });
+}
+
+struct RouterTest : ::testing::Test {
+    TestHttpServer server;
+    HttpClient http;
+    testsupport::TempPreferences prefs;
+    std::vector<std::string> tracked;
+    std::shared_ptr<LocalModelClient> model =
+        std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http);
+    FleaConversationRouter router{{.model = model,
+                                   .preferences = *prefs,
+                                   .clock = SystemClock::shared(),
+                                   .track = [this](std::string_view n) { tracked.emplace_back(n); }}};
+
+    struct Answer {
+        FleaConversationResponse response;
+        std::vector<std::string> partials;
+    };
+    Answer ask(const std::string& message, const FleaConversationContext& c) {
+        Answer a;
+        a.response = awaitTask(router.respond(message, c, [&](const std::string& t) { a.partials.push_back(t); }));
+        return a;
+    }
+    Answer ask(const std::string& message = "How was the show?") { return ask(message, context()); }
+
+    void streams(std::vector<std::string> pieces, std::chrono::milliseconds gap = 10ms) {
+        server.stream("POST", kPath, {.pieces = testsupport::chatStream(pieces), .gap = gap});
+    }
+};
+
+TEST_F(RouterTest, AStreamedReplyIsLintedCachedAndServedAgainFromTheCache) {
+    streams({"Hup", "\u2014the rope", " sang."});
+    const auto first = ask();
+    EXPECT_EQ(first.partials, (std::vector<std::string>{"Hup", "Hup\u2014the rope", "Hup\u2014the rope sang."}));
+    EXPECT_EQ(first.response.body, "Hup,the rope sang.");
+    EXPECT_EQ(first.response.tier, Tier::foundation);
+    EXPECT_FALSE(first.response.usedFallback);
+    EXPECT_EQ(first.response.promptVariant, FleaPromptVariant::strict);
+
+    // The model got the strict prompt as its instructions and the message.
+    const auto body = nlohmann::json::parse(server.requests().at(0).body);
+    EXPECT_EQ(body["stream"], true);
+    ASSERT_EQ(body["messages"].size(), 2u);
+    EXPECT_EQ(body["messages"][0]["content"], router.systemPrompt(context(), "How was the show?"));
+    EXPECT_EQ(body["messages"][1], (nlohmann::json{{"role", "user"}, {"content", "How was the show?"}}));
+
+    // The same message in the same context: from the cache, unchanged, without the model.
+    const auto again = ask();
+    EXPECT_EQ(again.response, first.response);
+    EXPECT_EQ(again.partials, std::vector<std::string>{"Hup,the rope sang."});
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(router.cachedCount(), 1u);
+}
+
+TEST_F(RouterTest, TheKillSwitchAnswersInVoiceWithoutTheModelAndCachesNothing) {
+    FleaConversationSafety::setConversationsKilled(*prefs, true);
+    for (int i = 0; i < 2; ++i) {
+        const auto a = ask("Did it go well? Yes.", context("theatrical"));
+        EXPECT_EQ(a.response, (FleaConversationResponse{"Darling. Did it go well The audience was electrifying.",
+                                                        Tier::template_, true, 0, FleaPromptVariant::strict}));
+        EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
+    }
+    EXPECT_EQ(tracked, (std::vector<std::string>(2, "troupe_conversation_kill_switch_active")));
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(router.cachedCount(), 0u);
+
+    FleaConversationSafety::setConversationsKilled(*prefs, false);
+    streams({"Back again."});
+    EXPECT_EQ(ask("Did it go well? Yes.", context("theatrical")).response.body, "Back again.");
+}
+
+TEST_F(RouterTest, WithoutAModelServerEveryMessageGetsTheTemplateLine) {
+    FleaConversationRouter none{{.model = nullptr, .preferences = *prefs, .clock = SystemClock::shared(), .track = [](auto) {}}};
+    std::vector<std::string> partials;
+    const auto r = awaitTask(none.respond("Hi", context("terse"), [&](const std::string& t) { partials.push_back(t); }));
+    EXPECT_EQ(r.body, "Fine.");
+    EXPECT_EQ(r.tier, Tier::template_);
+    EXPECT_TRUE(r.usedFallback);
+    EXPECT_EQ(partials, std::vector<std::string>{"Fine."});
+    EXPECT_EQ(none.cachedCount(), 1u);
+}
+
+TEST_F(RouterTest, AStalledStreamIsCancelledByTheWatchdogAndAnsweredInVoice) {
+    auto pieces = testsupport::chatStream({"Well"});
+    pieces.pop_back();  // never done: "Well" again and again
+    server.stream("POST", kPath, {.pieces = pieces, .gap = 50ms, .repeatUntilClosed = true});
+    router.settings.hardTimeoutSeconds = 0.4;
+    const auto a = ask();
+    ASSERT_FALSE(a.partials.empty());
+    EXPECT_EQ(a.partials.front(), "Well");
+    EXPECT_EQ(a.partials.back(), "Pretty good, I think. I was nervous but the bit worked.");
+    EXPECT_EQ(a.response.body, a.partials.back());
+    EXPECT_EQ(a.response.tier, Tier::template_);
+    EXPECT_GE(a.response.durationSeconds, 0.35);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_EQ(server.requestCount(), 1u);  // a timeout is not retried
+}
+
+TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
+    const struct {
+        std::vector<std::string> pieces;
+        std::string body;
+        Tier tier;
+        bool usedFallback;
+    } cases[] = {
+        // A banned word (inside "skill"): the template line.
+        {{"What a sk", "ill!"}, "Maybe. Maybe not. You'll find out at the next show.", Tier::template_, true},
+        // A look-alike spelling of one.
+        {{"I h\u0430te it"}, "Maybe. Maybe not. You'll find out at the next show.", Tier::template_, true},
+        // An assistant's refusal: the voice's line, still the model's reply.
+        {{"As an AI", ", I can't."}, "Ha. No. Ask me about something I can answer.", Tier::foundation, false},
+        {{"I\u2019m just a chatbot."}, "Ha. No. Ask me about something I can answer.", Tier::foundation, false},
+        // Nothing at all.
+        {{}, "", Tier::foundation, false},
+    };
+    std::size_t requests = 0;
+    for (const auto& c : cases) {
+        for (int round = 0; round < 2; ++round) {  // asked afresh the second time too
+            streams(c.pieces);
+            const auto a = ask("Tell me.", context("mischievous"));
+            EXPECT_EQ(a.response.body, c.body) << c.pieces.size();
+            EXPECT_EQ(a.response.tier, c.tier);
+            EXPECT_EQ(a.response.usedFallback, c.usedFallback);
+            EXPECT_EQ(server.requestCount(), ++requests);
+        }
+    }
+    EXPECT_EQ(router.cachedCount(), 0u);
+}
+
+TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {
+    server.answer("POST", kPath, {.status = 503, .body = R"({"error":{"message":"Loading model"}})"});
+    router.settings.retryBackoffSeconds = 0.2;
+    const auto started = std::chrono::steady_clock::now();
+    const auto a = ask();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(a.response.body, "Pretty good, I think. I was nervous but the bit worked.");
+    EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
+    EXPECT_EQ(router.sessionCount(), 0u);  // the sessions of this flea, voice and variant are dropped
+    EXPECT_EQ(router.cachedCount(), 1u);
+
+    // No retries: one call. A failure that is not transient: one call.
+    router.settings.maxRetries = 0;
+    ask("Again?");
+    EXPECT_EQ(server.requestCount(), 3u);
+    router.settings.maxRetries = 1;
+    server.answer("POST", kPath, {.status = 500, .body = R"({"error":"out of memory"})"});
+    ask("Once more?");
+    EXPECT_EQ(server.requestCount(), 4u);
+}
+
+TEST_F(RouterTest, OneBadCacheEntryIsDroppedAloneAndAskedAfresh) {
+    streams({"The rope sang."});
+    ask("First?");
+    streams({"The crowd cheered."});
+    ask("Second?");
+    ASSERT_EQ(router.cachedCount(), 2u);
+
+    const auto words = BannedWordLint::bannedSubstrings();
+    auto stricter = words;
+    stricter.insert("rope");
+    BannedWordLint::setBannedSubstrings(stricter);
+    streams({"The tent was warm."});
+    const auto first = ask("First?");
+    const auto second = ask("Second?");
+    BannedWordLint::setBannedSubstrings(words);
+
+    EXPECT_EQ(first.response.body, "The tent was warm.");      // asked afresh
+    EXPECT_EQ(second.response.body, "The crowd cheered.");     // still cached
+    EXPECT_EQ(server.requestCount(), 3u);
+    EXPECT_EQ(router.cachedCount(), 2u);
+}
+
+TEST_F(RouterTest, APromptUsedAgainContinuesItsSessionAndTheTableKeeps16) {
+    streams({"Hup."});
+    ask("a");
+    ask("b");  // same context, so the same prompt: the model sees the first exchange
+    const auto second = nlohmann::json::parse(server.requests().at(1).body)["messages"];
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[1], (nlohmann::json{{"role", "user"}, {"content", "a"}}));
+    EXPECT_EQ(second[2], (nlohmann::json{{"role", "assistant"}, {"content", "Hup."}}));
+    EXPECT_EQ(router.sessionCount(), 1u);
+
+    for (int i = 0; i < 17; ++i) ask("x", context("earnest", "message " + std::to_string(i)));
+    EXPECT_EQ(router.sessionCount(), 16u);
+    router.resetSessions();
+    EXPECT_EQ(router.sessionCount(), 0u);
+}
+
+TEST(FleaConversationRouterKeys, TheCacheKeyDigestsTheWholeContextAsAnIndependentScriptDoes) {
+    const std::string message = "How was the show? \u2728";
+    const auto c = FleaConversationContext::make({
+        .fleaId = *Uuid::parse("6f9619ff-8b86-d011-b42d-00c04fc964ff"),
+        .fleaName = "Pip",
+        .voiceStyle = "theatrical",
+        .ambition = "to fly through the big top",
+        .superstitions = {"never on Tuesdays", "left foot first"},
+        .act = "Tightrope",
+        .traits = {"ambition_curious", "social_duet"},
+        .memories = {"Wobbled on the rope", "flip: Hup!"},
+        .history = {{.role = Role::flea, .body = "Hi. I was just thinking about to fly through the big top."},
+                    {.role = Role::user, .body = message, .ts = Date::fromReference(99)}},
+        .innerLifeLines = {"Ambition: to fly through the big top", "Traits: Curious, Duet"},
+    });
+    // tests/chat/cache_key_golden.py
+    EXPECT_EQ(FleaConversationRouter::cacheKey(message, c), "9ba8beb6a1d6698c425b1d0911c3168bc5ad35a8618b45ab35fad3002e230a17");
+    // Turn ids and times do not count; every text does.
+    auto other = c;
+    other.history[0].id = Uuid::random();
+    other.history[1].ts = Date::fromReference(5);
+    EXPECT_EQ(FleaConversationRouter::cacheKey(message, other), FleaConversationRouter::cacheKey(message, c));
+    other.promptVariant = FleaPromptVariant::tight;
+    EXPECT_NE(FleaConversationRouter::cacheKey(message, other), FleaConversationRouter::cacheKey(message, c));
+    EXPECT_EQ(FleaConversationRouter::sessionKey(c), "6F9619FF-8B86-D011-B42D-00C04FC964FF|theatrical|strict");
+}
+
+TEST(FleaConversationRouterKeys, TransientErrorsAreToldByTheirWords) {
+    for (const char* d : {"Server BUSY", "queue full", "failed to generate", "temporarily down", "Loading model"}) {
+        EXPECT_TRUE(FleaConversationRouter::isTransient(d)) << d;
+    }
+    EXPECT_FALSE(FleaConversationRouter::isTransient("model server: status: 127.0.0.1 answered 500"));
+}
+
+TEST(LRUResponseCache, KeepsTheMostRecentlyUsedWithinItsCapacity) {
+    LRUResponseCache cache(3);
+    const auto r = [](std::string body) { return FleaConversationResponse{.body = std::move(body)}; };
+    cache.put("a", r("1"));
+    cache.put("b", r("2"));
+    cache.put("c", r("3"));
+    ASSERT_NE(cache.use("a"), nullptr);  // a hit makes "a" the newest
+    cache.put("d", r("4"));              // "b" is the least recently used
+    EXPECT_EQ(cache.keys(), (std::vector<std::string>{"d", "a", "c"}));
+    cache.put("c", r("5"));  // a replacement evicts nothing
+    EXPECT_EQ(cache.keys(), (std::vector<std::string>{"c", "d", "a"}));
+    EXPECT_EQ(cache.use("c")->body, "5");
+    EXPECT_EQ(cache.use("b"), nullptr);
+    cache.remove("d");
+    EXPECT_EQ(cache.keys(), (std::vector<std::string>{"c", "a"}));
+}
+
+}  // namespace
+}  // namespace tinkertent
