@@ -193,22 +193,31 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
 
     // Right-click the close button, then (past the Colony, Settings and the export) Display scale >
     // Scale 125% from the keyboard once the menu's window is up (it holds the keyboard while it is
-    // open).
+    // open). A menu mapped before it has taken the keyboard lets the keys go by on a busy machine:
+    // then nothing happens, Escape clears whatever is open, and the choice is made again.
     const auto visibleWindows = [] {
         std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
         return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
     };
     const auto before = visibleWindows();
-    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
-                            "click", "3"}),
-              0);
-    ASSERT_TRUE(waitFor([&] { return visibleWindows() > before; }));
-    ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Down", "Down", "Down", "Right", "Down", "Down",
-                            "Return"}),
-              0);
-
-    // The old process quits; a new one holds the lock and lays the strip out at 1.25.
-    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    int exitStatus = -1;
+    for (int attempt = 0; attempt < 4 && exitStatus == -1; ++attempt) {
+        ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
+                                "click", "3"}),
+                  0);
+        ASSERT_TRUE(waitFor([&] { return visibleWindows() > before; }));
+        ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Down", "Down", "Down", "Right", "Down",
+                                "Down", "Return"}),
+                  0);
+        // The old process quits.
+        exitStatus = program.waitForExit(20s);
+        if (exitStatus == -1) {
+            XServer::run({"xdotool", "key", "--delay", "80", "Escape", "Escape", "Escape"});
+            waitFor([&] { return visibleWindows() <= before; }, 10s);
+        }
+    }
+    EXPECT_EQ(exitStatus, 0) << readFile(log);
+    // A new one holds the lock and lays the strip out at 1.25.
     pid_t second = -1;
     ASSERT_TRUE(waitFor([&] {
         second = lockHolder(home / "run");
