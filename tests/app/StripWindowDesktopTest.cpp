@@ -147,6 +147,30 @@ pid_t lockHolder(const fs::path& runtime) {
     }
 }
 
+// Right-clicks the close button and, once the control menu is up, types `keys`; true when `done`
+// follows. A menu mapped before it has taken the keyboard lets the keys go by on a busy machine:
+// then nothing happens, Escape clears whatever is open, and the choice is made again.
+bool chooseFromControlMenu(const std::vector<std::string>& keys, const std::function<bool()>& done) {
+    const auto visibleWindows = [] {
+        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+        return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
+    };
+    const auto before = visibleWindows();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
+                          "click", "3"}) != 0)
+            return false;
+        if (!waitFor([&] { return visibleWindows() > before; })) return false;
+        std::vector<std::string> typing = {"xdotool", "key", "--delay", "80"};
+        typing.insert(typing.end(), keys.begin(), keys.end());
+        if (XServer::run(typing) != 0) return false;
+        if (waitFor(done, 20s)) return true;
+        XServer::run({"xdotool", "key", "--delay", "80", "Escape", "Escape", "Escape"});
+        waitFor([&] { return visibleWindows() <= before; }, 10s);
+    }
+    return false;
+}
+
 TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
@@ -162,17 +186,7 @@ TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     EXPECT_FALSE(colonyShown());
 
     // The menu's first row opens the Colony window.
-    const auto visibleWindows = [] {
-        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
-        return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
-    };
-    const auto before = visibleWindows();
-    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
-                            "click", "3"}),
-              0);
-    ASSERT_TRUE(waitFor([&] { return visibleWindows() > before; }));
-    ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Return"}), 0);
-    EXPECT_TRUE(waitFor(colonyShown)) << readFile(log);
+    EXPECT_TRUE(chooseFromControlMenu({"Down", "Return"}, colonyShown)) << readFile(log);
     ::kill(lockHolder(home / "run"), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }
@@ -191,31 +205,11 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
     ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
     const pid_t first = lockHolder(home / "run");
 
-    // Right-click the close button, then (past the Colony, Settings and the export) Display scale >
-    // Scale 125% from the keyboard once the menu's window is up (it holds the keyboard while it is
-    // open). A menu mapped before it has taken the keyboard lets the keys go by on a busy machine:
-    // then nothing happens, Escape clears whatever is open, and the choice is made again.
-    const auto visibleWindows = [] {
-        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
-        return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
-    };
-    const auto before = visibleWindows();
+    // Past the Colony, Settings and the export: Display scale > Scale 125%. The old process quits.
     int exitStatus = -1;
-    for (int attempt = 0; attempt < 4 && exitStatus == -1; ++attempt) {
-        ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
-                                "click", "3"}),
-                  0);
-        ASSERT_TRUE(waitFor([&] { return visibleWindows() > before; }));
-        ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "80", "Down", "Down", "Down", "Down", "Right", "Down",
-                                "Down", "Return"}),
-                  0);
-        // The old process quits.
-        exitStatus = program.waitForExit(20s);
-        if (exitStatus == -1) {
-            XServer::run({"xdotool", "key", "--delay", "80", "Escape", "Escape", "Escape"});
-            waitFor([&] { return visibleWindows() <= before; }, 10s);
-        }
-    }
+    EXPECT_TRUE(chooseFromControlMenu({"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Return"},
+                                      [&] { return (exitStatus = program.waitForExit(0s)) != -1; }))
+        << readFile(log);
     EXPECT_EQ(exitStatus, 0) << readFile(log);
     // A new one holds the lock and lays the strip out at 1.25.
     pid_t second = -1;
