@@ -22,6 +22,8 @@ using namespace paint;
 
 // A word drawn once (shadow, fill, outline at full strength) and kept as an image, since the
 // same few words come back at the same few sizes; fading draws the image at the word's opacity.
+// Six click words in four colours shrink through some twenty pixel sizes: the cache holds all of
+// them (about 500 images of a few kilobytes), so steady play never lays out a word again.
 struct WordImage {
     QImage image;
     QPointF offset;  // of the image's top-left corner from the word's origin
@@ -33,7 +35,7 @@ const WordImage& wordImage(const FloatingText& text, int pixelSize, double ratio
     const QColor colour = paintColor(text.color);
     Key key{text.text, pixelSize, colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
-    if (cache.size() >= 256) cache.clear();
+    if (cache.size() >= 1024) cache.clear();
 
     const QFont font = UIFonts::systemOfSize(pixelSize);
     QPainterPath path;
