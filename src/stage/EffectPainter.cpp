@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "PaintShapes.h"
+#include "ParticleLayer.h"
 #include "flea/paint/UIFonts.h"
 
 namespace tinkertent::EffectPainter {
@@ -61,32 +62,12 @@ const WordImage& wordImage(const FloatingText& text, int pixelSize, double ratio
 
 }  // namespace
 
-void draw(QPainter& p, const ParticleSystem& system) {
-    QPen pen(Qt::SolidPattern, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+void draw(ParticleLayer& layer, const ParticleSystem& system) {
     for (const Particle& particle : system.particles) {
         const double fade = particle.life / particle.maxLife;
         const double r = particle.size * std::max(fade, 0.3);
         if (!(r >= 0.4)) continue;
-        const QColor color = paintColor(particle.color, fade);
-        const double x = particle.x;
-        const double y = particle.y;
-        switch (particle.shape) {
-            case ParticleShape::star: {
-                pen.setColor(color);
-                p.setPen(pen);
-                const double d = r * 0.7;
-                const QLineF lines[4] = {{x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d},
-                                         {x - d, y + d, x + d, y - d}};
-                p.drawLines(lines, 4);
-                break;
-            }
-            case ParticleShape::rectangle: p.fillRect(QRectF(x - r, y - 0.6 * r, 2 * r, 1.2 * r), color); break;
-            case ParticleShape::circle:
-                p.setPen(Qt::NoPen);
-                p.setBrush(color);
-                p.drawEllipse(circle(x, y, r));
-                break;
-        }
+        layer.add(particle.shape, particle.x, particle.y, r, paintColor(particle.color, fade));
     }
 }
 
@@ -103,7 +84,7 @@ void draw(QPainter& p, const Shockwave& ring) {
 void draw(QPainter& p, const FloatingText& text) {
     const double fade = unitClamped(text.fade());
     if (fade <= 0) return;
-    const int pixelSize = UIFonts::systemOfSize(text.fontSize()).pixelSize();
+    const int pixelSize = UIFonts::pixelSize(text.fontSize());
     const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
     const WordImage& word = wordImage(text, pixelSize, ratio);
     p.save();

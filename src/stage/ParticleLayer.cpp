@@ -1,0 +1,270 @@
+#include "ParticleLayer.h"
+
+#include <QPainter>
+#include <QPaintDevice>
+#include <QRgba64>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace tinkertent {
+namespace {
+
+// Beyond this size in device pixels a shape is painted directly: masks stay small and few.
+constexpr double kMaxMaskSize = 48;
+// Sprites kept before the cache starts over (a few hundred bytes each).
+constexpr std::size_t kMaxSprites = 16384;
+
+// The raster engine's multiplication of a premultiplied pixel by an 8-bit factor.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint64_t t = ((static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+// What one mask holds: a star is four strokes, each blended on its own (where they cross, the
+// colour builds up, as when the painter draws the four lines), so each stroke has its own mask.
+enum class MaskKind { horizontal, vertical, fallingDiagonal, risingDiagonal, rectangle, circle, ellipse };
+
+// Paints one mask's shape as the particles are painted, centred on (x, y), in the painter's units;
+// an ellipse is r wide and `height` high.
+void paintMask(QPainter& p, MaskKind kind, double x, double y, double r, double height, double penWidth,
+               const QColor& color) {
+    const double d = r * 0.7;
+    switch (kind) {
+        case MaskKind::horizontal:
+        case MaskKind::vertical:
+        case MaskKind::fallingDiagonal:
+        case MaskKind::risingDiagonal: {
+            const QLineF lines[4] = {{x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d},
+                                     {x - d, y + d, x + d, y - d}};
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QBrush(color), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.drawLines(&lines[static_cast<int>(kind)], 1);
+            break;
+        }
+        case MaskKind::rectangle: p.fillRect(QRectF(x - r, y - 0.6 * r, 2 * r, 1.2 * r), color); break;
+        case MaskKind::circle:
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QRectF(x - r, y - r, 2 * r, 2 * r));
+            break;
+        case MaskKind::ellipse:
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QRectF(x - r / 2, y - height / 2, r, height));
+            break;
+    }
+}
+
+// A particle's shape as the painter draws it: a star is its four strokes in turn.
+void paintShape(QPainter& p, ParticleShape shape, double x, double y, double r, double penWidth, const QColor& color) {
+    switch (shape) {
+        case ParticleShape::star: {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QBrush(color), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            const double d = r * 0.7;
+            const QLineF lines[4] = {{x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d},
+                                     {x - d, y + d, x + d, y - d}};
+            p.drawLines(lines, 4);
+            break;
+        }
+        case ParticleShape::rectangle: paintMask(p, MaskKind::rectangle, x, y, r, 0, penWidth, color); break;
+        case ParticleShape::circle: paintMask(p, MaskKind::circle, x, y, r, 0, penWidth, color); break;
+    }
+}
+
+}  // namespace
+
+void ParticleLayer::begin(QPainter& painter, double width, double height) {
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const int w = std::max(1, static_cast<int>(std::ceil(width * ratio)));
+    const int h = std::max(1, static_cast<int>(std::ceil(height * ratio)));
+    if (layer_.width() != w || layer_.height() != h || ratio_ != ratio) {
+        layer_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(ratio);
+        layer_.fill(Qt::transparent);
+        dirty_.assign(static_cast<std::size_t>((w + kStrip - 1) / kStrip), Rows{});
+        ratio_ = ratio;
+    }
+    const int hundredths = static_cast<int>(std::lround(ratio * 100));
+    if (hundredths != maskRatio_) {
+        sprites_.clear();
+        maskRatio_ = hundredths;
+    }
+}
+
+void ParticleLayer::add(ParticleShape shape, double x, double y, double r, const QColor& color) {
+    const double rd = r * ratio_;
+    if (!(rd > 0)) return;
+    if (rd > kMaxMaskSize / 2) {
+        addWithPainter([&](QPainter& p) { paintShape(p, shape, x, y, r, 2, color); }, x, y, r + 2, r + 2);
+        return;
+    }
+    const MaskKind kind = shape == ParticleShape::star        ? MaskKind::horizontal
+                          : shape == ParticleShape::rectangle ? MaskKind::rectangle
+                                                              : MaskKind::circle;
+    place(static_cast<int>(kind), x, y, static_cast<int>(std::lround(rd * 8)), 0, color);
+}
+
+void ParticleLayer::addEllipse(const QRectF& box, const QColor& color) {
+    const double w = box.width() * ratio_;
+    const double h = box.height() * ratio_;
+    if (!(w > 0 && h > 0)) return;
+    const QPointF centre = box.center();
+    if (w > kMaxMaskSize || h > kMaxMaskSize) {
+        addWithPainter(
+            [&](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(color);
+                p.drawEllipse(box);
+            },
+            centre.x(), centre.y(), box.width() / 2 + 1, box.height() / 2 + 1);
+        return;
+    }
+    place(static_cast<int>(MaskKind::ellipse), centre.x(), centre.y(), static_cast<int>(std::lround(w * 8)),
+          static_cast<int>(std::lround(h * 8)), color);
+}
+
+void ParticleLayer::place(int kind, double x, double y, int size, int height, const QColor& color) {
+    const double xd = x * ratio_;
+    const double yd = y * ratio_;
+    if (!(std::abs(xd) < 1e6 && std::abs(yd) < 1e6)) return;
+    const std::uint32_t premultiplied = qPremultiply(color.rgba64()).toArgb32();
+    if (premultiplied == 0) return;
+    const auto qx = static_cast<long>(std::lround(xd * 4));
+    const auto qy = static_cast<long>(std::lround(yd * 4));
+    const long px = qx >= 0 ? qx / 4 : -((-qx + 3) / 4);
+    const long py = qy >= 0 ? qy / 4 : -((-qy + 3) / 4);
+    const Sprite& sprite = this->sprite(kind, size, height, static_cast<int>(qx - 4 * px), static_cast<int>(qy - 4 * py));
+    for (const Mask& m : sprite.parts) {
+        blend(m, static_cast<int>(px) + m.left, static_cast<int>(py) + m.top, premultiplied);
+    }
+}
+
+const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int height, int fracX, int fracY) {
+    const std::uint64_t key = static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(fracX) << 3 |
+                              static_cast<std::uint64_t>(fracY) << 5 | static_cast<std::uint64_t>(size) << 7 |
+                              static_cast<std::uint64_t>(height) << 27;
+    if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+    if (sprites_.size() >= kMaxSprites) sprites_.clear();
+
+    // A star is its four strokes, blended one after the other.
+    const int parts = kind == static_cast<int>(MaskKind::horizontal) ? 4 : 1;
+    const double r = size / 8.0;
+    const double h = height / 8.0;
+    const double pen = 2 * ratio_;
+    const int margin = static_cast<int>(std::ceil(std::max(r, h) + pen)) + 2;
+    const int side = 2 * margin + 1;
+    Sprite made;
+    for (int part = 0; part < parts; ++part) {
+        QImage image(side, side, QImage::Format_Alpha8);
+        image.fill(0);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            paintMask(p, static_cast<MaskKind>(kind + part), margin + fracX / 4.0, margin + fracY / 4.0, r, h, pen,
+                      QColor(255, 255, 255));
+        }
+        made.parts.push_back(trimmed(image, margin));
+    }
+    return sprites_.emplace(key, std::move(made)).first->second;
+}
+
+ParticleLayer::Mask ParticleLayer::trimmed(const QImage& image, int margin) {
+    const int side = image.width();
+    int left = side, top = side, right = -1, bottom = -1;
+    for (int row = 0; row < side; ++row) {
+        const uchar* line = image.constScanLine(row);
+        for (int col = 0; col < side; ++col) {
+            if (line[col] == 0) continue;
+            left = std::min(left, col);
+            right = std::max(right, col);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    Mask m;
+    if (right < 0) return m;
+    m.left = left - margin;
+    m.top = top - margin;
+    m.width = right - left + 1;
+    m.height = bottom - top + 1;
+    m.coverage.resize(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height));
+    for (int row = 0; row < m.height; ++row) {
+        std::memcpy(m.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m.width),
+                    image.constScanLine(top + row) + left, static_cast<std::size_t>(m.width));
+    }
+    return m;
+}
+
+void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultiplied) {
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + m.width, layer_.width());
+    const int bottom = std::min(y + m.height, layer_.height());
+    if (left >= right || top >= bottom) return;
+    const auto stride = static_cast<std::size_t>(layer_.bytesPerLine() / 4);
+    auto* bits = reinterpret_cast<std::uint32_t*>(layer_.bits());
+    for (int row = top; row < bottom; ++row) {
+        const std::uint8_t* cover = m.coverage.data() + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(m.width) +
+                                    (left - x);
+        std::uint32_t* dest = bits + static_cast<std::size_t>(row) * stride;
+        for (int col = left; col < right; ++col, ++cover) {
+            const std::uint32_t c = *cover;
+            if (c == 0) continue;
+            // A solid source-over span at coverage c, as the raster engine blends one.
+            const std::uint32_t s = c == 255 ? premultiplied : byteMul(premultiplied, c);
+            const std::uint32_t alpha = s >> 24;
+            dest[col] = alpha == 255 ? s : s + byteMul(dest[col], 255 - alpha);
+        }
+    }
+    markDirty(left, top, right, bottom);
+}
+
+void ParticleLayer::addWithPainter(const std::function<void(QPainter&)>& paint, double x, double y, double reachX,
+                                   double reachY) {
+    QPainter p(&layer_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paint(p);
+    p.end();
+    markDirty(static_cast<int>(std::floor((x - reachX) * ratio_)) - 2, static_cast<int>(std::floor((y - reachY) * ratio_)) - 2,
+              static_cast<int>(std::ceil((x + reachX) * ratio_)) + 2, static_cast<int>(std::ceil((y + reachY) * ratio_)) + 2);
+}
+
+void ParticleLayer::markDirty(int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, layer_.width());
+    bottom = std::min(bottom, layer_.height());
+    if (left >= right || top >= bottom) return;
+    for (int strip = left / kStrip; strip <= (right - 1) / kStrip; ++strip) {
+        Rows& rows = dirty_[static_cast<std::size_t>(strip)];
+        if (rows.bottom <= rows.top) {
+            rows = {top, bottom};
+        } else {
+            rows.top = std::min(rows.top, top);
+            rows.bottom = std::max(rows.bottom, bottom);
+        }
+    }
+}
+
+void ParticleLayer::end(QPainter& painter) {
+    for (std::size_t strip = 0; strip < dirty_.size(); ++strip) {
+        Rows& rows = dirty_[strip];
+        if (rows.bottom <= rows.top) continue;
+        const int left = static_cast<int>(strip) * kStrip;
+        const int width = std::min(kStrip, layer_.width() - left);
+        painter.drawImage(QPointF(left / ratio_, rows.top / ratio_), layer_,
+                          QRectF(left, rows.top, width, rows.bottom - rows.top));
+        for (int row = rows.top; row < rows.bottom; ++row) {
+            std::memset(layer_.scanLine(row) + static_cast<std::ptrdiff_t>(left) * 4, 0, static_cast<std::size_t>(width) * 4);
+        }
+        rows = {};
+    }
+}
+
+}  // namespace tinkertent

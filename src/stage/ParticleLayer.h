@@ -1,0 +1,73 @@
+#pragma once
+// Many small antialiased shapes (the particles' stars, bars and dots, the storm's sparkles) drawn
+// cheaply: each shape's coverage is rasterised once by the painter into an 8-bit mask, per shape
+// (a star's four strokes are four masks, blended one after the other as the painter draws them),
+// radius (in eighths of a pixel) and position within the pixel (in quarters), and every later
+// shape of that kind is blended from its mask into an image of the stage, in order, with the
+// raster engine's own arithmetic for a solid fill. What was blended is composited onto the painter
+// in a few strips and cleared again. The result matches painting each shape with the painter to
+// within an eighth of a pixel of placement and a level or two of rounding.
+
+#include <QColor>
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "ParticleSystem.h"
+
+class QPainter;
+class QRectF;
+
+namespace tinkertent {
+
+class ParticleLayer {
+public:
+    // Starts a batch for a stage of width × height points painted through `painter`.
+    void begin(QPainter& painter, double width, double height);
+    // A shape centred on (x, y) in stage points, drawn as the particles draw it: a star is four
+    // 2-point strokes of half-length r (the diagonals 0.7 r), a rectangle 2r × 1.2r, a circle of radius r.
+    void add(ParticleShape shape, double x, double y, double r, const QColor& color);
+    // A filled ellipse in the box, in stage points.
+    void addEllipse(const QRectF& box, const QColor& color);
+    // Composites the batch onto the painter and clears the layer for the next one.
+    void end(QPainter& painter);
+
+private:
+    struct Mask {
+        int left = 0;  // of the first column from the pixel holding the centre
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> coverage;
+    };
+    // What one shape blends, in order: a star's four strokes, or a single mask.
+    struct Sprite {
+        std::vector<Mask> parts;
+    };
+    // Blends the sprite of `kind` at `size` (and `height`) eighths of a device pixel, centred on (x, y).
+    void place(int kind, double x, double y, int size, int height, const QColor& color);
+    const Sprite& sprite(int kind, int size, int height, int fracX, int fracY);
+    static Mask trimmed(const QImage& image, int margin);
+    void blend(const Mask& mask, int x, int y, std::uint32_t premultiplied);
+    // A shape too large for a mask, painted straight into the layer; `reach` bounds it around (x, y).
+    void addWithPainter(const std::function<void(QPainter&)>& paint, double x, double y, double reachX, double reachY);
+    void markDirty(int left, int top, int right, int bottom);
+
+    static constexpr int kStrip = 64;  // device pixels per column strip of the dirty record
+    struct Rows {
+        int top = 0;
+        int bottom = 0;  // exclusive; empty when bottom <= top
+    };
+
+    QImage layer_;
+    double ratio_ = 1;
+    std::vector<Rows> dirty_;
+    std::unordered_map<std::uint64_t, Sprite> sprites_;
+    int maskRatio_ = 0;  // device pixel ratio in hundredths the masks were made for
+};
+
+}  // namespace tinkertent
