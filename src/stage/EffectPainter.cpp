@@ -71,13 +71,13 @@ void draw(ParticleLayer& layer, const ParticleSystem& system) {
     }
 }
 
-void draw(QPainter& p, const Shockwave& ring) {
+void draw(ParticleLayer& layer, const Shockwave& ring) {
     const double fade = ring.fade();
-    strokeEllipse(p, circle(ring.x, ring.y, ring.radius), Colors::clickRing,
-                  std::max(1.0, std::floor(3 * unitClamped(fade))), fade);
+    layer.addRing(ring.x, ring.y, ring.radius, std::max(1.0, std::floor(3 * unitClamped(fade))),
+                  paintColor(Colors::clickRing, fade));
     if (fade > 0.4) {
-        strokeEllipse(p, circle(ring.x, ring.y, 0.7 * ring.radius), Colors::gold,
-                      std::max(1.0, std::floor(2 * unitClamped(fade))), fade);
+        layer.addRing(ring.x, ring.y, 0.7 * ring.radius, std::max(1.0, std::floor(2 * unitClamped(fade))),
+                      paintColor(Colors::gold, fade));
     }
 }
 

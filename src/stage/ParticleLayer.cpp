@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace tinkertent {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr double kMaxMaskSize = 48;
 // Sprites kept before the cache starts over (a few hundred bytes each).
 constexpr std::size_t kMaxSprites = 16384;
+// Radii (in eighths of a device pixel) the particles' table holds: up to half the largest mask.
+constexpr int kTableSize = static_cast<int>(kMaxMaskSize / 2 * 8);
 
 // The raster engine's multiplication of a premultiplied pixel by an 8-bit factor.
 inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
@@ -92,7 +95,9 @@ void ParticleLayer::begin(QPainter& painter, double width, double height) {
     }
     const int hundredths = static_cast<int>(std::lround(ratio * 100));
     if (hundredths != maskRatio_) {
+        for (auto& entry : table_) entry.reset();
         sprites_.clear();
+        spriteCount_ = 0;
         maskRatio_ = hundredths;
     }
 }
@@ -129,6 +134,60 @@ void ParticleLayer::addEllipse(const QRectF& box, const QColor& color) {
           static_cast<int>(std::lround(h * 8)), color);
 }
 
+void ParticleLayer::addRing(double x, double y, double r, double width, const QColor& color) {
+    const double cx = x * ratio_;
+    const double cy = y * ratio_;
+    const double inner = (r - width / 2) * ratio_;
+    const double outer = (r + width / 2) * ratio_;
+    if (!(std::abs(cx) < 1e6 && std::abs(cy) < 1e6 && outer > 0 && outer < 1e5 && outer > inner)) return;
+    const std::uint32_t premultiplied = qPremultiply(color.rgba64()).toArgb32();
+    if (premultiplied == 0) return;
+    // Each pixel is covered by the part of the band [inner, outer] within half a pixel of its centre.
+    const double reach = outer + 0.5;
+    const double hole = inner - 0.5;
+    const double most = std::min(1.0, outer - inner);
+    const int top = std::max(0, static_cast<int>(std::floor(cy - reach)));
+    const int bottom = std::min(layer_.height(), static_cast<int>(std::ceil(cy + reach)) + 1);
+    const int w = layer_.width();
+    if (top >= bottom) return;
+    const auto stride = static_cast<std::size_t>(layer_.bytesPerLine() / 4);
+    auto* bits = reinterpret_cast<std::uint32_t*>(layer_.bits());
+    int dirtyLeft = w;
+    int dirtyRight = 0;
+    for (int row = top; row < bottom; ++row) {
+        const double dy = row + 0.5 - cy;
+        const double outerSq = reach * reach - dy * dy;
+        if (outerSq <= 0) continue;
+        const double span = std::sqrt(outerSq);
+        const double gap = hole > 0 && hole * hole > dy * dy ? std::sqrt(hole * hole - dy * dy) : -1;
+        std::uint32_t* dest = bits + static_cast<std::size_t>(row) * stride;
+        const auto run = [&](double from, double to) {
+            const int left = std::max(0, static_cast<int>(std::floor(from - 0.5)));
+            const int right = std::min(w, static_cast<int>(std::ceil(to - 0.5)) + 1);
+            for (int col = left; col < right; ++col) {
+                const double dx = col + 0.5 - cx;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                const double cover = std::min({d - inner + 0.5, outer + 0.5 - d, most});
+                if (cover <= 0) continue;
+                const auto c = static_cast<std::uint32_t>(std::lround(std::min(cover, 1.0) * 255));
+                if (c == 0) continue;
+                const std::uint32_t sc = c == 255 ? premultiplied : byteMul(premultiplied, c);
+                const std::uint32_t alpha = sc >> 24;
+                dest[col] = alpha == 255 ? sc : sc + byteMul(dest[col], 255 - alpha);
+            }
+            dirtyLeft = std::min(dirtyLeft, left);
+            dirtyRight = std::max(dirtyRight, right);
+        };
+        if (gap < 0) {
+            run(cx - span, cx + span);
+        } else {
+            run(cx - span, cx - gap);
+            run(cx + gap, cx + span);
+        }
+    }
+    markDirty(dirtyLeft, top, dirtyRight, bottom);
+}
+
 void ParticleLayer::place(int kind, double x, double y, int size, int height, const QColor& color) {
     const double xd = x * ratio_;
     const double yd = y * ratio_;
@@ -146,11 +205,28 @@ void ParticleLayer::place(int kind, double x, double y, int size, int height, co
 }
 
 const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int height, int fracX, int fracY) {
-    const std::uint64_t key = static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(fracX) << 3 |
-                              static_cast<std::uint64_t>(fracY) << 5 | static_cast<std::uint64_t>(size) << 7 |
-                              static_cast<std::uint64_t>(height) << 27;
-    if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second;
-    if (sprites_.size() >= kMaxSprites) sprites_.clear();
+    // Particles and dots look up a table by shape, radius and position; the few ellipses a map.
+    std::unique_ptr<Sprite>* slot = nullptr;
+    std::uint64_t key = 0;
+    const int shape = kind == static_cast<int>(MaskKind::horizontal) ? 0
+                      : kind == static_cast<int>(MaskKind::rectangle) ? 1
+                      : kind == static_cast<int>(MaskKind::circle)    ? 2
+                                                                      : -1;
+    if (shape >= 0 && size <= kTableSize) {
+        if (table_.empty()) table_.resize(static_cast<std::size_t>(3 * (kTableSize + 1) * 16));
+        slot = &table_[static_cast<std::size_t>(((shape * (kTableSize + 1) + size) * 4 + fracY) * 4 + fracX)];
+        if (*slot) return **slot;
+    } else {
+        key = static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(fracX) << 3 | static_cast<std::uint64_t>(fracY) << 5 |
+              static_cast<std::uint64_t>(size) << 7 | static_cast<std::uint64_t>(height) << 27;
+        if (const auto it = sprites_.find(key); it != sprites_.end()) return *it->second;
+    }
+    if (spriteCount_ >= kMaxSprites) {
+        for (auto& entry : table_) entry.reset();
+        sprites_.clear();
+        spriteCount_ = 0;
+    }
+    ++spriteCount_;
 
     // A star is its four strokes, blended one after the other.
     const int parts = kind == static_cast<int>(MaskKind::horizontal) ? 4 : 1;
@@ -159,7 +235,7 @@ const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int heigh
     const double pen = 2 * ratio_;
     const int margin = static_cast<int>(std::ceil(std::max(r, h) + pen)) + 2;
     const int side = 2 * margin + 1;
-    Sprite made;
+    auto made = std::make_unique<Sprite>();
     for (int part = 0; part < parts; ++part) {
         QImage image(side, side, QImage::Format_Alpha8);
         image.fill(0);
@@ -169,9 +245,13 @@ const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int heigh
             paintMask(p, static_cast<MaskKind>(kind + part), margin + fracX / 4.0, margin + fracY / 4.0, r, h, pen,
                       QColor(255, 255, 255));
         }
-        made.parts.push_back(trimmed(image, margin));
+        made->parts.push_back(trimmed(image, margin));
     }
-    return sprites_.emplace(key, std::move(made)).first->second;
+    if (slot != nullptr) {
+        *slot = std::move(made);
+        return **slot;
+    }
+    return *sprites_.emplace(key, std::move(made)).first->second;
 }
 
 ParticleLayer::Mask ParticleLayer::trimmed(const QImage& image, int margin) {
@@ -194,9 +274,15 @@ ParticleLayer::Mask ParticleLayer::trimmed(const QImage& image, int margin) {
     m.width = right - left + 1;
     m.height = bottom - top + 1;
     m.coverage.resize(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height));
+    m.rows.resize(static_cast<std::size_t>(m.height));
     for (int row = 0; row < m.height; ++row) {
-        std::memcpy(m.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m.width),
-                    image.constScanLine(top + row) + left, static_cast<std::size_t>(m.width));
+        std::uint8_t* line = m.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m.width);
+        std::memcpy(line, image.constScanLine(top + row) + left, static_cast<std::size_t>(m.width));
+        int first = 0;
+        int end = m.width;
+        while (first < end && line[first] == 0) ++first;
+        while (end > first && line[end - 1] == 0) --end;
+        m.rows[static_cast<std::size_t>(row)] = {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end)};
     }
     return m;
 }
@@ -210,10 +296,13 @@ void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultipli
     const auto stride = static_cast<std::size_t>(layer_.bytesPerLine() / 4);
     auto* bits = reinterpret_cast<std::uint32_t*>(layer_.bits());
     for (int row = top; row < bottom; ++row) {
+        const auto [first, end] = m.rows[static_cast<std::size_t>(row - y)];
+        const int from = std::max(left, x + first);
+        const int to = std::min(right, x + end);
         const std::uint8_t* cover = m.coverage.data() + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(m.width) +
-                                    (left - x);
+                                    (from - x);
         std::uint32_t* dest = bits + static_cast<std::size_t>(row) * stride;
-        for (int col = left; col < right; ++col, ++cover) {
+        for (int col = from; col < to; ++col, ++cover) {
             const std::uint32_t c = *cover;
             if (c == 0) continue;
             // A solid source-over span at coverage c, as the raster engine blends one.

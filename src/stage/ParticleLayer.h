@@ -14,7 +14,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ParticleSystem.h"
@@ -33,6 +35,9 @@ public:
     void add(ParticleShape shape, double x, double y, double r, const QColor& color);
     // A filled ellipse in the box, in stage points.
     void addEllipse(const QRectF& box, const QColor& color);
+    // A circle's outline `width` points wide centred on radius r, its coverage worked out per pixel
+    // (a large ring costs the painter's stroker far more).
+    void addRing(double x, double y, double r, double width, const QColor& color);
     // Composites the batch onto the painter and clears the layer for the next one.
     void end(QPainter& painter);
 
@@ -43,6 +48,7 @@ private:
         int width = 0;
         int height = 0;
         std::vector<std::uint8_t> coverage;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> rows;  // each row's covered columns [first, end)
     };
     // What one shape blends, in order: a star's four strokes, or a single mask.
     struct Sprite {
@@ -66,7 +72,9 @@ private:
     QImage layer_;
     double ratio_ = 1;
     std::vector<Rows> dirty_;
-    std::unordered_map<std::uint64_t, Sprite> sprites_;
+    std::vector<std::unique_ptr<Sprite>> table_;  // stars, rectangles and circles by radius and position
+    std::unordered_map<std::uint64_t, std::unique_ptr<Sprite>> sprites_;  // the rest
+    std::size_t spriteCount_ = 0;
     int maskRatio_ = 0;  // device pixel ratio in hundredths the masks were made for
 };
 

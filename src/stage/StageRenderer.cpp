@@ -65,7 +65,9 @@ void StageRenderer::draw(QPainter& painter, const TinkertentStage& stage) {
 
     drawBackdrop(painter, stage);
     drawBanner(painter, stage);
-    for (const auto& ring : stage.shockwaves) EffectPainter::draw(painter, ring);
+    particleLayer_.begin(painter, stage.width(), stage.height());
+    for (const auto& ring : stage.shockwaves) EffectPainter::draw(particleLayer_, ring);
+    particleLayer_.end(painter);
     // The storm's sparkles (drawn last in the show) and the audience go into one batch of small shapes.
     particleLayer_.begin(painter, stage.width(), stage.height());
     drawShow(painter, stage);

@@ -93,7 +93,7 @@ private:
         bool operator==(const LayoutKey&) const = default;
     };
 
-    ParticleLayer particleLayer_;  // the sky stars; the storm and the audience; the particles
+    ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles
     std::unique_ptr<RandomSource> ownedRandom_;
     QImage canopy_;
     BannerImage banner_;
