@@ -6,6 +6,8 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -30,6 +32,70 @@ struct WordImage {
     QPointF offset;  // of the image's top-left corner from the word's origin
 };
 
+// What a word's images have in common whatever its colour: the shadow, the letters' coverage and
+// the outline, each rasterised once; a colour is then put together from them pixel by pixel, with
+// the same arithmetic the painter uses to lay a fill and a stroke over the shadow.
+struct WordLayers {
+    QImage shadow;   // premultiplied
+    QImage letters;  // coverage
+    QImage outline;  // premultiplied
+    QPointF offset;
+};
+
+// The raster engine's multiplication of a premultiplied pixel by an 8-bit factor.
+std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint64_t t = ((static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+// Source-over of a premultiplied pixel.
+std::uint32_t over(std::uint32_t source, std::uint32_t dest) {
+    const std::uint32_t alpha = source >> 24;
+    return alpha == 255 ? source : source + byteMul(dest, 255 - alpha);
+}
+
+const WordLayers& wordLayers(const std::string& text, int pixelSize, double ratio) {
+    using Key = std::tuple<std::string, int, int>;
+    static std::map<Key, WordLayers> cache;
+    Key key{text, pixelSize, static_cast<int>(std::lround(ratio * 100))};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 256) cache.clear();
+
+    const QFont font = UIFonts::systemOfSize(pixelSize);
+    QPainterPath path;
+    path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromStdString(text));
+    const double outline = 0.03 * pixelSize;
+    const QRectF bounds = path.boundingRect().united(path.boundingRect().translated(2, 2)).adjusted(-3, -3, 3, 3);
+    const QSize size(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),
+                     std::max(1, static_cast<int>(std::ceil(bounds.height() * ratio))));
+    const auto layer = [&](QImage::Format format, const std::function<void(QPainter&)>& paint) {
+        QImage image(size, format);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(-bounds.topLeft());
+        paint(painter);
+        painter.end();
+        return image;
+    };
+    WordLayers layers;
+    layers.offset = bounds.topLeft();
+    // A soft drop shadow: the outline shifted by (2, 2), filled and widened a little.
+    layers.shadow = layer(QImage::Format_ARGB32_Premultiplied, [&](QPainter& painter) {
+        const QPainterPath shadow = path.translated(2, 2);
+        painter.strokePath(shadow, QPen(paintColor(SystemColors::black, 0.25), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(shadow, paintColor(SystemColors::black, 0.7));
+    });
+    layers.letters = layer(QImage::Format_Alpha8, [&](QPainter& painter) { painter.fillPath(path, QColor(255, 255, 255)); });
+    layers.outline = layer(QImage::Format_ARGB32_Premultiplied, [&](QPainter& painter) {
+        painter.strokePath(path, QPen(paintColor(SystemColors::black, 0.8), outline));
+    });
+    return cache.emplace(std::move(key), std::move(layers)).first->second;
+}
+
 const WordImage& wordImage(const FloatingText& text, int pixelSize, double ratio) {
     using Key = std::tuple<std::string, int, QRgb, int>;
     static std::map<Key, WordImage> cache;
@@ -38,26 +104,21 @@ const WordImage& wordImage(const FloatingText& text, int pixelSize, double ratio
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= 1024) cache.clear();
 
-    const QFont font = UIFonts::systemOfSize(pixelSize);
-    QPainterPath path;
-    path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromStdString(text.text));
-    const double outline = 0.03 * pixelSize;
-    const QRectF bounds = path.boundingRect().united(path.boundingRect().translated(2, 2)).adjusted(-3, -3, 3, 3);
-    QImage image(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),
-                 std::max(1, static_cast<int>(std::ceil(bounds.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.translate(-bounds.topLeft());
-    // A soft drop shadow: the outline shifted by (2, 2), filled and widened a little.
-    const QPainterPath shadow = path.translated(2, 2);
-    painter.strokePath(shadow, QPen(paintColor(SystemColors::black, 0.25), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.fillPath(shadow, paintColor(SystemColors::black, 0.7));
-    painter.fillPath(path, colour);
-    painter.strokePath(path, QPen(paintColor(SystemColors::black, 0.8), outline));
-    painter.end();
-    return cache.emplace(std::move(key), WordImage{std::move(image), bounds.topLeft()}).first->second;
+    const WordLayers& layers = wordLayers(text.text, pixelSize, ratio);
+    QImage image = layers.shadow.copy();
+    const std::uint32_t fill = qPremultiply(colour.rgba64()).toArgb32();
+    for (int row = 0; row < image.height(); ++row) {
+        auto* dest = reinterpret_cast<std::uint32_t*>(image.scanLine(row));
+        const uchar* cover = layers.letters.constScanLine(row);
+        const auto* stroke = reinterpret_cast<const std::uint32_t*>(layers.outline.constScanLine(row));
+        for (int col = 0; col < image.width(); ++col) {
+            std::uint32_t pixel = dest[col];
+            if (cover[col] != 0) pixel = over(cover[col] == 255 ? fill : byteMul(fill, cover[col]), pixel);
+            if (stroke[col] != 0) pixel = over(stroke[col], pixel);
+            dest[col] = pixel;
+        }
+    }
+    return cache.emplace(std::move(key), WordImage{std::move(image), layers.offset}).first->second;
 }
 
 }  // namespace

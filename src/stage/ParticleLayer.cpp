@@ -342,17 +342,28 @@ void ParticleLayer::markDirty(int left, int top, int right, int bottom) {
 }
 
 void ParticleLayer::end(QPainter& painter) {
-    for (std::size_t strip = 0; strip < dirty_.size(); ++strip) {
-        Rows& rows = dirty_[strip];
-        if (rows.bottom <= rows.top) continue;
-        const int left = static_cast<int>(strip) * kStrip;
-        const int width = std::min(kStrip, layer_.width() - left);
-        painter.drawImage(QPointF(left / ratio_, rows.top / ratio_), layer_,
-                          QRectF(left, rows.top, width, rows.bottom - rows.top));
+    // Neighbouring strips go over in one piece: a call costs more than the clear pixels it spans.
+    const auto strips = static_cast<int>(dirty_.size());
+    for (int first = 0; first < strips;) {
+        if (dirty_[static_cast<std::size_t>(first)].bottom <= dirty_[static_cast<std::size_t>(first)].top) {
+            ++first;
+            continue;
+        }
+        Rows rows = dirty_[static_cast<std::size_t>(first)];
+        int last = first;
+        while (last + 1 < strips && dirty_[static_cast<std::size_t>(last + 1)].bottom > dirty_[static_cast<std::size_t>(last + 1)].top) {
+            ++last;
+            rows.top = std::min(rows.top, dirty_[static_cast<std::size_t>(last)].top);
+            rows.bottom = std::max(rows.bottom, dirty_[static_cast<std::size_t>(last)].bottom);
+        }
+        const int left = first * kStrip;
+        const int width = std::min((last + 1) * kStrip, layer_.width()) - left;
+        painter.drawImage(QPointF(left / ratio_, rows.top / ratio_), layer_, QRectF(left, rows.top, width, rows.bottom - rows.top));
         for (int row = rows.top; row < rows.bottom; ++row) {
             std::memset(layer_.scanLine(row) + static_cast<std::ptrdiff_t>(left) * 4, 0, static_cast<std::size_t>(width) * 4);
         }
-        rows = {};
+        for (int strip = first; strip <= last; ++strip) dirty_[static_cast<std::size_t>(strip)] = {};
+        first = last + 1;
     }
 }
 
