@@ -1,10 +1,14 @@
 #include "FleaFigure.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <QRectF>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "FleaCostumes.h"
 #include "FleaEffects.h"
@@ -37,6 +41,69 @@ Rgba paletteColour(const std::vector<double>& rgb, const Rgba& fallback) {
     return {rgb[0], rgb[1], rgb[2], 1};
 }
 
+// The body, head, eye, pupil and blush: every ellipse of the figure, which only moves as a whole.
+void paintFigure(QPainter& painter, double x, double y, double f, double s, const Rgba& body, const Rgba& head) {
+    const double hx = x + 5 * f * s;
+    const double hy = y - 4 * s;
+    fillEllipse(painter, QRectF(x - 6 * s, y - 5 * s, 12 * s, 10 * s), body);
+    fillEllipse(painter, circle(hx, hy, 4.5 * s), head);
+    const double ex = hx + 1.5 * f * s;
+    const double ey = hy - 0.5 * s;
+    fillEllipse(painter, circle(ex, ey, 2 * s), Colors::eyeWhite);
+    fillEllipse(painter, circle(ex + 0.4 * f, ey, 1.2 * s), Colors::pupil);
+    fillEllipse(painter, QRectF(hx + 3.5 * f * s - 1.5 * s, hy + 0.5 * s, 3 * s, 1.7 * s), Colors::blush);
+}
+
+// The figure's ellipses painted once into an image per look, size and position within a device
+// pixel (in quarters), and drawn from there: five antialiased ellipses cost far more than one
+// aligned image. Only for an opaque, source-over painter that neither turns nor scales (beyond the
+// device's ratio); false otherwise, and the caller paints the ellipses itself.
+bool drawFigureImage(QPainter& painter, double x, double y, double f, double s, const Rgba& body, const Rgba& head) {
+    const QTransform& world = painter.worldTransform();
+    // Faded, the ellipses would show through each other; flattened first, they would not.
+    if (world.type() > QTransform::TxTranslate || painter.device() == nullptr || painter.opacity() < 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    const double ratio = painter.device()->devicePixelRatioF();
+    const double dx = (x + world.dx()) * ratio;
+    const double dy = (y + world.dy()) * ratio;
+    if (!(std::abs(dx) < 1e6 && std::abs(dy) < 1e6 && s > 0 && s < 64)) return false;
+    const auto qx = static_cast<long>(std::lround(dx * 4));
+    const auto qy = static_cast<long>(std::lround(dy * 4));
+    const long px = qx >= 0 ? qx / 4 : -((-qx + 3) / 4);
+    const long py = qy >= 0 ? qy / 4 : -((-qy + 3) / 4);
+    const auto fx = static_cast<int>(qx - 4 * px);
+    const auto fy = static_cast<int>(qy - 4 * py);
+
+    const QRgb bodyKey = paintColor(body).rgba();
+    const QRgb headKey = paintColor(head).rgba();
+    using Key = std::tuple<QRgb, QRgb, long, long, int, int, int>;
+    const Key key{bodyKey, headKey, std::lround(s * 256), std::lround(f * 256), fx, fy, static_cast<int>(std::lround(ratio * 100))};
+    struct Figure {
+        QImage image;
+        int margin = 0;  // device pixels from the image's corner to the pixel holding (x, y)
+    };
+    thread_local std::map<Key, Figure> cache;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= 512) cache.clear();
+        // Beyond the blush (10 s from x) and the head top (8.5 s above y), with the pupil's unscaled nudge.
+        const int margin = static_cast<int>(std::ceil((10.5 * s * std::max(1.0, std::abs(f)) + 2) * ratio)) + 1;
+        Figure figure{QImage(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied), margin};
+        figure.image.setDevicePixelRatio(ratio);
+        figure.image.fill(Qt::transparent);
+        QPainter p(&figure.image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        paintFigure(p, (margin + fx / 4.0) / ratio, (margin + fy / 4.0) / ratio, f, s, body, head);
+        p.end();
+        it = cache.emplace(key, std::move(figure)).first;
+    }
+    const Figure& figure = it->second;
+    painter.drawImage(QPointF((px - figure.margin) / ratio - world.dx(), (py - figure.margin) / ratio - world.dy()), figure.image);
+    return true;
+}
+
 }  // namespace
 
 void drawFlea(QPainter& painter, double x, double y, double facing, double phase, double scale, bool hat,
@@ -52,13 +119,7 @@ void drawFlea(QPainter& painter, double x, double y, double facing, double phase
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    fillEllipse(painter, QRectF(x - 6 * s, y - 5 * s, 12 * s, 10 * s), body);
-    fillEllipse(painter, circle(hx, hy, 4.5 * s), head);
-    const double ex = hx + 1.5 * f * s;
-    const double ey = hy - 0.5 * s;
-    fillEllipse(painter, circle(ex, ey, 2 * s), Colors::eyeWhite);
-    fillEllipse(painter, circle(ex + 0.4 * f, ey, 1.2 * s), Colors::pupil);
-    fillEllipse(painter, QRectF(hx + 3.5 * f * s - 1.5 * s, hy + 0.5 * s, 3 * s, 1.7 * s), Colors::blush);
+    if (!drawFigureImage(painter, x, y, f, s, body, head)) paintFigure(painter, x, y, f, s, body, head);
 
     painter.setPen(stagePen(body, std::max(s, 1.0)));
     painter.setBrush(Qt::NoBrush);
