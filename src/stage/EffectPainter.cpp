@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <cmath>
@@ -16,6 +18,8 @@
 
 #include "PaintShapes.h"
 #include "ParticleLayer.h"
+#include "flea/paint/PixelSnap.h"
+#include "flea/paint/PremultipliedPixel.h"
 #include "flea/paint/UIFonts.h"
 
 namespace tinkertent::EffectPainter {
@@ -41,20 +45,6 @@ struct WordLayers {
     QImage outline;  // premultiplied
     QPointF offset;
 };
-
-// The raster engine's multiplication of a premultiplied pixel by an 8-bit factor.
-std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint64_t t = ((static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
-}
-
-// Source-over of a premultiplied pixel.
-std::uint32_t over(std::uint32_t source, std::uint32_t dest) {
-    const std::uint32_t alpha = source >> 24;
-    return alpha == 255 ? source : source + byteMul(dest, 255 - alpha);
-}
 
 const WordLayers& wordLayers(const std::string& text, int pixelSize, double ratio) {
     using Key = std::tuple<std::string, int, int>;
@@ -113,7 +103,7 @@ const WordImage& wordImage(const FloatingText& text, int pixelSize, double ratio
         const auto* stroke = reinterpret_cast<const std::uint32_t*>(layers.outline.constScanLine(row));
         for (int col = 0; col < image.width(); ++col) {
             std::uint32_t pixel = dest[col];
-            if (cover[col] != 0) pixel = over(cover[col] == 255 ? fill : byteMul(fill, cover[col]), pixel);
+            if (cover[col] != 0) pixel = overAtCoverage(fill, cover[col], pixel);
             if (stroke[col] != 0) pixel = over(stroke[col], pixel);
             dest[col] = pixel;
         }
@@ -154,11 +144,59 @@ void draw(QPainter& p, const FloatingText& text) {
     p.restore();
 }
 
+namespace {
+
+// The hub, the axle and the rim: circles about the gear's centre, the same at every angle.
+void paintHub(QPainter& p, QPointF centre, double radius) {
+    fillEllipse(p, circle(centre.x(), centre.y(), 0.4 * radius), Colors::brassDark);
+    fillEllipse(p, circle(centre.x(), centre.y(), 3), Colors::gold);
+    strokeEllipse(p, circle(centre.x(), centre.y(), radius), Colors::brass, 1);
+}
+
+// The hub painted once per radius and position within a device pixel and drawn from an image;
+// false when the painter would not show an image as it shows painted shapes.
+bool drawHubImage(QPainter& p, const Gear& gear) {
+    const std::optional<double> device = imageRatio(p);
+    if (!device || !(gear.radius > 0 && gear.radius < 1000)) return false;
+    const double ratio = *device;
+    const QTransform& world = p.worldTransform();
+    const double dx = (gear.x + world.dx()) * ratio;
+    const double dy = (gear.y + world.dy()) * ratio;
+    if (!(std::abs(dx) < 1e6 && std::abs(dy) < 1e6)) return false;
+    const auto [px, fx] = quarterPixel(dx);
+    const auto [py, fy] = quarterPixel(dy);
+    using Key = std::tuple<long, int, int, int>;
+    const Key key{std::lround(gear.radius * 256), fx, fy, static_cast<int>(std::lround(ratio * 100))};
+    struct Hub {
+        QImage image;
+        int margin = 0;
+    };
+    thread_local std::map<Key, Hub> cache;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= 64) cache.clear();
+        const int margin = static_cast<int>(std::ceil((gear.radius + 2) * ratio)) + 1;
+        Hub hub{QImage(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied), margin};
+        hub.image.setDevicePixelRatio(ratio);
+        hub.image.fill(Qt::transparent);
+        QPainter painter(&hub.image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        paintHub(painter, QPointF((margin + fx / 4.0) / ratio, (margin + fy / 4.0) / ratio), gear.radius);
+        painter.end();
+        it = cache.emplace(key, std::move(hub)).first;
+    }
+    const Hub& hub = it->second;
+    p.drawImage(QPointF((px - hub.margin) / ratio - world.dx(), (py - hub.margin) / ratio - world.dy()), hub.image);
+    return true;
+}
+
+}  // namespace
+
 void draw(QPainter& p, const Gear& gear) {
-    p.save();
-    p.translate(gear.x, gear.y);
-    p.rotate(gear.angle);
     if (gear.teeth > 0) {
+        p.save();
+        p.translate(gear.x, gear.y);
+        p.rotate(gear.angle);
         QPainterPath teeth;
         teeth.setFillRule(Qt::WindingFill);
         const double w = 6 / gear.radius;
@@ -173,11 +211,9 @@ void draw(QPainter& p, const Gear& gear) {
             teeth.closeSubpath();
         }
         fillPath(p, teeth, Colors::brass);
+        p.restore();
     }
-    fillEllipse(p, circle(0, 0, 0.4 * gear.radius), Colors::brassDark);
-    fillEllipse(p, circle(0, 0, 3), Colors::gold);
-    strokeEllipse(p, circle(0, 0, gear.radius), Colors::brass, 1);
-    p.restore();
+    if (!drawHubImage(p, gear)) paintHub(p, QPointF(gear.x, gear.y), gear.radius);
 }
 
 }  // namespace tinkertent::EffectPainter

@@ -1,5 +1,8 @@
 #include "ParticleLayer.h"
 
+#include "flea/paint/PixelSnap.h"
+#include "flea/paint/PremultipliedPixel.h"
+
 #include <QPainter>
 #include <QPaintDevice>
 #include <QRgba64>
@@ -19,14 +22,6 @@ constexpr double kMaxMaskSize = 48;
 constexpr std::size_t kMaxSprites = 16384;
 // Radii (in eighths of a device pixel) the particles' table holds: up to half the largest mask.
 constexpr int kTableSize = static_cast<int>(kMaxMaskSize / 2 * 8);
-
-// The raster engine's multiplication of a premultiplied pixel by an 8-bit factor.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint64_t t = ((static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
-}
 
 // What one mask holds: a star is four strokes, each blended on its own (where they cross, the
 // colour builds up, as when the painter draws the four lines), so each stroke has its own mask.
@@ -171,9 +166,7 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
                 if (cover <= 0) continue;
                 const auto c = static_cast<std::uint32_t>(std::lround(std::min(cover, 1.0) * 255));
                 if (c == 0) continue;
-                const std::uint32_t sc = c == 255 ? premultiplied : byteMul(premultiplied, c);
-                const std::uint32_t alpha = sc >> 24;
-                dest[col] = alpha == 255 ? sc : sc + byteMul(dest[col], 255 - alpha);
+                dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);
             }
             dirtyLeft = std::min(dirtyLeft, left);
             dirtyRight = std::max(dirtyRight, right);
@@ -194,13 +187,11 @@ void ParticleLayer::place(int kind, double x, double y, int size, int height, co
     if (!(std::abs(xd) < 1e6 && std::abs(yd) < 1e6)) return;
     const std::uint32_t premultiplied = qPremultiply(color.rgba64()).toArgb32();
     if (premultiplied == 0) return;
-    const auto qx = static_cast<long>(std::lround(xd * 4));
-    const auto qy = static_cast<long>(std::lround(yd * 4));
-    const long px = qx >= 0 ? qx / 4 : -((-qx + 3) / 4);
-    const long py = qy >= 0 ? qy / 4 : -((-qy + 3) / 4);
-    const Sprite& sprite = this->sprite(kind, size, height, static_cast<int>(qx - 4 * px), static_cast<int>(qy - 4 * py));
+    const paint::QuarterPixel px = paint::quarterPixel(xd);
+    const paint::QuarterPixel py = paint::quarterPixel(yd);
+    const Sprite& sprite = this->sprite(kind, size, height, px.quarter, py.quarter);
     for (const Mask& m : sprite.parts) {
-        blend(m, static_cast<int>(px) + m.left, static_cast<int>(py) + m.top, premultiplied);
+        blend(m, static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top, premultiplied);
     }
 }
 
@@ -305,10 +296,7 @@ void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultipli
         for (int col = from; col < to; ++col, ++cover) {
             const std::uint32_t c = *cover;
             if (c == 0) continue;
-            // A solid source-over span at coverage c, as the raster engine blends one.
-            const std::uint32_t s = c == 255 ? premultiplied : byteMul(premultiplied, c);
-            const std::uint32_t alpha = s >> 24;
-            dest[col] = alpha == 255 ? s : s + byteMul(dest[col], 255 - alpha);
+            dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);
         }
     }
     markDirty(left, top, right, bottom);

@@ -13,6 +13,7 @@
 #include "FleaCostumes.h"
 #include "FleaEffects.h"
 #include "PaintColor.h"
+#include "PixelSnap.h"
 
 namespace tinkertent {
 namespace {
@@ -59,22 +60,15 @@ void paintFigure(QPainter& painter, double x, double y, double f, double s, cons
 // aligned image. Only for an opaque, source-over painter that neither turns nor scales (beyond the
 // device's ratio); false otherwise, and the caller paints the ellipses itself.
 bool drawFigureImage(QPainter& painter, double x, double y, double f, double s, const Rgba& body, const Rgba& head) {
+    const std::optional<double> device = paint::imageRatio(painter);
+    if (!device) return false;
+    const double ratio = *device;
     const QTransform& world = painter.worldTransform();
-    // Faded, the ellipses would show through each other; flattened first, they would not.
-    if (world.type() > QTransform::TxTranslate || painter.device() == nullptr || painter.opacity() < 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        return false;
-    }
-    const double ratio = painter.device()->devicePixelRatioF();
     const double dx = (x + world.dx()) * ratio;
     const double dy = (y + world.dy()) * ratio;
     if (!(std::abs(dx) < 1e6 && std::abs(dy) < 1e6 && s > 0 && s < 64)) return false;
-    const auto qx = static_cast<long>(std::lround(dx * 4));
-    const auto qy = static_cast<long>(std::lround(dy * 4));
-    const long px = qx >= 0 ? qx / 4 : -((-qx + 3) / 4);
-    const long py = qy >= 0 ? qy / 4 : -((-qy + 3) / 4);
-    const auto fx = static_cast<int>(qx - 4 * px);
-    const auto fy = static_cast<int>(qy - 4 * py);
+    const auto [px, fx] = paint::quarterPixel(dx);
+    const auto [py, fy] = paint::quarterPixel(dy);
 
     const QRgb bodyKey = paintColor(body).rgba();
     const QRgb headKey = paintColor(head).rgba();
