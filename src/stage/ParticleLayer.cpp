@@ -162,12 +162,18 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
         const auto run = [&](double from, double to) {
             const int left = std::max(0, static_cast<int>(std::floor(from - 0.5)));
             const int right = std::min(w, static_cast<int>(std::ceil(to - 0.5)) + 1);
+            // Single precision is plenty for a coverage of 8 bits, and its square root is cheaper.
+            const auto fy = static_cast<float>(dy * dy);
+            const auto fx = static_cast<float>(left + 0.5 - cx);
+            const auto fInner = static_cast<float>(inner - 0.5);
+            const auto fOuter = static_cast<float>(outer + 0.5);
+            const auto fMost = static_cast<float>(most);
             for (int col = left; col < right; ++col) {
-                const double dx = col + 0.5 - cx;
-                const double d = std::sqrt(dx * dx + dy * dy);
-                const double cover = std::min({d - inner + 0.5, outer + 0.5 - d, most});
+                const float dx = fx + static_cast<float>(col - left);
+                const float d = std::sqrt(dx * dx + fy);
+                const float cover = std::min({d - fInner, fOuter - d, fMost});
                 if (cover <= 0) continue;
-                const auto c = static_cast<std::uint32_t>(std::lround(std::min(cover, 1.0) * 255));
+                const auto c = static_cast<std::uint32_t>(std::min(cover, 1.0F) * 255 + 0.5F);
                 if (c == 0) continue;
                 dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);
             }
