@@ -138,10 +138,11 @@ void draw(QPainter& p, const FloatingText& text) {
     const int pixelSize = UIFonts::pixelSize(text.fontSize());
     const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
     const WordImage& word = wordImage(text, pixelSize, ratio);
-    p.save();
+    // Only the opacity changes, so only it is put back (a full save and restore costs more).
+    const double opacity = p.opacity();
     p.setOpacity(fade);
     p.drawImage(QPointF(text.x + word.offset.x(), text.y + word.offset.y()), word.image);
-    p.restore();
+    p.setOpacity(opacity);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "FleaFigure.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QTransform>
 #include <QRectF>
@@ -117,11 +118,14 @@ void drawFlea(QPainter& painter, double x, double y, double facing, double phase
 
     painter.setPen(stagePen(body, std::max(s, 1.0)));
     painter.setBrush(Qt::NoBrush);
+    // The legs stand 4s apart and are s wide: they never touch, so one call draws all three.
+    QLineF legs[3];
     for (int k = -1; k <= 1; ++k) {
         const double lx = x + 4 * k * s;
-        painter.drawLine(QPointF(lx, y + 4 * s),
-                         QPointF(lx + 2 * s, y + 8 * s + 2 * s * std::sin((phase + 0.33 * k) * 6.28)));
+        legs[k + 1] = QLineF(QPointF(lx, y + 4 * s),
+                             QPointF(lx + 2 * s, y + 8 * s + 2 * s * std::sin((phase + 0.33 * k) * 6.28)));
     }
+    painter.drawLines(legs, 3);
 
     if (hat) {
         fillRect(painter, QRectF(hx - 3 * s, headTop - 7 * s, 6 * s, 7.5 * s), kTopHat);
