@@ -3,7 +3,10 @@
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
+#include <QTransform>
 #include <QPaintDevice>
 #include <QRgba64>
 
@@ -15,6 +18,7 @@
 #endif
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tinkertent {
 namespace {
@@ -80,17 +84,65 @@ void paintShape(QPainter& p, ParticleShape shape, double x, double y, double r, 
 
 }  // namespace
 
-void ParticleLayer::begin(QPainter& painter, double width, double height) {
-    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    const int w = std::max(1, static_cast<int>(std::ceil(width * ratio)));
-    const int h = std::max(1, static_cast<int>(std::ceil(height * ratio)));
-    if (layer_.width() != w || layer_.height() != h || ratio_ != ratio) {
-        layer_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        layer_.setDevicePixelRatio(ratio);
-        layer_.fill(Qt::transparent);
-        dirty_.assign(static_cast<std::size_t>((w + kStrip - 1) / kStrip), Rows{});
-        ratio_ = ratio;
+// Where the shapes can go straight into the pixels the painter paints (its raster engine's own
+// image, as for an image or a widget's backing store): nothing to composite or clear afterwards.
+// Only when the painter maps points to pixels by a plain scale and shift, is opaque, lays source
+// over destination and clips to no more than one rectangle; the batch stays within the stage.
+std::optional<ParticleLayer::DirectTarget> ParticleLayer::directTarget(QPainter& painter, double width, double height) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || engine->paintDevice() == nullptr ||
+        engine->paintDevice()->devType() != QInternal::Image) {
+        return std::nullopt;
     }
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0) || painter.opacity() < 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.hasClipping()) {
+        return std::nullopt;
+    }
+    const auto* image = static_cast<const QImage*>(engine->paintDevice());
+    if (image->format() != QImage::Format_ARGB32_Premultiplied) return std::nullopt;
+    // Never past the stage's own rectangle, which the draw pass paints whole anyway.
+    QRect clip = image->rect() & t.mapRect(QRectF(0, 0, width, height)).toAlignedRect();
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1) return std::nullopt;
+        clip &= system.boundingRect();
+    }
+    // The engine writes these very pixels; constBits spares a needless detach of the image.
+    return DirectTarget{.bits = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(image->constBits())),
+                        .stride = static_cast<std::size_t>(image->bytesPerLine() / 4),
+                        .clip = clip,
+                        .offset = QPointF(t.dx(), t.dy()),
+                        .ratio = t.m11()};
+}
+
+void ParticleLayer::begin(QPainter& painter, double width, double height) {
+    painter_ = &painter;
+    double ratio = 1;
+    if (const auto target = directTarget(painter, width, height)) {
+        direct_ = true;
+        bits_ = target->bits;
+        stride_ = target->stride;
+        clip_ = target->clip;
+        offset_ = target->offset;
+        ratio = target->ratio;
+    } else {
+        direct_ = false;
+        ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+        const int w = std::max(1, static_cast<int>(std::ceil(width * ratio)));
+        const int h = std::max(1, static_cast<int>(std::ceil(height * ratio)));
+        if (layer_.width() != w || layer_.height() != h || layer_.devicePixelRatio() != ratio) {
+            layer_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+            layer_.setDevicePixelRatio(ratio);
+            layer_.fill(Qt::transparent);
+            dirty_.assign(static_cast<std::size_t>((w + kStrip - 1) / kStrip), Rows{});
+        }
+        bits_ = reinterpret_cast<std::uint32_t*>(layer_.bits());
+        stride_ = static_cast<std::size_t>(layer_.bytesPerLine() / 4);
+        clip_ = layer_.rect();
+        offset_ = QPointF(0, 0);
+    }
+    ratio_ = ratio;
     const int hundredths = static_cast<int>(std::lround(ratio * 100));
     if (hundredths != maskRatio_) {
         for (auto& entry : table_) entry.reset();
@@ -133,8 +185,8 @@ void ParticleLayer::addEllipse(const QRectF& box, const QColor& color) {
 }
 
 void ParticleLayer::addRing(double x, double y, double r, double width, const QColor& color) {
-    const double cx = x * ratio_;
-    const double cy = y * ratio_;
+    const double cx = x * ratio_ + offset_.x();
+    const double cy = y * ratio_ + offset_.y();
     const double inner = (r - width / 2) * ratio_;
     const double outer = (r + width / 2) * ratio_;
     if (!(std::abs(cx) < 1e6 && std::abs(cy) < 1e6 && outer > 0 && outer < 1e5 && outer > inner)) return;
@@ -144,24 +196,23 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
     const double reach = outer + 0.5;
     const double hole = inner - 0.5;
     const double most = std::min(1.0, outer - inner);
-    const int top = std::max(0, static_cast<int>(std::floor(cy - reach)));
-    const int bottom = std::min(layer_.height(), static_cast<int>(std::ceil(cy + reach)) + 1);
-    const int w = layer_.width();
+    const int top = std::max(clip_.top(), static_cast<int>(std::floor(cy - reach)));
+    const int bottom = std::min(clip_.bottom() + 1, static_cast<int>(std::ceil(cy + reach)) + 1);
+    const int clipLeft = clip_.left();
+    const int clipRight = clip_.right() + 1;
     if (top >= bottom) return;
-    const auto stride = static_cast<std::size_t>(layer_.bytesPerLine() / 4);
-    auto* bits = reinterpret_cast<std::uint32_t*>(layer_.bits());
-    int dirtyLeft = w;
-    int dirtyRight = 0;
+    int dirtyLeft = clipRight;
+    int dirtyRight = clipLeft;
     for (int row = top; row < bottom; ++row) {
         const double dy = row + 0.5 - cy;
         const double outerSq = reach * reach - dy * dy;
         if (outerSq <= 0) continue;
         const double span = std::sqrt(outerSq);
         const double gap = hole > 0 && hole * hole > dy * dy ? std::sqrt(hole * hole - dy * dy) : -1;
-        std::uint32_t* dest = bits + static_cast<std::size_t>(row) * stride;
+        std::uint32_t* dest = bits_ + static_cast<std::size_t>(row) * stride_;
         const auto run = [&](double from, double to) {
-            const int left = std::max(0, static_cast<int>(std::floor(from - 0.5)));
-            const int right = std::min(w, static_cast<int>(std::ceil(to - 0.5)) + 1);
+            const int left = std::max(clipLeft, static_cast<int>(std::floor(from - 0.5)));
+            const int right = std::min(clipRight, static_cast<int>(std::ceil(to - 0.5)) + 1);
             // Single precision is plenty for a coverage of 8 bits, and its square root is cheaper.
             const auto fy = static_cast<float>(dy * dy);
             const auto fx = static_cast<float>(left + 0.5 - cx);
@@ -191,8 +242,8 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
 }
 
 void ParticleLayer::place(int kind, double x, double y, int size, int height, const QColor& color) {
-    const double xd = x * ratio_;
-    const double yd = y * ratio_;
+    const double xd = x * ratio_ + offset_.x();
+    const double yd = y * ratio_ + offset_.y();
     if (!(std::abs(xd) < 1e6 && std::abs(yd) < 1e6)) return;
     const std::uint32_t premultiplied = qPremultiply(color.rgba64()).toArgb32();
     if (premultiplied == 0) return;
@@ -327,20 +378,18 @@ int blendFour(std::uint32_t* dest, const std::uint8_t* cover, int col, int to, s
 #endif
 
 void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultiplied) {
-    const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = std::min(x + m.width, layer_.width());
-    const int bottom = std::min(y + m.height, layer_.height());
+    const int left = std::max(x, clip_.left());
+    const int top = std::max(y, clip_.top());
+    const int right = std::min(x + m.width, clip_.right() + 1);
+    const int bottom = std::min(y + m.height, clip_.bottom() + 1);
     if (left >= right || top >= bottom) return;
-    const auto stride = static_cast<std::size_t>(layer_.bytesPerLine() / 4);
-    auto* bits = reinterpret_cast<std::uint32_t*>(layer_.bits());
     for (int row = top; row < bottom; ++row) {
         const auto [first, end] = m.rows[static_cast<std::size_t>(row - y)];
         const int from = std::max(left, x + first);
         const int to = std::min(right, x + end);
         const std::uint8_t* cover = m.coverage.data() + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(m.width) +
                                     (from - x);
-        std::uint32_t* dest = bits + static_cast<std::size_t>(row) * stride;
+        std::uint32_t* dest = bits_ + static_cast<std::size_t>(row) * stride_;
         int col = from;
 #if defined(__SSE2__)
         col = blendFour(dest, cover, col, to, premultiplied);
@@ -357,15 +406,25 @@ void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultipli
 
 void ParticleLayer::addWithPainter(const std::function<void(QPainter&)>& paint, double x, double y, double reachX,
                                    double reachY) {
+    if (direct_) {
+        // Straight onto the painter: what came before is already in its pixels.
+        painter_->save();
+        painter_->setRenderHint(QPainter::Antialiasing, true);
+        paint(*painter_);
+        painter_->restore();
+        return;
+    }
     QPainter p(&layer_);
     p.setRenderHint(QPainter::Antialiasing, true);
     paint(p);
     p.end();
+    bits_ = reinterpret_cast<std::uint32_t*>(layer_.bits());
     markDirty(static_cast<int>(std::floor((x - reachX) * ratio_)) - 2, static_cast<int>(std::floor((y - reachY) * ratio_)) - 2,
               static_cast<int>(std::ceil((x + reachX) * ratio_)) + 2, static_cast<int>(std::ceil((y + reachY) * ratio_)) + 2);
 }
 
 void ParticleLayer::markDirty(int left, int top, int right, int bottom) {
+    if (direct_) return;
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, layer_.width());
@@ -383,6 +442,8 @@ void ParticleLayer::markDirty(int left, int top, int right, int bottom) {
 }
 
 void ParticleLayer::end(QPainter& painter) {
+    painter_ = nullptr;
+    if (direct_) return;
     // Neighbouring strips go over in one piece: a call costs more than the clear pixels it spans.
     const auto strips = static_cast<int>(dirty_.size());
     for (int first = 0; first < strips;) {

@@ -1,20 +1,26 @@
 #pragma once
-// Many small antialiased shapes (the particles' stars, bars and dots, the storm's sparkles) drawn
-// cheaply: each shape's coverage is rasterised once by the painter into an 8-bit mask, per shape
-// (a star's four strokes are four masks, blended one after the other as the painter draws them),
-// radius (in eighths of a pixel) and position within the pixel (in quarters), and every later
-// shape of that kind is blended from its mask into an image of the stage, in order, with the
-// raster engine's own arithmetic for a solid fill. What was blended is composited onto the painter
-// in a few strips and cleared again. The result matches painting each shape with the painter to
-// within an eighth of a pixel of placement and a level or two of rounding.
+// Many small antialiased shapes (the particles' stars, bars and dots, the storm's sparkles, sky
+// stars, the audience, click rings) drawn cheaply: each shape's coverage is rasterised once by the
+// painter into an 8-bit mask, per shape (a star's four strokes are four masks, blended one after
+// the other as the painter draws them), radius (in eighths of a pixel) and position within the
+// pixel (in quarters), and every later shape of that kind is blended from its mask, in order,
+// with the raster engine's own arithmetic for a solid fill. The shapes go straight into the pixels
+// the painter paints when it paints an image through its raster engine (an image, or a widget's
+// backing store) without turning, fading or clipping; otherwise into an image of the stage that
+// is composited onto the painter in a few strips and cleared again. The result matches painting
+// each shape with the painter to within an eighth of a pixel of placement and a level or two of
+// rounding.
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -69,8 +75,25 @@ private:
         int bottom = 0;  // exclusive; empty when bottom <= top
     };
 
+    struct DirectTarget {
+        std::uint32_t* bits = nullptr;
+        std::size_t stride = 0;  // pixels per row
+        QRect clip;
+        QPointF offset;  // device pixels of the point (0, 0)
+        double ratio = 1;
+    };
+    static std::optional<DirectTarget> directTarget(QPainter& painter, double width, double height);
+
+    // Where the batch goes: the painter's own pixels, or the layer image.
+    QPainter* painter_ = nullptr;
+    bool direct_ = false;
+    std::uint32_t* bits_ = nullptr;
+    std::size_t stride_ = 0;
+    QRect clip_;
+    QPointF offset_;
+    double ratio_ = 1;  // device pixels per point
+
     QImage layer_;
-    double ratio_ = 1;
     std::vector<Rows> dirty_;
     std::vector<std::unique_ptr<Sprite>> table_;  // stars, rectangles and circles by radius and position
     std::unordered_map<std::uint64_t, std::unique_ptr<Sprite>> sprites_;  // the rest
