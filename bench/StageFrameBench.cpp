@@ -13,6 +13,9 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "stage/StageRenderer.h"
 #include "stage/TinkertentStage.h"
@@ -57,9 +60,8 @@ struct Rig {
     }
 };
 
-void stageFrame(benchmark::State& state, double width, double height, double scale, Load load) {
-    Rig rig(width, height, scale);
-    // Settle into the load: steady play is brisk typing with a click now and then.
+// Settle into the load: steady play is brisk typing with a click now and then.
+void settle(Rig& rig, Load load) {
     for (int i = 0; i < 240; ++i) {
         if (load != Load::rest) {
             if (i % 2 == 0) rig.stage.energy.addKeypress();
@@ -68,6 +70,11 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
         }
         rig.frame();
     }
+}
+
+void stageFrame(benchmark::State& state, double width, double height, double scale, Load load) {
+    Rig rig(width, height, scale);
+    settle(rig, load);
     std::size_t particles = 0;
     int i = 0;
     const auto steadyInput = [&] {
@@ -106,6 +113,34 @@ BENCHMARK_CAPTURE(stageFrame, rest_2560x188, 2560, 188, 1.25, Load::rest)->Unit(
 BENCHMARK_CAPTURE(stageFrame, steady_2560x188, 2560, 188, 1.25, Load::steady)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageFrame, worst_2560x188, 2560, 188, 1.25, Load::worst)->Unit(benchmark::kMillisecond);
 
+// With TT_STAGE_PNG_DIR naming a folder, the program instead writes the frame each load settles
+// into (the worst case one frame after its burst), over a dark desktop, so that two builds of the
+// draw pass can be compared pixel by pixel.
+void writeFrames(const std::string& dir) {
+    struct Size {
+        double width, height, scale;
+        const char* name;
+    };
+    for (const Size size : {Size{1920, 150, 1.0, "1920x150"}, Size{2560, 188, 1.25, "2560x188"}}) {
+        for (const auto& [load, name] : {std::pair{Load::rest, "rest"}, std::pair{Load::steady, "steady"},
+                                         std::pair{Load::worst, "worst"}}) {
+            Rig rig(size.width, size.height, size.scale);
+            settle(rig, load);
+            if (load == Load::worst) {
+                for (int c = 0; c < 30; ++c) rig.stage.energy.addClick();
+                for (int k = 0; k < 200; ++k) rig.stage.energy.addKeypress();
+            }
+            rig.frame();
+            QImage shown(rig.image.size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(QColor(38, 48, 72));
+            QPainter painter(&shown);
+            painter.drawImage(0, 0, rig.image);
+            painter.end();
+            shown.save(QString::fromStdString(dir + "/stage-" + name + "-" + size.name + ".png"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tinkertent
 
@@ -113,6 +148,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     tinkertent::app();
+    if (const char* dir = std::getenv("TT_STAGE_PNG_DIR")) {
+        tinkertent::writeFrames(dir);
+        return 0;
+    }
     QThreadPool::globalInstance()->start([] { benchmark::RunSpecifiedBenchmarks(); });
     QThreadPool::globalInstance()->waitForDone();
     benchmark::Shutdown();

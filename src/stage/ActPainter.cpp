@@ -1,15 +1,22 @@
 #include "ActPainter.h"
 
 #include <QPainter>
+#include <QImage>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 #include <numbers>
 
 #include "CircusAct.h"
 #include "PaintShapes.h"
+#include "flea/paint/PixelSnap.h"
 
 namespace tinkertent::ActPainter {
 namespace {
@@ -17,14 +24,53 @@ namespace {
 using namespace paint;
 constexpr double kPi = std::numbers::pi;
 
+// An act's fixed rigging (posts, bars, ramps), the first things it draws, painted once into an
+// image lined up with the device's pixels and drawn from there each frame. `shape` names the act
+// and its layout, `bounds` encloses everything `paint` draws. Painted directly when the painter
+// would not show an image as it shows painted shapes.
+void drawRigging(QPainter& p, std::vector<double> shape, const QRectF& bounds, const std::function<void(QPainter&)>& paint) {
+    const std::optional<double> device = imageRatio(p);
+    if (!device) {
+        paint(p);
+        return;
+    }
+    const double ratio = *device;
+    const QTransform& world = p.worldTransform();
+    const double left = std::floor((bounds.left() + world.dx()) * ratio);
+    const double top = std::floor((bounds.top() + world.dy()) * ratio);
+    shape.insert(shape.end(), {bounds.left(), bounds.top(), bounds.width(), bounds.height(), ratio,
+                               (bounds.left() + world.dx()) * ratio - left, (bounds.top() + world.dy()) * ratio - top});
+    thread_local std::map<std::vector<double>, QImage> cache;
+    auto it = cache.find(shape);
+    if (it == cache.end()) {
+        if (cache.size() >= 64) cache.clear();
+        QImage image(std::max(1, static_cast<int>(std::ceil((bounds.right() + world.dx()) * ratio) - left)),
+                     std::max(1, static_cast<int>(std::ceil((bounds.bottom() + world.dy()) * ratio) - top)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHints(p.renderHints());
+        // The image's corner sits on device pixel (left, top): shapes land where they would have.
+        painter.translate(world.dx() - left / ratio, world.dy() - top / ratio);
+        paint(painter);
+        painter.end();
+        it = cache.emplace(std::move(shape), std::move(image)).first;
+    }
+    p.drawImage(QPointF(left / ratio - world.dx(), top / ratio - world.dy()), it->second);
+}
+
 }  // namespace
 
 void draw(QPainter& p, const TightropeAct& act, const ActPerformers& performers) {
     const double ropeY = act.ropeY();
-    strokeLine(p, {act.x, act.y}, {act.x, ropeY - 5}, Colors::platform, 3);
-    strokeLine(p, {act.x + act.width, act.y}, {act.x + act.width, ropeY - 5}, Colors::platform, 3);
-    fillEllipse(p, circle(act.x, ropeY - 5, 3), Colors::gold);
-    fillEllipse(p, circle(act.x + act.width, ropeY - 5, 3), Colors::gold);
+    drawRigging(p, {1, act.x, act.y, act.width}, QRectF(act.x - 6, ropeY - 11, act.width + 12, act.y - ropeY + 14),
+                [&](QPainter& q) {
+                    strokeLine(q, {act.x, act.y}, {act.x, ropeY - 5}, Colors::platform, 3);
+                    strokeLine(q, {act.x + act.width, act.y}, {act.x + act.width, ropeY - 5}, Colors::platform, 3);
+                    fillEllipse(q, circle(act.x, ropeY - 5, 3), Colors::gold);
+                    fillEllipse(q, circle(act.x + act.width, ropeY - 5, 3), Colors::gold);
+                });
 
     QPainterPath rope;
     rope.moveTo(act.x, ropeY);
@@ -44,10 +90,13 @@ void draw(QPainter& p, const TightropeAct& act, const ActPerformers& performers)
 
 void draw(QPainter& p, const TrapezeAct& act, const ActPerformers& performers) {
     const double topY = act.topY();
-    strokeLine(p, {act.x, act.y}, {act.x, topY}, Colors::platform, 3);
-    strokeLine(p, {act.x + act.width, act.y}, {act.x + act.width, topY}, Colors::platform, 3);
-    strokeLine(p, {act.x - 15, topY}, {act.x + 15, topY}, Colors::rope, 4);
-    strokeLine(p, {act.x + act.width - 15, topY}, {act.x + act.width + 15, topY}, Colors::rope, 4);
+    drawRigging(p, {2, act.x, act.y, act.width}, QRectF(act.x - 18, topY - 5, act.width + 36, act.y - topY + 8),
+                [&](QPainter& q) {
+                    strokeLine(q, {act.x, act.y}, {act.x, topY}, Colors::platform, 3);
+                    strokeLine(q, {act.x + act.width, act.y}, {act.x + act.width, topY}, Colors::platform, 3);
+                    strokeLine(q, {act.x - 15, topY}, {act.x + 15, topY}, Colors::rope, 4);
+                    strokeLine(q, {act.x + act.width - 15, topY}, {act.x + act.width + 15, topY}, Colors::rope, 4);
+                });
     const double bx = act.barX();
     const double by = act.barY();
     strokeLine(p, {act.pivotX(), topY}, {bx, by}, Colors::rope, 2);
@@ -59,17 +108,22 @@ void draw(QPainter& p, const TrapezeAct& act, const ActPerformers& performers) {
 void draw(QPainter& p, const CannonAct& act, const ActPerformers& performers) {
     const double px = act.pivotX();
     const double py = act.pivotY();
-    strokeLine(p, {act.x + act.width - 20, act.y}, {act.x + act.width - 20, act.y - 25}, Colors::platform, 2);
-    QPainterPath net;
-    const double nx = act.x + act.width - 37.5;
-    for (int k = 0; k <= 8; ++k) {
-        const QPointF pt(nx + 4.375 * k, act.y - 25 + 4 * std::sin(k * kPi / 8));
-        if (k == 0) net.moveTo(pt); else net.lineTo(pt);
-    }
-    strokePath(p, net, Colors::rope, 3);
-    strokeLine(p, {px, py}, {px + CannonAct::muzzleDX, py - CannonAct::muzzleDY}, Colors::cannon, 10);
-    fillEllipse(p, QRectF(px - 10, py, 20, 14), Colors::cannon);
-    fillEllipse(p, QRectF(px - 7, py + 4, 14, 10), Colors::wheel);
+    // The net's post and rope, the barrel and its wheels.
+    const QRectF rig = QRectF(act.x + act.width - 42, act.y - 32, 46, 34)
+                           .united(QRectF(px - 14, py - CannonAct::muzzleDY - 8, CannonAct::muzzleDX + 28, CannonAct::muzzleDY + 26));
+    drawRigging(p, {3, act.x, act.y, act.width, CannonAct::muzzleDX, CannonAct::muzzleDY}, rig, [&](QPainter& q) {
+        strokeLine(q, {act.x + act.width - 20, act.y}, {act.x + act.width - 20, act.y - 25}, Colors::platform, 2);
+        QPainterPath net;
+        const double nx = act.x + act.width - 37.5;
+        for (int k = 0; k <= 8; ++k) {
+            const QPointF pt(nx + 4.375 * k, act.y - 25 + 4 * std::sin(k * kPi / 8));
+            if (k == 0) net.moveTo(pt); else net.lineTo(pt);
+        }
+        strokePath(q, net, Colors::rope, 3);
+        strokeLine(q, {px, py}, {px + CannonAct::muzzleDX, py - CannonAct::muzzleDY}, Colors::cannon, 10);
+        fillEllipse(q, QRectF(px - 10, py, 20, 14), Colors::cannon);
+        fillEllipse(q, QRectF(px - 7, py + 4, 14, 10), Colors::wheel);
+    });
     if (act.flash > 0) {
         fillEllipse(p, circle(px + CannonAct::muzzleDX, py - CannonAct::muzzleDY, 18 * act.flash), SystemColors::orange,
                     act.flash);
@@ -145,10 +199,15 @@ void draw(QPainter& p, const MotorcycleAct& act, const ActPerformers& performers
     const double w = act.width;
     const double cx = act.x + 0.5 * w;
     const double rampW = act.rampWidth();
-    fillRect(p, QRectF(act.rampLeft(), act.y - 9, rampW, 4), Colors::platform);
-    fillRect(p, QRectF(act.rampRight() - rampW, act.y - 9, rampW, 4), Colors::platform);
-    strokeLine(p, {cx - 0.18 * w, act.y - 9}, {cx - 0.081 * w, act.y - 25}, Colors::rope, 2, 0.75);
-    strokeLine(p, {cx + 0.18 * w, act.y - 9}, {cx + 0.081 * w, act.y - 25}, Colors::rope, 2, 0.75);
+    drawRigging(p, {4, act.x, act.y, act.width, rampW},
+                QRectF(std::min(act.rampLeft(), cx - 0.18 * w) - 3, act.y - 28,
+                       std::max(act.rampRight(), cx + 0.18 * w) - std::min(act.rampLeft(), cx - 0.18 * w) + 6, 26),
+                [&](QPainter& q) {
+                    fillRect(q, QRectF(act.rampLeft(), act.y - 9, rampW, 4), Colors::platform);
+                    fillRect(q, QRectF(act.rampRight() - rampW, act.y - 9, rampW, 4), Colors::platform);
+                    strokeLine(q, {cx - 0.18 * w, act.y - 9}, {cx - 0.081 * w, act.y - 25}, Colors::rope, 2, 0.75);
+                    strokeLine(q, {cx + 0.18 * w, act.y - 9}, {cx + 0.081 * w, act.y - 25}, Colors::rope, 2, 0.75);
+                });
 
     p.save();
     p.translate(act.bikeX(), act.bikeY());

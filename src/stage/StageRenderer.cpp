@@ -65,19 +65,27 @@ void StageRenderer::draw(QPainter& painter, const TinkertentStage& stage) {
 
     drawBackdrop(painter, stage);
     drawBanner(painter, stage);
-    for (const auto& ring : stage.shockwaves) EffectPainter::draw(painter, ring);
+    particleLayer_.begin(painter, stage.width(), stage.height());
+    for (const auto& ring : stage.shockwaves) EffectPainter::draw(particleLayer_, ring);
+    particleLayer_.end(painter);
+    // The storm's sparkles (drawn last in the show) and the audience go into one batch of small shapes.
+    particleLayer_.begin(painter, stage.width(), stage.height());
     drawShow(painter, stage);
-
+    const QColor body = paintColor(Colors::flea);
+    const QColor head = paintColor(Colors::fleaLight);
     for (const auto& group : stage.audienceGroups) {
         for (const auto& flea : group.fleas) {
             const double top = flea.y - flea.jump;
-            fillEllipse(painter, QRectF(flea.x - 2.5, top - 2, 5, 4), Colors::flea);
-            fillEllipse(painter, QRectF(flea.x + 1, top - 4, 3.5, 3.5), Colors::fleaLight);
+            particleLayer_.addEllipse(QRectF(flea.x - 2.5, top - 2, 5, 4), body);
+            particleLayer_.addEllipse(QRectF(flea.x + 1, top - 4, 3.5, 3.5), head);
         }
     }
+    particleLayer_.end(painter);
     for (const auto& gear : stage.gears) EffectPainter::draw(painter, gear);
     drawStageProps(painter, stage);
-    EffectPainter::draw(painter, stage.particles);
+    particleLayer_.begin(painter, stage.width(), stage.height());
+    EffectPainter::draw(particleLayer_, stage.particles);
+    particleLayer_.end(painter);
     for (const auto& word : stage.floaters) EffectPainter::draw(painter, word);
     drawMeterAndNotice(painter, stage);
     painter.restore();
@@ -99,10 +107,13 @@ void StageRenderer::drawBackdrop(QPainter& p, const TinkertentStage& stage) {
     fillRect(p, QRectF(0, G, W, 3), flash ? blendColor(Colors::groundTop, Colors::glow, stage.groundFlash) : Colors::groundTop);
     fillRect(p, QRectF(0, G + 3, W, H - G - 3), flash ? blendColor(Colors::ground, Colors::gold, stage.groundFlash) : Colors::ground);
 
+    // Stars of 2 points across, twinkling.
+    particleLayer_.begin(p, W, H);
     for (const auto& star : stage.ambientStars) {
-        fillEllipse(p, QRectF(W * star.x - 1, G * star.y - 1, 2, 2), SystemColors::white,
-                    (std::sin(star.phase) + 1) * 0.35 + 0.25);
+        particleLayer_.add(ParticleShape::circle, W * star.x, G * star.y, 1,
+                           paintColor(SystemColors::white, (std::sin(star.phase) + 1) * 0.35 + 0.25));
     }
+    particleLayer_.end(p);
 
     p.drawImage(QPointF(0, 0), canopy(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0));
 }
@@ -113,7 +124,7 @@ const QImage& StageRenderer::canopy(const TinkertentStage& stage, double ratio) 
     const double W = stage.width();
     const double s = stage.settings().uiScale;
     const double height = 57 * s + 1;
-    const CanopyKey key{W, s, ratio};
+    const LayoutKey key{W, s, ratio};
     if (canopyKey_ == key && !canopy_.isNull()) return canopy_;
     canopyKey_ = key;
     canopy_ = QImage(std::max(1, static_cast<int>(std::ceil(W * ratio))), static_cast<int>(std::ceil(height * ratio)),
@@ -142,30 +153,55 @@ const QImage& StageRenderer::canopy(const TinkertentStage& stage, double ratio) 
     return canopy_;
 }
 
-void StageRenderer::drawBanner(QPainter& p, const TinkertentStage& stage) {
+// The banner's box, border and letters never change for a stage size, so they are painted once into
+// an image aligned to the device's pixels and drawn from there; only the glow behind them varies.
+const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& stage, double ratio) {
     const double W = stage.width();
     const double s = stage.settings().uiScale;
+    const LayoutKey key{W, s, ratio};
+    if (bannerKey_ == key && !banner_.image.isNull()) return banner_;
+    bannerKey_ = key;
+
     static const QString kBanner = QStringLiteral("~ TINKERTENT ~");
     const QFont font = UIFonts::system(12, s);
     const QFontMetricsF metrics(font);
     const double w = metrics.horizontalAdvance(kBanner);
     const double x = (W - w) * 0.5;
     const double y = 24 * s;
-    const QRectF box(x - 12, y - 9, w + 24, 18 * s);
+    banner_.box = QRectF(x - 12, y - 9, w + 24, 18 * s);
 
-    if (stage.bannerGlow > 0) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(stagePen(Colors::glow, std::max(3 * stage.bannerGlow, 1.0), stage.bannerGlow));
-        p.drawRect(box);
-    }
-    fillRect(p, box, Colors::bannerBg);
+    // The border's 2-point pen reaches a point past the box; a pixel more for its antialiasing.
+    const QRectF bounds = banner_.box.adjusted(-2, -2, 2, 2);
+    const QPoint origin(static_cast<int>(std::floor(bounds.left() * ratio)), static_cast<int>(std::floor(bounds.top() * ratio)));
+    const QPoint end(static_cast<int>(std::ceil(bounds.right() * ratio)), static_cast<int>(std::ceil(bounds.bottom() * ratio)));
+    banner_.origin = QPointF(origin.x() / ratio, origin.y() / ratio);
+    banner_.image = QImage(std::max(1, end.x() - origin.x()), std::max(1, end.y() - origin.y()), QImage::Format_ARGB32_Premultiplied);
+    banner_.image.setDevicePixelRatio(ratio);
+    banner_.image.fill(Qt::transparent);
+    QPainter p(&banner_.image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.translate(-banner_.origin);
+    fillRect(p, banner_.box, Colors::bannerBg);
     p.setBrush(Qt::NoBrush);
     p.setPen(stagePen(Colors::gold, 2));
-    p.drawRect(box);
+    p.drawRect(banner_.box);
     // The letters sit on the middle of the box: their cap height centred on its centre line.
     p.setFont(font);
     p.setPen(QPen(paintColor(Colors::bannerFg)));
-    p.drawText(QPointF(x, box.center().y() + metrics.capHeight() / 2), kBanner);
+    p.drawText(QPointF(x, banner_.box.center().y() + metrics.capHeight() / 2), kBanner);
+    p.end();
+    return banner_;
+}
+
+void StageRenderer::drawBanner(QPainter& p, const TinkertentStage& stage) {
+    const BannerImage& image = banner(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0);
+    if (stage.bannerGlow > 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(stagePen(Colors::glow, std::max(3 * stage.bannerGlow, 1.0), stage.bannerGlow));
+        p.drawRect(image.box);
+    }
+    p.drawImage(image.origin, image.image);
 }
 
 void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
@@ -185,7 +221,7 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
             p.restore();
         }
         const double e = stage.energy.normalized();
-        if (e > 0.75) drawEnergySparkleStorm(p, stage, e);
+        if (e > 0.75) drawEnergySparkleStorm(stage, e);
         return;
     }
     const IdleScenePainter::Scene scene{.width = stage.width(),
@@ -201,20 +237,21 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
     }
 }
 
-void StageRenderer::drawEnergySparkleStorm(QPainter& p, const TinkertentStage& stage, double energy) {
+void StageRenderer::drawEnergySparkleStorm(const TinkertentStage& stage, double energy) {
     const double t = stage.clock().now().secondsSinceReference;
     const double intensity = std::clamp((energy - 0.75) * 4, 0.0, 1.0);
     const auto n = static_cast<std::size_t>((intensity * 0.6 + 0.4) * 60);
     const auto& field = stormField(*random_);
     const double W = stage.width();
     const double H = stage.height();
+    // Each sparkle is a dot 2.5 points across whose box starts 1 point up and left of its place.
     for (std::size_t i = 0; i < std::min(n, field.size()); ++i) {
         const StormPoint& point = field[i];
         const double dx = std::sin(t * 0.4 + point.phase) * 24;
         const double dy = std::sin(t * 0.25 + point.phase * 1.3) * 6;
         const double twinkle = std::sin(t * 1.2 + point.phase);
-        fillEllipse(p, QRectF(point.x * W + dx - 1, point.y * H + dy - 1, 2.5, 2.5), SystemColors::white,
-                    intensity * ((twinkle * 0.5 + 0.5) * 0.5 + 0.3));
+        particleLayer_.add(ParticleShape::circle, point.x * W + dx + 0.25, point.y * H + dy + 0.25, 1.25,
+                           paintColor(SystemColors::white, intensity * ((twinkle * 0.5 + 0.5) * 0.5 + 0.3)));
     }
 }
 

@@ -12,12 +12,14 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 
 #include <map>
 #include <string>
 
 #include <vector>
 
+#include "ParticleLayer.h"
 #include "RandomSource.h"
 #include "TinkertentStage.h"
 
@@ -50,19 +52,26 @@ public:
     // One full frame into the painter, whose coordinates are the stage's points.
     void draw(QPainter& painter, const TinkertentStage& stage);
 
-    // White sparkles over the stage for energy above 0.75, moving with the stage clock's wall time.
-    void drawEnergySparkleStorm(QPainter& painter, const TinkertentStage& stage, double energy);
-
     static const std::vector<StormPoint>& stormField(RandomSource& random);
 
 private:
     void drawBackdrop(QPainter& painter, const TinkertentStage& stage);
     void drawBanner(QPainter& painter, const TinkertentStage& stage);
     void drawShow(QPainter& painter, const TinkertentStage& stage);
+    // White sparkles over the stage for energy above 0.75, moving with the stage clock's wall time;
+    // they join the open batch of small shapes.
+    void drawEnergySparkleStorm(const TinkertentStage& stage, double energy);
     void drawStageProps(QPainter& painter, const TinkertentStage& stage);
     void drawMeterAndNotice(QPainter& painter, const TinkertentStage& stage);
 
     const QImage& canopy(const TinkertentStage& stage, double ratio);
+
+    struct BannerImage {
+        QImage image;
+        QPointF origin;  // of the image's top-left corner, on a device pixel
+        QRectF box;      // the banner's box, which the glow outlines
+    };
+    const BannerImage& banner(const TinkertentStage& stage, double ratio);
 
     struct PropImage {
         QImage image;
@@ -77,17 +86,20 @@ private:
     const PropImage& propImage(const FleaArtSpec& art, const FleaArtSpec::StagePropDefinition& drawing,
                                double fleaSize, double ratio);
 
-    struct CanopyKey {
+    struct LayoutKey {
         double width = 0;
         double scale = 0;
         double ratio = 0;
-        bool operator==(const CanopyKey&) const = default;
+        bool operator==(const LayoutKey&) const = default;
     };
 
+    ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles
     std::unique_ptr<RandomSource> ownedRandom_;
     QImage canopy_;
+    BannerImage banner_;
+    LayoutKey bannerKey_{};
     std::map<PropKey, PropImage> propImages_;
-    CanopyKey canopyKey_{};
+    LayoutKey canopyKey_{};
     RandomSource* random_;
     StageAgentOverlays* overlays_ = nullptr;
 };

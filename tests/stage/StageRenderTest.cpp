@@ -3,8 +3,10 @@
 // (written as PNG files when TT_STAGE_PNG_DIR names a folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <string>
 
@@ -137,6 +139,58 @@ TEST(StageRender, OpacitiesBeyondOneAreClampedBeforePainting) {
                                               .size = 3, .shape = ParticleShape::circle}};
     const QImage image = rig.render();
     EXPECT_TRUE(near(pixel(image, 500, 60), Colors::bunting[1]));
+}
+
+// The small shapes (particles, rings, sparkles, the audience) go straight into an image's pixels,
+// or through a layer when the painter clips; both must look like the same frame, and a painter
+// that shifts the stage must get the same frame, shifted, with nothing outside it.
+TEST(StageRender, SmallShapesLookTheSameWhicheverWayThePainterGoes) {
+    StageRig rig;
+    for (int i = 0; i < 90; ++i) {
+        if (i % 2 == 0) rig.stage.energy.addKeypress();
+        if (i % 12 == 0) rig.stage.energy.addClick();
+        rig.frame();
+    }
+    ASSERT_GT(rig.stage.particles.particles.size(), 100u);
+    ASSERT_FALSE(rig.stage.shockwaves.empty());
+
+    const auto paint = [&](QImage& image, const std::function<void(QPainter&)>& setUp) {
+        image.fill(Qt::transparent);
+        SystemRandomSource colours{5};
+        StageRenderer renderer(&colours);
+        QPainter painter(&image);
+        setUp(painter);
+        renderer.draw(painter, rig.stage);
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        }
+        return most;
+    };
+
+    QImage direct(1000, 150, QImage::Format_ARGB32_Premultiplied);
+    paint(direct, [](QPainter&) {});
+    QImage layered(1000, 150, QImage::Format_ARGB32_Premultiplied);
+    paint(layered, [&](QPainter& painter) { painter.setClipRect(layered.rect()); });
+    EXPECT_LE(largestDifference(direct, layered), 4);
+
+    QImage shifted(1040, 180, QImage::Format_ARGB32_Premultiplied);
+    paint(shifted, [](QPainter& painter) { painter.translate(20, 10); });
+    EXPECT_LE(largestDifference(direct, shifted.copy(20, 10, 1000, 150)), 4);
+    int outside = 0;
+    for (int y = 0; y < shifted.height(); ++y) {
+        for (int x = 0; x < shifted.width(); ++x) {
+            if ((x < 20 || x >= 1020 || y < 10 || y >= 160) && qAlpha(shifted.pixel(x, y)) != 0) ++outside;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "particles flying off the stage are not drawn past it";
 }
 
 TEST(StageRender, IdleScenesReplaceTheActs) {

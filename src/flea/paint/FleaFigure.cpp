@@ -1,14 +1,20 @@
 #include "FleaFigure.h"
 
+#include <QImage>
+#include <QLineF>
 #include <QPainter>
+#include <QTransform>
 #include <QRectF>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "FleaCostumes.h"
 #include "FleaEffects.h"
 #include "PaintColor.h"
+#include "PixelSnap.h"
 
 namespace tinkertent {
 namespace {
@@ -37,6 +43,62 @@ Rgba paletteColour(const std::vector<double>& rgb, const Rgba& fallback) {
     return {rgb[0], rgb[1], rgb[2], 1};
 }
 
+// The body, head, eye, pupil and blush: every ellipse of the figure, which only moves as a whole.
+void paintFigure(QPainter& painter, double x, double y, double f, double s, const Rgba& body, const Rgba& head) {
+    const double hx = x + 5 * f * s;
+    const double hy = y - 4 * s;
+    fillEllipse(painter, QRectF(x - 6 * s, y - 5 * s, 12 * s, 10 * s), body);
+    fillEllipse(painter, circle(hx, hy, 4.5 * s), head);
+    const double ex = hx + 1.5 * f * s;
+    const double ey = hy - 0.5 * s;
+    fillEllipse(painter, circle(ex, ey, 2 * s), Colors::eyeWhite);
+    fillEllipse(painter, circle(ex + 0.4 * f, ey, 1.2 * s), Colors::pupil);
+    fillEllipse(painter, QRectF(hx + 3.5 * f * s - 1.5 * s, hy + 0.5 * s, 3 * s, 1.7 * s), Colors::blush);
+}
+
+// The figure's ellipses painted once into an image per look, size and position within a device
+// pixel (in quarters), and drawn from there: five antialiased ellipses cost far more than one
+// aligned image. Only for an opaque, source-over painter that neither turns nor scales (beyond the
+// device's ratio); false otherwise, and the caller paints the ellipses itself.
+bool drawFigureImage(QPainter& painter, double x, double y, double f, double s, const Rgba& body, const Rgba& head) {
+    const std::optional<double> device = paint::imageRatio(painter);
+    if (!device) return false;
+    const double ratio = *device;
+    const QTransform& world = painter.worldTransform();
+    const double dx = (x + world.dx()) * ratio;
+    const double dy = (y + world.dy()) * ratio;
+    if (!(std::abs(dx) < 1e6 && std::abs(dy) < 1e6 && s > 0 && s < 64)) return false;
+    const auto [px, fx] = paint::quarterPixel(dx);
+    const auto [py, fy] = paint::quarterPixel(dy);
+
+    const QRgb bodyKey = paintColor(body).rgba();
+    const QRgb headKey = paintColor(head).rgba();
+    using Key = std::tuple<QRgb, QRgb, long, long, int, int, int>;
+    const Key key{bodyKey, headKey, std::lround(s * 256), std::lround(f * 256), fx, fy, static_cast<int>(std::lround(ratio * 100))};
+    struct Figure {
+        QImage image;
+        int margin = 0;  // device pixels from the image's corner to the pixel holding (x, y)
+    };
+    thread_local std::map<Key, Figure> cache;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= 512) cache.clear();
+        // Beyond the blush (10 s from x) and the head top (8.5 s above y), with the pupil's unscaled nudge.
+        const int margin = static_cast<int>(std::ceil((10.5 * s * std::max(1.0, std::abs(f)) + 2) * ratio)) + 1;
+        Figure figure{QImage(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied), margin};
+        figure.image.setDevicePixelRatio(ratio);
+        figure.image.fill(Qt::transparent);
+        QPainter p(&figure.image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        paintFigure(p, (margin + fx / 4.0) / ratio, (margin + fy / 4.0) / ratio, f, s, body, head);
+        p.end();
+        it = cache.emplace(key, std::move(figure)).first;
+    }
+    const Figure& figure = it->second;
+    painter.drawImage(QPointF((px - figure.margin) / ratio - world.dx(), (py - figure.margin) / ratio - world.dy()), figure.image);
+    return true;
+}
+
 }  // namespace
 
 void drawFlea(QPainter& painter, double x, double y, double facing, double phase, double scale, bool hat,
@@ -52,21 +114,18 @@ void drawFlea(QPainter& painter, double x, double y, double facing, double phase
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    fillEllipse(painter, QRectF(x - 6 * s, y - 5 * s, 12 * s, 10 * s), body);
-    fillEllipse(painter, circle(hx, hy, 4.5 * s), head);
-    const double ex = hx + 1.5 * f * s;
-    const double ey = hy - 0.5 * s;
-    fillEllipse(painter, circle(ex, ey, 2 * s), Colors::eyeWhite);
-    fillEllipse(painter, circle(ex + 0.4 * f, ey, 1.2 * s), Colors::pupil);
-    fillEllipse(painter, QRectF(hx + 3.5 * f * s - 1.5 * s, hy + 0.5 * s, 3 * s, 1.7 * s), Colors::blush);
+    if (!drawFigureImage(painter, x, y, f, s, body, head)) paintFigure(painter, x, y, f, s, body, head);
 
     painter.setPen(stagePen(body, std::max(s, 1.0)));
     painter.setBrush(Qt::NoBrush);
+    // The legs stand 4s apart and are s wide: they never touch, so one call draws all three.
+    QLineF legs[3];
     for (int k = -1; k <= 1; ++k) {
         const double lx = x + 4 * k * s;
-        painter.drawLine(QPointF(lx, y + 4 * s),
-                         QPointF(lx + 2 * s, y + 8 * s + 2 * s * std::sin((phase + 0.33 * k) * 6.28)));
+        legs[k + 1] = QLineF(QPointF(lx, y + 4 * s),
+                             QPointF(lx + 2 * s, y + 8 * s + 2 * s * std::sin((phase + 0.33 * k) * 6.28)));
     }
+    painter.drawLines(legs, 3);
 
     if (hat) {
         fillRect(painter, QRectF(hx - 3 * s, headTop - 7 * s, 6 * s, 7.5 * s), kTopHat);

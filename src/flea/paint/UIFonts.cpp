@@ -9,7 +9,7 @@ namespace {
 QFont make(const char* family, double size, QFont::Weight weight) {
     QFont font(QString::fromLatin1(family));
     // Pixel sizes keep text the same size on every paint device, whatever its dots per inch.
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setPixelSize(pixelSize(size));
     font.setWeight(weight);
     font.setStyleHint(QFont::SansSerif);
     // Unhinted outlines scale smoothly and spare the font's hinting program on every new size.
@@ -18,6 +18,8 @@ QFont make(const char* family, double size, QFont::Weight weight) {
 }
 
 }  // namespace
+
+int pixelSize(double size) { return std::max(1, static_cast<int>(std::lround(size))); }
 
 double scaledSize(double size, double scale) { return std::max(size, size * scale); }
 

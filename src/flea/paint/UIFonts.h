@@ -14,6 +14,9 @@ QFont system(double size, double scale = 1, QFont::Weight weight = QFont::Bold);
 // The monospaced face (DejaVu Sans Mono), the same way.
 QFont mono(double size, double scale = 1, QFont::Weight weight = QFont::Bold);
 
+// The whole pixel size a font of `size` points is given (at least 1).
+int pixelSize(double size);
+
 // A system font of exactly `size` points (no scale), for texts drawn at a size of their own.
 QFont systemOfSize(double size, QFont::Weight weight = QFont::Bold);
 

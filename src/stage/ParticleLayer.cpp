@@ -1,0 +1,472 @@
+#include "ParticleLayer.h"
+
+#include "flea/paint/PixelSnap.h"
+#include "flea/paint/PremultipliedPixel.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+#include <QPaintDevice>
+#include <QRgba64>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tinkertent {
+namespace {
+
+// Beyond this size in device pixels a shape is painted directly: masks stay small and few.
+constexpr double kMaxMaskSize = 48;
+// Sprites kept before the cache starts over (a few hundred bytes each).
+constexpr std::size_t kMaxSprites = 16384;
+// Radii (in eighths of a device pixel) the particles' table holds: up to half the largest mask.
+constexpr int kTableSize = static_cast<int>(kMaxMaskSize / 2 * 8);
+
+// What one mask holds: a star is four strokes, each blended on its own (where they cross, the
+// colour builds up, as when the painter draws the four lines), so each stroke has its own mask.
+enum class MaskKind { horizontal, vertical, fallingDiagonal, risingDiagonal, rectangle, circle, ellipse };
+
+// Paints one mask's shape as the particles are painted, centred on (x, y), in the painter's units;
+// an ellipse is r wide and `height` high.
+void paintMask(QPainter& p, MaskKind kind, double x, double y, double r, double height, double penWidth,
+               const QColor& color) {
+    const double d = r * 0.7;
+    switch (kind) {
+        case MaskKind::horizontal:
+        case MaskKind::vertical:
+        case MaskKind::fallingDiagonal:
+        case MaskKind::risingDiagonal: {
+            const QLineF lines[4] = {{x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d},
+                                     {x - d, y + d, x + d, y - d}};
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QBrush(color), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.drawLines(&lines[static_cast<int>(kind)], 1);
+            break;
+        }
+        case MaskKind::rectangle: p.fillRect(QRectF(x - r, y - 0.6 * r, 2 * r, 1.2 * r), color); break;
+        case MaskKind::circle:
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QRectF(x - r, y - r, 2 * r, 2 * r));
+            break;
+        case MaskKind::ellipse:
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QRectF(x - r / 2, y - height / 2, r, height));
+            break;
+    }
+}
+
+// A particle's shape as the painter draws it: a star is its four strokes in turn.
+void paintShape(QPainter& p, ParticleShape shape, double x, double y, double r, double penWidth, const QColor& color) {
+    switch (shape) {
+        case ParticleShape::star: {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QBrush(color), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            const double d = r * 0.7;
+            const QLineF lines[4] = {{x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d},
+                                     {x - d, y + d, x + d, y - d}};
+            p.drawLines(lines, 4);
+            break;
+        }
+        case ParticleShape::rectangle: paintMask(p, MaskKind::rectangle, x, y, r, 0, penWidth, color); break;
+        case ParticleShape::circle: paintMask(p, MaskKind::circle, x, y, r, 0, penWidth, color); break;
+    }
+}
+
+}  // namespace
+
+// Where the shapes can go straight into the pixels the painter paints (its raster engine's own
+// image, as for an image or a widget's backing store): nothing to composite or clear afterwards.
+// Only when the painter maps points to pixels by a plain scale and shift, is opaque, lays source
+// over destination and clips to no more than one rectangle; the batch stays within the stage.
+std::optional<ParticleLayer::DirectTarget> ParticleLayer::directTarget(QPainter& painter, double width, double height) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || engine->paintDevice() == nullptr ||
+        engine->paintDevice()->devType() != QInternal::Image) {
+        return std::nullopt;
+    }
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0) || painter.opacity() < 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.hasClipping()) {
+        return std::nullopt;
+    }
+    const auto* image = static_cast<const QImage*>(engine->paintDevice());
+    if (image->format() != QImage::Format_ARGB32_Premultiplied) return std::nullopt;
+    // Never past the stage's own rectangle, which the draw pass paints whole anyway.
+    QRect clip = image->rect() & t.mapRect(QRectF(0, 0, width, height)).toAlignedRect();
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1) return std::nullopt;
+        clip &= system.boundingRect();
+    }
+    // The engine writes these very pixels; constBits spares a needless detach of the image.
+    return DirectTarget{.bits = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(image->constBits())),
+                        .stride = static_cast<std::size_t>(image->bytesPerLine() / 4),
+                        .clip = clip,
+                        .offset = QPointF(t.dx(), t.dy()),
+                        .ratio = t.m11()};
+}
+
+void ParticleLayer::begin(QPainter& painter, double width, double height) {
+    painter_ = &painter;
+    double ratio = 1;
+    if (const auto target = directTarget(painter, width, height)) {
+        direct_ = true;
+        bits_ = target->bits;
+        stride_ = target->stride;
+        clip_ = target->clip;
+        offset_ = target->offset;
+        ratio = target->ratio;
+    } else {
+        direct_ = false;
+        ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+        const int w = std::max(1, static_cast<int>(std::ceil(width * ratio)));
+        const int h = std::max(1, static_cast<int>(std::ceil(height * ratio)));
+        if (layer_.width() != w || layer_.height() != h || layer_.devicePixelRatio() != ratio) {
+            layer_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+            layer_.setDevicePixelRatio(ratio);
+            layer_.fill(Qt::transparent);
+            dirty_.assign(static_cast<std::size_t>((w + kStrip - 1) / kStrip), Rows{});
+        }
+        bits_ = reinterpret_cast<std::uint32_t*>(layer_.bits());
+        stride_ = static_cast<std::size_t>(layer_.bytesPerLine() / 4);
+        clip_ = layer_.rect();
+        offset_ = QPointF(0, 0);
+    }
+    ratio_ = ratio;
+    const int hundredths = static_cast<int>(std::lround(ratio * 100));
+    if (hundredths != maskRatio_) {
+        for (auto& entry : table_) entry.reset();
+        sprites_.clear();
+        spriteCount_ = 0;
+        maskRatio_ = hundredths;
+    }
+}
+
+void ParticleLayer::add(ParticleShape shape, double x, double y, double r, const QColor& color) {
+    const double rd = r * ratio_;
+    if (!(rd > 0)) return;
+    if (rd > kMaxMaskSize / 2) {
+        addWithPainter([&](QPainter& p) { paintShape(p, shape, x, y, r, 2, color); }, x, y, r + 2, r + 2);
+        return;
+    }
+    const MaskKind kind = shape == ParticleShape::star        ? MaskKind::horizontal
+                          : shape == ParticleShape::rectangle ? MaskKind::rectangle
+                                                              : MaskKind::circle;
+    place(static_cast<int>(kind), x, y, static_cast<int>(std::lround(rd * 8)), 0, color);
+}
+
+void ParticleLayer::addEllipse(const QRectF& box, const QColor& color) {
+    const double w = box.width() * ratio_;
+    const double h = box.height() * ratio_;
+    if (!(w > 0 && h > 0)) return;
+    const QPointF centre = box.center();
+    if (w > kMaxMaskSize || h > kMaxMaskSize) {
+        addWithPainter(
+            [&](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(color);
+                p.drawEllipse(box);
+            },
+            centre.x(), centre.y(), box.width() / 2 + 1, box.height() / 2 + 1);
+        return;
+    }
+    place(static_cast<int>(MaskKind::ellipse), centre.x(), centre.y(), static_cast<int>(std::lround(w * 8)),
+          static_cast<int>(std::lround(h * 8)), color);
+}
+
+void ParticleLayer::addRing(double x, double y, double r, double width, const QColor& color) {
+    const double cx = x * ratio_ + offset_.x();
+    const double cy = y * ratio_ + offset_.y();
+    const double inner = (r - width / 2) * ratio_;
+    const double outer = (r + width / 2) * ratio_;
+    if (!(std::abs(cx) < 1e6 && std::abs(cy) < 1e6 && outer > 0 && outer < 1e5 && outer > inner)) return;
+    const std::uint32_t premultiplied = qPremultiply(color.rgba64()).toArgb32();
+    if (premultiplied == 0) return;
+    // Each pixel is covered by the part of the band [inner, outer] within half a pixel of its centre.
+    const double reach = outer + 0.5;
+    const double hole = inner - 0.5;
+    const double most = std::min(1.0, outer - inner);
+    const int top = std::max(clip_.top(), static_cast<int>(std::floor(cy - reach)));
+    const int bottom = std::min(clip_.bottom() + 1, static_cast<int>(std::ceil(cy + reach)) + 1);
+    const int clipLeft = clip_.left();
+    const int clipRight = clip_.right() + 1;
+    if (top >= bottom) return;
+    int dirtyLeft = clipRight;
+    int dirtyRight = clipLeft;
+    for (int row = top; row < bottom; ++row) {
+        const double dy = row + 0.5 - cy;
+        const double outerSq = reach * reach - dy * dy;
+        if (outerSq <= 0) continue;
+        const double span = std::sqrt(outerSq);
+        const double gap = hole > 0 && hole * hole > dy * dy ? std::sqrt(hole * hole - dy * dy) : -1;
+        std::uint32_t* dest = bits_ + static_cast<std::size_t>(row) * stride_;
+        const auto run = [&](double from, double to) {
+            const int left = std::max(clipLeft, static_cast<int>(std::floor(from - 0.5)));
+            const int right = std::min(clipRight, static_cast<int>(std::ceil(to - 0.5)) + 1);
+            // Single precision is plenty for a coverage of 8 bits, and its square root is cheaper.
+            const auto fy = static_cast<float>(dy * dy);
+            const auto fx = static_cast<float>(left + 0.5 - cx);
+            const auto fInner = static_cast<float>(inner - 0.5);
+            const auto fOuter = static_cast<float>(outer + 0.5);
+            const auto fMost = static_cast<float>(most);
+            for (int col = left; col < right; ++col) {
+                const float dx = fx + static_cast<float>(col - left);
+                const float d = std::sqrt(dx * dx + fy);
+                const float cover = std::min({d - fInner, fOuter - d, fMost});
+                if (cover <= 0) continue;
+                const auto c = static_cast<std::uint32_t>(std::min(cover, 1.0F) * 255 + 0.5F);
+                if (c == 0) continue;
+                dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);
+            }
+            dirtyLeft = std::min(dirtyLeft, left);
+            dirtyRight = std::max(dirtyRight, right);
+        };
+        if (gap < 0) {
+            run(cx - span, cx + span);
+        } else {
+            run(cx - span, cx - gap);
+            run(cx + gap, cx + span);
+        }
+    }
+    markDirty(dirtyLeft, top, dirtyRight, bottom);
+}
+
+void ParticleLayer::place(int kind, double x, double y, int size, int height, const QColor& color) {
+    const double xd = x * ratio_ + offset_.x();
+    const double yd = y * ratio_ + offset_.y();
+    if (!(std::abs(xd) < 1e6 && std::abs(yd) < 1e6)) return;
+    const std::uint32_t premultiplied = qPremultiply(color.rgba64()).toArgb32();
+    if (premultiplied == 0) return;
+    const paint::QuarterPixel px = paint::quarterPixel(xd);
+    const paint::QuarterPixel py = paint::quarterPixel(yd);
+    const Sprite& sprite = this->sprite(kind, size, height, px.quarter, py.quarter);
+    for (const Mask& m : sprite.parts) {
+        blend(m, static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top, premultiplied);
+    }
+}
+
+const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int height, int fracX, int fracY) {
+    // Particles and dots look up a table by shape, radius and position; the few ellipses a map.
+    std::unique_ptr<Sprite>* slot = nullptr;
+    std::uint64_t key = 0;
+    const int shape = kind == static_cast<int>(MaskKind::horizontal) ? 0
+                      : kind == static_cast<int>(MaskKind::rectangle) ? 1
+                      : kind == static_cast<int>(MaskKind::circle)    ? 2
+                                                                      : -1;
+    if (shape >= 0 && size <= kTableSize) {
+        if (table_.empty()) table_.resize(static_cast<std::size_t>(3 * (kTableSize + 1) * 16));
+        slot = &table_[static_cast<std::size_t>(((shape * (kTableSize + 1) + size) * 4 + fracY) * 4 + fracX)];
+        if (*slot) return **slot;
+    } else {
+        key = static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(fracX) << 3 | static_cast<std::uint64_t>(fracY) << 5 |
+              static_cast<std::uint64_t>(size) << 7 | static_cast<std::uint64_t>(height) << 27;
+        if (const auto it = sprites_.find(key); it != sprites_.end()) return *it->second;
+    }
+    if (spriteCount_ >= kMaxSprites) {
+        for (auto& entry : table_) entry.reset();
+        sprites_.clear();
+        spriteCount_ = 0;
+    }
+    ++spriteCount_;
+
+    // A star is its four strokes, blended one after the other.
+    const int parts = kind == static_cast<int>(MaskKind::horizontal) ? 4 : 1;
+    const double r = size / 8.0;
+    const double h = height / 8.0;
+    const double pen = 2 * ratio_;
+    const int margin = static_cast<int>(std::ceil(std::max(r, h) + pen)) + 2;
+    const int side = 2 * margin + 1;
+    auto made = std::make_unique<Sprite>();
+    for (int part = 0; part < parts; ++part) {
+        QImage image(side, side, QImage::Format_Alpha8);
+        image.fill(0);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            paintMask(p, static_cast<MaskKind>(kind + part), margin + fracX / 4.0, margin + fracY / 4.0, r, h, pen,
+                      QColor(255, 255, 255));
+        }
+        made->parts.push_back(trimmed(image, margin));
+    }
+    if (slot != nullptr) {
+        *slot = std::move(made);
+        return **slot;
+    }
+    return *sprites_.emplace(key, std::move(made)).first->second;
+}
+
+ParticleLayer::Mask ParticleLayer::trimmed(const QImage& image, int margin) {
+    const int side = image.width();
+    int left = side, top = side, right = -1, bottom = -1;
+    for (int row = 0; row < side; ++row) {
+        const uchar* line = image.constScanLine(row);
+        for (int col = 0; col < side; ++col) {
+            if (line[col] == 0) continue;
+            left = std::min(left, col);
+            right = std::max(right, col);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    Mask m;
+    if (right < 0) return m;
+    m.left = left - margin;
+    m.top = top - margin;
+    m.width = right - left + 1;
+    m.height = bottom - top + 1;
+    m.coverage.resize(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height));
+    m.rows.resize(static_cast<std::size_t>(m.height));
+    for (int row = 0; row < m.height; ++row) {
+        std::uint8_t* line = m.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m.width);
+        std::memcpy(line, image.constScanLine(top + row) + left, static_cast<std::size_t>(m.width));
+        int first = 0;
+        int end = m.width;
+        while (first < end && line[first] == 0) ++first;
+        while (end > first && line[end - 1] == 0) --end;
+        m.rows[static_cast<std::size_t>(row)] = {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end)};
+    }
+    return m;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Each channel of four pixels times its pixel's factor (in both 16-bit halves of its lane), rounded
+// as the scalar byteMul rounds.
+inline __m128i byteMulFour(__m128i pixels, __m128i factors) {
+    const __m128i rbMask = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(pixels, 8), factors);
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(pixels, rbMask), factors);
+    ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+    rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
+    return _mm_or_si128(_mm_andnot_si128(rbMask, ag), _mm_srli_epi16(rb, 8));
+}
+
+// Blends the colour at the coverages into dest[col...to) four pixels at a time, with the same
+// arithmetic as overAtCoverage; returns the first column left for the scalar loop.
+int blendFour(std::uint32_t* dest, const std::uint8_t* cover, int col, int to, std::uint32_t premultiplied) {
+    const __m128i color = _mm_set1_epi32(static_cast<int>(premultiplied));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    for (; col + 4 <= to; col += 4, cover += 4) {
+        std::int32_t four = 0;
+        std::memcpy(&four, cover, 4);
+        if (four == 0) continue;
+        __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+        c = _mm_unpacklo_epi16(c, c);
+        const __m128i source = byteMulFour(color, c);
+        __m128i rest = _mm_srli_epi32(source, 24);
+        rest = _mm_sub_epi16(full, _mm_or_si128(rest, _mm_slli_epi32(rest, 16)));
+        auto* at = reinterpret_cast<__m128i*>(dest + col);
+        _mm_storeu_si128(at, _mm_add_epi32(source, byteMulFour(_mm_loadu_si128(at), rest)));
+    }
+    return col;
+}
+
+}  // namespace
+#endif
+
+void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultiplied) {
+    const int left = std::max(x, clip_.left());
+    const int top = std::max(y, clip_.top());
+    const int right = std::min(x + m.width, clip_.right() + 1);
+    const int bottom = std::min(y + m.height, clip_.bottom() + 1);
+    if (left >= right || top >= bottom) return;
+    for (int row = top; row < bottom; ++row) {
+        const auto [first, end] = m.rows[static_cast<std::size_t>(row - y)];
+        const int from = std::max(left, x + first);
+        const int to = std::min(right, x + end);
+        const std::uint8_t* cover = m.coverage.data() + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(m.width) +
+                                    (from - x);
+        std::uint32_t* dest = bits_ + static_cast<std::size_t>(row) * stride_;
+        int col = from;
+#if defined(__SSE2__)
+        col = blendFour(dest, cover, col, to, premultiplied);
+        cover += col - from;
+#endif
+        for (; col < to; ++col, ++cover) {
+            const std::uint32_t c = *cover;
+            if (c == 0) continue;
+            dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);
+        }
+    }
+    markDirty(left, top, right, bottom);
+}
+
+void ParticleLayer::addWithPainter(const std::function<void(QPainter&)>& paint, double x, double y, double reachX,
+                                   double reachY) {
+    if (direct_) {
+        // Straight onto the painter: what came before is already in its pixels.
+        painter_->save();
+        painter_->setRenderHint(QPainter::Antialiasing, true);
+        paint(*painter_);
+        painter_->restore();
+        return;
+    }
+    QPainter p(&layer_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paint(p);
+    p.end();
+    bits_ = reinterpret_cast<std::uint32_t*>(layer_.bits());
+    markDirty(static_cast<int>(std::floor((x - reachX) * ratio_)) - 2, static_cast<int>(std::floor((y - reachY) * ratio_)) - 2,
+              static_cast<int>(std::ceil((x + reachX) * ratio_)) + 2, static_cast<int>(std::ceil((y + reachY) * ratio_)) + 2);
+}
+
+void ParticleLayer::markDirty(int left, int top, int right, int bottom) {
+    if (direct_) return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, layer_.width());
+    bottom = std::min(bottom, layer_.height());
+    if (left >= right || top >= bottom) return;
+    for (int strip = left / kStrip; strip <= (right - 1) / kStrip; ++strip) {
+        Rows& rows = dirty_[static_cast<std::size_t>(strip)];
+        if (rows.bottom <= rows.top) {
+            rows = {top, bottom};
+        } else {
+            rows.top = std::min(rows.top, top);
+            rows.bottom = std::max(rows.bottom, bottom);
+        }
+    }
+}
+
+void ParticleLayer::end(QPainter& painter) {
+    painter_ = nullptr;
+    if (direct_) return;
+    // Neighbouring strips go over in one piece: a call costs more than the clear pixels it spans.
+    const auto strips = static_cast<int>(dirty_.size());
+    for (int first = 0; first < strips;) {
+        if (dirty_[static_cast<std::size_t>(first)].bottom <= dirty_[static_cast<std::size_t>(first)].top) {
+            ++first;
+            continue;
+        }
+        Rows rows = dirty_[static_cast<std::size_t>(first)];
+        int last = first;
+        while (last + 1 < strips && dirty_[static_cast<std::size_t>(last + 1)].bottom > dirty_[static_cast<std::size_t>(last + 1)].top) {
+            ++last;
+            rows.top = std::min(rows.top, dirty_[static_cast<std::size_t>(last)].top);
+            rows.bottom = std::max(rows.bottom, dirty_[static_cast<std::size_t>(last)].bottom);
+        }
+        const int left = first * kStrip;
+        const int width = std::min((last + 1) * kStrip, layer_.width()) - left;
+        painter.drawImage(QPointF(left / ratio_, rows.top / ratio_), layer_, QRectF(left, rows.top, width, rows.bottom - rows.top));
+        for (int row = rows.top; row < rows.bottom; ++row) {
+            std::memset(layer_.scanLine(row) + static_cast<std::ptrdiff_t>(left) * 4, 0, static_cast<std::size_t>(width) * 4);
+        }
+        for (int strip = first; strip <= last; ++strip) dirty_[static_cast<std::size_t>(strip)] = {};
+        first = last + 1;
+    }
+}
+
+}  // namespace tinkertent

@@ -1,0 +1,104 @@
+#pragma once
+// Many small antialiased shapes (the particles' stars, bars and dots, the storm's sparkles, sky
+// stars, the audience, click rings) drawn cheaply: each shape's coverage is rasterised once by the
+// painter into an 8-bit mask, per shape (a star's four strokes are four masks, blended one after
+// the other as the painter draws them), radius (in eighths of a pixel) and position within the
+// pixel (in quarters), and every later shape of that kind is blended from its mask, in order,
+// with the raster engine's own arithmetic for a solid fill. The shapes go straight into the pixels
+// the painter paints when it paints an image through its raster engine (an image, or a widget's
+// backing store) without turning, fading or clipping; otherwise into an image of the stage that
+// is composited onto the painter in a few strips and cleared again. The result matches painting
+// each shape with the painter to within an eighth of a pixel of placement and a level or two of
+// rounding.
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ParticleSystem.h"
+
+class QPainter;
+class QRectF;
+
+namespace tinkertent {
+
+class ParticleLayer {
+public:
+    // Starts a batch for a stage of width × height points painted through `painter`.
+    void begin(QPainter& painter, double width, double height);
+    // A shape centred on (x, y) in stage points, drawn as the particles draw it: a star is four
+    // 2-point strokes of half-length r (the diagonals 0.7 r), a rectangle 2r × 1.2r, a circle of radius r.
+    void add(ParticleShape shape, double x, double y, double r, const QColor& color);
+    // A filled ellipse in the box, in stage points.
+    void addEllipse(const QRectF& box, const QColor& color);
+    // A circle's outline `width` points wide centred on radius r, its coverage worked out per pixel
+    // (a large ring costs the painter's stroker far more).
+    void addRing(double x, double y, double r, double width, const QColor& color);
+    // Composites the batch onto the painter and clears the layer for the next one.
+    void end(QPainter& painter);
+
+private:
+    struct Mask {
+        int left = 0;  // of the first column from the pixel holding the centre
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> coverage;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> rows;  // each row's covered columns [first, end)
+    };
+    // What one shape blends, in order: a star's four strokes, or a single mask.
+    struct Sprite {
+        std::vector<Mask> parts;
+    };
+    // Blends the sprite of `kind` at `size` (and `height`) eighths of a device pixel, centred on (x, y).
+    void place(int kind, double x, double y, int size, int height, const QColor& color);
+    const Sprite& sprite(int kind, int size, int height, int fracX, int fracY);
+    static Mask trimmed(const QImage& image, int margin);
+    void blend(const Mask& mask, int x, int y, std::uint32_t premultiplied);
+    // A shape too large for a mask, painted straight into the layer; `reach` bounds it around (x, y).
+    void addWithPainter(const std::function<void(QPainter&)>& paint, double x, double y, double reachX, double reachY);
+    void markDirty(int left, int top, int right, int bottom);
+
+    static constexpr int kStrip = 64;  // device pixels per column strip of the dirty record
+    struct Rows {
+        int top = 0;
+        int bottom = 0;  // exclusive; empty when bottom <= top
+    };
+
+    struct DirectTarget {
+        std::uint32_t* bits = nullptr;
+        std::size_t stride = 0;  // pixels per row
+        QRect clip;
+        QPointF offset;  // device pixels of the point (0, 0)
+        double ratio = 1;
+    };
+    static std::optional<DirectTarget> directTarget(QPainter& painter, double width, double height);
+
+    // Where the batch goes: the painter's own pixels, or the layer image.
+    QPainter* painter_ = nullptr;
+    bool direct_ = false;
+    std::uint32_t* bits_ = nullptr;
+    std::size_t stride_ = 0;
+    QRect clip_;
+    QPointF offset_;
+    double ratio_ = 1;  // device pixels per point
+
+    QImage layer_;
+    std::vector<Rows> dirty_;
+    std::vector<std::unique_ptr<Sprite>> table_;  // stars, rectangles and circles by radius and position
+    std::unordered_map<std::uint64_t, std::unique_ptr<Sprite>> sprites_;  // the rest
+    std::size_t spriteCount_ = 0;
+    int maskRatio_ = 0;  // device pixel ratio in hundredths the masks were made for
+};
+
+}  // namespace tinkertent
