@@ -71,9 +71,42 @@ AgentPulse AgentPulse::fromJson(JsonValue v) {
     return p;
 }
 
-Result<std::string> AgentPulse::toJsonText() const {
+namespace {
+
+void appendNumber(std::string& out, auto value) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
+}  // namespace
+
+Result<std::string> AgentPulse::perFleaDecisionsJson() const {
     std::string out;
-    out.reserve(256 + perFleaDecisions.size() * 48);
+    out.reserve(2 + perFleaDecisions.size() * 48);
+    out += '{';
+    bool first = true;
+    for (const auto& [flea, count] : perFleaDecisions) {
+        if (!first) out += ',';
+        first = false;
+        if (!appendJsonString(out, flea)) return fail("cannot encode the agent pulse: a text is not valid UTF-8");
+        out += ':';
+        appendNumber(out, count);
+    }
+    out += '}';
+    return out;
+}
+
+Result<std::string> AgentPulse::toJsonText() const {
+    if (!std::isfinite(updatedAt.secondsSinceReference)) return fail("cannot encode the agent pulse: a date is not finite");
+    const auto counts = perFleaDecisionsJson();
+    if (!counts) return fail(counts.error().message);
+    return toJsonText(*counts);
+}
+
+Result<std::string> AgentPulse::toJsonText(std::string_view perFleaDecisionsJson) const {
+    std::string out;
+    out.reserve(256 + perFleaDecisionsJson.size());
     bool ok = true;
     auto key = [&](const char* name) {
         out += out.empty() ? '{' : ',';
@@ -84,14 +117,9 @@ Result<std::string> AgentPulse::toJsonText() const {
         key(name);
         ok = appendJsonString(out, value) && ok;
     };
-    auto number = [&](auto value) {
-        char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, value);
-        out.append(buf, r.ptr);
-    };
     auto integer = [&](const char* name, std::int64_t value) {
         key(name);
-        number(value);
+        appendNumber(out, value);
     };
     text("topFleaName", topFleaName);
     integer("topFleaCount", topFleaCount);
@@ -103,18 +131,10 @@ Result<std::string> AgentPulse::toJsonText() const {
     integer("initiativeCount", initiativeCount);
     key("updatedAt");
     if (!std::isfinite(updatedAt.secondsSinceReference)) return fail("cannot encode the agent pulse: a date is not finite");
-    number(updatedAt.secondsSinceReference);
+    appendNumber(out, updatedAt.secondsSinceReference);
     key("perFleaDecisions");
-    out += '{';
-    bool first = true;
-    for (const auto& [flea, count] : perFleaDecisions) {
-        if (!first) out += ',';
-        first = false;
-        ok = appendJsonString(out, flea) && ok;
-        out += ':';
-        number(count);
-    }
-    out += "}}";
+    out += perFleaDecisionsJson;
+    out += '}';
     if (!ok) return fail("cannot encode the agent pulse: a text is not valid UTF-8");
     return out;
 }

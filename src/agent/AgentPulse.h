@@ -49,6 +49,12 @@ struct AgentPulse {
     // through a JSON value, as it is rewritten after every decision. Fails only for a text that is
     // not valid UTF-8 or an `updatedAt` that is not finite.
     Result<std::string> toJsonText() const;
+    // The same text around the per-flea counts already written as `perFleaDecisionsJson` (what
+    // `perFleaDecisionsJson()` gives), so a writer whose counts did not change need not encode
+    // them again.
+    Result<std::string> toJsonText(std::string_view perFleaDecisionsJson) const;
+    // The per-flea counts as one JSON object.
+    Result<std::string> perFleaDecisionsJson() const;
 };
 
 }  // namespace tinkertent

@@ -14,6 +14,7 @@ namespace {
 struct Written {
     Bytes bytes;
     AgentPulse pulse;
+    std::string perFleaDecisionsJson;  // the per-flea counts as written within `bytes`
 };
 
 std::optional<Written>& lastWritten() {
@@ -21,29 +22,45 @@ std::optional<Written>& lastWritten() {
     return written;
 }
 
+// The pulse to change and, when it is the one this process wrote last, its per-flea counts as
+// written then.
+struct ForWrite {
+    AgentPulse pulse;
+    std::optional<std::string> perFleaDecisionsJson;
+};
+
 // The stored pulse, or a fresh one dated `at` when none decodes; a new day starts empty. Takes the
 // kept pulse over instead of copying it when it is still what the suite holds.
-AgentPulse pulseForWrite(const Preferences& suite, Date at, TimeZone calendar) {
+ForWrite pulseForWrite(const Preferences& suite, Date at, TimeZone calendar) {
     std::optional<AgentPulse> stored;
+    std::optional<std::string> counts;
     auto& written = lastWritten();
     if (written && suite.data(agentPulseKey) == written->bytes) {
         stored = std::move(written->pulse);
+        counts = std::move(written->perFleaDecisionsJson);
         written.reset();
     } else {
         stored = decodePulse(suite);
     }
-    if (!stored) return AgentPulse{.updatedAt = at};
-    if (!agentcalendar::isSameDay(stored->updatedAt, at, calendar)) return AgentPulse{.updatedAt = at};
-    return std::move(*stored);
+    if (!stored) return {AgentPulse{.updatedAt = at}, std::nullopt};
+    if (!agentcalendar::isSameDay(stored->updatedAt, at, calendar)) return {AgentPulse{.updatedAt = at}, std::nullopt};
+    return {std::move(*stored), std::move(counts)};
 }
 
-// Stores the pulse's bytes and keeps the pulse beside them.
-void keep(AgentPulse pulse, Preferences& suite) {
-    const auto text = pulse.toJsonText();
+// Stores the pulse's bytes and keeps the pulse beside them. `perFleaDecisionsJson`, when given,
+// is the pulse's per-flea counts already written (they did not change).
+void keep(AgentPulse pulse, Preferences& suite, std::optional<std::string> perFleaDecisionsJson = std::nullopt) {
+    if (!perFleaDecisionsJson) {
+        auto counts = pulse.perFleaDecisionsJson();
+        if (!counts) return;
+        perFleaDecisionsJson = std::move(counts).value();
+    }
+    const auto text = pulse.toJsonText(*perFleaDecisionsJson);
     if (!text) return;
     Bytes bytes(text->begin(), text->end());
     suite.set(agentPulseKey, bytes);
-    lastWritten() = Written{.bytes = std::move(bytes), .pulse = std::move(pulse)};
+    lastWritten() = Written{.bytes = std::move(bytes), .pulse = std::move(pulse),
+                            .perFleaDecisionsJson = std::move(*perFleaDecisionsJson)};
 }
 
 }  // namespace
@@ -72,7 +89,7 @@ std::optional<AgentPulse> loadAgentPulse(Date now, TimeZone calendar, Preference
 
 void recordAgentDecision(std::string_view fleaName, std::string_view intent, bool isInitiative, Date at,
                          TimeZone calendar, Preferences& suite) {
-    AgentPulse pulse = pulseForWrite(suite, at, calendar);
+    AgentPulse pulse = pulseForWrite(suite, at, calendar).pulse;
     pulse.lastIntent = std::string(intent);
     pulse.lastIntentFleaName = std::string(fleaName);
     pulse.decisionCount = saturatingAdd(pulse.decisionCount, 1);
@@ -91,11 +108,12 @@ void recordAgentThought(std::string_view line, std::string_view fleaName, Date a
                         Preferences& suite) {
     std::string kept = text::prefix(line, AgentPulse::maxThoughtCharacters);
     if (kept.empty()) return;
-    AgentPulse pulse = pulseForWrite(suite, at, calendar);
+    // A thought leaves the per-flea counts as they were written.
+    auto [pulse, counts] = pulseForWrite(suite, at, calendar);
     pulse.lastThought = std::move(kept);
     pulse.lastThoughtFleaName = std::string(fleaName);
     pulse.updatedAt = at;
-    keep(std::move(pulse), suite);
+    keep(std::move(pulse), suite, std::move(counts));
 }
 
 void clearAgentPulse(Preferences& suite) {

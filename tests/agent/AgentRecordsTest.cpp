@@ -261,6 +261,32 @@ TEST_F(PulseTest, ThoughtsAreCutAndEmptyOnesChangeNothing) {
     EXPECT_EQ(suite->data(SharedStore::agentPulseKey), before);
 }
 
+// A thought reuses the per-flea counts as they were written; whatever wrote the pulse last, the
+// stored text is the whole pulse written afresh.
+TEST_F(PulseTest, EveryWriteStoresThePulseAsAWhole) {
+    const auto storedText = [&] {
+        const auto bytes = suite->data(SharedStore::agentPulseKey);
+        return std::string(bytes->begin(), bytes->end());
+    };
+    const auto rewritten = [&] { return load()->toJsonText().value(); };
+    decide("Pip");
+    decide("Nova", true);
+    SharedStore::recordAgentThought("a \"quoted\" thought", "Nova", T + 1, TimeZone::utc, *suite);
+    EXPECT_EQ(storedText(), rewritten());
+    SharedStore::recordAgentThought("another", "Pip", T + 2, TimeZone::utc, *suite);
+    EXPECT_EQ(storedText(), rewritten());
+    EXPECT_EQ(load()->perFleaDecisions, (std::map<std::string, std::int64_t>{{"Nova", 1}, {"Pip", 1}}));
+    decide("Zing");
+    SharedStore::recordAgentThought("third", "Zing", T + 3, TimeZone::utc, *suite);
+    EXPECT_EQ(storedText(), rewritten());
+    EXPECT_EQ(load()->perFleaDecisions.size(), 3u);
+    // Written by another process meanwhile: nothing of ours is reused.
+    plant(R"({"topFleaName":"Dot","topFleaCount":7,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":7,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{"Dot":7}})");
+    SharedStore::recordAgentThought("fourth", "Dot", T + 4, TimeZone::utc, *suite);
+    EXPECT_EQ(storedText(), rewritten());
+    EXPECT_EQ(load()->perFleaDecisions, (std::map<std::string, std::int64_t>{{"Dot", 7}}));
+}
+
 TEST_F(PulseTest, ADamagedRecordIsReplaced) {
     for (const std::string& damaged :
          {std::string("not json"), std::string(R"({"topFleaName":"Pip"})"), std::string("[]"),

@@ -35,32 +35,34 @@ std::size_t plainRun(std::string_view s, std::size_t from) {
     return i - from;
 }
 
-bool validUtf8(std::string_view s) {
-    const auto len = static_cast<std::int32_t>(s.size());
-    for (std::int32_t i = 0; i < len;) {
-        if (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) < 0x80) {
-            const auto run = static_cast<std::int32_t>(plainRun(s, static_cast<std::size_t>(i)));
-            i += run > 0 ? run : 1;
-            continue;
-        }
-        UChar32 c;
-        U8_NEXT(s.data(), i, len, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
-
+// One pass: plain stretches are copied whole, escapes written, and multi-byte sequences checked
+// as they come; broken text leaves `out` as it was and gives false.
 bool writeString(std::string& out, std::string_view s) {
-    if (!validUtf8(s)) return false;
     static constexpr char kHex[] = "0123456789abcdef";
+    const std::size_t mark = out.size();
+    const auto len = static_cast<std::int32_t>(s.size());
     out += '"';
-    // Runs of characters that need no escape are appended whole.
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t run = 0;  // where the stretch not yet copied starts
+    std::size_t i = 0;
+    while (i < s.size()) {
         i += plainRun(s, i);
         if (i >= s.size()) break;
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
+        if (c >= 0x80) {
+            auto next = static_cast<std::int32_t>(i);
+            UChar32 codePoint;
+            U8_NEXT(s.data(), next, len, codePoint);
+            if (codePoint < 0) {
+                out.resize(mark);
+                return false;
+            }
+            i = static_cast<std::size_t>(next);
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') {
+            ++i;
+            continue;
+        }
         out.append(s.data() + run, i - run);
         run = i + 1;
         switch (c) {
@@ -77,6 +79,7 @@ bool writeString(std::string& out, std::string_view s) {
                 out += kHex[c >> 4];
                 out += kHex[c & 0xF];
         }
+        ++i;
     }
     out.append(s.data() + run, s.size() - run);
     out += '"';
