@@ -237,21 +237,31 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
     }
 }
 
-void StageRenderer::drawEnergySparkleStorm(const TinkertentStage& stage, double energy) {
-    const double t = stage.clock().now().secondsSinceReference;
+StageRenderer::StormFrame StageRenderer::stormFrame(const std::vector<StormPoint>& field, double width, double height,
+                                                    double seconds, double energy) {
+    const double t = seconds;
     const double intensity = std::clamp((energy - 0.75) * 4, 0.0, 1.0);
     const auto n = static_cast<std::size_t>((intensity * 0.6 + 0.4) * 60);
-    const auto& field = stormField(*random_);
-    const double W = stage.width();
-    const double H = stage.height();
-    // Each sparkle is a dot 2.5 points across whose box starts 1 point up and left of its place.
-    for (std::size_t i = 0; i < std::min(n, field.size()); ++i) {
+    StormFrame frame;
+    frame.count = std::min({n, field.size(), frame.sparkles.size()});
+    for (std::size_t i = 0; i < frame.count; ++i) {
         const StormPoint& point = field[i];
         const double dx = std::sin(t * 0.4 + point.phase) * 24;
         const double dy = std::sin(t * 0.25 + point.phase * 1.3) * 6;
         const double twinkle = std::sin(t * 1.2 + point.phase);
-        particleLayer_.add(ParticleShape::circle, point.x * W + dx + 0.25, point.y * H + dy + 0.25, 1.25,
-                           paintColor(SystemColors::white, intensity * ((twinkle * 0.5 + 0.5) * 0.5 + 0.3)));
+        frame.sparkles[i] = {point.x * width + dx, point.y * height + dy,
+                             intensity * ((twinkle * 0.5 + 0.5) * 0.5 + 0.3)};
+    }
+    return frame;
+}
+
+void StageRenderer::drawEnergySparkleStorm(const TinkertentStage& stage, double energy) {
+    const StormFrame frame = stormFrame(stormField(*random_), stage.width(), stage.height(),
+                                        stage.clock().now().secondsSinceReference, energy);
+    // Each sparkle is a dot 2.5 points across whose box starts 1 point up and left of its place.
+    for (std::size_t i = 0; i < frame.count; ++i) {
+        const StormSparkle& s = frame.sparkles[i];
+        particleLayer_.add(ParticleShape::circle, s.x + 0.25, s.y + 0.25, 1.25, paintColor(SystemColors::white, s.opacity));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -53,6 +54,22 @@ public:
     void draw(QPainter& painter, const TinkertentStage& stage);
 
     static const std::vector<StormPoint>& stormField(RandomSource& random);
+
+    // One frame of the sparkle storm for a normalized energy: the first n points of the field,
+    // n = ⌊(intensity × 0.6 + 0.4) × 60⌋ with intensity = (energy − 0.75) × 4 in [0, 1], each
+    // wandering with the wall time `seconds`, in the view's points, with its opacity. Callers
+    // draw it only for energy above 0.75.
+    struct StormSparkle {
+        double x = 0;
+        double y = 0;
+        double opacity = 0;
+    };
+    struct StormFrame {
+        std::array<StormSparkle, 60> sparkles{};
+        std::size_t count = 0;
+    };
+    static StormFrame stormFrame(const std::vector<StormPoint>& field, double width, double height, double seconds,
+                                 double energy);
 
 private:
     void drawBackdrop(QPainter& painter, const TinkertentStage& stage);

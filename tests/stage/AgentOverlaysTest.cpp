@@ -95,48 +95,6 @@ struct AgentStage {
     }
 };
 
-// Paint commands counted instead of drawn: how many ellipses a pass fills.
-class EllipseCounter final : public QPaintDevice {
-public:
-    int ellipses = 0;
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth: return 1000;
-            case PdmHeight: return 150;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 72;
-            case PdmDepth: return 32;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-            default: return 0;
-        }
-    }
-
-private:
-    class Engine final : public QPaintEngine {
-    public:
-        // Every feature: nothing is emulated through paths, each ellipse arrives as one.
-        explicit Engine(EllipseCounter& owner) : QPaintEngine(QPaintEngine::AllFeatures), owner_(owner) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawEllipse(const QRectF&) override { ++owner_.ellipses; }
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath&) override {}
-        Type type() const override { return QPaintEngine::User; }
-
-    private:
-        EllipseCounter& owner_;
-    };
-    mutable Engine engine_{*this};
-};
-
 // The columns in which two images differ along one row: (first, last), or (-1, -1).
 std::pair<int, int> changedColumns(const QImage& a, const QImage& b, int row) {
     int first = -1, last = -1;
@@ -327,29 +285,45 @@ TEST(AgentOverlaysDraw, InitiativeMarksAndRefusalPillsForResidentsOnly) {
 
 TEST(AgentOverlaysDraw, TheSparkleStormGrowsFrom24To60Sparkles) {
     AgentStage s;
-    SystemRandomSource field{11};
-    StageRenderer renderer(&field);
-    const auto sparkles = [&](double energy) {
-        EllipseCounter device;
-        QPainter painter(&device);
-        renderer.drawEnergySparkleStorm(painter, s.stage, energy);
-        painter.end();
-        return device.ellipses;
-    };
-    EXPECT_EQ(sparkles(1.0), 60);
-    EXPECT_EQ(sparkles(0.7501), 24);
-    EXPECT_EQ(sparkles(0.85), static_cast<int>((0.4 * 0.6 + 0.4) * 60));
+    SystemRandomSource fieldSource{11};
+    const auto& field = StageRenderer::stormField(fieldSource);
+    const double now = s.stage.clock().now().secondsSinceReference;
+    const auto frame = [&](double energy) { return StageRenderer::stormFrame(field, 1000, 150, now, energy); };
+    EXPECT_EQ(frame(1.0).count, 60u);
+    EXPECT_EQ(frame(0.7501).count, 24u);
+    EXPECT_EQ(frame(0.85).count, static_cast<std::size_t>((0.4 * 0.6 + 0.4) * 60));
+    // Faint just above 0.75, between 0.3 and 0.8 of full at 1.
+    const auto faint = frame(0.7501);
+    const auto full = frame(1.0);
+    for (std::size_t i = 0; i < 24; ++i) EXPECT_LT(faint.sparkles[i].opacity, 0.001);
+    for (std::size_t i = 0; i < 60; ++i) {
+        const auto& sparkle = full.sparkles[i];
+        EXPECT_GE(sparkle.opacity, 0.3 - 1e-9);
+        EXPECT_LE(sparkle.opacity, 0.8 + 1e-9);
+        EXPECT_NEAR(sparkle.x, field[i].x * 1000, 24 + 1e-9);
+        EXPECT_NEAR(sparkle.y, field[i].y * 150, 6 + 1e-9);
+    }
 
-    // In the frame: none at 0.75, all 60 at 1.
-    const auto inFrame = [&](double smooth) {
+    // In the frame: at full energy the sky lights up where the sparkles are; at 0.75 it does not.
+    StageRenderer renderer(&fieldSource);
+    const auto render = [&](double smooth) {
         s.stage.energy.smooth = smooth;
-        EllipseCounter withStorm;
-        QPainter painter(&withStorm);
+        QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
         renderer.draw(painter, s.stage);
         painter.end();
-        return withStorm.ellipses;
+        return image;
     };
-    EXPECT_EQ(inFrame(100) - inFrame(75), 60);
+    const QImage calm = render(75);
+    const QImage stormy = render(100);
+    int lit = 0;
+    for (const auto& sparkle : full.sparkles) {
+        const int x = static_cast<int>(sparkle.x), y = static_cast<int>(sparkle.y);
+        if (x < 0 || y < 0 || x >= 1000 || y >= 150) continue;
+        if (stormy.pixel(x, y) != calm.pixel(x, y)) ++lit;
+    }
+    EXPECT_GE(lit, 45) << "most of the 60 sparkles show in the frame";
 }
 
 TEST(AgentOverlaysDraw, FrameToLookAt) {
