@@ -67,6 +67,10 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
 
     testsupport::TempDir home;
     const fs::path log = home / "out.txt";
+    // With the troupe mirror on, every experience award is a line of the troupe log to count.
+    fs::create_directories(home / "config" / "tinkertent");
+    testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
+                                    R"({"tt_troupe_dual_write_enabled":true})");
     Program program(home, log);
     ASSERT_TRUE(program.started());
 
@@ -136,6 +140,19 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
     EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
     EXPECT_NE(events.find("\"kind\":\"device_session_start\""), std::string::npos);
+
+    // Each of the 19 keys typed elsewhere raised every flea's experience by exactly 1, once for
+    // the process though two stage views (the strip and the tray's popup) each heard it.
+    std::size_t perKey = 0, perClick = 0;
+    std::istringstream lines(events);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"kind\":\"xp_earned\"") == std::string::npos) continue;
+        if (std::regex_search(line, std::regex("\"amount\":1[,}]"))) ++perKey;
+        if (std::regex_search(line, std::regex("\"amount\":2[,}]"))) ++perClick;
+    }
+    EXPECT_EQ(perKey, std::string("the circus is wound").size()) << events;
+    EXPECT_GE(perClick, 1u);
+    EXPECT_LE(perClick, 2u) << "the click elsewhere and perhaps the close button's";
 }
 
 // The process id written into the single-instance lock file.
