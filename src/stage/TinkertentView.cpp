@@ -85,8 +85,14 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(std::max(1, 1000 / std::max(1, init.settings.targetFPS)));
     connect(timer_, &QTimer::timeout, this, [this] { frame(); });
-    timer_->start();
+    // The frames run while the view is on screen (a hidden popup's stage costs nothing); input
+    // still winds it meanwhile, and the first frame back takes one capped step.
+    if (isVisible()) timer_->start();
 }
+
+void TinkertentView::showEvent(QShowEvent*) { timer_->start(); }
+
+void TinkertentView::hideEvent(QHideEvent*) { timer_->stop(); }
 
 TinkertentView::~TinkertentView() {
     timer_->stop();
