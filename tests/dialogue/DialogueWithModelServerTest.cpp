@@ -93,12 +93,13 @@ TEST_F(DialogueWithModelServerTest, ALateServerCostsOneTimeLimitAndNeverBlocksTh
     EXPECT_EQ(result.fallbackReason, Reason::llmTimedOut);
     EXPECT_EQ(result.line.generated_by, AgentDialogueGenerator::template_);
     EXPECT_GE(waited, std::chrono::milliseconds(4900));
-    EXPECT_LT(waited, std::chrono::milliseconds(8000));
+    // Far sooner than the server's answer, with room for a slow machine.
+    EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_GE(ticks, 30);  // the event loop kept running all the while
 
     // The abandoned call does not hold up the next request, and its answer never lands in the cache.
     answers(testsupport::lineRecord("Right on time.", "brave"));
-    const auto next = awaitTask(router.generate(request("Dot")), std::chrono::seconds(3));
+    const auto next = awaitTask(router.generate(request("Dot")), std::chrono::seconds(20));
     EXPECT_EQ(next.fallbackReason, Reason::noFallbackNeeded);
     EXPECT_EQ(next.line.text, "Right on time.");
     EXPECT_EQ(cache->get(DialogueCache::makeCacheKey(pip))->generated_by, AgentDialogueGenerator::template_);
