@@ -34,7 +34,7 @@ Content build(const std::vector<DialogueCallRecord>& ring, Date now) {
                             call.generator == "llm" ? PanelColor::yellow(0.85) : templateBlue(0.7));
         content.list.append("  \"" + call.line + "\"\n", PanelFont::system(12), PanelColor::white(0.92));
         if (tookFallback(call)) {
-            content.list.append("  ↳ fallback: " + call.fallback + "\n", PanelFont::mono(9), systemPink(0.8));
+            content.list.append("  ↳ fallback: " + call.fallback + "\n", PanelFont::mono(9), fallbackPink(0.8));
         }
         content.list.append("\n", PanelFont{}, PanelColor{});
     }

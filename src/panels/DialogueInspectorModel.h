@@ -13,8 +13,8 @@ namespace tinkertent::DialogueInspectorModel {
 inline constexpr std::size_t maxEntries = 30;
 inline const std::string emptyText = "No dialogue calls yet — wait for the agent to fire an interesting action.";
 
-// The platform's system pink, for fallback lines.
-inline constexpr PanelColor systemPink(double alpha) { return {1.0, 0.176, 0.333, alpha}; }
+// A soft pink for fallback lines, so a line that did not come the intended way stands out.
+inline constexpr PanelColor fallbackPink(double alpha) { return {1.0, 0.176, 0.333, alpha}; }
 // Heads of template calls.
 inline constexpr PanelColor templateBlue(double alpha) { return {0.7, 0.85, 1.0, alpha}; }
 

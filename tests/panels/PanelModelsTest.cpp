@@ -128,7 +128,7 @@ TEST(DialogueInspectorModelTest, EachCallHasAHeadABodyAndItsFallback) {
     EXPECT_EQ(runs[4].text, "  \"Ta-da\"\n");
     EXPECT_EQ(runs[6].text, "Pip  ·  clean_success  ·  thought_bubble  ·  template (42ms)  ·  1h\n");
     EXPECT_EQ(runs[8], (PanelRun{"  ↳ fallback: llmTimedOut\n", PanelFont::mono(9),
-                                 DialogueInspectorModel::systemPink(0.8)}));
+                                 DialogueInspectorModel::fallbackPink(0.8)}));
     EXPECT_EQ(runs[9].text, "\n");
 }
 
