@@ -41,10 +41,7 @@ class PanelsDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-        x.startHelper({"openbox"});
-        ASSERT_TRUE(waitFor([] {
-            return output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-        })) << "the window manager did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
         program = std::make_unique<Program>(home, log);
         ASSERT_TRUE(program->started());
         ASSERT_TRUE(waitFor([] { return shown("^Tinkertent$"); })) << readFile(log);

@@ -60,9 +60,7 @@ int geometryValue(const std::string& info, const std::string& label) {
 TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-    x.startHelper({"openbox"});
-    ASSERT_TRUE(waitFor([] { return output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; }))
-        << "the window manager did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     x.startHelper({"xcompmgr"});
 
     testsupport::TempDir home;
@@ -191,8 +189,7 @@ bool chooseFromControlMenu(const std::vector<std::string>& keys, const std::func
 TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-    x.startHelper({"openbox"});
-    ASSERT_TRUE(waitFor([] { return output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; }));
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
 
     testsupport::TempDir home;
     const fs::path log = home / "out.txt";
@@ -211,8 +208,7 @@ TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
 TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-    x.startHelper({"openbox"});
-    ASSERT_TRUE(waitFor([] { return output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; }));
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
 
     testsupport::TempDir home;
     const fs::path log = home / "out.txt";

@@ -262,13 +262,7 @@ int main(int argc, char** argv) {
     }
     // No session bus: nothing of the desktop's outside this server takes part.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (tinkertent::home / "no-bus").string()).c_str(), 1);
-    x.startHelper({"openbox"});
-    for (int i = 0; i < 600; ++i) {  // up to 30 s for the window manager
-        std::string out;
-        tinkertent::testsupport::XServer::run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
-        if (out.find("window id") != std::string::npos) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (!x.startWindowManager()) std::fprintf(stderr, "the window manager did not start\n");
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 
     int status = 0;

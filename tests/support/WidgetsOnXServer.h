@@ -9,11 +9,8 @@
 
 #include <QApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <thread>
 
 #include "support/XServer.h"
 
@@ -26,14 +23,7 @@ inline int runTestsOnXServer(int argc, char** argv) {
         std::fprintf(stderr, "no X server could be started\n");
         return 1;
     }
-    x.startHelper({"openbox"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (std::string out; std::chrono::steady_clock::now() < deadline;) {
-        out.clear();
-        XServer::run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
-        if (out.find("window id") != std::string::npos) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (!x.startWindowManager()) std::fprintf(stderr, "the window manager did not start\n");
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -104,6 +104,20 @@ public:
         return pid;
     }
 
+    // Starts openbox and waits (up to 30 s) until it has announced itself on the root window:
+    // before that, a new window gets no focus and no window-manager states. True once it runs.
+    bool startWindowManager() {
+        if (startHelper({"openbox"}) < 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (std::string out; std::chrono::steady_clock::now() < deadline;) {
+            out.clear();
+            run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
+            if (out.find("window id") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     // Stops a helper this server started before the server itself ends.
     void stopHelper(pid_t pid) {
         for (auto it = helpers_.begin(); it != helpers_.end(); ++it) {
