@@ -10,6 +10,9 @@
 // "network_error: <detail>" or "invalid_json: <detail>". The usage events carry the code alone,
 // never a detail.
 //
+// Texts from the server are cleaned (text::cleaned) before they are shown: the pairing code, the
+// devices' names and kinds; the client has already cleaned its error texts.
+//
 // Thread contract: main thread. Actions are QCoro tasks; several may run at once and each keeps
 // its own steps. The model must outlive the actions it started (the form keeps it for its life).
 // `changed` is emitted after every change of a published field.
@@ -64,6 +67,9 @@ public:
     static constexpr const char* dualWriteKey = "tt_troupe_dual_write_enabled";
     // The device name sent when the system gives none.
     static constexpr const char* fallbackDeviceName = "Linux computer";
+    // The longest pairing code and device label shown; longer ones end in "…".
+    static constexpr std::size_t maxCodeCharacters = 32;
+    static constexpr std::size_t maxDeviceLabelCharacters = 64;
 
     using Services = TroupeSettingsServices;
 
@@ -115,8 +121,15 @@ public:
     QCoro::Task<> unlinkSelf();
     QCoro::Task<> deleteCloudCopy();
 
-    // A six-character code as two groups of three ("123 456"); any other text unchanged.
+    // A six-character code as two groups of three ("123 456"); any other text unchanged. Characters
+    // are the ones the user sees, never bytes: "éèêàùç" gives "éèê àùç".
     static std::string formatted(const std::string& code);
+    // A pairing code from the server as the form shows it: cleaned, trimmed, then formatted.
+    static std::string shownCode(const std::string& code);
+    // A device's row title: its name, else its kind, cleaned to one bounded line.
+    static std::string deviceLabel(const DeviceRow& device);
+    // This device's own line: its name and, in brackets, its kind.
+    std::string thisDeviceLabel() const;
     // The error text of a client failure, given whether the client held credentials.
     static std::string errorText(const TroupePostgresError& error, bool heldCredentials);
     // The computer's name, or the fallback when the system gives none.

@@ -14,6 +14,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Text.h"
 #include "troupe/sync/TroupeCloudTransport.h"
 
 namespace tinkertent {
@@ -378,12 +379,13 @@ void TroupeSync::setState(TroupeSyncState s) {
 }
 
 void TroupeSync::setFailure(const TroupeSyncError& e) {
+    // The database's own words are shown: cleaned to one bounded line first.
     switch (e.kind) {
     case TroupeSyncError::Kind::transient:
-        setState(TroupeSyncState::error("transient: " + e.message));
+        setState(TroupeSyncState::error("transient: " + text::cleaned(e.message, maxErrorTextCharacters)));
         return;
     case TroupeSyncError::Kind::permanent:
-        setState(TroupeSyncState::error(e.message));
+        setState(TroupeSyncState::error(text::cleaned(e.message, maxErrorTextCharacters)));
         return;
     case TroupeSyncError::Kind::quota:
         setState(TroupeSyncState::error("quota exceeded"));

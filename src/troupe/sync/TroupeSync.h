@@ -60,6 +60,8 @@ public:
     static constexpr std::size_t pushBatchSize = 50;
     static constexpr int pullPageSize = 200;
     static constexpr std::size_t maximumQueuedEvents = 10'000;
+    // The longest database text an error state shows; longer ones end in "…".
+    static constexpr std::size_t maxErrorTextCharacters = 300;
 
     struct Options {
         double transientSeconds = 5;  // the first wait after a transient failure
