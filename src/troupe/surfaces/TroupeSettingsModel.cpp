@@ -121,6 +121,12 @@ std::string TroupeSettingsModel::errorText(const TroupePostgresError& error, boo
 }
 
 std::string TroupeSettingsModel::errorTextOf(const TroupePostgresError& error) const {
+    // Without a server the client could only fail as a network would; the user needs to hear why.
+    if (error.kind == TroupePostgresError::Kind::network && !client_->endpoint()) {
+        return std::string(noServerCode) + ": no troupe server is set; its base URL goes in " +
+               TroupePostgresEndpoint::productionVariable + " or the preference " +
+               TroupePostgresEndpoint::productionPreferenceKey;
+    }
     return errorText(error, client_->credentials().has_value());
 }
 

@@ -7,8 +7,9 @@
 // Error texts: every failed server action leaves one text whose part before the first colon is a
 // key of the troupe error copy: the server's error code as received, or "rate_limited",
 // "auth_required" (no credentials, nothing sent), "auth_invalid" (the server refused the token),
-// "network_error: <detail>" or "invalid_json: <detail>". The usage events carry the code alone,
-// never a detail.
+// "network_error: <detail>" or "invalid_json: <detail>", and "troupe_server_unset" (with a detail
+// that says how to set one) when there is no troupe server to ask. The usage events carry the code
+// alone, never a detail.
 //
 // Texts from the server are cleaned (text::cleaned) before they are shown: the pairing code, the
 // devices' names and kinds; the client has already cleaned its error texts.
@@ -67,6 +68,8 @@ public:
     static constexpr const char* dualWriteKey = "tt_troupe_dual_write_enabled";
     // The device name sent when the system gives none.
     static constexpr const char* fallbackDeviceName = "Linux computer";
+    // The error code of an action that had no troupe server to ask.
+    static constexpr const char* noServerCode = "troupe_server_unset";
     // The longest pairing code and device label shown; longer ones end in "…".
     static constexpr std::size_t maxCodeCharacters = 32;
     static constexpr std::size_t maxDeviceLabelCharacters = 64;

@@ -12,6 +12,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeTroupeServer.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
+#include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeSettingsModel.h"
 
 namespace tinkertent {
@@ -185,6 +186,22 @@ TEST_F(TroupeSettingsModelTest, FailuresBecomeErrorTextsAndUsageEventsCarryOnlyT
     EXPECT_TRUE(offline.model->lastError()->starts_with("network_error: ")) << *offline.model->lastError();
     EXPECT_EQ(offline.events.back().properties, (TelemetryProperties{{"reason", "network_error"}}));
 
+    // No troupe server set: a code of its own, whose words say how to set one; nothing is sent.
+    const auto sent = server.requests().size();
+    Device unset(dir.path() / "unset", "Unset", server.baseURL(), http);
+    unset.makeModel("Unset", std::nullopt, http);
+    run(unset.model->generateCode());
+    ASSERT_TRUE(unset.model->lastError().has_value());
+    EXPECT_TRUE(unset.model->lastError()->starts_with("troupe_server_unset: ")) << *unset.model->lastError();
+    EXPECT_EQ(unset.events.back().properties, (TelemetryProperties{{"reason", "troupe_server_unset"}}));
+    const auto words = TroupeErrorCopy::entry(*unset.model->lastError());
+    EXPECT_EQ(words.title, "No troupe server is set");
+    EXPECT_NE(words.body.find("TINKERTENT_TROUPE_SERVER"), std::string::npos) << words.body;
+    EXPECT_NE(words.body.find("TinkertentTroupeServer"), std::string::npos) << words.body;
+    const auto typed = awaitTask(unset.model->redeem("123456"));
+    ASSERT_FALSE(typed.ok());
+    EXPECT_TRUE(typed.error().starts_with("troupe_server_unset: ")) << typed.error();
+    EXPECT_EQ(server.requests().size(), sent);
 }
 
 TEST_F(TroupeSettingsModelTest, TextsFromTheServerAreCleanedAndFreeOfTheTokenBeforeTheyAreShown) {
