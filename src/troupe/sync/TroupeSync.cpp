@@ -245,13 +245,21 @@ void TroupeSync::pullNow() {
 void TroupeSync::performPull() {
     setState(TroupeSyncState::syncing());
     QPointer<TroupeSync> self(this);
+    const std::uint64_t account = accountGeneration_;
     transport_->pullSince(lastPullPosition_, pullPageSize,
-                          [self](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
-                              if (self) self->pulled(outcome);
+                          [self, account](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
+                              if (self) self->pulled(outcome, account);
                           });
 }
 
-void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome) {
+void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t account) {
+    // The transport learns its account while it connects, which the first pull of a run does:
+    // a page asked for under another account's cursor skips that many records of the new one.
+    // It is dropped and asked for again from the cursor the change reset.
+    if (outcome && account != accountGeneration_) {
+        performPull();
+        return;
+    }
     if (!outcome) {
         setFailure(outcome.error());
         endPullRun(0);
@@ -348,6 +356,7 @@ void TroupeSync::accountSeen(const std::string& identity) {
 }
 
 void TroupeSync::handleICloudIdentityChange() {
+    ++accountGeneration_;
     setState(TroupeSyncState::pausedNoICloud());
     pendingQueue_.clear();
     waitingInMark_ = 0;
