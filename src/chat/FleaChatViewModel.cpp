@@ -74,8 +74,10 @@ QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, 
             receiver,
             [weak, partial] {
                 const auto model = weak.lock();
-                if (!model || model->partialReply_ == partial) return;
-                model->partialReply_ = partial;
+                if (!model) return;
+                std::string shown = text::cleaned(partial, maxReplyCharacters, text::Layout::lines);
+                if (model->partialReply_ == shown) return;
+                model->partialReply_ = std::move(shown);
                 emit model->partialChanged();
                 emit model->changed();
             },
@@ -83,7 +85,8 @@ QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, 
     };
     auto call = self->services_.respond(std::move(text), std::move(context), std::move(onPartial));
     const FleaConversationResponse response = co_await std::move(call);
-    self->appendTurn(FleaChatTurn::Role::flea, response.body);
+    // The reply becomes a shown line here: cleaned like every text from outside.
+    self->appendTurn(FleaChatTurn::Role::flea, text::cleaned(response.body, maxReplyCharacters, text::Layout::lines));
     self->partialReply_.clear();
     self->isSending_ = false;
     emit self->turnsChanged();

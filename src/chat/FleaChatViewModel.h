@@ -63,6 +63,8 @@ public:
     static constexpr std::size_t maxMemories = 8;
     static constexpr std::size_t spokenLines = 6;
     static constexpr std::size_t historyTurns = 6;
+    // The longest reply a bubble shows (after text::cleaned, which keeps its line breaks).
+    static constexpr std::size_t maxReplyCharacters = 4000;
     static constexpr const char* defaultAmbition = "to become part of the circus story";
 
     using Services = FleaChatServices;

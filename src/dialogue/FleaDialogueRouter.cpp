@@ -158,7 +158,9 @@ QCoro::Task<AgentDialogueLine> FleaDialogueRouter::produceTemplate(const Dialogu
 }
 
 AgentDialogueLine FleaDialogueRouter::validate(AgentDialogueLine line) {
-    std::string text = text::limitedWithEllipsis(line.text, AgentDialogueLine::maxCharacters);
+    // A line is shown on the stage as one line: cleaned of control and direction characters, its
+    // line breaks made spaces, then cut.
+    std::string text = text::cleaned(line.text, AgentDialogueLine::maxCharacters);
     // The length rule first: a banned word wholly past the cut no longer counts.
     if (BannedWordLint::violates(text)) text = "...";
     if (text == line.text) return line;

@@ -129,13 +129,13 @@ TEST(ArcOverlayModelTest, TheDayBadgeCountsFromOneWithoutOverflow) {
 }
 
 TEST(ArcOverlayModelTest, CardTextsAreSingleLinesOfBoundedLength) {
-    const StoryArc arc{.headline = "Line one\nLine two\ttab",
+    const StoryArc arc{.headline = "Line one\nLine two\ttab\u2028three\u2029four\u202E\x1b[2J",
                        .bodyLine = std::string(5000, 'b'),
                        .status = "active"};
     const auto card = ArcOverlayModel::card(arc);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->headline, "Line one Line two tab");
-    EXPECT_EQ(card->body.size(), ArcOverlayModel::maxTextCharacters);
+    EXPECT_EQ(card->headline, "Line one Line two tab three four[2J");
+    EXPECT_EQ(card->body, std::string(ArcOverlayModel::maxTextCharacters - 1, 'b') + "\u2026");
 }
 
 }  // namespace

@@ -109,6 +109,21 @@ TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFin
     EXPECT_TRUE(chat->canSend());
 }
 
+TEST_F(ChatModelTest, ControlAndDirectionCharactersOfAReplyNeverReachTheTranscript) {
+    auto chat = make();
+    chat->setDraft("Hello");
+    chat->send();
+    replies.partial("Hup\x1b[2J\u202E!");
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply() == "Hup[2J!"; }));
+
+    std::string answer = "Line one\u2028line two\r\n";
+    answer += '\0';
+    answer += "\x1b]0;title\a";
+    replies.answer = answer;
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    EXPECT_EQ(chat->turns().back().body, "Line one\nline two\n]0;title");  // its line breaks stay
+}
+
 TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
     sources.memoriesByTier = [](const std::string& id) {
         EXPECT_EQ(id, "6F9619FF-8B86-D011-B42D-00C04FC964FF");

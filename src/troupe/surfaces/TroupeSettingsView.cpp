@@ -186,7 +186,7 @@ QWidget* TroupeSettingsView::buildContent() {
             box->layout()->addWidget(labeledRow("Troupe id", qs(m.troupeId()->toLowerString().substr(0, 8)), box));
         }
         box->layout()->addWidget(
-            labeledRow("This device", qs(m.deviceName() + " (" + std::string(enumName(m.deviceKind())) + ")"), box));
+            labeledRow("This device", qs(m.thisDeviceLabel()), box));
         if (auto push = m.lastPushDescription()) box->layout()->addWidget(labeledRow("Last push", qs(*push), box));
         if (auto pull = m.lastPullDescription()) box->layout()->addWidget(labeledRow("Last pull", qs(*pull), box));
         if (auto notice = m.credentialNotice()) {
@@ -244,7 +244,7 @@ QWidget* TroupeSettingsView::buildContent() {
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
             auto* column = new QVBoxLayout;
-            column->addWidget(plainLabel(qs(device.deviceName.value_or(device.deviceKind)), row));
+            column->addWidget(plainLabel(qs(TroupeSettingsModel::deviceLabel(device)), row));
             column->addWidget(sized(secondary(plainLabel(qs(RelativeTime::phrase(device.lastSeen, now)), row)), 0.8));
             h->addLayout(column);
             h->addStretch(1);

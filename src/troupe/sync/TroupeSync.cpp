@@ -14,6 +14,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Text.h"
 #include "troupe/sync/TroupeCloudTransport.h"
 
 namespace tinkertent {
@@ -244,13 +245,21 @@ void TroupeSync::pullNow() {
 void TroupeSync::performPull() {
     setState(TroupeSyncState::syncing());
     QPointer<TroupeSync> self(this);
+    const std::uint64_t account = accountGeneration_;
     transport_->pullSince(lastPullPosition_, pullPageSize,
-                          [self](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
-                              if (self) self->pulled(outcome);
+                          [self, account](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
+                              if (self) self->pulled(outcome, account);
                           });
 }
 
-void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome) {
+void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t account) {
+    // The transport learns its account while it connects, which the first pull of a run does:
+    // a page asked for under another account's cursor skips that many records of the new one.
+    // It is dropped and asked for again from the cursor the change reset.
+    if (outcome && account != accountGeneration_) {
+        performPull();
+        return;
+    }
     if (!outcome) {
         setFailure(outcome.error());
         endPullRun(0);
@@ -347,6 +356,7 @@ void TroupeSync::accountSeen(const std::string& identity) {
 }
 
 void TroupeSync::handleICloudIdentityChange() {
+    ++accountGeneration_;
     setState(TroupeSyncState::pausedNoICloud());
     pendingQueue_.clear();
     waitingInMark_ = 0;
@@ -378,12 +388,13 @@ void TroupeSync::setState(TroupeSyncState s) {
 }
 
 void TroupeSync::setFailure(const TroupeSyncError& e) {
+    // The database's own words are shown: cleaned to one bounded line first.
     switch (e.kind) {
     case TroupeSyncError::Kind::transient:
-        setState(TroupeSyncState::error("transient: " + e.message));
+        setState(TroupeSyncState::error("transient: " + text::cleaned(e.message, maxErrorTextCharacters)));
         return;
     case TroupeSyncError::Kind::permanent:
-        setState(TroupeSyncState::error(e.message));
+        setState(TroupeSyncState::error(text::cleaned(e.message, maxErrorTextCharacters)));
         return;
     case TroupeSyncError::Kind::quota:
         setState(TroupeSyncState::error("quota exceeded"));

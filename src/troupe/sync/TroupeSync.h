@@ -17,6 +17,10 @@
 //   start. The queue in memory holds at most maximumQueuedEvents; the rest wait in the mark and
 //   are read back from the log when the queue runs dry.
 //
+// A change of account resets the cursor (and empties the queue). The transport may learn of the
+// change only while it connects for a pull that already carries the old account's cursor: that
+// page is dropped and the pull asked again from the start of the new account.
+//
 // Back-off after a failure doubles from its first wait (5 s transient, 60 s quota) up to a cap,
 // each wait spread by a random share so that devices do not retry in step.
 //
@@ -60,6 +64,8 @@ public:
     static constexpr std::size_t pushBatchSize = 50;
     static constexpr int pullPageSize = 200;
     static constexpr std::size_t maximumQueuedEvents = 10'000;
+    // The longest database text an error state shows; longer ones end in "…".
+    static constexpr std::size_t maxErrorTextCharacters = 300;
 
     struct Options {
         double transientSeconds = 5;  // the first wait after a transient failure
@@ -136,7 +142,7 @@ private:
     void pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeSyncError>& outcome);
     void endPushRun(bool retry, bool drained);
     void performPull();
-    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome);
+    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t account);
     void endPullRun(int records);
     void refillFromMark();
     void accountSeen(const std::string& identity);
@@ -161,6 +167,7 @@ private:
     std::int64_t pendingPushCount_ = 0;
     std::optional<std::int64_t> lastPullPosition_;
     std::optional<std::string> account_;
+    std::uint64_t accountGeneration_ = 0;  // counts the changes of account seen
 
     std::filesystem::path cursorFile_;
     TroupePushMark mark_;

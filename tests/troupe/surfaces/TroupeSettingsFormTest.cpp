@@ -32,9 +32,12 @@ using testsupport::XServer;
 
 struct Device {
     Device(const std::filesystem::path& root, const std::string& name, const std::string& baseURL, HttpClient& http)
+        : Device(root, name, TroupePostgresEndpoint::fromText(baseURL).value(), http) {}
+    Device(const std::filesystem::path& root, const std::string& name, std::optional<TroupePostgresEndpoint> endpoint,
+           HttpClient& http)
         : at(root),
           credentials(at.prefs(), secrets),
-          window(&at.store(), TroupePostgresEndpoint::fromText(baseURL).value(),
+          window(&at.store(), std::move(endpoint),
                  TroupeSettingsServices{.preferences = &at.prefs(),
                                         .credentials = &credentials,
                                         .http = &http,
@@ -152,6 +155,24 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     a.window.window()->close();
     a.window.show();
     EXPECT_EQ(a.window.form(), form);
+}
+
+TEST(TroupeSettingsFormTest, WithoutATroupeServerTheFormSaysHowToSetOne) {
+    TempDir dir;
+    HttpClient http;
+    Device a(dir.path() / "a", "Desk", std::nullopt, http);
+    a.window.show();
+    a.window.window()->move(0, 0);
+    a.await("generateCode")->click();
+    QLabel* title = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (title = a.find<QLabel>("errorTitle")) != nullptr; }));
+    EXPECT_EQ(title->text(), "No troupe server is set");
+    QLabel* body = a.find<QLabel>("errorBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->text().contains("TINKERTENT_TROUPE_SERVER")) << body->text().toStdString();
+    EXPECT_FALSE(body->text().contains("internet"));
+    a.window.window()->resize(480, 760);
+    screenshot("form-no-server");
 }
 
 }  // namespace
