@@ -431,6 +431,34 @@ TEST(InnerLifePanelTest, ShowsAFleaAndRetargetsToAnother) {
     EXPECT_FALSE(panel.refreshing());
 }
 
+TEST(InnerLifePanelTest, LongTextsEndInAnEllipsisAndNeverWidenThePanel) {
+    PanelRig rig;
+    const std::string longName = "Bartholomew Quillfeather the Magnificent, Terror of the High Wire";
+    rig.diagnostics.push_back({.flea_id = "Pip", .last_tick_at = rig.clock.now(), .attention_weight = 1,
+                               .recent_intent_actions = {"perform_signature", "challenge_rival", "comfort_friend",
+                                                         "perform_signature"},
+                               .mood = MoodDimensions{}});
+    rig.bonds = {{"Bartholomew Quillfeather", 12}, {"Wilhelmina Sparkletoes", 9}, {"Zing", 4}};
+    rig.say("Pip", "applaud", std::string(400, 'w') + " and a very long line that has to wrap inside the panel", 5);
+    TinkertentInnerLifePanel panel(rig.sources, [](const std::string&, const std::string&) {});
+    panel.show("Pip", longName);
+    ASSERT_TRUE(panel.visible());
+    QApplication::processEvents();
+    screenshot(*panel.window(), "inner-life-long");
+
+    // The content keeps its 320 × 360 points, left of the recent thoughts.
+    EXPECT_EQ(panel.window()->size(), QSize(320, 360));
+    EXPECT_EQ(panel.window()->geometry().right(), rig.screen().right() - 384);
+    for (QLabel* label : {panel.nameLabel(), panel.voiceLabel(), panel.bondsLabel()}) {
+        SCOPED_TRACE(label->toolTip().toStdString());
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("…"))) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), 320 - 32);
+        EXPECT_FALSE(label->toolTip().isEmpty()) << "the whole text is a hover away";
+    }
+    EXPECT_EQ(panel.nameLabel()->toolTip().toStdString(), longName);
+    panel.hide();
+}
+
 TEST(InnerLifePanelTest, MoodBarsClampAndGrowUpward) {
     testsupport::ensureWidgetsApp();
     MoodDimensions mood;
