@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <cstdlib>
 #include <fstream>
@@ -184,6 +186,18 @@ TEST(SettingsPanelTest, SwitchesStartOnWriteTheirKeysAndShowTheCache) {
     EXPECT_EQ(panel.autoSpotlightToggle()->text(), "Auto-spotlight when idle");
     EXPECT_EQ(panel.cacheStatsLabel()->text(), "Dialogue cache: 37 entries · 1.5 KB on disk");
     screenshot(*panel.window(), "agent-settings");
+    // A tick reads plainly: the ticked box holds many more dark pixels than the empty one.
+    const auto darkInBox = [](QCheckBox* box) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage image = box->grab().toImage().copy(square);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(darkInBox(panel.showThoughtsToggle()), darkInBox(panel.showMoodBarsToggle()) + 8);
 
     panel.autoSpotlightToggle()->click();
     EXPECT_EQ((*prefs).object(TinkertentSettingsPanel::autoSpotlightKey), PrefValue(false));
