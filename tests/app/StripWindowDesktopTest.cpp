@@ -273,16 +273,24 @@ TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     Program program(home, log);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
-    const auto colonyShown = [] { return !output({"xdotool", "search", "--onlyvisible", "--name", "^Tinkertent Colony$"}).empty(); };
+    // A visible window of ours titled exactly so, in the title a window manager shows
+    // (_NET_WM_NAME, where the toolkit would append a display name).
+    const auto titled = [](const std::string& title) {
+        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+        for (std::string id; ids >> id;) {
+            if (output({"xprop", "-id", id, "_NET_WM_NAME"}) == "_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n")
+                return true;
+        }
+        return false;
+    };
+    const auto colonyShown = [&] { return titled("Tinkertent Colony"); };
     EXPECT_FALSE(colonyShown());
 
     // The menu's first row opens the Colony window, by the shortcut it shows; its third the
     // settings. Each window is titled as it should read, with nothing appended.
     EXPECT_TRUE(chooseFromControlMenu({"super+c"}, colonyShown)) << readFile(log);
-    const auto settingsShown = [] {
-        return !output({"xdotool", "search", "--onlyvisible", "--name", "^Tinkertent Settings$"}).empty();
-    };
-    EXPECT_TRUE(chooseFromControlMenu({"Down", "Down", "Return"}, settingsShown)) << readFile(log);
+    EXPECT_TRUE(chooseFromControlMenu({"Down", "Down", "Return"}, [&] { return titled("Tinkertent Settings"); }))
+        << readFile(log);
     ::kill(lockHolder(home / "run"), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }
