@@ -23,6 +23,7 @@
 #include "app/ControlMenuModel.h"
 #include "app/DiagnosticsExport.h"
 #include "app/MenuBarModel.h"
+#include "app/MenuShortcuts.h"
 #include "app/SettingsWindow.h"
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
@@ -114,6 +115,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 80 scaled points above the screen's bottom edge, across its whole width.
     const QRectF strip(area.x(), area.y() + area.height() - 80 * uiScale_ - height, area.width(), height);
     window_ = std::make_unique<TransparentWindow>(strip.toAlignedRect());
+    window_->setCloseHandler([this] { return stripClosed(); });
 
     const auto environment = SettingSources::process().environment;
     const StageSettings stageSettings = StageSettings::fromEnvironment(
@@ -167,6 +169,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                          TinkertentPanels::showInnerLife(fleaID, displayName);
                      },
                      .quit = [this] { quitApp(); }},
+        // A tray that starts or ends decides anew whether the strip shows.
+        .trayChanged = [this] { applyMenuBarMode(); },
     });
     applyMenuBarMode();
     menuBarModeObserver_ = NotificationCenter::shared().addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION,
@@ -176,7 +180,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applyMenuBarMode() {
     if (!window_) return;
     const bool modeOn = resolvedMenuBarModeEnabled();
-    const bool inTray = menuBar_ && menuBar_->showInTray();
+    const bool inTray = menuBar_ && menuBar_->followTray();
     if (!MenuBarModel::stripShown(modeOn, inTray)) {
         window_->hide();
         return;
@@ -187,6 +191,18 @@ void AppDelegate::applyMenuBarMode() {
     }
     if (!window_->isVisible()) window_->present();
     window_->raise();
+}
+
+bool AppDelegate::stripClosed() {
+    // The quit closes every window on its way out.
+    if (quitting_) return true;
+    if (window_ && !MenuBarModel::stripShown(resolvedMenuBarModeEnabled(), menuBar_ && menuBar_->trayAvailable())) {
+        window_->hide();
+        return false;
+    }
+    // The strip stays up while the chapter is saved; the quit then closes it.
+    quitApp();
+    return false;
 }
 
 void AppDelegate::scheduleUpdateNotice(TinkertentView* view) {
@@ -275,10 +291,17 @@ void AppDelegate::openColony() {
 }
 
 void AppDelegate::showControlMenu(QWidget* from) {
+    QMenu menu;
+    fillControlMenu(menu);
+    MenuShortcuts::install(menu);
+    const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();
+    menu.exec(at);
+}
+
+void AppDelegate::fillControlMenu(QMenu& menu) {
     const auto rows = ControlMenuModel::rows(uiScale_, Preferences::standard().doubleValue(UI_SCALE_PREF_KEY),
                                              deterministicMode_,
                                              ActionRegistry::shared().has(ControlMenuModel::kOpenColony));
-    QMenu menu;
     menu.setTitle("Controls");
     const auto addRow = [this](QMenu& into, const ControlMenuRow& row, const auto& self) -> void {
         switch (row.kind) {
@@ -311,8 +334,11 @@ void AppDelegate::showControlMenu(QWidget* from) {
         });
     };
     for (const auto& row : rows) addRow(menu, row, addRow);
-    const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();
-    menu.exec(at);
+    // Without a tray the tray's menu is out of reach: its rows follow here.
+    if (menuBar_ && !menuBar_->trayAvailable()) {
+        menu.addSeparator();
+        menuBar_->appendMenuRows(menu);
+    }
 }
 
 void AppDelegate::openSettingsPanel() {

@@ -13,6 +13,7 @@
 
 #include "app/SettingsModel.h"
 
+class QMenu;
 class QWidget;
 
 namespace tinkertent {
@@ -41,6 +42,8 @@ public:
     void quitApp();
     void openColony();
     void showControlMenu(QWidget* from);
+    // The control menu's rows, and while no tray exists the tray menu's after them.
+    void fillControlMenu(QMenu& menu);
     void openSettingsPanel();
     void closeSettingsPanel();
     void saveSettingsPanel();
@@ -65,6 +68,9 @@ private:
     void showStatusMessage(const std::string& text, double r, double g, double b);
     // The strip hides in menu-bar mode, unless there is no tray to hold the circus instead.
     void applyMenuBarMode();
+    // The strip closed from outside quits as the close button does, unless the tray holds the
+    // circus, when it only hides. Whether the window may close now.
+    bool stripClosed();
     // Each stage shows the one update check's answer.
     void scheduleUpdateNotice(TinkertentView* view);
 

@@ -16,6 +16,7 @@
 #include "colony/FleaPreviewWidget.h"
 #include "colony/RosterWatcher.h"
 #include "colony/TechTreeView.h"
+#include "colony/WheelGuard.h"
 #include "flea/FleaInnerLifeOptions.h"
 
 namespace tinkertent {
@@ -156,6 +157,7 @@ void FleaDetailView::addSliderRow(QVBoxLayout* into, const char* label, double l
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(QString("slider:") + label);
     slider->setRange(0, sliderSteps);
+    WheelGuard::install(slider);
     QLabel* value = ColonyStyle::label("", TextStyle::caption, false, ColonyStyle::secondary());
     QFont mono = value->font();
     mono.setFamily("DejaVu Sans Mono");
@@ -195,6 +197,7 @@ QWidget* FleaDetailView::buildInnerLifeCard(QWidget* parent) {
     voiceRow->addWidget(ColonyStyle::label(FleaDetailModel::voiceTitle, TextStyle::body, false, QColor(), card));
     voice_ = new QComboBox(card);
     voice_->setObjectName("voice");
+    WheelGuard::install(voice_);
     for (const FleaVoiceStyle style : enumAllCases<FleaVoiceStyle>()) {
         voice_->addItem(QString::fromUtf8(label(style).data(), static_cast<int>(label(style).size())));
     }

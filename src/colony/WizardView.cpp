@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "colony/ColonyStyle.h"
+#include "colony/WheelGuard.h"
 #include "flea/FleaInnerLifeOptions.h"
 #include "flea/paint/PaintColor.h"
 
@@ -199,6 +200,7 @@ QWidget* WizardView::buildCustomizeStep() {
     voiceRow->addWidget(ColonyStyle::label("Voice", TextStyle::body, false, QColor(), page));
     voice_ = new QComboBox(page);
     voice_->setObjectName("voice");
+    WheelGuard::install(voice_);
     for (const FleaVoiceStyle style : enumAllCases<FleaVoiceStyle>()) voice_->addItem(fromView(label(style)));
     voice_->setCurrentIndex(static_cast<int>(model_->voiceStyle));
     connect(voice_, &QComboBox::activated, this, [this](int index) {
@@ -274,6 +276,7 @@ void WizardView::addSliderRow(QVBoxLayout* into, const char* label, double lo, d
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(QString("slider:") + label);
     slider->setRange(0, sliderSteps);
+    WheelGuard::install(slider);
     slider->setValue(static_cast<int>(std::lround(std::clamp((*value - lo) / (hi - lo), 0.0, 1.0) * sliderSteps)));
     QLabel* shown = ColonyStyle::label(WizardModel::formatValue(*value, format), TextStyle::caption, false,
                                        ColonyStyle::secondary());

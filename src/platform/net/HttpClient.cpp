@@ -218,6 +218,8 @@ QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& o
         abortLater();
     };
     auto onData = [&] {
+        // An aborted reply is closed: it has nothing left to read.
+        if (!reply->isOpen()) return;
         const QByteArray chunk = reply->readAll();
         if (stopped || chunk.isEmpty()) return;
         received += static_cast<std::size_t>(chunk.size());

@@ -276,8 +276,11 @@ QWidget* TroupeSettingsView::buildContent() {
         del->setEnabled(linked && !working);
         connect(del, &QPushButton::clicked, this, [this] { model_->setShowDeleteConfirm(true); });
         for (QPushButton* b : {unlink, del}) {
+            // Red only while they can be pressed; disabled, they grey like any other button.
             QPalette p = b->palette();
-            p.setColor(QPalette::ButtonText, QColor(200, 40, 40));
+            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+                p.setColor(group, QPalette::ButtonText, QColor(200, 40, 40));
+            }
             b->setPalette(p);
             box->layout()->addWidget(b);
         }

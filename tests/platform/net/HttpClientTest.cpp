@@ -4,11 +4,13 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -255,7 +257,38 @@ TEST_F(HttpClientTest, ASlowAnswerEndsAtTheTimeLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
+// The toolkit's warnings while it lives: a cancelled request should leave none behind.
+class ToolkitWarnings {
+public:
+    ToolkitWarnings() {
+        lines().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtDebugMsg || type == QtInfoMsg) return;
+            const std::lock_guard<std::mutex> hold(mutex());
+            lines().push_back(message.toStdString());
+        });
+    }
+    ~ToolkitWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string> seen() {
+        const std::lock_guard<std::mutex> hold(mutex());
+        return lines();
+    }
+
+private:
+    // The toolkit may warn from its own threads.
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
 TEST_F(HttpClientTest, CancellingAbortsTheTransfer) {
+    ToolkitWarnings warnings;
     server.stream("GET", "/chat", {.pieces = {"data: a\n\n", "data: b\n\n", "data: c\n\n"}, .gap = 10ms,
                                    .repeatUntilClosed = true});
     HttpCancellation cancellation;
@@ -280,9 +313,11 @@ TEST_F(HttpClientTest, CancellingAbortsTheTransfer) {
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error().kind, Kind::cancelled);
     EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(ToolkitWarnings::seen(), std::vector<std::string>{});
 }
 
 TEST_F(HttpClientTest, CancellingFromAnotherThreadAbortsToo) {
+    ToolkitWarnings warnings;
     server.answer("GET", "/slow", {.body = "late", .delay = 20s});
     HttpCancellation cancellation;
     std::thread canceller([&] {
@@ -293,6 +328,7 @@ TEST_F(HttpClientTest, CancellingFromAnotherThreadAbortsToo) {
     canceller.join();
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, Kind::cancelled);
+    EXPECT_EQ(ToolkitWarnings::seen(), std::vector<std::string>{});
 }
 
 TEST_F(HttpClientTest, StreamsLinesAndEventsOfASuccessfulAnswerOnly) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -61,6 +62,20 @@ struct Device {
     TinkertentTroupeWindow window;
 };
 
+// Pixels of the button's own picture whose red stands well above its green and blue: the
+// warning red of a destructive button's title.
+int warningRedPixels(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 120 && c.red() - c.green() > 60 && c.red() - c.blue() > 60) ++n;
+        }
+    }
+    return n;
+}
+
 void screenshot(const char* name) {
     testsupport::runEventsFor(std::chrono::milliseconds(300));  // the windows repaint first
     XServer::run({"import", "-window", "root", std::string("/tmp/surfaces-") + name + ".png"});
@@ -80,6 +95,11 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     // Unpaired: the link controls wait for a troupe.
     EXPECT_FALSE(a.find("refresh")->isEnabled());
     EXPECT_FALSE(a.find("unlinkSelf")->isEnabled());
+    // Disabled, the destructive buttons look it: greyed, not red.
+    for (const char* name : {"unlinkSelf", "deleteCloudCopy"}) {
+        EXPECT_FALSE(a.find(name)->isEnabled()) << name;
+        EXPECT_EQ(warningRedPixels(a.find(name)), 0) << name;
+    }
 
     a.await("generateCode")->click();
     QLabel* code = nullptr;
@@ -113,6 +133,10 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     ASSERT_TRUE(waitUntil([&] { return b.model().devices().size() == 2 && !b.model().isWorking(); }));
     EXPECT_EQ(b.model().troupeId(), a.model().troupeId());
     EXPECT_FALSE(b.model().showRedeemSheet());
+
+    // Linked, they are red again.
+    EXPECT_GT(warningRedPixels(a.await("unlinkSelf")), 0);
+    EXPECT_GT(warningRedPixels(a.await("deleteCloudCopy")), 0);
 
     // A refreshes and revokes B from B's row.
     a.await("refresh")->click();
