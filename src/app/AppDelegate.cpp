@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -92,6 +94,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
+    // The shared pulse changes with every decision and the roster with every key press: both are
+    // stored in batches (the quit handler stores what waits).
+    const SaveThrottle::Later later = [](double seconds, std::function<void()> work) {
+        QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), QCoreApplication::instance(),
+                           std::move(work));
+    };
+    SharedStore::batchStores(later);
+    CustomFleaStore::shared().batchExperienceSaves(later);
     connectProcessInput();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
@@ -249,8 +259,14 @@ void AppDelegate::applicationWillTerminate() {
     if (auto flushed = store.flush(); !flushed) {
         std::printf("⚠️ The troupe log could not be saved: %s\n", flushed.error().message.c_str());
     }
+    // What waits in memory goes to its suite, then the suites to the disk.
+    SharedStore::flushAgentPulse();
+    CustomFleaStore::shared().flush();
     if (auto saved = Preferences::standard().flush(); !saved) {
         std::printf("⚠️ Preferences could not be saved: %s\n", saved.error().message.c_str());
+    }
+    if (auto saved = SharedStore::appGroupSuite().flush(); !saved) {
+        std::printf("⚠️ The shared preferences could not be saved: %s\n", saved.error().message.c_str());
     }
     std::fflush(stdout);
 }
