@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "app/Configuration.h"
 #include "app/ControlMenuModel.h"
 #include "app/DiagnosticsExport.h"
+#include "app/InputExperience.h"
 #include "app/MenuBarModel.h"
 #include "app/SettingsWindow.h"
 #include "app/TinkertentMenuBarController.h"
@@ -82,6 +84,7 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate() {
     if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
+    if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -137,6 +140,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                       .agent = agentLink_.get(),
                                       .overlays = agentOverlays_.get()},
                                      window_.get());
+    stageViews_.emplace_back(circusView_);
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     scheduleUpdateNotice(circusView_);
 
@@ -161,6 +165,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             auto* view = new TinkertentView(
                 {.size = size, .settings = stageSettings, .agent = agentLink_.get(), .overlays = agentOverlays_.get()},
                 parent);
+            stageViews_.emplace_back(view);
             view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
             scheduleUpdateNotice(view);
             return view;
@@ -207,11 +212,13 @@ void AppDelegate::scheduleUpdateNotice(TinkertentView* view) {
 void AppDelegate::connectProcessInput() {
     InputMonitor& input = InputMonitor::shared();
     input.start();
-    input.addListener(
-        [](const InputKey& key, InputMonitor::Source) {
-            if (!key.superKey) CustomFleaStore::shared().addXPToAll(1);
+    inputListener_ = input.addListener(
+        [this](const InputKey& key, InputMonitor::Source) {
+            InputExperience::keyPressed(CustomFleaStore::shared(), key, stageViewCount());
         },
-        [](const InputClick&, InputMonitor::Source) { CustomFleaStore::shared().addXPToAll(2); });
+        [this](const InputClick&, InputMonitor::Source) {
+            InputExperience::clicked(CustomFleaStore::shared(), stageViewCount());
+        });
     input.setHotkeyHandler([](char letter, InputMonitor::Source) {
         const auto action = ActionNames::forHotkey(letter);
         if (!action) return;
@@ -223,6 +230,10 @@ void AppDelegate::connectProcessInput() {
             }
         });
     });
+}
+
+int AppDelegate::stageViewCount() const {
+    return static_cast<int>(std::count_if(stageViews_.begin(), stageViews_.end(), [](const auto& view) { return !view.isNull(); }));
 }
 
 void AppDelegate::runTroupeLaunchSteps() {
