@@ -11,6 +11,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,6 +25,7 @@
 #include "app/Configuration.h"
 #include "app/ControlMenuModel.h"
 #include "app/DiagnosticsExport.h"
+#include "app/InputExperience.h"
 #include "app/MenuBarModel.h"
 #include "app/MenuShortcuts.h"
 #include "app/SettingsWindow.h"
@@ -81,6 +85,7 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate() {
     if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
+    if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -93,6 +98,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
+    // The shared pulse changes with every decision and the roster with every key press: both are
+    // stored in batches (the quit handler stores what waits).
+    const SaveThrottle::Later later = [](double seconds, std::function<void()> work) {
+        QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), QCoreApplication::instance(),
+                           std::move(work));
+    };
+    SharedStore::batchStores(later);
+    CustomFleaStore::shared().batchExperienceSaves(later);
     connectProcessInput();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
@@ -129,6 +142,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                       .agent = agentLink_.get(),
                                       .overlays = agentOverlays_.get()},
                                      window_.get());
+    stageViews_.emplace_back(circusView_);
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     scheduleUpdateNotice(circusView_);
 
@@ -153,6 +167,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             auto* view = new TinkertentView(
                 {.size = size, .settings = stageSettings, .agent = agentLink_.get(), .overlays = agentOverlays_.get()},
                 parent);
+            stageViews_.emplace_back(view);
             view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
             scheduleUpdateNotice(view);
             return view;
@@ -213,11 +228,13 @@ void AppDelegate::scheduleUpdateNotice(TinkertentView* view) {
 void AppDelegate::connectProcessInput() {
     InputMonitor& input = InputMonitor::shared();
     input.start();
-    input.addListener(
-        [](const InputKey& key, InputMonitor::Source) {
-            if (!key.superKey) CustomFleaStore::shared().addXPToAll(1);
+    inputListener_ = input.addListener(
+        [this](const InputKey& key, InputMonitor::Source) {
+            InputExperience::keyPressed(CustomFleaStore::shared(), key, stageViewCount());
         },
-        [](const InputClick&, InputMonitor::Source) { CustomFleaStore::shared().addXPToAll(2); });
+        [this](const InputClick&, InputMonitor::Source) {
+            InputExperience::clicked(CustomFleaStore::shared(), stageViewCount());
+        });
     input.setHotkeyHandler([](char letter, InputMonitor::Source) {
         const auto action = ActionNames::forHotkey(letter);
         if (!action) return;
@@ -229,6 +246,10 @@ void AppDelegate::connectProcessInput() {
             }
         });
     });
+}
+
+int AppDelegate::stageViewCount() const {
+    return static_cast<int>(std::count_if(stageViews_.begin(), stageViews_.end(), [](const auto& view) { return !view.isNull(); }));
 }
 
 void AppDelegate::runTroupeLaunchSteps() {
@@ -265,8 +286,14 @@ void AppDelegate::applicationWillTerminate() {
     if (auto flushed = store.flush(); !flushed) {
         std::printf("⚠️ The troupe log could not be saved: %s\n", flushed.error().message.c_str());
     }
+    // What waits in memory goes to its suite, then the suites to the disk.
+    SharedStore::flushAgentPulse();
+    CustomFleaStore::shared().flush();
     if (auto saved = Preferences::standard().flush(); !saved) {
         std::printf("⚠️ Preferences could not be saved: %s\n", saved.error().message.c_str());
+    }
+    if (auto saved = SharedStore::appGroupSuite().flush(); !saved) {
+        std::printf("⚠️ The shared preferences could not be saved: %s\n", saved.error().message.c_str());
     }
     std::fflush(stdout);
 }

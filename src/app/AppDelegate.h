@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/SettingsModel.h"
 
@@ -65,6 +66,8 @@ private:
     void runTroupeLaunchSteps();
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
     void connectProcessInput();
+    // The stage views that exist now.
+    int stageViewCount() const;
     void showStatusMessage(const std::string& text, double r, double g, double b);
     // The strip hides in menu-bar mode, unless there is no tray to hold the circus instead.
     void applyMenuBarMode();
@@ -80,9 +83,11 @@ private:
     std::unique_ptr<TransparentWindow> window_;
     QPointer<CloseButton> closeButton_;
     TinkertentView* circusView_ = nullptr;  // owned by the window
+    std::vector<QPointer<TinkertentView>> stageViews_;  // every stage view made, the strip's first
     std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<TinkertentMenuBarController> menuBar_;
     std::optional<std::uint64_t> menuBarModeObserver_;
+    std::optional<std::uint64_t> inputListener_;
     std::unique_ptr<ArcOverlayController> arcOverlay_;
     double uiScale_ = 1.0;
     bool deterministicMode_;

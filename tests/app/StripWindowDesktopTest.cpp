@@ -183,8 +183,9 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
     EXPECT_NE(events.find("\"kind\":\"device_session_start\""), std::string::npos);
 
-    // Each of the 19 keys typed elsewhere raised every flea's experience by exactly 1, once for
-    // the process though two stage views (the strip and the tray's popup) each heard it.
+    // Each of the 19 keys typed elsewhere earned every flea 1 experience from each of the two
+    // stage views (the strip and the tray's popup), a click 2 from each: two awards an event,
+    // made once for the process however many listeners heard it.
     std::size_t perKey = 0, perClick = 0;
     std::istringstream lines(events);
     for (std::string line; std::getline(lines, line);) {
@@ -192,9 +193,10 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
         if (std::regex_search(line, std::regex("\"amount\":1[,}]"))) ++perKey;
         if (std::regex_search(line, std::regex("\"amount\":2[,}]"))) ++perClick;
     }
-    EXPECT_EQ(perKey, std::string("the circus is wound").size()) << events;
-    EXPECT_GE(perClick, 1u);
-    EXPECT_LE(perClick, 2u) << "the click elsewhere and perhaps the close button's";
+    EXPECT_EQ(perKey, 2 * std::string("the circus is wound").size()) << events;
+    EXPECT_EQ(perClick % 2, 0u) << events;
+    EXPECT_GE(perClick, 2u);
+    EXPECT_LE(perClick, 4u) << "the click elsewhere and perhaps the close button's";
 }
 
 // The process id written into the single-instance lock file.

@@ -176,6 +176,7 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
                                      : std::make_shared<DialogueCache>(DialogueCache::defaultLocation())),
       dialogueRouter_(c.dialogueRouter ? std::move(c.dialogueRouter) : programRouter(dialogueCache_)),
       lastUserInteractionAt_(clock_.now()),
+      lastUserInteractionMonotonic_(clock_.monotonicSeconds()),
       narrativeState_(std::make_unique<FleaNarrativeState>()) {
     FleaNarrativeEngine::Services services;
     services.clock = &clock_;
@@ -337,15 +338,17 @@ void TinkertentAgentHost::tick(Date now) {
     // 2. Nearby: one resident, moving on every 6 seconds.
     const std::string nearby(residents[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
 
-    // 3. Auto-spotlight, unless the pointer rests on the attended flea.
-    const double idle = now - lastUserInteractionAt_;
+    // 3. Auto-spotlight, unless the pointer rests on the attended flea. Idle time and the wait
+    // between choices run on the monotonic clock, as the scheduler's step gaps do.
+    const double monotonicNow = clock_.monotonicSeconds();
+    const double idle = monotonicNow - lastUserInteractionMonotonic_;
     const bool hoverHolds = hoveredFleaID_ && hoveredFleaID_ == attendedFleaID_;
     if (!hoverHolds && autoSpotlightEnabled() && idle >= idleSecondsBeforeAutoSpotlight &&
-        (!autoSpotlightActive_ || now - autoSpotlightLastRotate_ >= autoSpotlightRotateSeconds)) {
+        (!autoSpotlightActive_ || monotonicNow - autoSpotlightLastRotateMonotonic_ >= autoSpotlightRotateSeconds)) {
         if (auto flea = pickAutoSpotlightFlea(now)) {
             attendedFleaID_ = std::move(flea);
             autoSpotlightActive_ = true;
-            autoSpotlightLastRotate_ = now;
+            autoSpotlightLastRotateMonotonic_ = monotonicNow;
         }
     }
 
@@ -470,7 +473,7 @@ void TinkertentAgentHost::awardCustomFleaXPIfApplicable(const std::string& fleaI
     if (!uuid) return;
     const std::int64_t amount = effects(action).experience;
     if (amount == 0) return;
-    const Date at = now();
+    const double at = clock_.monotonicSeconds();
     if (const auto last = lastCustomXPAwardAt_.find(*uuid);
         last != lastCustomXPAwardAt_.end() && at - last->second < experienceThrottleSeconds) {
         return;
@@ -498,15 +501,16 @@ void TinkertentAgentHost::recordDialogueDebug(DialogueDebugEntry entry) {
 std::optional<std::string_view> TinkertentAgentHost::currentLineForFlea(const std::string& fleaID,
                                                                         std::optional<Date> now) const {
     const auto line = lineByFlea_.find(fleaID);
-    const auto at = lineUpdatedAtByFlea_.find(fleaID);
-    if (line == lineByFlea_.end() || at == lineUpdatedAtByFlea_.end()) return std::nullopt;
-    if (now.value_or(this->now()) - at->second < thoughtBubbleSeconds) return std::string_view(line->second);
+    const auto arrived = lineArrivedByFlea_.find(fleaID);
+    if (line == lineByFlea_.end() || arrived == lineArrivedByFlea_.end()) return std::nullopt;
+    const double at = now ? monotonicAt(*now) : clock_.monotonicSeconds();
+    if (at - arrived->second < thoughtBubbleSeconds) return std::string_view(line->second);
     return std::nullopt;
 }
 
 bool TinkertentAgentHost::currentRefusalFlicker(const std::string& fleaID, std::optional<Date> now) const {
     const auto until = refusalFlickerUntil_.find(fleaID);
-    return until != refusalFlickerUntil_.end() && until->second > now.value_or(this->now());
+    return until != refusalFlickerUntil_.end() && until->second > (now ? monotonicAt(*now) : clock_.monotonicSeconds());
 }
 
 void TinkertentAgentHost::generateDialogueIfInteresting(const PendingTick& pending, std::string outcomeKind, Date now) {
@@ -526,14 +530,15 @@ QCoro::Task<> TinkertentAgentHost::speakThoughtBubble(DialogueRequest request, P
     const std::weak_ptr<int> alive = alive_;
     const std::shared_ptr<FleaDialogueRouter> router = dialogueRouter_;  // outlives the call
     const Clock& clock = clock_;
-    const Date started = clock.now();
+    const double started = clock.monotonicSeconds();
     const FleaDialogueResult result = co_await router->generate(request);
     if (alive.expired()) co_return;
     const Date answered = clock.now();
-    const auto latencyMs = static_cast<std::int64_t>(std::trunc((answered - started) * 1000));
+    const double arrived = clock.monotonicSeconds();
+    const auto latencyMs = static_cast<std::int64_t>(std::trunc((arrived - started) * 1000));
     const std::string& text = result.line.text;
     lineByFlea_[pending.flea_id] = text;
-    lineUpdatedAtByFlea_[pending.flea_id] = answered;
+    lineArrivedByFlea_[pending.flea_id] = arrived;
     const std::string actionRaw(enumName(pending.intent.action));
     recordRecentLine({.fleaName = pending.flea_id, .actionRaw = actionRaw, .line = text, .at = answered});
     recordDialogueDebug({.flea = pending.flea_id,
@@ -592,9 +597,19 @@ QCoro::Task<> TinkertentAgentHost::speakDiaryLine(DialogueRequest request, std::
 
 // ----- spotlight and queries ----------------------------------------------------------------------
 
+void TinkertentAgentHost::markUserInteraction() {
+    lastUserInteractionAt_ = now();
+    lastUserInteractionMonotonic_ = clock_.monotonicSeconds();
+}
+
+void TinkertentAgentHost::setLastUserInteractionAt(Date at) {
+    lastUserInteractionAt_ = at;
+    lastUserInteractionMonotonic_ = monotonicAt(at);
+}
+
 void TinkertentAgentHost::attendFlea(std::optional<std::string> fleaID) {
     attendedFleaID_ = std::move(fleaID);
-    lastUserInteractionAt_ = now();
+    markUserInteraction();
     autoSpotlightActive_ = false;
 }
 
@@ -605,7 +620,7 @@ void TinkertentAgentHost::hoverFlea(std::optional<std::string> fleaID) {
 }
 
 void TinkertentAgentHost::noteUserInteraction() {
-    lastUserInteractionAt_ = now();
+    markUserInteraction();
     autoSpotlightActive_ = false;
 }
 
@@ -634,7 +649,7 @@ FleaStageStateStore::PlayerActionDecision TinkertentAgentHost::requestPlayerActi
                                                                                    bool overrideRefusal) {
     auto decision = stageStateStore_.requestPlayerAction(fleaID, actionID, overrideRefusal, now());
     if (decision.kind == FleaStageStateStore::PlayerActionDecision::Kind::refused) {
-        refusalFlickerUntil_[fleaID] = now() + refusalFlickerSeconds;
+        refusalFlickerUntil_[fleaID] = clock_.monotonicSeconds() + refusalFlickerSeconds;
     }
     return decision;
 }

@@ -30,6 +30,9 @@
 // - A narrative event names the intent's target flea as involved, so relationships and pair bonds
 //   form between the fleas that act together.
 // - Dialogue is awaited in tasks: lines arrive after the tick that asked, in the router's order.
+// - Gaps (the idle time, the spotlight's 8 s, the experience throttle, how long a line or a refusal
+//   flicker shows, a line's latency) are measured on the clock's monotonic reading, so setting the
+//   system clock changes none of them; the wall clock only stamps what is shown or stored.
 //
 // Thread contract: main thread only, no locks. The dialogue router, the decision log and the
 // channel store are reached only from tasks posted to the main loop.
@@ -40,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -226,11 +230,13 @@ public:
     void recordRecentLine(RecentLine line);
     void recordDialogueDebug(DialogueDebugEntry entry);
 
-    // The flea's last thought-bubble line while it is less than 4 s old (a line dated after `now`
-    // counts as fresh). The view stays valid until the flea's next line; no allocation.
+    // The flea's last thought-bubble line while less than 4 s have passed since it arrived (a
+    // `now` before its arrival counts as fresh). `now`, a wall-clock date, is taken as that far
+    // from the host's own reading of the wall clock (see `monotonicAt`). The view stays valid until
+    // the flea's next line; no allocation.
     std::optional<std::string_view> currentLineForFlea(const std::string& fleaID,
                                                        std::optional<Date> now = std::nullopt) const;
-    // True while the flea's refusal-flicker deadline lies after `now`.
+    // True while the flea's refusal flicker lasts at `now` (taken as above).
     bool currentRefusalFlicker(const std::string& fleaID, std::optional<Date> now = std::nullopt) const;
 
     // The flea's kept memories by recency: the newest 3 immediate, the 5 before recent, all older
@@ -242,7 +248,7 @@ public:
     const std::optional<std::string>& attendedFleaID() const { return attendedFleaID_; }
     void setAttendedFleaID(std::optional<std::string> fleaID) { attendedFleaID_ = std::move(fleaID); }
     Date lastUserInteractionAt() const { return lastUserInteractionAt_; }
-    void setLastUserInteractionAt(Date at) { lastUserInteractionAt_ = at; }
+    void setLastUserInteractionAt(Date at);
     bool autoSpotlightActive() const { return autoSpotlightActive_; }
     void setAutoSpotlightActive(bool active) { autoSpotlightActive_ = active; }
 
@@ -298,6 +304,12 @@ private:
     using PendingTick = FleaAgentScheduler::PendingTick;
 
     Date now() const { return clock_.now(); }
+    // Where a wall-clock date falls on the monotonic clock: as far from the monotonic reading as
+    // it lies from the wall clock's reading now. A caller's "now" read from the same wall clock
+    // thus maps to the monotonic now, whichever way the wall clock has been set meanwhile.
+    double monotonicAt(Date at) const { return clock_.monotonicSeconds() + (at - clock_.now()); }
+    // A user interaction at the clock's current time.
+    void markUserInteraction();
     // Ids of memories and events: random version-4 UUIDs from a generator seeded once from the
     // system's secure source (they need to be unique, not secret; this spares a system call each).
     Uuid newId();
@@ -334,14 +346,15 @@ private:
     std::shared_ptr<DialogueCache> dialogueCache_;
     std::shared_ptr<FleaDialogueRouter> dialogueRouter_;
     std::map<std::string, std::string, std::less<>> lineByFlea_;
-    std::map<std::string, Date, std::less<>> lineUpdatedAtByFlea_;
+    std::map<std::string, double, std::less<>> lineArrivedByFlea_;  // monotonic seconds
     std::optional<HostTimers::Handle> tickTimer_;
     bool didSeed_ = false;
     std::optional<std::string> attendedFleaID_;
     std::optional<std::string> hoveredFleaID_;  // the flea the pointer is on, as last told
     Date lastUserInteractionAt_;
+    double lastUserInteractionMonotonic_;
     bool autoSpotlightActive_ = false;
-    Date autoSpotlightLastRotate_ = FleaAgentScheduler::distantPast;
+    double autoSpotlightLastRotateMonotonic_ = -std::numeric_limits<double>::infinity();
     std::optional<bool> autoSpotlightEnabled_;
     double currentEnergyFraction_ = 0.5;
     AgentDecisionLog decisionLog_;
@@ -355,13 +368,13 @@ private:
     std::unique_ptr<FleaNarrativeEngine> narrativeEngine_;
     std::vector<RecentLine> recentLines_;
     std::vector<DialogueDebugEntry> dialogueDebug_;
-    std::map<std::string, Date, std::less<>> refusalFlickerUntil_;
+    std::map<std::string, double, std::less<>> refusalFlickerUntil_;  // monotonic seconds
     struct RegisteredCustomFlea {
         std::string fingerprint;
         std::string id;  // the UUID's text, the flea id
     };
     std::map<Uuid, RegisteredCustomFlea> registeredCustomFleaFingerprints_;
-    std::map<Uuid, Date> lastCustomXPAwardAt_;
+    std::map<Uuid, double> lastCustomXPAwardAt_;  // monotonic seconds
 };
 
 }  // namespace tinkertent

@@ -36,6 +36,18 @@ Host::RecentLine line(const std::string& who, const std::string& action, Date at
     return {.fleaName = who, .actionRaw = action, .line = "hup", .at = at};
 }
 
+// Puts the started host's flea in a refusing state and taps it until a tap is refused (at most
+// eight taps); false when none was, or when a flicker showed before the refusal.
+bool tapUntilRefused(HostRig& rig, const std::string& flea) {
+    const Date t = rig.clock.now();
+    rig->stageStateStore().apply(pending(flea, AgentAction::refuse, t), t);
+    for (int i = 0; i < 8; ++i) {
+        if (rig->currentRefusalFlicker(flea)) return false;
+        if (rig->requestPlayerAction(flea, "tap").kind == FleaStageStateStore::PlayerActionDecision::Kind::refused) return true;
+    }
+    return false;
+}
+
 TEST(AgentHostLines, TheRingsKeepTheNewestFiftyAndHundred) {
     HostRig rig;
     const Date now = rig.clock.now();
@@ -143,13 +155,7 @@ TEST(AgentHostLines, ARefusedPlayerActionFlickersForTwoSeconds) {
     HostRig rig;
     rig->start();
     const Date t = rig.clock.now();
-    rig->stageStateStore().apply(pending("Pip", AgentAction::refuse, t), t);
-    FleaStageStateStore::PlayerActionDecision decision;
-    for (int i = 0; i < 8 && decision.kind != FleaStageStateStore::PlayerActionDecision::Kind::refused; ++i) {
-        EXPECT_FALSE(rig->currentRefusalFlicker("Pip"));
-        decision = rig->requestPlayerAction("Pip", "tap");
-    }
-    ASSERT_EQ(decision.kind, FleaStageStateStore::PlayerActionDecision::Kind::refused);
+    ASSERT_TRUE(tapUntilRefused(rig, "Pip"));
     EXPECT_TRUE(rig->currentRefusalFlicker("Pip", t + 1.999));
     EXPECT_FALSE(rig->currentRefusalFlicker("Pip", t + 2));
     // Accepted actions, with or without the override, leave the flicker as it was.
@@ -157,6 +163,34 @@ TEST(AgentHostLines, ARefusedPlayerActionFlickersForTwoSeconds) {
               FleaStageStateStore::PlayerActionDecision::Kind::acceptedViaOverride);
     EXPECT_TRUE(rig->currentRefusalFlicker("Pip", t + 1.5));
     EXPECT_FALSE(rig->currentRefusalFlicker("Dot", t));
+}
+
+// The user sets the system clock an hour back or forth while a line and a refusal flicker show:
+// each lasts its own time, asked with or without the caller's reading of the wall clock.
+TEST(AgentHostLines, ALineAndARefusalFlickerLastTheirTimeWhateverTheWallClockDoes) {
+    for (const double jump : {-3600.0, 3600.0}) {
+        SCOPED_TRACE(jump);
+        HostRig rig;
+        rig->start();
+        const Date t = rig.clock.now();
+        Probe::speak(*rig, pending("Nova", AgentAction::applaud, t), "comic_bit", t);
+        rig.settle();
+        ASSERT_TRUE(tapUntilRefused(rig, "Pip"));
+
+        rig.clock.setWall(t + jump);
+        rig.clock.advance(1.9);
+        EXPECT_TRUE(rig->currentLineForFlea("Nova"));
+        EXPECT_TRUE(rig->currentLineForFlea("Nova", rig.clock.now()));
+        EXPECT_TRUE(rig->currentRefusalFlicker("Pip"));
+        EXPECT_TRUE(rig->currentRefusalFlicker("Pip", rig.clock.now()));
+
+        rig.clock.advance(0.1);
+        EXPECT_FALSE(rig->currentRefusalFlicker("Pip"));
+        EXPECT_FALSE(rig->currentRefusalFlicker("Pip", rig.clock.now()));
+        rig.clock.advance(2);
+        EXPECT_FALSE(rig->currentLineForFlea("Nova"));
+        EXPECT_FALSE(rig->currentLineForFlea("Nova", rig.clock.now()));
+    }
 }
 
 TEST(AgentHostLines, EnergyIsClampedToZeroToOne) {

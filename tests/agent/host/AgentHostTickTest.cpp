@@ -21,6 +21,12 @@ AgentIntent intent(AgentAction action, std::optional<std::string> target = std::
                               .dialogue_hook = std::nullopt});
 }
 
+// Moves the clock (wall and monotonic alike) to `at` and ticks there, as the tick timer would.
+void tickAt(HostRig& rig, Date at) {
+    rig.clock.set(at);
+    rig->tick(at);
+}
+
 TEST(AgentHostTick, WithNobodyRegisteredATickStillSetsTheWorldAndClearsExpiredStates) {
     HostRig rig;
     rig->setEnergyFraction(0.8);
@@ -66,9 +72,9 @@ TEST(AgentHostTick, TheNearbyFleaMovesOnEverySixSeconds) {
 TEST(AgentHostTick, AutoSpotlightWaitsForThirtyIdleSecondsThenRotatesEveryEight) {
     HostRig rig;  // nobody registered: no lines, so the choice rotates by the clock
     const Date t0 = rig.clock.now();
-    rig->tick(t0 + 29.9);
+    tickAt(rig, t0 + 29.9);
     EXPECT_FALSE(rig->attendedFleaID());
-    rig->tick(t0 + 30);
+    tickAt(rig, t0 + 30);
     ASSERT_TRUE(rig->attendedFleaID());
     EXPECT_TRUE(rig->autoSpotlightActive());
     EXPECT_EQ(*rig->attendedFleaID(), Host::residents[static_cast<std::size_t>(std::fabs(std::trunc((t0 + 30).secondsSinceReference * 0.125))) % 8].name);
@@ -76,24 +82,24 @@ TEST(AgentHostTick, AutoSpotlightWaitsForThirtyIdleSecondsThenRotatesEveryEight)
 
     // Not at every tick: the next choice comes 8 seconds later.
     rig->setAttendedFleaID("Marker");
-    rig->tick(t0 + 37.9);
+    tickAt(rig, t0 + 37.9);
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Marker"));
-    rig->tick(t0 + 38);
+    tickAt(rig, t0 + 38);
     EXPECT_NE(rig->attendedFleaID(), std::optional<std::string>("Marker"));
 
     // The user's own spotlight ends it; the tick leaves it alone for 30 s.
     rig.clock.set(t0 + 50);
     rig->attendFlea("Nova");
     EXPECT_FALSE(rig->autoSpotlightActive());
-    rig->tick(t0 + 79.9);
+    tickAt(rig, t0 + 79.9);
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Nova"));
-    rig->tick(t0 + 80);
+    tickAt(rig, t0 + 80);
     EXPECT_TRUE(rig->autoSpotlightActive());
 
     // Switched off, an auto-spotlit flea is released; a flea the user spotlit stays.
     rig->setAutoSpotlightEnabled(false);
     EXPECT_FALSE(rig->attendedFleaID());
-    rig->tick(t0 + 300);
+    tickAt(rig, t0 + 300);
     EXPECT_FALSE(rig->attendedFleaID());
     rig->attendFlea("Fizz");
     rig->setAutoSpotlightEnabled(false);
@@ -108,14 +114,14 @@ TEST(AgentHostTick, HoveringIsNoInteractionButAutoSpotlightLeavesTheHoveredFleaA
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Dot"));
     EXPECT_EQ(rig->lastUserInteractionAt(), t0) << "the idle time keeps running";
     for (double at : {40.5, 60.0, 300.0}) {
-        rig->tick(t0 + at);
+        tickAt(rig, t0 + at);
         EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Dot")) << at;
         EXPECT_FALSE(rig->autoSpotlightActive());
     }
     // Off the flea: the spotlight clears, and the idle user gets auto-spotlight at the next tick.
     rig->hoverFlea(std::nullopt);
     EXPECT_FALSE(rig->attendedFleaID());
-    rig->tick(t0 + 300.5);
+    tickAt(rig, t0 + 300.5);
     EXPECT_TRUE(rig->autoSpotlightActive());
     EXPECT_TRUE(rig->attendedFleaID());
 
@@ -123,13 +129,59 @@ TEST(AgentHostTick, HoveringIsNoInteractionButAutoSpotlightLeavesTheHoveredFleaA
     rig->hoverFlea("Pip");
     rig.clock.set(t0 + 310);
     rig->attendFlea("Rex");
-    rig->tick(t0 + 339.9);
+    tickAt(rig, t0 + 339.9);
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Rex"));
-    rig->tick(t0 + 340);
+    tickAt(rig, t0 + 340);
     EXPECT_TRUE(rig->autoSpotlightActive());
     rig->noteUserInteraction();
     EXPECT_EQ(rig->lastUserInteractionAt(), rig.clock.now());
     EXPECT_FALSE(rig->autoSpotlightActive());
+}
+
+// The user sets the system clock an hour back or forth while the monotonic clock runs on: idle
+// time, the wait between spotlight choices and the experience throttle keep their length.
+TEST(AgentHostTick, SettingTheWallClockChangesNoGap) {
+    for (const double jump : {-3600.0, 3600.0}) {
+        SCOPED_TRACE(jump);
+        const auto setWallBy = [](HostRig& rig, double seconds) { rig.clock.setWall(rig.clock.now() + seconds); };
+        const auto tickAfter = [](HostRig& rig, double seconds) {
+            rig.clock.advance(seconds);
+            rig->tick(rig.clock.now());
+        };
+
+        // Idle time: 30 s after the last interaction, not 30 s plus or minus the jump.
+        HostRig idle;
+        idle->noteUserInteraction();
+        setWallBy(idle, jump);
+        tickAfter(idle, 29.5);
+        EXPECT_FALSE(idle->autoSpotlightActive());
+        tickAfter(idle, 0.5);
+        EXPECT_TRUE(idle->autoSpotlightActive());
+
+        // The next choice 8 s after the last one.
+        HostRig rotation;
+        tickAfter(rotation, 30);
+        ASSERT_TRUE(rotation->autoSpotlightActive());
+        rotation->setAttendedFleaID("Marker");
+        setWallBy(rotation, jump);
+        tickAfter(rotation, 7.5);
+        EXPECT_EQ(rotation->attendedFleaID(), std::optional<std::string>("Marker"));
+        tickAfter(rotation, 0.5);
+        EXPECT_NE(rotation->attendedFleaID(), std::optional<std::string>("Marker"));
+
+        // One award in any 5 s.
+        HostRig award;
+        const auto flea = award.addFlea({.name = "Ace", .discoveredAct = "cannon"});
+        const auto xp = [&] { return award.fleas.fleas().at(0).xp; };
+        Probe::award(*award, flea.id.toString(), AgentAction::perform_signature);
+        setWallBy(award, jump);
+        award.clock.advance(4.9);
+        Probe::award(*award, flea.id.toString(), AgentAction::attempt_bit);
+        EXPECT_EQ(xp(), 5);
+        award.clock.advance(0.1);
+        Probe::award(*award, flea.id.toString(), AgentAction::attempt_bit);
+        EXPECT_EQ(xp(), 8);
+    }
 }
 
 TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
