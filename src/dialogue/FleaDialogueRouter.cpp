@@ -137,6 +137,10 @@ QCoro::Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const
         co_return ModelAttempt{.line = std::nullopt,
                                .reason = own ? own->fallbackReason() : FleaDialogueFallbackReason::llmThrewError};
     }
+    // A line without words is no line: nothing to show or keep.
+    if (text::trimmed((*outcome)->text).empty()) {
+        co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::llmInvalidJSON};
+    }
     // The line's own cache_key stays as the generator set it.
     AgentDialogueLine line = validate(std::move(**outcome));
     cache_->set(key, line);
@@ -146,12 +150,13 @@ QCoro::Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const
 QCoro::Task<AgentDialogueLine> FleaDialogueRouter::produceTemplate(const DialogueRequest& request, const std::string& key) {
     auto call = template_->generate(request, std::stop_token());
     auto generated = co_await std::move(call);
-    AgentDialogueLine line = generated ? std::move(*generated)
-                                       : AgentDialogueLine::make({.text = "...",
-                                                                  .tone = AgentDialogueTone::cozy,
-                                                                  .refers_to_memory_id = std::nullopt,
-                                                                  .generated_by = AgentDialogueGenerator::template_,
-                                                                  .cache_key = key});
+    const bool usable = generated && !text::trimmed(generated->text).empty();
+    AgentDialogueLine line = usable ? std::move(*generated)
+                                    : AgentDialogueLine::make({.text = "...",
+                                                               .tone = AgentDialogueTone::cozy,
+                                                               .refers_to_memory_id = std::nullopt,
+                                                               .generated_by = AgentDialogueGenerator::template_,
+                                                               .cache_key = key});
     line = validate(std::move(line));
     cache_->set(key, line);
     co_return line;

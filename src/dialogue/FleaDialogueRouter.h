@@ -5,10 +5,11 @@
 //      generator (noFallbackNeeded) or when it is not available (llmUnavailable);
 //   3. otherwise the model generator under a time limit of 5 seconds from the moment it is asked;
 //      its line is validated and cached; an error or the time limit gives a template line with
-//      the reason.
+//      the reason. A line whose text is empty or only white space is a malformed answer: a
+//      template line with llmInvalidJSON.
 // Every line handed out for the first time is validated (at most 140 characters, else 139 and
 // "…"; a banned substring makes the text "...") and stored in the cache under the request's key.
-// A failing template generator gives the stand-by line "..." (cozy). Each answer sends the usage
+// A failing template generator, or one whose line is empty, gives the stand-by line "..." (cozy). Each answer sends the usage
 // event "flea_dialogue_generated", and "flea_dialogue_fallback" when the reason is not
 // noFallbackNeeded.
 //
