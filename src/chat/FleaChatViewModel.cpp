@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "FleaConversationRouter.h"
@@ -63,27 +65,48 @@ void FleaChatViewModel::send() {
 
 QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, std::string text,
                                        FleaConversationContext context) {
-    // Partial texts may come from any thread: each is posted to the model's own thread, where
-    // they are applied in the order they were posted.
+    // Partial texts may come from any thread. The latest waits in the inbox; one call posted to
+    // the model's own thread takes whatever is latest when it runs, so a burst of texts costs one
+    // update.
+    struct Inbox {
+        std::mutex mutex;
+        std::optional<std::string> latest;
+    };
+    const auto inbox = std::make_shared<Inbox>();
     const QPointer<FleaChatViewModel> target(self.get());
     std::weak_ptr<FleaChatViewModel> weak = self;
-    PartialHandler onPartial = [target, weak](const std::string& partial) {
+    PartialHandler onPartial = [target, weak, inbox](const std::string& partial) {
+        {
+            std::lock_guard lock(inbox->mutex);
+            const bool posted = inbox->latest.has_value();
+            inbox->latest = partial;
+            if (posted) return;
+        }
         QObject* receiver = target.data();
         if (receiver == nullptr) return;
         QMetaObject::invokeMethod(
             receiver,
-            [weak, partial] {
+            [weak, inbox] {
+                std::string latest;
+                {
+                    std::lock_guard lock(inbox->mutex);
+                    if (!inbox->latest) return;
+                    latest = std::move(*inbox->latest);
+                    inbox->latest.reset();
+                }
                 const auto model = weak.lock();
-                if (!model || model->partialReply_ == partial) return;
-                model->partialReply_ = partial;
+                if (!model || model->partialReply_ == latest) return;
+                model->partialReply_ = std::move(latest);
                 emit model->partialChanged();
                 emit model->changed();
             },
             Qt::QueuedConnection);
     };
     auto call = self->services_.respond(std::move(text), std::move(context), std::move(onPartial));
-    const FleaConversationResponse response = co_await std::move(call);
-    self->appendTurn(FleaChatTurn::Role::flea, response.body);
+    FleaConversationResponse response = co_await std::move(call);
+    if (!text::trimmed(response.body).empty()) {
+        self->appendTurn(FleaChatTurn::Role::flea, std::move(response.body));
+    }
     self->partialReply_.clear();
     self->isSending_ = false;
     emit self->turnsChanged();

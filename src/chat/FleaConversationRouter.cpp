@@ -11,6 +11,7 @@
 #include "FleaConversationLint.h"
 #include "FleaConversationPrompts.h"
 #include "FleaConversationSafety.h"
+#include "StreamedReply.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Sha256.h"
@@ -38,10 +39,10 @@ std::chrono::milliseconds millisecondsOf(double seconds) {
     return std::chrono::milliseconds(static_cast<long long>(std::llround(std::min(seconds, 1e9) * 1000.0)));
 }
 
-// A stored reply that must not be served again: an empty one, or model text that the lint would
-// no longer let through as it stands.
+// A stored reply that must not be served again: an empty or blank one, or model text that the
+// lint would no longer let through as it stands.
 bool isBadEntry(const FleaConversationResponse& r, std::string_view voice) {
-    if (r.body.empty()) return true;
+    if (text::trimmed(r.body).empty()) return true;
     if (r.tier != Tier::foundation) return false;
     const auto action = FleaConversationLint::evaluate(r.body, voice).action;
     return action == Action::banned || action == Action::refusal;
@@ -149,8 +150,9 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
     const double start = clock_.monotonicSeconds();
     const std::string prompt = systemPrompt(context, userMessage);
     const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
-        FleaConversationResponse response{std::move(body), tier, usedFallback, clock_.monotonicSeconds() - start, variant};
-        if (keep && !response.body.empty()) cache_.put(key, response);
+        FleaConversationResponse response{std::move(body), tier, usedFallback, clock_.monotonicSeconds() - start,
+                                          variant};
+        if (keep) cache_.put(key, response);
         return response;
     };
     const auto templateReply = [&]() {
@@ -170,6 +172,8 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
         auto call = invokeWithTimeouts(prompt, session, userMessage, onPartial);
         Attempt result = co_await std::move(call);
         if (result.text) {
+            // No text at all is no reply: the template line, and asked afresh next time.
+            if (text::trimmed(*result.text).empty()) co_return finish(templateReply(), Tier::template_, true, false);
             auto verdict = FleaConversationLint::evaluate(*result.text, context.voiceStyle);
             switch (verdict.action) {
                 case Action::banned:
@@ -220,33 +224,46 @@ QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithT
     messages.insert(messages.end(), session->exchanges.begin(), session->exchanges.end());
     messages.push_back({"user", userMessage});
 
-    // 3-4. The stream, and the watchdog that cancels it.
+    // 3-4. The stream, and the watchdog that cancels it. The watchdog is a timer and, in case a
+    // flood of pieces keeps the timer from its turn, also a look at the clock at every piece.
     HttpCancellation cancellation;
     bool watchdogFired = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&watchdogFired, cancellation]() mutable {
+    const double startedAt = clock_.monotonicSeconds();
+    const double limit = std::isfinite(settings.hardTimeoutSeconds) ? std::max(0.0, settings.hardTimeoutSeconds) : 1e9;
+    auto stopForTime = [&watchdogFired, cancellation]() mutable {
         watchdogFired = true;
         cancellation.cancel();
-    });
-    watchdog.start(millisecondsOf(settings.hardTimeoutSeconds));
+    };
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, stopForTime);
+    watchdog.start(millisecondsOf(limit));
 
-    std::string latest;
+    // Each piece costs the same however long the reply is: the text so far is shown at most once
+    // a frame, and a reply past its length ends the stream.
+    StreamedReply streamed(std::move(onPartial), clock_,
+                           static_cast<std::size_t>(std::max(1, settings.maxReplyCharacters)));
     auto stream = model_->stream(
         std::move(messages),
-        [&latest, onPartial](std::string_view piece) {
-            latest += piece;
-            if (onPartial) onPartial(latest);
+        [&](std::string_view piece) {
+            if (watchdogFired) return;
+            if (clock_.monotonicSeconds() - startedAt >= limit) {
+                stopForTime();
+                return;
+            }
+            if (!streamed.append(piece)) cancellation.cancel();
         },
         cancellation);
     const auto reply = co_await std::move(stream);
     watchdog.stop();
+    streamed.flush();
 
-    // 5. What the call came to.
-    if (reply) {
+    // 5. What the call came to. A reply cut at its length is a whole reply.
+    if (reply || streamed.capped()) {
+        std::string text = streamed.capped() ? streamed.reply() : *reply;
         session->exchanges.push_back({"user", std::move(userMessage)});
-        session->exchanges.push_back({"assistant", *reply});
-        co_return Attempt{.text = *reply, .error = {}};
+        session->exchanges.push_back({"assistant", text});
+        co_return Attempt{.text = std::move(text), .error = {}};
     }
     const ModelError& error = reply.error();
     if (watchdogFired) co_return Attempt{.text = std::nullopt, .error = {FleaConversationError::Kind::timedOut, {}}};

@@ -92,11 +92,13 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "And tomorrow?"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(waitUntil([&] { return model.isSending(); }));
+    const std::shared_ptr<FleaChatViewModel> pipChat = model.shared_from_this();
     const auto dot = CustomFlea::make({.name = "Dot", .discoveredAct = "cannon", .voiceStyleRaw = "terse"}, *prefs);
     chat.show(dot, spec);
     EXPECT_EQ(panel->windowTitle(), "Chat with Dot");
     ASSERT_TRUE(waitUntil([&] { return chat.view()->bubbleTexts().size() == 1; }));
-    testsupport::runEventsFor(2500ms);  // Pip's stream runs out meanwhile
+    ASSERT_TRUE(waitUntil([&] { return !pipChat->isSending(); }, 20s));  // Pip's stream runs out meanwhile
+    testsupport::runEventsFor(100ms);
     EXPECT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I am near the ring if you want to talk."});
     EXPECT_TRUE(chat.view()->field()->isEnabled());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ScriptedReplies.h"
 #include "chat/FleaChatViewModel.h"
 #include "support/EventLoopWait.h"
@@ -107,6 +109,39 @@ TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFin
     EXPECT_EQ(chat->partialReply(), "");
     EXPECT_EQ(chat->draft(), "Again");
     EXPECT_TRUE(chat->canSend());
+}
+
+TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndAnEmptyReplyAddsNoTurn) {
+    auto chat = make();
+    chat->appear();
+    int updates = 0;
+    QObject::connect(chat.get(), &FleaChatViewModel::partialChanged, [&] { ++updates; });
+    chat->setDraft("Tell me everything");
+    chat->send();
+    updates = 0;
+
+    // A thousand texts while the main thread is busy: it takes the latest, once.
+    std::thread([p = replies.partial] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) p(text += "hup ");
+    }).join();
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply().size() == 4000; }));
+    testsupport::runEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(updates, 1);
+
+    replies.answer = "Hup.";
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    EXPECT_EQ(chat->turns().back().body, "Hup.");
+
+    // A reply with nothing in it (a cancelled request) adds no turn.
+    for (const char* nothing : {"", " \n "}) {
+        const auto before = chat->turns().size();
+        chat->setDraft("And then?");
+        chat->send();
+        replies.answer = nothing;
+        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+        EXPECT_EQ(chat->turns().size(), before + 1);  // the user's message alone
+    }
 }
 
 TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {

@@ -68,9 +68,15 @@ struct RouterTest : ::testing::Test {
 };
 
 TEST_F(RouterTest, AStreamedReplyIsLintedCachedAndServedAgainFromTheCache) {
-    streams({"Hup", "\u2014the rope", " sang."});
+    streams({"Hup", "\u2014the rope", " sang."}, 50ms);
     const auto first = ask();
-    EXPECT_EQ(first.partials, (std::vector<std::string>{"Hup", "Hup\u2014the rope", "Hup\u2014the rope sang."}));
+    // The text so far, growing, and at last the whole streamed text.
+    ASSERT_FALSE(first.partials.empty());
+    EXPECT_EQ(first.partials.front(), "Hup");
+    EXPECT_EQ(first.partials.back(), "Hup\u2014the rope sang.");
+    for (std::size_t i = 1; i < first.partials.size(); ++i) {
+        EXPECT_TRUE(first.partials[i].starts_with(first.partials[i - 1])) << first.partials[i];
+    }
     EXPECT_EQ(first.response.body, "Hup,the rope sang.");
     EXPECT_EQ(first.response.tier, Tier::foundation);
     EXPECT_FALSE(first.response.usedFallback);
@@ -135,6 +141,39 @@ TEST_F(RouterTest, AStalledStreamIsCancelledByTheWatchdogAndAnsweredInVoice) {
     EXPECT_EQ(server.requestCount(), 1u);  // a timeout is not retried
 }
 
+TEST_F(RouterTest, AReplyPastItsLengthEndsTheStreamAndIsCutAtAWord) {
+    auto pieces = testsupport::chatStream({"Hup la, the rope"});
+    pieces.pop_back();  // never done: the model would go on and on
+    server.stream("POST", kPath, {.pieces = pieces, .gap = 5ms, .repeatUntilClosed = true});
+    router.settings.maxReplyCharacters = 40;
+    const auto a = ask();
+    EXPECT_EQ(a.response.body, "Hup la, the ropeHup la, the ropeHup la,\u2026");
+    EXPECT_EQ(a.response.tier, Tier::foundation);
+    EXPECT_FALSE(a.response.usedFallback);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_EQ(router.cachedCount(), 1u);
+}
+
+TEST_F(RouterTest, TheWatchdogIsHonouredAtEveryPieceThoughItsTimerIsLate) {
+    // The clock passes the limit while pieces keep coming; the watchdog's timer is far off.
+    ManualClock clock;
+    FleaConversationRouter late{{.model = model, .preferences = *prefs, .clock = clock, .track = [](auto) {}}};
+    late.settings.hardTimeoutSeconds = 600;
+    late.settings.maxReplyCharacters = 1'000'000;  // only the watchdog ends this stream
+    auto pieces = testsupport::chatStream({"Well"});
+    pieces.pop_back();
+    server.stream("POST", kPath, {.pieces = pieces, .gap = 20ms, .repeatUntilClosed = true});
+    std::vector<std::string> partials;
+    const auto r = awaitTask(late.respond("How was the show?", context(), [&](const std::string& t) {
+        partials.push_back(t);
+        clock.advance(601);
+    }));
+    EXPECT_EQ(r.body, "Pretty good, I think. I was nervous but the bit worked.");
+    EXPECT_EQ(r.tier, Tier::template_);
+    EXPECT_EQ(partials.front(), "Well");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
+}
+
 TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
     const struct {
         std::vector<std::string> pieces;
@@ -149,8 +188,9 @@ TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
         // An assistant's refusal: the voice's line, still the model's reply.
         {{"As an AI", ", I can't."}, "Ha. No. Ask me about something I can answer.", Tier::foundation, false},
         {{"I\u2019m just a chatbot."}, "Ha. No. Ask me about something I can answer.", Tier::foundation, false},
-        // Nothing at all.
-        {{}, "", Tier::foundation, false},
+        // Nothing at all, or nothing but white space: no reply, so the template line.
+        {{}, "Maybe. Maybe not. You'll find out at the next show.", Tier::template_, true},
+        {{" \n", "\u3000 "}, "Maybe. Maybe not. You'll find out at the next show.", Tier::template_, true},
     };
     std::size_t requests = 0;
     for (const auto& c : cases) {
