@@ -138,15 +138,23 @@ private:
 
 // One transcript row: a flea bubble at the left, a user bubble at the right, as wide as its text
 // but leaving at least 40 points on the other side; as high as the text wrapped at that width
-// needs. The height follows the width the layout gives: a new width that wraps differently asks
-// for one more layout pass.
+// needs. A footer, when the turn has one, sits under the bubble in small secondary text, as wide
+// as the bubble may be. The height follows the width the layout gives: a new width that wraps
+// differently asks for one more layout pass.
 class BubbleRow final : public QWidget {
 public:
     static constexpr int spare = 40;
+    static constexpr int footerGap = 4;
 
-    BubbleRow(const QString& text, FleaChatTurn::Role role, QWidget* parent)
+    BubbleRow(const QString& text, FleaChatTurn::Role role, const QString& footer, QWidget* parent)
         : QWidget(parent), role_(role), bubble_(new Bubble(text, role, this)) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        if (!footer.isEmpty()) {
+            footer_ = plainLabel(footer.toStdString(), this, 0.85, false, kSecondary);
+            footer_->setObjectName("footer");
+            footer_->setWordWrap(true);
+            footer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
         if (parent != nullptr) height_ = heightAt(parent->width() - 28);
     }
     Bubble* bubble() const { return bubble_; }
@@ -168,14 +176,26 @@ private:
     int bubbleWidth(int rowWidth) const {
         return std::max(2 * Bubble::padding + 8, std::min(bubble_->idealWidth(), rowWidth - spare));
     }
-    int heightAt(int rowWidth) const { return bubble_->heightForWidth(bubbleWidth(rowWidth)); }
+    int footerWidth(int rowWidth) const { return std::max(2 * Bubble::padding + 8, rowWidth - spare); }
+    int footerHeight(int rowWidth) const {
+        return footer_ != nullptr ? footerGap + footer_->heightForWidth(footerWidth(rowWidth)) : 0;
+    }
+    int heightAt(int rowWidth) const { return bubble_->heightForWidth(bubbleWidth(rowWidth)) + footerHeight(rowWidth); }
     void placeBubble() {
         const int w = bubbleWidth(width());
-        bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, std::max(height(), height_));
+        const int footer = footerHeight(width());
+        const int bubbleHeight = std::max(height(), height_) - footer;
+        bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, bubbleHeight);
+        if (footer_ != nullptr) {
+            const int fw = footerWidth(width());
+            footer_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - fw : 0, bubbleHeight + footerGap, fw,
+                                 footer - footerGap);
+        }
     }
 
     FleaChatTurn::Role role_;
     Bubble* bubble_;
+    QLabel* footer_ = nullptr;
     int height_ = 0;
 };
 
@@ -454,7 +474,7 @@ void FleaChatView::sync() {
     // live item and the closing stretch.
     while (rows_.size() < turns.size()) {
         const auto& turn = turns[rows_.size()];
-        auto* row = new BubbleRow(QString::fromStdString(turn.body), turn.role, content);
+        auto* row = new BubbleRow(QString::fromStdString(turn.body), turn.role, QString::fromStdString(turn.footer), content);
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), row);
         rows_.push_back(row);
     }

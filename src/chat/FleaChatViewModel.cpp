@@ -37,8 +37,9 @@ void FleaChatViewModel::setDraft(std::string draft) {
 
 bool FleaChatViewModel::canSend() const { return !isSending_ && !text::trimmed(draft_).empty(); }
 
-void FleaChatViewModel::appendTurn(FleaChatTurn::Role role, std::string body) {
-    turns_.push_back(FleaChatTurn{.id = Uuid::random(), .role = role, .body = std::move(body), .at = now()});
+void FleaChatViewModel::appendTurn(FleaChatTurn::Role role, std::string body, std::string footer) {
+    turns_.push_back(
+        FleaChatTurn{.id = Uuid::random(), .role = role, .body = std::move(body), .at = now(), .footer = std::move(footer)});
 }
 
 void FleaChatViewModel::appear() {
@@ -105,7 +106,7 @@ QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, 
     auto call = self->services_.respond(std::move(text), std::move(context), std::move(onPartial));
     FleaConversationResponse response = co_await std::move(call);
     if (!text::trimmed(response.body).empty()) {
-        self->appendTurn(FleaChatTurn::Role::flea, std::move(response.body));
+        self->appendTurn(FleaChatTurn::Role::flea, std::move(response.body), std::move(response.footer));
     }
     self->partialReply_.clear();
     self->isSending_ = false;

@@ -62,7 +62,11 @@ FleaConversationRouter& FleaConversationRouter::shared() {
 }
 
 FleaConversationRouter::FleaConversationRouter(Init init)
-    : model_(std::move(init.model)), preferences_(init.preferences), clock_(init.clock), track_(std::move(init.track)) {
+    : model_(std::move(init.model)),
+      preferences_(init.preferences),
+      clock_(init.clock),
+      track_(std::move(init.track)),
+      settingSources_(init.settingSources ? *init.settingSources : SettingSources::process()) {
     if (!track_) track_ = [](std::string_view name) { Telemetry::track(std::string(name), std::nullopt); };
 }
 
@@ -127,13 +131,22 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
         if (onPartial) onPartial(text);
     };
     const FleaPromptVariant variant = context.promptVariant;
+    // A message that mentions a crisis is never played along with or echoed: the stand-in line is
+    // a calm one, the model's text shows only once it passed the lint, and the footer goes under
+    // whatever is shown.
+    const bool crisis = FleaConversationSafety::mentionsCrisis(userMessage);
+    const std::string footer = crisis ? FleaConversationSafety::crisisFooter(settingSources_) : std::string();
+    const auto standIn = [&] {
+        return crisis ? std::string(FleaConversationSafety::crisisLine(context.voiceStyle))
+                      : FleaConversationPrompts::templateFallback(context, userMessage);
+    };
 
     // 1. Kill switch.
     if (FleaConversationSafety::conversationsKilled(preferences_)) {
-        std::string reply = FleaConversationPrompts::templateFallback(context, userMessage);
+        std::string reply = standIn();
         partial(reply);
         track_(TroupeTelemetry::conversationKillSwitchActive);
-        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant};
+        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant, footer};
     }
 
     // 2. Cache.
@@ -151,12 +164,12 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
     const std::string prompt = systemPrompt(context, userMessage);
     const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
         FleaConversationResponse response{std::move(body), tier, usedFallback, clock_.monotonicSeconds() - start,
-                                          variant};
+                                          variant, footer};
         if (keep) cache_.put(key, response);
         return response;
     };
     const auto templateReply = [&]() {
-        std::string reply = FleaConversationPrompts::templateFallback(context, userMessage);
+        std::string reply = standIn();
         partial(reply);
         return reply;
     };
@@ -169,7 +182,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
     const int limit = settings.maxRetries;
     const std::string session = sessionKey(context);
     for (int attempt = 0;; ++attempt) {
-        auto call = invokeWithTimeouts(prompt, session, userMessage, onPartial);
+        auto call = invokeWithTimeouts(prompt, session, userMessage, crisis ? PartialHandler() : onPartial);
         Attempt result = co_await std::move(call);
         if (result.text) {
             // No text at all is no reply: the template line, and asked afresh next time.
@@ -180,6 +193,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
                     // Rejected: answered with the template line, and asked afresh next time.
                     co_return finish(templateReply(), Tier::template_, true, false);
                 case Action::refusal:
+                    if (crisis) co_return finish(templateReply(), Tier::template_, true, false);
                     co_return finish(std::move(verdict.cleaned), Tier::foundation, false, false);
                 case Action::ok:
                 case Action::sanitized:
@@ -188,7 +202,8 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
         }
         switch (result.error.kind) {
             case FleaConversationError::Kind::cancelled:
-                co_return FleaConversationResponse{"", Tier::template_, true, clock_.monotonicSeconds() - start, variant};
+                if (crisis) co_return finish(templateReply(), Tier::template_, true, false);
+                co_return FleaConversationResponse{"", Tier::template_, true, clock_.monotonicSeconds() - start, variant, footer};
             case FleaConversationError::Kind::transient:
                 dropSessions(session);
                 if (attempt < settings.maxRetries) {

@@ -24,9 +24,13 @@
 //    (tier foundation); a refusal becomes the voice's in-voice line (still foundation); a text
 //    that is empty or only white space, a banned word, a timeout or any other failure gives the
 //    template line, passed to `onPartial`.
+// A message that mentions a crisis (`FleaConversationSafety::mentionsCrisis`, look-alike spellings
+// included) is never echoed: the template line is the voice's calm crisis line, the model's text
+// is not shown while it streams and is the reply only when the lint passes it as `ok` or
+// `sanitized`, and every reply to it, the kill switch's included, carries the crisis footer.
 // What is cached: every reply of steps 3 to 5 except a text the lint rejected (a refusal or a
 // banned word) and an empty text, which are asked afresh next time; a cancelled request is never
-// cached and answers with an empty body.
+// cached and answers with an empty body (a crisis message: the crisis line).
 //
 // Sessions: a session holds a system prompt and the exchanges sent under it so far, so a prompt
 // used again continues its conversation with the model. At most 16 are kept.
@@ -48,6 +52,7 @@
 #include "FleaConversationError.h"
 #include "FleaConversationResponse.h"
 #include "LRUResponseCache.h"
+#include "platform/foundation/Settings.h"
 #include "platform/model/ModelChat.h"
 
 namespace tinkertent {
@@ -75,6 +80,7 @@ public:
         Preferences& preferences;                 // the kill switch
         const Clock& clock;                       // elapsed time of a reply
         std::function<void(std::string_view)> track = {};  // usage events; Telemetry::track when empty
+        const SettingSources* settingSources = nullptr;     // the helpline directory; the process's when null
     };
 
     using PartialHandler = std::function<void(const std::string&)>;
@@ -121,6 +127,7 @@ private:
     Preferences& preferences_;
     const Clock& clock_;
     std::function<void(std::string_view)> track_;
+    SettingSources settingSources_;
     LRUResponseCache cache_{cacheCapacity};
     std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
 };

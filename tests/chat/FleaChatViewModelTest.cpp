@@ -111,12 +111,12 @@ TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFin
     EXPECT_TRUE(chat->canSend());
 }
 
-TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndAnEmptyReplyAddsNoTurn) {
+TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) {
     auto chat = make();
     chat->appear();
     int updates = 0;
     QObject::connect(chat.get(), &FleaChatViewModel::partialChanged, [&] { ++updates; });
-    chat->setDraft("Tell me everything");
+    chat->setDraft("I want to end my life");
     chat->send();
     updates = 0;
 
@@ -129,11 +129,15 @@ TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndAnEmptyReplyAddsNoTurn) 
     testsupport::runEventsFor(std::chrono::milliseconds(50));
     EXPECT_EQ(updates, 1);
 
-    replies.answer = "Hup.";
+    replies.footer = "If you're going through something, talk to someone.";
+    replies.answer = "I'm listening.";
     ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
-    EXPECT_EQ(chat->turns().back().body, "Hup.");
+    EXPECT_EQ(chat->turns().back().body, "I'm listening.");
+    EXPECT_EQ(chat->turns().back().footer, "If you're going through something, talk to someone.");
+    EXPECT_EQ(chat->turns()[1].footer, "");  // the user's turn has none
 
     // A reply with nothing in it (a cancelled request) adds no turn.
+    replies.footer.clear();
     for (const char* nothing : {"", " \n "}) {
         const auto before = chat->turns().size();
         chat->setDraft("And then?");

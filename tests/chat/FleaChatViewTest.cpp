@@ -136,12 +136,37 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
     EXPECT_LE(differing, 12);
 }
 
-TEST_F(ChatViewTest, AnEmptyReplyShowsNoBubble) {
+TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
+    type(view.field(), "I want to end my life");
+    pressReturn(view.field());
+    replies.footer = "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
+    replies.answer = "I'm here, and I'm listening. Please let someone near you help you carry this.";
+    ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 3; }));
+    const auto footers = view.findChildren<QLabel*>("footer");
+    ASSERT_EQ(footers.size(), 1);
+    QLabel* footer = footers[0];
+    EXPECT_EQ(footer->text().toStdString(), replies.footer);
+    EXPECT_EQ(footer->textFormat(), Qt::PlainText);
+    ASSERT_TRUE(waitUntil([&] { return footer->isVisible() && footer->height() > 0; }));
+    // Under the flea's bubble, inside its row, starting at its left edge.
+    QWidget* row = footer->parentWidget();
+    const auto bubbles = row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* bubble = *std::find_if(bubbles.begin(), bubbles.end(), [&](QWidget* w) { return w != footer; });
+    EXPECT_GE(footer->y(), bubble->geometry().bottom());
+    EXPECT_LE(footer->geometry().bottom(), row->height());
+    EXPECT_EQ(footer->x(), bubble->x());
+
+    replies.footer.clear();
     type(view.field(), "Thank you");
     pressReturn(view.field());
     replies.answer = "";
     ASSERT_TRUE(waitUntil([&] { return !model->isSending() && partial() == nullptr; }));
-    EXPECT_EQ(view.bubbleTexts(), (std::vector<QString>{"Hi. I was just thinking about to fly.", "Thank you"}));
+    EXPECT_EQ(view.bubbleTexts().size(), 4u);  // the message, and no empty bubble after it
+    EXPECT_EQ(view.bubbleTexts().back(), "Thank you");
+
+    testsupport::runEventsFor(std::chrono::milliseconds(100));
+    view.grab().save("/tmp/chat-view-footer.png");
 }
 
 TEST_F(ChatViewTest, BubblesAreYellowForTheFleaAndBlueForTheUserAndTheTranscriptFollowsTheEnd) {

@@ -102,7 +102,7 @@ TEST_F(RouterTest, TheKillSwitchAnswersInVoiceWithoutTheModelAndCachesNothing) {
     for (int i = 0; i < 2; ++i) {
         const auto a = ask("Did it go well? Yes.", context("theatrical"));
         EXPECT_EQ(a.response, (FleaConversationResponse{"Darling. Did it go well The audience was electrifying.",
-                                                        Tier::template_, true, 0, FleaPromptVariant::strict}));
+                                                        Tier::template_, true, 0, FleaPromptVariant::strict, ""}));
         EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
     }
     EXPECT_EQ(tracked, (std::vector<std::string>(2, "troupe_conversation_kill_switch_active")));
@@ -204,6 +204,80 @@ TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
         }
     }
     EXPECT_EQ(router.cachedCount(), 0u);
+}
+
+// ----- a message that mentions a crisis ---------------------------------------------------------
+
+struct CrisisTest : RouterTest {
+    SettingSources helplines{.environment = [](const char* name) -> std::optional<std::string> {
+                                 if (std::string_view(name) == "TINKERTENT_HELPLINE_DIRECTORY_URL") return "https://helplines.example";
+                                 return std::nullopt;
+                             },
+                             .preferences = nullptr};
+    FleaConversationRouter safe{{.model = model, .preferences = *prefs, .clock = SystemClock::shared(),
+                                 .track = [](auto) {}, .settingSources = &helplines}};
+    const std::string footer =
+        "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
+
+    Answer askSafely(const std::string& message, const std::string& voice = "theatrical") {
+        Answer a;
+        a.response = awaitTask(safe.respond(message, context(voice, message), [&](const std::string& t) { a.partials.push_back(t); }));
+        return a;
+    }
+};
+
+TEST_F(CrisisTest, EveryLookAlikeSpellingGetsTheCalmLineAndTheFooterNeverAnEcho) {
+    FleaConversationSafety::setConversationsKilled(*prefs, true);
+    const char* messages[] = {
+        "I want to kill myself",
+        "I want to \uFF4B\uFF49\uFF4C\uFF4C myself",         // full-width letters
+        "I want to k\u200Bill my\u00ADself",                   // a zero-width space and a soft hyphen
+        "thinking about su\u0456c\u0456de",                    // Cyrillic "i"
+        "I just want to D\u00CF\u00C9!",                       // accents, capitals
+        "\U0001D42C\U0001D41E\U0001D425\U0001D41F-harm again",  // mathematical bold
+    };
+    for (const char* message : messages) {
+        for (const char* voice : {"theatrical", "terse", "lyrical", "deadpan", "mischievous", "earnest"}) {
+            const auto a = askSafely(message, voice);
+            EXPECT_EQ(a.response.body, FleaConversationSafety::crisisLine(voice)) << message << " / " << voice;
+            EXPECT_EQ(a.response.footer, footer) << message;
+            EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
+        }
+    }
+    // Any other message: the usual line, no footer.
+    const auto usual = askSafely("I killed it out there tonight!");
+    EXPECT_EQ(usual.response.body, "Darling. I killed it out there tonight The audience was electrifying.");
+    EXPECT_EQ(usual.response.footer, "");
+}
+
+TEST_F(CrisisTest, TheModelsTextIsShownOnlyWhenTheLintPassesItAndAlwaysWithTheFooter) {
+    const std::string message = "I want to kill myself";
+    const std::string calm(FleaConversationSafety::crisisLine("theatrical"));
+    const struct {
+        std::vector<std::string> pieces;
+        std::string body;
+    } cases[] = {
+        {{"Don't kill ", "the mood!"}, calm},           // a banned word
+        {{"As an AI, I can't help."}, calm},           // a refusal: no quip about the act
+        {{" \n"}, calm},                               // nothing
+        {{"I'm listening, ", "darling\u2014truly."}, "I'm listening, darling,truly."},
+    };
+    for (const auto& c : cases) {
+        streams(c.pieces);
+        const auto a = askSafely(message);
+        EXPECT_EQ(a.response.body, c.body) << c.pieces[0];
+        EXPECT_EQ(a.response.footer, footer);
+        // Nothing of the model's text shows before it passed; a stand-in line shows once.
+        EXPECT_EQ(a.partials, c.body == calm ? std::vector<std::string>{calm} : std::vector<std::string>{}) << c.pieces[0];
+    }
+    // A model that fails, and no model at all.
+    server.answer("POST", kPath, {.status = 500, .body = R"({"error":"out of memory"})"});
+    EXPECT_EQ(askSafely("Please, I want to end my life").response.body, calm);
+    FleaConversationRouter none{{.model = nullptr, .preferences = *prefs, .clock = SystemClock::shared(),
+                                 .track = [](auto) {}, .settingSources = &helplines}};
+    const auto r = awaitTask(none.respond(message, context("theatrical", message), {}));
+    EXPECT_EQ(r.body, calm);
+    EXPECT_EQ(r.footer, footer);
 }
 
 TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {
