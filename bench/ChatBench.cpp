@@ -5,10 +5,11 @@
 //   second from a model server on loopback, through the conversation router, the chat's view
 //   model and its view, shown. A 1 ms timer on the main thread measures the longest time the
 //   event loop was kept from it (budget 16 ms, one frame). Run once with the router as shipped
-//   (the reply's length cap ends the stream early) and once with the cap lifted, so that all
-//   6,000 pieces reach the bubble. Counters: the longest stall (and the main thread's own time
-//   on the processor within it), the seconds until the reply stood in the transcript, the
-//   bubble's updates and the reply's length.
+//   (the reply's length cap, 1,000 characters, ends the stream after about 250 pieces) and once
+//   with the cap lifted, so that all 6,000 pieces reach the bubble (24,000 characters).
+//   Counters: the longest stall over the whole run and while the reply streamed, the main
+//   thread's own time on the processor within the longest, the seconds until the reply stood in
+//   the transcript, the live bubble's updates and the reply's length.
 //
 // Its own main: the chat's widgets want a QApplication (offscreen when there is no display).
 #include <benchmark/benchmark.h>
@@ -154,10 +155,13 @@ void BM_StreamedReplyIntoTheChatView(benchmark::State& state) {
 
         // The stall probe: the longest gap between two runs of a 1 ms timer, and the most time
         // the main thread itself spent on the processor within one such gap (on a shared, busy
-        // machine the gap also holds the time other processes had the processor).
+        // machine the gap also holds the time other processes had the processor). Kept apart:
+        // while the reply streams, and over the whole run, the finished reply's bubble laid out
+        // and drawn included.
         QElapsedTimer clock;
         qint64 last = 0;
         qint64 longest = 0;
+        qint64 longestStreaming = 0;
         qint64 lastBusy = threadCpuNanoseconds();
         qint64 longestBusy = 0;
         QTimer probe;
@@ -166,6 +170,7 @@ void BM_StreamedReplyIntoTheChatView(benchmark::State& state) {
             const qint64 t = clock.nsecsElapsed();
             const qint64 busy = threadCpuNanoseconds();
             longest = std::max(longest, t - last);
+            if (model->isSending()) longestStreaming = std::max(longestStreaming, t - last);
             longestBusy = std::max(longestBusy, busy - lastBusy);
             last = t;
             lastBusy = busy;
@@ -177,9 +182,13 @@ void BM_StreamedReplyIntoTheChatView(benchmark::State& state) {
         model->send();
         while (model->isSending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        QElapsedTimer settling;  // the finished bubble is laid out and drawn meanwhile
+        settling.start();
+        while (settling.elapsed() < 300) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         probe.stop();
 
         state.counters["longest_stall_ms"] = static_cast<double>(longest) / 1e6;
+        state.counters["streaming_stall_ms"] = static_cast<double>(longestStreaming) / 1e6;
         state.counters["longest_busy_ms"] = static_cast<double>(longestBusy) / 1e6;
         state.counters["reply_s"] = seconds;
         state.counters["bubble_updates"] = static_cast<double>(updates);
