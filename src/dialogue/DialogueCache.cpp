@@ -13,6 +13,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Sha256.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 namespace {
@@ -24,6 +25,9 @@ void appendSortedJoined(std::string& out, std::vector<std::string> items) {
         out += items[i];
     }
 }
+
+// A line with nothing to say, which no one should be shown.
+bool isBlank(const AgentDialogueLine& line) { return text::trimmed(line.text).empty(); }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -109,6 +113,7 @@ std::optional<AgentDialogueLine> DialogueCache::get(const std::string& key) {
 }
 
 void DialogueCache::set(const std::string& key, AgentDialogueLine line) {
+    if (isBlank(line)) return;
     ensureLoaded();
     {
         std::lock_guard lock(mutex_);
@@ -204,6 +209,7 @@ void DialogueCache::load() {
         }
         auto& [line, storedAt] = *decoded;
         if (now - storedAt >= onDiskTTLSeconds) return;  // 30 days or older; future entries stay
+        if (isBlank(line)) return;
         if (memory_.size() >= maxOnDiskEntries) return;
         std::string k(key);
         if (memory_.contains(k)) return;  // a repeated key: the first one counts

@@ -16,6 +16,8 @@
 //   fsync, rename), through the cache's background writer: bursts are coalesced and the caller
 //   never waits for the disk. A failed write keeps the old file, is reported once and is tried
 //   again with back-off.
+// - A line whose text is empty or only white space is never kept: a store of one keeps nothing,
+//   and a load drops one that an older version stored.
 // - Without a file location the cache lives in memory only.
 //
 // Thread contract: the operations are meant for the main thread (they are quick map operations;

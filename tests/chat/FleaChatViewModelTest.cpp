@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ScriptedReplies.h"
 #include "chat/FleaChatViewModel.h"
 #include "support/EventLoopWait.h"
@@ -122,6 +124,43 @@ TEST_F(ChatModelTest, ControlAndDirectionCharactersOfAReplyNeverReachTheTranscri
     replies.answer = answer;
     ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
     EXPECT_EQ(chat->turns().back().body, "Line one\nline two\n]0;title");  // its line breaks stay
+}
+
+TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) {
+    auto chat = make();
+    chat->appear();
+    int updates = 0;
+    QObject::connect(chat.get(), &FleaChatViewModel::partialChanged, [&] { ++updates; });
+    chat->setDraft("I want to end my life");
+    chat->send();
+    updates = 0;
+
+    // A thousand texts while the main thread is busy: it takes the latest, once.
+    std::thread([p = replies.partial] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) p(text += "hup ");
+    }).join();
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply().size() == 4000; }));
+    testsupport::runEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(updates, 1);
+
+    replies.footer = "If you're going through something, talk to someone.";
+    replies.answer = "I'm listening.";
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    EXPECT_EQ(chat->turns().back().body, "I'm listening.");
+    EXPECT_EQ(chat->turns().back().footer, "If you're going through something, talk to someone.");
+    EXPECT_EQ(chat->turns()[1].footer, "");  // the user's turn has none
+
+    // A reply with nothing in it (a cancelled request) adds no turn.
+    replies.footer.clear();
+    for (const char* nothing : {"", " \n "}) {
+        const auto before = chat->turns().size();
+        chat->setDraft("And then?");
+        chat->send();
+        replies.answer = nothing;
+        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+        EXPECT_EQ(chat->turns().size(), before + 1);  // the user's message alone
+    }
 }
 
 TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {

@@ -158,6 +158,25 @@ TEST_F(DialogueCacheTest, LoadingDropsEntriesThirtyDaysOldAndKeepsFutureOnes) {
     EXPECT_TRUE(cache->get("ahead"));
 }
 
+TEST_F(DialogueCacheTest, ALineWithNothingToSayIsNeitherStoredNorLoaded) {
+    // Empty lines an older version stored: dropped at load, without a word.
+    const double now = clock.now().secondsSinceReference;
+    TempDir::writeFile(file, "{\"empty\":" + entryJson("", now) + ",\"blank\":" + entryJson(" \\n\\t", now) +
+                                 ",\"kept\":" + entryJson("Hup!", now) + "}");
+    auto cache = open();
+    EXPECT_EQ(cache->count(), 1u);
+    EXPECT_FALSE(cache->get("empty"));
+    EXPECT_FALSE(cache->get("blank"));
+
+    // Storing one keeps nothing, and leaves a line stored before under its key.
+    cache->set("new", line(""));
+    cache->set("kept", line("\u3000 "));
+    EXPECT_FALSE(cache->get("new"));
+    EXPECT_EQ(cache->get("kept")->text, "Hup!");
+    EXPECT_EQ(cache->count(), 1u);
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(DialogueCacheTest, ABadEntryIsSkippedAndReportedOnceWithoutLosingTheRest) {
     const double now = clock.now().secondsSinceReference;
     TempDir::writeFile(file, "{\"a\":" + entryJson("kept a", now) + R"(,"b":{"line":{"text":"x"},"storedAt":1})" +

@@ -153,6 +153,22 @@ TEST_F(FleaDialogueRouterTest, AFailingTemplateGeneratorGivesTheStandByLine) {
     EXPECT_EQ(cache->get(key), result.line);
 }
 
+TEST_F(FleaDialogueRouterTest, AModelLineWithNothingToSayGivesTheTemplateLine) {
+    for (const char* text : {"", "  \n\t", "\u3000", "\x1b\x07\u202E"}) {
+        cache = std::make_shared<DialogueCache>(std::nullopt, clock);
+        llm->result = line(text, key, AgentDialogueGenerator::llm);
+        auto router = make();
+        const auto result = awaitTask(router.generate(pip));
+        EXPECT_EQ(result, (FleaDialogueResult{line("Bell hit clean.", key), Reason::llmInvalidJSON, false})) << text;
+        EXPECT_EQ(cache->get(key), result.line) << text;
+    }
+    // A template generator with nothing to say: the stand-by line.
+    cache = std::make_shared<DialogueCache>(std::nullopt, clock);
+    templates->result = line(" \x1b", key);
+    auto router = make(false);
+    EXPECT_EQ(awaitTask(router.generate(pip)).line, line("...", key));
+}
+
 TEST(FleaDialogueRouterValidate, CleansAndCutsTextsThenBlanksBannedOnes) {
     const std::string emoji = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one character of five code points
     const std::pair<std::string, std::string> cases[] = {
