@@ -1,11 +1,5 @@
 #include "Preferences.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -233,26 +227,7 @@ std::string Preferences::suiteFileName(std::string_view name) {
 
 void Preferences::report(const std::string& line) const { reportLine(report_, line); }
 
-void Preferences::removeLeftoverTemporaryFiles() {
-    // A save writes "<file>.tmp-<pid>" and renames it over the file. One whose process is gone
-    // (or was an earlier process with this process's id) was killed before its rename.
-    const std::string prefix = file_.filename().string() + ".tmp-";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(file_.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix)) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto pid = static_cast<pid_t>(std::stol(digits));
-        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) {
-            std::error_code removeError;
-            fs::remove(entry.path(), removeError);  // a failure leaves a file that does no harm
-        }
-    }
-}
-
 void Preferences::load() {
-    removeLeftoverTemporaryFiles();
     std::error_code ec;
     const auto status = fs::status(file_, ec);
     if (status.type() == fs::file_type::not_found) return;
@@ -486,9 +461,7 @@ Status<> Preferences::writeNow() {
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
     if (ec) return fail("cannot create " + file_.parent_path().string() + ": " + ec.message());
-    fs::path tmp = file_;
-    tmp += ".tmp-" + std::to_string(::getpid());
-    if (auto saved = writeFileAtomically(file_, text, tmp); !saved.ok()) {
+    if (auto saved = writeFileAtomically(file_, text); !saved.ok()) {
         return fail("cannot save preferences: " + saved.error().message);
     }
     return Ok{};

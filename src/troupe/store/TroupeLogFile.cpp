@@ -98,14 +98,12 @@ Status<> TroupeLogFile::rewrite(const std::vector<std::string>& lines) const {
     if (!log.ok()) return fail(describeErrno("cannot open " + file_.string(), errno));
     if (lockFile(log.get(), LOCK_EX) != 0) return fail(describeErrno("cannot lock " + file_.string(), errno));
 
-    fs::path tmp = file_;
-    tmp += ".tmp";
     std::string data;
     for (const auto& line : lines) {
         data += line;
         data += '\n';
     }
-    return writeFileAtomically(file_, data, tmp);
+    return writeFileAtomically(file_, data);
 }
 
 Status<> TroupeLogFile::remove() const {

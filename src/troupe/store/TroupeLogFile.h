@@ -9,8 +9,8 @@
 //   fsync. When the write or the fsync fails, the file is cut back to its length before the
 //   group while the lock is still held: nothing of a failed group stays, so writing it again
 //   writes each line once. A missing folder is made again.
-// - A rewrite replaces the whole file through a temporary file ("events.jsonl.tmp") and a
-//   rename, holding the log's lock; when it fails the old file stays as it was.
+// - A rewrite replaces the whole file through a temporary file of its own (AtomicFileWriter) and
+//   a rename, holding the log's lock; when it fails the old file stays as it was.
 
 #include <cstddef>
 #include <cstring>

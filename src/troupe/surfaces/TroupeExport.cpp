@@ -14,7 +14,6 @@
 #include "troupe/model/TroupeJson.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/PrettyJson.h"
-#include "troupe/surfaces/PrivateFileWriter.h"
 
 namespace tinkertent::TroupeExport {
 namespace {
@@ -54,7 +53,7 @@ Status<> keepLogAside(TroupeStore& store) {
     const std::string base = keptLogPrefix + formatDate(SystemClock::shared().now(), "yyyyMMdd-HHmmss");
     fs::path target = store.directory() / (base + ".jsonl");
     for (int n = 2; fs::exists(target, ec); ++n) target = store.directory() / (base + "-" + std::to_string(n) + ".jsonl");
-    PrivateFileWriter out(target);
+    AtomicFileWriter out(target);
     std::string& buffer = out.buffer();
     char chunk[1 << 16];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
@@ -106,7 +105,7 @@ nlohmann::json payload(TroupeStore& store, std::optional<Uuid> troupeId) {
 
 Result<Ok, ExportError> write(TroupeStore& store, const fs::path& file, std::optional<Uuid> troupeId) {
     const auto events = store.allLoggedEvents();
-    PrivateFileWriter out(file);
+    AtomicFileWriter out(file);
     PrettyJson pretty;
     std::string compact;
     // The members in the order of their sorted keys: events, format, formatVersion, manifest,

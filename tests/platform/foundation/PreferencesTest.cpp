@@ -5,9 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/foundation/Preferences.h"
 #include "support/TempDir.h"
 
@@ -66,7 +63,8 @@ TEST_F(PreferencesTest, EveryTypeSurvivesASaveAndReload) {
         }
     }
     EXPECT_TRUE(prefs->object("double")->is<double>());  // 2.0 stays a double, not an integer
-    EXPECT_FALSE(fs::exists(file().string() + ".tmp-" + std::to_string(::getpid())));
+    // Nothing but the file is left in its folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(PreferencesTest, TypedReadsConvertLikePlatformPreferences) {
@@ -203,21 +201,6 @@ TEST_F(PreferencesTest, TextThatIsNotUtf8IsStoredWithReplacementCharacters) {
     EXPECT_EQ(prefs->string("text"), kept);
     EXPECT_EQ(prefs->object("list"), PrefValue(PrefList{PrefValue(kept)}));
     EXPECT_EQ(prefs->object(kept), PrefValue(PrefMap{{kept, PrefValue(1)}}));
-}
-
-TEST_F(PreferencesTest, TemporaryFilesOfKilledSavesAreRemovedAtLoad) {
-    const pid_t gone = fork();
-    if (gone == 0) _exit(0);
-    ASSERT_GT(gone, 0);
-    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-    const auto temp = [&](const std::string& suffix) { return fs::path(file().string() + ".tmp-" + suffix); };
-    for (const auto& suffix : {std::to_string(gone), std::to_string(::getppid()), std::string("notes")}) {
-        testsupport::TempDir::writeFile(temp(suffix), "{}");
-    }
-    auto prefs = open();
-    EXPECT_FALSE(fs::exists(temp(std::to_string(gone))));        // its writer is gone
-    EXPECT_TRUE(fs::exists(temp(std::to_string(::getppid()))));  // a living process may be saving
-    EXPECT_TRUE(fs::exists(temp("notes")));                      // not ours
 }
 
 TEST(PreferencesSuites, SuiteNamesBecomeSafeFileNames) {

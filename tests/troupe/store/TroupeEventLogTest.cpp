@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "troupe/store/TroupeEventLog.h"
@@ -125,15 +126,17 @@ TEST_F(TroupeEventLogTest, RewriteReplacesTheFileOrLeavesItAlone) {
     EXPECT_EQ(firstOutcome, true);
     EXPECT_EQ(bytes(), "x\ny\nafter\n");
 
-    fs::create_directories(dir_ / "events.jsonl.tmp");  // the temporary file cannot be made
-    log.rewrite({"z"}, [&](Status<> s) { secondOutcome = s.ok(); });
-    ASSERT_TRUE(log.flush().ok());
+    {
+        testsupport::FileSizeLimit full(100);  // the new file cannot be written whole
+        log.rewrite({std::string(200, 'z')}, [&](Status<> s) { secondOutcome = s.ok(); });
+        ASSERT_TRUE(log.flush().ok());
+    }
     EXPECT_EQ(secondOutcome, false);
     EXPECT_EQ(bytes(), "x\ny\nafter\n");
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_TRUE(reports_[0].starts_with("[Troupe] rewrite failure: "));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary left
 
-    fs::remove_all(dir_ / "events.jsonl.tmp");
     log.rewrite({}, {});
     ASSERT_TRUE(log.flush().ok());
     EXPECT_EQ(bytes(), "");
@@ -142,36 +145,20 @@ TEST_F(TroupeEventLogTest, RewriteReplacesTheFileOrLeavesItAlone) {
     EXPECT_FALSE(fs::exists(file()));
 }
 
-// Files may grow only to `limit` bytes while it lives: a write beyond fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(std::uintmax_t limit) {
-        ::signal(SIGXFSZ, SIG_IGN);  // fail the write instead of ending the process
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
-
 TEST_F(TroupeEventLogTest, AGroupTheDiskRefusesMidwayLeavesNothingAndIsWrittenOnceLater) {
     testsupport::TempDir::writeFile(file(), "{\"a\":1}\n{\"torn\":");
     const std::string x(30, 'x'), y(30, 'y'), z(30, 'z');
     {
         // The file itself, without threads: the write stops after 20 bytes of the group.
         TroupeLogFile log(file());
-        FileSizeLimit full(fs::file_size(file()) + 20);
+        testsupport::FileSizeLimit full(fs::file_size(file()) + 20);
         const auto outcome = log.append({&x, &y, &z});
         ASSERT_TRUE(outcome.error);
         EXPECT_EQ(outcome.written, 0u);
         EXPECT_EQ(bytes(), "{\"a\":1}\n{\"torn\":");  // cut back, torn line included
     }
     {
-        std::optional<FileSizeLimit> full;  // declared first: it outlives the log
+        std::optional<testsupport::FileSizeLimit> full;  // declared first: it outlives the log
         TroupeEventLog log(file(), recorder());
         full.emplace(fs::file_size(file()) + 20);
         log.appendLine(x);

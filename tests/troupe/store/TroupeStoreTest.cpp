@@ -11,6 +11,7 @@
 
 #include "platform/foundation/JsonWriter.h"
 #include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "troupe/fold/TroupeFold.h"
@@ -306,13 +307,18 @@ TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
 
     // A rewrite the disk refuses leaves the file as it was, and the old state comes back with the
     // events appended since, which went to the old file.
-    fs::create_directories(temp_ / "Troupe" / "events.jsonl.tmp");
     const auto bytesBefore = logBytes();
     auto stateBefore = store->snapshot();
-    store->rewrite({created(50)}, [&](Status<> s) { outcome = s.ok(); });
-    EXPECT_EQ(store->snapshot(), TroupeFold::fold(std::vector<TroupeEvent>{created(50)}));
-    ASSERT_TRUE(store->append(xp(51, 2, kNow + 40)).ok());
-    ASSERT_TRUE(store->flush().ok());
+    std::vector<TroupeEvent> refused = {created(50)};
+    for (int n = 60; n < 100; ++n) refused.push_back(xp(n, 1));
+    {
+        // Room for one more line in the old file, none for the long new one.
+        testsupport::FileSizeLimit full(bytesBefore.size() + 1000);
+        store->rewrite(refused, [&](Status<> s) { outcome = s.ok(); });
+        EXPECT_EQ(store->snapshot(), TroupeFold::fold(refused));
+        ASSERT_TRUE(store->append(xp(51, 2, kNow + 40)).ok());
+        ASSERT_TRUE(store->flush().ok());
+    }
     EXPECT_EQ(outcome, false);
     EXPECT_EQ(logBytes(), bytesBefore + writeJson(xp(51, 2, kNow + 40).toJson()).value() + "\n");
     TroupeFold::apply(xp(51, 2, kNow + 40), stateBefore);

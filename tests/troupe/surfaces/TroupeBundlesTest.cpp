@@ -59,8 +59,10 @@ TEST_F(TroupeBundlesTest, AnExportImportsIntoAnotherStoreByMergeAndAgainChangesN
     Installation b(dir.path() / "b");
     fill(a);
     const auto file = dir.path() / "troupe.fleatroupe";
+    writeFile(dir.path() / "troupe.fleatroupe.tmp", "the user's own file");  // never the writer's
     ASSERT_TRUE(X::write(a.store(), file, std::nullopt).ok());
     EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(readFile(dir.path() / "troupe.fleatroupe.tmp"), "the user's own file");
 
     const std::string text = readFile(file);
     const auto doc = nlohmann::json::parse(text);
