@@ -236,6 +236,7 @@ void Preferences::load() {
     if (in.is_open()) buffer << in.rdbuf();
     if (status.type() != fs::file_type::regular || !in.is_open() || in.bad()) {
         // Unreadable, but maybe only for now: keep it where it is and do not write over it.
+        keepFileUntouched_ = true;
         loadProblem_ = "preferences file " + file_.string() + " cannot be read";
         report("⚠️ " + *loadProblem_);
         return;
@@ -253,6 +254,7 @@ void Preferences::load() {
         aside += ".damaged-" + timestampForFileName() + "-" + std::to_string(n);
     }
     fs::rename(file_, aside, ec);
+    keepFileUntouched_ = static_cast<bool>(ec);  // still in place: saving over it would lose it
     loadProblem_ = "preferences file " + file_.string() + " was damaged (" + decoded.error().message + ")" +
                    (ec ? "; it could not be moved aside" : "; kept aside as " + aside.filename().string());
     report("⚠️ " + *loadProblem_);
@@ -455,8 +457,15 @@ Status<> Preferences::writeNow() {
         std::lock_guard lock(mutex_);
         snapshot = values_;
     }
-    // A file that was found unreadable stays untouched: saving over it could lose the user's data.
-    if (loadProblem_ && fs::exists(file_)) return fail("preferences file " + file_.string() + " is kept untouched");
+    // A file found unreadable (or damaged and not moved aside) stays untouched while it is there:
+    // saving over it could lose the user's data. Once it has gone, saving goes on as usual.
+    if (keepFileUntouched_) {
+        std::error_code gone;
+        if (fs::symlink_status(file_, gone).type() != fs::file_type::not_found) {
+            return fail("preferences file " + file_.string() + " is kept untouched");
+        }
+        keepFileUntouched_ = false;
+    }
     const std::string text = encodeFile(snapshot);
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);

@@ -122,8 +122,11 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReportedOnce) {
         ASSERT_TRUE(prefs->loadProblem());
         EXPECT_EQ(reports_.size(), 1u);
         EXPECT_FALSE(prefs->contains("tt_custom_fleas"));
-        prefs->set("fresh", 1);
-        ASSERT_TRUE(prefs->flush().ok());
+        // The damaged bytes are aside: every later save goes through, not only the first.
+        for (int i = 1; i <= 6; ++i) {
+            prefs->set("fresh", i);
+            ASSERT_TRUE(prefs->flush().ok()) << "save " << i;
+        }
     }
     int asideCount = 0;
     for (const auto& e : fs::directory_iterator(dir_)) {
@@ -135,7 +138,7 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReportedOnce) {
     EXPECT_EQ(asideCount, 1);
     auto again = open();
     EXPECT_FALSE(again->loadProblem());
-    EXPECT_EQ(again->integer("fresh"), 1);
+    EXPECT_EQ(again->integer("fresh"), 6);
     EXPECT_EQ(reports_.size(), 1u);
 }
 
@@ -168,6 +171,10 @@ TEST_F(PreferencesTest, AFailedSaveIsReportedAndKept) {
     EXPECT_TRUE(prefs->flush().ok());
     EXPECT_FALSE(prefs->saveProblem());
     EXPECT_EQ(open()->integer("k"), 1);
+    // Once the unreadable file has gone, the file this suite saves is its own to replace.
+    prefs->set("k", 2);
+    EXPECT_TRUE(prefs->flush().ok());
+    EXPECT_EQ(open()->integer("k"), 2);
 }
 
 TEST_F(PreferencesTest, AFileNestedTooDeeplyIsDamagedNotACrash) {
