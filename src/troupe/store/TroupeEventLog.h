@@ -28,7 +28,6 @@ class TroupeEventLog {
 public:
     using Reporter = ConsoleReporter;
     using Completion = std::function<void(Status<>)>;
-    using Contents = TroupeLogFile::Contents;
 
     // `report` receives the console lines of failures (standard error by default).
     explicit TroupeEventLog(std::filesystem::path file, Reporter report = {});
@@ -50,8 +49,6 @@ public:
 
     // Waits until everything queued so far is done, or until a write has failed since the call.
     Status<> flush() { return writer_.flush(); }
-
-    static Contents read(const std::filesystem::path& file) { return TroupeLogFile::read(file); }
 
     // Lines queued and not yet on disk.
     std::size_t pendingLineCount() const;

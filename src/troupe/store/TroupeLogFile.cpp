@@ -1,17 +1,16 @@
 #include "TroupeLogFile.h"
 
 #include <fcntl.h>
-#include <simdjson.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
+#include <cstring>
+#include <optional>
 
-#include "platform/foundation/Files.h"
+#include "platform/foundation/PaddedFileReader.h"
 
 namespace tinkertent {
 namespace {
@@ -33,6 +32,13 @@ UniqueFd openForAppend(const fs::path& file) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);  // a failure shows as the open's failure below
     return UniqueFd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+}
+
+// The size of an open regular file; none for anything else.
+std::optional<off_t> regularSize(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return st.st_size;
 }
 
 }  // namespace
@@ -113,59 +119,34 @@ Status<> TroupeLogFile::remove() const {
     return Ok{};
 }
 
-TroupeLogFile::Contents::~Contents() {
-    if (mapping_ != nullptr) ::munmap(mapping_, mappedLength_);
-}
-
-TroupeLogFile::Contents::Contents(Contents&& other) noexcept
-    : mapping_(other.mapping_), mappedLength_(other.mappedLength_), text_(other.text_) {
-    other.mapping_ = nullptr;
-    other.mappedLength_ = 0;
-    other.text_ = {};
-}
-
-TroupeLogFile::Contents& TroupeLogFile::Contents::operator=(Contents&& other) noexcept {
-    if (this != &other) {
-        this->~Contents();
-        new (this) Contents(std::move(other));
-    }
-    return *this;
-}
-
-std::vector<std::string_view> TroupeLogFile::Contents::lines() const {
-    std::vector<std::string_view> out;
-    forEachLine([&](std::string_view line) { out.push_back(line); });
-    return out;
-}
-
-TroupeLogFile::Contents TroupeLogFile::read(const fs::path& file) {
-    Contents out;
+void TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(std::string_view)>& f) {
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return out;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return out;
+    if (!regularSize(fd.get())) return;
     // A writer of another process finishes its line first. Without the lock (a file system that
-    // has none) the read goes on: a torn last line is skipped like any unreadable one.
+    // has none) the read goes on: a torn last line is skipped like any unreadable one. Lines
+    // appended after this point are not read.
     (void)lockFile(fd.get(), LOCK_SH);
-    if (::fstat(fd.get(), &st) != 0 || st.st_size == 0) return out;
-    const auto size = static_cast<std::size_t>(st.st_size);
-
-    // Zeroed pages first, then the file over their beginning: the bytes after the end of the
-    // file (the rest of its last page and the pages after it) read as zeros.
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t length = (size + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
-    void* region = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED) return out;
-    if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd.get(), 0) == MAP_FAILED) {
-        ::munmap(region, length);
-        return out;
-    }
-    // The mapping keeps the open file alive, and with it the lock: release the lock now. (An
-    // unlock of a lock never taken does nothing.)
+    const auto size = regularSize(fd.get());
     (void)lockFile(fd.get(), LOCK_UN);
-    out.mapping_ = region;
-    out.mappedLength_ = length;
-    out.text_ = std::string_view(static_cast<const char*>(region), size);
+    if (!size || *size == 0) return;
+
+    PaddedFileReader reader(std::move(fd), static_cast<std::size_t>(*size));
+    while (reader.readMore()) {
+        const std::string_view text = reader.available();
+        std::size_t from = 0;
+        while (const auto* nl = static_cast<const char*>(std::memchr(text.data() + from, '\n', text.size() - from))) {
+            const auto at = static_cast<std::size_t>(nl - text.data());
+            if (at > from) f(text.substr(from, at - from));
+            from = at + 1;
+        }
+        reader.consume(from);
+    }
+    if (const std::string_view last = reader.available(); !last.empty()) f(last);
+}
+
+std::vector<std::string> TroupeLogFile::readLines(const fs::path& file) {
+    std::vector<std::string> out;
+    forEachLine(file, [&](std::string_view line) { out.emplace_back(line); });
     return out;
 }
 

@@ -11,10 +11,11 @@
 //   writes each line once. A missing folder is made again.
 // - A rewrite replaces the whole file through a temporary file of its own (AtomicFileWriter) and
 //   a rename, holding the log's lock; when it fails the old file stays as it was.
+// - Reading goes through the file in pieces of a few MiB, so memory does not grow with the log.
 
 #include <cstddef>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,44 +27,6 @@ namespace tinkertent {
 
 class TroupeLogFile {
 public:
-    // The lines of a log file, read whole. The text is mapped into memory with simdjson's padding
-    // after its end, so each line can be parsed in place; the lines point into it (empty lines are
-    // left out) and live as long as the contents.
-    class Contents {
-    public:
-        Contents() = default;
-        ~Contents();
-        Contents(Contents&& other) noexcept;
-        Contents& operator=(Contents&& other) noexcept;
-        Contents(const Contents&) = delete;
-        Contents& operator=(const Contents&) = delete;
-
-        std::string_view text() const { return text_; }
-        // Readable bytes after the end of the text (at least simdjson::SIMDJSON_PADDING).
-        std::size_t padding() const { return mappedLength_ - text_.size(); }
-
-        // Calls f(line) for each line in order. Lines are found as they are visited, so a line is
-        // still in the cache when f reads it.
-        template <class F>
-        void forEachLine(F&& f) const {
-            const char* p = text_.data();
-            const char* const end = p + text_.size();
-            while (p < end) {
-                const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-                const char* stop = nl ? nl : end;
-                if (stop > p) f(std::string_view(p, static_cast<std::size_t>(stop - p)));
-                p = stop + 1;
-            }
-        }
-        std::vector<std::string_view> lines() const;
-
-    private:
-        friend class TroupeLogFile;
-        void* mapping_ = nullptr;
-        std::size_t mappedLength_ = 0;
-        std::string_view text_;
-    };
-
     // What an append did: the lines now on disk, counted from the first, and the failure if one
     // stopped it. After a failure none of the group is on disk, unless the file could not even be
     // cut back: then the whole lines written before the failure count as written.
@@ -83,8 +46,13 @@ public:
     // Removes the file; a file that is not there is fine.
     Status<> remove() const;
 
-    // Reads a log file whole: a missing or unreadable file, or a folder, gives no lines.
-    static Contents read(const std::filesystem::path& file);
+    // Calls f(line) for each line of a log file in order, without its line feed (empty lines are
+    // left out). Each line has simdjson::SIMDJSON_PADDING readable bytes after its end, so it can
+    // be parsed in place; it is valid only during the call. A missing or unreadable file, or a
+    // folder, has no lines. A writer of another process finishes its line first: the file is read
+    // up to its length once that writer is done.
+    static void forEachLine(const std::filesystem::path& file, const std::function<void(std::string_view)>& f);
+    static std::vector<std::string> readLines(const std::filesystem::path& file);
 
 private:
     std::filesystem::path file_;

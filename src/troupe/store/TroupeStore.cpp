@@ -10,6 +10,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/PopulatedAllocator.h"
 #include "platform/foundation/Saturating.h"
 #include "troupe/fold/TroupeFold.h"
 #include "troupe/model/TroupeClockSkew.h"
@@ -58,24 +59,25 @@ std::optional<TroupeEvent> decodeLine(const Result<JsonValue>& root) {
     }
 }
 
-struct DecodedLines {
-    PopulatedVector<TroupeEvent> events;
+// Decodes the readable lines of a log file into `events`, read in pieces so that only the events
+// stay; the number of lines that could not be read.
+template <class Events>
+std::size_t decodeLines(const fs::path& file, Events& events) {
+    std::error_code ec;
+    const auto bytes = fs::file_size(file, ec);
+    // Every event line is longer than 180 bytes (its envelope alone is), so this is room enough;
+    // what is not filled costs no memory, only address space.
+    events.reserve(ec ? 16 : static_cast<std::size_t>(bytes / 180 + 16));
     std::size_t unreadable = 0;
-};
-
-DecodedLines decodeLines(const TroupeLogFile::Contents& contents) {
-    DecodedLines out;
-    // Every event line is longer than 180 bytes (its envelope alone is), so this is room enough.
-    out.events.reserve(contents.text().size() / 180 + 16);
     JsonParser parser;
-    contents.forEachLine([&](std::string_view line) {
+    TroupeLogFile::forEachLine(file, [&](std::string_view line) {
         if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) {
-            out.events.push_back(std::move(*event));
+            events.push_back(std::move(*event));
         } else {
-            ++out.unreadable;
+            ++unreadable;
         }
     });
-    return out;
+    return unreadable;
 }
 
 // Applies events appended after `snapshot` was made, skipping ids it has seen.
@@ -169,7 +171,8 @@ void TroupeStore::load() {
     // The file must hold every write queued before. A failed write keeps its events queued and is
     // reported by the log's writer; they are not in the file yet and so not folded here.
     (void)flush();
-    auto [events, unreadable] = decodeLines(TroupeLogFile::read(logFile_));
+    ReservedVector<TroupeEvent> events;
+    const std::size_t unreadable = decodeLines(logFile_, events);
     if (unreadable > 0) report("[Troupe] skipped " + std::to_string(unreadable) + " unreadable lines");
     TroupeSnapshot folded = TroupeFold::fold(events);
     UuidSet seen = supportedIds(events);
@@ -182,8 +185,8 @@ void TroupeStore::load() {
 
 std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
     (void)flush();  // what the disk refuses stays queued and is added below
-    const auto decoded = decodeLines(TroupeLogFile::read(logFile_)).events;
-    std::vector<TroupeEvent> events(decoded.begin(), decoded.end());
+    std::vector<TroupeEvent> events;
+    (void)decodeLines(logFile_, events);  // lines that cannot be read are no events
     // Lines the disk has refused so far are part of the log too.
     JsonParser parser;
     for (const std::string& line : log_->pendingLines()) {

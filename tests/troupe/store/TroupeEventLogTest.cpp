@@ -29,11 +29,7 @@ class TroupeEventLogTest : public ::testing::Test {
 protected:
     fs::path file() const { return dir_ / "events.jsonl"; }
     std::string bytes() const { return testsupport::TempDir::readFile(file()); }
-    std::vector<std::string> lines() const {
-        auto c = TroupeEventLog::read(file());
-        const auto views = c.lines();
-        return {views.begin(), views.end()};
-    }
+    std::vector<std::string> lines() const { return TroupeLogFile::readLines(file()); }
     TroupeEventLog::Reporter recorder() {
         return [this](const std::string& l) { reports_.push_back(l); };
     }
@@ -88,13 +84,34 @@ TEST_F(TroupeEventLogTest, ATornLastLineIsClosedBeforeTheNextAppend) {
 TEST_F(TroupeEventLogTest, ReadingSkipsBlankLinesAndKeepsALastLineWithoutLineFeed) {
     testsupport::TempDir::writeFile(file(), "\n{\"a\":1}\n\n\n{\"b\":2}");
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
-    auto contents = TroupeEventLog::read(file());
-    // Each line can be parsed in place: readable padding follows the text.
-    EXPECT_EQ(contents.text(), bytes());
-    EXPECT_GE(contents.padding(), simdjson::SIMDJSON_PADDING);
-    EXPECT_EQ(contents.text().data()[contents.text().size() + contents.padding() - 1], '\0');
-    EXPECT_TRUE(TroupeEventLog::read(dir_ / "missing").lines().empty());
-    EXPECT_TRUE(TroupeEventLog::read(dir_).lines().empty());  // a folder
+    EXPECT_TRUE(TroupeLogFile::readLines(dir_ / "missing").empty());
+    EXPECT_TRUE(TroupeLogFile::readLines(dir_).empty());  // a folder
+}
+
+TEST_F(TroupeEventLogTest, ALongLogIsReadInPiecesAndEveryLineParsesInPlace) {
+    // Lines across the ends of the pieces the file is read in, one line longer than a piece, and
+    // a last line without its line feed.
+    std::vector<std::string> written;
+    std::string text;
+    for (int n = 0; text.size() < (9u << 20); ++n) {
+        written.push_back("{\"n\":" + std::to_string(n) + ",\"pad\":\"" + std::string(static_cast<std::size_t>(n % 997), 'p') + "\"}");
+        if (n == 3000) written.back() = "{\"long\":\"" + std::string(6u << 20, 'L') + "\"}";
+        text += written.back() + "\n";
+    }
+    written.push_back(R"({"last":true})");
+    text += written.back();
+    testsupport::TempDir::writeFile(file(), text);
+
+    std::size_t seen = 0;
+    simdjson::dom::parser parser;
+    TroupeLogFile::forEachLine(file(), [&](std::string_view line) {
+        ASSERT_LT(seen, written.size());
+        EXPECT_EQ(line, written[seen]) << "line " << seen;
+        // Parsed where it lies: simdjson reads the padding after it.
+        EXPECT_EQ(parser.parse(line.data(), line.size(), false).error(), simdjson::SUCCESS) << "line " << seen;
+        ++seen;
+    });
+    EXPECT_EQ(seen, written.size());
 }
 
 TEST_F(TroupeEventLogTest, AFailedWriteKeepsTheLinesQueuedAndReportsOnce) {

@@ -426,11 +426,11 @@ TEST_F(TroupeStoreTest, AKilledWriterLosesNoEarlierEvent) {
     ASSERT_TRUE(wrote) << "the child wrote too little within the deadline";
 
     // Every whole line the killed writer left is an event; the first are the flea and its xp.
-    const auto before = TroupeLogFile::read(logFile());
-    ASSERT_GT(before.lines().size(), 10u);
+    const auto before = TroupeLogFile::readLines(logFile());
+    ASSERT_GT(before.size(), 10u);
     auto store = open();
     const std::int64_t loaded = store->snapshot().eventCount;
-    EXPECT_GE(loaded, static_cast<std::int64_t>(before.lines().size()) - 1);  // at most a torn last line
+    EXPECT_GE(loaded, static_cast<std::int64_t>(before.size()) - 1);  // at most a torn last line
     EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, loaded - 1);
     ASSERT_TRUE(store->append(xp(200000, 1, kNow + 200)).ok());
     ASSERT_TRUE(store->flush().ok());
