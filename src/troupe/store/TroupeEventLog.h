@@ -43,6 +43,8 @@ public:
     // Queues a replacement of the whole file by these lines, after everything queued before it.
     // `done` runs on the writer's thread with the outcome.
     void rewrite(std::vector<std::string> lines, Completion done = {});
+    // The same with lines made one at a time on the writer's thread, so they are never all held.
+    void rewriteFrom(TroupeLogFile::LineSource lines, Completion done = {});
 
     // Queues the removal of the file, after everything queued before it.
     void removeFile(Completion done = {});
@@ -59,8 +61,8 @@ public:
 private:
     struct Operation {
         enum class Kind { append, rewrite, remove } kind;
-        std::string line;                // append
-        std::vector<std::string> lines;  // rewrite
+        std::string line;                 // append
+        TroupeLogFile::LineSource lines;  // rewrite
         Completion done;
     };
     using Writer = BackgroundWriter<Operation>;

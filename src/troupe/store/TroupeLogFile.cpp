@@ -96,7 +96,7 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
     return failure(file_.string() + " keeps being replaced");
 }
 
-Status<> TroupeLogFile::rewrite(const std::vector<std::string>& lines) const {
+Status<> TroupeLogFile::rewrite(const LineSource& next) const {
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);  // a failure shows as the open's failure below
     // Hold the log's lock, so no other process appends to the file that is about to be replaced.
@@ -104,12 +104,13 @@ Status<> TroupeLogFile::rewrite(const std::vector<std::string>& lines) const {
     if (!log.ok()) return fail(describeErrno("cannot open " + file_.string(), errno));
     if (lockFile(log.get(), LOCK_EX) != 0) return fail(describeErrno("cannot lock " + file_.string(), errno));
 
-    std::string data;
-    for (const auto& line : lines) {
-        data += line;
-        data += '\n';
+    AtomicFileWriter out(file_);
+    while (auto line = next()) {
+        out.buffer() += *line;
+        out.buffer() += '\n';
+        out.spill();
     }
-    return writeFileAtomically(file_, data);
+    return out.commit();
 }
 
 Status<> TroupeLogFile::remove() const {

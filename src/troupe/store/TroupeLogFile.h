@@ -41,8 +41,11 @@ public:
 
     // Appends the lines (each without its line feed).
     AppendOutcome append(const std::vector<const std::string*>& lines) const;
+    // The lines of a rewrite one at a time: each call gives the next (without its line feed), or
+    // none after the last.
+    using LineSource = std::function<std::optional<std::string>()>;
     // Replaces the whole file by these lines.
-    Status<> rewrite(const std::vector<std::string>& lines) const;
+    Status<> rewrite(const LineSource& next) const;
     // Removes the file; a file that is not there is fine.
     Status<> remove() const;
 

@@ -292,33 +292,57 @@ void TroupeStore::acknowledgeMilestones(const std::vector<std::string>& mileston
 
 // ----- rewriting and resetting ---------------------------------------------------------------------
 
-void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
+std::size_t TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
     auto pending = std::make_unique<PendingRewrite>();
     pending->previousSnapshot = snapshot_;
     pending->previousSeen = seenEventIds_;
     pending->earlierSince = rewrites_.empty() ? 0 : rewrites_.back()->since.size();
     pending->done = std::move(done);
 
-    std::vector<std::string> lines;
-    lines.reserve(events.size());
-    std::size_t unwritable = 0;
-    for (const auto& e : TroupeFold::sorted(events)) {
-        // An event without a JSON form cannot be written; it is left out of the file.
-        if (auto line = writeJson(e.toJson())) {
-            lines.push_back(std::move(line.value()));
-        } else {
-            ++unwritable;
-        }
-    }
-    if (unwritable > 0) {
-        report("[Troupe] encode failure: " + std::to_string(unwritable) + " event(s) left out of the rewritten log");
-    }
+    // In the log's order, each id once: the event the fold applies. An event of a newer version
+    // stays when it comes before every event of this version with its id, for the version that
+    // reads it.
+    TroupeFold::sortInPlace(events);
+    UuidSet kept, keptOfThisVersion;
+    kept.reserve(events.size());
+    std::erase_if(events, [&](const TroupeEvent& e) {
+        const bool readable = e.schemaVersion <= troupeSchemaVersion;
+        if (readable ? keptOfThisVersion.contains(e.id) : kept.contains(e.id)) return true;
+        kept.insert(e.id);
+        if (readable) keptOfThisVersion.insert(e.id);
+        return false;
+    });
+    kept = UuidSet();
+    keptOfThisVersion = UuidSet();
 
     // From here on appends see the new state, so an id only the new list holds is known at once.
     willChange();
     snapshot_ = TroupeFold::fold(events);
     seenEventIds_ = supportedIds(events);
     publishSnapshotChanged();
+
+    // The lines are made on the writer's thread as the file is written, never all held at once.
+    // An event without a JSON form cannot be written; it is left out of the file.
+    const std::size_t count = events.size();
+    auto source = std::make_shared<std::vector<TroupeEvent>>(std::move(events));
+    auto lines = [source, at = std::size_t{0}, unwritable = std::size_t{0},
+                  report = report_]() mutable -> std::optional<std::string> {
+        for (; at < source->size(); ++at) {
+            if (auto line = writeJson((*source)[at].toJson())) {
+                ++at;
+                return std::move(line.value());
+            }
+            ++unwritable;
+        }
+        if (unwritable > 0) {
+            reportLine(report, "[Troupe] encode failure: " + std::to_string(unwritable) +
+                                   " event(s) left out of the rewritten log");
+            unwritable = 0;
+        }
+        source->clear();
+        source->shrink_to_fit();
+        return std::nullopt;
+    };
 
     {
         std::lock_guard lock(completions_->mutex);
@@ -328,7 +352,7 @@ void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(St
     rewrites_.push_back(std::move(pending));
 
     std::weak_ptr<Completions> weak = completions_;
-    log_->rewrite(std::move(lines), [weak, id, this](Status<> status) {
+    log_->rewriteFrom(std::move(lines), [weak, id, this](Status<> status) {
         auto completions = weak.lock();
         if (!completions) return;
         {
@@ -341,6 +365,7 @@ void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(St
             if (auto alive = weak.lock()) deliverCompletions();
         });
     });
+    return count;
 }
 
 void TroupeStore::deliverCompletions() {

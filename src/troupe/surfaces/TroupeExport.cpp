@@ -245,9 +245,7 @@ Result<std::int64_t, ImportError> applyPayload(const Bundle& bundle, TroupeStore
     if (auto kept = keepLogAside(store); !kept) {
         return fail(importError(ImportError::Kind::keepAsideFailure, kept.error().message));
     }
-    const auto count = static_cast<std::int64_t>(events.size());
-    store.rewrite(std::move(events));
-    return count;
+    return static_cast<std::int64_t>(store.rewrite(std::move(events)));
 }
 
 Result<std::int64_t, ImportError> importFromURL(const fs::path& file, TroupeStore& store, ImportMode mode) {

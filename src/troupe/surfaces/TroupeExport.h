@@ -7,7 +7,8 @@
 // deeper than `maxNesting` arrays and objects, is refused before it is parsed. Every event of a
 // bundle goes through the store's tests for a new event (clock window, schema version, kind of
 // this device's events, JSON form), in both modes; events that fail them are not taken in or
-// counted. A replace first keeps the old log aside, beside it in the store's folder, and refuses
+// counted. A replace writes each id once, its first event in the log's order (the one the fold
+// applies). A replace first keeps the old log aside, beside it in the store's folder, and refuses
 // to go on when it cannot. Every refusal leaves the store as it was.
 //
 // Files are written atomically with mode 0600. All of it runs on the store's (main) thread.

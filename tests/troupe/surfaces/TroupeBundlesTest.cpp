@@ -190,6 +190,36 @@ TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKee
     EXPECT_EQ(at.store().snapshot().eventCount, 0);
 }
 
+TEST_F(TroupeBundlesTest, AReplaceWritesEachIdOnceKeepingTheEventTheFoldApplies) {
+    Installation at(dir.path() / "a");
+    const Date now = SystemClock::shared().now();
+    const Uuid twice = Uuid::random();
+    const Uuid elsewhere = *Uuid::parse("BBBBBBBB-2222-4222-8222-BBBBBBBBBBBB");
+    auto milestone = [&](const std::string& name, Date ts) {
+        return TroupeEvent::make({.id = twice, .payload = TroupePayload::milestoneEarned(name), .ts = ts, .deviceId = elsewhere});
+    };
+    const TroupeEvent later = milestone("later", now - 10);
+    const TroupeEvent earlier = milestone("earlier", now - 20);
+    const TroupeEvent other = TroupeEvent::make(
+        {.id = Uuid::random(), .payload = TroupePayload::milestoneEarned("other"), .ts = now - 15, .deviceId = elsewhere});
+    const auto file = bundleWith("[" + eventJson(later) + "," + eventJson(other) + "," + eventJson(later) + "," +
+                                 eventJson(earlier) + "]");
+
+    auto replaced = X::importFromURL(file, at.store(), X::ImportMode::replace);
+    ASSERT_TRUE(replaced.ok());
+    EXPECT_EQ(*replaced, 2);
+    EXPECT_EQ(at.store().snapshot().eventCount, 2);
+    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"earlier", "other"}));
+    ASSERT_TRUE(at.store().flush().ok());
+    const auto logged = at.store().allLoggedEvents();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].payload.get<TroupeMilestoneEarned>()->milestoneId, "earlier");
+    EXPECT_EQ(X::payload(at.store(), std::nullopt)["manifest"]["eventCount"], 2);
+
+    Installation merged(dir.path() / "b");
+    EXPECT_EQ(*X::importFromURL(file, merged.store(), X::ImportMode::merge), 2);
+}
+
 TEST_F(TroupeBundlesTest, TheDiagnosticsBundleHoldsNoTokenNoHomeFolderAndNoWrittenWords) {
     const auto home = dir.path() / "home" / "ann";
     Installation at(home / ".local" / "share");
