@@ -42,6 +42,12 @@ void TroupeEventLog::removeFile(Completion done) {
     writer_.push(Operation{Operation::Kind::remove, {}, {}, std::move(done)});
 }
 
+void TroupeEventLog::restoreIfRemoved() {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file_.file(), ec).type() != std::filesystem::file_type::not_found) return;
+    writer_.push(Operation{Operation::Kind::restore, {}, {}, {}});
+}
+
 std::size_t TroupeEventLog::pendingLineCount() const {
     std::size_t n = 0;
     writer_.forEachWaiting([&](const Operation& op) { n += op.kind == Operation::Kind::append ? 1 : 0; });
@@ -63,7 +69,14 @@ TroupeEventLog::Writer::Progress TroupeEventLog::perform(const Writer::Batch& ba
         lines.reserve(batch.size());
         for (const Operation* op : batch) lines.push_back(&op->line);
         auto outcome = file_.append(lines);
+        if (outcome.restored) reportLine(report_, "[Troupe] " + *outcome.restored);
         return {outcome.written, std::move(outcome.error)};
+    }
+    if (first.kind == Operation::Kind::restore) {
+        auto restored = file_.restoreIfRemoved();
+        if (!restored) return {0, restored.error()};
+        if (*restored) reportLine(report_, "[Troupe] " + **restored);
+        return {1, std::nullopt};
     }
     // A rewrite or a removal is tried once; its caller hears the outcome and decides.
     const Status<> status = first.kind == Operation::Kind::rewrite ? file_.rewrite(first.lines) : file_.remove();

@@ -9,7 +9,9 @@
 // - a rewrite or a removal runs after everything queued before it and is tried once: its
 //   outcome goes to its completion, and a failed rewrite is reported;
 // - at destruction what can still be written is written; lines that could not be are reported
-//   as lost, and they are exactly the lines that are not on disk.
+//   as lost, and they are exactly the lines that are not on disk;
+// - a log file removed while the program runs is written back whole before the next line goes
+//   in (or before a read, when asked), and that is reported ("[Troupe] ... written back").
 
 #include <filesystem>
 #include <functional>
@@ -49,6 +51,10 @@ public:
     // Queues the removal of the file, after everything queued before it.
     void removeFile(Completion done = {});
 
+    // When the file has been removed since it was last written, queues writing it back (before a
+    // read of the whole log, say); a failure is kept and reported as a failed append is.
+    void restoreIfRemoved();
+
     // Waits until everything queued so far is done, or until a write has failed since the call.
     Status<> flush() { return writer_.flush(); }
 
@@ -60,7 +66,7 @@ public:
 
 private:
     struct Operation {
-        enum class Kind { append, rewrite, remove } kind;
+        enum class Kind { append, rewrite, remove, restore } kind;
         std::string line;                 // append
         TroupeLogFile::LineSource lines;  // rewrite
         Completion done;

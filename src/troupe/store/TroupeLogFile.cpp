@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "platform/foundation/PaddedFileReader.h"
 
@@ -41,12 +40,39 @@ std::optional<off_t> regularSize(int fd) {
     return st.st_size;
 }
 
+// Appends the first `size` bytes of `from` to `to`; the number of lines copied, or the failure.
+Result<std::size_t> copyContents(int from, off_t size, int to) {
+    std::string piece(std::size_t{1} << 20, '\0');
+    std::size_t lines = 0;
+    for (off_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(piece.size())));
+        const ssize_t n = ::pread(from, piece.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n == 0 ? std::string("the removed file ended early") : describeErrno("cannot read the removed file", errno));
+        const std::string_view got(piece.data(), static_cast<std::size_t>(n));
+        if (!writeAll(to, got)) return fail(describeErrno("cannot write", errno));
+        lines += static_cast<std::size_t>(std::count(got.begin(), got.end(), '\n'));
+        at += n;
+    }
+    return lines;
+}
+
 }  // namespace
 
-TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::string*>& lines) const {
-    const auto failure = [](std::string message) { return AppendOutcome{0, Error{std::move(message)}}; };
+TroupeLogFile::TroupeLogFile(fs::path file) : file_(std::move(file)) {
+    known_ = UniqueFd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!regularSize(known_.get())) known_ = UniqueFd();
+}
+
+TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::string*>& lines) {
+    const auto failure = [](std::string message) { return AppendOutcome{0, Error{std::move(message)}, {}}; };
     for (int attempt = 0; attempt < 8; ++attempt) {
-        UniqueFd fd = openForAppend(file_);
+        UniqueFd fd(::open(file_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
+        if (!fd.ok() && errno == ENOENT) {
+            // Gone since it was last written: what it held is written back before anything else.
+            if (regularSize(known_.get()).value_or(0) > 0) restorePending_ = true;
+            fd = openForAppend(file_);
+        }
         if (!fd.ok()) return failure(describeErrno("cannot open " + file_.string(), errno));
         if (lockFile(fd.get(), LOCK_EX) != 0) return failure(describeErrno("cannot lock " + file_.string(), errno));
         struct stat opened {}, current {};
@@ -57,9 +83,24 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
         if (::stat(file_.c_str(), &current) != 0 || current.st_ino != opened.st_ino || current.st_dev != opened.st_dev) {
             continue;
         }
+        AppendOutcome out;
+        if (restorePending_) {
+            const off_t size = regularSize(known_.get()).value_or(0);
+            auto copied = copyContents(known_.get(), size, fd.get());
+            if (copied && ::fsync(fd.get()) != 0) copied = fail(describeErrno("cannot sync", errno));
+            if (!copied) {
+                (void)::ftruncate(fd.get(), opened.st_size);  // nothing half written back stays
+                return failure("cannot write back " + file_.string() + ", removed while the program ran: " +
+                               copied.error().message);
+            }
+            restorePending_ = false;
+            out.restored = file_.string() + " was removed while the program ran; its " + std::to_string(*copied) +
+                           " line(s) were written back";
+            if (::fstat(fd.get(), &opened) != 0) return failure(describeErrno("cannot inspect " + file_.string(), errno));
+        }
         std::string data;
         bool closesTornLine = false;
-        if (opened.st_size > 0) {
+        if (opened.st_size > 0 && !lines.empty()) {
             char last = '\n';
             if (::pread(fd.get(), &last, 1, opened.st_size - 1) != 1) {
                 return failure(describeErrno("cannot read the end of " + file_.string(), errno));
@@ -77,13 +118,16 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
         if (sent < data.size()) {
             error = errno;
             what = "cannot write ";
-        } else if (::fsync(fd.get()) != 0) {
+        } else if (!data.empty() && ::fsync(fd.get()) != 0) {
             error = errno;
             what = "cannot sync ";
         } else {
-            return {lines.size(), std::nullopt};
+            (void)lockFile(fd.get(), LOCK_UN);
+            known_ = std::move(fd);
+            out.written = lines.size();
+            return out;
         }
-        AppendOutcome out{0, Error{describeErrno(what + file_.string(), error)}};
+        out.error = Error{describeErrno(what + file_.string(), error)};
         // Still under the lock: take back what the failed group left, so that no line of it stays
         // to be written a second time, and no torn fragment stays at all.
         if (::ftruncate(fd.get(), opened.st_size) != 0) {
@@ -96,7 +140,16 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
     return failure(file_.string() + " keeps being replaced");
 }
 
-Status<> TroupeLogFile::rewrite(const LineSource& next) const {
+Result<std::optional<std::string>> TroupeLogFile::restoreIfRemoved() {
+    struct stat st {};
+    if (::lstat(file_.c_str(), &st) == 0 || errno != ENOENT) return std::optional<std::string>();
+    if (regularSize(known_.get()).value_or(0) == 0) return std::optional<std::string>();
+    auto outcome = append({});
+    if (outcome.error) return fail(std::move(*outcome.error));
+    return std::move(outcome.restored);
+}
+
+Status<> TroupeLogFile::rewrite(const LineSource& next) {
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);  // a failure shows as the open's failure below
     // Hold the log's lock, so no other process appends to the file that is about to be replaced.
@@ -110,10 +163,15 @@ Status<> TroupeLogFile::rewrite(const LineSource& next) const {
         out.buffer() += '\n';
         out.spill();
     }
-    return out.commit();
+    if (auto committed = out.commit(); !committed) return committed;
+    known_ = UniqueFd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    restorePending_ = false;
+    return Ok{};
 }
 
-Status<> TroupeLogFile::remove() const {
+Status<> TroupeLogFile::remove() {
+    known_ = UniqueFd();
+    restorePending_ = false;
     if (::unlink(file_.c_str()) != 0 && errno != ENOENT) {
         return fail(describeErrno("cannot remove " + file_.string(), errno));
     }

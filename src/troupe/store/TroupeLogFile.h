@@ -11,6 +11,9 @@
 //   writes each line once. A missing folder is made again.
 // - A rewrite replaces the whole file through a temporary file of its own (AtomicFileWriter) and
 //   a rename, holding the log's lock; when it fails the old file stays as it was.
+// - The file as last written stays open, so the log survives its removal while the program runs
+//   (its folder deleted, say): an append that finds the file gone first writes back every line
+//   the removed file held, then appends. Only `remove` forgets it.
 // - Reading goes through the file in pieces of a few MiB, so memory does not grow with the log.
 
 #include <cstddef>
@@ -21,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Result.h"
 
 namespace tinkertent {
@@ -29,25 +33,30 @@ class TroupeLogFile {
 public:
     // What an append did: the lines now on disk, counted from the first, and the failure if one
     // stopped it. After a failure none of the group is on disk, unless the file could not even be
-    // cut back: then the whole lines written before the failure count as written.
+    // cut back: then the whole lines written before the failure count as written. `restored` tells
+    // of a removed file that was written back first.
     struct AppendOutcome {
         std::size_t written = 0;
         std::optional<Error> error;
+        std::optional<std::string> restored;
     };
 
-    explicit TroupeLogFile(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit TroupeLogFile(std::filesystem::path file);
 
     const std::filesystem::path& file() const { return file_; }
 
     // Appends the lines (each without its line feed).
-    AppendOutcome append(const std::vector<const std::string*>& lines) const;
+    AppendOutcome append(const std::vector<const std::string*>& lines);
     // The lines of a rewrite one at a time: each call gives the next (without its line feed), or
     // none after the last.
     using LineSource = std::function<std::optional<std::string>()>;
     // Replaces the whole file by these lines.
-    Status<> rewrite(const LineSource& next) const;
+    Status<> rewrite(const LineSource& next);
     // Removes the file; a file that is not there is fine.
-    Status<> remove() const;
+    Status<> remove();
+    // Writes the file back when it was removed since it was last written; the notice of what was
+    // written back, if anything was.
+    Result<std::optional<std::string>> restoreIfRemoved();
 
     // Calls f(line) for each line of a log file in order, without its line feed (empty lines are
     // left out). Each line has simdjson::SIMDJSON_PADDING readable bytes after its end, so it can
@@ -59,6 +68,8 @@ public:
 
 private:
     std::filesystem::path file_;
+    UniqueFd known_;                // the file as last written (or found at the start)
+    bool restorePending_ = false;   // it was found removed and is not written back yet
 };
 
 }  // namespace tinkertent

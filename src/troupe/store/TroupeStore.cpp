@@ -170,6 +170,7 @@ void TroupeStore::publishSnapshotChanged() { notifications_.post(snapshotChanged
 void TroupeStore::load() {
     // The file must hold every write queued before. A failed write keeps its events queued and is
     // reported by the log's writer; they are not in the file yet and so not folded here.
+    log_->restoreIfRemoved();
     (void)flush();
     ReservedVector<TroupeEvent> events;
     const std::size_t unreadable = decodeLines(logFile_, events);
@@ -184,6 +185,7 @@ void TroupeStore::load() {
 }
 
 std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
+    log_->restoreIfRemoved();
     (void)flush();  // what the disk refuses stays queued and is added below
     std::vector<TroupeEvent> events;
     (void)decodeLines(logFile_, events);  // lines that cannot be read are no events

@@ -198,16 +198,48 @@ TEST_F(TroupeEventLogTest, AGroupTheDiskRefusesMidwayLeavesNothingAndIsWrittenOn
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"torn\":", x, y, z}));
 }
 
-TEST_F(TroupeEventLogTest, TheFolderRemovedWhileRunningIsMadeAgain) {
+TEST_F(TroupeEventLogTest, AFolderRemovedWhileRunningIsMadeAgainWithTheWholeLog) {
     const fs::path folder = dir_ / "Troupe";
-    TroupeEventLog log(folder / "events.jsonl", recorder());
-    log.appendLine("one");
-    ASSERT_TRUE(log.flush().ok());
+    const fs::path log = folder / "events.jsonl";
+    fs::create_directories(folder);
+    testsupport::TempDir::writeFile(log, "zero\n");  // there before the program started
+    TroupeEventLog writer(log, recorder());
+    writer.appendLine("one");
+    ASSERT_TRUE(writer.flush().ok());
     fs::remove_all(folder);
-    log.appendLine("two");
-    ASSERT_TRUE(log.flush().ok());
-    EXPECT_EQ(testsupport::TempDir::readFile(folder / "events.jsonl"), "two\n");
-    EXPECT_TRUE(reports_.empty());
+    writer.appendLine("two");
+    ASSERT_TRUE(writer.flush().ok());
+    EXPECT_EQ(testsupport::TempDir::readFile(log), "zero\none\ntwo\n");
+    EXPECT_EQ(reports_, std::vector<std::string>{"[Troupe] " + log.string() +
+                                                 " was removed while the program ran; its 2 line(s) were written back"});
+
+    // Removed again before a read: asked for, it is written back with nothing appended.
+    fs::remove_all(folder);
+    writer.restoreIfRemoved();
+    ASSERT_TRUE(writer.flush().ok());
+    EXPECT_EQ(testsupport::TempDir::readFile(log), "zero\none\ntwo\n");
+
+    // Removed on purpose, it stays removed.
+    writer.removeFile();
+    writer.appendLine("three");
+    ASSERT_TRUE(writer.flush().ok());
+    EXPECT_EQ(testsupport::TempDir::readFile(log), "three\n");
+}
+
+TEST_F(TroupeEventLogTest, ALogRemovedWhileTheDiskIsFullIsWrittenBackOnceThereIsRoom) {
+    TroupeEventLog writer(file(), recorder());
+    writer.appendLine(std::string(100, 'a'));
+    ASSERT_TRUE(writer.flush().ok());
+    fs::remove(file());
+    {
+        testsupport::FileSizeLimit full(50);
+        writer.appendLine("b");
+        EXPECT_FALSE(writer.flush().ok());  // never a quiet success over a lost log
+        EXPECT_EQ(writer.pendingLineCount(), 1u);
+        EXPECT_EQ(bytes(), "");  // nothing half written back
+    }
+    ASSERT_TRUE(writer.flush().ok());
+    EXPECT_EQ(bytes(), std::string(100, 'a') + "\nb\n");
 }
 
 // The child side of the two tests below: appends numbered lines until it is killed or done.

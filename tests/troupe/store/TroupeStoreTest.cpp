@@ -370,6 +370,20 @@ TEST_F(TroupeStoreTest, WriteFailuresAreKeptAndShownUntilTheDiskAllows) {
     EXPECT_EQ(open()->snapshot().eventCount, 1);
 }
 
+TEST_F(TroupeStoreTest, AFolderRemovedWhileRunningLosesNoEvent) {
+    auto store = open();
+    for (int n = 1; n <= 3; ++n) ASSERT_TRUE(store->append(xp(n, 1)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    fs::remove_all(logFile().parent_path());
+    EXPECT_EQ(store->allLoggedEvents().size(), 3u);  // read back as the store holds it
+    fs::remove_all(logFile().parent_path());
+    for (int n = 4; n <= 6; ++n) ASSERT_TRUE(store->append(xp(n, 1)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(store->snapshot().eventCount, 6);
+    EXPECT_EQ(TroupeLogFile::readLines(logFile()).size(), 6u);
+    EXPECT_EQ(open()->snapshot().eventCount, 6);
+}
+
 TEST(TroupeStoreFolder, FallsBackToAPrivateTemporaryFolder) {
     TempDir temp;
     Paths paths;
