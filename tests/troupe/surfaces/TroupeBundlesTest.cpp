@@ -89,14 +89,6 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
     const std::string logBefore = readFile(at.store().logFile());
     const TroupeSnapshot snapshotBefore = at.store().snapshot();
 
-    const auto huge = dir.path() / "huge.fleatroupe";
-    {
-        std::ofstream out(huge, std::ios::binary);
-        out << R"({"format":"fleatroupe","events":[],"pad":")";
-        const std::string block(1 << 20, 'x');
-        for (int i = 0; i < 65; ++i) out << block;
-        out << "\"}";
-    }
     const auto deep = dir.path() / "deep.fleatroupe";
     writeFile(deep, R"({"format":"fleatroupe","events":[],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
     // A pipe with no writer: opening it must not wait for one.
@@ -104,6 +96,14 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const auto notJson = dir.path() / "not.json";
     writeFile(notJson, "{\"format\": ");
+    // Whole-file checks that come only at the end, after every event was read.
+    const auto trailing = bundleWith("[" + eventJson(TroupeEvent::make({.id = Uuid::random(),
+                                                                       .payload = TroupePayload::milestoneEarned("x"),
+                                                                       .ts = SystemClock::shared().now(),
+                                                                       .deviceId = kFlea})) +
+                                         "]} and more",
+                                     "trailing.fleatroupe");
+    const auto badText = bundleWith("[], \"snapshot\": {\"name\": \"\xC0\xAF\"}", "bad-utf8.fleatroupe");
 
     struct Case {
         std::filesystem::path file;
@@ -112,7 +112,8 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
     };
     const Case cases[] = {
         {dir.path() / "missing.fleatroupe", X::ImportError::Kind::fileNotFound, (dir.path() / "missing.fleatroupe").string()},
-        {huge, X::ImportError::Kind::readFailure, "the file is larger than 64 MiB"},
+        {trailing, X::ImportError::Kind::readFailure, ""},
+        {badText, X::ImportError::Kind::readFailure, ""},
         {deep, X::ImportError::Kind::readFailure, "the file nests more than 64 levels deep"},
         {pipe, X::ImportError::Kind::readFailure, "not a regular file"},
         {notJson, X::ImportError::Kind::readFailure, ""},
@@ -188,6 +189,42 @@ TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKee
     // Replacing with nothing empties the troupe (and keeps the one-event log aside too).
     EXPECT_EQ(*X::importFromURL(bundleWith("[]", "empty"), at.store(), X::ImportMode::replace), 0);
     EXPECT_EQ(at.store().snapshot().eventCount, 0);
+}
+
+TEST_F(TroupeBundlesTest, ABundleOverSixtyFourMiBImportsAndTheCapsFollowTheEvents) {
+    // Seventy messages of a mebibyte each, as a long export holds them.
+    const Date now = SystemClock::shared().now();
+    const auto file = dir.path() / "long.fleatroupe";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"events":[)";
+        for (int i = 0; i < 70; ++i) {
+            out << (i > 0 ? ",\n" : "")
+                << eventJson(TroupeEvent::make({.id = Uuid::random(),
+                                                .payload = TroupePayload::fleaMessageFromUser(
+                                                    TroupeFleaMessageFromUser(kFlea, std::string(1 << 20, 'w'), std::nullopt)),
+                                                .ts = now - 100 + i,
+                                                .deviceId = kFlea}));
+        }
+        out << R"(],"format":"fleatroupe"})";
+    }
+    ASSERT_GT(std::filesystem::file_size(file), 64u << 20);
+
+    Installation at(dir.path() / "a");
+    auto replaced = X::importFromURL(file, at.store(), X::ImportMode::replace);
+    ASSERT_TRUE(replaced.ok()) << replaced.error().message;
+    EXPECT_EQ(*replaced, 70);
+    EXPECT_EQ(at.store().snapshot().totalUserMessageCount(), 70);
+
+    // What is capped is how many events there are and how long each one is.
+    const auto tooLong = X::read(file, {.maxEventBytes = 1 << 20});
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_EQ(tooLong.error(),
+              (X::ImportError{X::ImportError::Kind::readFailure, "an event in the file is larger than 1 MiB"}));
+    const auto tooMany = X::read(bundleWith("[{}, {}, {}]"), {.maxEvents = 2});
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_EQ(tooMany.error(), (X::ImportError{X::ImportError::Kind::readFailure, "the file holds more than 2 events"}));
+    EXPECT_TRUE(X::read(bundleWith("[{}, {}]"), {.maxEvents = 2}).ok());
 }
 
 TEST_F(TroupeBundlesTest, AReplaceWritesEachIdOnceKeepingTheEventTheFoldApplies) {
