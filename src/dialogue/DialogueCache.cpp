@@ -255,9 +255,7 @@ Status<> DialogueCache::writeSnapshot() {
         out += *v;
     }
     out += '}';
-    auto temporary = *diskURL_;
-    temporary += ".tmp";
-    return writeFileAtomically(*diskURL_, out, temporary);  // a failed write keeps the old file
+    return writeFileAtomically(*diskURL_, out);  // a failed write keeps the old file
 }
 
 void DialogueCache::report(const std::string& line) const { reportLine(report_, line); }

@@ -45,7 +45,7 @@ std::vector<Uuid> TroupePushMark::load() {
     compact.reserve(result.size() * 38);
     for (const Uuid& id : result) compact += "+" + id.toString() + "\n";
     // Compacting only shortens the file: when it fails the old file stays whole and says the same.
-    (void)writeFileAtomically(file_, compact, file_.string() + ".tmp");
+    (void)writeFileAtomically(file_, compact);
     reopen();
     waiting_ = result.size();
     return result;

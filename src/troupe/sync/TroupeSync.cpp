@@ -437,7 +437,7 @@ void TroupeSync::saveCursor() {
     if (!text) return;
     // A cursor that is not saved only makes the next start pull again from the older one; the
     // store skips the events it already holds.
-    (void)writeFileAtomically(cursorFile_, *text, cursorFile_.string() + ".tmp");
+    (void)writeFileAtomically(cursorFile_, *text);
 }
 
 }  // namespace tinkertent
