@@ -255,25 +255,22 @@ int AppDelegate::stageViewCount() const {
 void AppDelegate::runTroupeLaunchSteps() {
     // The watch summary goes to the app group's shared suite.
     TroupeWatchBridge::appGroupIdentifier() = SharedStore::appGroupIdentifier;
-    // 1. Creating the store loads and folds the log.
+    // Creating the store loads and folds the log.
     TroupeStore& store = TroupeStore::shared();
-    // 2. The decision reads the troupe as it was before this launch's own session start.
+    // The arrival and milestone decision reads the troupe as it was before this launch's own
+    // session start, which would otherwise make this device look just seen.
     const TroupeSnapshot before = store.snapshot();
-    // 3.
     store.markSessionStart(hostName(), SystemClock::shared().now());
-    // 4.
     Preferences& preferences = Preferences::standard();
     const std::optional<Date> lastShown = TroupeAttention::lastArrivalShownAt(preferences);
-    // 5.
     const Date now = SystemClock::shared().now();
     const auto decision = TroupeAttention::onAppear(before, store.deviceId(), now, lastShown);
-    // 6.
     if (decision.arrival.shouldPlay) {
         TroupeAttention::recordArrival(preferences, NotificationCenter::shared(), now, decision.arrival.gapSeconds);
     }
-    // 7.
+    // Milestones earned on other devices are acknowledged here once, so they are not offered again.
     if (!decision.pendingMilestones.empty()) store.acknowledgeMilestones(decision.pendingMilestones);
-    // 8.
+    // The watch summary then includes this launch's session and acknowledgements.
     TroupeWatchBridge::writeCurrentSummary(&store, std::nullopt);
 }
 

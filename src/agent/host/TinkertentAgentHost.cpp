@@ -331,14 +331,13 @@ void TinkertentAgentHost::registerCustomFleasIfNeeded() {
 // ----- tick ---------------------------------------------------------------------------------------
 
 void TinkertentAgentHost::tick(Date now) {
-    // 1. World.
     scheduler_.updateWorld(WorldSnapshot::make(
         {.time_of_day = timeOfDay(hourOfDay(now, calendar_)), .energy = currentEnergyFraction_}, clock_));
 
-    // 2. Nearby: one resident, moving on every 6 seconds.
+    // One resident counts as nearby, the next one every 6 seconds.
     const std::string nearby(residents[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
 
-    // 3. Auto-spotlight, unless the pointer rests on the attended flea. Idle time and the wait
+    // Auto-spotlight, unless the pointer rests on the attended flea. Idle time and the wait
     // between choices run on the monotonic clock, as the scheduler's step gaps do.
     const double monotonicNow = clock_.monotonicSeconds();
     const double idle = monotonicNow - lastUserInteractionMonotonic_;
@@ -352,10 +351,9 @@ void TinkertentAgentHost::tick(Date now) {
         }
     }
 
-    // 4. Stage.
     scheduler_.updateStage(StageState{.player_attention_flea_id = attendedFleaID_, .nearby_flea_ids = {nearby}});
 
-    // 5. Memories, for every flea the scheduler knows. Only lists that changed since the scheduler
+    // Memories, for every flea the scheduler knows. Only lists that changed since the scheduler
     // last had them are copied to it again: a fresh slot starts with none, so a flea that never
     // remembered anything has nothing to hand, and the scheduler ignores removed fleas' ids.
     for (auto& [id, memories] : memoriesByFlea_) {
@@ -364,7 +362,8 @@ void TinkertentAgentHost::tick(Date now) {
         memories.handed = true;
     }
 
-    // 6. Decide, 7. carry each decision out.
+    // At most two decisions, each carried out on the stage and through the log, memories,
+    // narrative, experience and dialogue.
     for (const PendingTick& pending : scheduler_.step(now)) {
         const AgentAction action = pending.intent.action;
         stageStateStore_.apply(pending, now);
@@ -377,7 +376,7 @@ void TinkertentAgentHost::tick(Date now) {
         if (const char* outcome = effects(action).outcomeKind) generateDialogueIfInteresting(pending, outcome, now);
     }
 
-    // 8. Intents that ran out return to rest.
+    // Intents that ran out return to rest.
     stageStateStore_.tickFrame(now);
 }
 
