@@ -5,13 +5,14 @@
 
 #include "PanelFeed.h"
 #include "agent/DialogueChannelStore.h"
+#include "agent/Residents.h"
 
 namespace tinkertent::ChapterDocument {
 
 std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now) {
     std::vector<DiaryEntry> entries;
-    for (const char* flea : diaryFleas) {
-        for (const auto& e : store.diaryLines(flea, now, TimeZone::local)) {
+    for (const Resident& resident : Residents::rollCall) {
+        for (const auto& e : store.diaryLines(std::string(resident.name), now, TimeZone::local)) {
             entries.push_back(DiaryEntry{.flea = e.flea_id, .line = e.line.text, .at = e.recordedAt});
         }
     }

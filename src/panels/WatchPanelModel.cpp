@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "agent/Residents.h"
+
 namespace tinkertent::WatchPanelModel {
 
 double hintAlpha(double current, double elapsed) {
@@ -16,7 +18,8 @@ std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::opti
     std::map<std::string, const FleaAgentScheduler::DiagnosticEntry*> byID;
     for (const auto& entry : diagnostics) byID.emplace(entry.flea_id, &entry);
     std::vector<Tile> out;
-    for (const auto& name : tileOrder) {
+    for (const Resident& resident : Residents::rollCall) {
+        const std::string name(resident.name);
         Tile tile{.name = name, .spotlit = attended == name, .mood = MoodDimensions{}, .lastIntent = "—"};
         if (const auto it = byID.find(name); it != byID.end()) {
             tile.mood = it->second->mood;

@@ -55,7 +55,7 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     EXPECT_FALSE(link.currentLine("Rex", now)) << "only thought-bubble lines show";
     rig.advance(30);  // ticks speak
     bool spoke = false;
-    for (const auto& resident : TinkertentAgentHost::residents) {
+    for (const auto& resident : Residents::rotationOrder) {
         const std::string name(resident.name);
         if (const auto line = link.currentLine(name, rig.clock.now())) {
             spoke = true;

@@ -241,7 +241,7 @@ TEST(WatchPanelModelTest, EightResidentTilesInTheirOrder) {
     ASSERT_EQ(tiles.size(), 8u);
     std::vector<std::string> names;
     for (const auto& t : tiles) names.push_back(t.name);
-    EXPECT_EQ(names, WatchPanelModel::tileOrder);
+    EXPECT_EQ(names, (std::vector<std::string>{"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"}));
     EXPECT_EQ(tiles[1], (WatchPanelModel::Tile{"Pip", true, glad, "applaud"}));
     EXPECT_EQ(tiles[3], (WatchPanelModel::Tile{"Zing", false, MoodDimensions{}, "—"}));
     EXPECT_EQ(tiles[0], (WatchPanelModel::Tile{"Nova", false, MoodDimensions{}, "—"}));

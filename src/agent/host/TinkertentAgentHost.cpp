@@ -81,16 +81,11 @@ AgentTimeOfDay timeOfDay(int hour) {
     return AgentTimeOfDay::night;
 }
 
-// Index into the residents of a whole number of periods since the reference date; a clock set
-// before the reference date counts backwards from it.
+// Index into the rotation order of a whole number of periods since the reference date; a clock
+// set before the reference date counts backwards from it.
 std::size_t residentIndex(double periods) {
     const double whole = std::fabs(std::trunc(periods));
-    return static_cast<std::size_t>(std::fmod(whole, 8.0));
-}
-
-bool isResident(std::string_view name) {
-    return std::any_of(TinkertentAgentHost::residents.begin(), TinkertentAgentHost::residents.end(),
-                       [&](const auto& r) { return r.name == name; });
+    return static_cast<std::size_t>(std::fmod(whole, static_cast<double>(Residents::count)));
 }
 
 std::vector<std::string> hatTraits(std::string_view hat) {
@@ -103,7 +98,7 @@ std::vector<std::string> hatTraits(std::string_view hat) {
 }
 
 VoiceCard residentCard(const std::string& name) {
-    return VoiceCard{.flea_id = name, .name = name, .voice_style = std::string(TinkertentAgentHost::voiceStyle(name))};
+    return VoiceCard{.flea_id = name, .name = name, .voice_style = std::string(Residents::voiceStyle(name))};
 }
 
 std::string twoDecimals(double value) {
@@ -211,7 +206,7 @@ void TinkertentAgentHost::start() {
         return;
     }
     didSeed_ = true;
-    for (const auto& resident : residents) {
+    for (const Resident& resident : Residents::rotationOrder) {
         const std::string name(resident.name);
         scheduler_.registerFlea(name, residentCard(name));
         unhandMemories(name);
@@ -230,18 +225,6 @@ void TinkertentAgentHost::stop() {
 }
 
 // ----- voices -------------------------------------------------------------------------------------
-
-std::string_view TinkertentAgentHost::voiceStyle(std::string_view name) {
-    if (name == "Nova" || name == "tightrope") return "soft and certain";
-    if (name == "Pip" || name == "strongman") return "focused, working";
-    if (name == "Rex" || name == "cannon") return "swagger and dry humor";
-    if (name == "Zing" || name == "trapeze") return "playful and quick";
-    if (name == "Dot" || name == "unicycle") return "quiet, methodical";
-    if (name == "Fizz" || name == "juggling") return "excited, breathless";
-    if (name == "Blaze" || name == "firebreather") return "ritual, deliberate";
-    if (name == "Bugg" || name == "motorcycle") return "reckless, funny, delighted by danger";
-    return "warm and steady";
-}
 
 std::string TinkertentAgentHost::actKey(const CustomFlea& flea) {
     std::string act = text::lowercased(flea.discoveredAct);
@@ -280,7 +263,7 @@ VoiceCard TinkertentAgentHost::customFleaVoiceCard(const CustomFlea& flea) const
     if (const auto style = enumFromName<FleaVoiceStyle>(flea.voiceStyleRaw.value_or(""))) {
         card.voice_style = std::string(label(*style));
     } else {
-        card.voice_style = std::string(voiceStyle(actKey(flea)));
+        card.voice_style = std::string(Residents::voiceStyle(actKey(flea)));
     }
     if (auto ambition = flea.normalizedAmbition()) {
         card.ambition = std::move(ambition);
@@ -335,7 +318,7 @@ void TinkertentAgentHost::tick(Date now) {
         {.time_of_day = timeOfDay(hourOfDay(now, calendar_)), .energy = currentEnergyFraction_}, clock_));
 
     // One resident counts as nearby, the next one every 6 seconds.
-    const std::string nearby(residents[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
+    const std::string nearby(Residents::rotationOrder[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
 
     // Auto-spotlight, unless the pointer rests on the attended flea. Idle time and the wait
     // between choices run on the monotonic clock, as the scheduler's step gaps do.
@@ -382,13 +365,13 @@ void TinkertentAgentHost::tick(Date now) {
 
 std::optional<std::string> TinkertentAgentHost::pickAutoSpotlightFlea(Date now) const {
     auto counts = countBySpeaker(recentLines_, now, autoSpotlightLineWindowSeconds);
-    std::erase_if(counts, [](const auto& c) { return !isResident(c.first); });
+    std::erase_if(counts, [](const auto& c) { return !Residents::isResident(c.first); });
     if (!counts.empty()) {
         std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         if (counts.front().first == attendedFleaID_ && counts.size() >= 2) return counts[1].first;
         return counts.front().first;
     }
-    return std::string(residents[residentIndex(now.secondsSinceReference * 0.125)].name);
+    return std::string(Residents::rotationOrder[residentIndex(now.secondsSinceReference * 0.125)].name);
 }
 
 // ----- memories, narrative events and experience ---------------------------------------------------
@@ -445,11 +428,9 @@ void TinkertentAgentHost::runNarrativeEngine(const std::string& fleaID, const Ag
     if (intent.target_flea_id && *intent.target_flea_id != fleaID) {
         event.involvedFleas.push_back(FleaReference{.name = *intent.target_flea_id});
     }
-    std::string act = "tightrope";
-    for (const auto& resident : residents) {
-        if (resident.name == fleaID) act = std::string(resident.act);
-    }
-    event.act = std::move(act);
+    // A resident's own act; every other flea, custom ones included, is narrated under "tightrope".
+    const Resident* resident = Residents::find(fleaID);
+    event.act = std::string(resident != nullptr ? resident->act : "tightrope");
     event.rawResult = FleaEventResultMetrics::make(e.metrics);
     FleaEventContext context;
     context.playerAttention = attendedFleaID_ == fleaID ? 0.7 : 0.2;
@@ -560,7 +541,7 @@ QCoro::Task<> TinkertentAgentHost::speakThoughtBubble(DialogueRequest request, P
 void TinkertentAgentHost::generateDiaryLine() {
     const Date at = now();
     auto counts = countBySpeaker(recentLines_, at, diaryLineWindowSeconds);
-    std::erase_if(counts, [](const auto& c) { return !isResident(c.first); });
+    std::erase_if(counts, [](const auto& c) { return !Residents::isResident(c.first); });
     std::string speaker;
     if (!counts.empty()) {
         // The most talkative resident; of equal counts the one that spoke first.
@@ -568,7 +549,7 @@ void TinkertentAgentHost::generateDiaryLine() {
                       return a.second < b.second;
                   })->first;
     } else {
-        speaker = std::string(residents[randomIndex_(residents.size()) % residents.size()].name);
+        speaker = std::string(Residents::rotationOrder[randomIndex_(Residents::count) % Residents::count].name);
     }
     DialogueRequest request = DialogueRequest::make({.flea_id = speaker,
                                                      .voice_card = residentCard(speaker),

@@ -59,6 +59,7 @@
 #include "agent/FleaAgentScheduler.h"
 #include "agent/FleaStageStateStore.h"
 #include "agent/MemoriesByTier.h"
+#include "agent/Residents.h"
 #include "agent/VoiceCard.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
@@ -121,23 +122,6 @@ public:
         std::int64_t count = 0;
         bool operator==(const BondCount&) const = default;
     };
-
-    struct Resident {
-        std::string_view name;  // the flea id
-        std::string_view act;   // the act key it is registered under
-    };
-
-    // The eight built-in fleas, in the order every rotation indexes.
-    static constexpr std::array<Resident, 8> residents{{
-        {"Pip", "strongman"},
-        {"Zing", "trapeze"},
-        {"Nova", "tightrope"},
-        {"Dot", "unicycle"},
-        {"Rex", "cannon"},
-        {"Fizz", "juggling"},
-        {"Blaze", "firebreather"},
-        {"Bugg", "motorcycle"},
-    }};
 
     static constexpr std::size_t recentLineCap = 50;
     static constexpr std::size_t dialogueDebugCap = 100;
@@ -288,8 +272,6 @@ public:
 
     // ----- voices ---------------------------------------------------------------------------------
 
-    // A resident's voice hint by name ("warm and steady" for any other name).
-    static std::string_view voiceStyle(std::string_view name);
     // The act key a custom flea is registered under: its act in lower case, "strongflea" and
     // "powerlifter" as "strongman".
     static std::string actKey(const CustomFlea& flea);

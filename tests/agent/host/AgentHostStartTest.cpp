@@ -38,7 +38,7 @@ TEST(AgentHostStart, StartRegistersTheResidentsUnderTheirActsAndIsIdempotent) {
     std::vector<std::string> expected{"Blaze", "Bugg", "Dot", "Fizz", custom.id.toString(), "Nova", "Pip", "Rex", "Zing"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(registeredIDs(*rig), expected);
-    for (const auto& resident : Host::residents) {
+    for (const auto& resident : Residents::rotationOrder) {
         const auto state = rig->stageStateStore().state(std::string(resident.name));
         ASSERT_TRUE(state);
         EXPECT_EQ(state->assigned_act, resident.act);
