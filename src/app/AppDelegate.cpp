@@ -69,12 +69,7 @@ std::optional<std::string> hostName() {
 void connectChatToHost(const TinkertentAgentHost& host) {
     TinkertentChatPanel::Services services;
     services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
-    services.chat.sources.recentLines = [&host] {
-        std::vector<FleaChatRecentLine> lines;
-        lines.reserve(host.recentLines().size());
-        for (const auto& l : host.recentLines()) lines.push_back({l.fleaName, l.actionRaw, l.line, l.at});
-        return lines;
-    };
+    services.chat.sources.recentLines = [&host] { return host.recentLines(); };
     TinkertentChatPanel::shared().setServices(std::move(services));
 }
 
@@ -172,8 +167,8 @@ void AppDelegate::applicationDidFinishLaunching() {
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.decisionsInLast = [](double seconds, Date now) {
-                         return TinkertentAgentHost::shared().decisionsInLast(seconds, now);
+        .services = {.linesInLast = [](double seconds, Date now) {
+                         return TinkertentAgentHost::shared().linesInLast(seconds, now);
                      },
                      .attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); },
                      .attendFlea = [](const std::optional<std::string>& fleaID) {

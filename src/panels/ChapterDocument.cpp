@@ -63,8 +63,8 @@ std::string render(const Input& in, const Formats& formats) {
     const bool hasFeed = !in.recentLines.empty();
     if (hasFeed) {
         // std::string compares bytes, and UTF-8 byte order is code-point order.
-        std::map<std::string, std::vector<const SpokenLine*>> byFlea;
-        for (const SpokenLine& l : in.recentLines) byFlea[l.fleaName].push_back(&l);
+        std::map<std::string, std::vector<const RecentLine*>> byFlea;
+        for (const RecentLine& l : in.recentLines) byFlea[l.fleaID].push_back(&l);
         line("---");
         line("");
         line("## Per flea");
@@ -74,7 +74,7 @@ std::string render(const Input& in, const Formats& formats) {
             line("");
             const std::size_t first = lines.size() > maxLinesPerFlea ? lines.size() - maxLinesPerFlea : 0;
             for (std::size_t i = first; i < lines.size(); ++i) {
-                const SpokenLine& l = *lines[i];
+                const RecentLine& l = *lines[i];
                 line("- _" + actionLabel(l.actionRaw) + "_  ·  \"" + l.line + "\"  ·  " + formats.shortTime(l.at));
             }
             line("");

@@ -38,7 +38,7 @@ struct DiaryEntry {
 
 struct Input {
     Date now;
-    std::vector<SpokenLine> recentLines;  // the ring, oldest first
+    std::vector<RecentLine> recentLines;  // the ring, oldest first
     std::optional<std::string> attendedFleaID;
     std::vector<DiaryEntry> diaryEntries;  // sorted by time, oldest first
 };

@@ -30,7 +30,7 @@ std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::opti
     return out;
 }
 
-Subtitle subtitle(const std::vector<SpokenLine>& ring, double t) {
+Subtitle subtitle(const std::vector<RecentLine>& ring, double t) {
     Subtitle out;
     const std::size_t n = std::min(ring.size(), feedWindow);
     if (n == 0 || !std::isfinite(t)) return out;

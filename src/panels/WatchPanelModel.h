@@ -31,10 +31,10 @@ struct Tile {
 std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::optional<std::string>& attended);
 
 struct Subtitle {
-    std::optional<SpokenLine> line;  // none: the quiet sentence
+    std::optional<RecentLine> line;  // none: the quiet sentence
     double fade = 1;
     bool operator==(const Subtitle&) const = default;
 };
-Subtitle subtitle(const std::vector<SpokenLine>& ring, double t);
+Subtitle subtitle(const std::vector<RecentLine>& ring, double t);
 
 }  // namespace tinkertent::WatchPanelModel

@@ -113,14 +113,14 @@ std::uint64_t seedOf(Date now) {
 }
 
 // Counts lines per flea in order of first appearance (so ties keep that order).
-std::vector<std::pair<std::string, std::int64_t>> countBySpeaker(const std::vector<TinkertentAgentHost::RecentLine>& lines,
+std::vector<std::pair<std::string, std::int64_t>> countBySpeaker(const std::vector<RecentLine>& lines,
                                                                  Date now, double window) {
     std::vector<std::pair<std::string, std::int64_t>> counts;
     for (const auto& line : lines) {
         if (now - line.at > window) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == line.fleaName; });
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == line.fleaID; });
         if (it == counts.end()) {
-            counts.emplace_back(line.fleaName, 1);
+            counts.emplace_back(line.fleaID, 1);
         } else {
             it->second += 1;
         }
@@ -520,7 +520,7 @@ QCoro::Task<> TinkertentAgentHost::speakThoughtBubble(DialogueRequest request, P
     lineByFlea_[pending.flea_id] = text;
     lineArrivedByFlea_[pending.flea_id] = arrived;
     const std::string actionRaw(enumName(pending.intent.action));
-    recordRecentLine({.fleaName = pending.flea_id, .actionRaw = actionRaw, .line = text, .at = answered});
+    recordRecentLine({.fleaID = pending.flea_id, .actionRaw = actionRaw, .line = text, .at = answered});
     recordDialogueDebug({.flea = pending.flea_id,
                          .outcomeKind = outcomeKind,
                          .channel = std::string(enumName(request.channel)),
@@ -569,7 +569,7 @@ QCoro::Task<> TinkertentAgentHost::speakDiaryLine(DialogueRequest request, std::
     const FleaDialogueResult result = co_await router->generate(request);
     if (alive.expired()) co_return;
     const Date answered = now();
-    recordRecentLine({.fleaName = speaker, .actionRaw = "diary", .line = result.line.text, .at = answered});
+    recordRecentLine({.fleaID = speaker, .actionRaw = "diary", .line = result.line.text, .at = answered});
     postIfAlive([speaker, line = result.line, answered](TinkertentAgentHost& host) {
         (void)host.channelStore_.record(speaker, line, AgentDialogueChannel::diary_line, answered);
     });
@@ -634,38 +634,12 @@ FleaStageStateStore::PlayerActionDecision TinkertentAgentHost::requestPlayerActi
     return decision;
 }
 
-std::int64_t TinkertentAgentHost::decisionsInLast(double seconds, std::optional<Date> now) const {
+std::int64_t TinkertentAgentHost::linesInLast(double seconds, std::optional<Date> now) const {
     const Date at = now.value_or(this->now());
     return std::count_if(recentLines_.begin(), recentLines_.end(), [&](const auto& l) { return at - l.at <= seconds; });
 }
 
-std::vector<std::int64_t> TinkertentAgentHost::decisionsByMinute(std::int64_t minutes, std::optional<Date> now) const {
-    const Date at = now.value_or(this->now());
-    const std::int64_t m = std::max<std::int64_t>(minutes, 0);
-    std::vector<std::int64_t> buckets(static_cast<std::size_t>(m), 0);
-    for (const auto& line : recentLines_) {
-        const double age = at - line.at;
-        if (!(age >= 0) || age >= static_cast<double>(m) * 60) continue;
-        const auto minute = static_cast<std::int64_t>(age / 60);
-        buckets[static_cast<std::size_t>(m - 1 - minute)] += 1;
-    }
-    return buckets;
-}
-
-TinkertentAgentHost::DayStats TinkertentAgentHost::todayStats(std::optional<Date>) const {
-    DayStats stats;
-    for (const auto& line : recentLines_) {
-        stats.total += 1;
-        if (line.actionRaw == "perform_signature") stats.signatures += 1;
-        if (line.actionRaw == "attempt_bit") stats.bits += 1;
-        if (line.actionRaw == "initiate_duet") stats.duets += 1;
-        if (line.actionRaw == "refuse") stats.refusals += 1;
-        if (line.actionRaw == "diary") stats.diary += 1;
-    }
-    return stats;
-}
-
-QCoro::Task<std::vector<TinkertentAgentHost::BondCount>> TinkertentAgentHost::topBonds(std::string fleaID, std::int64_t limit) {
+QCoro::Task<std::vector<BondCount>> TinkertentAgentHost::topBonds(std::string fleaID, std::int64_t limit) {
     // The log lives on the main thread here, so its answer is at hand; decisions whose recording
     // task has not run yet are not counted.
     const std::vector<AgentDecision> decisions = decisionLog_.decisionsInWindow(now(), AgentDecisionLog::windowDays);

@@ -64,7 +64,7 @@ TEST(AgentHostStart, StopEndsTheTicksButNotThePickUpOrTheDiary) {
     const auto steps = rig->agentScheduler().tickCounter();
     rig.advance(40);
     EXPECT_EQ(rig->agentScheduler().tickCounter(), steps);
-    EXPECT_EQ(rig->todayStats().diary, 1);  // the line 30 s after start still came
+    EXPECT_EQ(testsupport::diaryLineCount(*rig), 1);  // the line 30 s after start still came
 
     const auto late = rig.addFlea({.name = "Late", .discoveredAct = "cannon"});
     rig.advance(3);

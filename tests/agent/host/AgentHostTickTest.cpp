@@ -188,7 +188,7 @@ TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
     HostRig rig;
     const Date now = rig.clock.now();
     const auto line = [&](const std::string& who, double age) {
-        rig->recordRecentLine({.fleaName = who, .actionRaw = "applaud", .line = "hup", .at = now - age});
+        rig->recordRecentLine({.fleaID = who, .actionRaw = "applaud", .line = "hup", .at = now - age});
     };
     const std::string custom = Uuid::random().toString();
     for (int i = 0; i < 5; ++i) line(custom, 1);  // custom fleas are never chosen
@@ -198,12 +198,12 @@ TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
     EXPECT_EQ(Probe::pickAutoSpotlight(*rig, now), std::optional<std::string>("Dot"));
 
     HostRig onlyRex;
-    onlyRex->recordRecentLine({.fleaName = "Rex", .actionRaw = "applaud", .line = "hup", .at = now});
+    onlyRex->recordRecentLine({.fleaID = "Rex", .actionRaw = "applaud", .line = "hup", .at = now});
     onlyRex->setAttendedFleaID("Rex");
     EXPECT_EQ(Probe::pickAutoSpotlight(*onlyRex, now), std::optional<std::string>("Rex"));
 
     HostRig customOnly;
-    customOnly->recordRecentLine({.fleaName = custom, .actionRaw = "applaud", .line = "hup", .at = now});
+    customOnly->recordRecentLine({.fleaID = custom, .actionRaw = "applaud", .line = "hup", .at = now});
     const Date clockTime = Date::fromReference(8.0 * 1000 + 8 * 2);  // rotation index 2
     EXPECT_EQ(Probe::pickAutoSpotlight(*customOnly, clockTime), std::optional<std::string>("Nova"));
 }
