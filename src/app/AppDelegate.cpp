@@ -69,12 +69,7 @@ std::optional<std::string> hostName() {
 void connectChatToHost(const TinkertentAgentHost& host) {
     TinkertentChatPanel::Services services;
     services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
-    services.chat.sources.recentLines = [&host] {
-        std::vector<FleaChatRecentLine> lines;
-        lines.reserve(host.recentLines().size());
-        for (const auto& l : host.recentLines()) lines.push_back({l.fleaName, l.actionRaw, l.line, l.at});
-        return lines;
-    };
+    services.chat.sources.recentLines = [&host] { return host.recentLines(); };
     TinkertentChatPanel::shared().setServices(std::move(services));
 }
 
@@ -172,8 +167,8 @@ void AppDelegate::applicationDidFinishLaunching() {
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.decisionsInLast = [](double seconds, Date now) {
-                         return TinkertentAgentHost::shared().decisionsInLast(seconds, now);
+        .services = {.linesInLast = [](double seconds, Date now) {
+                         return TinkertentAgentHost::shared().linesInLast(seconds, now);
                      },
                      .attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); },
                      .attendFlea = [](const std::optional<std::string>& fleaID) {
@@ -255,25 +250,22 @@ int AppDelegate::stageViewCount() const {
 void AppDelegate::runTroupeLaunchSteps() {
     // The watch summary goes to the app group's shared suite.
     TroupeWatchBridge::appGroupIdentifier() = SharedStore::appGroupIdentifier;
-    // 1. Creating the store loads and folds the log.
+    // Creating the store loads and folds the log.
     TroupeStore& store = TroupeStore::shared();
-    // 2. The decision reads the troupe as it was before this launch's own session start.
+    // The arrival and milestone decision reads the troupe as it was before this launch's own
+    // session start, which would otherwise make this device look just seen.
     const TroupeSnapshot before = store.snapshot();
-    // 3.
     store.markSessionStart(hostName(), SystemClock::shared().now());
-    // 4.
     Preferences& preferences = Preferences::standard();
     const std::optional<Date> lastShown = TroupeAttention::lastArrivalShownAt(preferences);
-    // 5.
     const Date now = SystemClock::shared().now();
     const auto decision = TroupeAttention::onAppear(before, store.deviceId(), now, lastShown);
-    // 6.
     if (decision.arrival.shouldPlay) {
         TroupeAttention::recordArrival(preferences, NotificationCenter::shared(), now, decision.arrival.gapSeconds);
     }
-    // 7.
+    // Milestones earned on other devices are acknowledged here once, so they are not offered again.
     if (!decision.pendingMilestones.empty()) store.acknowledgeMilestones(decision.pendingMilestones);
-    // 8.
+    // The watch summary then includes this launch's session and acknowledgements.
     TroupeWatchBridge::writeCurrentSummary(&store, std::nullopt);
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ArcKVSReader.h"
+#include "app/StoryArcFile.h"
 
 namespace tinkertent {
 

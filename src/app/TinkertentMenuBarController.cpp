@@ -256,7 +256,7 @@ bool TinkertentMenuBarController::eventFilter(QObject* watched, QEvent* event) {
 void TinkertentMenuBarController::refreshActivityTitle() {
     if (statusItem_ == nullptr) return;
     const std::int64_t count =
-        services_.decisionsInLast ? services_.decisionsInLast(activityWindowSeconds, clock_.now()) : 0;
+        services_.linesInLast ? services_.linesInLast(activityWindowSeconds, clock_.now()) : 0;
     title_ = MenuBarModel::activityTitle(count);
     if (count == shownCount_) return;
     shownCount_ = count;

@@ -48,7 +48,7 @@ class SystemTrayWatcher;
 struct MenuBarServices {
     // The agent host: lines spoken within the window (seconds) before `now`, the attended flea,
     // and attending one (none clears the spotlight). Absent: no count, no flea attended.
-    std::function<std::int64_t(double seconds, Date now)> decisionsInLast{};
+    std::function<std::int64_t(double seconds, Date now)> linesInLast{};
     std::function<std::optional<std::string>()> attendedFleaID{};
     std::function<void(const std::optional<std::string>& fleaID)> attendFlea{};
     // The inner-life panel for a flea id and display name.

@@ -154,10 +154,10 @@ FleaConversationContext FleaChatViewModel::conversationContext() const {
         }
     }
     if (services_.sources.recentLines) {
-        std::vector<const FleaChatRecentLine*> own;
+        std::vector<const RecentLine*> own;
         const auto lines = services_.sources.recentLines();
         for (const auto& line : lines) {
-            if (line.fleaName == idText || line.fleaName == flea_.name) own.push_back(&line);
+            if (line.fleaID == idText || line.fleaID == flea_.name) own.push_back(&line);
         }
         const std::size_t from = own.size() > spokenLines ? own.size() - spokenLines : 0;
         for (std::size_t i = from; i < own.size(); ++i) memories.push_back(own[i]->actionRaw + ": " + own[i]->line);

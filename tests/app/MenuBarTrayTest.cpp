@@ -62,7 +62,7 @@ struct TrayFixture {
             },
             .services =
                 {
-                    .decisionsInLast = [this](double seconds, Date now) -> std::int64_t {
+                    .linesInLast = [this](double seconds, Date now) -> std::int64_t {
                         EXPECT_EQ(seconds, 60);
                         EXPECT_EQ(now.secondsSinceReference, clock.now().secondsSinceReference);
                         return linesInLastMinute;

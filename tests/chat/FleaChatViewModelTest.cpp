@@ -173,12 +173,12 @@ TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
                               .legend = {memory("never")}};
     };
     sources.recentLines = [] {
-        std::vector<FleaChatRecentLine> lines;
+        std::vector<RecentLine> lines;
         for (int i = 0; i < 9; ++i) {
-            lines.push_back({.fleaName = i % 2 ? "Pip" : "6F9619FF-8B86-D011-B42D-00C04FC964FF", .actionRaw = "bow",
+            lines.push_back({.fleaID = i % 2 ? "Pip" : "6F9619FF-8B86-D011-B42D-00C04FC964FF", .actionRaw = "bow",
                              .line = "line " + std::to_string(i)});
         }
-        lines.push_back({.fleaName = "pip", .actionRaw = "diary", .line = "not mine"});  // names match exactly
+        lines.push_back({.fleaID = "pip", .actionRaw = "diary", .line = "not mine"});  // names match exactly
         return lines;
     };
     auto chat = make();

@@ -86,8 +86,8 @@ struct PanelRig {
 
     ManualClock clock{jan6(21, 45)};
     PanelSources sources;
-    std::vector<SpokenLine> lines;
-    std::vector<DialogueCallRecord> calls;
+    std::vector<RecentLine> lines;
+    std::vector<DialogueDebugEntry> calls;
     SchedulerDiagnostics diagnostics;
     std::optional<std::string> attended;
     std::vector<BondCount> bonds;

@@ -52,13 +52,17 @@
 #include <string_view>
 #include <vector>
 
+#include "BondCount.h"
+#include "DialogueDebugEntry.h"
 #include "HostTimers.h"
+#include "RecentLine.h"
 #include "agent/AgentDecisionLog.h"
 #include "agent/AgentTelemetrySink.h"
 #include "agent/DialogueChannelStore.h"
 #include "agent/FleaAgentScheduler.h"
 #include "agent/FleaStageStateStore.h"
 #include "agent/MemoriesByTier.h"
+#include "agent/Residents.h"
 #include "agent/VoiceCard.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
@@ -78,67 +82,6 @@ struct ProgressionSpec;
 
 class TinkertentAgentHost final {
 public:
-    // ----- records --------------------------------------------------------------------------------
-
-    // One spoken line: the speaker's flea id (a resident's name or a custom flea's UUID text), the
-    // action's raw value ("diary" for a diary line), the text and when it was recorded.
-    struct RecentLine {
-        std::string fleaName;
-        std::string actionRaw;
-        std::string line;
-        Date at;
-        bool operator==(const RecentLine&) const = default;
-    };
-
-    // One call of the dialogue router for a thought-bubble line.
-    struct DialogueDebugEntry {
-        std::string flea;
-        std::string outcomeKind;
-        std::string channel;    // "thought_bubble"
-        std::string generator;  // "llm" or "template"
-        bool cacheHit = false;
-        std::int64_t latencyMs = 0;
-        std::string fallback;   // the router's fallback reason, "noFallbackNeeded" when none
-        std::string line;
-        Date at;
-        bool operator==(const DialogueDebugEntry&) const = default;
-    };
-
-    // Counts over the whole recent-line ring.
-    struct DayStats {
-        std::int64_t total = 0;
-        std::int64_t signatures = 0;  // "perform_signature"
-        std::int64_t bits = 0;        // "attempt_bit"
-        std::int64_t duets = 0;       // "initiate_duet"
-        std::int64_t refusals = 0;    // "refuse"
-        std::int64_t diary = 0;       // "diary"
-        bool operator==(const DayStats&) const = default;
-    };
-
-    // A partner of `topBonds` and how often the flea sought it out.
-    struct BondCount {
-        std::string partner;
-        std::int64_t count = 0;
-        bool operator==(const BondCount&) const = default;
-    };
-
-    struct Resident {
-        std::string_view name;  // the flea id
-        std::string_view act;   // the act key it is registered under
-    };
-
-    // The eight built-in fleas, in the order every rotation indexes.
-    static constexpr std::array<Resident, 8> residents{{
-        {"Pip", "strongman"},
-        {"Zing", "trapeze"},
-        {"Nova", "tightrope"},
-        {"Dot", "unicycle"},
-        {"Rex", "cannon"},
-        {"Fizz", "juggling"},
-        {"Blaze", "firebreather"},
-        {"Bugg", "motorcycle"},
-    }};
-
     static constexpr std::size_t recentLineCap = 50;
     static constexpr std::size_t dialogueDebugCap = 100;
     static constexpr std::size_t memoriesPerFlea = 12;
@@ -274,22 +217,16 @@ public:
     FleaStageStateStore::PlayerActionDecision requestPlayerAction(const std::string& fleaID, const std::string& actionID,
                                                                   bool overrideRefusal = false);
 
-    // ----- queries over the recent-line ring ------------------------------------------------------
+    // ----- queries ---------------------------------------------------------------------------------
 
-    // Lines at most `seconds` old (lines dated after `now` count).
-    std::int64_t decisionsInLast(double seconds, std::optional<Date> now = std::nullopt) const;
-    // `minutes` counts (0 or more), oldest minute first; the last is the minute just past.
-    std::vector<std::int64_t> decisionsByMinute(std::int64_t minutes = 60, std::optional<Date> now = std::nullopt) const;
-    // Counts over the whole ring; `now` is not consulted.
-    DayStats todayStats(std::optional<Date> now = std::nullopt) const;
+    // Spoken lines of the ring at most `seconds` old (lines dated after `now` count).
+    std::int64_t linesInLast(double seconds, std::optional<Date> now = std::nullopt) const;
     // The flea's most frequent partners (join, watch, duet with a target) of the last 7 days, most
     // frequent first (equal counts by first appearance); at most `limit` (0 or more).
     QCoro::Task<std::vector<BondCount>> topBonds(std::string fleaID, std::int64_t limit = 3);
 
     // ----- voices ---------------------------------------------------------------------------------
 
-    // A resident's voice hint by name ("warm and steady" for any other name).
-    static std::string_view voiceStyle(std::string_view name);
     // The act key a custom flea is registered under: its act in lower case, "strongflea" and
     // "powerlifter" as "strongman".
     static std::string actKey(const CustomFlea& flea);

@@ -163,7 +163,6 @@ QWidget* TroupeSettingsView::buildContent() {
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(12);
 
-    // 1. Sync.
     {
         QGroupBox* box = section("Sync", content);
         auto* toggle = new QCheckBox("Cross-device sync (beta)", box);
@@ -177,7 +176,6 @@ QWidget* TroupeSettingsView::buildContent() {
             box)), 0.85));
         layout->addWidget(box);
     }
-    // 2. Troupe.
     {
         QGroupBox* box = section("Troupe", content);
         if (!linked) {
@@ -199,7 +197,7 @@ QWidget* TroupeSettingsView::buildContent() {
         }
         layout->addWidget(box);
     }
-    // 3. Pair another device.
+    // The pending code while there is one, else a button that asks for one.
     {
         QGroupBox* box = section("Pair another device", content);
         if (const auto& code = m.pendingCode()) {
@@ -232,7 +230,6 @@ QWidget* TroupeSettingsView::buildContent() {
         box->layout()->addWidget(enter);
         layout->addWidget(box);
     }
-    // 4. Other devices.
     {
         QGroupBox* box = section("Other devices", content);
         if (m.devices().empty() && linked) {
@@ -266,7 +263,7 @@ QWidget* TroupeSettingsView::buildContent() {
         box->layout()->addWidget(refresh);
         layout->addWidget(box);
     }
-    // 5. Unlink and delete.
+    // Unlinking this device and deleting the cloud copy: an untitled section of two buttons.
     {
         QGroupBox* box = section(QString(), content);
         QPushButton* unlink = button("Unlink this device", "unlinkSelf", box, "network-wireless-disconnected");
@@ -286,7 +283,7 @@ QWidget* TroupeSettingsView::buildContent() {
         }
         layout->addWidget(box);
     }
-    // 6. The error, in words.
+    // The last failure in words, while there is one.
     if (const auto& error = m.lastError()) {
         QGroupBox* box = section("Something went wrong", content);
         box->layout()->setSpacing(6);
@@ -303,7 +300,7 @@ QWidget* TroupeSettingsView::buildContent() {
         if (entry.actionHint) box->layout()->addWidget(sized(secondary(plainLabel(qs(*entry.actionHint), box)), 0.8, false, true));
         layout->addWidget(box);
     }
-    // 7. What syncs.
+    // What travels between devices and what never leaves this one.
     {
         QGroupBox* box = section(QString(), content);
         box->layout()->addWidget(sized(secondary(plainLabel(

@@ -106,7 +106,7 @@ void TroupeSync::receiveOnMain(std::vector<TroupeEvent> events) {
     std::vector<Uuid> ids;
     ids.reserve(events.size());
     for (const TroupeEvent& e : events) ids.push_back(e.id);
-    mark_.add(ids);
+    markWritten(mark_.add(ids));
     for (TroupeEvent& e : events) {
         if (pendingQueue_.size() < options_.queueLimit && waitingInMark_ == 0) {
             pendingQueue_.push_back(std::move(e));
@@ -135,7 +135,7 @@ void TroupeSync::refillFromMark() {
     // Ids the log no longer holds (reset, rewritten without them) have nothing left to push.
     std::vector<Uuid> gone;
     for (const auto& [id, index] : rank) gone.push_back(id);
-    mark_.remove(gone);
+    (void)mark_.remove(gone);  // a failure only makes the next start look for them again
     const std::size_t take = std::min(found.size(), options_.queueLimit);
     for (std::size_t i = 0; i < take; ++i) pendingQueue_.push_back(std::move(found[i].second));
     waitingInMark_ = found.size() - take;
@@ -160,6 +160,7 @@ void TroupeSync::schedulePush() {
 void TroupeSync::pushStep() {
     if (pendingQueue_.empty() && waitingInMark_ > 0) refillFromMark();
     if (pendingQueue_.empty()) {
+        nothingWaits();
         endPushRun(false, true);
         return;
     }
@@ -192,7 +193,7 @@ void TroupeSync::pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeS
         std::vector<Uuid> ids;
         ids.reserve(batch.size());
         for (const TroupeEvent& e : batch) ids.push_back(e.id);
-        mark_.remove(ids);
+        (void)mark_.remove(ids);  // a failure only means they are pushed again after a restart
         failuresInRow_ = 0;
         lastPushTs_ = clock_.now();
         setState(TroupeSyncState::idle());
@@ -360,7 +361,8 @@ void TroupeSync::handleICloudIdentityChange() {
     setState(TroupeSyncState::pausedNoICloud());
     pendingQueue_.clear();
     waitingInMark_ = 0;
-    mark_.clear();
+    (void)mark_.clear();
+    nothingWaits();
     updatePendingCount();
     lastPullTs_.reset();
     lastPullPosition_.reset();
@@ -382,9 +384,28 @@ void TroupeSync::resetForNewICloudAccount() {
 // ----- state and the cursor file ---------------------------------------------------------------------
 
 void TroupeSync::setState(TroupeSyncState s) {
-    if (state_ == s) return;
-    state_ = std::move(s);
+    engineState_ = std::move(s);
+    publishState();
+}
+
+void TroupeSync::publishState() {
+    TroupeSyncState shown = markFailure_ ? TroupeSyncState::error(markFailureText + *markFailure_) : engineState_;
+    if (state_ == shown) return;
+    state_ = std::move(shown);
     emit changed();
+}
+
+void TroupeSync::markWritten(const Status<>& written) {
+    if (written.ok()) return;  // ids lost by an earlier failure stay lost: the failure holds
+    markFailure_ = written.error().message;
+    publishState();
+}
+
+// Every queued event is pushed or dropped: no promise of the mark is left to break.
+void TroupeSync::nothingWaits() {
+    if (!markFailure_) return;
+    markFailure_.reset();
+    publishState();
 }
 
 void TroupeSync::setFailure(const TroupeSyncError& e) {

@@ -15,7 +15,9 @@
 //   the cursor; the time is what the interface shows;
 // - the push mark (TroupePushMark), so events not pushed before quitting go out at the next
 //   start. The queue in memory holds at most maximumQueuedEvents; the rest wait in the mark and
-//   are read back from the log when the queue runs dry.
+//   are read back from the log when the queue runs dry. When the mark cannot take queued events,
+//   that promise is broken: the state is error(markFailureText + the reason) until nothing waits
+//   any more, whatever the engine does meanwhile, since quitting then would lose those events.
 //
 // A change of account resets the cursor (and empties the queue). The transport may learn of the
 // change only while it connects for a pull that already carries the old account's cursor: that
@@ -66,6 +68,8 @@ public:
     static constexpr std::size_t maximumQueuedEvents = 10'000;
     // The longest database text an error state shows; longer ones end in "…".
     static constexpr std::size_t maxErrorTextCharacters = 300;
+    // How a failed write of the push mark starts the error state's text.
+    static constexpr const char* markFailureText = "queued events will not be pushed after a restart: ";
 
     struct Options {
         double transientSeconds = 5;  // the first wait after a transient failure
@@ -151,6 +155,9 @@ private:
     void saveCursor();
     void setState(TroupeSyncState s);
     void setFailure(const TroupeSyncError& e);
+    void markWritten(const Status<>& written);
+    void nothingWaits();
+    void publishState();
     void updatePendingCount();
     double backoffSeconds(double first);
 
@@ -161,7 +168,9 @@ private:
     std::function<double()> random_;
     Options options_;
 
-    TroupeSyncState state_;
+    TroupeSyncState state_;        // what is published: engineState_, or the mark's failure
+    TroupeSyncState engineState_;  // what the runs and the transport last said
+    std::optional<std::string> markFailure_;  // the mark lost queued ids that still wait
     std::optional<Date> lastPullTs_;
     std::optional<Date> lastPushTs_;
     std::int64_t pendingPushCount_ = 0;

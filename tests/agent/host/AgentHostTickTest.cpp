@@ -77,7 +77,7 @@ TEST(AgentHostTick, AutoSpotlightWaitsForThirtyIdleSecondsThenRotatesEveryEight)
     tickAt(rig, t0 + 30);
     ASSERT_TRUE(rig->attendedFleaID());
     EXPECT_TRUE(rig->autoSpotlightActive());
-    EXPECT_EQ(*rig->attendedFleaID(), Host::residents[static_cast<std::size_t>(std::fabs(std::trunc((t0 + 30).secondsSinceReference * 0.125))) % 8].name);
+    EXPECT_EQ(*rig->attendedFleaID(), Residents::rotationOrder[static_cast<std::size_t>(std::fabs(std::trunc((t0 + 30).secondsSinceReference * 0.125))) % 8].name);
     const auto first = rig->attendedFleaID();
 
     // Not at every tick: the next choice comes 8 seconds later.
@@ -188,7 +188,7 @@ TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
     HostRig rig;
     const Date now = rig.clock.now();
     const auto line = [&](const std::string& who, double age) {
-        rig->recordRecentLine({.fleaName = who, .actionRaw = "applaud", .line = "hup", .at = now - age});
+        rig->recordRecentLine({.fleaID = who, .actionRaw = "applaud", .line = "hup", .at = now - age});
     };
     const std::string custom = Uuid::random().toString();
     for (int i = 0; i < 5; ++i) line(custom, 1);  // custom fleas are never chosen
@@ -198,12 +198,12 @@ TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
     EXPECT_EQ(Probe::pickAutoSpotlight(*rig, now), std::optional<std::string>("Dot"));
 
     HostRig onlyRex;
-    onlyRex->recordRecentLine({.fleaName = "Rex", .actionRaw = "applaud", .line = "hup", .at = now});
+    onlyRex->recordRecentLine({.fleaID = "Rex", .actionRaw = "applaud", .line = "hup", .at = now});
     onlyRex->setAttendedFleaID("Rex");
     EXPECT_EQ(Probe::pickAutoSpotlight(*onlyRex, now), std::optional<std::string>("Rex"));
 
     HostRig customOnly;
-    customOnly->recordRecentLine({.fleaName = custom, .actionRaw = "applaud", .line = "hup", .at = now});
+    customOnly->recordRecentLine({.fleaID = custom, .actionRaw = "applaud", .line = "hup", .at = now});
     const Date clockTime = Date::fromReference(8.0 * 1000 + 8 * 2);  // rotation index 2
     EXPECT_EQ(Probe::pickAutoSpotlight(*customOnly, clockTime), std::optional<std::string>("Nova"));
 }
@@ -225,7 +225,7 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
         if (rig.clock.now() - d.decided_at <= 300) deciders.insert(d.flea_id);
     }
     EXPECT_TRUE(deciders.count(custom.id.toString()));
-    for (const auto& resident : Host::residents) EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
+    for (const auto& resident : Residents::rotationOrder) EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
 
     // The rings are full and capped, the channel store holds the lines.
     EXPECT_EQ(rig->recentLines().size(), Host::recentLineCap);
@@ -239,13 +239,13 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
     EXPECT_GT(rig->channelStore().count(), 0);
     // The diary spoke at 30 s and at 600 s.
     std::size_t diaryLines = 0;
-    for (const auto& resident : Host::residents) {
+    for (const auto& resident : Residents::rotationOrder) {
         diaryLines += rig->channelStore().diaryLines(std::string(resident.name), rig.clock.now(), TimeZone::utc).size();
     }
     EXPECT_EQ(diaryLines, 2u);
 
     // Memories are kept, at most twelve a flea, and handed to the scheduler.
-    for (const auto& resident : Host::residents) {
+    for (const auto& resident : Residents::rotationOrder) {
         const auto memories = rig->memoriesByTier(std::string(resident.name)).allFlattened();
         EXPECT_LE(memories.size(), Host::memoriesPerFlea);
     }
