@@ -418,7 +418,7 @@ void TroupeStore::migrateLegacyState(const TroupeLegacyStateSnapshot& state, con
     }
 }
 
-void TroupeStore::resetForTesting() {
+void TroupeStore::forgetLocalTroupe() {
     willChange();
     snapshot_ = TroupeSnapshot{};
     seenEventIds_.clear();

@@ -131,7 +131,7 @@ public:
 
     // Forgets the log (the file is removed) and starts from the empty snapshot; the device id,
     // the sinks and the session start stay.
-    void resetForTesting();
+    void forgetLocalTroupe();
 
     // Waits until every queued write is on disk (or has failed once), then delivers pending
     // rewrite outcomes. For tests and quitting.

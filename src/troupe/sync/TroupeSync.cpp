@@ -372,7 +372,7 @@ void TroupeSync::handleICloudIdentityChange() {
 }
 
 void TroupeSync::resetForNewICloudAccount() {
-    store_.resetForTesting();
+    store_.forgetLocalTroupe();
     lastPullTs_.reset();
     lastPushTs_.reset();
     lastPullPosition_.reset();

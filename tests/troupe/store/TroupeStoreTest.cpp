@@ -333,7 +333,7 @@ TEST_F(TroupeStoreTest, ResetForgetsTheLogButNotTheDevice) {
     auto store = open();
     prefs_.set(TroupeStore::migratedKey, true);
     ASSERT_TRUE(store->append(created(1)).ok());
-    store->resetForTesting();
+    store->forgetLocalTroupe();
     ASSERT_TRUE(store->flush().ok());
     EXPECT_FALSE(fs::exists(logFile()));
     EXPECT_FALSE(store->isMigrated());
