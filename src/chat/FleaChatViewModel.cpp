@@ -144,6 +144,7 @@ FleaConversationContext FleaChatViewModel::conversationContext() const {
     const auto ambition = flea_.normalizedAmbition();
 
     // Memories: the kept summaries of the nearer tiers, then the flea's own spoken stage lines.
+    // A line is the flea's own by its id alone: a custom flea may share a resident's name.
     std::vector<std::string> memories;
     if (services_.sources.memoriesByTier) {
         const MemoriesByTier tiers = services_.sources.memoriesByTier(idText);
@@ -157,7 +158,7 @@ FleaConversationContext FleaChatViewModel::conversationContext() const {
         std::vector<const RecentLine*> own;
         const auto lines = services_.sources.recentLines();
         for (const auto& line : lines) {
-            if (line.fleaID == idText || line.fleaID == flea_.name) own.push_back(&line);
+            if (line.fleaID == idText) own.push_back(&line);
         }
         const std::size_t from = own.size() > spokenLines ? own.size() - spokenLines : 0;
         for (std::size_t i = from; i < own.size(); ++i) memories.push_back(own[i]->actionRaw + ": " + own[i]->line);

@@ -175,10 +175,11 @@ TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
     sources.recentLines = [] {
         std::vector<RecentLine> lines;
         for (int i = 0; i < 9; ++i) {
-            lines.push_back({.fleaID = i % 2 ? "Pip" : "6F9619FF-8B86-D011-B42D-00C04FC964FF", .actionRaw = "bow",
+            lines.push_back({.fleaID = "6F9619FF-8B86-D011-B42D-00C04FC964FF", .actionRaw = "bow",
                              .line = "line " + std::to_string(i)});
         }
-        lines.push_back({.fleaID = "pip", .actionRaw = "diary", .line = "not mine"});  // names match exactly
+        // The resident Pip, whose name this custom flea shares: its lines are not this flea's.
+        lines.push_back({.fleaID = "Pip", .actionRaw = "diary", .line = "not mine"});
         return lines;
     };
     auto chat = make();
