@@ -361,7 +361,7 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // 1. Header.
+    // The header: the flea's preview beside its name, act and voice, and ambition.
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 14, 14, 14);
@@ -391,7 +391,7 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     headerRow->addStretch(1);
     column->addWidget(header);
 
-    // 2. Divider. 3. Transcript.
+    // The scrolling transcript between two dividers: the bubbles from the top, a stretch below.
     column->addWidget(divider(this));
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("transcript");
@@ -408,7 +408,7 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     scroll_->setWidget(content);
     column->addWidget(scroll_, 1);
 
-    // 4. Divider. 5. Composer.
+    // The composer under the second divider.
     column->addWidget(divider(this));
     auto* composer = new QWidget(this);
     auto* composerRow = new QHBoxLayout(composer);

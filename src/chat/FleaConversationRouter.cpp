@@ -147,7 +147,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
                       : FleaConversationPrompts::templateFallback(context, userMessage);
     };
 
-    // 1. Kill switch.
+    // Conversations switched off: the stand-in line, never cached.
     if (FleaConversationSafety::conversationsKilled(preferences_)) {
         std::string reply = standIn();
         partial(reply);
@@ -155,7 +155,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
         co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant, footer};
     }
 
-    // 2. Cache.
+    // A kept reply answers at once; a bad one is dropped and the message answered afresh.
     const std::string key = cacheKey(userMessage, context);
     if (const auto* hit = cache_.use(key)) {
         if (!isBadEntry(*hit, context.voiceStyle)) {
@@ -165,7 +165,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
         cache_.remove(key);
     }
 
-    // 3. The work starts.
+    // The reply's time is counted from here, past the kill switch and the cache.
     const double start = clock_.monotonicSeconds();
     const std::string prompt = systemPrompt(context, userMessage);
     const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
@@ -231,7 +231,7 @@ QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithT
                                                                                         std::string sessionKey,
                                                                                         std::string userMessage,
                                                                                         PartialHandler onPartial) {
-    // 1-2. The session of this prompt, made when new; the table keeps at most 16.
+    // The session of this prompt, made when new; the table keeps at most 16.
     const std::string tableKey = sessionKey + "#" + std::to_string(std::hash<std::string>{}(systemPrompt));
     std::shared_ptr<Session> session;
     if (const auto it = sessions_.find(tableKey); it != sessions_.end()) {
@@ -245,7 +245,7 @@ QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithT
     messages.insert(messages.end(), session->exchanges.begin(), session->exchanges.end());
     messages.push_back({"user", userMessage});
 
-    // 3-4. The stream, and the watchdog that cancels it. The watchdog is a timer and, in case a
+    // The stream, and the watchdog that cancels it. The watchdog is a timer and, in case a
     // flood of pieces keeps the timer from its turn, also a look at the clock at every piece.
     HttpCancellation cancellation;
     bool watchdogFired = false;
@@ -279,7 +279,7 @@ QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithT
     watchdog.stop();
     streamed.flush();
 
-    // 5. What the call came to. A reply cut at its length is a whole reply.
+    // What the call came to. A reply cut at its length is a whole reply.
     if (reply || streamed.capped()) {
         std::string text = streamed.capped() ? streamed.reply() : *reply;
         session->exchanges.push_back({"user", std::move(userMessage)});

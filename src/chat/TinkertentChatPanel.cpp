@@ -29,8 +29,8 @@ QWidget* TinkertentChatPanel::panel() const { return window_ ? &window_->panel :
 FleaChatView* TinkertentChatPanel::view() const { return window_ ? window_->view.data() : nullptr; }
 
 void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& spec) {
-    // 1. The panel: a floating utility window above ordinary ones, kept when the program is in
-    //    the background; near-black and almost opaque.
+    // The panel: a floating utility window above ordinary ones, kept when the program is in
+    // the background; near-black and almost opaque.
     if (!window_) {
         window_ = std::make_unique<Window>();
         QWidget& w = window_->panel;
@@ -45,7 +45,7 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
     }
     QWidget& w = window_->panel;
 
-    // 2-3. The title, and a fresh chat in place of the old one.
+    // The title, and a fresh chat in place of the old one.
     auto model = FleaChatViewModel::make(flea, spec, services_.chat);
     w.setWindowTitle(QString::fromStdString(model->windowTitle()));
     if (window_->view) {
@@ -57,7 +57,7 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
     window_->view = view;
     w.layout()->addWidget(view);
 
-    // 4-5. Its size, the middle of the screen, in front with the focus.
+    // Its size, the middle of the screen, in front with the focus.
     w.resize(width, height);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
