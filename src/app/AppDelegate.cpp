@@ -41,6 +41,7 @@
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/input/InputMonitor.h"
@@ -152,7 +153,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     QTimer::singleShot(0, this, [] { TinkertentAgentHost::shared().start(); });
 
     // Yesterday's chapter, a moment after the strip is up.
-    QTimer::singleShot(3000, this, [] { TinkertentYesterdayBanner::surfaceIfApplicable(); });
+    QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
 
     // The tray and its popup stage exist whatever the mode; the popup's stage keeps the timeline
     // it is given now.
@@ -302,7 +303,7 @@ QCoro::Task<> saveChapterThenQuit() {
 void AppDelegate::quitApp() {
     if (quitting_) return;
     quitting_ = true;
-    saveChapterThenQuit();
+    detach(saveChapterThenQuit());
 }
 
 void AppDelegate::openColony() {

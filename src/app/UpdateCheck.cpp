@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
@@ -176,7 +177,7 @@ void UpdateCheck::checkForUpdates(Callback callback) {
         .headers = {{"User-Agent", "Tinkertent/" + APP_VERSION}},
         .limits = {.maxBodyBytes = maxFeedBytes, .timeout = timeout, .followSameHostRedirects = true},
     };
-    State::run(state_, std::move(request));
+    detach(State::run(state_, std::move(request)));
 }
 
 void UpdateCheck::scheduleFor(QObject* owner, Callback callback, const SettingSources& sources,

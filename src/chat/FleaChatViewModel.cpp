@@ -1,7 +1,7 @@
 #include "FleaChatViewModel.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 
 #include <mutex>
 #include <optional>
@@ -10,6 +10,7 @@
 #include "FleaConversationRouter.h"
 #include "flea/FleaInnerLifeOptions.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
@@ -61,32 +62,30 @@ void FleaChatViewModel::send() {
     emit turnsChanged();
     emit partialChanged();
     emit changed();
-    reply(shared_from_this(), std::move(text), conversationContext());  // runs on; returns at once
+    detach(reply(shared_from_this(), std::move(text), conversationContext()));  // returns at once
 }
 
 QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, std::string text,
                                        FleaConversationContext context) {
     // Partial texts may come from any thread. The latest waits in the inbox; one call posted to
-    // the model's own thread takes whatever is latest when it runs, so a burst of texts costs one
-    // update.
+    // the main thread, where the model lives, takes whatever is latest when it runs, so a burst of
+    // texts costs one update. The handler holds the model weakly and never touches it off the
+    // main thread: it must not be the model's last owner on another thread.
     struct Inbox {
         std::mutex mutex;
         std::optional<std::string> latest;
     };
     const auto inbox = std::make_shared<Inbox>();
-    const QPointer<FleaChatViewModel> target(self.get());
     std::weak_ptr<FleaChatViewModel> weak = self;
-    PartialHandler onPartial = [target, weak, inbox](const std::string& partial) {
+    PartialHandler onPartial = [weak, inbox](const std::string& partial) {
         {
             std::lock_guard lock(inbox->mutex);
             const bool posted = inbox->latest.has_value();
             inbox->latest = partial;
             if (posted) return;
         }
-        QObject* receiver = target.data();
-        if (receiver == nullptr) return;
         QMetaObject::invokeMethod(
-            receiver,
+            QCoreApplication::instance(),
             [weak, inbox] {
                 std::string latest;
                 {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "BannedWordLint.h"
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/Text.h"
 #include "platform/telemetry/Telemetry.h"
 
@@ -69,7 +70,7 @@ QCoro::Task<std::optional<DialogueGeneratorResult>> withTimeout(std::chrono::mil
         if (auto r = weak.lock()) r->settle(std::nullopt);
     });
     race->timer->start(limit);
-    runCall(race, std::move(generator), std::move(request));  // runs on its own
+    detach(runCall(race, std::move(generator), std::move(request)));
 
     RaceFinished finished{race};
     auto outcome = co_await finished;

@@ -9,6 +9,7 @@
 
 #include "BannedWordLint.h"
 #include "DialogueCache.h"
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/Text.h"
 #include "platform/model/LocalModelClient.h"
 
@@ -200,7 +201,7 @@ QCoro::Task<DialogueGeneratorResult> LLMDialogueGenerator::generate(DialogueRequ
     });
 
     s->queue.push_back({std::move(request), waiter, stop});
-    drainIfPossible(s);  // runs on its own; returns at once while a call is in flight
+    detach(drainIfPossible(s));  // returns at once while a call is in flight
     WaitFor answered{waiter};
     auto result = co_await answered;
     co_return result;

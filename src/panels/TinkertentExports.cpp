@@ -6,6 +6,7 @@
 #include "TinkertentShareCard.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/foundation/DetachedTask.h"
 
 namespace tinkertent::TinkertentExports {
 namespace {
@@ -14,9 +15,6 @@ void printLine(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
-
-// A task starts when it is made; one that nobody awaits runs on to its end by itself.
-void start(QCoro::Task<> task) { (void)task; }
 
 }  // namespace
 
@@ -38,9 +36,9 @@ QCoro::Task<> saveShareCardFromHotkey(ExportContext context, Say say) {
 
 void registerActions() {
     ActionRegistry::shared().add(ActionNames::chapterExport,
-                                 [] { start(exportChapterFromHotkey(ExportContext::standard(), printLine)); });
+                                 [] { detach(exportChapterFromHotkey(ExportContext::standard(), printLine)); });
     ActionRegistry::shared().add(ActionNames::shareCard,
-                                 [] { start(saveShareCardFromHotkey(ExportContext::standard(), printLine)); });
+                                 [] { detach(saveShareCardFromHotkey(ExportContext::standard(), printLine)); });
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit() {

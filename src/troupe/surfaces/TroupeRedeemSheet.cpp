@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/Text.h"
 #include "troupe/surfaces/TroupeSettingsModel.h"
 
@@ -82,7 +83,7 @@ void TroupeRedeemSheet::link() {
     isRedeeming_ = true;
     refresh();
     QPointer<TroupeRedeemSheet> self(this);
-    (void)attempt(self, model_, field_->text().toStdString(), [self](const Result<Ok, std::string>& outcome) {
+    detach(attempt(self, model_, field_->text().toStdString(), [self](const Result<Ok, std::string>& outcome) {
         if (outcome) {
             self->accept();
         } else {
@@ -90,7 +91,7 @@ void TroupeRedeemSheet::link() {
         }
         self->isRedeeming_ = false;
         self->refresh();
-    });
+    }));
 }
 
 }  // namespace tinkertent
