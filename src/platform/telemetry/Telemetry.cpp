@@ -14,6 +14,7 @@
 
 #include "TelemetryEvent.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Settings.h"
@@ -21,7 +22,8 @@
 
 namespace tinkertent {
 
-struct Telemetry::Impl {
+// The instance's state. A send in flight holds it, so it lives until the send has finished.
+struct Telemetry::Impl : std::enable_shared_from_this<Telemetry::Impl> {
     Preferences& preferences;
     const Clock& clock;
     HttpClient& http;
@@ -41,7 +43,6 @@ struct Telemetry::Impl {
 
     QObject home;                                     // lives on the main thread
     QTimer* flushTask = nullptr;                      // the delayed flush, a child of `home`
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // what a running send checks
 
     explicit Impl(Init& init)
         : preferences(init.preferences),
@@ -66,12 +67,13 @@ struct Telemetry::Impl {
         }
     }
 
-    void scheduleDelayedFlush(Telemetry& owner) {
+    void scheduleDelayedFlush() {
         if (flushTask != nullptr && flushTask->isActive()) return;  // its delay counts from the first event
         if (flushTask == nullptr) {
             flushTask = new QTimer(&home);
             flushTask->setSingleShot(true);
-            QObject::connect(flushTask, &QTimer::timeout, &home, [&owner] { owner.flushLocked(); });
+            // The timer is a child of `home`: it goes with this state.
+            QObject::connect(flushTask, &QTimer::timeout, &home, [this] { flushAll({}); });
         }
         flushTask->start(std::chrono::milliseconds(static_cast<std::int64_t>(limits.flushDelaySeconds * 1000)));
     }
@@ -80,17 +82,18 @@ struct Telemetry::Impl {
         if (flushTask != nullptr) flushTask->stop();
     }
 
-    static QCoro::Task<> send(Telemetry& owner, std::weak_ptr<bool> alive, HttpClient& http, HttpRequest request,
-                              std::vector<std::function<void()>> done) {
+    static QCoro::Task<> send(std::shared_ptr<Impl> s, HttpRequest request, std::vector<std::function<void()>> done) {
         // The outcome is not examined: whatever happened, this batch is gone.
-        (void)co_await http.send(std::move(request));
-        if (!alive.expired()) owner.impl_->sendFinished(owner);
+        (void)co_await s->http.send(std::move(request));
+        s->sendFinished();
         for (auto& callback : done) {
             if (callback) callback();
         }
     }
 
-    void sendFinished(Telemetry& owner) {
+    void flushAll(std::vector<std::function<void()>> done);
+
+    void sendFinished() {
         sending = false;
         auto waiting = std::move(waitingForSend);
         waitingForSend.clear();
@@ -101,9 +104,9 @@ struct Telemetry::Impl {
             return;
         }
         if (!waiting.empty() || pendingEvents.size() >= limits.batchSize) {
-            owner.flushAll(std::move(waiting));
+            flushAll(std::move(waiting));
         } else {
-            scheduleDelayedFlush(owner);
+            scheduleDelayedFlush();
         }
     }
 };
@@ -157,7 +160,7 @@ std::optional<std::string> Telemetry::configuredEndpoint(const SettingSources& s
 
 // --- One instance ---
 
-Telemetry::Telemetry(Init init) : impl_(std::make_unique<Impl>(init)) {
+Telemetry::Telemetry(Init init) : impl_(std::make_shared<Impl>(init)) {
     impl_->sessionId = impl_->newUuid();
     const auto stored = impl_->preferences.string(anonymousIdKey);
     if (auto parsed = stored ? Uuid::parse(*stored) : std::nullopt) {
@@ -195,10 +198,11 @@ void Telemetry::enqueue(std::string name, std::optional<Properties> properties) 
         ++s.dropped;
     }
     if (s.pendingEvents.size() < s.limits.batchSize) {
-        s.scheduleDelayedFlush(*this);
+        s.scheduleDelayedFlush();
     } else {
         s.cancelDelayedFlush();
-        QMetaObject::invokeMethod(&s.home, [this] { flushLocked(); }, Qt::QueuedConnection);
+        // Posted to `home`, which goes with the state: the call never outlives it.
+        QMetaObject::invokeMethod(&s.home, [state = &s] { state->flushAll({}); }, Qt::QueuedConnection);
     }
 }
 
@@ -220,11 +224,11 @@ void Telemetry::setConfiguration(std::optional<std::string> endpoint, std::strin
 }
 
 void Telemetry::flushLocked(std::function<void()> done) {
-    flushAll(done ? std::vector<std::function<void()>>{std::move(done)} : std::vector<std::function<void()>>{});
+    impl_->flushAll(done ? std::vector<std::function<void()>>{std::move(done)} : std::vector<std::function<void()>>{});
 }
 
-void Telemetry::flushAll(std::vector<std::function<void()>> done) {
-    Impl& s = *impl_;
+void Telemetry::Impl::flushAll(std::vector<std::function<void()>> done) {
+    Impl& s = *this;
     s.cancelDelayedFlush();
     if (s.sending) {
         // One batch at a time: these wait in the bounded queue for the send in flight.
@@ -255,7 +259,7 @@ void Telemetry::flushAll(std::vector<std::function<void()>> done) {
         .body = std::move(*body),
         .limits = {.timeout = std::chrono::milliseconds(static_cast<std::int64_t>(s.limits.sendTimeoutSeconds * 1000))},
     };
-    Impl::send(*this, s.alive, s.http, std::move(request), std::move(done));
+    detach(send(shared_from_this(), std::move(request), std::move(done)));
 }
 
 void Telemetry::forgetLocally() {

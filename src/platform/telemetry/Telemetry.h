@@ -119,10 +119,8 @@ public:
     const std::optional<std::string>& endpoint() const;
 
 private:
-    void flushAll(std::vector<std::function<void()>> done);
-
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace tinkertent
