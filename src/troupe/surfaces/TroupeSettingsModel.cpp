@@ -38,6 +38,12 @@ TroupeSettingsModel::TroupeSettingsModel(TroupeStore* store, std::optional<Troup
     }
 }
 
+std::shared_ptr<TroupeSettingsModel> TroupeSettingsModel::make(TroupeStore* store,
+                                                               std::optional<TroupePostgresEndpoint> endpoint,
+                                                               Services services) {
+    return std::shared_ptr<TroupeSettingsModel>(new TroupeSettingsModel(store, std::move(endpoint), std::move(services)));
+}
+
 TroupeSettingsModel::~TroupeSettingsModel() = default;
 
 std::string TroupeSettingsModel::computerName() {
@@ -150,6 +156,7 @@ QCoro::Task<> TroupeSettingsModel::clearCredentials() {
 }
 
 QCoro::Task<> TroupeSettingsModel::bootstrap() {
+    const auto keep = shared_from_this();  // the model lives until the action ends
     auto credentials = co_await loadCredentials();
     if (!credentials) co_return;
     troupeId_ = credentials->troupeId;
@@ -161,6 +168,7 @@ QCoro::Task<> TroupeSettingsModel::bootstrap() {
 // ----- server actions --------------------------------------------------------------------------------
 
 QCoro::Task<> TroupeSettingsModel::generateCode() {
+    const auto keep = shared_from_this();  // the model lives until the action ends
     isWorking_ = true;
     lastError_.reset();
     emit changed();
@@ -200,6 +208,7 @@ QCoro::Task<> TroupeSettingsModel::generateCode() {
 }
 
 QCoro::Task<Result<Ok, std::string>> TroupeSettingsModel::redeem(std::string code) {
+    const auto keep = shared_from_this();  // the model lives until the action ends
     isWorking_ = true;
     lastError_.reset();
     emit changed();
@@ -224,6 +233,7 @@ QCoro::Task<Result<Ok, std::string>> TroupeSettingsModel::redeem(std::string cod
 }
 
 QCoro::Task<> TroupeSettingsModel::refreshDevices() {
+    const auto keep = shared_from_this();  // the model lives until the action ends
     setWorking(true);
     auto reply = co_await client_->listDevices();
     if (reply) {
@@ -235,6 +245,7 @@ QCoro::Task<> TroupeSettingsModel::refreshDevices() {
 }
 
 QCoro::Task<> TroupeSettingsModel::revokeDevice(Uuid deviceId) {
+    const auto keep = shared_from_this();  // the model lives until the action ends
     setWorking(true);
     track(TroupeTelemetry::revokeDevice);
     auto reply = co_await client_->revokeDevice(deviceId);
@@ -247,6 +258,7 @@ QCoro::Task<> TroupeSettingsModel::revokeDevice(Uuid deviceId) {
 }
 
 QCoro::Task<> TroupeSettingsModel::unlinkSelf() {
+    const auto keep = shared_from_this();  // the model lives until the action ends
     setWorking(true);
     track(TroupeTelemetry::unlinkSelf);
     // The device is unlinked here whatever the server says.
@@ -260,6 +272,7 @@ QCoro::Task<> TroupeSettingsModel::unlinkSelf() {
 }
 
 QCoro::Task<> TroupeSettingsModel::deleteCloudCopy() {
+    const auto keep = shared_from_this();  // the model lives until the action ends
     setWorking(true);
     track(TroupeTelemetry::deleteCloudCopy);
     auto reply = co_await client_->deleteCloudCopy();

@@ -15,7 +15,8 @@
 // devices' names and kinds; the client has already cleaned its error texts.
 //
 // Thread contract: main thread. Actions are QCoro tasks; several may run at once and each keeps
-// its own steps. The model must outlive the actions it started (the form keeps it for its life).
+// its own steps. The model is shared (`make`), and each action holds it until the action ends: a
+// form closed meanwhile lets its actions finish into a model nobody shows.
 // `changed` is emitted after every change of a published field.
 
 #include <qcoro/qcorotask.h>
@@ -58,7 +59,7 @@ struct TroupeSettingsServices {
     std::optional<std::string> deleteConfirmationPhrase = {};  // the configured one
 };
 
-class TroupeSettingsModel : public QObject {
+class TroupeSettingsModel : public QObject, public std::enable_shared_from_this<TroupeSettingsModel> {
     Q_OBJECT
 
 public:
@@ -78,9 +79,9 @@ public:
 
     // `store`: none means the shared store. `endpoint`: none means no troupe server is set, and
     // every server action fails with a network error that says so.
-    explicit TroupeSettingsModel(TroupeStore* store = nullptr,
-                                 std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
-                                 Services services = {});
+    static std::shared_ptr<TroupeSettingsModel> make(
+        TroupeStore* store = nullptr, std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
+        Services services = {});
     ~TroupeSettingsModel() override;
 
     // Published state.
@@ -142,6 +143,8 @@ signals:
     void changed();
 
 private:
+    TroupeSettingsModel(TroupeStore* store, std::optional<TroupePostgresEndpoint> endpoint, Services services);
+
     std::string errorTextOf(const TroupePostgresError& error) const;
     void track(std::string_view name, std::optional<TelemetryProperties> properties = std::nullopt) const;
     void setWorking(bool on);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DetachedTask.h"
 #include "troupe/surfaces/RelativeTime.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeRedeemSheet.h"
@@ -79,7 +80,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, cons
 TroupeSettingsView::TroupeSettingsView(TroupeStore* store, std::optional<TroupePostgresEndpoint> endpoint,
                                        TroupeSettingsModel::Services services, QWidget* parent)
     : QWidget(parent),
-      model_(std::make_unique<TroupeSettingsModel>(store, std::move(endpoint), std::move(services))) {
+      model_(TroupeSettingsModel::make(store, std::move(endpoint), std::move(services))) {
     setWindowTitle("Cross-device sync");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +100,7 @@ TroupeSettingsView::~TroupeSettingsView() {
 
 void TroupeSettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    (void)model_->bootstrap();  // runs on; its results come back through the model
+    detach(model_->bootstrap());  // its results come back through the model
 }
 
 void TroupeSettingsView::scheduleRebuild() {
@@ -147,7 +148,7 @@ void TroupeSettingsView::presentSheetOrDialog() {
             if (confirm_) confirm_->deleteLater();
             confirm_ = nullptr;
             model_->setShowDeleteConfirm(false);
-            if (confirmed) (void)model_->deleteCloudCopy();
+            if (confirmed) detach(model_->deleteCloudCopy());
         });
         confirm_->open();
     }
@@ -221,7 +222,7 @@ QWidget* TroupeSettingsView::buildContent() {
         } else {
             QPushButton* generate = button("Generate pairing code", "generateCode", box, "view-barcode-qr");
             generate->setEnabled(!working);
-            connect(generate, &QPushButton::clicked, this, [this] { (void)model_->generateCode(); });
+            connect(generate, &QPushButton::clicked, this, [this] { detach(model_->generateCode()); });
             box->layout()->addWidget(generate);
         }
         QPushButton* enter = button("Enter code from another device", "enterCode", box, "input-keyboard");
@@ -252,14 +253,14 @@ QWidget* TroupeSettingsView::buildContent() {
             } else {
                 QPushButton* unlink = button("Unlink", "unlinkDevice", row);
                 const Uuid id = device.deviceId;
-                connect(unlink, &QPushButton::clicked, this, [this, id] { (void)model_->revokeDevice(id); });
+                connect(unlink, &QPushButton::clicked, this, [this, id] { detach(model_->revokeDevice(id)); });
                 h->addWidget(unlink);
             }
             box->layout()->addWidget(row);
         }
         QPushButton* refresh = button("Refresh", "refresh", box);
         refresh->setEnabled(linked && !working);
-        connect(refresh, &QPushButton::clicked, this, [this] { (void)model_->refreshDevices(); });
+        connect(refresh, &QPushButton::clicked, this, [this] { detach(model_->refreshDevices()); });
         box->layout()->addWidget(refresh);
         layout->addWidget(box);
     }
@@ -268,7 +269,7 @@ QWidget* TroupeSettingsView::buildContent() {
         QGroupBox* box = section(QString(), content);
         QPushButton* unlink = button("Unlink this device", "unlinkSelf", box, "network-wireless-disconnected");
         unlink->setEnabled(linked && !working);
-        connect(unlink, &QPushButton::clicked, this, [this] { (void)model_->unlinkSelf(); });
+        connect(unlink, &QPushButton::clicked, this, [this] { detach(model_->unlinkSelf()); });
         QPushButton* del = button("Delete cloud copy", "deleteCloudCopy", box, "edit-delete");
         del->setEnabled(linked && !working);
         connect(del, &QPushButton::clicked, this, [this] { model_->setShowDeleteConfirm(true); });

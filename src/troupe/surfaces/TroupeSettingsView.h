@@ -51,7 +51,7 @@ private:
     void presentSheetOrDialog();
     QWidget* buildContent();
 
-    std::unique_ptr<TroupeSettingsModel> model_;
+    std::shared_ptr<TroupeSettingsModel> model_;
     QScrollArea* scroll_ = nullptr;
     QPointer<TroupeRedeemSheet> sheet_;
     QPointer<QMessageBox> confirm_;

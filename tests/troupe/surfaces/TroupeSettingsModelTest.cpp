@@ -6,10 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "SurfacesTestSupport.h"
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/Text.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
+#include "support/EventLoopWait.h"
 #include "support/FakeTroupeServer.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
@@ -41,7 +43,7 @@ struct Device {
         makeModel(name, TroupePostgresEndpoint::fromText(baseURL).value(), http);
     }
     void makeModel(const std::string& name, std::optional<TroupePostgresEndpoint> endpoint, HttpClient& http) {
-        model = std::make_unique<TroupeSettingsModel>(
+        model = TroupeSettingsModel::make(
             &at.store(), std::move(endpoint),
             TroupeSettingsServices{.preferences = &at.prefs(),
                                    .credentials = &credentials,
@@ -67,7 +69,7 @@ struct Device {
     MemorySecretStore memory;
     SecretStore& secrets;
     TroupeCredentialStore credentials;
-    std::unique_ptr<TroupeSettingsModel> model;
+    std::shared_ptr<TroupeSettingsModel> model;
     std::vector<TrackedEvent> events;
 };
 
@@ -272,6 +274,18 @@ TEST_F(TroupeSettingsModelTest, OfflineUnlinkStillUnlinksAndOfflineDeleteKeepsTh
     EXPECT_FALSE(a->model->troupeId().has_value());
     EXPECT_FALSE(a->memory.items.contains(kTokenKey));
     EXPECT_EQ(a->events.size(), before + 1);  // only "troupe_unlink_self"
+}
+
+// The form goes (and its model with it) while the first code is on its way: the action holds the
+// model until it has stored the link and reported the pairing.
+TEST_F(TroupeSettingsModelTest, AnActionOutlivesTheFormThatStartedIt) {
+    auto a = device("Desk");
+    server.failNext("/api/troupe/pair/bootstrap", {.delay = std::chrono::milliseconds(300), .thenServe = true});
+    detach(a->model->generateCode());
+    a->model.reset();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return a->eventNames().size() == 2; }));
+    EXPECT_EQ(a->eventNames().back(), "troupe_pair_succeeded");
+    EXPECT_TRUE(a->memory.items.contains(kTokenKey));
 }
 
 TEST_F(TroupeSettingsModelTest, WhenTheSecretStoreRefusesTheLinkLastsThisSessionOnlyAndTheUserIsTold) {
