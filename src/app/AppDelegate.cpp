@@ -34,6 +34,7 @@
 #include "app/UpdateCheck.h"
 #include "chat/TinkertentChatPanel.h"
 #include "colony/ColonyWindow.h"
+#include "dialogue/DialogueCache.h"
 #include "flea/CustomFleaStore.h"
 #include "panels/TinkertentExports.h"
 #include "panels/TinkertentPanels.h"
@@ -94,14 +95,16 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
-    // The shared pulse changes with every decision and the roster with every key press: both are
-    // stored in batches (the quit handler stores what waits).
+    // The shared pulse changes with every decision, the roster with every key press and the
+    // dialogue cache with every spoken line: all three are stored in batches (the quit handler
+    // stores what waits).
     const SaveThrottle::Later later = [](double seconds, std::function<void()> work) {
         QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), QCoreApplication::instance(),
                            std::move(work));
     };
     SharedStore::batchStores(later);
     CustomFleaStore::shared().batchExperienceSaves(later);
+    TinkertentAgentHost::shared().dialogueCache().batchSaves(later);
     connectProcessInput();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
@@ -278,6 +281,11 @@ void AppDelegate::applicationWillTerminate() {
     // The session end and every pending line reach the disk before the process exits.
     if (auto flushed = store.flush(); !flushed) {
         std::printf("⚠️ The troupe log could not be saved: %s\n", flushed.error().message.c_str());
+    }
+    // The host lives as long as the process, so its dialogue cache is never destroyed: what it
+    // holds back is written here.
+    if (auto flushed = TinkertentAgentHost::shared().dialogueCache().flush(); !flushed) {
+        std::printf("⚠️ The dialogue cache could not be saved: %s\n", flushed.error().message.c_str());
     }
     // What waits in memory goes to its suite, then the suites to the disk.
     SharedStore::flushAgentPulse();

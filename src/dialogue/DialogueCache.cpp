@@ -51,7 +51,10 @@ DialogueCache::DialogueCache(std::optional<std::filesystem::path> diskURL, const
               },
               {.failurePrefix = "⚠️ Dialogue cache: not saved: ", .report = report_}) {}
 
-DialogueCache::~DialogueCache() { writer_.stop(); }
+DialogueCache::~DialogueCache() {
+    saves_.flush();
+    writer_.stop();
+}
 
 std::filesystem::path DialogueCache::defaultLocation(const Paths& paths) {
     const auto folder = paths.dataDir / "Tinkertent";
@@ -131,7 +134,7 @@ void DialogueCache::set(const std::string& key, AgentDialogueLine line) {
             insertionOrder_.pop_front();
         }
     }
-    saveToDiskBestEffort();
+    saves_.request();
 }
 
 void DialogueCache::invalidate(std::string_view fleaId) {
@@ -150,7 +153,7 @@ void DialogueCache::invalidate(std::string_view fleaId) {
             }
         }
     }
-    saveToDiskBestEffort();
+    saves_.saveNow();
 }
 
 std::size_t DialogueCache::count() {
@@ -168,7 +171,7 @@ void DialogueCache::clearAll() {
         // must not race the write that empties it.
         diskLoaded_ = true;
     }
-    saveToDiskBestEffort();
+    saves_.saveNow();
 }
 
 // ----- file -----------------------------------------------------------------------------------------
@@ -226,7 +229,12 @@ void DialogueCache::saveToDiskBestEffort() {
     if (diskURL_) writer_.push(SaveRequest{}, /*replaceWaiting=*/true);
 }
 
-Status<> DialogueCache::flush() { return writer_.flush(); }
+void DialogueCache::batchSaves(SaveThrottle::Later later) { saves_.setLater(std::move(later)); }
+
+Status<> DialogueCache::flush() {
+    saves_.flush();
+    return writer_.flush();
+}
 
 Status<> DialogueCache::writeSnapshot() {
     // Snapshot in eviction order, so a later load keeps the same order.

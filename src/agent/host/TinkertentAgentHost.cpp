@@ -166,7 +166,7 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
                                                   .pulseSuite = c.pulseSuite,
                                                   .telemetry = c.telemetry ? *c.telemetry : telemetryTrackSink(),
                                                   .calendar = c.calendar}),
-      stageStateStore_(c.telemetry ? *c.telemetry : telemetryTrackSink()),
+      stageStateStore_(c.telemetry ? *c.telemetry : telemetryTrackSink(), clock_),
       dialogueCache_(c.dialogueCache ? std::move(c.dialogueCache)
                                      : std::make_shared<DialogueCache>(DialogueCache::defaultLocation())),
       dialogueRouter_(c.dialogueRouter ? std::move(c.dialogueRouter) : programRouter(dialogueCache_)),
