@@ -3,15 +3,15 @@
 // temporary configuration folder), on a manual clock.
 //
 // - AgentHostTick/<minutes>: one tick, after a warm-up of that many simulated minutes (20: every
-//   flea's memories and the rings are full; 240: the stores are nearly full too). The
-//   work the tick posts (decision log, dialogue) runs outside the measured time: dialogue excluded.
-// - AgentHostSoak: ten simulated hours of ticks, the 3-second pick-up and the diary line, every
-//   posted task run after each tick. Reports the resident memory after 1, 5 and 10 simulated
+//   flea's memories and the rings are full; 240: the stores are nearly full too). The tick's
+//   whole work is measured: the decision log and the template lines land inside it.
+// - AgentHostSoak: ten simulated hours of ticks, the 3-second pick-up and the diary line, the
+//   event loop run after each tick. Reports the resident memory after 1, 5 and 10 simulated
 //   hours and how far it rose after the first and after the fifth hour. Every store is capped; the
 //   largest, the dialogue channel store (50 lines a flea and channel), takes a few simulated hours
 //   to fill with 108 fleas, after which the figure stays flat.
 //
-// Its own main: the dialogue tasks want a QCoreApplication.
+// Its own main: the dialogue router wants a QCoreApplication.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -74,7 +73,6 @@ struct Rig {
     ManualClock clock{Date::fromReference(800000000)};
     Preferences prefs;
     CustomFleaStore fleas;
-    std::deque<std::function<void()>> queue;
     std::unique_ptr<TinkertentAgentHost> host;
     BenchTimers* timers = nullptr;
     std::int64_t halfSeconds = 0;
@@ -102,7 +100,6 @@ struct Rig {
         host = std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{
             .clock = &clock,
             .timers = std::move(ownTimers),
-            .post = [this](std::function<void()> work) { queue.push_back(std::move(work)); },
             .customFleas = &fleas,
             .preferences = &prefs,
             .dialogueCache = cache,
@@ -114,21 +111,12 @@ struct Rig {
         host->start();
     }
 
-    void drain() {
-        QCoreApplication::processEvents();
-        while (!queue.empty()) {
-            auto work = std::move(queue.front());
-            queue.pop_front();
-            work();
-        }
-    }
-
-    // Half a second of the program: the timers that fall due (tick, pick-up, diary), and
-    // everything they post.
+    // Half a second of the program: the timers that fall due (tick, pick-up, diary), then the
+    // event loop.
     void step() {
         clock.advance(0.5);
         timers->fire(++halfSeconds);
-        drain();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -155,9 +143,6 @@ void AgentHostTick(benchmark::State& state) {
         for (auto _ : state) {
             rig.clock.advance(0.5);
             rig.host->tick(rig.clock.now());
-            state.PauseTiming();
-            rig.drain();
-            state.ResumeTiming();
         }
         state.counters["fleas"] = static_cast<double>(rig.host->agentScheduler().diagnostics().size());
         std::int64_t xp = 0;
@@ -188,7 +173,7 @@ void AgentHostSoak(benchmark::State& state) {
         state.counters["growth_after_1h_MB"] = *std::max_element(hourly.begin(), hourly.end()) - hourly.at(0);
         state.counters["growth_after_5h_MB"] = highestAfterFifth - hourly.at(4);
         state.counters["channel_entries"] = static_cast<double>(rig.host->channelStore().count());
-        state.counters["recent_lines"] = static_cast<double>(rig.host->recentLines().size());
+        state.counters["recent_lines"] = static_cast<double>(rig.host->spokenLines().lines().size());
         state.counters["decisions_logged"] = static_cast<double>(rig.host->decisionLog().count());
     }
     std::error_code ignored;

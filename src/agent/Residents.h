@@ -12,6 +12,7 @@
 //   drawn and the resident nearest the pointer is searched.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -80,6 +81,13 @@ constexpr const Resident* find(std::string_view name) {
 }
 
 constexpr bool isResident(std::string_view name) { return find(name) != nullptr; }
+
+// The resident whose turn it is in the rotation order after this many periods since the
+// reference date, counting whole periods (a time before the reference date counts back).
+inline const Resident& inRotation(double periodsSinceReference) {
+    const double whole = std::fabs(std::trunc(periodsSinceReference));
+    return rotationOrder[static_cast<std::size_t>(std::fmod(whole, static_cast<double>(count)))];
+}
 
 // A resident's voice hint looked up by its name or by its act key (a custom flea's, exactly);
 // the default hint for anything else.

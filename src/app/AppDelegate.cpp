@@ -71,7 +71,7 @@ std::optional<std::string> hostName() {
 void connectChatToHost(const TinkertentAgentHost& host) {
     TinkertentChatPanel::Services services;
     services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
-    services.chat.sources.recentLines = [&host] { return host.recentLines(); };
+    services.chat.sources.recentLines = [&host] { return host.spokenLines().lines(); };
     TinkertentChatPanel::shared().setServices(std::move(services));
 }
 
@@ -172,7 +172,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             return view;
         },
         .services = {.linesInLast = [](double seconds, Date now) {
-                         return TinkertentAgentHost::shared().linesInLast(seconds, now);
+                         return TinkertentAgentHost::shared().spokenLines().countInLast(seconds, now);
                      },
                      .attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); },
                      .attendFlea = [](const std::optional<std::string>& fleaID) {

@@ -32,7 +32,7 @@ struct PanelSources {
     // One entry per registered flea, by flea id ascending.
     std::function<SchedulerDiagnostics()> diagnostics;
     std::function<std::optional<std::string>()> attendedFleaID;
-    // The flea's strongest bonds of the last week; the answer comes later, on the main thread.
+    // The flea's strongest bonds of the last week; the answer comes on the main thread, maybe later.
     std::function<void(const std::string& flea, int limit, std::function<void(std::vector<BondCount>)> done)> topBonds;
     // The number of entries the dialogue cache holds; the answer comes later, on the main thread.
     std::function<void(std::function<void(std::size_t)> done)> dialogueCacheCount;

@@ -8,6 +8,7 @@ namespace tinkertent {
 namespace {
 
 using testsupport::HostRig;
+using Probe = TinkertentAgentHostProbe;
 
 AgentIntent intent(AgentAction action) {
     return AgentIntent::make({.action = action, .target_flea_id = std::nullopt, .target_position = std::nullopt,
@@ -17,17 +18,17 @@ AgentIntent intent(AgentAction action) {
 TEST(AgentStageLink, HoveringSpotlightsWithoutCountingAsInteraction) {
     HostRig rig;
     AgentStageLink link(*rig);
-    const Date before = rig->lastUserInteractionAt();
+    const Date before = Probe::spotlight(*rig).lastUserInteractionAt();
     rig.clock.advance(10);
     link.hoverFlea("Nova");
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Nova"));
-    EXPECT_EQ(rig->lastUserInteractionAt(), before);
+    EXPECT_EQ(Probe::spotlight(*rig).lastUserInteractionAt(), before);
     link.hoverFlea(std::nullopt);
     EXPECT_FALSE(rig->attendedFleaID());
     link.noteUserInteraction();
-    EXPECT_EQ(rig->lastUserInteractionAt(), rig.clock.now());
+    EXPECT_EQ(Probe::spotlight(*rig).lastUserInteractionAt(), rig.clock.now());
     link.setEnergyFraction(1.4);
-    EXPECT_EQ(rig->currentEnergyFraction(), 1);
+    EXPECT_EQ(Probe::energy(*rig), 1);
 }
 
 TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
@@ -39,11 +40,11 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     EXPECT_EQ(link.mood("Pip"), (AgentMood{}));
     EXPECT_FALSE(link.mood("nobody"));
     EXPECT_FALSE(link.currentAction("Pip"));
-    rig->stageStateStore().apply({.flea_id = "Pip", .intent = intent(AgentAction::attempt_bit), .scored_at = now}, now);
+    Probe::stageStateStore(*rig).apply({.flea_id = "Pip", .intent = intent(AgentAction::attempt_bit), .scored_at = now}, now);
     EXPECT_EQ(link.currentAction("Pip"), std::optional<std::string_view>("attempt_bit"));
 
     // A refused tap flickers; the flicker is read through the link.
-    rig->stageStateStore().apply({.flea_id = "Dot", .intent = intent(AgentAction::refuse), .scored_at = now}, now);
+    Probe::stageStateStore(*rig).apply({.flea_id = "Dot", .intent = intent(AgentAction::refuse), .scored_at = now}, now);
     for (int i = 0; i < 8 && !link.refusalFlicker("Dot", now); ++i) {
         link.noteUserInteraction();
         link.requestPlayerAction("Dot", "tap", false);
@@ -51,7 +52,7 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     EXPECT_TRUE(link.refusalFlicker("Dot", now + 1));
     EXPECT_FALSE(link.refusalFlicker("Dot", now + 2));
 
-    rig->recordRecentLine({.fleaID = "Rex", .actionRaw = "applaud", .line = "x", .at = now});
+    Probe::spokenLines(*rig).record({.fleaID = "Rex", .actionRaw = "applaud", .line = "x", .at = now});
     EXPECT_FALSE(link.currentLine("Rex", now)) << "only thought-bubble lines show";
     rig.advance(30);  // ticks speak
     bool spoke = false;

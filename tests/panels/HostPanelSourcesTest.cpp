@@ -18,7 +18,7 @@ protected:
     HostPanelSourcesTest() { testsupport::ensureWidgetsApp(); }
 
     void say(const std::string& flea, const std::string& action, const std::string& line) {
-        rig->recordRecentLine({flea, action, line, rig.clock.now()});
+        TinkertentAgentHostProbe::spokenLines(*rig).record({flea, action, line, rig.clock.now()});
     }
 
     testsupport::HostRig rig;
@@ -48,19 +48,19 @@ TEST_F(HostPanelSourcesTest, TheSourcesHandOnTheHostsNewestFiftyLines) {
     const auto lines = sources.readRecentLines();
     ASSERT_EQ(lines.size(), 50u);  // the host keeps the newest fifty
     EXPECT_EQ(lines.back().line, "line 69");
-    EXPECT_EQ(lines, rig->recentLines());
+    EXPECT_EQ(lines, rig->spokenLines().lines());
 }
 
 TEST_F(HostPanelSourcesTest, TheInspectorTheTilesAndTheSwitchReachTheHost) {
-    rig->recordDialogueDebug({"Rex", "refusal", "thought_bubble", "template", false, 7, "llmTimedOut", "No.",
-                              rig.clock.now() - 3});
+    TinkertentAgentHostProbe::recordDialogueDebug(
+        *rig, {"Rex", "refusal", "thought_bubble", "template", false, 7, "llmTimedOut", "No.", rig.clock.now() - 3});
     const auto inspector = DialogueInspectorModel::build(sources.readDialogueDebug(), sources.now());
     EXPECT_EQ(inspector.stats, "1 recent · 0 llm · 0 cache hits · 1 fallbacks");
     EXPECT_EQ(inspector.list.runs[0].text, "Rex  ·  refusal  ·  thought_bubble  ·  template (7ms)  ·  3s\n");
 
     rig->start();
     rig.settle();
-    rig->setAttendedFleaID(std::string("Dot"));
+    rig->attendFlea(std::string("Dot"));
     const auto diagnostics = sources.readDiagnostics();
     EXPECT_GE(diagnostics.size(), 8u);
     const auto tiles = WatchPanelModel::tiles(diagnostics, sources.readAttendedFleaID());
@@ -69,7 +69,7 @@ TEST_F(HostPanelSourcesTest, TheInspectorTheTilesAndTheSwitchReachTheHost) {
     EXPECT_EQ(tiles[4].name, "Dot");
 
     sources.tellAutoSpotlight(false);
-    EXPECT_FALSE(rig->autoSpotlightEnabled());
+    EXPECT_FALSE(TinkertentAgentHostProbe::spotlight(*rig).enabled());
 
     std::optional<std::vector<BondCount>> bonds;
     sources.askTopBonds("Dot", 3, [&](std::vector<BondCount> b) { bonds = std::move(b); });

@@ -1,10 +1,8 @@
 #include "TinkertentAgentHost.h"
 
-#include <QCoreApplication>
-#include <QTimer>
+#include <qcoro/qcorotask.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -12,20 +10,19 @@
 #include "QtHostTimers.h"
 #include "agent/AgentDialogueLine.h"
 #include "agent/DialogueRequest.h"
+#include "agent/Residents.h"
 #include "agent/WorldSnapshot.h"
 #include "dialogue/DialogueCache.h"
 #include "dialogue/FleaDialogueRouter.h"
 #include "dialogue/LLMDialogueGenerator.h"
 #include "dialogue/TemplateDialogueGenerator.h"
-#include "flea/CustomFlea.h"
 #include "flea/CustomFleaStore.h"
-#include "flea/FleaVoiceStyle.h"
 #include "flea/ProgressionSpec.h"
 #include "narrative/FleaNarrativeEngine.h"
 #include "narrative/FleaNarrativeState.h"
+#include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/Preferences.h"
-#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 namespace {
@@ -81,61 +78,9 @@ AgentTimeOfDay timeOfDay(int hour) {
     return AgentTimeOfDay::night;
 }
 
-// Index into the rotation order of a whole number of periods since the reference date; a clock
-// set before the reference date counts backwards from it.
-std::size_t residentIndex(double periods) {
-    const double whole = std::fabs(std::trunc(periods));
-    return static_cast<std::size_t>(std::fmod(whole, static_cast<double>(Residents::count)));
-}
-
-std::vector<std::string> hatTraits(std::string_view hat) {
-    if (hat == "topHat") return {"theatrical"};
-    if (hat == "crown") return {"proud"};
-    if (hat == "bowler") return {"earnest"};
-    if (hat == "propeller") return {"playful"};
-    if (hat == "bandana") return {"daring"};
-    return {};
-}
-
-VoiceCard residentCard(const std::string& name) {
-    return VoiceCard{.flea_id = name, .name = name, .voice_style = std::string(Residents::voiceStyle(name))};
-}
-
-std::string twoDecimals(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return error == std::errc{} ? std::string(buffer, end) : std::string("nan");
-}
-
 // The 64-bit pattern of the time in seconds since the reference date.
 std::uint64_t seedOf(Date now) {
     return std::bit_cast<std::uint64_t>(now.secondsSinceReference);
-}
-
-// Counts lines per flea in order of first appearance (so ties keep that order).
-std::vector<std::pair<std::string, std::int64_t>> countBySpeaker(const std::vector<RecentLine>& lines,
-                                                                 Date now, double window) {
-    std::vector<std::pair<std::string, std::int64_t>> counts;
-    for (const auto& line : lines) {
-        if (now - line.at > window) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == line.fleaID; });
-        if (it == counts.end()) {
-            counts.emplace_back(line.fleaID, 1);
-        } else {
-            it->second += 1;
-        }
-    }
-    return counts;
-}
-
-TinkertentAgentHost::Post qtPost() {
-    return [](std::function<void()> work) {
-        if (QCoreApplication::instance() == nullptr) {
-            work();
-            return;
-        }
-        QTimer::singleShot(0, QCoreApplication::instance(), std::move(work));
-    };
 }
 
 std::shared_ptr<FleaDialogueRouter> programRouter(std::shared_ptr<DialogueCache> cache) {
@@ -145,14 +90,77 @@ std::shared_ptr<FleaDialogueRouter> programRouter(std::shared_ptr<DialogueCache>
 
 }  // namespace
 
+// ----- what the spoken lines land in ---------------------------------------------------------------
+
+// Shared by the host and every dialogue task it starts: a task holds it until its line has
+// landed, so a line answered after the host is gone lands here, where nobody looks any more.
+struct TinkertentAgentHost::Speech {
+    struct ThoughtBubble {
+        std::string line;
+        double arrived = 0;  // monotonic seconds
+    };
+
+    const Clock& clock;
+    std::shared_ptr<FleaDialogueRouter> router;
+    SignatureToast signatureToast;  // dropped when the host goes
+    SpokenLineRing spoken;
+    std::vector<DialogueDebugEntry> calls;  // oldest first, the newest 100
+    std::map<std::string, ThoughtBubble, std::less<>> bubbles;
+    DialogueChannelStore channelStore;
+
+    void recordCall(DialogueDebugEntry entry) {
+        calls.push_back(std::move(entry));
+        if (calls.size() > dialogueDebugCap) calls.erase(calls.begin(), calls.end() - dialogueDebugCap);
+    }
+
+    static QCoro::Task<> speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request, PendingTick pending,
+                                            std::string outcomeKind);
+    static QCoro::Task<> speakDiaryLine(std::shared_ptr<Speech> speech, DialogueRequest request, std::string speaker);
+};
+
+QCoro::Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request,
+                                                              PendingTick pending, std::string outcomeKind) {
+    const Clock& clock = speech->clock;
+    const double started = clock.monotonicSeconds();
+    auto asking = speech->router->generate(request);
+    const FleaDialogueResult result = co_await std::move(asking);
+    const Date answered = clock.now();
+    const double arrived = clock.monotonicSeconds();
+    const auto latencyMs = static_cast<std::int64_t>(std::trunc((arrived - started) * 1000));
+    const std::string& text = result.line.text;
+    speech->bubbles[pending.flea_id] = {text, arrived};
+    const std::string actionRaw(enumName(pending.intent.action));
+    speech->spoken.record({.fleaID = pending.flea_id, .actionRaw = actionRaw, .line = text, .at = answered});
+    speech->recordCall({.flea = pending.flea_id,
+                        .outcomeKind = outcomeKind,
+                        .channel = std::string(enumName(request.channel)),
+                        .generator = std::string(enumName(result.line.generated_by)),
+                        .cacheHit = result.cacheHit,
+                        .latencyMs = latencyMs,
+                        .fallback = std::string(enumName(result.fallbackReason)),
+                        .line = text,
+                        .at = answered});
+    // A line the store refuses (its gossip throttle) stays in the rings all the same.
+    (void)speech->channelStore.record(pending.flea_id, result.line, request.channel, answered);
+    if (pending.intent.action == AgentAction::perform_signature && speech->signatureToast) {
+        speech->signatureToast(pending.flea_id, "perform_signature", text);
+    }
+}
+
+QCoro::Task<> TinkertentAgentHost::Speech::speakDiaryLine(std::shared_ptr<Speech> speech, DialogueRequest request,
+                                                          std::string speaker) {
+    auto asking = speech->router->generate(request);
+    const FleaDialogueResult result = co_await std::move(asking);
+    const Date answered = speech->clock.now();
+    speech->spoken.record({.fleaID = speaker, .actionRaw = "diary", .line = result.line.text, .at = answered});
+    (void)speech->channelStore.record(speaker, result.line, AgentDialogueChannel::diary_line, answered);
+}
+
 // ----- construction and start ---------------------------------------------------------------------
 
 TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
     : clock_(c.clock != nullptr ? *c.clock : SystemClock::shared()),
-      timers_(c.timers ? std::move(c.timers) : std::make_unique<QtHostTimers>()),
-      post_(c.post ? std::move(c.post) : qtPost()),
       customFleas_(c.customFleas != nullptr ? *c.customFleas : CustomFleaStore::shared()),
-      preferences_(c.preferences != nullptr ? *c.preferences : Preferences::standard()),
       progression_(c.progression ? std::move(c.progression) : shippedProgressionSpec()),
       calendar_(c.calendar),
       randomIndex_(c.randomIndex ? std::move(c.randomIndex)
@@ -160,7 +168,6 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
                                        static std::mt19937_64 generator{std::random_device{}()};
                                        return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
                                    }),
-      signatureToast_(std::move(c.signatureToast)),
       ids_(std::random_device{}()),
       scheduler_(FleaAgentScheduler::Dependencies{.clock = clock_,
                                                   .pulseSuite = c.pulseSuite,
@@ -169,10 +176,19 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
       stageStateStore_(c.telemetry ? *c.telemetry : telemetryTrackSink(), clock_),
       dialogueCache_(c.dialogueCache ? std::move(c.dialogueCache)
                                      : std::make_shared<DialogueCache>(DialogueCache::defaultLocation())),
-      dialogueRouter_(c.dialogueRouter ? std::move(c.dialogueRouter) : programRouter(dialogueCache_)),
-      lastUserInteractionAt_(clock_.now()),
-      lastUserInteractionMonotonic_(clock_.monotonicSeconds()),
-      narrativeState_(std::make_unique<FleaNarrativeState>()) {
+      roster_(customFleas_, progression_),
+      spotlight_(clock_, c.preferences != nullptr ? *c.preferences : Preferences::standard()),
+      speech_(std::make_shared<Speech>(Speech{
+          .clock = clock_,
+          .router = c.dialogueRouter ? std::move(c.dialogueRouter) : programRouter(dialogueCache_),
+          .signatureToast = std::move(c.signatureToast),
+          .spoken = {},
+          .calls = {},
+          .bubbles = {},
+          .channelStore = DialogueChannelStore{},
+      })),
+      narrativeState_(std::make_unique<FleaNarrativeState>()),
+      timers_(c.timers ? std::move(c.timers) : std::make_unique<QtHostTimers>()) {
     FleaNarrativeEngine::Services services;
     services.clock = &clock_;
     services.calendar = calendar_;
@@ -181,7 +197,10 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
     narrativeEngine_ = std::make_unique<FleaNarrativeEngine>(std::move(services));
 }
 
-TinkertentAgentHost::~TinkertentAgentHost() = default;
+TinkertentAgentHost::~TinkertentAgentHost() {
+    // A dialogue task still waiting for its line may outlive the host: its line raises no toast.
+    speech_->signatureToast = nullptr;
+}
 
 Uuid TinkertentAgentHost::newId() {
     return Uuid::random([this] { return ids_(); });
@@ -192,31 +211,27 @@ TinkertentAgentHost& TinkertentAgentHost::shared() {
     return *host;
 }
 
-void TinkertentAgentHost::postIfAlive(std::function<void(TinkertentAgentHost&)> work) {
-    post_([this, alive = std::weak_ptr<int>(alive_), work = std::move(work)] {
-        if (alive.expired()) return;
-        work(*this);
-    });
+void TinkertentAgentHost::setSignatureToast(SignatureToast toast) { speech_->signatureToast = std::move(toast); }
+
+// The timers fire on the main loop, the host's own thread, and belong to the host: their work is
+// called directly.
+void TinkertentAgentHost::startTicking() {
+    tickTimer_ = timers_->repeating(tickSeconds, [this] { tick(now()); });
 }
 
 void TinkertentAgentHost::start() {
     if (didSeed_) {
         // Already running: only a tick stopped by `stop` comes back.
-        if (!tickTimer_) tickTimer_ = timers_->repeating(tickSeconds, [this] { postIfAlive([](auto& h) { h.tick(h.now()); }); });
+        if (!tickTimer_) startTicking();
         return;
     }
     didSeed_ = true;
-    for (const Resident& resident : Residents::rotationOrder) {
-        const std::string name(resident.name);
-        scheduler_.registerFlea(name, residentCard(name));
-        unhandMemories(name);
-        stageStateStore_.registerFlea(name, std::string(resident.act));
-    }
-    registerCustomFleasIfNeeded();
-    tickTimer_ = timers_->repeating(tickSeconds, [this] { postIfAlive([](auto& h) { h.tick(h.now()); }); });
-    timers_->repeating(customFleaPickupSeconds, [this] { postIfAlive([](auto& h) { h.registerCustomFleasIfNeeded(); }); });
-    timers_->repeating(diarySeconds, [this] { postIfAlive([](auto& h) { h.generateDiaryLine(); }); });
-    timers_->once(firstDiarySeconds, [this] { postIfAlive([](auto& h) { h.generateDiaryLine(); }); });
+    for (const AgentRoster::Entry& resident : AgentRoster::residents()) enrol(resident);
+    pickUpCustomFleas();
+    startTicking();
+    timers_->repeating(customFleaPickupSeconds, [this] { pickUpCustomFleas(); });
+    timers_->repeating(diarySeconds, [this] { generateDiaryLine(); });
+    timers_->once(firstDiarySeconds, [this] { generateDiaryLine(); });
 }
 
 void TinkertentAgentHost::stop() {
@@ -224,90 +239,20 @@ void TinkertentAgentHost::stop() {
     tickTimer_.reset();
 }
 
-// ----- voices -------------------------------------------------------------------------------------
+// ----- the roster ---------------------------------------------------------------------------------
 
-std::string TinkertentAgentHost::actKey(const CustomFlea& flea) {
-    std::string act = text::lowercased(flea.discoveredAct);
-    if (act == "strongflea" || act == "powerlifter") return "strongman";
-    return act;
+void TinkertentAgentHost::enrol(const AgentRoster::Entry& flea) {
+    scheduler_.registerFlea(flea.fleaID, flea.card);
+    unhandMemories(flea.fleaID);
+    stageStateStore_.registerFlea(flea.fleaID, flea.act);
 }
 
-std::string TinkertentAgentHost::fingerprint(const CustomFlea& flea) const {
-    std::vector<std::string> traits = flea.customTraits;
-    std::sort(traits.begin(), traits.end());
-    std::string joinedTraits;
-    for (std::size_t i = 0; i < traits.size(); ++i) joinedTraits += (i ? "," : "") + traits[i];
-    std::string superstitions;
-    for (std::size_t i = 0; i < flea.superstitions.size(); ++i) superstitions += (i ? "|" : "") + flea.superstitions[i];
-    const std::string parts[] = {
-        flea.name,
-        flea.discoveredAct,
-        flea.hatKind,
-        joinedTraits,
-        std::string(rawValue(flea.voiceStyle())),
-        twoDecimals(flea.voicePitchSemitones),
-        twoDecimals(flea.voiceTempo),
-        twoDecimals(flea.voiceTexture),
-        flea.normalizedAmbition().value_or(""),
-        superstitions,
-        std::to_string(flea.level(*progression_)),
-    };
-    std::string out;
-    for (std::size_t i = 0; i < std::size(parts); ++i) out += (i ? "#" : "") + parts[i];
-    return out;
-}
-
-VoiceCard TinkertentAgentHost::customFleaVoiceCard(const CustomFlea& flea) const {
-    VoiceCard card{.flea_id = flea.id.toString(), .name = flea.name};
-    card.traits = !flea.customTraits.empty() ? flea.customTraits : hatTraits(flea.hatKind);
-    if (const auto style = enumFromName<FleaVoiceStyle>(flea.voiceStyleRaw.value_or(""))) {
-        card.voice_style = std::string(label(*style));
-    } else {
-        card.voice_style = std::string(Residents::voiceStyle(actKey(flea)));
-    }
-    if (auto ambition = flea.normalizedAmbition()) {
-        card.ambition = std::move(ambition);
-    } else if (flea.level(*progression_) >= 5) {
-        card.ambition = "to be remembered after the show";
-    }
-    card.superstitions = flea.superstitions;
-    return card;
-}
-
-VoiceCard TinkertentAgentHost::voiceCard(const std::string& fleaID) const {
-    if (const auto uuid = Uuid::parse(fleaID)) {
-        for (const auto& flea : customFleas_.fleas()) {
-            if (flea.id == *uuid) return customFleaVoiceCard(flea);
-        }
-    }
-    return residentCard(fleaID);
-}
-
-void TinkertentAgentHost::registerCustomFleasIfNeeded() {
-    const auto& fleas = customFleas_.fleas();
-    std::vector<Uuid> present;
-    present.reserve(fleas.size());
-    for (const auto& flea : fleas) {
-        present.push_back(flea.id);
-        std::string print = fingerprint(flea);
-        const auto known = registeredCustomFleaFingerprints_.find(flea.id);
-        if (known != registeredCustomFleaFingerprints_.end() && known->second.fingerprint == print) continue;
-        const std::string id = flea.id.toString();
-        scheduler_.registerFlea(id, customFleaVoiceCard(flea));
-        unhandMemories(id);
-        stageStateStore_.registerFlea(id, actKey(flea));
-        registeredCustomFleaFingerprints_[flea.id] = {std::move(print), id};
-    }
-    std::sort(present.begin(), present.end());
-    for (auto it = registeredCustomFleaFingerprints_.begin(); it != registeredCustomFleaFingerprints_.end();) {
-        if (std::binary_search(present.begin(), present.end(), it->first)) {
-            ++it;
-            continue;
-        }
-        const std::string& id = it->second.id;
+void TinkertentAgentHost::pickUpCustomFleas() {
+    const AgentRoster::Changes changes = roster_.pickUp();
+    for (const auto& flea : changes.registered) enrol(flea);
+    for (const auto& id : changes.removed) {
         scheduler_.unregister(id);
         stageStateStore_.unregister(id);
-        it = registeredCustomFleaFingerprints_.erase(it);
     }
 }
 
@@ -318,23 +263,10 @@ void TinkertentAgentHost::tick(Date now) {
         {.time_of_day = timeOfDay(hourOfDay(now, calendar_)), .energy = currentEnergyFraction_}, clock_));
 
     // One resident counts as nearby, the next one every 6 seconds.
-    const std::string nearby(Residents::rotationOrder[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
+    const std::string nearby(Residents::inRotation(now.secondsSinceReference / nearbyRotateSeconds).name);
 
-    // Auto-spotlight, unless the pointer rests on the attended flea. Idle time and the wait
-    // between choices run on the monotonic clock, as the scheduler's step gaps do.
-    const double monotonicNow = clock_.monotonicSeconds();
-    const double idle = monotonicNow - lastUserInteractionMonotonic_;
-    const bool hoverHolds = hoveredFleaID_ && hoveredFleaID_ == attendedFleaID_;
-    if (!hoverHolds && autoSpotlightEnabled() && idle >= idleSecondsBeforeAutoSpotlight &&
-        (!autoSpotlightActive_ || monotonicNow - autoSpotlightLastRotateMonotonic_ >= autoSpotlightRotateSeconds)) {
-        if (auto flea = pickAutoSpotlightFlea(now)) {
-            attendedFleaID_ = std::move(flea);
-            autoSpotlightActive_ = true;
-            autoSpotlightLastRotateMonotonic_ = monotonicNow;
-        }
-    }
-
-    scheduler_.updateStage(StageState{.player_attention_flea_id = attendedFleaID_, .nearby_flea_ids = {nearby}});
+    spotlight_.update(now, speech_->spoken);
+    scheduler_.updateStage(StageState{.player_attention_flea_id = spotlight_.attendedFleaID(), .nearby_flea_ids = {nearby}});
 
     // Memories, for every flea the scheduler knows. Only lists that changed since the scheduler
     // last had them are copied to it again: a fresh slot starts with none, so a flea that never
@@ -350,9 +282,7 @@ void TinkertentAgentHost::tick(Date now) {
     for (const PendingTick& pending : scheduler_.step(now)) {
         const AgentAction action = pending.intent.action;
         stageStateStore_.apply(pending, now);
-        postIfAlive([fleaID = pending.flea_id, intent = pending.intent, now](TinkertentAgentHost& host) {
-            (void)host.decisionLog_.record(fleaID, intent, now);
-        });
+        (void)decisionLog_.record(pending.flea_id, pending.intent, now);
         recordMemory(pending.flea_id, action);
         runNarrativeEngine(pending.flea_id, pending.intent, now);
         awardCustomFleaXPIfApplicable(pending.flea_id, action);
@@ -361,17 +291,6 @@ void TinkertentAgentHost::tick(Date now) {
 
     // Intents that ran out return to rest.
     stageStateStore_.tickFrame(now);
-}
-
-std::optional<std::string> TinkertentAgentHost::pickAutoSpotlightFlea(Date now) const {
-    auto counts = countBySpeaker(recentLines_, now, autoSpotlightLineWindowSeconds);
-    std::erase_if(counts, [](const auto& c) { return !Residents::isResident(c.first); });
-    if (!counts.empty()) {
-        std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-        if (counts.front().first == attendedFleaID_ && counts.size() >= 2) return counts[1].first;
-        return counts.front().first;
-    }
-    return std::string(Residents::rotationOrder[residentIndex(now.secondsSinceReference * 0.125)].name);
 }
 
 // ----- memories, narrative events and experience ---------------------------------------------------
@@ -397,7 +316,7 @@ void TinkertentAgentHost::recordMemory(const std::string& fleaID, AgentAction ac
                                    .tier = AgentMemory::Tier::immediate,
                                    .tone = e.memoryTone,
                                    .tags = {e.memoryTag},
-                                   .involves_player = attendedFleaID_ == fleaID,
+                                   .involves_player = attendedFleaID() == fleaID,
                                    .summary = std::move(summary)});
 }
 
@@ -433,7 +352,7 @@ void TinkertentAgentHost::runNarrativeEngine(const std::string& fleaID, const Ag
     event.act = std::string(resident != nullptr ? resident->act : "tightrope");
     event.rawResult = FleaEventResultMetrics::make(e.metrics);
     FleaEventContext context;
-    context.playerAttention = attendedFleaID_ == fleaID ? 0.7 : 0.2;
+    context.playerAttention = attendedFleaID() == fleaID ? 0.7 : 0.2;
     event.context = FleaEventContext::make(context);
     event.fact = "";
 
@@ -462,29 +381,24 @@ void TinkertentAgentHost::awardCustomFleaXPIfApplicable(const std::string& fleaI
     lastCustomXPAwardAt_[*uuid] = at;
 }
 
-// ----- dialogue lines, rings and the diary line ----------------------------------------------------
+// ----- dialogue lines and the diary line ------------------------------------------------------------
 
-void TinkertentAgentHost::recordRecentLine(RecentLine line) {
-    recentLines_.push_back(std::move(line));
-    if (recentLines_.size() > recentLineCap) {
-        recentLines_.erase(recentLines_.begin(), recentLines_.end() - recentLineCap);
-    }
-}
+const DialogueChannelStore& TinkertentAgentHost::channelStore() const { return speech_->channelStore; }
 
-void TinkertentAgentHost::recordDialogueDebug(DialogueDebugEntry entry) {
-    dialogueDebug_.push_back(std::move(entry));
-    if (dialogueDebug_.size() > dialogueDebugCap) {
-        dialogueDebug_.erase(dialogueDebug_.begin(), dialogueDebug_.end() - dialogueDebugCap);
-    }
-}
+const SpokenLineRing& TinkertentAgentHost::spokenLines() const { return speech_->spoken; }
+
+const std::vector<DialogueDebugEntry>& TinkertentAgentHost::dialogueDebug() const { return speech_->calls; }
+
+SpokenLineRing& TinkertentAgentHost::spokenLineRing() { return speech_->spoken; }
+
+void TinkertentAgentHost::recordDialogueCall(DialogueDebugEntry entry) { speech_->recordCall(std::move(entry)); }
 
 std::optional<std::string_view> TinkertentAgentHost::currentLineForFlea(const std::string& fleaID,
                                                                         std::optional<Date> now) const {
-    const auto line = lineByFlea_.find(fleaID);
-    const auto arrived = lineArrivedByFlea_.find(fleaID);
-    if (line == lineByFlea_.end() || arrived == lineArrivedByFlea_.end()) return std::nullopt;
+    const auto bubble = speech_->bubbles.find(fleaID);
+    if (bubble == speech_->bubbles.end()) return std::nullopt;
     const double at = now ? monotonicAt(*now) : clock_.monotonicSeconds();
-    if (at - arrived->second < thoughtBubbleSeconds) return std::string_view(line->second);
+    if (at - bubble->second.arrived < thoughtBubbleSeconds) return std::string_view(bubble->second.line);
     return std::nullopt;
 }
 
@@ -495,129 +409,38 @@ bool TinkertentAgentHost::currentRefusalFlicker(const std::string& fleaID, std::
 
 void TinkertentAgentHost::generateDialogueIfInteresting(const PendingTick& pending, std::string outcomeKind, Date now) {
     DialogueRequest request = DialogueRequest::make({.flea_id = pending.flea_id,
-                                                     .voice_card = voiceCard(pending.flea_id),
+                                                     .voice_card = roster_.voiceCard(pending.flea_id),
                                                      .recent_memories = {},
                                                      .outcome_kind = outcomeKind,
                                                      .channel = AgentDialogueChannel::thought_bubble,
                                                      .seed = seedOf(now),
                                                      .love_stats = std::nullopt});
-    postIfAlive([request = std::move(request), pending, outcomeKind = std::move(outcomeKind)](TinkertentAgentHost& host) {
-        host.speakThoughtBubble(request, pending, outcomeKind);
-    });
-}
-
-QCoro::Task<> TinkertentAgentHost::speakThoughtBubble(DialogueRequest request, PendingTick pending, std::string outcomeKind) {
-    const std::weak_ptr<int> alive = alive_;
-    const std::shared_ptr<FleaDialogueRouter> router = dialogueRouter_;  // outlives the call
-    const Clock& clock = clock_;
-    const double started = clock.monotonicSeconds();
-    const FleaDialogueResult result = co_await router->generate(request);
-    if (alive.expired()) co_return;
-    const Date answered = clock.now();
-    const double arrived = clock.monotonicSeconds();
-    const auto latencyMs = static_cast<std::int64_t>(std::trunc((arrived - started) * 1000));
-    const std::string& text = result.line.text;
-    lineByFlea_[pending.flea_id] = text;
-    lineArrivedByFlea_[pending.flea_id] = arrived;
-    const std::string actionRaw(enumName(pending.intent.action));
-    recordRecentLine({.fleaID = pending.flea_id, .actionRaw = actionRaw, .line = text, .at = answered});
-    recordDialogueDebug({.flea = pending.flea_id,
-                         .outcomeKind = outcomeKind,
-                         .channel = std::string(enumName(request.channel)),
-                         .generator = std::string(enumName(result.line.generated_by)),
-                         .cacheHit = result.cacheHit,
-                         .latencyMs = latencyMs,
-                         .fallback = std::string(enumName(result.fallbackReason)),
-                         .line = text,
-                         .at = answered});
-    postIfAlive([fleaID = pending.flea_id, line = result.line, channel = request.channel, answered](TinkertentAgentHost& host) {
-        (void)host.channelStore_.record(fleaID, line, channel, answered);
-    });
-    if (pending.intent.action == AgentAction::perform_signature && signatureToast_) {
-        signatureToast_(pending.flea_id, "perform_signature", text);
-    }
+    detach(Speech::speakThoughtBubble(speech_, std::move(request), pending, std::move(outcomeKind)));
 }
 
 void TinkertentAgentHost::generateDiaryLine() {
     const Date at = now();
-    auto counts = countBySpeaker(recentLines_, at, diaryLineWindowSeconds);
-    std::erase_if(counts, [](const auto& c) { return !Residents::isResident(c.first); });
+    const auto counts = speech_->spoken.residentCountsInLast(diaryLineWindowSeconds, at);
     std::string speaker;
     if (!counts.empty()) {
         // The most talkative resident; of equal counts the one that spoke first.
         speaker = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                      return a.second < b.second;
-                  })->first;
+                      return a.lines < b.lines;
+                  })->fleaID;
     } else {
         speaker = std::string(Residents::rotationOrder[randomIndex_(Residents::count) % Residents::count].name);
     }
     DialogueRequest request = DialogueRequest::make({.flea_id = speaker,
-                                                     .voice_card = residentCard(speaker),
+                                                     .voice_card = AgentRoster::residentCard(speaker),
                                                      .recent_memories = {},
                                                      .outcome_kind = "growth_moment",
                                                      .channel = AgentDialogueChannel::diary_line,
                                                      .seed = seedOf(at),
                                                      .love_stats = std::nullopt});
-    postIfAlive([request = std::move(request), speaker = std::move(speaker)](TinkertentAgentHost& host) {
-        host.speakDiaryLine(request, speaker);
-    });
+    detach(Speech::speakDiaryLine(speech_, std::move(request), std::move(speaker)));
 }
 
-QCoro::Task<> TinkertentAgentHost::speakDiaryLine(DialogueRequest request, std::string speaker) {
-    const std::weak_ptr<int> alive = alive_;
-    const std::shared_ptr<FleaDialogueRouter> router = dialogueRouter_;
-    const FleaDialogueResult result = co_await router->generate(request);
-    if (alive.expired()) co_return;
-    const Date answered = now();
-    recordRecentLine({.fleaID = speaker, .actionRaw = "diary", .line = result.line.text, .at = answered});
-    postIfAlive([speaker, line = result.line, answered](TinkertentAgentHost& host) {
-        (void)host.channelStore_.record(speaker, line, AgentDialogueChannel::diary_line, answered);
-    });
-}
-
-// ----- spotlight and queries ----------------------------------------------------------------------
-
-void TinkertentAgentHost::markUserInteraction() {
-    lastUserInteractionAt_ = now();
-    lastUserInteractionMonotonic_ = clock_.monotonicSeconds();
-}
-
-void TinkertentAgentHost::setLastUserInteractionAt(Date at) {
-    lastUserInteractionAt_ = at;
-    lastUserInteractionMonotonic_ = monotonicAt(at);
-}
-
-void TinkertentAgentHost::attendFlea(std::optional<std::string> fleaID) {
-    attendedFleaID_ = std::move(fleaID);
-    markUserInteraction();
-    autoSpotlightActive_ = false;
-}
-
-void TinkertentAgentHost::hoverFlea(std::optional<std::string> fleaID) {
-    hoveredFleaID_ = fleaID;
-    attendedFleaID_ = std::move(fleaID);
-    autoSpotlightActive_ = false;
-}
-
-void TinkertentAgentHost::noteUserInteraction() {
-    markUserInteraction();
-    autoSpotlightActive_ = false;
-}
-
-bool TinkertentAgentHost::autoSpotlightEnabled() {
-    if (!autoSpotlightEnabled_) {
-        autoSpotlightEnabled_ = preferences_.isBool(autoSpotlightKey) ? preferences_.boolValue(autoSpotlightKey) : true;
-    }
-    return *autoSpotlightEnabled_;
-}
-
-void TinkertentAgentHost::setAutoSpotlightEnabled(bool enabled) {
-    autoSpotlightEnabled_ = enabled;
-    if (!enabled && autoSpotlightActive_) {
-        attendedFleaID_.reset();
-        autoSpotlightActive_ = false;
-    }
-}
+// ----- player actions, energy and queries ----------------------------------------------------------
 
 void TinkertentAgentHost::setEnergyFraction(double fraction) {
     const double capped = std::isnan(fraction) || fraction > 1 ? 1.0 : fraction;
@@ -634,14 +457,8 @@ FleaStageStateStore::PlayerActionDecision TinkertentAgentHost::requestPlayerActi
     return decision;
 }
 
-std::int64_t TinkertentAgentHost::linesInLast(double seconds, std::optional<Date> now) const {
-    const Date at = now.value_or(this->now());
-    return std::count_if(recentLines_.begin(), recentLines_.end(), [&](const auto& l) { return at - l.at <= seconds; });
-}
-
-QCoro::Task<std::vector<BondCount>> TinkertentAgentHost::topBonds(std::string fleaID, std::int64_t limit) {
-    // The log lives on the main thread here, so its answer is at hand; decisions whose recording
-    // task has not run yet are not counted.
+std::vector<BondCount> TinkertentAgentHost::topBonds(const std::string& fleaID, std::int64_t limit) const {
+    // Every decision is in the log once its tick has returned.
     const std::vector<AgentDecision> decisions = decisionLog_.decisionsInWindow(now(), AgentDecisionLog::windowDays);
     std::vector<BondCount> counts;
     for (const auto& d : decisions) {
@@ -659,7 +476,7 @@ QCoro::Task<std::vector<BondCount>> TinkertentAgentHost::topBonds(std::string fl
     if (counts.size() > static_cast<std::size_t>(std::max<std::int64_t>(limit, 0))) {
         counts.resize(static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
     }
-    co_return counts;
+    return counts;
 }
 
 }  // namespace tinkertent

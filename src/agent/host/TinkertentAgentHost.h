@@ -1,8 +1,9 @@
 #pragma once
 // The hub of the agent loop and the one object through which the rest of the program reaches it.
 // It owns the scheduler, the stage-state store, the dialogue cache and router, the decision log,
-// the dialogue channel store, the narrative state, and each flea's memories, last line, rings and
-// throttles.
+// the dialogue channel store, the narrative state, the roster (AgentRoster), the spotlight
+// (AutoSpotlight), the ring of spoken lines (SpokenLineRing), and each flea's memories, last line
+// and throttles.
 //
 // Once started it drives itself with timers on the main loop:
 // - every 0.5 s the tick: the world and stage go to the scheduler, which decides for at most two
@@ -10,9 +11,9 @@
 //   fleas) and, for six actions, spoken;
 // - every 3 s the pick-up of new, changed and removed custom fleas (by fingerprint);
 // - a diary line every 600 s, and once 30 s after start.
-// Each firing runs its work as a task posted to the main loop, never inside the timer callback,
-// and does nothing once the host is gone. `start()` is idempotent: a second call registers nothing
-// and adds no timers, so no second set of timers ever runs (after `stop` it restarts the tick).
+// The timers belong to the host and go with it, so none fires once it is gone. `start()` is
+// idempotent: a second call registers nothing and adds no timers, so no second set of timers
+// ever runs (after `stop` it restarts the tick).
 //
 // Rules kept here:
 // - Rings: the last 50 spoken lines (thought bubbles and diary lines), the last 100 dialogue-router
@@ -20,30 +21,23 @@
 // - A thought-bubble line shows for less than 4 s; a refused player action flickers for 2 s.
 // - Custom fleas earn experience for four actions (signature 5, duet 3, bit 3, ritual 1), at most
 //   one award per flea in any 5 s; an award inside that window is dropped.
-// - Auto-spotlight (preference "tt_v3_auto_spotlight", absent means on): after 30 s without user
-//   interaction the tick spotlights the resident that spoke most in the last minute (the second
-//   when the first is already attended), or rotates through the residents every 8 s; a new choice
-//   comes at the earliest 8 s after the last. Custom fleas are never auto-spotlit.
-// - The pointer coming to rest on a resident (`hoverFlea`, told only when that resident changes)
-//   spotlights it without counting as a user interaction: auto-spotlight leaves that flea alone
-//   while the pointer stays on it, and may take over again once the pointer has left.
 // - A narrative event names the intent's target flea as involved, so relationships and pair bonds
 //   form between the fleas that act together.
-// - Dialogue is awaited in tasks: lines arrive after the tick that asked, in the router's order.
-// - Gaps (the idle time, the spotlight's 8 s, the experience throttle, how long a line or a refusal
-//   flicker shows, a line's latency) are measured on the clock's monotonic reading, so setting the
-//   system clock changes none of them; the wall clock only stamps what is shown or stored.
+// - Every write lands when it is made: a tick's decisions are in the log when the tick returns.
+//   Dialogue is awaited in tasks: a line lands when the router answers (at once from the cache
+//   or the templates, later from the model server), in the order the router answers.
+// - A dialogue task holds what its line lands in (the rings, the thought bubbles, the channel
+//   store), never the host: a line answered after the host is gone lands where nobody looks, and
+//   raises no toast.
+// - Gaps (the experience throttle, how long a line or a refusal flicker shows, a line's latency,
+//   and the spotlight's) are measured on the clock's monotonic reading, so setting the system
+//   clock changes none of them; the wall clock only stamps what is shown or stored.
 //
-// Thread contract: main thread only, no locks. The dialogue router, the decision log and the
-// channel store are reached only from tasks posted to the main loop.
+// Thread contract: main thread only, no locks.
 
-#include <qcoro/qcorotask.h>
-
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,18 +46,18 @@
 #include <string_view>
 #include <vector>
 
+#include "AutoSpotlight.h"
 #include "BondCount.h"
 #include "DialogueDebugEntry.h"
 #include "HostTimers.h"
-#include "RecentLine.h"
+#include "SpokenLineRing.h"
 #include "agent/AgentDecisionLog.h"
+#include "agent/AgentRoster.h"
 #include "agent/AgentTelemetrySink.h"
 #include "agent/DialogueChannelStore.h"
 #include "agent/FleaAgentScheduler.h"
 #include "agent/FleaStageStateStore.h"
 #include "agent/MemoriesByTier.h"
-#include "agent/Residents.h"
-#include "agent/VoiceCard.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Uuid.h"
@@ -75,43 +69,20 @@ class DialogueCache;
 class FleaDialogueRouter;
 class FleaNarrativeEngine;
 class Preferences;
-struct CustomFlea;
 struct DialogueRequest;
 struct FleaNarrativeState;
 struct ProgressionSpec;
 
 class TinkertentAgentHost final {
 public:
-    static constexpr std::size_t recentLineCap = 50;
-    static constexpr std::size_t dialogueDebugCap = 100;
-    static constexpr std::size_t memoriesPerFlea = 12;
-    static constexpr double tickSeconds = 0.5;
-    static constexpr double customFleaPickupSeconds = 3;
-    static constexpr double diarySeconds = 600;
-    static constexpr double firstDiarySeconds = 30;
-    static constexpr double thoughtBubbleSeconds = 4;
-    static constexpr double refusalFlickerSeconds = 2;
-    static constexpr double experienceThrottleSeconds = 5;
-    static constexpr double idleSecondsBeforeAutoSpotlight = 30;
-    static constexpr double autoSpotlightRotateSeconds = 8;
-    static constexpr double autoSpotlightLineWindowSeconds = 60;
-    static constexpr double nearbyRotateSeconds = 6;
-    static constexpr double diaryLineWindowSeconds = 3600;
-    static constexpr const char* autoSpotlightKey = "tt_v3_auto_spotlight";
-
-    // ----- construction ---------------------------------------------------------------------------
-
     // Shows the signature toast for a line: the flea id, "perform_signature" and the line.
     using SignatureToast = std::function<void(const std::string& flea, const std::string& actionRaw,
                                               const std::string& line)>;
-    // Runs a task on the main loop after the current one.
-    using Post = std::function<void(std::function<void()>)>;
 
     // What the host works with; each left empty is the running program's.
     struct Collaborators {
         const Clock* clock = nullptr;                      // the system clock
         std::unique_ptr<HostTimers> timers{};              // Qt timers on the main loop
-        Post post{};                                       // a queued call on the Qt main loop
         CustomFleaStore* customFleas = nullptr;            // CustomFleaStore::shared()
         Preferences* preferences = nullptr;                // the standard suite (auto-spotlight)
         Preferences* pulseSuite = nullptr;                 // the app group's suite (scheduler pulse)
@@ -140,38 +111,22 @@ public:
     // Registers the residents and the custom fleas and starts the timers. A later call only starts
     // the tick timer again after `stop`; it never registers again or adds timers.
     void start();
-    // Stops the tick timer; the pick-up and diary timers keep running.
-    void stop();
-    bool started() const { return didSeed_; }
-    bool ticking() const { return tickTimer_.has_value(); }
 
     // Where the signature toast is shown; settable once the toast exists.
-    void setSignatureToast(SignatureToast toast) { signatureToast_ = std::move(toast); }
+    void setSignatureToast(SignatureToast toast);
 
-    // One agent tick at `now`. The tick timer's work; public for tests and benchmarks.
+    // One agent tick at `now`: the tick timer's work, and what the benchmarks drive.
     void tick(Date now);
 
-    // ----- owned objects --------------------------------------------------------------------------
+    // ----- what the stage, the panels, the menu bar and the chat read ----------------------------
 
-    FleaAgentScheduler& agentScheduler() { return scheduler_; }
     const FleaAgentScheduler& agentScheduler() const { return scheduler_; }
-    FleaStageStateStore& stageStateStore() { return stageStateStore_; }
     const FleaStageStateStore& stageStateStore() const { return stageStateStore_; }
     DialogueCache& dialogueCache() { return *dialogueCache_; }
-    FleaDialogueRouter& dialogueRouter() { return *dialogueRouter_; }
-    AgentDecisionLog& decisionLog() { return decisionLog_; }
     const AgentDecisionLog& decisionLog() const { return decisionLog_; }
-    DialogueChannelStore& channelStore() { return channelStore_; }
-    const DialogueChannelStore& channelStore() const { return channelStore_; }
-    const FleaNarrativeState& narrativeState() const { return *narrativeState_; }
-
-    // ----- rings and lines ------------------------------------------------------------------------
-
-    const std::vector<RecentLine>& recentLines() const { return recentLines_; }
-    const std::vector<DialogueDebugEntry>& dialogueDebug() const { return dialogueDebug_; }
-    // Appends and keeps the newest 50 (resp. 100).
-    void recordRecentLine(RecentLine line);
-    void recordDialogueDebug(DialogueDebugEntry entry);
+    const DialogueChannelStore& channelStore() const;
+    const SpokenLineRing& spokenLines() const;
+    const std::vector<DialogueDebugEntry>& dialogueDebug() const;
 
     // The flea's last thought-bubble line while less than 4 s have passed since it arrived (a
     // `now` before its arrival counts as fresh). `now`, a wall-clock date, is taken as that far
@@ -186,75 +141,62 @@ public:
     // season; long-term and legend empty. Empty lists for a flea it does not know.
     MemoriesByTier memoriesByTier(const std::string& fleaID) const;
 
-    // ----- spotlight and energy -------------------------------------------------------------------
+    // The flea's most frequent partners (join, watch, duet with a target) of the last 7 days, most
+    // frequent first (equal counts by first appearance); at most `limit` (0 or more).
+    std::vector<BondCount> topBonds(const std::string& fleaID, std::int64_t limit = 3) const;
 
-    const std::optional<std::string>& attendedFleaID() const { return attendedFleaID_; }
-    void setAttendedFleaID(std::optional<std::string> fleaID) { attendedFleaID_ = std::move(fleaID); }
-    Date lastUserInteractionAt() const { return lastUserInteractionAt_; }
-    void setLastUserInteractionAt(Date at);
-    bool autoSpotlightActive() const { return autoSpotlightActive_; }
-    void setAutoSpotlightActive(bool active) { autoSpotlightActive_ = active; }
+    // ----- what the stage, the menu bar and the settings tell it ---------------------------------
 
+    const std::optional<std::string>& attendedFleaID() const { return spotlight_.attendedFleaID(); }
     // The user spotlights a flea (none clears it): counts as an interaction and ends auto-spotlight.
-    void attendFlea(std::optional<std::string> fleaID);
-    // The pointer moved onto a flea (none: off every flea). Spotlights it and ends auto-spotlight,
-    // but is no user interaction: the idle time keeps running. While the pointer stays on the
-    // attended flea, auto-spotlight does not replace it.
-    void hoverFlea(std::optional<std::string> fleaID);
+    void attendFlea(std::optional<std::string> fleaID) { spotlight_.attend(std::move(fleaID)); }
+    // The pointer moved onto a flea (none: off every flea); see AutoSpotlight.
+    void hoverFlea(std::optional<std::string> fleaID) { spotlight_.hover(std::move(fleaID)); }
     // Counts as an interaction and ends auto-spotlight; the attended flea stays.
-    void noteUserInteraction();
-
-    // Loaded from the preference on first read; a write is kept for the process (the preference
-    // itself is the settings panel's) and, when false, releases an auto-spotlit flea.
-    bool autoSpotlightEnabled();
-    void setAutoSpotlightEnabled(bool enabled);
+    void noteUserInteraction() { spotlight_.noteUserInteraction(); }
+    void setAutoSpotlightEnabled(bool enabled) { spotlight_.setEnabled(enabled); }
 
     // Clamped to [0, 1]; NaN gives 1. Read by the next tick.
     void setEnergyFraction(double fraction);
-    double currentEnergyFraction() const { return currentEnergyFraction_; }
 
     // Asks the stage-state store; a refusal also starts the flea's 2-second refusal flicker.
     FleaStageStateStore::PlayerActionDecision requestPlayerAction(const std::string& fleaID, const std::string& actionID,
                                                                   bool overrideRefusal = false);
 
-    // ----- queries ---------------------------------------------------------------------------------
-
-    // Spoken lines of the ring at most `seconds` old (lines dated after `now` count).
-    std::int64_t linesInLast(double seconds, std::optional<Date> now = std::nullopt) const;
-    // The flea's most frequent partners (join, watch, duet with a target) of the last 7 days, most
-    // frequent first (equal counts by first appearance); at most `limit` (0 or more).
-    QCoro::Task<std::vector<BondCount>> topBonds(std::string fleaID, std::int64_t limit = 3);
-
-    // ----- voices ---------------------------------------------------------------------------------
-
-    // The act key a custom flea is registered under: its act in lower case, "strongflea" and
-    // "powerlifter" as "strongman".
-    static std::string actKey(const CustomFlea& flea);
-    // Everything the agent loop takes from a custom flea, in one text.
-    std::string fingerprint(const CustomFlea& flea) const;
-    VoiceCard customFleaVoiceCard(const CustomFlea& flea) const;
-    // A present custom flea's card by its UUID text, else a resident-style card.
-    VoiceCard voiceCard(const std::string& fleaID) const;
-
 private:
     friend class TinkertentAgentHostProbe;  // tests reach the private steps one at a time
     using PendingTick = FleaAgentScheduler::PendingTick;
+    struct Speech;
+
+    static constexpr std::size_t dialogueDebugCap = 100;
+    static constexpr std::size_t memoriesPerFlea = 12;
+    static constexpr double tickSeconds = 0.5;
+    static constexpr double customFleaPickupSeconds = 3;
+    static constexpr double diarySeconds = 600;
+    static constexpr double firstDiarySeconds = 30;
+    static constexpr double thoughtBubbleSeconds = 4;
+    static constexpr double refusalFlickerSeconds = 2;
+    static constexpr double experienceThrottleSeconds = 5;
+    static constexpr double nearbyRotateSeconds = 6;
+    static constexpr double diaryLineWindowSeconds = 3600;
 
     Date now() const { return clock_.now(); }
     // Where a wall-clock date falls on the monotonic clock: as far from the monotonic reading as
     // it lies from the wall clock's reading now. A caller's "now" read from the same wall clock
     // thus maps to the monotonic now, whichever way the wall clock has been set meanwhile.
     double monotonicAt(Date at) const { return clock_.monotonicSeconds() + (at - clock_.now()); }
-    // A user interaction at the clock's current time.
-    void markUserInteraction();
     // Ids of memories and events: random version-4 UUIDs from a generator seeded once from the
     // system's secure source (they need to be unique, not secret; this spares a system call each).
     Uuid newId();
-    // Posts the work to the main loop; it runs only while the host lives.
-    void postIfAlive(std::function<void(TinkertentAgentHost&)> work);
+    // What the dialogue tasks write into, reached by tests that fill it directly.
+    SpokenLineRing& spokenLineRing();
+    void recordDialogueCall(DialogueDebugEntry entry);
 
-    void registerCustomFleasIfNeeded();
-    std::optional<std::string> pickAutoSpotlightFlea(Date now) const;
+    // Stops the tick timer; the pick-up and diary timers keep running. Nothing but tests stops it.
+    void stop();
+    void startTicking();
+    void enrol(const AgentRoster::Entry& flea);
+    void pickUpCustomFleas();
     void recordMemory(const std::string& fleaID, AgentAction action);
     void keepMemory(const std::string& fleaID, AgentMemory memory);
     // The flea's scheduler slot was made afresh: its memories must be handed again.
@@ -263,39 +205,23 @@ private:
     void awardCustomFleaXPIfApplicable(const std::string& fleaID, AgentAction action);
     void generateDialogueIfInteresting(const PendingTick& pending, std::string outcomeKind, Date now);
     void generateDiaryLine();
-    QCoro::Task<> speakThoughtBubble(DialogueRequest request, PendingTick pending, std::string outcomeKind);
-    QCoro::Task<> speakDiaryLine(DialogueRequest request, std::string speaker);
 
     const Clock& clock_;
-    std::unique_ptr<HostTimers> timers_;
-    Post post_;
     CustomFleaStore& customFleas_;
-    Preferences& preferences_;
     std::shared_ptr<const ProgressionSpec> progression_;
     TimeZone calendar_;
     std::function<std::size_t(std::size_t)> randomIndex_;
-    SignatureToast signatureToast_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // tasks hold it weakly
     std::mt19937_64 ids_;
 
     FleaAgentScheduler scheduler_;
     FleaStageStateStore stageStateStore_;
     std::shared_ptr<DialogueCache> dialogueCache_;
-    std::shared_ptr<FleaDialogueRouter> dialogueRouter_;
-    std::map<std::string, std::string, std::less<>> lineByFlea_;
-    std::map<std::string, double, std::less<>> lineArrivedByFlea_;  // monotonic seconds
-    std::optional<HostTimers::Handle> tickTimer_;
+    AgentRoster roster_;
+    AutoSpotlight spotlight_;
+    std::shared_ptr<Speech> speech_;  // shared with the dialogue tasks
     bool didSeed_ = false;
-    std::optional<std::string> attendedFleaID_;
-    std::optional<std::string> hoveredFleaID_;  // the flea the pointer is on, as last told
-    Date lastUserInteractionAt_;
-    double lastUserInteractionMonotonic_;
-    bool autoSpotlightActive_ = false;
-    double autoSpotlightLastRotateMonotonic_ = -std::numeric_limits<double>::infinity();
-    std::optional<bool> autoSpotlightEnabled_;
     double currentEnergyFraction_ = 0.5;
     AgentDecisionLog decisionLog_;
-    DialogueChannelStore channelStore_;
     struct FleaMemories {
         std::vector<AgentMemory> list;  // oldest first
         bool handed = false;            // the scheduler's slot holds this very list
@@ -303,15 +229,11 @@ private:
     std::map<std::string, FleaMemories, std::less<>> memoriesByFlea_;
     std::unique_ptr<FleaNarrativeState> narrativeState_;
     std::unique_ptr<FleaNarrativeEngine> narrativeEngine_;
-    std::vector<RecentLine> recentLines_;
-    std::vector<DialogueDebugEntry> dialogueDebug_;
     std::map<std::string, double, std::less<>> refusalFlickerUntil_;  // monotonic seconds
-    struct RegisteredCustomFlea {
-        std::string fingerprint;
-        std::string id;  // the UUID's text, the flea id
-    };
-    std::map<Uuid, RegisteredCustomFlea> registeredCustomFleaFingerprints_;
     std::map<Uuid, double> lastCustomXPAwardAt_;  // monotonic seconds
+    // Last, so they go first: no timer fires into a host half taken apart.
+    std::unique_ptr<HostTimers> timers_;
+    std::optional<HostTimers::Handle> tickTimer_;
 };
 
 }  // namespace tinkertent

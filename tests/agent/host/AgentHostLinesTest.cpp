@@ -13,7 +13,6 @@
 #include "support/EventLoopWait.h"
 #include "support/ModelServerReplies.h"
 #include "support/TestHttpServer.h"
-#include "support/AwaitTask.h"
 
 #include <QCoroTimer>
 
@@ -21,7 +20,6 @@ namespace tinkertent {
 namespace {
 
 using testsupport::HostRig;
-using Host = TinkertentAgentHost;
 using Probe = TinkertentAgentHostProbe;
 using Pending = FleaAgentScheduler::PendingTick;
 
@@ -40,7 +38,7 @@ RecentLine line(const std::string& who, const std::string& action, Date at) {
 // eight taps); false when none was, or when a flicker showed before the refusal.
 bool tapUntilRefused(HostRig& rig, const std::string& flea) {
     const Date t = rig.clock.now();
-    rig->stageStateStore().apply(pending(flea, AgentAction::refuse, t), t);
+    Probe::stageStateStore(*rig).apply(pending(flea, AgentAction::refuse, t), t);
     for (int i = 0; i < 8; ++i) {
         if (rig->currentRefusalFlicker(flea)) return false;
         if (rig->requestPlayerAction(flea, "tap").kind == FleaStageStateStore::PlayerActionDecision::Kind::refused) return true;
@@ -48,14 +46,11 @@ bool tapUntilRefused(HostRig& rig, const std::string& flea) {
     return false;
 }
 
-TEST(AgentHostLines, TheRingsKeepTheNewestFiftyAndHundred) {
+// (The ring of spoken lines keeps its 50 by itself: SpokenLineRingTest.)
+TEST(AgentHostLines, TheRingOfRouterCallsKeepsTheNewestHundred) {
     HostRig rig;
     const Date now = rig.clock.now();
-    for (int i = 0; i < 51; ++i) rig->recordRecentLine({.fleaID = "Pip", .actionRaw = "applaud", .line = std::to_string(i), .at = now});
-    EXPECT_EQ(rig->recentLines().size(), 50u);
-    EXPECT_EQ(rig->recentLines().front().line, "1");
-    EXPECT_EQ(rig->recentLines().back().line, "50");
-    for (int i = 0; i < 101; ++i) rig->recordDialogueDebug({.flea = "Pip", .line = std::to_string(i), .at = now});
+    for (int i = 0; i < 101; ++i) Probe::recordDialogueDebug(*rig, {.flea = "Pip", .line = std::to_string(i), .at = now});
     EXPECT_EQ(rig->dialogueDebug().size(), 100u);
     EXPECT_EQ(rig->dialogueDebug().front().line, "1");
 }
@@ -64,11 +59,10 @@ TEST(AgentHostLines, AThoughtBubbleLineShowsForLessThanFourSeconds) {
     HostRig rig;
     const Date t = rig.clock.now();
     Probe::speak(*rig, pending("Nova", AgentAction::applaud, t), "comic_bit", t);
-    EXPECT_FALSE(rig->currentLineForFlea("Nova"));  // asked, not answered yet: the answer comes in a task
     rig.settle();
     const auto shown = rig->currentLineForFlea("Nova", t + 3.9);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(*shown, rig->recentLines().back().line);
+    EXPECT_EQ(*shown, rig->spokenLines().lines().back().line);
     EXPECT_FALSE(rig->currentLineForFlea("Nova", t + 4));
     EXPECT_TRUE(rig->currentLineForFlea("Nova", t - 10));  // dated after now: fresh
     EXPECT_FALSE(rig->currentLineForFlea("Pip", t));
@@ -81,8 +75,8 @@ TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast)
     const Date t = rig.clock.now();
     Probe::speak(*rig, pending(id, AgentAction::perform_signature, t), "clean_success", t);
     rig.settle();
-    ASSERT_EQ(rig->recentLines().size(), 1u);
-    const auto& spoken = rig->recentLines().back();
+    ASSERT_EQ(rig->spokenLines().lines().size(), 1u);
+    const auto& spoken = rig->spokenLines().lines().back();
     EXPECT_EQ(spoken.fleaID, id);
     EXPECT_EQ(spoken.actionRaw, "perform_signature");
     ASSERT_EQ(rig->dialogueDebug().size(), 1u);
@@ -109,7 +103,7 @@ TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast)
     // A refusal is spoken as "refuse" with the outcome "refusal", and raises no toast.
     Probe::speak(*rig, pending("Pip", AgentAction::refuse, t), "refusal", t);
     rig.settle();
-    EXPECT_EQ(rig->recentLines().back().actionRaw, "refuse");
+    EXPECT_EQ(rig->spokenLines().lines().back().actionRaw, "refuse");
     EXPECT_EQ(rig->dialogueDebug().back().outcomeKind, "refusal");
     EXPECT_EQ(rig.toasts.size(), 2u);
 }
@@ -117,12 +111,12 @@ TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast)
 TEST(AgentHostLines, TheDiaryLineComesThirtySecondsAfterStartThenEveryTenMinutes) {
     HostRig rig;
     rig->start();
-    rig->stop();  // no thought bubbles: only the diary speaks
+    Probe::stop(*rig);  // no thought bubbles: only the diary speaks
     rig.advance(29.5);
     EXPECT_EQ(testsupport::diaryLineCount(*rig), 0);
     rig.advance(0.5);
     ASSERT_EQ(testsupport::diaryLineCount(*rig), 1);
-    const auto& diary = rig->recentLines().back();
+    const auto& diary = rig->spokenLines().lines().back();
     EXPECT_EQ(diary.actionRaw, "diary");
     EXPECT_EQ(diary.fleaID, "Dot");  // nobody spoke: the random resident
     EXPECT_FALSE(rig->currentLineForFlea("Dot"));
@@ -141,14 +135,15 @@ TEST(AgentHostLines, TheDiaryGoesToTheResidentThatSpokeMostInTheLastHour) {
     HostRig rig;
     const Date now = rig.clock.now();
     const std::string custom = Uuid::random().toString();
-    for (int i = 0; i < 5; ++i) rig->recordRecentLine(line(custom, "applaud", now - 10));
-    rig->recordRecentLine(line("Zing", "applaud", now - 100));
-    rig->recordRecentLine(line("Zing", "attempt_bit", now - 3600));
-    for (int i = 0; i < 3; ++i) rig->recordRecentLine(line("Rex", "applaud", now - 3601));  // too old
+    SpokenLineRing& ring = Probe::spokenLines(*rig);
+    for (int i = 0; i < 5; ++i) ring.record(line(custom, "applaud", now - 10));
+    ring.record(line("Zing", "applaud", now - 100));
+    ring.record(line("Zing", "attempt_bit", now - 3600));
+    for (int i = 0; i < 3; ++i) ring.record(line("Rex", "applaud", now - 3601));  // too old
     Probe::diary(*rig);
     rig.settle();
-    EXPECT_EQ(rig->recentLines().back().fleaID, "Zing");
-    EXPECT_EQ(rig->recentLines().back().actionRaw, "diary");
+    EXPECT_EQ(rig->spokenLines().lines().back().fleaID, "Zing");
+    EXPECT_EQ(rig->spokenLines().lines().back().actionRaw, "diary");
 }
 
 TEST(AgentHostLines, ARefusedPlayerActionFlickersForTwoSeconds) {
@@ -199,39 +194,14 @@ TEST(AgentHostLines, EnergyIsClampedToZeroToOne) {
         {-0.2, 0}, {1.7, 1}, {0.42, 0.42}, {std::nan(""), 1}, {-std::numeric_limits<double>::infinity(), 0}};
     for (const auto& [given, kept] : cases) {
         rig->setEnergyFraction(given);
-        EXPECT_EQ(rig->currentEnergyFraction(), kept) << given;
+        EXPECT_EQ(Probe::energy(*rig), kept) << given;
     }
-}
-
-TEST(AgentHostLines, TheAutoSpotlightPreferenceIsReadOnce) {
-    HostRig absent;
-    EXPECT_TRUE(absent->autoSpotlightEnabled());
-
-    HostRig off;
-    off.prefs->set(Host::autoSpotlightKey, PrefValue(false));
-    EXPECT_FALSE(off->autoSpotlightEnabled());
-    off.prefs->set(Host::autoSpotlightKey, PrefValue(true));
-    EXPECT_FALSE(off->autoSpotlightEnabled());  // later changes are not seen
-    off->setAutoSpotlightEnabled(true);
-    EXPECT_TRUE(off->autoSpotlightEnabled());
-    EXPECT_EQ(off.prefs->boolValue(Host::autoSpotlightKey), true);
-
-    HostRig text;
-    text.prefs->set(Host::autoSpotlightKey, PrefValue(std::string("no")));
-    EXPECT_TRUE(text->autoSpotlightEnabled());
-}
-
-TEST(AgentHostLines, CountsOverTheRecentLines) {
-    HostRig rig;
-    const Date now = rig.clock.now();
-    for (double age : {10.0, 59.0, 61.0, -5.0}) rig->recordRecentLine(line("Pip", "applaud", now - age));
-    EXPECT_EQ(rig->linesInLast(60, now), 3);
 }
 
 TEST(AgentHostLines, TopBondsCountAFleasPartnersOfTheLastWeek) {
     HostRig rig;
     const Date now = rig.clock.now();
-    auto& log = rig->decisionLog();
+    auto& log = Probe::decisionLog(*rig);
     const auto record = [&](const std::string& who, AgentAction a, std::optional<std::string> target, Date at) {
         (void)log.record(who, pending(who, a, at, std::move(target)).intent, at);
     };
@@ -244,10 +214,10 @@ TEST(AgentHostLines, TopBondsCountAFleasPartnersOfTheLastWeek) {
     for (int i = 0; i < 5; ++i) record("Zing", AgentAction::join_flea, "Bugg", now - 8 * 86400);  // too old
 
     using Bond = BondCount;
-    EXPECT_EQ(testsupport::awaitTask(rig->topBonds("Zing")), (std::vector<Bond>{{"Nova", 3}, {"Dot", 2}, {"Pip", 1}}));
-    EXPECT_EQ(testsupport::awaitTask(rig->topBonds("Zing", 1)), (std::vector<Bond>{{"Nova", 3}}));
-    EXPECT_TRUE(testsupport::awaitTask(rig->topBonds("Zing", 0)).empty());
-    EXPECT_TRUE(testsupport::awaitTask(rig->topBonds("Blaze")).empty());
+    EXPECT_EQ(rig->topBonds("Zing"), (std::vector<Bond>{{"Nova", 3}, {"Dot", 2}, {"Pip", 1}}));
+    EXPECT_EQ(rig->topBonds("Zing", 1), (std::vector<Bond>{{"Nova", 3}}));
+    EXPECT_TRUE(rig->topBonds("Zing", 0).empty());
+    EXPECT_TRUE(rig->topBonds("Blaze").empty());
 }
 
 // A model that answers each flea after its own delay.
@@ -274,10 +244,22 @@ TEST(AgentHostLines, LinesEnterTheRingsInTheOrderTheRouterAnswers) {
         rig.settle();
         return rig->dialogueDebug().size() == 2;
     }));
-    EXPECT_EQ(rig->recentLines()[0].fleaID, "Zing");
-    EXPECT_EQ(rig->recentLines()[1].fleaID, "Pip");
+    EXPECT_EQ(rig->spokenLines().lines()[0].fleaID, "Zing");
+    EXPECT_EQ(rig->spokenLines().lines()[1].fleaID, "Pip");
     EXPECT_EQ(rig->dialogueDebug()[0].line, "Zing speaks.");
     EXPECT_EQ(rig->dialogueDebug()[1].generator, "llm");
+}
+
+// The host goes while the model still works on a signature line: the line lands in what the
+// dialogue task holds, nothing of the host is touched, and no toast is raised.
+TEST(AgentHostLines, ALineAnsweredAfterTheHostIsGoneTouchesNothingOfIt) {
+    HostRig rig(std::make_shared<SlowFirstModel>());
+    const Date t = rig.clock.now();
+    Probe::speak(*rig, pending("Pip", AgentAction::perform_signature, t), "clean_success", t);
+    rig.host.reset();
+    // The router keeps the model's line in the cache just before it hands it to the task.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rig.cache->count() == 1; }));
+    EXPECT_TRUE(rig.toasts.empty());
 }
 
 // The whole loop with a model server answering on loopback: the lines are the model's.
@@ -297,7 +279,7 @@ TEST(AgentHostLines, WithAModelServerTheTicksSpeakTheModelsLines) {
     for (int i = 0; i < 120; ++i) rig.advance(0.5);
     ASSERT_TRUE(testsupport::waitUntil([&] {
         rig.settle();
-        return rig->dialogueDebug().size() >= 4 && rig.queue.empty();
+        return rig->dialogueDebug().size() >= 4;
     }));
     EXPECT_GT(server.requestCount(), 0u);
     bool modelLine = false;
@@ -309,7 +291,7 @@ TEST(AgentHostLines, WithAModelServerTheTicksSpeakTheModelsLines) {
         }
     }
     EXPECT_TRUE(modelLine);
-    EXPECT_FALSE(rig->recentLines().empty());
+    EXPECT_FALSE(rig->spokenLines().lines().empty());
     EXPECT_GT(rig->channelStore().count(), 0);
 }
 

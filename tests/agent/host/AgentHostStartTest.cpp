@@ -1,4 +1,4 @@
-// The host's construction, start, timers, custom-flea pick-up and voice cards.
+// The host's construction, start, timers and custom-flea pick-up.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@ namespace {
 
 using testsupport::HostRig;
 using Host = TinkertentAgentHost;
+using Probe = TinkertentAgentHostProbe;
 
 std::vector<std::string> registeredIDs(const Host& host) {
     std::vector<std::string> ids;
@@ -20,15 +21,15 @@ std::vector<std::string> registeredIDs(const Host& host) {
 
 TEST(AgentHostStart, AFreshHostHasNothingRunningAndEmptyRings) {
     HostRig rig;
-    EXPECT_FALSE(rig->started());
-    EXPECT_FALSE(rig->ticking());
+    EXPECT_FALSE(Probe::started(*rig));
+    EXPECT_FALSE(Probe::ticking(*rig));
     EXPECT_EQ(rig.timers->count(), 0u);
-    EXPECT_EQ(rig->currentEnergyFraction(), 0.5);
+    EXPECT_EQ(Probe::energy(*rig), 0.5);
     EXPECT_FALSE(rig->attendedFleaID());
-    EXPECT_TRUE(rig->recentLines().empty());
+    EXPECT_TRUE(rig->spokenLines().lines().empty());
     EXPECT_TRUE(rig->dialogueDebug().empty());
     EXPECT_TRUE(rig->agentScheduler().diagnostics().empty());
-    EXPECT_EQ(rig->lastUserInteractionAt(), rig.clock.now());
+    EXPECT_EQ(Probe::spotlight(*rig).lastUserInteractionAt(), rig.clock.now());
 }
 
 TEST(AgentHostStart, StartRegistersTheResidentsUnderTheirActsAndIsIdempotent) {
@@ -45,7 +46,7 @@ TEST(AgentHostStart, StartRegistersTheResidentsUnderTheirActsAndIsIdempotent) {
     }
     // The tick, the pick-up, the diary and the first diary line.
     EXPECT_EQ(rig.timers->count(), 4u);
-    EXPECT_TRUE(rig->ticking());
+    EXPECT_TRUE(Probe::ticking(*rig));
 
     // A second start adds no timers and registers nobody again (a re-registration would reset
     // the flea's recent intents).
@@ -60,7 +61,7 @@ TEST(AgentHostStart, StopEndsTheTicksButNotThePickUpOrTheDiary) {
     HostRig rig;
     rig->start();
     rig.advance(2);
-    rig->stop();
+    Probe::stop(*rig);
     const auto steps = rig->agentScheduler().tickCounter();
     rig.advance(40);
     EXPECT_EQ(rig->agentScheduler().tickCounter(), steps);
@@ -75,97 +76,14 @@ TEST(AgentHostStart, StopEndsTheTicksButNotThePickUpOrTheDiary) {
     EXPECT_GT(rig->agentScheduler().tickCounter(), steps);
 }
 
-TEST(AgentHostStart, ACustomFleasActKeyAndVoiceHint) {
-    const struct {
-        const char* act;
-        const char* key;
-        const char* hint;
-    } cases[] = {
-        {"strongflea", "strongman", "focused, working"},
-        {"StrongFlea", "strongman", "focused, working"},
-        {"POWERLIFTER", "strongman", "focused, working"},
-        {"Tightrope", "tightrope", "soft and certain"},
-        {"cannon", "cannon", "swagger and dry humor"},
-        {"kazoo", "kazoo", "warm and steady"},
-    };
-    for (const auto& c : cases) {
-        HostRig rig;
-        const auto flea = rig.addFlea({.name = "Ace", .discoveredAct = c.act, .voiceStyleRaw = ""});
-        rig->start();
-        EXPECT_EQ(rig->stageStateStore().state(flea.id.toString())->assigned_act, c.key) << c.act;
-        EXPECT_EQ(rig->voiceCard(flea.id.toString()).voice_style, c.hint) << c.act;
-    }
-}
-
-TEST(AgentHostStart, ACustomFleasVoiceCard) {
-    HostRig rig;
-    const auto crowned = rig.addFlea({.name = "Queenie", .hatKind = "crown", .discoveredAct = "tightrope",
-                                      .voiceStyleRaw = "", .superstitions = {"never on a Tuesday"}});
-    VoiceCard card = rig->customFleaVoiceCard(crowned);
-    EXPECT_EQ(card.flea_id, crowned.id.toString());
-    EXPECT_EQ(card.name, "Queenie");
-    EXPECT_EQ(card.traits, std::vector<std::string>{"proud"});
-    EXPECT_EQ(card.voice_style, "soft and certain");
-    EXPECT_EQ(card.superstitions, std::vector<std::string>{"never on a Tuesday"});
-    EXPECT_EQ(card.pronouns, std::optional<std::string>("they/them"));
-    EXPECT_FALSE(card.signature_phrase_hint);
-
-    CustomFlea own = crowned;
-    own.customTraits = {"brave"};
-    own.voiceStyleRaw = "deadpan";
-    card = rig->customFleaVoiceCard(own);
-    EXPECT_EQ(card.traits, std::vector<std::string>{"brave"});
-    EXPECT_EQ(card.voice_style, "Deadpan");
-
-    CustomFlea seasoned = crowned;
-    seasoned.xp = rig.xpFor(4);
-    EXPECT_FALSE(rig->customFleaVoiceCard(seasoned).ambition);
-    seasoned.xp = rig.xpFor(5);
-    EXPECT_EQ(rig->customFleaVoiceCard(seasoned).ambition, std::optional<std::string>("to be remembered after the show"));
-    seasoned.ambition = "  to fly  ";
-    EXPECT_EQ(rig->customFleaVoiceCard(seasoned).ambition, std::optional<std::string>("to fly"));
-
-    // A resident's card by name; other names and a removed flea's id are "warm and steady".
-    EXPECT_EQ(rig->voiceCard("Rex").voice_style, "swagger and dry humor");
-    EXPECT_EQ(rig->voiceCard("rex").voice_style, "warm and steady");
-    EXPECT_EQ(rig->voiceCard(Uuid::random().toString()).voice_style, "warm and steady");
-}
-
 TEST(AgentHostStart, ThePickUpRegistersAgainOnlyWhatTheAgentLoopSees) {
     HostRig rig;
-    const auto flea = rig.addFlea({.name = "Ace", .hatKind = "bowler", .discoveredAct = "trapeze",
+    const auto flea = rig.addFlea({.name = "Ace", .hatKind = "bowler", .discoveredAct = "Trapeze",
                                    .customTraits = {"brave", "shy"}, .voicePitchSemitones = 1.0});
     rig->start();
     const std::string id = flea.id.toString();
-    const std::string original = rig->fingerprint(flea);
-
-    const std::vector<std::pair<const char*, std::function<void(CustomFlea&)>>> seen = {
-        {"name", [](CustomFlea& f) { f.name = "Ace II"; }},
-        {"hat", [](CustomFlea& f) { f.hatKind = "crown"; }},
-        {"traits", [](CustomFlea& f) { f.customTraits = {"brave"}; }},
-        {"voice style", [](CustomFlea& f) { f.voiceStyleRaw = "lyrical"; }},
-        {"ambition", [](CustomFlea& f) { f.ambition = "to juggle suns"; }},
-        {"superstitions", [](CustomFlea& f) { f.superstitions = {"left foot first"}; }},
-        {"level", [&rig](CustomFlea& f) { f.xp = rig.xpFor(3); }},
-        {"pitch", [](CustomFlea& f) { f.voicePitchSemitones = 1.01; }},
-    };
-    for (const auto& [what, change] : seen) {
-        CustomFlea changed = flea;
-        change(changed);
-        EXPECT_NE(rig->fingerprint(changed), original) << what;
-    }
-    const std::vector<std::pair<const char*, std::function<void(CustomFlea&)>>> unseen = {
-        {"trait order", [](CustomFlea& f) { f.customTraits = {"shy", "brave"}; }},
-        {"xp within the level", [](CustomFlea& f) { f.xp = 1; }},
-        {"unlocked nodes", [](CustomFlea& f) { f.unlockedNodeIDs = {"n1"}; }},
-        {"body colour", [](CustomFlea& f) { f.bodyColorIndex = 3; }},
-        {"pitch below two decimals", [](CustomFlea& f) { f.voicePitchSemitones = 1.001; }},
-    };
-    for (const auto& [what, change] : unseen) {
-        CustomFlea changed = flea;
-        change(changed);
-        EXPECT_EQ(rig->fingerprint(changed), original) << what;
-    }
+    // Registered with the stage under its act key.
+    EXPECT_EQ(rig->stageStateStore().state(id)->assigned_act, "trapeze");
 
     // A re-registration starts the flea's slot afresh; an unchanged roster leaves it alone.
     rig.advance(20);
@@ -179,7 +97,7 @@ TEST(AgentHostStart, ThePickUpRegistersAgainOnlyWhatTheAgentLoopSees) {
     rig.fleas.setFleas(renamed);
     TinkertentAgentHostProbe::pickUp(*rig);
     EXPECT_TRUE(rig->agentScheduler().slot(id)->recent_intents.empty());
-    EXPECT_EQ(rig->voiceCard(id).name, "Ace II");
+    EXPECT_EQ(rig->agentScheduler().slot(id)->voice_card.name, "Ace II");
 
     // Removed: unregistered from both; added back: registered afresh.
     rig.fleas.setFleas({});
@@ -190,18 +108,6 @@ TEST(AgentHostStart, ThePickUpRegistersAgainOnlyWhatTheAgentLoopSees) {
     rig.advance(3);
     EXPECT_NE(rig->agentScheduler().slot(id), nullptr);
     EXPECT_TRUE(rig->stageStateStore().state(id));
-}
-
-TEST(AgentHostStart, TimersDoNothingOnceTheHostIsGone) {
-    HostRig rig;
-    rig->start();
-    rig.advance(1);
-    // A posted task outliving the host finds it gone.
-    TinkertentAgentHostProbe::diary(*rig);
-    ASSERT_FALSE(rig.queue.empty());
-    rig.host.reset();
-    rig.settle();  // must not touch the destroyed host
-    SUCCEED();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The tick end to end on a manual clock, auto-spotlight, and what each decision leaves behind:
-// memories, narrative events, relationships and experience.
+// The tick end to end on a manual clock, and what each decision leaves behind: memories,
+// narrative events, relationships and experience.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@ namespace {
 
 using testsupport::at;
 using testsupport::HostRig;
-using Host = TinkertentAgentHost;
 using Probe = TinkertentAgentHostProbe;
 
 AgentIntent intent(AgentAction action, std::optional<std::string> target = std::nullopt) {
@@ -30,9 +29,9 @@ void tickAt(HostRig& rig, Date at) {
 TEST(AgentHostTick, WithNobodyRegisteredATickStillSetsTheWorldAndClearsExpiredStates) {
     HostRig rig;
     rig->setEnergyFraction(0.8);
-    rig->stageStateStore().registerFlea("Solo", "cannon");
-    rig->stageStateStore().apply({.flea_id = "Solo", .intent = intent(AgentAction::sit), .scored_at = rig.clock.now()},
-                                 rig.clock.now());
+    Probe::stageStateStore(*rig).registerFlea("Solo", "cannon");
+    Probe::stageStateStore(*rig).apply({.flea_id = "Solo", .intent = intent(AgentAction::sit), .scored_at = rig.clock.now()},
+                                       rig.clock.now());
     ASSERT_TRUE(rig->stageStateStore().state("Solo")->current_action);
     rig->tick(rig.clock.now() + 60);
     EXPECT_EQ(rig->agentScheduler().worldSnapshot().energy, 0.8);
@@ -40,7 +39,15 @@ TEST(AgentHostTick, WithNobodyRegisteredATickStillSetsTheWorldAndClearsExpiredSt
     EXPECT_EQ(rig->agentScheduler().stageState().nearby_flea_ids.size(), 1u);
     EXPECT_FALSE(rig->stageStateStore().state("Solo")->current_action);
     EXPECT_EQ(rig->decisionLog().count(), 0);
-    EXPECT_TRUE(rig.queue.empty());
+}
+
+TEST(AgentHostTick, ATicksDecisionsAreInTheLogWhenItReturns) {
+    HostRig rig;
+    rig->start();
+    const auto before = rig->decisionLog().count();
+    rig.clock.advance(0.25);
+    rig->tick(rig.clock.now());
+    EXPECT_EQ(rig->decisionLog().count(), before + 2);
 }
 
 TEST(AgentHostTick, ThePartOfTheDayFollowsTheHour) {
@@ -69,105 +76,43 @@ TEST(AgentHostTick, TheNearbyFleaMovesOnEverySixSeconds) {
     }
 }
 
-TEST(AgentHostTick, AutoSpotlightWaitsForThirtyIdleSecondsThenRotatesEveryEight) {
-    HostRig rig;  // nobody registered: no lines, so the choice rotates by the clock
+// The policy itself is AutoSpotlight's; the tick runs it before it tells the scheduler the stage.
+TEST(AgentHostTick, TheTickSpotlightsAFleaForTheIdleUserAndTellsTheScheduler) {
+    HostRig rig;
     const Date t0 = rig.clock.now();
     tickAt(rig, t0 + 29.9);
     EXPECT_FALSE(rig->attendedFleaID());
+    EXPECT_FALSE(rig->agentScheduler().stageState().player_attention_flea_id);
     tickAt(rig, t0 + 30);
     ASSERT_TRUE(rig->attendedFleaID());
-    EXPECT_TRUE(rig->autoSpotlightActive());
-    EXPECT_EQ(*rig->attendedFleaID(), Residents::rotationOrder[static_cast<std::size_t>(std::fabs(std::trunc((t0 + 30).secondsSinceReference * 0.125))) % 8].name);
-    const auto first = rig->attendedFleaID();
+    EXPECT_TRUE(Probe::spotlight(*rig).active());
+    EXPECT_EQ(rig->agentScheduler().stageState().player_attention_flea_id, rig->attendedFleaID());
 
-    // Not at every tick: the next choice comes 8 seconds later.
-    rig->setAttendedFleaID("Marker");
-    tickAt(rig, t0 + 37.9);
-    EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Marker"));
-    tickAt(rig, t0 + 38);
-    EXPECT_NE(rig->attendedFleaID(), std::optional<std::string>("Marker"));
-
-    // The user's own spotlight ends it; the tick leaves it alone for 30 s.
-    rig.clock.set(t0 + 50);
-    rig->attendFlea("Nova");
-    EXPECT_FALSE(rig->autoSpotlightActive());
-    tickAt(rig, t0 + 79.9);
-    EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Nova"));
-    tickAt(rig, t0 + 80);
-    EXPECT_TRUE(rig->autoSpotlightActive());
-
-    // Switched off, an auto-spotlit flea is released; a flea the user spotlit stays.
-    rig->setAutoSpotlightEnabled(false);
-    EXPECT_FALSE(rig->attendedFleaID());
-    tickAt(rig, t0 + 300);
-    EXPECT_FALSE(rig->attendedFleaID());
-    rig->attendFlea("Fizz");
-    rig->setAutoSpotlightEnabled(false);
-    EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Fizz"));
-}
-
-TEST(AgentHostTick, HoveringIsNoInteractionButAutoSpotlightLeavesTheHoveredFleaAlone) {
-    HostRig rig;
-    const Date t0 = rig.clock.now();
+    // The stage and the menu spotlight through the host; the tick then leaves the flea alone.
     rig.clock.set(t0 + 40);
+    rig->attendFlea("Nova");
+    tickAt(rig, t0 + 40.5);
+    EXPECT_FALSE(Probe::spotlight(*rig).active());
+    EXPECT_EQ(rig->agentScheduler().stageState().player_attention_flea_id, std::optional<std::string>("Nova"));
     rig->hoverFlea("Dot");
-    EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Dot"));
-    EXPECT_EQ(rig->lastUserInteractionAt(), t0) << "the idle time keeps running";
-    for (double at : {40.5, 60.0, 300.0}) {
-        tickAt(rig, t0 + at);
-        EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Dot")) << at;
-        EXPECT_FALSE(rig->autoSpotlightActive());
-    }
-    // Off the flea: the spotlight clears, and the idle user gets auto-spotlight at the next tick.
-    rig->hoverFlea(std::nullopt);
-    EXPECT_FALSE(rig->attendedFleaID());
-    tickAt(rig, t0 + 300.5);
-    EXPECT_TRUE(rig->autoSpotlightActive());
-    EXPECT_TRUE(rig->attendedFleaID());
-
-    // A flea spotlit from the menu while the pointer rests elsewhere is auto-spotlit away in time.
-    rig->hoverFlea("Pip");
-    rig.clock.set(t0 + 310);
-    rig->attendFlea("Rex");
-    tickAt(rig, t0 + 339.9);
-    EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Rex"));
-    tickAt(rig, t0 + 340);
-    EXPECT_TRUE(rig->autoSpotlightActive());
     rig->noteUserInteraction();
-    EXPECT_EQ(rig->lastUserInteractionAt(), rig.clock.now());
-    EXPECT_FALSE(rig->autoSpotlightActive());
+    tickAt(rig, t0 + 41);
+    EXPECT_EQ(rig->agentScheduler().stageState().player_attention_flea_id, std::optional<std::string>("Dot"));
+    EXPECT_EQ(Probe::spotlight(*rig).lastUserInteractionAt(), t0 + 40.5);
+    // Switched off, nothing is spotlit for the idle user once the pointer has left.
+    rig->setAutoSpotlightEnabled(false);
+    rig->hoverFlea(std::nullopt);
+    tickAt(rig, t0 + 300);
+    EXPECT_FALSE(Probe::spotlight(*rig).active());
+    EXPECT_FALSE(rig->agentScheduler().stageState().player_attention_flea_id);
 }
 
-// The user sets the system clock an hour back or forth while the monotonic clock runs on: idle
-// time, the wait between spotlight choices and the experience throttle keep their length.
+// The user sets the system clock an hour back or forth while the monotonic clock runs on: the
+// experience throttle keeps its length (the spotlight's gaps: AutoSpotlightTest).
 TEST(AgentHostTick, SettingTheWallClockChangesNoGap) {
     for (const double jump : {-3600.0, 3600.0}) {
         SCOPED_TRACE(jump);
         const auto setWallBy = [](HostRig& rig, double seconds) { rig.clock.setWall(rig.clock.now() + seconds); };
-        const auto tickAfter = [](HostRig& rig, double seconds) {
-            rig.clock.advance(seconds);
-            rig->tick(rig.clock.now());
-        };
-
-        // Idle time: 30 s after the last interaction, not 30 s plus or minus the jump.
-        HostRig idle;
-        idle->noteUserInteraction();
-        setWallBy(idle, jump);
-        tickAfter(idle, 29.5);
-        EXPECT_FALSE(idle->autoSpotlightActive());
-        tickAfter(idle, 0.5);
-        EXPECT_TRUE(idle->autoSpotlightActive());
-
-        // The next choice 8 s after the last one.
-        HostRig rotation;
-        tickAfter(rotation, 30);
-        ASSERT_TRUE(rotation->autoSpotlightActive());
-        rotation->setAttendedFleaID("Marker");
-        setWallBy(rotation, jump);
-        tickAfter(rotation, 7.5);
-        EXPECT_EQ(rotation->attendedFleaID(), std::optional<std::string>("Marker"));
-        tickAfter(rotation, 0.5);
-        EXPECT_NE(rotation->attendedFleaID(), std::optional<std::string>("Marker"));
 
         // One award in any 5 s.
         HostRig award;
@@ -182,30 +127,6 @@ TEST(AgentHostTick, SettingTheWallClockChangesNoGap) {
         Probe::award(*award, flea.id.toString(), AgentAction::attempt_bit);
         EXPECT_EQ(xp(), 8);
     }
-}
-
-TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
-    HostRig rig;
-    const Date now = rig.clock.now();
-    const auto line = [&](const std::string& who, double age) {
-        rig->recordRecentLine({.fleaID = who, .actionRaw = "applaud", .line = "hup", .at = now - age});
-    };
-    const std::string custom = Uuid::random().toString();
-    for (int i = 0; i < 5; ++i) line(custom, 1);  // custom fleas are never chosen
-    line("Rex", 10), line("Dot", 20), line("Rex", 30), line("Rex", 59), line("Dot", 61);
-    EXPECT_EQ(Probe::pickAutoSpotlight(*rig, now), std::optional<std::string>("Rex"));
-    rig->setAttendedFleaID("Rex");
-    EXPECT_EQ(Probe::pickAutoSpotlight(*rig, now), std::optional<std::string>("Dot"));
-
-    HostRig onlyRex;
-    onlyRex->recordRecentLine({.fleaID = "Rex", .actionRaw = "applaud", .line = "hup", .at = now});
-    onlyRex->setAttendedFleaID("Rex");
-    EXPECT_EQ(Probe::pickAutoSpotlight(*onlyRex, now), std::optional<std::string>("Rex"));
-
-    HostRig customOnly;
-    customOnly->recordRecentLine({.fleaID = custom, .actionRaw = "applaud", .line = "hup", .at = now});
-    const Date clockTime = Date::fromReference(8.0 * 1000 + 8 * 2);  // rotation index 2
-    EXPECT_EQ(Probe::pickAutoSpotlight(*customOnly, clockTime), std::optional<std::string>("Nova"));
 }
 
 TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
@@ -228,8 +149,8 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
     for (const auto& resident : Residents::rotationOrder) EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
 
     // The rings are full and capped, the channel store holds the lines.
-    EXPECT_EQ(rig->recentLines().size(), Host::recentLineCap);
-    EXPECT_EQ(rig->dialogueDebug().size(), Host::dialogueDebugCap);
+    EXPECT_EQ(rig->spokenLines().lines().size(), 50u);
+    EXPECT_EQ(rig->dialogueDebug().size(), 100u);
     for (const auto& entry : rig->dialogueDebug()) {
         EXPECT_EQ(entry.generator, "template");
         EXPECT_EQ(entry.fallback, "noFallbackNeeded");
@@ -247,9 +168,9 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
     // Memories are kept, at most twelve a flea, and handed to the scheduler.
     for (const auto& resident : Residents::rotationOrder) {
         const auto memories = rig->memoriesByTier(std::string(resident.name)).allFlattened();
-        EXPECT_LE(memories.size(), Host::memoriesPerFlea);
+        EXPECT_LE(memories.size(), 12u);
     }
-    EXPECT_EQ(rig->memoriesByTier("Pip").allFlattened().size(), Host::memoriesPerFlea);
+    EXPECT_EQ(rig->memoriesByTier("Pip").allFlattened().size(), 12u);
     EXPECT_EQ(rig->agentScheduler().slot("Pip")->memories, rig->memoriesByTier("Pip"));
 
     // The custom flea earned experience, never more than one award in 5 s: at most 5 an award.
@@ -297,7 +218,7 @@ TEST(AgentHostTick, ASignatureOfTheAttendedFleaIsRememberedAndNarratedWithTheSpo
     EXPECT_TRUE(own.involves_player);
     EXPECT_EQ(own.summary, "Rex perform signature");
 
-    const auto& event = rig->narrativeState().recentEvents.back();
+    const auto& event = Probe::narrativeState(*rig).recentEvents.back();
     EXPECT_EQ(event.type, TinkertentEventType::performanceSuccess);
     EXPECT_EQ(event.act, "cannon");
     EXPECT_EQ(event.occurredAt, now);
@@ -307,25 +228,25 @@ TEST(AgentHostTick, ASignatureOfTheAttendedFleaIsRememberedAndNarratedWithTheSpo
 
     // The engine's memory, when it forms one, joins the list after the host's own.
     const auto all = rig->memoriesByTier("Rex").allFlattened();
-    if (!rig->narrativeState().memories.empty()) {
+    if (!Probe::narrativeState(*rig).memories.empty()) {
         ASSERT_EQ(all.size(), 2u);
-        EXPECT_EQ(all[1].id, rig->narrativeState().memories.back().id.toString());
-        EXPECT_EQ(all[1].summary, rig->narrativeState().memories.back().summaryFact);
+        EXPECT_EQ(all[1].id, Probe::narrativeState(*rig).memories.back().id.toString());
+        EXPECT_EQ(all[1].summary, Probe::narrativeState(*rig).memories.back().summaryFact);
     }
 
     // Another flea's event: the spotlight is elsewhere; a custom flea always plays "tightrope".
     const std::string custom = Uuid::random().toString();
     Probe::runNarrativeEngine(*rig, custom, intent(AgentAction::attempt_bit), now);
-    EXPECT_EQ(rig->narrativeState().recentEvents.back().act, "tightrope");
-    EXPECT_EQ(rig->narrativeState().recentEvents.back().context.playerAttention, 0.2);
-    EXPECT_EQ(rig->narrativeState().recentEvents.back().type, TinkertentEventType::nearSuccess);
+    EXPECT_EQ(Probe::narrativeState(*rig).recentEvents.back().act, "tightrope");
+    EXPECT_EQ(Probe::narrativeState(*rig).recentEvents.back().context.playerAttention, 0.2);
+    EXPECT_EQ(Probe::narrativeState(*rig).recentEvents.back().type, TinkertentEventType::nearSuccess);
 
     // Quiet actions make no event.
-    const auto events = rig->narrativeState().recentEvents.size();
+    const auto events = Probe::narrativeState(*rig).recentEvents.size();
     for (const auto a : {AgentAction::sleep, AgentAction::sit, AgentAction::wander_to, AgentAction::watch_flea}) {
         Probe::runNarrativeEngine(*rig, "Dot", intent(a, "Pip"), now);
     }
-    EXPECT_EQ(rig->narrativeState().recentEvents.size(), events);
+    EXPECT_EQ(Probe::narrativeState(*rig).recentEvents.size(), events);
 }
 
 TEST(AgentHostTick, FleasThatActTogetherGrowARelationship) {
@@ -334,16 +255,16 @@ TEST(AgentHostTick, FleasThatActTogetherGrowARelationship) {
         Probe::runNarrativeEngine(*rig, "Zing", intent(AgentAction::initiate_duet, "Nova"), rig.clock.now() + i);
         Probe::runNarrativeEngine(*rig, "Nova", intent(AgentAction::join_flea, "Zing"), rig.clock.now() + i);
     }
-    const auto& event = rig->narrativeState().recentEvents.back();
+    const auto& event = Probe::narrativeState(*rig).recentEvents.back();
     EXPECT_EQ(event.involvedFleas, std::vector<FleaReference>{FleaReference{.name = "Zing"}});
     const auto key = FleaNarrativeEngine::relationshipKey(FleaReference{.name = "Zing"}, FleaReference{.name = "Nova"});
-    ASSERT_TRUE(rig->narrativeState().relationshipAffection.count(key));
-    EXPECT_GT(rig->narrativeState().relationshipAffection.at(key), 0);
-    EXPECT_TRUE(rig->narrativeState().pairBonds.count(key));
+    ASSERT_TRUE(Probe::narrativeState(*rig).relationshipAffection.count(key));
+    EXPECT_GT(Probe::narrativeState(*rig).relationshipAffection.at(key), 0);
+    EXPECT_TRUE(Probe::narrativeState(*rig).pairBonds.count(key));
 
     // A decision without a partner involves nobody.
     Probe::runNarrativeEngine(*rig, "Pip", intent(AgentAction::applaud), rig.clock.now());
-    EXPECT_TRUE(rig->narrativeState().recentEvents.back().involvedFleas.empty());
+    EXPECT_TRUE(Probe::narrativeState(*rig).recentEvents.back().involvedFleas.empty());
 }
 
 TEST(AgentHostTick, ExperienceGoesToCustomFleasAtMostOnceInFiveSeconds) {

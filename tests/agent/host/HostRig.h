@@ -1,13 +1,12 @@
 #pragma once
 // A whole agent host on a manual clock: its own preferences, custom-flea roster, template-only
-// router with a memory cache, timers that fire as the clock is advanced, and a main-loop queue the
-// rig runs itself. `TinkertentAgentHostProbe` reaches the host's private steps one at a time.
+// router with a memory cache, and timers that fire as the clock is advanced.
+// `TinkertentAgentHostProbe` reaches the host's private steps and parts one at a time.
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "ManualHostTimers.h"
+#include "agent/Residents.h"
 #include "agent/host/TinkertentAgentHost.h"
 #include "dialogue/DialogueCache.h"
 #include "dialogue/FleaDialogueRouter.h"
@@ -29,7 +29,18 @@ namespace tinkertent {
 
 class TinkertentAgentHostProbe {
 public:
+    using Host = TinkertentAgentHost;
     using PendingTick = FleaAgentScheduler::PendingTick;
+    static void stop(Host& h) { h.stop(); }
+    static bool started(const Host& h) { return h.didSeed_; }
+    static bool ticking(const Host& h) { return h.tickTimer_.has_value(); }
+    static AutoSpotlight& spotlight(Host& h) { return h.spotlight_; }
+    static SpokenLineRing& spokenLines(Host& h) { return h.spokenLineRing(); }
+    static void recordDialogueDebug(Host& h, DialogueDebugEntry entry) { h.recordDialogueCall(std::move(entry)); }
+    static FleaStageStateStore& stageStateStore(Host& h) { return h.stageStateStore_; }
+    static AgentDecisionLog& decisionLog(Host& h) { return h.decisionLog_; }
+    static const FleaNarrativeState& narrativeState(const Host& h) { return *h.narrativeState_; }
+    static double energy(const Host& h) { return h.currentEnergyFraction_; }
     static void recordMemory(TinkertentAgentHost& h, const std::string& id, AgentAction a) { h.recordMemory(id, a); }
     static void runNarrativeEngine(TinkertentAgentHost& h, const std::string& id, const AgentIntent& intent, Date now) {
         h.runNarrativeEngine(id, intent, now);
@@ -39,10 +50,7 @@ public:
         h.generateDialogueIfInteresting(p, outcome, now);
     }
     static void diary(TinkertentAgentHost& h) { h.generateDiaryLine(); }
-    static std::optional<std::string> pickAutoSpotlight(const TinkertentAgentHost& h, Date now) {
-        return h.pickAutoSpotlightFlea(now);
-    }
-    static void pickUp(TinkertentAgentHost& h) { h.registerCustomFleasIfNeeded(); }
+    static void pickUp(TinkertentAgentHost& h) { h.pickUpCustomFleas(); }
 };
 
 namespace testsupport {
@@ -51,7 +59,7 @@ inline Date at(const char* iso) { return *parseISO8601(iso); }
 
 // The diary lines among the host's recent lines.
 inline std::int64_t diaryLineCount(const TinkertentAgentHost& host) {
-    const auto& lines = host.recentLines();
+    const auto& lines = host.spokenLines().lines();
     return std::count_if(lines.begin(), lines.end(), [](const RecentLine& l) { return l.actionRaw == "diary"; });
 }
 
@@ -60,7 +68,6 @@ struct HostRig {
     TempPreferences prefs;
     TempPreferences pulse;
     CustomFleaStore fleas{*prefs, clock, [](const std::string&) {}};
-    std::deque<std::function<void()>> queue;
     ManualHostTimers* timers = nullptr;
     std::vector<std::tuple<std::string, std::string, std::string>> toasts;
     std::size_t nextRandom = 3;  // the diary's "random" resident: Dot
@@ -76,7 +83,6 @@ struct HostRig {
         host = std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{
             .clock = &clock,
             .timers = std::move(ownTimers),
-            .post = [this](std::function<void()> work) { queue.push_back(std::move(work)); },
             .customFleas = &fleas,
             .preferences = &*prefs,
             .pulseSuite = &*pulse,
@@ -95,18 +101,8 @@ struct HostRig {
     TinkertentAgentHost& operator*() { return *host; }
     TinkertentAgentHost* operator->() { return host.get(); }
 
-    // Runs the main loop's queue (and Qt's events) until nothing is left.
-    void settle() {
-        for (int round = 0; round < 1000; ++round) {
-            QCoreApplication::processEvents();
-            if (queue.empty()) return;
-            while (!queue.empty()) {
-                auto work = std::move(queue.front());
-                queue.pop_front();
-                work();
-            }
-        }
-    }
+    // Runs the Qt events that are waiting (a model server's answers come that way).
+    void settle() { QCoreApplication::processEvents(); }
 
     void advance(double seconds) { timers->advance(seconds, [this] { settle(); }); }
 
