@@ -21,65 +21,72 @@ public:
     using Later = std::function<void(double seconds, std::function<void()> work)>;
 
     SaveThrottle(double windowSeconds, std::function<void()> save)
-        : windowSeconds_(windowSeconds), save_(std::move(save)) {}
+        : state_(std::make_shared<State>(State{.windowSeconds = windowSeconds, .save = std::move(save)})) {}
     SaveThrottle(const SaveThrottle&) = delete;
     SaveThrottle& operator=(const SaveThrottle&) = delete;
 
     // From now on saves are batched by windows run on `later`; none: every save runs when asked
     // for again. A save that waits runs now.
     void setLater(Later later) {
-        later_ = std::move(later);
-        ++window_;  // a window still open closes with no save of its own
-        windowOpen_ = false;
+        state_->later = std::move(later);
+        ++state_->window;  // a window still open closes with no save of its own
+        state_->windowOpen = false;
         flush();
     }
 
     // A save is wanted.
     void request() {
-        if (!later_) {
-            save_();
-        } else if (windowOpen_) {
-            waiting_ = true;
+        State& s = *state_;
+        if (!s.later) {
+            s.save();
+        } else if (s.windowOpen) {
+            s.waiting = true;
         } else {
-            saveAndOpenWindow();
+            saveAndOpenWindow(state_);
         }
     }
 
     // A waiting save runs now.
     void flush() {
-        if (!waiting_) return;
-        waiting_ = false;
-        save_();
+        if (!state_->waiting) return;
+        state_->waiting = false;
+        state_->save();
     }
 
     // Saves now, whatever the window, and covers a save that waits (for changes that must not wait).
     void saveNow() {
-        waiting_ = false;
-        save_();
+        state_->waiting = false;
+        state_->save();
     }
 
-    bool waiting() const { return waiting_; }
+    bool waiting() const { return state_->waiting; }
 
 private:
-    void saveAndOpenWindow() {
-        waiting_ = false;
-        save_();
-        windowOpen_ = true;
-        const std::uint64_t window = ++window_;
-        later_(windowSeconds_, [this, alive = std::weak_ptr<int>(alive_), window] {
-            if (alive.expired() || window != window_) return;
-            windowOpen_ = false;
-            if (waiting_) saveAndOpenWindow();
+    struct State {
+        double windowSeconds = 0;
+        std::function<void()> save;
+        Later later{};
+        bool windowOpen = false;
+        bool waiting = false;
+        std::uint64_t window = 0;  // the window a close belongs to
+    };
+
+    // A pending close holds the state weakly: one that comes after the throttle is gone does nothing.
+    static void saveAndOpenWindow(const std::shared_ptr<State>& state) {
+        State& s = *state;
+        s.waiting = false;
+        s.save();
+        s.windowOpen = true;
+        const std::uint64_t window = ++s.window;
+        s.later(s.windowSeconds, [weak = std::weak_ptr<State>(state), window] {
+            const std::shared_ptr<State> s = weak.lock();
+            if (!s || window != s->window) return;
+            s->windowOpen = false;
+            if (s->waiting) saveAndOpenWindow(s);
         });
     }
 
-    double windowSeconds_;
-    std::function<void()> save_;
-    Later later_;
-    bool windowOpen_ = false;
-    bool waiting_ = false;
-    std::uint64_t window_ = 0;  // the window a close belongs to
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // pending closes hold it weakly
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace tinkertent
