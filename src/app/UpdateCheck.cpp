@@ -115,6 +115,9 @@ struct UpdateCheck::State {
     std::vector<Callback> waiting;     // asks made while the request runs
     int requests = 0;
 
+    // What `checkForUpdates` does, on the state alone.
+    static void check(const std::shared_ptr<State>& state, Callback callback);
+
     static QCoro::Task<> run(std::shared_ptr<State> state, HttpRequest request) {
         const HttpResult reply = co_await state->http->send(std::move(request));
         // Any failure (refused address, timeout, error status, too large a body) ends it silently.
@@ -148,8 +151,10 @@ UpdateCheck& UpdateCheck::shared() {
     return *instance;
 }
 
-void UpdateCheck::checkForUpdates(Callback callback) {
-    State& s = *state_;
+void UpdateCheck::checkForUpdates(Callback callback) { State::check(state_, std::move(callback)); }
+
+void UpdateCheck::State::check(const std::shared_ptr<State>& state, Callback callback) {
+    State& s = *state;
     switch (s.phase) {
         case State::Phase::done:
             // Answered after this call returns, as a fresh check would be.
@@ -177,17 +182,21 @@ void UpdateCheck::checkForUpdates(Callback callback) {
         .headers = {{"User-Agent", "Tinkertent/" + APP_VERSION}},
         .limits = {.maxBodyBytes = maxFeedBytes, .timeout = timeout, .followSameHostRedirects = true},
     };
-    detach(State::run(state_, std::move(request)));
+    detach(State::run(state, std::move(request)));
 }
 
+// The timer holds the check's state weakly: a check gone before the delay has passed asks nothing.
 void UpdateCheck::scheduleFor(QObject* owner, Callback callback, const SettingSources& sources,
                               std::chrono::milliseconds delay) {
     if (owner == nullptr || !resolvedCheckForUpdates(sources)) return;
-    QTimer::singleShot(delay, owner, [this, owner = QPointer<QObject>(owner), callback = std::move(callback)] {
-        checkForUpdates([owner, callback](const std::string& version) {
-            if (owner && callback) callback(version);
-        });
-    });
+    QTimer::singleShot(delay, owner,
+                       [weak = std::weak_ptr<State>(state_), owner = QPointer<QObject>(owner), callback = std::move(callback)] {
+                           const std::shared_ptr<State> state = weak.lock();
+                           if (!state) return;
+                           State::check(state, [owner, callback](const std::string& version) {
+                               if (owner && callback) callback(version);
+                           });
+                       });
 }
 
 int UpdateCheck::requestsSent() const { return state_->requests; }

@@ -83,7 +83,8 @@ public:
     void checkForUpdates(Callback callback);
 
     // What each stage view does when it is built: unless a Boolean false is stored under
-    // "TinkertentCheckForUpdates", ask `delay` later. The callback is not run once `owner` is gone.
+    // "TinkertentCheckForUpdates", ask `delay` later. The callback is not run once `owner` is gone,
+    // and nothing is asked once this check is gone.
     void scheduleFor(QObject* owner, Callback callback, const SettingSources& sources = SettingSources::process(),
                      std::chrono::milliseconds delay = delayAfterStageBuilt);
 

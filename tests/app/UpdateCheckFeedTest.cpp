@@ -162,6 +162,17 @@ TEST(UpdateCheckFeedTest, EachStageAsksAfterItsDelayUnlessTheUserSwitchedTheChec
         EXPECT_FALSE(popupCalled);
         EXPECT_EQ(f.server.requestCount(), 1u);
     }
+    {
+        // A check that is gone before the delay has passed asks nothing and calls nobody.
+        auto check = f.check();
+        QObject stage;
+        bool asked = false;
+        check->scheduleFor(&stage, [&](const std::string&) { asked = true; }, sources, 20ms);
+        check.reset();
+        testsupport::runEventsFor(300ms);
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(f.server.requestCount(), 1u);
+    }
 }
 
 }  // namespace
