@@ -1,9 +1,11 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it at the end.
+// A fresh folder for one test, removed with everything in it at the end. Each has its own path,
+// so two in one test (two suites, two rigs) never share or wipe each other's files.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +21,9 @@ public:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        path_ = std::filesystem::temp_directory_path() / ("tt-" + std::to_string(::getpid()) + "-" + name);
+        static std::atomic<int> made{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("tt-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + "-" + name);
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
