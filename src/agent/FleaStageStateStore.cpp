@@ -44,11 +44,11 @@ void FleaStageStateStore::apply(const FleaAgentScheduler::PendingTick& tick, Dat
     }
     Entry& entry = it->second;
     entry.state = FleaAgentExecutor::apply(tick.intent, entry.state, now, partner);
-    entry.cooldownUntilMonotonic = monotonicAt(*entry.state.cooldown_until);
+    entry.cooldownUntilMonotonic = clock_.monotonicAt(*entry.state.cooldown_until);
 }
 
 void FleaStageStateStore::tickFrame(Date now) {
-    const double monotonicNow = monotonicAt(now);
+    const double monotonicNow = clock_.monotonicAt(now);
     for (auto& [id, entry] : states_) {
         if (intentExpired(entry, monotonicNow)) {
             entry = Entry{FleaStageState::make(entry.state.flea_id, entry.state.assigned_act), std::nullopt};
@@ -70,7 +70,7 @@ bool FleaStageStateStore::shouldBlockPlayerAction(const std::string& flea_id, Da
     auto it = states_.find(flea_id);
     if (it == states_.end()) return false;
     if (it->second.state.current_action != AgentAction::refuse) return false;
-    if (intentExpired(it->second, monotonicAt(now))) return false;  // only a running refusal refuses
+    if (intentExpired(it->second, clock_.monotonicAt(now))) return false;  // only a running refusal refuses
 
     const std::int64_t served = countOf(refusalsServedByFleaID_, flea_id);
     std::int64_t needed = 0;

@@ -85,8 +85,6 @@ private:
         std::optional<double> cooldownUntilMonotonic;  // `state.cooldown_until` on the monotonic clock
     };
 
-    // Where a wall-clock date falls on the monotonic clock.
-    double monotonicAt(Date at) const { return clock_.monotonicSeconds() + (at - clock_.now()); }
     // The rule of `FleaAgentExecutor::intentExpired`, measured on the monotonic clock.
     static bool intentExpired(const Entry& entry, double monotonicNow);
 

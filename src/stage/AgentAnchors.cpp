@@ -2,21 +2,35 @@
 
 #include <cmath>
 
+#include "CircusAct.h"
 #include "TinkertentStage.h"
 
 namespace tinkertent::AgentAnchors {
 
-std::optional<AgentAnchor> anchor(const TinkertentStage& stage, std::string_view fleaID) {
-    const double y = stage.groundY - 60;
-    if (fleaID == "Nova") return AgentAnchor{stage.tightrope.x + stage.tightrope.width * 0.5, y};
-    if (fleaID == "Zing") return AgentAnchor{stage.trapeze.x + stage.trapeze.width * 0.5, y};
-    if (fleaID == "Rex") return AgentAnchor{stage.cannon.x + stage.cannon.width * 0.5, y};
-    if (fleaID == "Pip") return AgentAnchor{stage.strongman.x, y};
-    if (fleaID == "Dot") return AgentAnchor{stage.unicycle.x, y};
-    if (fleaID == "Fizz") return AgentAnchor{stage.juggling.x, y};
-    if (fleaID == "Blaze") return AgentAnchor{stage.firebreather.x + stage.firebreather.width * 0.5, y};
-    if (fleaID == "Bugg") return AgentAnchor{stage.motorcycle.x + stage.motorcycle.width * 0.5, y};
+namespace {
+
+// The x over an act's flea: the middle of the acts that span a width, the x of those that stand at one.
+std::optional<double> actX(const TinkertentStage& stage, std::string_view act) {
+    const auto middle = [](const auto& a) { return a.x + a.width * 0.5; };
+    if (act == ActKey::tightrope) return middle(stage.tightrope);
+    if (act == ActKey::trapeze) return middle(stage.trapeze);
+    if (act == ActKey::cannon) return middle(stage.cannon);
+    if (act == ActKey::strongman) return stage.strongman.x;
+    if (act == ActKey::unicycle) return stage.unicycle.x;
+    if (act == ActKey::juggling) return stage.juggling.x;
+    if (act == ActKey::firebreather) return middle(stage.firebreather);
+    if (act == ActKey::motorcycle) return middle(stage.motorcycle);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<AgentAnchor> anchor(const TinkertentStage& stage, std::string_view fleaID) {
+    const Resident* resident = Residents::find(fleaID);
+    if (resident == nullptr) return std::nullopt;
+    const std::optional<double> x = actX(stage, resident->act);
+    if (!x) return std::nullopt;
+    return AgentAnchor{*x, stage.groundY - 60};
 }
 
 std::optional<std::string_view> nearestResident(const TinkertentStage& stage, const StageWindowFrame& frame,

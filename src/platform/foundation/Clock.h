@@ -13,6 +13,9 @@ public:
     virtual Date now() const = 0;
     // Seconds on a monotonic clock, for measuring intervals.
     virtual double monotonicSeconds() const = 0;
+    // Where a date falls on the monotonic clock, so that a deadline set by date keeps its length
+    // when the wall clock is changed afterwards.
+    double monotonicAt(Date at) const { return monotonicSeconds() + (at - now()); }
 };
 
 class SystemClock final : public Clock {
