@@ -189,14 +189,14 @@ void UpdateCheck::State::check(const std::shared_ptr<State>& state, Callback cal
 void UpdateCheck::scheduleFor(QObject* owner, Callback callback, const SettingSources& sources,
                               std::chrono::milliseconds delay) {
     if (owner == nullptr || !resolvedCheckForUpdates(sources)) return;
-    QTimer::singleShot(delay, owner,
-                       [weak = std::weak_ptr<State>(state_), owner = QPointer<QObject>(owner), callback = std::move(callback)] {
-                           const std::shared_ptr<State> state = weak.lock();
-                           if (!state) return;
-                           State::check(state, [owner, callback](const std::string& version) {
-                               if (owner && callback) callback(version);
-                           });
-                       });
+    const std::weak_ptr<State> weak = state_;
+    QTimer::singleShot(delay, owner, [weak, owner = QPointer<QObject>(owner), callback = std::move(callback)] {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state) return;
+        State::check(state, [owner, callback](const std::string& version) {
+            if (owner && callback) callback(version);
+        });
+    });
 }
 
 int UpdateCheck::requestsSent() const { return state_->requests; }

@@ -397,14 +397,14 @@ std::optional<std::string_view> TinkertentAgentHost::currentLineForFlea(const st
                                                                         std::optional<Date> now) const {
     const auto bubble = speech_->bubbles.find(fleaID);
     if (bubble == speech_->bubbles.end()) return std::nullopt;
-    const double at = now ? monotonicAt(*now) : clock_.monotonicSeconds();
+    const double at = now ? clock_.monotonicAt(*now) : clock_.monotonicSeconds();
     if (at - bubble->second.arrived < thoughtBubbleSeconds) return std::string_view(bubble->second.line);
     return std::nullopt;
 }
 
 bool TinkertentAgentHost::currentRefusalFlicker(const std::string& fleaID, std::optional<Date> now) const {
     const auto until = refusalFlickerUntil_.find(fleaID);
-    return until != refusalFlickerUntil_.end() && until->second > (now ? monotonicAt(*now) : clock_.monotonicSeconds());
+    return until != refusalFlickerUntil_.end() && until->second > (now ? clock_.monotonicAt(*now) : clock_.monotonicSeconds());
 }
 
 void TinkertentAgentHost::generateDialogueIfInteresting(const PendingTick& pending, std::string outcomeKind, Date now) {

@@ -130,8 +130,8 @@ public:
 
     // The flea's last thought-bubble line while less than 4 s have passed since it arrived (a
     // `now` before its arrival counts as fresh). `now`, a wall-clock date, is taken as that far
-    // from the host's own reading of the wall clock (see `monotonicAt`). The view stays valid until
-    // the flea's next line; no allocation.
+    // from the host's own reading of the wall clock (`Clock::monotonicAt`). The view stays valid
+    // until the flea's next line; no allocation.
     std::optional<std::string_view> currentLineForFlea(const std::string& fleaID,
                                                        std::optional<Date> now = std::nullopt) const;
     // True while the flea's refusal flicker lasts at `now` (taken as above).
@@ -181,10 +181,6 @@ private:
     static constexpr double diaryLineWindowSeconds = 3600;
 
     Date now() const { return clock_.now(); }
-    // Where a wall-clock date falls on the monotonic clock: as far from the monotonic reading as
-    // it lies from the wall clock's reading now. A caller's "now" read from the same wall clock
-    // thus maps to the monotonic now, whichever way the wall clock has been set meanwhile.
-    double monotonicAt(Date at) const { return clock_.monotonicSeconds() + (at - clock_.now()); }
     // Ids of memories and events: random version-4 UUIDs from a generator seeded once from the
     // system's secure source (they need to be unique, not secret; this spares a system call each).
     Uuid newId();
