@@ -1,9 +1,11 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it at the end.
+// A fresh folder of its own, removed with everything in it at the end. Two in one test (two
+// devices, a rig's preferences beside its pulse suite) never share a folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +21,9 @@ public:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        path_ = std::filesystem::temp_directory_path() / ("tt-" + std::to_string(::getpid()) + "-" + name);
+        static std::atomic<int> made{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("tt-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + "-" + name);
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
