@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 
 #include "flea/CustomFleaStore.h"
@@ -69,30 +70,45 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
     input.start();
     inputToken_ = input.addListener(
         [this](const InputKey& key, InputMonitor::Source) {
-            if (!key.superKey) stage_->energy.addKeypress();
+            if (!key.superKey) stage_->addKeypress();
         },
         [this](const InputClick&, InputMonitor::Source source) {
             // Where the pointer was on the desktop is nobody's business: only that a click came.
             say(source == InputMonitor::Source::global ? "🖱️ Global click detected" : "🖱️ Local click detected");
-            stage_->energy.addClick();
+            stage_->addClick();
             // The agent hears of it once this event is done, with the pointer and Shift as they are then.
             QTimer::singleShot(0, this, [this] {
                 stage_->routeClickThroughAgent(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
             });
         });
 
+    // One shot at a time, each aimed at the frame the stage has due next: a repeating timer counts
+    // whole milliseconds and would drift from the frame rate.
     timer_ = new QTimer(this);
     timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(std::max(1, 1000 / std::max(1, init.settings.targetFPS)));
-    connect(timer_, &QTimer::timeout, this, [this] { frame(); });
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        frame();
+        scheduleFrame();
+    });
     // The frames run while the view is on screen (a hidden popup's stage costs nothing); input
-    // still winds it meanwhile, and the first frame back takes one capped step.
-    if (isVisible()) timer_->start();
+    // still winds it meanwhile, and it catches up when shown.
+    stage_->pause();
 }
 
-void TinkertentView::showEvent(QShowEvent*) { timer_->start(); }
+void TinkertentView::scheduleFrame() {
+    timer_->start(static_cast<int>(std::lround(stage_->secondsToNextFrame() * 1000)));
+}
 
-void TinkertentView::hideEvent(QHideEvent*) { timer_->stop(); }
+void TinkertentView::showEvent(QShowEvent*) {
+    stage_->resume();
+    scheduleFrame();
+}
+
+void TinkertentView::hideEvent(QHideEvent*) {
+    timer_->stop();
+    stage_->pause();
+}
 
 TinkertentView::~TinkertentView() {
     timer_->stop();

@@ -51,6 +51,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void scheduleFrame();
+
     std::unique_ptr<TinkertentStage> stage_;
     std::unique_ptr<StageRenderer> renderer_;
     QTimer* timer_ = nullptr;

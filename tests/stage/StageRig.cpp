@@ -31,7 +31,7 @@ StageRig::StageRig(RigOptions options)
 }
 
 bool StageRig::frame(const TinkertentStage::FrameInput& input) {
-    clock.advance(stage.minFrameDuration() + 1e-9);
+    clock.advance(stage.minFrameDuration());
     return stage.update(input);
 }
 

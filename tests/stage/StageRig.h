@@ -32,7 +32,7 @@ class StageRig {
 public:
     explicit StageRig(RigOptions options = {});
 
-    // Advances the clock by one frame of the target rate (a little more, past the throttle) and runs it.
+    // Advances the clock by exactly one frame of the target rate and runs it.
     bool frame(const TinkertentStage::FrameInput& input = {});
     // Runs frames until `seconds` of frame time have passed.
     void run(double seconds, const TinkertentStage::FrameInput& input = {});
