@@ -7,7 +7,6 @@
 // so the figures are the frame's cost on one core.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
@@ -17,19 +16,11 @@
 #include <string>
 #include <utility>
 
+#include "BenchGuiApp.h"
 #include "stage/StageRenderer.h"
 #include "stage/TinkertentStage.h"
 
 namespace tinkertent {
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
-}
-
 namespace {
 
 enum class Load { rest, steady, worst };
@@ -52,7 +43,7 @@ struct Rig {
           image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied) {}
 
     void frame() {
-        clock.advance(1.0 / 60 + 1e-9);
+        clock.advance(1.0 / 60);
         stage.update();
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -147,7 +138,7 @@ void writeFrames(const std::string& dir) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tinkertent::app();
+    tinkertent::benchGuiApp();
     if (const char* dir = std::getenv("TT_STAGE_PNG_DIR")) {
         tinkertent::writeFrames(dir);
         return 0;

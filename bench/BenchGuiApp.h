@@ -1,0 +1,29 @@
+#pragma once
+// The GUI application a drawing benchmark paints under, made once. With no display to be had (no
+// QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY set, as over SSH or in a CI shell) it takes Qt's
+// offscreen platform, which paints into images the same way.
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+namespace tinkertent {
+
+inline QGuiApplication& benchGuiApp() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* instance = [] {
+        const auto unset = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value == nullptr || *value == '\0';
+        };
+        if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+        return new QGuiApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+}  // namespace tinkertent
