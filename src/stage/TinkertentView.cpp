@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
 #include "platform/input/InputMonitor.h"
+#include "stage/RestingPointer.h"
 #include "stage/StageRenderer.h"
 #include "stage/TinkertentStage.h"
 
@@ -54,7 +56,7 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
         .width = static_cast<double>(init.size.width()),
         .height = static_cast<double>(init.size.height()),
         .settings = init.settings,
-        .pointer = pointerSample,
+        .pointer = RestingPointer(pointerSample),
         .windowFrame = [this] { return windowFrame(this); },
         .agent = init.agent,
         .report = [](const std::string& line) {
@@ -118,8 +120,21 @@ TinkertentView::~TinkertentView() {
 bool TinkertentView::frame() {
     static const auto progression = shippedProgressionSpec();
     const bool ran = stage_->update({.roster = &CustomFleaStore::shared().fleas(), .progression = progression});
-    if (ran) update();
+    if (ran) {
+        const QRegion changed = paintPicture();
+        if (!changed.isEmpty()) update(changed);
+    }
     return ran;
+}
+
+QRegion TinkertentView::paintPicture() {
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(ratio);
+    }
+    return renderer_->paintChanges(picture_, *stage_);
 }
 
 void TinkertentView::configureDeterministicMode(bool enabled, std::int64_t seed, bool reset) {
@@ -134,9 +149,14 @@ void TinkertentView::setUpdateAvailableVersion(const std::string& version) {
     stage_->updateAvailableVersion = version;
 }
 
-void TinkertentView::paintEvent(QPaintEvent*) {
+void TinkertentView::paintEvent(QPaintEvent* event) {
+    const double ratio = devicePixelRatioF();
+    if (picture_.isNull() || picture_.devicePixelRatio() != ratio) paintPicture();
+    // The frame has painted the picture already; the window gets the pixels it asks for.
     QPainter painter(this);
-    renderer_->draw(painter, *stage_);
+    for (const QRect& r : event->region()) {
+        painter.drawImage(r, picture_, QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)));
+    }
 }
 
 void TinkertentView::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,7 @@
 
 #include "ScriptedRandom.h"
 #include "StageRig.h"
+#include "stage/RestingPointer.h"
 
 namespace tinkertent {
 namespace {
@@ -148,6 +149,31 @@ TEST(StageFrame, TheScriptedShowStepsInRealTimeAtAnyRate) {
             EXPECT_NEAR(static_cast<double>(rig.stage.frameCount - steps), 600, 1) << "steps of 1/60 s";
         }
     }
+}
+
+TEST(RestingPointer, AskedEveryFrameWhileItMovesAndEveryEighthWhileItRests) {
+    int asked = 0;
+    TinkertentStage::PointerSample at{.x = 10, .y = 20, .screenHeight = 900};
+    RestingPointer pointer([&] {
+        ++asked;
+        return at;
+    });
+    for (int frame = 0; frame <= RestingPointer::settle; ++frame) pointer();
+    EXPECT_EQ(asked, RestingPointer::settle + 1) << "every frame until it has rested";
+    asked = 0;
+    for (int frame = 0; frame < 10 * RestingPointer::stride; ++frame) EXPECT_EQ(pointer().x, 10);
+    EXPECT_EQ(asked, 10) << "then one frame in eight";
+
+    at.x = 60;
+    int late = 0;
+    while (pointer().x != 60) ++late;
+    EXPECT_LT(late, RestingPointer::stride) << "a move is seen within a stride";
+    asked = 0;
+    for (int frame = 0; frame < 5; ++frame) {
+        at.x += 4;
+        EXPECT_EQ(pointer().x, at.x) << "and followed every frame while it goes on";
+    }
+    EXPECT_EQ(asked, 5);
 }
 
 TEST(StageFrame, EachActShowsTheNewestCustomFleaThatDiscoveredIt) {

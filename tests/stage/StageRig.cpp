@@ -25,7 +25,7 @@ StageRig::StageRig(RigOptions options)
                                   .random = &random,
                                   .pointer = [this] { return pointer; },
                                   .art = options.art != nullptr ? options.art : &shippedArt(),
-                                  .agent = nullptr,
+                                  .agent = options.agent,
                                   .report = [this](const std::string& line) { lines.push_back(line); }}) {
     testsupport::ensureGuiApp();
 }

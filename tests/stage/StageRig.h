@@ -26,6 +26,7 @@ struct RigOptions {
     StageSettings settings{};
     std::uint64_t seed = 7;
     const FleaArtSpec* art = nullptr;  // the shipped art when absent
+    StageAgentLink* agent = nullptr;   // the stage runs alone when absent
 };
 
 class StageRig {
