@@ -2,8 +2,8 @@
 // and a 1440p strip (150 and 188 points high, scale 1 and 1.25): at rest, in steady play with
 // about 600 particles, and in the worst case of 30 clicks and 200 keys landing in one frame.
 // `stageFrame` paints each frame whole; `stageRepaint` keeps one picture and repaints only where
-// it changed, as the running program does, and adds the idle scene asleep (the campfire, after
-// 40 s at rest).
+// it changed, as the running program does, and adds typing at ten keys a second (as the
+// whole-program benchmark types) and the idle scene asleep (the campfire, after 40 s at rest).
 //
 // The benchmarks run on a thread of the toolkit's global thread pool: from there the raster
 // engine paints everything on the calling thread instead of splitting tall fills across the pool,
@@ -26,7 +26,7 @@
 namespace tinkertent {
 namespace {
 
-enum class Load { rest, idle, steady, worst };
+enum class Load { rest, idle, typing, steady, worst };
 enum class Paint { whole, changes };
 
 struct Rig {
@@ -68,6 +68,7 @@ void settle(Rig& rig, Load load) {
     // (The idle clock runs ten times fast for the idle load: asleep after four seconds.)
     const int frames = load == Load::idle ? 300 : 240;
     for (int i = 0; i < frames; ++i) {
+        if (load == Load::typing && i % 6 == 0) rig.stage.energy.addKeypress();
         if (load == Load::steady || load == Load::worst) {
             if (i % 2 == 0) rig.stage.energy.addKeypress();
             if (i % 4 == 0) rig.stage.energy.addKeypress();
@@ -92,6 +93,9 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
         switch (load) {
             case Load::rest:
             case Load::idle: break;
+            case Load::typing:
+                if (i++ % 6 == 0) rig.stage.energy.addKeypress();
+                break;
             case Load::steady: steadyInput(); break;
             case Load::worst:
                 // A burst lands in one frame of steady play; the steady frames between bursts are not timed.
@@ -124,6 +128,7 @@ void stageRepaint(benchmark::State& state, double width, double height, double s
 }
 BENCHMARK_CAPTURE(stageRepaint, rest_1920x150, 1920, 150, 1.0, Load::rest)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, idle_1920x150, 1920, 150, 1.0, Load::idle)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageRepaint, typing_1920x150, 1920, 150, 1.0, Load::typing)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, steady_1920x150, 1920, 150, 1.0, Load::steady)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, worst_1920x150, 1920, 150, 1.0, Load::worst)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, rest_2560x188, 2560, 188, 1.25, Load::rest)->Unit(benchmark::kMillisecond);

@@ -270,9 +270,11 @@ void DamageRecorder::note(const QRect& rect, std::uint64_t key) {
     if (rect.isEmpty()) return;
     KeyHasher h;
     h.add(key).add(rect.x()).add(rect.y()).add(rect.width()).add(rect.height());
+    const auto part = static_cast<std::size_t>(part_);
+    while (parts_.size() <= part) parts_.push_back({.firstMark = marks_.size(), .endMark = marks_.size()});
+    parts_[part].bounds |= rect;
     marks_.push_back({rect, h.value()});
-    if (parts_.size() <= static_cast<std::size_t>(part_)) parts_.resize(static_cast<std::size_t>(part_) + 1);
-    parts_[static_cast<std::size_t>(part_)] |= rect;
+    parts_[part].endMark = marks_.size();
 }
 
 int DamageRecorder::metric(PaintDeviceMetric metric) const {

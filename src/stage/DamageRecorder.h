@@ -37,14 +37,20 @@ public:
 
     // Forgets what was noted.
     void clear();
-    // Drawings from now on belong to part `part` (0 when never set).
+    // Drawings from now on belong to part `part` (0 when never set); parts come in rising order.
     void setPart(int part);
     // Notes a drawing the caller blends itself, with the key that decides its pixels.
     void note(const QRect& rect, std::uint64_t key);
 
     const std::vector<Mark>& marks() const { return marks_; }
-    // The bounds of each part's drawings (empty for a part that drew nothing), by part number.
-    const std::vector<QRect>& parts() const { return parts_; }
+    // Each part's drawings, by part number: their bounds (empty for a part that drew nothing) and
+    // the run of marks they made.
+    struct Part {
+        QRect bounds;
+        std::size_t firstMark = 0;
+        std::size_t endMark = 0;
+    };
+    const std::vector<Part>& parts() const { return parts_; }
 
     QPaintEngine* paintEngine() const override;
 
@@ -55,7 +61,7 @@ private:
     class Engine;
     std::unique_ptr<Engine> engine_;
     std::vector<Mark> marks_;
-    std::vector<QRect> parts_;
+    std::vector<Part> parts_;
     int part_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -291,11 +291,18 @@ void ParticleLayer::addFrame(const QRectF& outer, const QRectF& inner, const QCo
     if (left >= right || top >= bottom) return;
     // How much of the span [from, from + 1) an interval covers.
     const auto overlap = [](double from, double lo, double hi) { return std::max(0.0, std::min(from + 1, hi) - std::max(from, lo)); };
+    // The columns the hole covers whole, which rows it covers whole can skip.
+    const int holeLeft = in.isEmpty() ? right : static_cast<int>(std::ceil(in.left()));
+    const int holeRight = in.isEmpty() ? right : static_cast<int>(std::floor(in.right()));
     for (int row = top; row < bottom; ++row) {
         const double outY = overlap(row, out.top(), out.bottom());
         const double inY = in.isEmpty() ? 0 : overlap(row, in.top(), in.bottom());
         std::uint32_t* dest = bits_ + static_cast<std::size_t>(row) * stride_;
         for (int col = left; col < right; ++col) {
+            if (inY >= 1 && col >= holeLeft && col < holeRight) {
+                col = holeRight - 1;
+                continue;
+            }
             const double cover = outY * overlap(col, out.left(), out.right()) - (inY > 0 ? inY * overlap(col, in.left(), in.right()) : 0);
             const auto c = static_cast<std::uint32_t>(std::lround(std::clamp(cover, 0.0, 1.0) * 255));
             if (c != 0) dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);

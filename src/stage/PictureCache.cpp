@@ -40,7 +40,7 @@ PictureKey& PictureKey::add(std::string_view text) {
 }
 
 void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF& extent,
-                const std::function<void(QPainter&)>& paint, Placement placement, double opacity) {
+                const std::function<void(QPainter&)>& paint, Placement placement, double opacity, const PictureKey* slot) {
     const std::optional<double> device = imageRatio(p);
     const QTransform& world = p.worldTransform();
     const double dx = device ? (place.x() + world.dx()) * *device : 0;
@@ -70,10 +70,7 @@ void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF&
     PictureKey full = key;
     full.add(ratio).add(fracX).add(fracY).add(extent.x()).add(extent.y()).add(extent.width()).add(extent.height());
 
-    thread_local std::unordered_map<std::string, Picture> cache;
-    auto it = cache.find(full.text());
-    if (it == cache.end()) {
-        if (cache.size() >= kMaxPictures) cache.clear();
+    const auto render = [&] {
         // Whole device pixels around the extent, placed at the fraction.
         const double left = std::floor(extent.left() * ratio + fracX) - 1;
         const double top = std::floor(extent.top() * ratio + fracY) - 1;
@@ -90,9 +87,28 @@ void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF&
         painter.translate((fracX - left) / ratio, (fracY - top) / ratio);
         paint(painter);
         painter.end();
-        it = cache.emplace(full.text(), std::move(picture)).first;
+        return picture;
+    };
+    const Picture* found = nullptr;
+    if (slot != nullptr) {
+        thread_local std::unordered_map<std::string, std::pair<std::string, Picture>> latest;
+        if (latest.size() >= kMaxPictures) latest.clear();
+        auto& [shown, picture] = latest[slot->text()];
+        if (shown != full.text() || picture.image.isNull()) {
+            picture = render();
+            shown = full.text();
+        }
+        found = &picture;
+    } else {
+        thread_local std::unordered_map<std::string, Picture> cache;
+        auto it = cache.find(full.text());
+        if (it == cache.end()) {
+            if (cache.size() >= kMaxPictures) cache.clear();
+            it = cache.emplace(full.text(), render()).first;
+        }
+        found = &it->second;
     }
-    const Picture& picture = it->second;
+    const Picture& picture = *found;
     const QPointF corner((pixelX / ratio) - world.dx() + picture.corner.x(), (pixelY / ratio) - world.dy() + picture.corner.y());
     if (opacity >= 1) {
         drawAligned(p, corner, picture.image);

@@ -41,10 +41,12 @@ private:
 };
 
 // `paint` draws around (0, 0) in the painter's units, within `extent` of it; it is drawn around
-// `place`. `opacity` fades the image as a whole (the drawing itself is painted opaque).
+// `place`. `opacity` fades the image as a whole (the drawing itself is painted opaque). With a
+// `slot`, only the latest picture for that slot is kept (for a drawing that changes now and then,
+// as a rope when its walker moves: its past looks would only crowd the others out).
 void drawCached(QPainter& painter, const PictureKey& key, QPointF place, const QRectF& extent,
                 const std::function<void(QPainter&)>& paint, Placement placement = Placement::exact,
-                double opacity = 1);
+                double opacity = 1, const PictureKey* slot = nullptr);
 
 // While it lives, images drawn through `drawAligned` and `drawCached` are drawn only within these
 // device pixels of the target: a repaint that keeps only them would throw the rest away. (Exact,

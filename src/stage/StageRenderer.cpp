@@ -74,9 +74,20 @@ bool StageRenderer::nextPart() {
     switch (pass_) {
         case Pass::whole: return true;
         case Pass::record: recorder_->setPart(part); return true;
-        case Pass::repaint:
-            return static_cast<std::size_t>(part) < partBounds_.size() &&
-                   repaintArea_.intersects(partBounds_[static_cast<std::size_t>(part)]);
+        case Pass::repaint: {
+            // Drawn when one of its drawings reaches a cell being repainted.
+            const auto& parts = recorder_->parts();
+            if (static_cast<std::size_t>(part) >= parts.size()) return false;
+            // (At a fractional pixel ratio the places' pixels reach a little past their cells.)
+            const auto reaches = [&](const QRect& r) { return wholeRatio_ ? cells_.touches(r) : repaintArea_.intersects(r); };
+            const DamageRecorder::Part& drawn = parts[static_cast<std::size_t>(part)];
+            if (!reaches(drawn.bounds)) return false;
+            const auto& marks = recorder_->marks();
+            for (std::size_t m = drawn.firstMark; m < drawn.endMark; ++m) {
+                if (reaches(marks[m].rect)) return true;
+            }
+            return false;
+        }
     }
     return true;
 }
@@ -168,63 +179,73 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
 
 namespace {
 
-// The places a set of changed device rectangles asks to repaint, in stage points: the cells of
-// StageRenderer::cellSize they touch, joined along each row, and a run joined with the same run
-// in the row below when the pair starts on an even row (so no place is more than two rows tall).
-std::vector<QRect> placesToRepaint(const std::vector<QRect>& changed, double ratio, int width, int height) {
-    constexpr int kCell = StageRenderer::cellSize;
-    const int columns = (width + kCell - 1) / kCell;
-    const int rows = (height + kCell - 1) / kCell;
-    if (columns <= 0 || rows <= 0) return {};
-    std::vector<char> touched(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    for (const QRect& r : changed) {
-        if (r.right() < 0 || r.bottom() < 0 || r.left() / ratio >= width || r.top() / ratio >= height) continue;
-        const auto cell = [&](double device, int last) {
-            return std::clamp(static_cast<int>(std::floor(device / ratio / kCell)), 0, last);
-        };
-        const int left = cell(r.left(), columns - 1);
-        const int right = cell(r.right() + 1, columns - 1);
-        const int top = cell(r.top(), rows - 1);
-        const int bottom = cell(r.bottom() + 1, rows - 1);
-        for (int row = top; row <= bottom; ++row) {
-            std::fill_n(touched.begin() + row * columns + left, right - left + 1, 1);
-        }
+}  // namespace
+
+StageRenderer::CellGrid::CellGrid(double ratio, int width, int height)
+    : ratio_(ratio),
+      width_(width),
+      height_(height),
+      columns_((width + cellSize - 1) / cellSize),
+      rows_((height + cellSize - 1) / cellSize),
+      touched_(static_cast<std::size_t>(std::max(columns_, 0)) * static_cast<std::size_t>(std::max(rows_, 0)), 0) {}
+
+bool StageRenderer::CellGrid::cells(const QRect& device, int& left, int& top, int& right, int& bottom) const {
+    if (columns_ <= 0 || rows_ <= 0 || device.isEmpty() || device.right() < 0 || device.bottom() < 0 ||
+        device.left() / ratio_ >= width_ || device.top() / ratio_ >= height_) {
+        return false;
     }
+    const auto cell = [&](double position, int last) {
+        return std::clamp(static_cast<int>(std::floor(position / ratio_ / cellSize)), 0, last);
+    };
+    left = cell(device.left(), columns_ - 1);
+    right = cell(device.right() + 1, columns_ - 1);
+    top = cell(device.top(), rows_ - 1);
+    bottom = cell(device.bottom() + 1, rows_ - 1);
+    return true;
+}
+
+void StageRenderer::CellGrid::mark(const QRect& device) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!cells(device, left, top, right, bottom)) return;
+    for (int row = top; row <= bottom; ++row) std::fill_n(touched_.begin() + row * columns_ + left, right - left + 1, 1);
+}
+
+bool StageRenderer::CellGrid::touches(const QRect& device) const {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!cells(device, left, top, right, bottom)) return false;
+    for (int row = top; row <= bottom; ++row) {
+        const char* cells = touched_.data() + static_cast<std::ptrdiff_t>(row) * columns_;
+        if (std::find(cells + left, cells + right + 1, 1) != cells + right + 1) return true;
+    }
+    return false;
+}
+
+std::vector<QRect> StageRenderer::CellGrid::places() const {
     std::vector<QRect> places;
-    std::vector<QRect> above;  // runs of the even row above, not yet joined
-    for (int row = 0; row < rows; ++row) {
-        std::vector<QRect> runs;
-        for (int column = 0; column < columns;) {
-            if (touched[static_cast<std::size_t>(row * columns + column)] == 0) {
+    for (int row = 0; row < rows_; ++row) {
+        const char* cells = touched_.data() + static_cast<std::ptrdiff_t>(row) * columns_;
+        for (int column = 0; column < columns_;) {
+            if (cells[column] == 0) {
                 ++column;
                 continue;
             }
             const int first = column;
-            while (column < columns && touched[static_cast<std::size_t>(row * columns + column)] != 0) ++column;
-            runs.emplace_back(QPoint(first * kCell, row * kCell),
-                              QPoint(std::min(column * kCell, width) - 1, std::min((row + 1) * kCell, height) - 1));
+            while (column < columns_ && cells[column] != 0) ++column;
+            places.emplace_back(QPoint(first * cellSize, row * cellSize),
+                                QPoint(std::min(column * cellSize, width_) - 1, std::min((row + 1) * cellSize, height_) - 1));
         }
-        if (row % 2 == 0) {
-            places.insert(places.end(), above.begin(), above.end());
-            above = std::move(runs);
-            continue;
-        }
-        for (const QRect& run : runs) {
-            const auto same = std::find_if(above.begin(), above.end(), [&](const QRect& a) {
-                return a.left() == run.left() && a.right() == run.right();
-            });
-            if (same == above.end()) {
-                places.push_back(run);
-            } else {
-                places.push_back(same->united(run));
-                above.erase(same);
-            }
-        }
-        places.insert(places.end(), above.begin(), above.end());
-        above.clear();
     }
-    places.insert(places.end(), above.begin(), above.end());
     return places;
+}
+
+namespace {
+
+// A region of rectangles that are already its bands: no two overlap or touch side by side, and
+// each row of them shares its top and height, rows from the top (far cheaper than adding each).
+QRegion bandedRegion(const std::vector<QRect>& rects) {
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
 }
 
 // The rectangles of marks found in one list and not the other (as many times as they are not).
@@ -273,14 +294,15 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     }
     const std::vector<QRect> changed = whole ? std::vector<QRect>{} : changedMarks(lastMarks_, recorder_->marks());
     lastMarks_ = recorder_->marks();
-    partBounds_ = recorder_->parts();
 
     if (whole) {
         QPainter p(&image);
         draw(p, stage);
         return QRegion(0, 0, width, height);
     }
-    const std::vector<QRect> places = placesToRepaint(changed, ratio, width, height);
+    cells_ = CellGrid(ratio, width, height);
+    for (const QRect& r : changed) cells_.mark(r);
+    const std::vector<QRect> places = cells_.places();
     if (places.empty()) return {};
 
     // The places are cleared in a second image and every part that reaches into them is drawn
@@ -290,12 +312,17 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
         scratch_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
         scratch_.setDevicePixelRatio(ratio);
     }
-    QRegion painted;
-    repaintArea_ = QRegion();
-    const QRect bounds = image.rect();
-    for (const QRect& place : places) {
-        painted += place;
-        repaintArea_ += QTransform::fromScale(ratio, ratio).mapRect(QRectF(place)).toAlignedRect() & bounds;
+    const QRegion painted = bandedRegion(places);
+    wholeRatio_ = ratio == std::floor(ratio);
+    if (ratio == 1) {
+        repaintArea_ = painted;
+    } else {
+        // At other ratios a place's device pixels are its points scaled and widened to whole pixels.
+        repaintArea_ = QRegion();
+        const QRect bounds = image.rect();
+        for (const QRect& place : places) {
+            repaintArea_ += QTransform::fromScale(ratio, ratio).mapRect(QRectF(place)).toAlignedRect() & bounds;
+        }
     }
     for (const QRect& r : repaintArea_) {
         for (int row = r.top(); row <= r.bottom(); ++row) {
@@ -551,7 +578,9 @@ void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage
     p.drawRect(meter);
     fillRect(p, meter, Rgba{0.16, 0.10, 0.03});
     const double e = stage.energy.normalized();
-    if (e > 0) {
+    // A bar under a thousandth of a point covers no pixel by as much as a level: the reservoir's
+    // smoothed value creeps towards 0 for minutes, and the bar would be repainted every frame.
+    if (80 * s * std::min(e, 1.0) >= 1e-3) {
         const Rgba level = e < 0.4 ? Rgba{0.27, 0.80, 0.27} : (e < 0.7 ? Rgba{1.0, 0.73, 0.0} : Rgba{1.0, 0.27, 0.27});
         fillRect(p, QRectF(meter.left(), meter.top(), 80 * s * std::min(e, 1.0), 8 * s), level);
     }

@@ -69,8 +69,8 @@ public:
     QRegion paintChanges(QImage& image, const TinkertentStage& stage);
 
     // Side of the square cells, in stage points, that changes are gathered into: a place to
-    // repaint is a run of cells along a row, at most two rows tall.
-    static constexpr int cellSize = 32;
+    // repaint is a run of cells along a row.
+    static constexpr int cellSize = 16;
 
     static const std::vector<StormPoint>& stormField(RandomSource& random);
 
@@ -139,13 +139,34 @@ private:
         bool operator==(const LayoutKey&) const = default;
     };
 
+    // The stage in square cells of cellSize points, each marked when a change touches it.
+    class CellGrid {
+    public:
+        CellGrid() = default;
+        CellGrid(double ratio, int width, int height);
+        void mark(const QRect& device);
+        bool touches(const QRect& device) const;
+        // The marked cells in runs along each row: rows from the top, each from the left.
+        std::vector<QRect> places() const;
+
+    private:
+        bool cells(const QRect& device, int& left, int& top, int& right, int& bottom) const;
+        double ratio_ = 1;
+        int width_ = 0;
+        int height_ = 0;
+        int columns_ = 0;
+        int rows_ = 0;
+        std::vector<char> touched_;
+    };
+
     Pass pass_ = Pass::whole;
     int part_ = 0;
     QRegion repaintArea_;  // device pixels of the places being repainted
+    bool wholeRatio_ = true;
     QImage scratch_;       // where they are painted before they are copied into the kept picture
     std::unique_ptr<DamageRecorder> recorder_;
     std::vector<DamageRecorder::Mark> lastMarks_;
-    std::vector<QRect> partBounds_;
+    CellGrid cells_;  // the cells being repainted
 
     ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles
     std::unique_ptr<RandomSource> ownedRandom_;
