@@ -19,25 +19,31 @@ std::string agentBubbleText(std::string_view line) {
 }
 
 void drawAgentBubble(QPainter& painter, const QPointF& centre, std::string_view line) {
-    const std::string shown = agentBubbleText(line);
-    // The pill's size for a line, measured once.
-    thread_local std::unordered_map<std::string, QSizeF> sizes;
-    auto size = sizes.find(shown);
-    if (size == sizes.end()) {
-        if (sizes.size() >= 256) sizes.clear();
+    // A line's shown text and pill size, worked out once (a line stays up for seconds).
+    struct Pill {
+        std::string shown;
+        QSizeF size;
+    };
+    thread_local std::unordered_map<std::string, Pill> pills;
+    auto found = pills.find(std::string(line));
+    if (found == pills.end()) {
+        if (pills.size() >= 256) pills.clear();
+        std::string shown = agentBubbleText(line);
         const QFontMetricsF metrics(UIFonts::systemOfSize(11, QFont::Medium));
-        size = sizes.emplace(shown, QSizeF(metrics.horizontalAdvance(QString::fromStdString(shown)) + 16, metrics.height() + 8)).first;
+        const QSizeF size(metrics.horizontalAdvance(QString::fromStdString(shown)) + 16, metrics.height() + 8);
+        found = pills.emplace(std::string(line), Pill{std::move(shown), size}).first;
     }
-    const double w = size->second.width();
-    const double h = size->second.height();
+    const Pill& pill = found->second;
+    const double w = pill.size.width();
+    const double h = pill.size.height();
     const QRectF box(-w / 2, -h / 2, w, h);
-    paint::drawCached(painter, paint::PictureKey("bubble").add(shown), centre, box.adjusted(-1, -1, 1, 1), [&](QPainter& p) {
-        QPainterPath pill;
-        pill.addRoundedRect(box, h / 2, h / 2);
+    paint::drawCached(painter, paint::PictureKey("bubble").add(pill.shown), centre, box.adjusted(-1, -1, 1, 1), [&](QPainter& p) {
+        QPainterPath outline;
+        outline.addRoundedRect(box, h / 2, h / 2);
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.fillPath(pill, paintColor(Rgba{0.06, 0.06, 0.06}, 0.78));
-        p.strokePath(pill, stagePen(SystemColors::yellow, 0.5, 0.45));
-        paint::drawText(p, QPointF(box.left() + 8, box.top() + 4), QString::fromStdString(shown),
+        p.fillPath(outline, paintColor(Rgba{0.06, 0.06, 0.06}, 0.78));
+        p.strokePath(outline, stagePen(SystemColors::yellow, 0.5, 0.45));
+        paint::drawText(p, QPointF(box.left() + 8, box.top() + 4), QString::fromStdString(pill.shown),
                         UIFonts::systemOfSize(11, QFont::Medium), SystemColors::white, 0.95);
     });
 }
