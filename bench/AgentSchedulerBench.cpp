@@ -10,6 +10,7 @@
 
 #include "agent/FleaAgentCore.h"
 #include "agent/FleaAgentScheduler.h"
+#include "agent/Residents.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Uuid.h"
@@ -17,7 +18,6 @@
 namespace tinkertent {
 namespace {
 
-const std::vector<std::string> kResidents{"Pip", "Zing", "Nova", "Dot", "Rex", "Fizz", "Blaze", "Bugg"};
 const std::vector<std::string> kTones{"warm", "brave", "tender", "playful", "cozy", "signature", "resilient", "neutral"};
 
 AgentMemory memory(int i, AgentMemory::Tier tier) {
@@ -49,7 +49,8 @@ VoiceCard card(const std::string& id, int i) {
 }
 
 std::vector<std::string> allIds() {
-    std::vector<std::string> ids = kResidents;
+    std::vector<std::string> ids;
+    for (const Resident& resident : Residents::rotationOrder) ids.emplace_back(resident.name);
     for (int i = 0; i < 100; ++i) ids.push_back(Uuid::fromHalves(0xABCDEF, static_cast<std::uint64_t>(i)).toString());
     return ids;
 }

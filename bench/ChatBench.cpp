@@ -1,12 +1,42 @@
-// Ranking a flea's memory lines against one chat message: 500 lines of everyday memory summaries
-// (budget 200 µs per message), and the eight lines the chat really passes.
+// The flea chat.
+// - Ranking a flea's memory lines against one chat message: 500 lines of everyday memory
+//   summaries (budget 200 µs per message), and the eight lines the chat really passes.
+// - A fast local model streaming into the chat window: 6,000 pieces of 4 characters at 250 a
+//   second from a model server on loopback, through the conversation router, the chat's view
+//   model and its view, shown. A 1 ms timer on the main thread measures the longest time the
+//   event loop was kept from it (budget 16 ms, one frame). Run once with the router as shipped
+//   (the reply's length cap, 1,000 characters, ends the stream after about 250 pieces) and once
+//   with the cap lifted, so that all 6,000 pieces reach the bubble (24,000 characters).
+//   Counters: the longest stall over the whole run and while the reply streamed, the main
+//   thread's own time on the processor within the longest, the seconds until the reply stood in
+//   the transcript, the live bubble's updates and the reply's length.
+//
+// Its own main: the chat's widgets want a QApplication (offscreen when there is no display).
 #include <benchmark/benchmark.h>
 
+#include <httplib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "chat/FleaChatView.h"
+#include "chat/FleaConversationRouter.h"
 #include "chat/FleaMemoryRanker.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Preferences.h"
+#include "platform/model/LocalModelClient.h"
+#include "platform/net/HttpClient.h"
 
 namespace tinkertent {
 namespace {
@@ -39,5 +69,151 @@ void BM_RankMemories(benchmark::State& state) {
 }
 BENCHMARK(BM_RankMemories)->Arg(500)->Arg(8)->Unit(benchmark::kMicrosecond);
 
+// ----- a streamed reply ---------------------------------------------------------------------------
+
+constexpr int kPieces = 6000;
+constexpr auto kGap = std::chrono::microseconds(4000);  // 250 pieces a second
+
+// An OpenAI-compatible server on loopback that answers every chat call with the same stream:
+// kPieces pieces of 4 characters, each at its own moment on a 250-a-second schedule.
+class StreamingModelServer {
+public:
+    StreamingModelServer() {
+        server_.Post("/v1/chat/completions", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/event-stream", [next = 0, start = std::chrono::steady_clock::now()](
+                                                                           std::size_t, httplib::DataSink& sink) mutable {
+                static const char* const words[] = {"hup ", "la, ", "rope", " and", " the", " sky"};
+                if (next == kPieces) {
+                    const std::string done = "data: [DONE]\n\n";
+                    sink.write(done.data(), done.size());
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_until(start + next * kGap);
+                const std::string event = std::string(R"(data: {"choices":[{"index":0,"delta":{"content":")") +
+                                          words[next % 6] + "\"}}]}\n\n";
+                ++next;
+                return sink.write(event.data(), event.size());
+            });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~StreamingModelServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+qint64 threadCpuNanoseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+void BM_StreamedReplyIntoTheChatView(benchmark::State& state) {
+    const bool capLifted = state.range(0) == 1;
+    static StreamingModelServer server;
+    const auto folder = std::filesystem::temp_directory_path() / ("chat-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    Preferences preferences(folder / "preferences.json");
+    HttpClient http;
+
+    for (auto _ : state) {
+        FleaConversationRouter router{{.model = std::make_shared<LocalModelClient>(
+                                           ModelConfiguration{.baseURL = server.url()}, &http),
+                                       .preferences = preferences,
+                                       .clock = SystemClock::shared(),
+                                       .track = [](std::string_view) {}}};
+        router.settings.hardTimeoutSeconds = 60;  // the stream takes 24 s; let it run to its end
+        if (capLifted) router.settings.maxReplyCharacters = 10 * kPieces;
+
+        FleaChatServices services{
+            .sources = {},
+            .respond = [&router](std::string text, FleaConversationContext context,
+                                 FleaChatServices::PartialHandler onPartial) {
+                return router.respond(std::move(text), std::move(context), std::move(onPartial));
+            },
+            .clock = nullptr};
+        auto model = FleaChatViewModel::make(
+            CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "lyrical"}, preferences), {},
+            services);
+        FleaChatView view(model, nullptr);
+        view.resize(460, 560);
+        view.show();
+        QApplication::processEvents();
+
+        long long updates = 0;
+        QObject::connect(model.get(), &FleaChatViewModel::partialChanged, &view, [&] { ++updates; });
+
+        // The stall probe: the longest gap between two runs of a 1 ms timer, and the most time
+        // the main thread itself spent on the processor within one such gap (on a shared, busy
+        // machine the gap also holds the time other processes had the processor). Kept apart:
+        // while the reply streams, and over the whole run, the finished reply's bubble laid out
+        // and drawn included.
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        qint64 longestStreaming = 0;
+        qint64 lastBusy = threadCpuNanoseconds();
+        qint64 longestBusy = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 t = clock.nsecsElapsed();
+            const qint64 busy = threadCpuNanoseconds();
+            longest = std::max(longest, t - last);
+            if (model->isSending()) longestStreaming = std::max(longestStreaming, t - last);
+            longestBusy = std::max(longestBusy, busy - lastBusy);
+            last = t;
+            lastBusy = busy;
+        });
+
+        model->setDraft("Tell me everything about tonight.");
+        clock.start();
+        probe.start(1);
+        model->send();
+        while (model->isSending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        QElapsedTimer settling;  // the finished bubble is laid out and drawn meanwhile
+        settling.start();
+        while (settling.elapsed() < 300) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        probe.stop();
+
+        state.counters["longest_stall_ms"] = static_cast<double>(longest) / 1e6;
+        state.counters["streaming_stall_ms"] = static_cast<double>(longestStreaming) / 1e6;
+        state.counters["longest_busy_ms"] = static_cast<double>(longestBusy) / 1e6;
+        state.counters["reply_s"] = seconds;
+        state.counters["bubble_updates"] = static_cast<double>(updates);
+        state.counters["reply_chars"] = static_cast<double>(model->turns().back().body.size());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_StreamedReplyIntoTheChatView)
+    ->ArgName("cap_lifted")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace tinkertent
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include "BenchGuiApp.h"
+#include "agent/Residents.h"
 #include "panels/DialogueInspectorModel.h"
 #include "panels/DragDownLogModel.h"
 #include "panels/InnerLifeModel.h"
@@ -23,27 +24,28 @@ namespace tinkertent {
 namespace {
 
 const Date now = Date::fromReference(800'000'000);
-const char* const residents[] = {"Pip", "Zing", "Nova", "Dot", "Rex", "Fizz", "Blaze", "Bugg"};
 const char* const actions[] = {"perform_signature", "attempt_bit", "initiate_duet", "refuse", "applaud", "diary"};
+
+std::string speaker(int i) { return std::string(Residents::rotationOrder[static_cast<std::size_t>(i) % 8].name); }
 
 // What the host holds when its rings are full; each refresh copies them, as the sources do.
 struct FullHost {
-    std::vector<SpokenLine> lines;
-    std::vector<DialogueCallRecord> calls;
+    std::vector<RecentLine> lines;
+    std::vector<DialogueDebugEntry> calls;
     SchedulerDiagnostics diagnostics;
 
     FullHost() {
         for (int i = 0; i < 50; ++i) {
-            lines.push_back({residents[i % 8], actions[i % 6],
+            lines.push_back({speaker(i), actions[i % 6],
                              "A line of about the usual length, spoken on the wire tonight, number " + std::to_string(i),
                              now - (50 - i) * 45.0});
         }
         for (int i = 0; i < 100; ++i) {
-            calls.push_back({residents[i % 8], "clean_success", "thought_bubble", i % 3 ? "template" : "llm", i % 4 == 0,
+            calls.push_back({speaker(i), "clean_success", "thought_bubble", i % 3 ? "template" : "llm", i % 4 == 0,
                              40 + i, i % 5 ? "noFallbackNeeded" : "llmTimedOut", "Hup, and again, hup!", now - i * 20.0});
         }
-        for (const char* name : residents) {
-            diagnostics.push_back({.flea_id = name, .last_tick_at = now, .attention_weight = 1,
+        for (const Resident& resident : Residents::rotationOrder) {
+            diagnostics.push_back({.flea_id = std::string(resident.name), .last_tick_at = now, .attention_weight = 1,
                                    .recent_intent_actions = {"rest", "applaud", "attempt_bit", "join_flea", "refuse",
                                                              "watch_flea", "perform_signature", "initiate_duet"},
                                    .mood = MoodDimensions(0.7, 0.3, 0.6, 0.5)});
@@ -58,7 +60,7 @@ const FullHost& host() {
 
 void recentThoughtsRefresh(benchmark::State& state) {
     for (auto _ : state) {
-        auto text = RecentThoughtsModel::build(std::vector<SpokenLine>(host().lines), now);
+        auto text = RecentThoughtsModel::build(std::vector<RecentLine>(host().lines), now);
         benchmark::DoNotOptimize(text);
     }
 }
@@ -66,7 +68,7 @@ void recentThoughtsRefresh(benchmark::State& state) {
 void innerLifeRefresh(benchmark::State& state) {
     for (auto _ : state) {
         auto content = InnerLifeModel::build("Nova", "Nova", SchedulerDiagnostics(host().diagnostics),
-                                             std::vector<SpokenLine>(host().lines), now);
+                                             std::vector<RecentLine>(host().lines), now);
         benchmark::DoNotOptimize(content);
     }
 }
@@ -74,7 +76,7 @@ void innerLifeRefresh(benchmark::State& state) {
 void watchPanelRefresh(benchmark::State& state) {
     for (auto _ : state) {
         auto tiles = WatchPanelModel::tiles(SchedulerDiagnostics(host().diagnostics), std::string("Nova"));
-        auto subtitle = WatchPanelModel::subtitle(std::vector<SpokenLine>(host().lines), now.secondsSinceReference);
+        auto subtitle = WatchPanelModel::subtitle(std::vector<RecentLine>(host().lines), now.secondsSinceReference);
         benchmark::DoNotOptimize(tiles);
         benchmark::DoNotOptimize(subtitle);
     }
@@ -82,21 +84,21 @@ void watchPanelRefresh(benchmark::State& state) {
 
 void dragDownLogRefresh(benchmark::State& state) {
     for (auto _ : state) {
-        auto chips = DragDownLogModel::chips(std::vector<SpokenLine>(host().lines), now);
+        auto chips = DragDownLogModel::chips(std::vector<RecentLine>(host().lines), now);
         benchmark::DoNotOptimize(chips);
     }
 }
 
 void timelineRefresh(benchmark::State& state) {
     for (auto _ : state) {
-        auto content = TimelineModel::build("Nova", "Nova", std::vector<SpokenLine>(host().lines), now);
+        auto content = TimelineModel::build("Nova", "Nova", std::vector<RecentLine>(host().lines), now);
         benchmark::DoNotOptimize(content);
     }
 }
 
 void dialogueInspectorRefresh(benchmark::State& state) {
     for (auto _ : state) {
-        auto content = DialogueInspectorModel::build(std::vector<DialogueCallRecord>(host().calls), now);
+        auto content = DialogueInspectorModel::build(std::vector<DialogueDebugEntry>(host().calls), now);
         benchmark::DoNotOptimize(content);
     }
 }

@@ -1,14 +1,17 @@
-// Loading a long troupe log (read, decode, fold) and appending with the disk in the loop.
+// Loading a long troupe log (read, decode, fold; its time, and the peak memory of a process that does
+// only that) and appending with the disk in the loop.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <filesystem>
 #include <random>
 
+#include "ChildRun.h"
 #include "troupe/store/TroupeStore.h"
 
 using namespace tinkertent;
@@ -105,6 +108,14 @@ void BM_LoadMillionEventLog(benchmark::State& state) {
     int status = 0;
     ::waitpid(writer, &status, 0);
     const auto bytes = fs::file_size(f.dir / "Troupe" / "events.jsonl");
+    // The most memory a fresh process holds while it loads the log, as the program does at start.
+    const auto alone = bench::runInChild([&]() -> std::optional<std::vector<double>> {
+        const auto start = std::chrono::steady_clock::now();
+        auto store = f.open();
+        if (store->snapshot().eventCount != count) return std::nullopt;
+        return std::vector<double>{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    });
+    if (!alone) state.SkipWithError("the load in a process of its own failed");
     for (auto _ : state) {
         auto store = f.open();  // reads, decodes and folds the whole log
         benchmark::DoNotOptimize(store->snapshot().eventCount);
@@ -112,6 +123,10 @@ void BM_LoadMillionEventLog(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    if (alone) {
+        state.counters["peak_MiB"] = alone->peakMiB;
+        state.counters["fresh_process_s"] = alone->figures.at(0);
+    }
 }
 BENCHMARK(BM_LoadMillionEventLog)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

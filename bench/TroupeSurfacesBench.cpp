@@ -1,11 +1,14 @@
-// The troupe bundles over long logs: importing 100,000 events by merge and by replace, and
-// exporting the bundle and the diagnostics bundle over a 1,000,000-event log.
+// The troupe bundles over long logs: importing 100,000 events by merge and by replace, a
+// 1,000,000-event bundle written and read back (time and peak memory), and exporting the bundle
+// and the diagnostics bundle over a 1,000,000-event log.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "ChildRun.h"
 #include "troupe/model/TroupeMessagePayloads.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/TroupeDiagnostics.h"
@@ -80,6 +83,54 @@ void BM_ImportMerge(benchmark::State& state) { BM_Import(state, TroupeExport::Im
 void BM_ImportReplace(benchmark::State& state) { BM_Import(state, TroupeExport::ImportMode::replace); }
 BENCHMARK(BM_ImportMerge)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportReplace)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A bundle of 1,000,000 events written and read back, each half in a process of its own that
+// starts by loading its log, as the program would: the time of each half and their peak memory.
+void BM_RoundTripMillionEventBundle(benchmark::State& state) {
+    constexpr int kCount = 1'000'000;
+    Installation at("round-trip");
+    const fs::path bundle = at.dir / "million.fleatroupe";
+    if (!bench::runInChild([&]() -> std::optional<std::vector<double>> {
+            fill(*at.open("Source"), kCount);
+            return std::vector<double>{};
+        })) {
+        state.SkipWithError("the log could not be written");
+        return;
+    }
+    const auto seconds = [](auto since) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(); };
+    std::optional<bench::ChildRun> exported, imported;
+    int round = 0;
+    for (auto _ : state) {
+        exported = bench::runInChild([&]() -> std::optional<std::vector<double>> {
+            auto source = at.open("Source");
+            const auto start = std::chrono::steady_clock::now();
+            if (!TroupeExport::write(*source, bundle, std::nullopt)) return std::nullopt;
+            return std::vector<double>{seconds(start)};
+        });
+        const std::string target = "Target" + std::to_string(round++);
+        imported = bench::runInChild([&]() -> std::optional<std::vector<double>> {
+            auto store = at.open(target);
+            const auto start = std::chrono::steady_clock::now();
+            auto taken = TroupeExport::importFromURL(bundle, *store, TroupeExport::ImportMode::replace);
+            if (!taken || *taken != kCount || !store->flush()) return std::nullopt;
+            const double importSeconds = seconds(start);
+            store.reset();
+            if (at.open(target)->snapshot().eventCount != kCount) return std::nullopt;  // all of it on disk
+            return std::vector<double>{importSeconds};
+        });
+        if (!exported || !imported) {
+            state.SkipWithError("the round trip failed");
+            return;
+        }
+        fs::remove_all(at.dir / target);
+    }
+    state.counters["export_s"] = exported->figures.at(0);
+    state.counters["import_s"] = imported->figures.at(0);
+    state.counters["export_peak_MiB"] = exported->peakMiB;
+    state.counters["import_peak_MiB"] = imported->peakMiB;
+    state.counters["bundle_MiB"] = static_cast<double>(fs::file_size(bundle)) / (1 << 20);
+}
+BENCHMARK(BM_RoundTripMillionEventBundle)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 struct LongLog {
     LongLog() : at("long") {

@@ -16,10 +16,15 @@ std::int64_t countOf(const std::map<std::string, std::int64_t, std::less<>>& cou
 
 }  // namespace
 
-FleaStageStateStore::FleaStageStateStore(AgentTelemetrySink telemetry) : telemetry_(std::move(telemetry)) {}
+FleaStageStateStore::FleaStageStateStore(AgentTelemetrySink telemetry, const Clock& clock)
+    : telemetry_(std::move(telemetry)), clock_(clock) {}
+
+bool FleaStageStateStore::intentExpired(const Entry& entry, double monotonicNow) {
+    return !entry.cooldownUntilMonotonic || monotonicNow >= *entry.cooldownUntilMonotonic;
+}
 
 void FleaStageStateStore::registerFlea(const std::string& flea_id, const std::string& assigned_act) {
-    states_.try_emplace(flea_id, FleaStageState::make(flea_id, assigned_act));
+    states_.try_emplace(flea_id, Entry{FleaStageState::make(flea_id, assigned_act), std::nullopt});
 }
 
 void FleaStageStateStore::unregister(const std::string& flea_id) { states_.erase(flea_id); }
@@ -27,7 +32,7 @@ void FleaStageStateStore::unregister(const std::string& flea_id) { states_.erase
 std::optional<FleaStageState> FleaStageStateStore::state(const std::string& flea_id) const {
     auto it = states_.find(flea_id);
     if (it == states_.end()) return std::nullopt;
-    return it->second;
+    return it->second.state;
 }
 
 void FleaStageStateStore::apply(const FleaAgentScheduler::PendingTick& tick, Date now) {
@@ -35,21 +40,26 @@ void FleaStageStateStore::apply(const FleaAgentScheduler::PendingTick& tick, Dat
     if (it == states_.end()) return;
     std::optional<AgentPosition> partner;
     if (tick.intent.target_flea_id) {
-        if (auto p = states_.find(*tick.intent.target_flea_id); p != states_.end()) partner = p->second.position;
+        if (auto p = states_.find(*tick.intent.target_flea_id); p != states_.end()) partner = p->second.state.position;
     }
-    it->second = FleaAgentExecutor::apply(tick.intent, it->second, now, partner);
+    Entry& entry = it->second;
+    entry.state = FleaAgentExecutor::apply(tick.intent, entry.state, now, partner);
+    entry.cooldownUntilMonotonic = monotonicAt(*entry.state.cooldown_until);
 }
 
 void FleaStageStateStore::tickFrame(Date now) {
-    for (auto& [id, state] : states_) {
-        if (FleaAgentExecutor::intentExpired(state, now)) state = FleaAgentExecutor::clearIfExpired(state, now);
+    const double monotonicNow = monotonicAt(now);
+    for (auto& [id, entry] : states_) {
+        if (intentExpired(entry, monotonicNow)) {
+            entry = Entry{FleaStageState::make(entry.state.flea_id, entry.state.assigned_act), std::nullopt};
+        }
     }
 }
 
 std::vector<FleaStageState> FleaStageStateStore::allStates() const {
     std::vector<FleaStageState> out;
     out.reserve(states_.size());
-    for (const auto& [id, state] : states_) out.push_back(state);
+    for (const auto& [id, entry] : states_) out.push_back(entry.state);
     return out;
 }
 
@@ -59,9 +69,8 @@ bool FleaStageStateStore::shouldBlockPlayerAction(const std::string& flea_id, Da
 
     auto it = states_.find(flea_id);
     if (it == states_.end()) return false;
-    const FleaStageState& s = it->second;
-    if (s.current_action != AgentAction::refuse) return false;
-    if (!s.cooldown_until || !(now < *s.cooldown_until)) return false;
+    if (it->second.state.current_action != AgentAction::refuse) return false;
+    if (intentExpired(it->second, monotonicAt(now))) return false;  // only a running refusal refuses
 
     const std::int64_t served = countOf(refusalsServedByFleaID_, flea_id);
     std::int64_t needed = 0;

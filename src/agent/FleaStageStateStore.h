@@ -9,6 +9,12 @@
 // the attempt is not counted. The counters live apart from the states: they outlast unregistering.
 // Counters stop at the largest 64-bit integer instead of overflowing.
 //
+// The states keep their dates as wall-clock dates, but whether an intent still runs is measured on
+// the monotonic clock: beside each state the store keeps where its `cooldown_until` falls there.
+// A `now` passed in is placed as far from the monotonic reading as it lies from the wall clock's,
+// so a caller's "now" read from the same clock is the monotonic now: setting the system clock back
+// neither holds an intent nor prolongs a refusal, setting it forward ends none early.
+//
 // Thread contract: main thread only (the agent host writes, the stage reads), no locks.
 
 #include <cstdint>
@@ -20,6 +26,7 @@
 #include "AgentTelemetrySink.h"
 #include "FleaAgentScheduler.h"
 #include "FleaStageState.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 
 namespace tinkertent {
@@ -47,7 +54,8 @@ public:
         bool operator==(const PlayerActionStats&) const = default;
     };
 
-    explicit FleaStageStateStore(AgentTelemetrySink telemetry = telemetryTrackSink());
+    explicit FleaStageStateStore(AgentTelemetrySink telemetry = telemetryTrackSink(),
+                                 const Clock& clock = SystemClock::shared());
 
     // A resting state for the flea unless it has one; an existing state keeps its act.
     // (`register` is a C++ keyword.)
@@ -72,8 +80,19 @@ public:
     PlayerActionStats playerActionStats(const std::string& flea_id) const;
 
 private:
+    struct Entry {
+        FleaStageState state;
+        std::optional<double> cooldownUntilMonotonic;  // `state.cooldown_until` on the monotonic clock
+    };
+
+    // Where a wall-clock date falls on the monotonic clock.
+    double monotonicAt(Date at) const { return clock_.monotonicSeconds() + (at - clock_.now()); }
+    // The rule of `FleaAgentExecutor::intentExpired`, measured on the monotonic clock.
+    static bool intentExpired(const Entry& entry, double monotonicNow);
+
     AgentTelemetrySink telemetry_;
-    std::map<std::string, FleaStageState, std::less<>> states_;
+    const Clock& clock_;
+    std::map<std::string, Entry, std::less<>> states_;
     std::map<std::string, std::int64_t, std::less<>> playerActionsByFleaID_;
     std::map<std::string, std::int64_t, std::less<>> refusalsServedByFleaID_;
     std::map<std::string, std::int64_t, std::less<>> overrideCountByFleaID_;

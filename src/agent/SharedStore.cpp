@@ -9,12 +9,17 @@
 namespace tinkertent::SharedStore {
 namespace {
 
-// The pulse this process wrote last, with the bytes it was written as. Equal stored bytes decode
-// to this very pulse (the JSON round trip is exact), whichever suite holds them.
+// The pulse this process wrote last: the suite it is for, the pulse with the bytes it is written
+// as, and what the suite holds of ours. Once stored, the suite holds those very bytes (the JSON
+// round trip is exact); while the pulse waits, the suite holds what it held before. A suite that
+// no longer holds that value was written by someone else, and its own value counts.
 struct Written {
-    Bytes bytes;
+    Preferences* suite = nullptr;
     AgentPulse pulse;
     std::string perFleaDecisionsJson;  // the per-flea counts as written within `bytes`
+    Bytes bytes;
+    std::optional<Bytes> held;
+    bool waiting = false;  // not stored yet
 };
 
 std::optional<Written>& lastWritten() {
@@ -22,34 +27,62 @@ std::optional<Written>& lastWritten() {
     return written;
 }
 
-// The pulse to change and, when it is the one this process wrote last, its per-flea counts as
-// written then.
+bool isCurrent(const Written& written, const Preferences& suite, const std::optional<Bytes>& held) {
+    return written.suite == &suite && held == written.held;
+}
+
+// Stores a waiting pulse, unless someone else has changed the suite's value meanwhile: then that
+// value stands and the waiting pulse is dropped.
+void storeWaiting() {
+    auto& written = lastWritten();
+    if (!written || !written->waiting) return;
+    if (!isCurrent(*written, *written->suite, written->suite->data(agentPulseKey))) {
+        written.reset();
+        return;
+    }
+    written->suite->set(agentPulseKey, written->bytes);
+    written->held = written->bytes;
+    written->waiting = false;
+}
+
+SaveThrottle& stores() {
+    static SaveThrottle throttle(storeWindowSeconds, storeWaiting);
+    return throttle;
+}
+
+// The pulse to change, what the suite holds now, and, when the pulse is the one this process
+// wrote last, its per-flea counts as written then.
 struct ForWrite {
     AgentPulse pulse;
     std::optional<std::string> perFleaDecisionsJson;
+    std::optional<Bytes> held;
 };
 
-// The stored pulse, or a fresh one dated `at` when none decodes; a new day starts empty. Takes the
-// kept pulse over instead of copying it when it is still what the suite holds.
+// The stored (or waiting) pulse, or a fresh one dated `at` when none decodes; a new day starts
+// empty. Takes the kept pulse over instead of copying it when it is still current.
 ForWrite pulseForWrite(const Preferences& suite, Date at, TimeZone calendar) {
+    std::optional<Bytes> held = suite.data(agentPulseKey);
     std::optional<AgentPulse> stored;
     std::optional<std::string> counts;
     auto& written = lastWritten();
-    if (written && suite.data(agentPulseKey) == written->bytes) {
+    if (written && isCurrent(*written, suite, held)) {
         stored = std::move(written->pulse);
         counts = std::move(written->perFleaDecisionsJson);
-        written.reset();
+        written.reset();  // the caller keeps it again, still waiting if it was
     } else {
         stored = decodePulse(suite);
     }
-    if (!stored) return {AgentPulse{.updatedAt = at}, std::nullopt};
-    if (!agentcalendar::isSameDay(stored->updatedAt, at, calendar)) return {AgentPulse{.updatedAt = at}, std::nullopt};
-    return {std::move(*stored), std::move(counts)};
+    if (!stored || !agentcalendar::isSameDay(stored->updatedAt, at, calendar)) {
+        return {AgentPulse{.updatedAt = at}, std::nullopt, std::move(held)};
+    }
+    return {std::move(*stored), std::move(counts), std::move(held)};
 }
 
-// Stores the pulse's bytes and keeps the pulse beside them. `perFleaDecisionsJson`, when given,
-// is the pulse's per-flea counts already written (they did not change).
-void keep(AgentPulse pulse, Preferences& suite, std::optional<std::string> perFleaDecisionsJson = std::nullopt) {
+// Keeps the pulse as the newest and has it stored, at once or when the window ends. `held` is
+// what the suite holds now; `perFleaDecisionsJson`, when given, is the pulse's per-flea counts
+// already written (they did not change).
+void keep(AgentPulse pulse, Preferences& suite, std::optional<Bytes> held,
+          std::optional<std::string> perFleaDecisionsJson = std::nullopt) {
     if (!perFleaDecisionsJson) {
         auto counts = pulse.perFleaDecisionsJson();
         if (!counts) return;
@@ -57,10 +90,17 @@ void keep(AgentPulse pulse, Preferences& suite, std::optional<std::string> perFl
     }
     const auto text = pulse.toJsonText(*perFleaDecisionsJson);
     if (!text) return;
-    Bytes bytes(text->begin(), text->end());
-    suite.set(agentPulseKey, bytes);
-    lastWritten() = Written{.bytes = std::move(bytes), .pulse = std::move(pulse),
-                            .perFleaDecisionsJson = std::move(*perFleaDecisionsJson)};
+    auto& written = lastWritten();
+    // A pulse waiting for another suite is stored there first; one waiting for this suite was
+    // taken over by the caller or overtaken by someone else's value.
+    if (written && written->suite != &suite) storeWaiting();
+    written = Written{.suite = &suite,
+                      .pulse = std::move(pulse),
+                      .perFleaDecisionsJson = std::move(*perFleaDecisionsJson),
+                      .bytes = Bytes(text->begin(), text->end()),
+                      .held = std::move(held),
+                      .waiting = true};
+    stores().request();
 }
 
 }  // namespace
@@ -69,16 +109,16 @@ Preferences& appGroupSuite() { return Preferences::suite(appGroupIdentifier); }
 
 std::optional<AgentPulse> decodePulse(const Preferences& suite) {
     const std::optional<Bytes> bytes = suite.data(agentPulseKey);
-    if (!bytes) return std::nullopt;
     const auto& written = lastWritten();
-    if (written && written->bytes == *bytes) return written->pulse;
+    if (written && isCurrent(*written, suite, bytes)) return written->pulse;
+    if (!bytes) return std::nullopt;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     auto decoded = decodeJson<AgentPulse>(text);
     if (!decoded) return std::nullopt;
     return std::move(decoded).value();
 }
 
-void encodePulse(const AgentPulse& pulse, Preferences& suite) { keep(pulse, suite); }
+void encodePulse(const AgentPulse& pulse, Preferences& suite) { keep(pulse, suite, suite.data(agentPulseKey)); }
 
 std::optional<AgentPulse> loadAgentPulse(Date now, TimeZone calendar, Preferences& suite) {
     auto pulse = decodePulse(suite);
@@ -89,7 +129,7 @@ std::optional<AgentPulse> loadAgentPulse(Date now, TimeZone calendar, Preference
 
 void recordAgentDecision(std::string_view fleaName, std::string_view intent, bool isInitiative, Date at,
                          TimeZone calendar, Preferences& suite) {
-    AgentPulse pulse = pulseForWrite(suite, at, calendar).pulse;
+    auto [pulse, counts, held] = pulseForWrite(suite, at, calendar);
     pulse.lastIntent = std::string(intent);
     pulse.lastIntentFleaName = std::string(fleaName);
     pulse.decisionCount = saturatingAdd(pulse.decisionCount, 1);
@@ -101,7 +141,7 @@ void recordAgentDecision(std::string_view fleaName, std::string_view intent, boo
         pulse.topFleaCount = perFlea;
     }
     pulse.updatedAt = at;
-    keep(std::move(pulse), suite);
+    keep(std::move(pulse), suite, std::move(held));
 }
 
 void recordAgentThought(std::string_view line, std::string_view fleaName, Date at, TimeZone calendar,
@@ -109,16 +149,21 @@ void recordAgentThought(std::string_view line, std::string_view fleaName, Date a
     std::string kept = text::prefix(line, AgentPulse::maxThoughtCharacters);
     if (kept.empty()) return;
     // A thought leaves the per-flea counts as they were written.
-    auto [pulse, counts] = pulseForWrite(suite, at, calendar);
+    auto [pulse, counts, held] = pulseForWrite(suite, at, calendar);
     pulse.lastThought = std::move(kept);
     pulse.lastThoughtFleaName = std::string(fleaName);
     pulse.updatedAt = at;
-    keep(std::move(pulse), suite, std::move(counts));
+    keep(std::move(pulse), suite, std::move(held), std::move(counts));
 }
 
 void clearAgentPulse(Preferences& suite) {
     suite.remove(agentPulseKey);
-    lastWritten().reset();
+    // A pulse waiting for another suite still goes there.
+    if (auto& written = lastWritten(); written && written->suite == &suite) written.reset();
 }
+
+void batchStores(SaveThrottle::Later later) { stores().setLater(std::move(later)); }
+
+void flushAgentPulse() { stores().flush(); }
 
 }  // namespace tinkertent::SharedStore

@@ -10,6 +10,12 @@
 // - Writes go to the suite's memory; the suite saves to disk in the background. The pulse last
 //   written is kept decoded beside the bytes it was written as, so a decision does not parse the
 //   record again unless someone else changed it.
+// - The pulse is a summary another process reads, not a log, and it changes with every decision:
+//   once given a way to run work later (`batchStores`), a write stores the pulse in the suite at
+//   most once in every 5 seconds; the newest pulse waits in memory meanwhile, where this
+//   process's reads and writes see it, and is stored when the 5 seconds end or at
+//   `flushAgentPulse` (at quit). A value someone else stores or removes meanwhile wins over the
+//   waiting pulse, as it would over a write made before it.
 //
 // Thread contract: main thread only (the scheduler and the narrative engine write one after the
 // other there).
@@ -21,6 +27,7 @@
 #include "AgentPulse.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/SaveThrottle.h"
 
 namespace tinkertent::SharedStore {
 
@@ -47,6 +54,13 @@ void recordAgentThought(std::string_view line, std::string_view fleaName, Date a
 
 // Removes the stored pulse.
 void clearAgentPulse(Preferences& suite = appGroupSuite());
+
+// Stores at most once per window, `later` closing each window; none: every write stores at once
+// (the default). A pulse that waits is stored now.
+inline constexpr double storeWindowSeconds = 5;
+void batchStores(SaveThrottle::Later later);
+// Stores a pulse that waits.
+void flushAgentPulse();
 
 // The stored pulse as it stands, or none when missing or undecodable.
 std::optional<AgentPulse> decodePulse(const Preferences& suite);

@@ -11,6 +11,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,13 +25,16 @@
 #include "app/Configuration.h"
 #include "app/ControlMenuModel.h"
 #include "app/DiagnosticsExport.h"
+#include "app/InputExperience.h"
 #include "app/MenuBarModel.h"
+#include "app/MenuShortcuts.h"
 #include "app/SettingsWindow.h"
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
 #include "chat/TinkertentChatPanel.h"
 #include "colony/ColonyWindow.h"
+#include "dialogue/DialogueCache.h"
 #include "flea/CustomFleaStore.h"
 #include "panels/TinkertentExports.h"
 #include "panels/TinkertentPanels.h"
@@ -64,12 +70,7 @@ std::optional<std::string> hostName() {
 void connectChatToHost(const TinkertentAgentHost& host) {
     TinkertentChatPanel::Services services;
     services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
-    services.chat.sources.recentLines = [&host] {
-        std::vector<FleaChatRecentLine> lines;
-        lines.reserve(host.recentLines().size());
-        for (const auto& l : host.recentLines()) lines.push_back({l.fleaName, l.actionRaw, l.line, l.at});
-        return lines;
-    };
+    services.chat.sources.recentLines = [&host] { return host.recentLines(); };
     TinkertentChatPanel::shared().setServices(std::move(services));
 }
 
@@ -80,6 +81,7 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate() {
     if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
+    if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -92,6 +94,16 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
+    // The shared pulse changes with every decision, the roster with every key press and the
+    // dialogue cache with every spoken line: all three are stored in batches (the quit handler
+    // stores what waits).
+    const SaveThrottle::Later later = [](double seconds, std::function<void()> work) {
+        QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), QCoreApplication::instance(),
+                           std::move(work));
+    };
+    SharedStore::batchStores(later);
+    CustomFleaStore::shared().batchExperienceSaves(later);
+    TinkertentAgentHost::shared().dialogueCache().batchSaves(later);
     connectProcessInput();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
@@ -114,6 +126,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 80 scaled points above the screen's bottom edge, across its whole width.
     const QRectF strip(area.x(), area.y() + area.height() - 80 * uiScale_ - height, area.width(), height);
     window_ = std::make_unique<TransparentWindow>(strip.toAlignedRect());
+    window_->setCloseHandler([this] { return stripClosed(); });
 
     const auto environment = SettingSources::process().environment;
     const StageSettings stageSettings = StageSettings::fromEnvironment(
@@ -127,6 +140,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                       .agent = agentLink_.get(),
                                       .overlays = agentOverlays_.get()},
                                      window_.get());
+    stageViews_.emplace_back(circusView_);
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     scheduleUpdateNotice(circusView_);
 
@@ -151,12 +165,13 @@ void AppDelegate::applicationDidFinishLaunching() {
             auto* view = new TinkertentView(
                 {.size = size, .settings = stageSettings, .agent = agentLink_.get(), .overlays = agentOverlays_.get()},
                 parent);
+            stageViews_.emplace_back(view);
             view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.decisionsInLast = [](double seconds, Date now) {
-                         return TinkertentAgentHost::shared().decisionsInLast(seconds, now);
+        .services = {.linesInLast = [](double seconds, Date now) {
+                         return TinkertentAgentHost::shared().linesInLast(seconds, now);
                      },
                      .attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); },
                      .attendFlea = [](const std::optional<std::string>& fleaID) {
@@ -167,6 +182,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                          TinkertentPanels::showInnerLife(fleaID, displayName);
                      },
                      .quit = [this] { quitApp(); }},
+        // A tray that starts or ends decides anew whether the strip shows.
+        .trayChanged = [this] { applyMenuBarMode(); },
     });
     applyMenuBarMode();
     menuBarModeObserver_ = NotificationCenter::shared().addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION,
@@ -176,7 +193,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applyMenuBarMode() {
     if (!window_) return;
     const bool modeOn = resolvedMenuBarModeEnabled();
-    const bool inTray = menuBar_ && menuBar_->showInTray();
+    const bool inTray = menuBar_ && menuBar_->followTray();
     if (!MenuBarModel::stripShown(modeOn, inTray)) {
         window_->hide();
         return;
@@ -189,6 +206,18 @@ void AppDelegate::applyMenuBarMode() {
     window_->raise();
 }
 
+bool AppDelegate::stripClosed() {
+    // The quit closes every window on its way out.
+    if (quitting_) return true;
+    if (window_ && !MenuBarModel::stripShown(resolvedMenuBarModeEnabled(), menuBar_ && menuBar_->trayAvailable())) {
+        window_->hide();
+        return false;
+    }
+    // The strip stays up while the chapter is saved; the quit then closes it.
+    quitApp();
+    return false;
+}
+
 void AppDelegate::scheduleUpdateNotice(TinkertentView* view) {
     // One request for the whole process; every stage shows its answer.
     UpdateCheck::shared().scheduleFor(view, [view](const std::string& version) { view->setUpdateAvailableVersion(version); });
@@ -197,11 +226,13 @@ void AppDelegate::scheduleUpdateNotice(TinkertentView* view) {
 void AppDelegate::connectProcessInput() {
     InputMonitor& input = InputMonitor::shared();
     input.start();
-    input.addListener(
-        [](const InputKey& key, InputMonitor::Source) {
-            if (!key.superKey) CustomFleaStore::shared().addXPToAll(1);
+    inputListener_ = input.addListener(
+        [this](const InputKey& key, InputMonitor::Source) {
+            InputExperience::keyPressed(CustomFleaStore::shared(), key, stageViewCount());
         },
-        [](const InputClick&, InputMonitor::Source) { CustomFleaStore::shared().addXPToAll(2); });
+        [this](const InputClick&, InputMonitor::Source) {
+            InputExperience::clicked(CustomFleaStore::shared(), stageViewCount());
+        });
     input.setHotkeyHandler([](char letter, InputMonitor::Source) {
         const auto action = ActionNames::forHotkey(letter);
         if (!action) return;
@@ -215,28 +246,29 @@ void AppDelegate::connectProcessInput() {
     });
 }
 
+int AppDelegate::stageViewCount() const {
+    return static_cast<int>(std::count_if(stageViews_.begin(), stageViews_.end(), [](const auto& view) { return !view.isNull(); }));
+}
+
 void AppDelegate::runTroupeLaunchSteps() {
     // The watch summary goes to the app group's shared suite.
     TroupeWatchBridge::appGroupIdentifier() = SharedStore::appGroupIdentifier;
-    // 1. Creating the store loads and folds the log.
+    // Creating the store loads and folds the log.
     TroupeStore& store = TroupeStore::shared();
-    // 2. The decision reads the troupe as it was before this launch's own session start.
+    // The arrival and milestone decision reads the troupe as it was before this launch's own
+    // session start, which would otherwise make this device look just seen.
     const TroupeSnapshot before = store.snapshot();
-    // 3.
     store.markSessionStart(hostName(), SystemClock::shared().now());
-    // 4.
     Preferences& preferences = Preferences::standard();
     const std::optional<Date> lastShown = TroupeAttention::lastArrivalShownAt(preferences);
-    // 5.
     const Date now = SystemClock::shared().now();
     const auto decision = TroupeAttention::onAppear(before, store.deviceId(), now, lastShown);
-    // 6.
     if (decision.arrival.shouldPlay) {
         TroupeAttention::recordArrival(preferences, NotificationCenter::shared(), now, decision.arrival.gapSeconds);
     }
-    // 7.
+    // Milestones earned on other devices are acknowledged here once, so they are not offered again.
     if (!decision.pendingMilestones.empty()) store.acknowledgeMilestones(decision.pendingMilestones);
-    // 8.
+    // The watch summary then includes this launch's session and acknowledgements.
     TroupeWatchBridge::writeCurrentSummary(&store, std::nullopt);
 }
 
@@ -249,8 +281,19 @@ void AppDelegate::applicationWillTerminate() {
     if (auto flushed = store.flush(); !flushed) {
         std::printf("⚠️ The troupe log could not be saved: %s\n", flushed.error().message.c_str());
     }
+    // The host lives as long as the process, so its dialogue cache is never destroyed: what it
+    // holds back is written here.
+    if (auto flushed = TinkertentAgentHost::shared().dialogueCache().flush(); !flushed) {
+        std::printf("⚠️ The dialogue cache could not be saved: %s\n", flushed.error().message.c_str());
+    }
+    // What waits in memory goes to its suite, then the suites to the disk.
+    SharedStore::flushAgentPulse();
+    CustomFleaStore::shared().flush();
     if (auto saved = Preferences::standard().flush(); !saved) {
         std::printf("⚠️ Preferences could not be saved: %s\n", saved.error().message.c_str());
+    }
+    if (auto saved = SharedStore::appGroupSuite().flush(); !saved) {
+        std::printf("⚠️ The shared preferences could not be saved: %s\n", saved.error().message.c_str());
     }
     std::fflush(stdout);
 }
@@ -275,10 +318,17 @@ void AppDelegate::openColony() {
 }
 
 void AppDelegate::showControlMenu(QWidget* from) {
+    QMenu menu;
+    fillControlMenu(menu);
+    MenuShortcuts::install(menu);
+    const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();
+    menu.exec(at);
+}
+
+void AppDelegate::fillControlMenu(QMenu& menu) {
     const auto rows = ControlMenuModel::rows(uiScale_, Preferences::standard().doubleValue(UI_SCALE_PREF_KEY),
                                              deterministicMode_,
                                              ActionRegistry::shared().has(ControlMenuModel::kOpenColony));
-    QMenu menu;
     menu.setTitle("Controls");
     const auto addRow = [this](QMenu& into, const ControlMenuRow& row, const auto& self) -> void {
         switch (row.kind) {
@@ -311,8 +361,11 @@ void AppDelegate::showControlMenu(QWidget* from) {
         });
     };
     for (const auto& row : rows) addRow(menu, row, addRow);
-    const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();
-    menu.exec(at);
+    // Without a tray the tray's menu is out of reach: its rows follow here.
+    if (menuBar_ && !menuBar_->trayAvailable()) {
+        menu.addSeparator();
+        menuBar_->appendMenuRows(menu);
+    }
 }
 
 void AppDelegate::openSettingsPanel() {

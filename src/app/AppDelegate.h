@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/SettingsModel.h"
 
+class QMenu;
 class QWidget;
 
 namespace tinkertent {
@@ -41,6 +43,8 @@ public:
     void quitApp();
     void openColony();
     void showControlMenu(QWidget* from);
+    // The control menu's rows, and while no tray exists the tray menu's after them.
+    void fillControlMenu(QMenu& menu);
     void openSettingsPanel();
     void closeSettingsPanel();
     void saveSettingsPanel();
@@ -62,9 +66,14 @@ private:
     void runTroupeLaunchSteps();
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
     void connectProcessInput();
+    // The stage views that exist now.
+    int stageViewCount() const;
     void showStatusMessage(const std::string& text, double r, double g, double b);
     // The strip hides in menu-bar mode, unless there is no tray to hold the circus instead.
     void applyMenuBarMode();
+    // The strip closed from outside quits as the close button does, unless the tray holds the
+    // circus, when it only hides. Whether the window may close now.
+    bool stripClosed();
     // Each stage shows the one update check's answer.
     void scheduleUpdateNotice(TinkertentView* view);
 
@@ -74,9 +83,11 @@ private:
     std::unique_ptr<TransparentWindow> window_;
     QPointer<CloseButton> closeButton_;
     TinkertentView* circusView_ = nullptr;  // owned by the window
+    std::vector<QPointer<TinkertentView>> stageViews_;  // every stage view made, the strip's first
     std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<TinkertentMenuBarController> menuBar_;
     std::optional<std::uint64_t> menuBarModeObserver_;
+    std::optional<std::uint64_t> inputListener_;
     std::unique_ptr<ArcOverlayController> arcOverlay_;
     double uiScale_ = 1.0;
     bool deterministicMode_;

@@ -27,7 +27,7 @@ std::optional<QRect> primaryScreenArea() {
 ArcOverlayController::ArcOverlayController() : ArcOverlayController(Init{}) {}
 
 ArcOverlayController::ArcOverlayController(Init init)
-    : reader_(init.reader != nullptr ? *init.reader : ArcKVSReader::shared()),
+    : reader_(init.reader != nullptr ? *init.reader : StoryArcFile::shared()),
       screenArea_(init.screenArea ? std::move(init.screenArea) : primaryScreenArea) {}
 
 ArcOverlayController::~ArcOverlayController() { stop(); }
@@ -42,8 +42,8 @@ void ArcOverlayController::start() {
         watcher_ = new QFileSystemWatcher(this);
         watcher_->addPath(QString::fromStdString(folder.string()));
         watchFile();
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { handleKVSChange(); });
-        connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { handleKVSChange(); });
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { handleArcFileChange(); });
+        connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { handleArcFileChange(); });
     }
     if (refreshTimer_ == nullptr) {
         refreshTimer_ = new QTimer(this);
@@ -75,7 +75,7 @@ void ArcOverlayController::watchFile() {
     if (std::filesystem::exists(reader_.file(), ec) && !watcher_->files().contains(file)) watcher_->addPath(file);
 }
 
-void ArcOverlayController::handleKVSChange() {
+void ArcOverlayController::handleArcFileChange() {
     if (watcher_ == nullptr) return;
     watchFile();
     // A burst of changes (a write, then a rename) is read once, after it.

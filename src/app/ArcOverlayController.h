@@ -15,7 +15,7 @@
 
 #include <QRect>
 
-#include "app/ArcKVSReader.h"
+#include "app/StoryArcFile.h"
 
 class QFileSystemWatcher;
 class QTimer;
@@ -31,7 +31,7 @@ public:
     static constexpr int margin = 24;  // from the top and right edges of the screen's free area
 
     struct Init {
-        const ArcKVSReader* reader = nullptr;            // ArcKVSReader::shared() when absent
+        const StoryArcFile* reader = nullptr;            // StoryArcFile::shared() when absent
         std::function<std::optional<QRect>()> screenArea{};  // the primary screen's available area when absent
     };
 
@@ -52,10 +52,10 @@ public:
 
 private:
     void refresh();
-    void handleKVSChange();
+    void handleArcFileChange();
     void watchFile();
 
-    const ArcKVSReader& reader_;
+    const StoryArcFile& reader_;
     std::function<std::optional<QRect>()> screenArea_;
     std::unique_ptr<QWidget> panel_;
     ArcOverlayView* view_ = nullptr;

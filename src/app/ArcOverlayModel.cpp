@@ -3,18 +3,6 @@
 #include "platform/foundation/Text.h"
 
 namespace tinkertent::ArcOverlayModel {
-namespace {
-
-std::string cardText(const std::string& raw) {
-    std::string out = text::prefix(raw, maxTextCharacters);
-    for (char& c : out) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) c = ' ';
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string dayBadge(std::int64_t dayIndex) {
     // Negative days add one without leaving the range; others are counted in the unsigned range,
@@ -26,7 +14,8 @@ std::string dayBadge(std::int64_t dayIndex) {
 
 std::optional<ArcCard> card(const StoryArc& arc) {
     if (!arc.shouldShow() || !arc.bodyLine) return std::nullopt;
-    return ArcCard{.dayBadge = dayBadge(arc.dayIndex), .headline = cardText(*arc.headline), .body = cardText(*arc.bodyLine)};
+    return ArcCard{.dayBadge = dayBadge(arc.dayIndex), .headline = text::cleaned(*arc.headline, maxTextCharacters),
+                   .body = text::cleaned(*arc.bodyLine, maxTextCharacters)};
 }
 
 }  // namespace tinkertent::ArcOverlayModel

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ArcKVSReader.h"
+#include "app/StoryArcFile.h"
 
 namespace tinkertent {
 
@@ -28,8 +28,9 @@ inline constexpr std::size_t maxTextCharacters = 400;
 // true successor (the sum is taken without overflow).
 std::string dayBadge(std::int64_t dayIndex);
 
-// The card for an arc, or nullopt when the card is hidden. Line breaks and other control
-// characters in the texts become spaces.
+// The card for an arc, or nullopt when the card is hidden. Its texts are cleaned to one line
+// (text::cleaned): line breaks become spaces, control and direction characters go, and a text
+// past maxTextCharacters ends in "…".
 std::optional<ArcCard> card(const StoryArc& arc);
 
 }  // namespace ArcOverlayModel

@@ -118,7 +118,7 @@ Result<fs::path> write(const DiagnosticsRuntime& runtime, const Clock& clock, co
     for (int n = 2; fs::exists(file, ec); ++n) file = folder / ("tktent-diagnostics-" + stamp + "-" + std::to_string(n) + ".json");
 
     const std::string text = document(runtime, now, dataDir, sources);
-    const auto written = writeFileAtomically(file, text, fs::path(file).concat(".tmp"), 0600);
+    const auto written = writeFileAtomically(file, text, 0600);
     if (!written) {
         std::printf("⚠️ Failed to export diagnostics: %s\n", written.error().message.c_str());
         std::fflush(stdout);

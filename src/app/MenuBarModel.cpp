@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agent/Residents.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 
@@ -78,7 +79,10 @@ std::vector<MenuBarRow> spotlightRows(const std::optional<std::string>& attended
     std::vector<MenuBarRow> rows;
     rows.push_back(MenuBarRow{.title = "(none)", .checked = !attendedFleaID.has_value()});
     rows.push_back(separator());
-    for (const auto& name : kResidents) rows.push_back(MenuBarRow{.title = name, .checked = attendedFleaID == name});
+    for (const Resident& resident : Residents::rollCall) {
+        const std::string name(resident.name);
+        rows.push_back(MenuBarRow{.title = name, .checked = attendedFleaID == name});
+    }
     if (customFleas.empty()) return rows;
     rows.push_back(separator());
     for (const auto& flea : customFleas) {
@@ -90,7 +94,7 @@ std::vector<MenuBarRow> spotlightRows(const std::optional<std::string>& attended
 
 std::vector<MenuBarRow> innerLifeRows(const std::vector<CustomFlea>& customFleas) {
     std::vector<MenuBarRow> rows;
-    for (const auto& name : kResidents) rows.push_back(MenuBarRow{.title = name});
+    for (const Resident& resident : Residents::rollCall) rows.push_back(MenuBarRow{.title = std::string(resident.name)});
     if (customFleas.empty()) return rows;
     rows.push_back(separator());
     for (const auto& flea : customFleas) rows.push_back(MenuBarRow{.title = customTitle(flea), .fleaID = flea.id.toString()});

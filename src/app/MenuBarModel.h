@@ -48,9 +48,6 @@ struct MenuBarRow {
 
 namespace MenuBarModel {
 
-// The eight resident fleas in the order both submenus list them.
-inline const std::vector<std::string> kResidents = {"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"};
-
 // Row actions. The panels and exports run through the shell's action registry under their
 // registered names; the others are the controller's own.
 inline const std::string kTogglePopover = "togglePopover";
@@ -87,11 +84,12 @@ std::string modeSwitchTitle(bool modeOn);
 // action is registered; the two submenus come empty.
 std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const std::string&)>& available);
 
-// "(none)", a separator, the residents, then (when there are any) a separator and one
+// "(none)", a separator, the residents in roll-call order, then (when there are any) a separator and one
 // "name (custom)" row per custom flea in roster order; the attended flea's row is ticked.
 std::vector<MenuBarRow> spotlightRows(const std::optional<std::string>& attendedFleaID,
                                       const std::vector<CustomFlea>& customFleas);
-// The residents, then (when there are any) a separator and the custom fleas; nothing is ticked.
+// The residents in roll-call order, then (when there are any) a separator and the custom fleas;
+// nothing is ticked.
 std::vector<MenuBarRow> innerLifeRows(const std::vector<CustomFlea>& customFleas);
 
 // The flea a chosen spotlight row attends: its UUID text, none for "(none)", else the title.

@@ -17,6 +17,23 @@ QRect frame(int x, int y, int w, int h) { return QRect(x, kHeight - y - h, w, h)
 
 const char* const kLabelStyle = "color: rgb(245, 232, 199); font-weight: bold; font-size: 12pt;";
 
+const QColor kCream(245, 232, 199);
+const QColor kBrown(41, 26, 8);
+
+// A tick box in the labels' cream: a cream box on the brown window, its tick drawn in the brown,
+// so both states read plainly.
+QCheckBox* checkBox(QWidget* parent, const char* text, bool checked, QRect at) {
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, kCream);
+    palette.setColor(QPalette::Base, kCream);
+    palette.setColor(QPalette::Text, kBrown);
+    box->setPalette(palette);
+    box->setChecked(checked);
+    box->setGeometry(at);
+    return box;
+}
+
 QLabel* label(QWidget* parent, const char* text, QRect at) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setTextFormat(Qt::PlainText);
@@ -42,10 +59,7 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     scale_->setCurrentIndex(form.scaleIndex);
     scale_->setGeometry(frame(220, 226, 190, 26));
 
-    deterministic_ = new QCheckBox("Deterministic timeline mode", this);
-    deterministic_->setStyleSheet("color: rgb(245, 232, 199);");
-    deterministic_->setChecked(form.deterministicMode);
-    deterministic_->setGeometry(frame(24, 148, 270, 24));
+    deterministic_ = checkBox(this, "Deterministic timeline mode", form.deterministicMode, frame(24, 148, 270, 24));
 
     label(this, "Timeline seed", frame(24, 120, 140, 20));
     seed_ = new QLineEdit(QString::fromStdString(form.seedText), this);
@@ -54,10 +68,7 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     // The seed can be typed only while the timeline is deterministic, before any save.
     connect(deterministic_, &QCheckBox::toggled, seed_, &QLineEdit::setEnabled);
 
-    updates_ = new QCheckBox("Check for updates on startup", this);
-    updates_->setStyleSheet("color: rgb(245, 232, 199);");
-    updates_->setChecked(form.checkForUpdates);
-    updates_->setGeometry(frame(24, 76, 270, 24));
+    updates_ = checkBox(this, "Check for updates on startup", form.checkForUpdates, frame(24, 76, 270, 24));
 
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setGeometry(frame(132, 24, 80, 28));

@@ -10,9 +10,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/MenuShortcuts.h"
 #include "app/TicketIcon.h"
 #include "flea/CustomFleaStore.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/desktop/SystemTrayWatcher.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 
@@ -34,8 +36,8 @@ TinkertentMenuBarController::TinkertentMenuBarController(Init init)
       clock_(init.clock != nullptr ? *init.clock : SystemClock::shared()),
       preferences_(init.preferences != nullptr ? *init.preferences : Preferences::standard()),
       notifications_(init.notifications != nullptr ? *init.notifications : NotificationCenter::shared()),
-      trayAvailable_(init.trayAvailable ? std::move(init.trayAvailable)
-                                        : std::function<bool()>([] { return QSystemTrayIcon::isSystemTrayAvailable(); })) {
+      trayAvailable_(std::move(init.trayAvailable)),
+      trayChanged_(std::move(init.trayChanged)) {
     // The status item: the ticket, its tool tip, a left click toggling the popup.
     statusItem_ = new QSystemTrayIcon(this);
     statusItem_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(0))));
@@ -72,48 +74,70 @@ TinkertentMenuBarController::TinkertentMenuBarController(Init init)
     }
     circusView_ = stage;
 
-    buildContextMenu();
+    contextMenu_ = std::make_unique<QMenu>();
+    rows_ = addMenuRows(*contextMenu_);
+    MenuShortcuts::install(*contextMenu_);
+    connect(contextMenu_.get(), &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
     statusItem_->setContextMenu(contextMenu_.get());
 
-    showInTray();
+    if (!trayAvailable_) {
+        // A tray is watched where X11 lets us; one that Qt reaches another way (a desktop's own
+        // status-notifier host) is there from the start, and Qt keeps to it for the whole run.
+        trayWatcher_ = std::make_unique<SystemTrayWatcher>([this](bool) {
+            followTray();
+            if (trayChanged_) trayChanged_();
+        });
+        otherKindOfTray_ = trayWatcher_->watching() && !trayWatcher_->present() &&
+                           QSystemTrayIcon::isSystemTrayAvailable();
+    }
+    followTray();
 }
 
 TinkertentMenuBarController::~TinkertentMenuBarController() {
     if (statusItem_ != nullptr) statusItem_->setContextMenu(nullptr);
 }
 
-bool TinkertentMenuBarController::trayAvailable() const { return trayAvailable_(); }
+bool TinkertentMenuBarController::trayAvailable() const {
+    if (trayAvailable_) return trayAvailable_();
+    if (trayWatcher_ && trayWatcher_->watching()) return trayWatcher_->present() || otherKindOfTray_;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
-bool TinkertentMenuBarController::showInTray() {
-    if (!trayAvailable()) return false;
+bool TinkertentMenuBarController::followTray() {
+    if (!trayAvailable()) {
+        // Shown again when a tray returns; until then the popup has no icon to hang from.
+        if (statusItem_->isVisible()) statusItem_->hide();
+        return false;
+    }
     if (!statusItem_->isVisible()) statusItem_->show();
     // The tray holds the program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     return true;
 }
 
-void TinkertentMenuBarController::buildContextMenu() {
-    contextMenu_ = std::make_unique<QMenu>();
-    connect(contextMenu_.get(), &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
+void TinkertentMenuBarController::appendMenuRows(QMenu& into) { refreshMenuRows(addMenuRows(into)); }
+
+TinkertentMenuBarController::MenuRows TinkertentMenuBarController::addMenuRows(QMenu& into) {
+    MenuRows built;
     const bool modeOn = preferences_.boolValue(MENU_BAR_MODE_PREF_KEY);
     for (const auto& row : MenuBarModel::contextRows(modeOn, [this](const std::string& n) { return hasAction(n); })) {
         switch (row.kind) {
-            case MenuBarRow::Kind::separator: contextMenu_->addSeparator(); continue;
+            case MenuBarRow::Kind::separator: into.addSeparator(); continue;
             case MenuBarRow::Kind::submenu: {
-                QMenu* sub = contextMenu_->addMenu(menuText(row.title));
-                (row.title == MenuBarModel::kSpotlightSubmenu ? spotlightSubmenu_ : innerLifeSubmenu_) = sub;
+                QMenu* sub = into.addMenu(menuText(row.title));
+                (row.title == MenuBarModel::kSpotlightSubmenu ? built.spotlight : built.innerLife) = sub;
                 continue;
             }
             case MenuBarRow::Kind::item: break;
         }
-        QAction* action = contextMenu_->addAction(menuText(row.title));
+        QAction* action = into.addAction(menuText(row.title));
         if (!row.shortcut.empty()) action->setShortcut(QKeySequence::fromString(QString::fromStdString(row.shortcut)));
         action->setEnabled(row.enabled);
         const std::string name = row.action;
         if (name == MenuBarModel::kTogglePopover) {
             connect(action, &QAction::triggered, this, [this] { togglePopover(); });
         } else if (name == MenuBarModel::kToggleMenuBarMode) {
-            modeSwitchRow_ = action;
+            built.modeSwitch = action;
             connect(action, &QAction::triggered, this, [this] { toggleMenuBarMode(); });
         } else if (name == MenuBarModel::kQuit) {
             connect(action, &QAction::triggered, this, [this] {
@@ -121,23 +145,26 @@ void TinkertentMenuBarController::buildContextMenu() {
                 else QCoreApplication::quit();
             });
         } else {
-            registryRows_.emplace_back(action, name);
+            built.registry.emplace_back(action, name);
             connect(action, &QAction::triggered, this, [this, name] { runRegistryAction(name); });
         }
     }
+    return built;
 }
 
-void TinkertentMenuBarController::menuWillOpen() {
-    if (spotlightSubmenu_ != nullptr) {
+void TinkertentMenuBarController::menuWillOpen() { refreshMenuRows(rows_); }
+
+void TinkertentMenuBarController::refreshMenuRows(const MenuRows& rows) {
+    if (rows.spotlight != nullptr) {
         const auto attended = services_.attendedFleaID ? services_.attendedFleaID() : std::nullopt;
-        fillSubmenu(*spotlightSubmenu_, MenuBarModel::spotlightRows(attended, customFleas()), true);
+        fillSubmenu(*rows.spotlight, MenuBarModel::spotlightRows(attended, customFleas()), true);
     }
-    if (innerLifeSubmenu_ != nullptr) fillSubmenu(*innerLifeSubmenu_, MenuBarModel::innerLifeRows(customFleas()), false);
-    if (modeSwitchRow_ != nullptr) {
-        modeSwitchRow_->setText(menuText(MenuBarModel::modeSwitchTitle(preferences_.boolValue(MENU_BAR_MODE_PREF_KEY))));
+    if (rows.innerLife != nullptr) fillSubmenu(*rows.innerLife, MenuBarModel::innerLifeRows(customFleas()), false);
+    if (rows.modeSwitch != nullptr) {
+        rows.modeSwitch->setText(menuText(MenuBarModel::modeSwitchTitle(preferences_.boolValue(MENU_BAR_MODE_PREF_KEY))));
     }
     // A panel registered after start becomes available without a rebuild.
-    for (auto& [action, name] : registryRows_) action->setEnabled(hasAction(name));
+    for (const auto& [action, name] : rows.registry) action->setEnabled(hasAction(name));
 }
 
 void TinkertentMenuBarController::fillSubmenu(QMenu& menu, const std::vector<MenuBarRow>& rows, bool spotlight) {
@@ -229,7 +256,7 @@ bool TinkertentMenuBarController::eventFilter(QObject* watched, QEvent* event) {
 void TinkertentMenuBarController::refreshActivityTitle() {
     if (statusItem_ == nullptr) return;
     const std::int64_t count =
-        services_.decisionsInLast ? services_.decisionsInLast(activityWindowSeconds, clock_.now()) : 0;
+        services_.linesInLast ? services_.linesInLast(activityWindowSeconds, clock_.now()) : 0;
     title_ = MenuBarModel::activityTitle(count);
     if (count == shownCount_) return;
     shownCount_ = count;

@@ -7,9 +7,10 @@
 //
 // Made once at launch, whatever the mode, and kept until the process ends; the popup's stage is
 // made with it, shown or not. A left click on the icon or "Show Tinkertent" toggles the popup; a
-// right click opens the menu. Where no system tray exists the icon is not shown, and the shell
-// keeps the strip on screen (MenuBarModel::stripShown). While the icon lives, closing a window
-// never quits the program.
+// right click opens the menu. The icon follows the tray: it shows whenever a tray runs, started
+// before the program or after it, and goes when the tray goes. `trayChanged` tells the shell, which
+// keeps the strip on screen while there is no tray (MenuBarModel::stripShown) and has the strip's
+// control menu carry this menu's rows (appendMenuRows) so that nothing is out of reach.
 //
 // The agent host, the panels and the roster are reached through `MenuBarServices`, so the
 // controller does not depend on them; the popup's stage comes from a factory.
@@ -42,11 +43,12 @@ namespace tinkertent {
 
 class NotificationCenter;
 class Preferences;
+class SystemTrayWatcher;
 
 struct MenuBarServices {
     // The agent host: lines spoken within the window (seconds) before `now`, the attended flea,
     // and attending one (none clears the spotlight). Absent: no count, no flea attended.
-    std::function<std::int64_t(double seconds, Date now)> decisionsInLast{};
+    std::function<std::int64_t(double seconds, Date now)> linesInLast{};
     std::function<std::optional<std::string>()> attendedFleaID{};
     std::function<void(const std::optional<std::string>& fleaID)> attendFlea{};
     // The inner-life panel for a flea id and display name.
@@ -78,17 +80,22 @@ public:
         const Clock* clock = nullptr;         // the system clock when absent
         Preferences* preferences = nullptr;   // the standard preferences when absent
         NotificationCenter* notifications = nullptr;  // the shared centre when absent
-        std::function<bool()> trayAvailable{};        // QSystemTrayIcon's answer when absent
+        // Whether a tray runs; when absent, the X11 tray selection watched live, or where that
+        // cannot be watched (another kind of tray, no X server) QSystemTrayIcon's answer.
+        std::function<bool()> trayAvailable{};
+        std::function<void()> trayChanged{};  // after the icon followed a tray's start or end
     };
 
     explicit TinkertentMenuBarController(Init init);
     ~TinkertentMenuBarController() override;
 
-    // Whether a system tray exists to hold the circus (asked anew on every call).
+    // Whether a system tray exists to hold the circus now.
     bool trayAvailable() const;
-    // Shows the icon when a tray exists now (one may have started since launch); false when there
-    // is none, and the strip must stay.
-    bool showInTray();
+    // Shows the icon while a tray exists and takes it away while none does; whether one exists.
+    bool followTray();
+    // The context menu's rows, after what `into` holds already, with the submenus filled and the
+    // rows' state as of now. The strip's control menu carries them while there is no tray.
+    void appendMenuRows(QMenu& into);
 
     void togglePopover();
     void toggleMenuBarMode();
@@ -107,15 +114,25 @@ public:
     QWidget* popover() const { return popover_.get(); }
     QWidget* circusView() const { return circusView_; }
     QMenu* contextMenu() const { return contextMenu_.get(); }
-    QMenu* spotlightSubmenu() const { return spotlightSubmenu_; }
-    QMenu* innerLifeSubmenu() const { return innerLifeSubmenu_; }
+    QMenu* spotlightSubmenu() const { return rows_.spotlight; }
+    QMenu* innerLifeSubmenu() const { return rows_.innerLife; }
     const std::string& activityTitle() const { return title_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildContextMenu();
+    // The rows of one menu whose state changes as the menu opens.
+    struct MenuRows {
+        QMenu* spotlight = nullptr;
+        QMenu* innerLife = nullptr;
+        QAction* modeSwitch = nullptr;
+        std::vector<std::pair<QAction*, std::string>> registry;
+    };
+
+    MenuRows addMenuRows(QMenu& into);
+    // The two submenus, the mode row's title, the rows' availability.
+    void refreshMenuRows(const MenuRows& rows);
     void fillSubmenu(QMenu& menu, const std::vector<MenuBarRow>& rows, bool spotlight);
     void showPopover();
     std::vector<CustomFlea> customFleas() const;
@@ -126,15 +143,15 @@ private:
     Preferences& preferences_;
     NotificationCenter& notifications_;
     std::function<bool()> trayAvailable_;
+    std::function<void()> trayChanged_;
+    std::unique_ptr<SystemTrayWatcher> trayWatcher_;
+    bool otherKindOfTray_ = false;  // a tray Qt reaches without the X11 selection
 
     QSystemTrayIcon* statusItem_ = nullptr;
     std::unique_ptr<QWidget> popover_;
     QPointer<QWidget> circusView_;
     std::unique_ptr<QMenu> contextMenu_;
-    QMenu* spotlightSubmenu_ = nullptr;
-    QMenu* innerLifeSubmenu_ = nullptr;
-    QAction* modeSwitchRow_ = nullptr;
-    std::vector<std::pair<QAction*, std::string>> registryRows_;
+    MenuRows rows_;
     std::string title_;
     std::int64_t shownCount_ = -1;
     std::chrono::steady_clock::time_point popoverHiddenAt_{};

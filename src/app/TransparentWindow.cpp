@@ -1,5 +1,9 @@
 #include "TransparentWindow.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -7,6 +11,29 @@
 #include "platform/desktop/X11Window.h"
 
 namespace tinkertent {
+
+// Notices the strip's own X window destroyed by another client (xdotool windowclose, a task
+// manager), which Qt does not report.
+class TransparentWindow::GoneWatch : public QAbstractNativeEventFilter {
+public:
+    explicit GoneWatch(TransparentWindow& window) : window_(window) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~GoneWatch() override {
+        if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (window_.testAttribute(Qt::WA_WState_Created) &&
+            x11::isDestroyNotice(eventType, message, static_cast<unsigned long>(window_.winId()))) {
+            // After this event: the handler may quit or hide windows.
+            QTimer::singleShot(0, &window_, [w = &window_] { w->nativeWindowGone(); });
+        }
+        return false;
+    }
+
+private:
+    TransparentWindow& window_;
+};
 
 TransparentWindow::TransparentWindow(const QRect& geometry) : QWidget(nullptr) {
     setWindowTitle("Tinkertent");
@@ -17,7 +44,10 @@ TransparentWindow::TransparentWindow(const QRect& geometry) : QWidget(nullptr) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     setGeometry(geometry);
+    if (QCoreApplication::instance() != nullptr) goneWatch_ = std::make_unique<GoneWatch>(*this);
 }
+
+TransparentWindow::~TransparentWindow() = default;
 
 void TransparentWindow::present() {
     // The native window exists before it is mapped, so the window manager reads the states at map.
@@ -37,6 +67,23 @@ void TransparentWindow::present() {
                     "the sky shows black. Start one (your desktop's own, or picom or xcompmgr) to see through it.\n");
     }
     std::fflush(stdout);
+}
+
+void TransparentWindow::nativeWindowGone() {
+    if (!testAttribute(Qt::WA_WState_Created)) return;
+    if (onClose_) onClose_();
+    // Nothing of the old X window is left to draw into: hidden and let go, a later show makes a
+    // new one.
+    hide();
+    destroy(true, true);
+}
+
+void TransparentWindow::closeEvent(QCloseEvent* event) {
+    if (!onClose_ || onClose_()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
 }
 
 }  // namespace tinkertent

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 namespace tinkertent {
 
 class TransparentWindow : public QWidget {
@@ -14,6 +17,24 @@ public:
     // Shows the window with its window-manager states. Says once, plainly, when transparency or
     // the X11 states are not to be had.
     void present();
+
+    ~TransparentWindow() override;
+
+    // Decides what closing the window does (the window manager's close, Alt+F4, a panel's close
+    // button, or the application's quit closing every window): true lets it close; false keeps it,
+    // the handler having quit or hidden the strip instead. Without one it closes as any other.
+    // Another client destroying the X window outright counts as a close that cannot be refused.
+    void setCloseHandler(std::function<bool()> handler) { onClose_ = std::move(handler); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class GoneWatch;
+    void nativeWindowGone();
+
+    std::function<bool()> onClose_;
+    std::unique_ptr<GoneWatch> goneWatch_;
 };
 
 }  // namespace tinkertent

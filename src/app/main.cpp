@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("tinkertent");
-    QApplication::setApplicationDisplayName("Tinkertent");
+    // No display name: the toolkit would append it to every window's title, and each window is
+    // titled as it should read.
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Work finished on other threads (notifications, log rewrites, telemetry) comes back here.

@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "agent/MemoriesByTier.h"
-#include "platform/foundation/Date.h"
+#include "agent/host/RecentLine.h"
 
 namespace tinkertent {
 
-struct FleaChatRecentLine {
-    std::string fleaName;   // the id of the flea that spoke (a built-in flea's name or a custom flea's UUID text)
-    std::string actionRaw;  // the action it spoke during, or "diary"
-    std::string line;
-    Date at{};
-    bool operator==(const FleaChatRecentLine&) const = default;
-};
-
 struct FleaChatSources {
     std::function<MemoriesByTier(const std::string& fleaId)> memoriesByTier{};
-    std::function<std::vector<FleaChatRecentLine>()> recentLines{};
+    std::function<std::vector<RecentLine>()> recentLines{};
 };
 
 }  // namespace tinkertent

@@ -1,5 +1,7 @@
 #pragma once
-// One entry of the chat transcript as the chat view shows it. Equality covers every field.
+// One entry of the chat transcript as the chat view shows it: `footer`, when not empty, is shown
+// under the bubble (the crisis footer under a reply to a crisis message). Equality covers every
+// field.
 
 #include <string>
 
@@ -15,6 +17,7 @@ struct FleaChatTurn {
     Role role = Role::user;
     std::string body{};
     Date at{};
+    std::string footer{};
 
     bool operator==(const FleaChatTurn&) const = default;
 };

@@ -5,14 +5,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "colony/FleaPreviewWidget.h"
 #include "flea/paint/PaintColor.h"
@@ -56,14 +60,35 @@ QFrame* divider(QWidget* parent) {
     return line;
 }
 
+// The bubble behind a text: a rounded rectangle, filled and stroked in the colour of its speaker.
+// Only the part around what is exposed is drawn: a long reply makes a bubble taller than the
+// screen, and drawing all of it for every update of a few lines would cost a frame. An edge out
+// of sight is moved further out, so its rounded corners fall outside the drawing too.
+constexpr int kBubbleRadius = 10;
+
+void paintBubbleShape(QPainter& painter, const QRect& bounds, FleaChatTurn::Role role, const QRect& exposed) {
+    constexpr int radius = kBubbleRadius;
+    QRect shape = bounds;
+    shape.setTop(std::max(bounds.top(), exposed.top() - 2 * radius));
+    shape.setBottom(std::min(bounds.bottom(), exposed.bottom() + 2 * radius));
+    if (shape.isEmpty()) return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor base = role == FleaChatTurn::Role::flea ? kYellow : kBlue;
+    const double fill = role == FleaChatTurn::Role::flea ? 0.12 : 0.18;
+    const double stroke = role == FleaChatTurn::Role::flea ? 0.22 : 0.25;
+    painter.setPen(QPen(withOpacity(base, stroke), 1));
+    painter.setBrush(withOpacity(base, fill));
+    painter.drawRoundedRect(QRectF(shape).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 // A speech bubble: the text with 10 points of padding on a filled, stroked rounded rectangle.
+// Laying out a long text is the costly part of a bubble, so each measure is taken once per text
+// (and width) and the label is placed by hand, with no layout asking it for more.
 class Bubble final : public QWidget {
 public:
     static constexpr int padding = 10;
 
     Bubble(const QString& text, FleaChatTurn::Role role, QWidget* parent) : QWidget(parent), role_(role) {
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(padding, padding, padding, padding);
         label_ = new QLabel(this);
         label_->setTextFormat(Qt::PlainText);
         label_->setWordWrap(true);
@@ -71,63 +96,68 @@ public:
         QPalette p = label_->palette();
         p.setColor(QPalette::WindowText, kPrimary);
         label_->setPalette(p);
-        layout->addWidget(label_);
         label_->setText(text);
-    }
-    void setText(const QString& text) {
-        if (label_->text() != text) label_->setText(text);
     }
     QString text() const { return label_->text(); }
     // The width of the text on unbroken lines, with the padding.
     int idealWidth() const {
-        const QFontMetrics metrics(label_->font());
-        int widest = 0;
-        for (const auto& line : label_->text().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
-        return widest + 2 * padding + 2;
+        if (idealWidth_ < 0) {
+            const QFontMetrics metrics(label_->font());
+            int widest = 0;
+            for (const auto& line : label_->text().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+            idealWidth_ = widest + 2 * padding + 2;
+        }
+        return idealWidth_;
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return label_->heightForWidth(w - 2 * padding) + 2 * padding; }
+    int heightForWidth(int w) const override {
+        if (w != measuredWidth_) {
+            measuredWidth_ = w;
+            measuredHeight_ = label_->heightForWidth(w - 2 * padding) + 2 * padding;
+        }
+        return measuredHeight_;
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        label_->setGeometry(rect().adjusted(padding, padding, -padding, -padding));
+    }
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor base = role_ == FleaChatTurn::Role::flea ? kYellow : kBlue;
-        const double fill = role_ == FleaChatTurn::Role::flea ? 0.12 : 0.18;
-        const double stroke = role_ == FleaChatTurn::Role::flea ? 0.22 : 0.25;
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(withOpacity(base, stroke), 1));
-        painter.setBrush(withOpacity(base, fill));
-        painter.drawRoundedRect(r, 10, 10);
+        paintBubbleShape(painter, rect(), role_, event->rect());
     }
 
 private:
     FleaChatTurn::Role role_;
     QLabel* label_ = nullptr;
+    mutable int idealWidth_ = -1;
+    mutable int measuredWidth_ = -1;
+    mutable int measuredHeight_ = 0;
 };
 
 // One transcript row: a flea bubble at the left, a user bubble at the right, as wide as its text
 // but leaving at least 40 points on the other side; as high as the text wrapped at that width
-// needs. The height follows the width the layout gives: a new width that wraps differently asks
-// for one more layout pass.
+// needs. A footer, when the turn has one, sits under the bubble in small secondary text, as wide
+// as the bubble may be. The height follows the width the layout gives: a new width that wraps
+// differently asks for one more layout pass.
 class BubbleRow final : public QWidget {
 public:
     static constexpr int spare = 40;
+    static constexpr int footerGap = 4;
 
-    BubbleRow(const QString& text, FleaChatTurn::Role role, QWidget* parent)
+    BubbleRow(const QString& text, FleaChatTurn::Role role, const QString& footer, QWidget* parent)
         : QWidget(parent), role_(role), bubble_(new Bubble(text, role, this)) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        if (!footer.isEmpty()) {
+            footer_ = plainLabel(footer.toStdString(), this, 0.85, false, kSecondary);
+            footer_->setObjectName("footer");
+            footer_->setWordWrap(true);
+            footer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
         if (parent != nullptr) height_ = heightAt(parent->width() - 28);
     }
     Bubble* bubble() const { return bubble_; }
-    // New text for a live bubble: its width and height follow at once.
-    void setText(const QString& text) {
-        if (bubble_->text() == text) return;
-        bubble_->setText(text);
-        height_ = heightAt(width());
-        updateGeometry();
-        placeBubble();
-    }
 
     QSize sizeHint() const override { return {bubble_->idealWidth() + spare, height_}; }
     QSize minimumSizeHint() const override { return {spare + 2 * Bubble::padding + 8, height_}; }
@@ -146,15 +176,151 @@ private:
     int bubbleWidth(int rowWidth) const {
         return std::max(2 * Bubble::padding + 8, std::min(bubble_->idealWidth(), rowWidth - spare));
     }
-    int heightAt(int rowWidth) const { return bubble_->heightForWidth(bubbleWidth(rowWidth)); }
+    int footerWidth(int rowWidth) const { return std::max(2 * Bubble::padding + 8, rowWidth - spare); }
+    int footerHeight(int rowWidth) const {
+        return footer_ != nullptr ? footerGap + footer_->heightForWidth(footerWidth(rowWidth)) : 0;
+    }
+    int heightAt(int rowWidth) const { return bubble_->heightForWidth(bubbleWidth(rowWidth)) + footerHeight(rowWidth); }
     void placeBubble() {
         const int w = bubbleWidth(width());
-        bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, std::max(height(), height_));
+        const int footer = footerHeight(width());
+        const int bubbleHeight = std::max(height(), height_) - footer;
+        bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, bubbleHeight);
+        if (footer_ != nullptr) {
+            const int fw = footerWidth(width());
+            footer_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - fw : 0, bubbleHeight + footerGap, fw,
+                                 footer - footerGap);
+        }
     }
 
     FleaChatTurn::Role role_;
     Bubble* bubble_;
+    QLabel* footer_ = nullptr;
     int height_ = 0;
+};
+
+// The reply while it streams in: a flea bubble whose text grows at its end, once a frame. Only
+// the last line of the text and what was added are laid out anew; the lines before it are
+// settled (a line, once one follows it, keeps its words whatever comes later), and only the
+// lines in sight are drawn. So an update costs the same however long the text has grown. A new
+// width lays the whole text out again.
+class LiveBubbleRow final : public QWidget {
+public:
+    explicit LiveBubbleRow(QWidget* parent) : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_StaticContents);  // growing repaints what is new, not the whole row
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, kPrimary);
+        setPalette(p);
+        if (parent != nullptr) wrapWidth_ = wrapWidthFor(parent->width() - 28);
+    }
+
+    const QString& text() const { return text_; }
+    void setText(const QString& text) {
+        if (text == text_) return;
+        const bool grows = text.size() > text_.size() && QStringView(text).startsWith(text_);
+        const int oldWidth = bubbleWidth();
+        const int oldHeight = height_;
+        const int settled = grows && !lines_.empty() ? static_cast<int>(lines_.size()) - 1 : 0;
+        text_ = text;
+        if (!grows) forgetLines();
+        layOutTail();
+        updateGeometry();
+        if (bubbleWidth() != oldWidth) {
+            update();
+        } else {
+            // The lines laid out again, and the bottom edge of the old bubble, now inside it.
+            const int top = std::min(Bubble::padding + settled * lineSpacing(), oldHeight - 2 * kBubbleRadius);
+            update(QRect(0, top, width(), std::max(height_, oldHeight) - top));
+        }
+    }
+
+    QSize sizeHint() const override { return {bubbleWidth() + BubbleRow::spare, height_}; }
+    QSize minimumSizeHint() const override { return {BubbleRow::spare + 2 * Bubble::padding + 8, height_}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (const int w = wrapWidthFor(width()); w != wrapWidth_) {
+            wrapWidth_ = w;
+            forgetLines();
+            layOutTail();
+            updateGeometry();
+        }
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        paintBubbleShape(painter, QRect(0, 0, bubbleWidth(), height_), FleaChatTurn::Role::flea, event->rect());
+        painter.setPen(kPrimary);
+        painter.setFont(font());
+        const int spacing = lineSpacing();
+        const int ascent = QFontMetrics(font()).ascent();
+        const int first = std::max(0, (event->rect().top() - Bubble::padding) / spacing);
+        const int last = std::min(static_cast<int>(lines_.size()) - 1, (event->rect().bottom() - Bubble::padding) / spacing);
+        for (int i = first; i <= last; ++i) {
+            QString line = text_.mid(lines_[i].start, lines_[i].length);
+            while (!line.isEmpty() && (line.back() == '\n' || line.back() == QChar::LineSeparator)) line.chop(1);
+            painter.drawText(QPointF(Bubble::padding, Bubble::padding + i * spacing + ascent), line);
+        }
+    }
+
+private:
+    struct Line {
+        int start = 0;
+        int length = 0;
+        qreal width = 0;
+    };
+
+    // As a finished bubble: its text wraps at the row's width less the spare room and the padding.
+    static int wrapWidthFor(int rowWidth) { return std::max(8, rowWidth - BubbleRow::spare - 2 * Bubble::padding); }
+    int lineSpacing() const { return QFontMetrics(font()).lineSpacing(); }
+    // As wide as its widest line, or all the width there is once a line had to wrap.
+    int bubbleWidth() const {
+        const int widest = wrapped_ ? wrapWidth_ : static_cast<int>(std::ceil(widest_)) + 2;
+        return std::min(widest, wrapWidth_) + 2 * Bubble::padding;
+    }
+
+    void forgetLines() {
+        lines_.clear();
+        settledWidest_ = 0;
+        wrapped_ = false;
+    }
+
+    // Lays out the text from the start of its last line on; every line but the new last one is
+    // settled.
+    void layOutTail() {
+        const int from = lines_.empty() ? 0 : lines_.back().start;
+        if (!lines_.empty()) lines_.pop_back();
+        QString tail = text_.mid(from);
+        tail.replace('\n', QChar::LineSeparator);
+        QTextLayout layout(tail, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(wrapWidth_);
+            if (!lines_.empty() && lines_.back().start >= from) settle(lines_.back());
+            lines_.push_back({from + line.textStart(), line.textLength(), line.naturalTextWidth()});
+        }
+        layout.endLayout();
+        widest_ = std::max(settledWidest_, lines_.empty() ? 0.0 : lines_.back().width);
+        height_ = static_cast<int>(lines_.size()) * lineSpacing() + 2 * Bubble::padding;
+    }
+
+    // A line that another follows: it ends at a line break of the text, or it wrapped.
+    void settle(const Line& line) {
+        settledWidest_ = std::max(settledWidest_, line.width);
+        if (line.length > 0 && text_.at(line.start + line.length - 1) != '\n') wrapped_ = true;
+    }
+
+    QString text_;
+    std::vector<Line> lines_;  // the last one is laid out again with every update
+    bool wrapped_ = false;     // some settled line wrapped
+    qreal settledWidest_ = 0;  // of the lines before the last
+    qreal widest_ = 0;
+    int wrapWidth_ = 8;
+    int height_ = 2 * Bubble::padding;
 };
 
 // A small paper plane, drawn: the send button's symbol.
@@ -297,7 +463,7 @@ void FleaChatView::sync() {
     // The live item: the growing bubble keeps its place and takes each new text; any other
     // change (the thinking line gives way, the reply arrives) replaces or removes it.
     const bool liveBubble = model_->isSending() && !model_->partialReply().empty() && rows_.size() == turns.size();
-    if (auto* live = dynamic_cast<BubbleRow*>(partialRow_); live != nullptr && liveBubble) {
+    if (auto* live = dynamic_cast<LiveBubbleRow*>(partialRow_); live != nullptr && liveBubble) {
         live->setText(QString::fromStdString(model_->partialReply()));
     } else if (partialRow_ != nullptr) {
         transcriptLayout_->removeWidget(partialRow_);
@@ -308,7 +474,7 @@ void FleaChatView::sync() {
     // live item and the closing stretch.
     while (rows_.size() < turns.size()) {
         const auto& turn = turns[rows_.size()];
-        auto* row = new BubbleRow(QString::fromStdString(turn.body), turn.role, content);
+        auto* row = new BubbleRow(QString::fromStdString(turn.body), turn.role, QString::fromStdString(turn.footer), content);
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), row);
         rows_.push_back(row);
     }
@@ -318,7 +484,9 @@ void FleaChatView::sync() {
             thinking->setContentsMargins(8, 0, 8, 0);
             partialRow_ = thinking;
         } else {
-            partialRow_ = new BubbleRow(QString::fromStdString(model_->partialReply()), FleaChatTurn::Role::flea, content);
+            auto* live = new LiveBubbleRow(content);
+            live->setText(QString::fromStdString(model_->partialReply()));
+            partialRow_ = live;
         }
         partialRow_->setObjectName("partial");
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), partialRow_);
@@ -350,7 +518,7 @@ std::vector<QString> FleaChatView::bubbleTexts() const {
     for (auto* row : rows_) {
         out.push_back(static_cast<BubbleRow*>(row)->bubble()->text());
     }
-    if (auto* live = dynamic_cast<BubbleRow*>(partialRow_)) out.push_back(live->bubble()->text());
+    if (auto* live = dynamic_cast<LiveBubbleRow*>(partialRow_)) out.push_back(live->text());
     return out;
 }
 

@@ -8,7 +8,9 @@
 // - While a reply is pending the last item is the live one (object name "partial"): the text
 //   received so far in a flea bubble, or "<name> is thinking..." before the first text arrives.
 //   It disappears when the reply's turn is appended; the field and the button are disabled
-//   meanwhile.
+//   meanwhile. The live bubble costs the same to update however long its text has grown: only
+//   its last line is laid out again, and only what changed is drawn.
+// - A turn's footer (the crisis footer) stands under its bubble in small secondary text.
 // - After every new turn and every partial text the transcript scrolls to its end, on the next
 //   pass of the event loop (after the layout has caught up).
 // - The header's preview is the Colony's animated flea preview, 88 × 64 points in a rounded

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "FleaConversationRouter.h"
@@ -35,8 +37,9 @@ void FleaChatViewModel::setDraft(std::string draft) {
 
 bool FleaChatViewModel::canSend() const { return !isSending_ && !text::trimmed(draft_).empty(); }
 
-void FleaChatViewModel::appendTurn(FleaChatTurn::Role role, std::string body) {
-    turns_.push_back(FleaChatTurn{.id = Uuid::random(), .role = role, .body = std::move(body), .at = now()});
+void FleaChatViewModel::appendTurn(FleaChatTurn::Role role, std::string body, std::string footer) {
+    turns_.push_back(
+        FleaChatTurn{.id = Uuid::random(), .role = role, .body = std::move(body), .at = now(), .footer = std::move(footer)});
 }
 
 void FleaChatViewModel::appear() {
@@ -63,27 +66,53 @@ void FleaChatViewModel::send() {
 
 QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, std::string text,
                                        FleaConversationContext context) {
-    // Partial texts may come from any thread: each is posted to the model's own thread, where
-    // they are applied in the order they were posted.
+    // Partial texts may come from any thread. The latest waits in the inbox; one call posted to
+    // the model's own thread takes whatever is latest when it runs, so a burst of texts costs one
+    // update.
+    struct Inbox {
+        std::mutex mutex;
+        std::optional<std::string> latest;
+    };
+    const auto inbox = std::make_shared<Inbox>();
     const QPointer<FleaChatViewModel> target(self.get());
     std::weak_ptr<FleaChatViewModel> weak = self;
-    PartialHandler onPartial = [target, weak](const std::string& partial) {
+    PartialHandler onPartial = [target, weak, inbox](const std::string& partial) {
+        {
+            std::lock_guard lock(inbox->mutex);
+            const bool posted = inbox->latest.has_value();
+            inbox->latest = partial;
+            if (posted) return;
+        }
         QObject* receiver = target.data();
         if (receiver == nullptr) return;
         QMetaObject::invokeMethod(
             receiver,
-            [weak, partial] {
+            [weak, inbox] {
+                std::string latest;
+                {
+                    std::lock_guard lock(inbox->mutex);
+                    if (!inbox->latest) return;
+                    latest = std::move(*inbox->latest);
+                    inbox->latest.reset();
+                }
                 const auto model = weak.lock();
-                if (!model || model->partialReply_ == partial) return;
-                model->partialReply_ = partial;
+                if (!model) return;
+                std::string shown = text::cleaned(latest, maxReplyCharacters, text::Layout::lines);
+                if (model->partialReply_ == shown) return;
+                model->partialReply_ = std::move(shown);
                 emit model->partialChanged();
                 emit model->changed();
             },
             Qt::QueuedConnection);
     };
     auto call = self->services_.respond(std::move(text), std::move(context), std::move(onPartial));
-    const FleaConversationResponse response = co_await std::move(call);
-    self->appendTurn(FleaChatTurn::Role::flea, response.body);
+    FleaConversationResponse response = co_await std::move(call);
+    // The reply becomes a shown line here: cleaned like every text from outside. One with nothing
+    // left to show (a cancelled request) adds no turn.
+    std::string body = text::cleaned(response.body, maxReplyCharacters, text::Layout::lines);
+    if (!text::trimmed(body).empty()) {
+        self->appendTurn(FleaChatTurn::Role::flea, std::move(body), std::move(response.footer));
+    }
     self->partialReply_.clear();
     self->isSending_ = false;
     emit self->turnsChanged();
@@ -125,10 +154,10 @@ FleaConversationContext FleaChatViewModel::conversationContext() const {
         }
     }
     if (services_.sources.recentLines) {
-        std::vector<const FleaChatRecentLine*> own;
+        std::vector<const RecentLine*> own;
         const auto lines = services_.sources.recentLines();
         for (const auto& line : lines) {
-            if (line.fleaName == idText || line.fleaName == flea_.name) own.push_back(&line);
+            if (line.fleaID == idText || line.fleaID == flea_.name) own.push_back(&line);
         }
         const std::size_t from = own.size() > spokenLines ? own.size() - spokenLines : 0;
         for (std::size_t i = from; i < own.size(); ++i) memories.push_back(own[i]->actionRaw + ": " + own[i]->line);

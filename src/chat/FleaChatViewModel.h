@@ -9,9 +9,11 @@
 // - `send` takes the draft trimmed of white space; an empty text, or a reply still pending, does
 //   nothing (the draft is kept). Otherwise the draft empties, the user's turn is appended, the
 //   context is built (its history ends with that turn) and the reply is asked for. Each partial
-//   text replaces `partialReply`; the final reply's body becomes a flea turn, then
-//   `partialReply` empties and sending ends. The live text is never the answer: only the final
-//   body is appended, so a cut-off stream leaves no half line behind.
+//   text replaces `partialReply`; partial texts that come faster than the event loop takes them
+//   are applied once, the latest. The final reply's body becomes a flea turn, with the
+//   response's footer, then `partialReply` empties and sending ends. The live text is never the
+//   answer: only the final body is appended, so a cut-off stream leaves no half line behind. A
+//   body that is empty or only white space (a cancelled request) adds no turn.
 // - The reply task keeps the model alive until it ends, so a model whose view was replaced
 //   completes into its own state, seen by nobody.
 // - `conversationContext` reads the flea, the transcript and the sources: up to 8 memory lines
@@ -63,6 +65,8 @@ public:
     static constexpr std::size_t maxMemories = 8;
     static constexpr std::size_t spokenLines = 6;
     static constexpr std::size_t historyTurns = 6;
+    // The longest reply a bubble shows (after text::cleaned, which keeps its line breaks).
+    static constexpr std::size_t maxReplyCharacters = 4000;
     static constexpr const char* defaultAmbition = "to become part of the circus story";
 
     using Services = FleaChatServices;
@@ -104,7 +108,7 @@ signals:
 private:
     FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Services services);
     static QCoro::Task<> reply(std::shared_ptr<FleaChatViewModel> self, std::string text, FleaConversationContext context);
-    void appendTurn(FleaChatTurn::Role role, std::string body);
+    void appendTurn(FleaChatTurn::Role role, std::string body, std::string footer = {});
     Date now() const;
 
     CustomFlea flea_;

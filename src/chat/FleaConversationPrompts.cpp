@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FleaMemoryRanker.h"
+#include "FleaVoiceLines.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent::FleaConversationPrompts {
@@ -16,14 +17,14 @@ std::string memoryText(const FleaConversationContext& context, std::string_view 
     return joined(lines, "\n");
 }
 
-std::string_view examplePhrase(std::string_view voice) {
-    if (voice == "theatrical") return "Ah, darling, you must hear about it.";
-    if (voice == "terse") return "It was fine.";
-    if (voice == "lyrical") return "Yes. A small wave of breath, then the moment passed.";
-    if (voice == "deadpan") return "It happened. I survived. That's all I can promise.";
-    if (voice == "mischievous") return "Maybe. Maybe not. You'll find out at the next show.";
-    return "I think it went well. I was nervous.";
-}
+constexpr FleaVoiceLines examplePhrase{
+    .theatrical = "Ah, darling, you must hear about it.",
+    .terse = "It was fine.",
+    .lyrical = "Yes. A small wave of breath, then the moment passed.",
+    .deadpan = "It happened. I survived. That's all I can promise.",
+    .mischievous = "Maybe. Maybe not. You'll find out at the next show.",
+    .other = "I think it went well. I was nervous.",
+};
 
 }  // namespace
 

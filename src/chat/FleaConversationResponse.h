@@ -2,7 +2,8 @@
 // The answer to one chat message. `body` is empty for a cancelled request; `usedFallback` is true
 // for template lines and cancelled requests, false for model text (also when the lint cleaned it
 // or put its refusal line in its place); `durationSeconds` runs from the start of the work on a
-// cache miss to the reply, 0 for the kill-switch reply.
+// cache miss to the reply, 0 for the kill-switch reply. `footer` is shown under the reply when it
+// is not empty: the crisis footer, for a message that mentions a crisis.
 
 #include <string>
 
@@ -17,6 +18,7 @@ struct FleaConversationResponse {
     bool usedFallback = true;
     double durationSeconds = 0;
     FleaPromptVariant promptVariant = FleaPromptVariant::strict;
+    std::string footer{};
 
     bool operator==(const FleaConversationResponse&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "FleaConversationLint.h"
 #include "FleaConversationPrompts.h"
 #include "FleaConversationSafety.h"
+#include "StreamedReply.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Sha256.h"
@@ -38,10 +39,16 @@ std::chrono::milliseconds millisecondsOf(double seconds) {
     return std::chrono::milliseconds(static_cast<long long>(std::llround(std::min(seconds, 1e9) * 1000.0)));
 }
 
-// A stored reply that must not be served again: an empty one, or model text that the lint would
-// no longer let through as it stands.
+// True when nothing of the text would be shown: empty, blank, or only characters the shown
+// line's cleaning removes.
+bool showsNothing(std::string_view s) {
+    return text::trimmed(text::cleaned(s, s.size() + 1, text::Layout::lines)).empty();
+}
+
+// A stored reply that must not be served again: one that shows nothing, or model text that the
+// lint would no longer let through as it stands.
 bool isBadEntry(const FleaConversationResponse& r, std::string_view voice) {
-    if (r.body.empty()) return true;
+    if (showsNothing(r.body)) return true;
     if (r.tier != Tier::foundation) return false;
     const auto action = FleaConversationLint::evaluate(r.body, voice).action;
     return action == Action::banned || action == Action::refusal;
@@ -61,7 +68,11 @@ FleaConversationRouter& FleaConversationRouter::shared() {
 }
 
 FleaConversationRouter::FleaConversationRouter(Init init)
-    : model_(std::move(init.model)), preferences_(init.preferences), clock_(init.clock), track_(std::move(init.track)) {
+    : model_(std::move(init.model)),
+      preferences_(init.preferences),
+      clock_(init.clock),
+      track_(std::move(init.track)),
+      settingSources_(init.settingSources ? *init.settingSources : SettingSources::process()) {
     if (!track_) track_ = [](std::string_view name) { Telemetry::track(std::string(name), std::nullopt); };
 }
 
@@ -126,13 +137,22 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
         if (onPartial) onPartial(text);
     };
     const FleaPromptVariant variant = context.promptVariant;
+    // A message that mentions a crisis is never played along with or echoed: the stand-in line is
+    // a calm one, the model's text shows only once it passed the lint, and the footer goes under
+    // whatever is shown.
+    const bool crisis = FleaConversationSafety::mentionsCrisis(userMessage);
+    const std::string footer = crisis ? FleaConversationSafety::crisisFooter(settingSources_) : std::string();
+    const auto standIn = [&] {
+        return crisis ? std::string(FleaConversationSafety::crisisLine(context.voiceStyle))
+                      : FleaConversationPrompts::templateFallback(context, userMessage);
+    };
 
     // 1. Kill switch.
     if (FleaConversationSafety::conversationsKilled(preferences_)) {
-        std::string reply = FleaConversationPrompts::templateFallback(context, userMessage);
+        std::string reply = standIn();
         partial(reply);
         track_(TroupeTelemetry::conversationKillSwitchActive);
-        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant};
+        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant, footer};
     }
 
     // 2. Cache.
@@ -149,12 +169,13 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
     const double start = clock_.monotonicSeconds();
     const std::string prompt = systemPrompt(context, userMessage);
     const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
-        FleaConversationResponse response{std::move(body), tier, usedFallback, clock_.monotonicSeconds() - start, variant};
-        if (keep && !response.body.empty()) cache_.put(key, response);
+        FleaConversationResponse response{std::move(body), tier, usedFallback, clock_.monotonicSeconds() - start,
+                                          variant, footer};
+        if (keep) cache_.put(key, response);
         return response;
     };
     const auto templateReply = [&]() {
-        std::string reply = FleaConversationPrompts::templateFallback(context, userMessage);
+        std::string reply = standIn();
         partial(reply);
         return reply;
     };
@@ -167,15 +188,18 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
     const int limit = settings.maxRetries;
     const std::string session = sessionKey(context);
     for (int attempt = 0;; ++attempt) {
-        auto call = invokeWithTimeouts(prompt, session, userMessage, onPartial);
+        auto call = invokeWithTimeouts(prompt, session, userMessage, crisis ? PartialHandler() : onPartial);
         Attempt result = co_await std::move(call);
         if (result.text) {
+            // No text at all is no reply: the template line, and asked afresh next time.
+            if (showsNothing(*result.text)) co_return finish(templateReply(), Tier::template_, true, false);
             auto verdict = FleaConversationLint::evaluate(*result.text, context.voiceStyle);
             switch (verdict.action) {
                 case Action::banned:
                     // Rejected: answered with the template line, and asked afresh next time.
                     co_return finish(templateReply(), Tier::template_, true, false);
                 case Action::refusal:
+                    if (crisis) co_return finish(templateReply(), Tier::template_, true, false);
                     co_return finish(std::move(verdict.cleaned), Tier::foundation, false, false);
                 case Action::ok:
                 case Action::sanitized:
@@ -184,7 +208,8 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
         }
         switch (result.error.kind) {
             case FleaConversationError::Kind::cancelled:
-                co_return FleaConversationResponse{"", Tier::template_, true, clock_.monotonicSeconds() - start, variant};
+                if (crisis) co_return finish(templateReply(), Tier::template_, true, false);
+                co_return FleaConversationResponse{"", Tier::template_, true, clock_.monotonicSeconds() - start, variant, footer};
             case FleaConversationError::Kind::transient:
                 dropSessions(session);
                 if (attempt < settings.maxRetries) {
@@ -220,33 +245,46 @@ QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithT
     messages.insert(messages.end(), session->exchanges.begin(), session->exchanges.end());
     messages.push_back({"user", userMessage});
 
-    // 3-4. The stream, and the watchdog that cancels it.
+    // 3-4. The stream, and the watchdog that cancels it. The watchdog is a timer and, in case a
+    // flood of pieces keeps the timer from its turn, also a look at the clock at every piece.
     HttpCancellation cancellation;
     bool watchdogFired = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&watchdogFired, cancellation]() mutable {
+    const double startedAt = clock_.monotonicSeconds();
+    const double limit = std::isfinite(settings.hardTimeoutSeconds) ? std::max(0.0, settings.hardTimeoutSeconds) : 1e9;
+    auto stopForTime = [&watchdogFired, cancellation]() mutable {
         watchdogFired = true;
         cancellation.cancel();
-    });
-    watchdog.start(millisecondsOf(settings.hardTimeoutSeconds));
+    };
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, stopForTime);
+    watchdog.start(millisecondsOf(limit));
 
-    std::string latest;
+    // Each piece costs the same however long the reply is: the text so far is shown at most once
+    // a frame, and a reply past its length ends the stream.
+    StreamedReply streamed(std::move(onPartial), clock_,
+                           static_cast<std::size_t>(std::max(1, settings.maxReplyCharacters)));
     auto stream = model_->stream(
         std::move(messages),
-        [&latest, onPartial](std::string_view piece) {
-            latest += piece;
-            if (onPartial) onPartial(latest);
+        [&](std::string_view piece) {
+            if (watchdogFired) return;
+            if (clock_.monotonicSeconds() - startedAt >= limit) {
+                stopForTime();
+                return;
+            }
+            if (!streamed.append(piece)) cancellation.cancel();
         },
         cancellation);
     const auto reply = co_await std::move(stream);
     watchdog.stop();
+    streamed.flush();
 
-    // 5. What the call came to.
-    if (reply) {
+    // 5. What the call came to. A reply cut at its length is a whole reply.
+    if (reply || streamed.capped()) {
+        std::string text = streamed.capped() ? streamed.reply() : *reply;
         session->exchanges.push_back({"user", std::move(userMessage)});
-        session->exchanges.push_back({"assistant", *reply});
-        co_return Attempt{.text = *reply, .error = {}};
+        session->exchanges.push_back({"assistant", text});
+        co_return Attempt{.text = std::move(text), .error = {}};
     }
     const ModelError& error = reply.error();
     if (watchdogFired) co_return Attempt{.text = std::nullopt, .error = {FleaConversationError::Kind::timedOut, {}}};

@@ -7,22 +7,30 @@
 //    `onPartial`; the usage event "troupe_conversation_kill_switch_active" is tracked; nothing is
 //    cached; 0 seconds.
 // 2. Cache, keyed by `cacheKey` (SHA-256 of the whole context and the message): a hit is passed to
-//    `onPartial` and returned unchanged. A stored reply that is empty, or model text that the
+//    `onPartial` and returned unchanged. A stored reply that is empty or blank, or model text that the
 //    lint would no longer pass as it stands (the banned words were changed since), is a bad entry:
 //    it alone is dropped and the message is answered afresh; the rest of the cache stays.
 // 3. No model server configured: the template line, cached.
 // 4. The model, streamed through the local model client with the system prompt of the context's
-//    variant: every piece makes `onPartial` see the whole text so far. A watchdog cancels the
-//    stream after `hardTimeoutSeconds` (the request then ends as timed out). A transient error
+//    variant. The text so far goes to `onPartial` at most once a frame (every piece costs the
+//    same however long the reply grows), and once more when the stream ends. A watchdog cancels
+//    the stream after `hardTimeoutSeconds` (the request then ends as timed out); the time is also
+//    checked at every piece, so a flood of pieces cannot hold the watchdog off. A reply that
+//    passes `maxReplyCharacters` ends the stream and is cut at a word ("…"). A transient error
 //    (its description holds "busy", "queue", "rate", "temporarily" or "loading") drops the
 //    sessions of the flea, voice and variant and is retried up to `maxRetries` times, each after
 //    `retryBackoffSeconds`.
 // 5. The model's text passes the conversation lint: `ok` and `sanitized` texts are the reply
-//    (tier foundation); a refusal becomes the voice's in-voice line (still foundation); a banned
-//    word, a timeout or any other failure gives the template line, passed to `onPartial`.
-// What is cached: every reply of steps 3 to 5 except an empty one and a text the lint rejected
-// (a refusal or a banned word), which are asked afresh next time; a cancelled request is never
-// cached and answers with an empty body.
+//    (tier foundation); a refusal becomes the voice's in-voice line (still foundation); a text
+//    that is empty or only white space, a banned word, a timeout or any other failure gives the
+//    template line, passed to `onPartial`.
+// A message that mentions a crisis (`FleaConversationSafety::mentionsCrisis`, look-alike spellings
+// included) is never echoed: the template line is the voice's calm crisis line, the model's text
+// is not shown while it streams and is the reply only when the lint passes it as `ok` or
+// `sanitized`, and every reply to it, the kill switch's included, carries the crisis footer.
+// What is cached: every reply of steps 3 to 5 except a text the lint rejected (a refusal or a
+// banned word) and an empty text, which are asked afresh next time; a cancelled request is never
+// cached and answers with an empty body (a crisis message: the crisis line).
 //
 // Sessions: a session holds a system prompt and the exchanges sent under it so far, so a prompt
 // used again continues its conversation with the model. At most 16 are kept.
@@ -44,6 +52,7 @@
 #include "FleaConversationError.h"
 #include "FleaConversationResponse.h"
 #include "LRUResponseCache.h"
+#include "platform/foundation/Settings.h"
 #include "platform/model/ModelChat.h"
 
 namespace tinkertent {
@@ -63,6 +72,7 @@ public:
         int memoryTokenBudget = 500;       // for the memory lines of the strict and baseline prompts
         int maxRetries = 1;                // further attempts after a transient model error
         double retryBackoffSeconds = 0.3;  // the wait before each further attempt
+        int maxReplyCharacters = 1000;     // a longer model reply ends its stream and is cut at a word
     };
 
     struct Init {
@@ -70,6 +80,7 @@ public:
         Preferences& preferences;                 // the kill switch
         const Clock& clock;                       // elapsed time of a reply
         std::function<void(std::string_view)> track = {};  // usage events; Telemetry::track when empty
+        const SettingSources* settingSources = nullptr;     // the helpline directory; the process's when null
     };
 
     using PartialHandler = std::function<void(const std::string&)>;
@@ -116,6 +127,7 @@ private:
     Preferences& preferences_;
     const Clock& clock_;
     std::function<void(std::string_view)> track_;
+    SettingSources settingSources_;
     LRUResponseCache cache_{cacheCapacity};
     std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "FleaVoiceLines.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Text.h"
 
@@ -50,12 +51,15 @@ bool isRefusal(std::string_view text) {
 }
 
 std::string_view replacementLine(std::string_view voiceStyle) {
-    if (voiceStyle == "theatrical") return "Darling, you've asked something I can't quite answer from where I am. Try me on the act itself.";
-    if (voiceStyle == "terse") return "Can't say. Ask me about the act.";
-    if (voiceStyle == "lyrical") return "That one slipped past me. Ask again, but about the work.";
-    if (voiceStyle == "deadpan") return "I am a flea. The bit you asked about is beyond me. Try the bit I'm good at.";
-    if (voiceStyle == "mischievous") return "Ha. No. Ask me about something I can answer.";
-    return "I'm not sure I can speak to that. Try asking about the act.";
+    static constexpr FleaVoiceLines lines{
+        .theatrical = "Darling, you've asked something I can't quite answer from where I am. Try me on the act itself.",
+        .terse = "Can't say. Ask me about the act.",
+        .lyrical = "That one slipped past me. Ask again, but about the work.",
+        .deadpan = "I am a flea. The bit you asked about is beyond me. Try the bit I'm good at.",
+        .mischievous = "Ha. No. Ask me about something I can answer.",
+        .other = "I'm not sure I can speak to that. Try asking about the act.",
+    };
+    return lines(voiceStyle);
 }
 
 bool mentionsCrisis(std::string_view text) {
@@ -66,6 +70,21 @@ bool mentionsCrisis(std::string_view text) {
         return false;
     };
     return contains(text::lowercased(text)) || contains(text::lookalikeFolded(text));
+}
+
+std::string_view crisisLine(std::string_view voiceStyle) {
+    // Calm, plain and kind; no jokes, no show, nothing of what was said repeated back.
+    static constexpr FleaVoiceLines lines{
+        .theatrical = "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
+                      "with you right now.",
+        .terse = "I hear you. Please talk to someone now.",
+        .lyrical = "I'm here, and I'm listening. Please let someone near you help you carry this.",
+        .deadpan = "I'm only a flea, but I'm listening. Please talk to a person who can help, today.",
+        .mischievous = "No tricks from me on this one. I'm glad you said it. Please reach out to someone you trust.",
+        .other = "I'm really glad you told me. Please talk to someone you trust, or one of the helplines below, "
+                 "right now.",
+    };
+    return lines(voiceStyle);
 }
 
 std::string crisisFooter(const SettingSources& sources) {

@@ -14,6 +14,9 @@
 // - The crisis footer names a helpline directory whose address is a setting:
 //   TINKERTENT_HELPLINE_DIRECTORY_URL, then the preference "TinkertentHelplineDirectoryURL", then
 //   `defaultHelplineDirectory`.
+// - A message that mentions a crisis is answered by a calm line in the flea's voice
+//   (`crisisLine`), never by a line that plays along or repeats the message; the footer goes
+//   under the reply.
 //
 // Thread contract: everything may run on any thread (the expression is built once, safely).
 
@@ -60,6 +63,9 @@ std::string_view replacementLine(std::string_view voiceStyle);
 // True when the lower-cased (or look-alike folded) text contains a crisis keyword.
 bool mentionsCrisis(std::string_view text);
 std::string crisisFooter(const SettingSources& sources = SettingSources::process());
+// The calm in-voice reply to a message that mentions a crisis; the earnest one for any voice that
+// is not a raw style name.
+std::string_view crisisLine(std::string_view voiceStyle);
 
 bool conversationsKilled(const Preferences& preferences);
 void setConversationsKilled(Preferences& preferences, bool killed);

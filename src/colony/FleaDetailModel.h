@@ -33,8 +33,6 @@ public:
     static constexpr const char* voiceTitle = "Voice";
     static constexpr const char* ambitionPlaceholder = "Ambition";
     static constexpr const char* superstitionPlaceholder = "Lucky ritual or superstition";
-    // The family rows of the trait buttons, in order.
-    static constexpr std::array<std::string_view, 3> families{"Ambition", "Luck", "Company"};
 
     FleaDetailModel(CustomFlea flea, const ProgressionSpec& spec, CustomFleaStore& store, ChatOpener chat = {})
         : flea_(std::move(flea)), spec_(spec), store_(store), chat_(std::move(chat)) {}

@@ -16,7 +16,8 @@
 #include "colony/FleaPreviewWidget.h"
 #include "colony/RosterWatcher.h"
 #include "colony/TechTreeView.h"
-#include "flea/FleaInnerLifeOptions.h"
+#include "colony/TraitPicker.h"
+#include "colony/WheelGuard.h"
 
 namespace tinkertent {
 namespace {
@@ -48,13 +49,6 @@ private:
     QColor outline_;
     double radius_;
 };
-
-QString traitButtonStyle(bool selected) {
-    return selected ? "QPushButton { background: rgba(255,204,0,60); color: rgb(150,110,0); border: 1px solid "
-                      "rgba(255,204,0,200); border-radius: 5px; padding: 2px 8px; }"
-                    : "QPushButton { background: rgba(142,142,147,40); border: 1px solid rgba(142,142,147,120);"
-                      " border-radius: 5px; padding: 2px 8px; }";
-}
 
 int sliderPosition(double value, double lo, double hi) {
     const double t = (value - lo) / (hi - lo);
@@ -156,6 +150,7 @@ void FleaDetailView::addSliderRow(QVBoxLayout* into, const char* label, double l
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(QString("slider:") + label);
     slider->setRange(0, sliderSteps);
+    WheelGuard::install(slider);
     QLabel* value = ColonyStyle::label("", TextStyle::caption, false, ColonyStyle::secondary());
     QFont mono = value->font();
     mono.setFamily("DejaVu Sans Mono");
@@ -195,6 +190,7 @@ QWidget* FleaDetailView::buildInnerLifeCard(QWidget* parent) {
     voiceRow->addWidget(ColonyStyle::label(FleaDetailModel::voiceTitle, TextStyle::body, false, QColor(), card));
     voice_ = new QComboBox(card);
     voice_->setObjectName("voice");
+    WheelGuard::install(voice_);
     for (const FleaVoiceStyle style : enumAllCases<FleaVoiceStyle>()) {
         voice_->addItem(QString::fromUtf8(label(style).data(), static_cast<int>(label(style).size())));
     }
@@ -231,28 +227,9 @@ QWidget* FleaDetailView::buildInnerLifeCard(QWidget* parent) {
     connect(chat_, &QPushButton::clicked, this, [this] { model_.openChat(); });
     column->addWidget(chat_, 0, Qt::AlignLeft);
 
-    auto* traitRows = new QVBoxLayout();
-    traitRows->setSpacing(8);
-    for (const std::string_view family : FleaDetailModel::families) {
-        auto* row = new QHBoxLayout();
-        QLabel* name = ColonyStyle::label(std::string(family), TextStyle::caption2, true, ColonyStyle::secondary(), card);
-        name->setFixedWidth(76);
-        row->addWidget(name);
-        for (const FleaTraitOption& option : FleaInnerLifeOptions::traits()) {
-            if (option.family != family) continue;
-            auto* button = new QPushButton(QString::fromStdString(option.label), card);
-            button->setObjectName(QString::fromStdString("trait:" + option.id));
-            button->setFont(ColonyStyle::font(TextStyle::caption));
-            const std::string id = option.id;
-            const std::string familyName(family);
-            connect(button, &QPushButton::clicked, this, [this, id, familyName] { model_.setTrait(id, familyName); });
-            traits_[option.id] = button;
-            row->addWidget(button);
-        }
-        row->addStretch(1);
-        traitRows->addLayout(row);
-    }
-    column->addLayout(traitRows);
+    traits_ = new TraitPicker(
+        76, [this](const FleaTraitOption& option) { model_.setTrait(option.id, option.family); }, card);
+    column->addWidget(traits_);
     return card;
 }
 
@@ -266,10 +243,7 @@ QLabel* FleaDetailView::sliderValue(const std::string& label) const {
     return it == sliders_.end() ? nullptr : it->second.value;
 }
 
-QPushButton* FleaDetailView::traitButton(const std::string& traitID) const {
-    const auto it = traits_.find(traitID);
-    return it == traits_.end() ? nullptr : it->second;
-}
+QPushButton* FleaDetailView::traitButton(const std::string& traitID) const { return traits_->button(traitID); }
 
 void FleaDetailView::refreshSlider(const std::string& label, double value, const std::string& text) {
     SliderRow& row = sliders_.at(label);
@@ -316,7 +290,7 @@ void FleaDetailView::refresh() {
     }
 
     chat_->setText(QString::fromStdString(model_.chatLabel()));
-    for (const auto& [id, button] : traits_) button->setStyleSheet(traitButtonStyle(model_.isTraitSelected(id)));
+    traits_->showPicked([this](std::string_view id) { return model_.isTraitSelected(id); });
 
     const auto tree = model_.techTree();
     techTree_->setVisible(tree.has_value());

@@ -27,6 +27,7 @@ namespace tinkertent {
 class FleaPreviewWidget;
 class RosterWatcher;
 class TechTreeView;
+class TraitPicker;
 
 class FleaDetailView : public QScrollArea {
 public:
@@ -87,7 +88,7 @@ private:
     QLineEdit* ambition_ = nullptr;
     QLineEdit* superstition_ = nullptr;
     QPushButton* chat_ = nullptr;
-    std::map<std::string, QPushButton*> traits_;
+    TraitPicker* traits_ = nullptr;
     TechTreeView* techTree_ = nullptr;
 };
 

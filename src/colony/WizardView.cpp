@@ -15,7 +15,8 @@
 #include <cmath>
 
 #include "colony/ColonyStyle.h"
-#include "flea/FleaInnerLifeOptions.h"
+#include "colony/TraitPicker.h"
+#include "colony/WheelGuard.h"
 #include "flea/paint/PaintColor.h"
 
 namespace tinkertent {
@@ -56,13 +57,6 @@ QString hatChipStyle(bool selected) {
                       " border-radius: 8px; padding: 6px 10px; }"
                     : "QPushButton { background: rgba(142,142,147,26); border: 2px solid transparent;"
                       " border-radius: 8px; padding: 6px 10px; }";
-}
-
-QString traitStyle(bool selected) {
-    return selected ? "QPushButton { background: rgba(255,204,0,60); color: rgb(150,110,0); border: 1px solid "
-                      "rgba(255,204,0,200); border-radius: 5px; padding: 2px 8px; }"
-                    : "QPushButton { background: rgba(142,142,147,40); border: 1px solid rgba(142,142,147,120);"
-                      " border-radius: 5px; padding: 2px 8px; }";
 }
 
 QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
@@ -199,6 +193,7 @@ QWidget* WizardView::buildCustomizeStep() {
     voiceRow->addWidget(ColonyStyle::label("Voice", TextStyle::body, false, QColor(), page));
     voice_ = new QComboBox(page);
     voice_->setObjectName("voice");
+    WheelGuard::install(voice_);
     for (const FleaVoiceStyle style : enumAllCases<FleaVoiceStyle>()) voice_->addItem(fromView(label(style)));
     voice_->setCurrentIndex(static_cast<int>(model_->voiceStyle));
     connect(voice_, &QComboBox::activated, this, [this](int index) {
@@ -232,26 +227,14 @@ QWidget* WizardView::buildCustomizeStep() {
     auto* traits = new QVBoxLayout();
     traits->setSpacing(8);
     traits->addWidget(ColonyStyle::label("Traits", TextStyle::caption, false, ColonyStyle::secondary(), page));
-    for (const std::string_view family : {"Ambition", "Luck", "Company"}) {
-        auto* row = new QHBoxLayout();
-        QLabel* name = ColonyStyle::label(std::string(family), TextStyle::caption2, true, ColonyStyle::secondary(), page);
-        name->setFixedWidth(70);
-        row->addWidget(name);
-        for (const FleaTraitOption& option : FleaInnerLifeOptions::traits()) {
-            if (option.family != family) continue;
-            auto* button = new QPushButton(QString::fromStdString(option.label), page);
-            button->setObjectName(QString::fromStdString("trait:" + option.id));
-            button->setFont(ColonyStyle::font(TextStyle::caption));
-            connect(button, &QPushButton::clicked, this, [this, option] {
-                model_->pickTrait(option);
-                refreshCustomize();
-            });
-            traits_.emplace_back(option.id, button);
-            row->addWidget(button);
-        }
-        row->addStretch(1);
-        traits->addLayout(row);
-    }
+    traits_ = new TraitPicker(
+        70,
+        [this](const FleaTraitOption& option) {
+            model_->pickTrait(option);
+            refreshCustomize();
+        },
+        page);
+    traits->addWidget(traits_);
     column->addLayout(traits);
     column->addStretch(1);
 
@@ -274,6 +257,7 @@ void WizardView::addSliderRow(QVBoxLayout* into, const char* label, double lo, d
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(QString("slider:") + label);
     slider->setRange(0, sliderSteps);
+    WheelGuard::install(slider);
     slider->setValue(static_cast<int>(std::lround(std::clamp((*value - lo) / (hi - lo), 0.0, 1.0) * sliderSteps)));
     QLabel* shown = ColonyStyle::label(WizardModel::formatValue(*value, format), TextStyle::caption, false,
                                        ColonyStyle::secondary());
@@ -355,11 +339,7 @@ QWidget* WizardView::buildRevealStep() {
     return page;
 }
 
-QPushButton* WizardView::traitButton(const std::string& traitID) const {
-    for (const auto& [id, button] : traits_)
-        if (id == traitID) return button;
-    return nullptr;
-}
+QPushButton* WizardView::traitButton(const std::string& traitID) const { return traits_->button(traitID); }
 
 void WizardView::refreshCustomize() {
     for (std::size_t i = 0; i < colorChips_.size(); ++i) {
@@ -369,7 +349,7 @@ void WizardView::refreshCustomize() {
     const auto& hats = model_->spec().hatKinds;
     for (std::size_t i = 0; i < hatChips_.size(); ++i) hatChips_[i]->setStyleSheet(hatChipStyle(hats[i].id == model_->hatKindID));
     sample_->setText(fromView(model_->sampleLine()));
-    for (const auto& [id, button] : traits_) button->setStyleSheet(traitStyle(model_->isTraitPicked(id)));
+    traits_->showPicked([this](std::string_view id) { return model_->isTraitPicked(id); });
     findMyAct_->setEnabled(model_->canFindAct());
 }
 

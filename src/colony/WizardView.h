@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace tinkertent {
 
+class TraitPicker;
+
 class WizardView : public QDialog {
 public:
     static constexpr int sheetWidth = 500;
@@ -68,7 +70,7 @@ private:
     std::vector<QPushButton*> hatChips_;
     QComboBox* voice_ = nullptr;
     QLabel* sample_ = nullptr;
-    std::vector<std::pair<std::string, QPushButton*>> traits_;
+    TraitPicker* traits_ = nullptr;
     QPushButton* findMyAct_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* question_ = nullptr;

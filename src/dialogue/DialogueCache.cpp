@@ -13,6 +13,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Sha256.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 namespace {
@@ -24,6 +25,9 @@ void appendSortedJoined(std::string& out, std::vector<std::string> items) {
         out += items[i];
     }
 }
+
+// A line with nothing to say, which no one should be shown.
+bool isBlank(const AgentDialogueLine& line) { return text::trimmed(line.text).empty(); }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -47,7 +51,10 @@ DialogueCache::DialogueCache(std::optional<std::filesystem::path> diskURL, const
               },
               {.failurePrefix = "⚠️ Dialogue cache: not saved: ", .report = report_}) {}
 
-DialogueCache::~DialogueCache() { writer_.stop(); }
+DialogueCache::~DialogueCache() {
+    saves_.flush();
+    writer_.stop();
+}
 
 std::filesystem::path DialogueCache::defaultLocation(const Paths& paths) {
     const auto folder = paths.dataDir / "Tinkertent";
@@ -109,6 +116,7 @@ std::optional<AgentDialogueLine> DialogueCache::get(const std::string& key) {
 }
 
 void DialogueCache::set(const std::string& key, AgentDialogueLine line) {
+    if (isBlank(line)) return;
     ensureLoaded();
     {
         std::lock_guard lock(mutex_);
@@ -126,7 +134,7 @@ void DialogueCache::set(const std::string& key, AgentDialogueLine line) {
             insertionOrder_.pop_front();
         }
     }
-    saveToDiskBestEffort();
+    saves_.request();
 }
 
 void DialogueCache::invalidate(std::string_view fleaId) {
@@ -145,7 +153,7 @@ void DialogueCache::invalidate(std::string_view fleaId) {
             }
         }
     }
-    saveToDiskBestEffort();
+    saves_.saveNow();
 }
 
 std::size_t DialogueCache::count() {
@@ -163,7 +171,7 @@ void DialogueCache::clearAll() {
         // must not race the write that empties it.
         diskLoaded_ = true;
     }
-    saveToDiskBestEffort();
+    saves_.saveNow();
 }
 
 // ----- file -----------------------------------------------------------------------------------------
@@ -204,6 +212,7 @@ void DialogueCache::load() {
         }
         auto& [line, storedAt] = *decoded;
         if (now - storedAt >= onDiskTTLSeconds) return;  // 30 days or older; future entries stay
+        if (isBlank(line)) return;
         if (memory_.size() >= maxOnDiskEntries) return;
         std::string k(key);
         if (memory_.contains(k)) return;  // a repeated key: the first one counts
@@ -220,7 +229,12 @@ void DialogueCache::saveToDiskBestEffort() {
     if (diskURL_) writer_.push(SaveRequest{}, /*replaceWaiting=*/true);
 }
 
-Status<> DialogueCache::flush() { return writer_.flush(); }
+void DialogueCache::batchSaves(SaveThrottle::Later later) { saves_.setLater(std::move(later)); }
+
+Status<> DialogueCache::flush() {
+    saves_.flush();
+    return writer_.flush();
+}
 
 Status<> DialogueCache::writeSnapshot() {
     // Snapshot in eviction order, so a later load keeps the same order.
@@ -249,9 +263,7 @@ Status<> DialogueCache::writeSnapshot() {
         out += *v;
     }
     out += '}';
-    auto temporary = *diskURL_;
-    temporary += ".tmp";
-    return writeFileAtomically(*diskURL_, out, temporary);  // a failed write keeps the old file
+    return writeFileAtomically(*diskURL_, out);  // a failed write keeps the old file
 }
 
 void DialogueCache::report(const std::string& line) const { reportLine(report_, line); }

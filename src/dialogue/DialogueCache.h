@@ -13,14 +13,20 @@
 //   dropped, at most 2000 are kept (in file order). An entry that cannot be read is skipped and
 //   the rest kept; a file that is no JSON object at all loads as empty. Either is reported once.
 // - Every store, invalidation and clear rewrites the whole file, atomically (temporary file,
-//   fsync, rename), through the cache's background writer: bursts are coalesced and the caller
-//   never waits for the disk. A failed write keeps the old file, is reported once and is tried
-//   again with back-off.
+//   fsync, rename), through the cache's background writer: the caller never waits for the disk.
+//   A failed write keeps the old file, is reported once and is tried again with back-off.
+// - A new line comes every second or so while the program runs, and the file is a cache, not a
+//   log: once given a way to run work later (`batchSaves`), the rewrites asked for by stores
+//   within 5 seconds of the last one become one, made when the 5 seconds end. An invalidation or
+//   a clear rewrites at once. `flush` (at quit) and the destructor write what waits, so a kill
+//   loses at most the last 5 seconds of lines.
+// - A line whose text is empty or only white space is never kept: a store of one keeps nothing,
+//   and a load drops one that an older version stored.
 // - Without a file location the cache lives in memory only.
 //
 // Thread contract: the operations are meant for the main thread (they are quick map operations;
-// the one file read happens inside the first of them); the writer thread only takes snapshots
-// under the cache's lock.
+// the one file read happens inside the first of them), and `batchSaves`'s work runs there too;
+// the writer thread only takes snapshots under the cache's lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +44,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SaveThrottle.h"
 
 namespace tinkertent {
 
@@ -47,11 +54,12 @@ public:
     static constexpr std::size_t maxOnDiskEntries = 2000;
     static constexpr double onDiskTTLSeconds = 2592000;  // 30 days
     static constexpr std::string_view fileName = "DialogueCache.json";
+    static constexpr double saveWindowSeconds = 5;
 
     // `diskURL` none: memory only. `report` receives the one-line notices of a damaged file.
     explicit DialogueCache(std::optional<std::filesystem::path> diskURL, const Clock& clock = SystemClock::shared(),
                            ConsoleReporter report = {});
-    ~DialogueCache();  // writes what is pending
+    ~DialogueCache();  // writes what is pending, also a rewrite that waits for its window
     DialogueCache(const DialogueCache&) = delete;
     DialogueCache& operator=(const DialogueCache&) = delete;
 
@@ -69,8 +77,13 @@ public:
     // The string the key digests: nine fields joined by "|", nothing escaped.
     static std::string canonicalString(const DialogueRequest& request);
 
-    // Waits until every write asked for so far is on disk, or until a write has failed since the
-    // call, and says which.
+    // Rewrites asked for by stores wait for the end of a `saveWindowSeconds` window, which `later`
+    // closes; none: every change is written at once (the default). A rewrite that waits is asked
+    // for now.
+    void batchSaves(SaveThrottle::Later later);
+
+    // Asks for a rewrite that waits, then waits until every write asked for so far is on disk, or
+    // until a write has failed since the call, and says which.
     Status<> flush();
 
     const std::optional<std::filesystem::path>& diskURL() const { return diskURL_; }
@@ -99,6 +112,7 @@ private:
 
     // A job is a request for a save; one waiting request stands for any number of changes.
     struct SaveRequest {};
+    SaveThrottle saves_{saveWindowSeconds, [this] { saveToDiskBestEffort(); }};
     BackgroundWriter<SaveRequest> writer_;  // last member: stopped first, while the state lives
 };
 

@@ -139,6 +139,10 @@ QCoro::Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const
     }
     // The line's own cache_key stays as the generator set it.
     AgentDialogueLine line = validate(std::move(**outcome));
+    // A line with nothing left to show once cleaned is no line: nothing to show or keep.
+    if (text::trimmed(line.text).empty()) {
+        co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::llmInvalidJSON};
+    }
     cache_->set(key, line);
     co_return ModelAttempt{.line = std::move(line), .reason = FleaDialogueFallbackReason::noFallbackNeeded};
 }
@@ -146,19 +150,23 @@ QCoro::Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const
 QCoro::Task<AgentDialogueLine> FleaDialogueRouter::produceTemplate(const DialogueRequest& request, const std::string& key) {
     auto call = template_->generate(request, std::stop_token());
     auto generated = co_await std::move(call);
-    AgentDialogueLine line = generated ? std::move(*generated)
-                                       : AgentDialogueLine::make({.text = "...",
-                                                                  .tone = AgentDialogueTone::cozy,
-                                                                  .refers_to_memory_id = std::nullopt,
-                                                                  .generated_by = AgentDialogueGenerator::template_,
-                                                                  .cache_key = key});
-    line = validate(std::move(line));
-    cache_->set(key, line);
-    co_return line;
+    std::optional<AgentDialogueLine> line;
+    if (generated) line = validate(std::move(*generated));
+    if (!line || text::trimmed(line->text).empty()) {
+        line = AgentDialogueLine::make({.text = "...",
+                                        .tone = AgentDialogueTone::cozy,
+                                        .refers_to_memory_id = std::nullopt,
+                                        .generated_by = AgentDialogueGenerator::template_,
+                                        .cache_key = key});
+    }
+    cache_->set(key, *line);
+    co_return std::move(*line);
 }
 
 AgentDialogueLine FleaDialogueRouter::validate(AgentDialogueLine line) {
-    std::string text = text::limitedWithEllipsis(line.text, AgentDialogueLine::maxCharacters);
+    // A line is shown on the stage as one line: cleaned of control and direction characters, its
+    // line breaks made spaces, then cut.
+    std::string text = text::cleaned(line.text, AgentDialogueLine::maxCharacters);
     // The length rule first: a banned word wholly past the cut no longer counts.
     if (BannedWordLint::violates(text)) text = "...";
     if (text == line.text) return line;

@@ -5,12 +5,14 @@
 //      generator (noFallbackNeeded) or when it is not available (llmUnavailable);
 //   3. otherwise the model generator under a time limit of 5 seconds from the moment it is asked;
 //      its line is validated and cached; an error or the time limit gives a template line with
-//      the reason.
-// Every line handed out for the first time is validated (at most 140 characters, else 139 and
-// "…"; a banned substring makes the text "...") and stored in the cache under the request's key.
-// A failing template generator gives the stand-by line "..." (cozy). Each answer sends the usage
-// event "flea_dialogue_generated", and "flea_dialogue_fallback" when the reason is not
-// noFallbackNeeded.
+//      the reason. A line whose text is empty or only white space is a malformed answer: a
+//      template line with llmInvalidJSON.
+// Every line handed out for the first time is validated (cleaned to one line by text::cleaned,
+// at most 140 characters, else 139 and "…"; a banned substring makes the text "...") and stored in
+// the cache under the request's key.
+// A failing template generator, or one whose line is empty, gives the stand-by line "..." (cozy).
+// Each answer sends the usage event "flea_dialogue_generated", and "flea_dialogue_fallback" when
+// the reason is not noFallbackNeeded.
 //
 // When the time limit runs out the router stops waiting at once and asks the model call to stop;
 // whatever that call still yields is dropped and never reaches the cache. A hung server costs the
@@ -61,8 +63,8 @@ public:
 
     const std::shared_ptr<DialogueCache>& cache() const { return cache_; }
 
-    // At most 140 characters (139 and "…"), then "..." for a text the banned-word lint catches;
-    // the other fields stay.
+    // Cleaned to one line of at most 140 characters (139 and "…"), then "..." for a text the
+    // banned-word lint catches; the other fields stay.
     static AgentDialogueLine validate(AgentDialogueLine line);
 
 private:

@@ -20,6 +20,8 @@ CustomFleaStore::CustomFleaStore(Preferences& prefs, const Clock& clock, Reporte
     load();
 }
 
+CustomFleaStore::~CustomFleaStore() { flush(); }
+
 CustomFleaStore& CustomFleaStore::shared() {
     static CustomFleaStore store(Preferences::standard());
     return store;
@@ -38,6 +40,10 @@ void CustomFleaStore::removeObserver(ObserverToken token) { observers_.remove(to
 
 void CustomFleaStore::setTroupeMirror(TroupeMirror mirror) { mirror_ = std::move(mirror); }
 
+void CustomFleaStore::batchExperienceSaves(SaveThrottle::Later later) { experienceSaves_.setLater(std::move(later)); }
+
+void CustomFleaStore::flush() { experienceSaves_.flush(); }
+
 void CustomFleaStore::willChange() { observers_.notify(); }
 
 CustomFlea* CustomFleaStore::find(const Uuid& fleaID) {
@@ -49,7 +55,7 @@ CustomFlea* CustomFleaStore::find(const Uuid& fleaID) {
 void CustomFleaStore::add(CustomFlea flea) {
     willChange();
     fleas_.push_back(flea);
-    save();
+    experienceSaves_.saveNow();
     troupeEmit(CustomFleaCreated{std::move(flea)});
 }
 
@@ -59,7 +65,7 @@ void CustomFleaStore::remove(const CustomFlea& flea) {
     if (!find(id)) return;
     willChange();
     std::erase_if(fleas_, [&](const CustomFlea& f) { return f.id == id; });
-    save();
+    experienceSaves_.saveNow();
     troupeEmit(CustomFleaDeleted{id});
 }
 
@@ -68,7 +74,7 @@ void CustomFleaStore::addXP(std::int64_t amount, const Uuid& fleaID) {
     if (!flea) return;
     willChange();
     flea->xp = saturatingAdd(flea->xp, amount);
-    save();
+    experienceSaves_.request();
     if (amount > 0) troupeEmit(CustomFleaXPEarned{fleaID, amount, CustomFleaXPSource::practice});
 }
 
@@ -77,7 +83,7 @@ void CustomFleaStore::addXPToAll(std::int64_t amount) {
         willChange();
         flea.xp = saturatingAdd(flea.xp, amount);
     }
-    save();
+    experienceSaves_.request();
     if (amount >= 1) troupeEmit(CustomFleaXPEarned{std::nullopt, amount, CustomFleaXPSource::click});
 }
 
@@ -107,7 +113,7 @@ bool CustomFleaStore::unlock(std::string_view nodeID, const Uuid& fleaID, const 
     flea->xp -= cost;  // cannot overflow: 0 <= cost <= xp
     flea->unlockedNodeIDs.emplace_back(nodeID);
     const CustomFleaNodeUnlocked change{fleaID, flea->discoveredAct, std::string(nodeID), cost};
-    save();
+    experienceSaves_.saveNow();
     troupeEmit(change);
     return true;
 }
@@ -140,7 +146,7 @@ void CustomFleaStore::updateInnerLife(const Uuid& fleaID, std::vector<std::strin
     if (updated == *flea) return;
     willChange();
     *flea = updated;
-    save();
+    experienceSaves_.saveNow();
     auto normalizedAmbition = updated.normalizedAmbition();
     troupeEmit(CustomFleaRecustomized{std::move(updated), std::move(normalizedAmbition)});
 }

@@ -4,6 +4,12 @@
 // Each operation that changes the roster saves the whole list and then, while the preference
 // "tt_troupe_dual_write_enabled" is on, reports the change to the troupe mirror.
 //
+// Experience comes with every key press and click, so once the store is given a way to run work
+// later (`batchExperienceSaves`) the saves of experience awards that follow each other within a
+// second become one; the troupe mirror still hears of every award as it is made. Other changes
+// save at once, with any experience still waiting. `flush` (at quit, and the destructor) saves
+// what waits: a kill loses at most the last second of experience.
+//
 // Main thread only: the store takes no lock. Observers are told before every change of the list
 // (a change of one flea counts) and must not change the store while they are being told; one may
 // remove itself.
@@ -23,6 +29,7 @@
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/ObserverList.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/SaveThrottle.h"
 
 namespace tinkertent {
 
@@ -42,6 +49,7 @@ public:
     // Loads the roster from `prefs`. `report` receives the one-line notice of an unreadable
     // roster; by default it goes to standard error.
     explicit CustomFleaStore(Preferences& prefs, const Clock& clock = SystemClock::shared(), Reporter report = {});
+    ~CustomFleaStore();  // saves what waits
     CustomFleaStore(const CustomFleaStore&) = delete;
     CustomFleaStore& operator=(const CustomFleaStore&) = delete;
 
@@ -58,12 +66,19 @@ public:
     // Called after the save of each change, on the caller's thread, while dual-write is on.
     void setTroupeMirror(TroupeMirror mirror);
 
+    // Saves of experience awards within a second of the last save wait for that second to end;
+    // `later` runs the waiting save then. None: every award saves at once (the default).
+    static constexpr double experienceSaveWindowSeconds = 1;
+    void batchExperienceSaves(SaveThrottle::Later later);
+    // Saves a waiting save now.
+    void flush();
+
     // Appends the flea (an id already present is kept twice).
     void add(CustomFlea flea);
     // Removes every flea with the given flea's id; an id that matches none changes nothing.
     void remove(const CustomFlea& flea);
     // Adds to the first flea with the id (negative amounts lower it); experience saturates at
-    // the 64-bit bounds. Only a positive amount is mirrored.
+    // the 64-bit bounds. Only a positive amount is mirrored. Both awards save as said above.
     void addXP(std::int64_t amount, const Uuid& fleaID);
     // Adds to every flea and saves, even an empty roster; an amount of at least 1 is mirrored.
     void addXPToAll(std::int64_t amount);
@@ -98,6 +113,7 @@ private:
     std::vector<std::pair<std::optional<CustomFlea>, std::string>> savedTexts_;
     ObserverList<> observers_;
     TroupeMirror mirror_;
+    SaveThrottle experienceSaves_{experienceSaveWindowSeconds, [this] { save(); }};
 };
 
 }  // namespace tinkertent

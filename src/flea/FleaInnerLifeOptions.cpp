@@ -21,6 +21,17 @@ const std::array<FleaTraitOption, 8>& FleaInnerLifeOptions::traits() {
     return table;
 }
 
+const std::vector<std::string>& FleaInnerLifeOptions::families() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& option : traits()) {
+            if (std::find(out.begin(), out.end(), option.family) == out.end()) out.push_back(option.family);
+        }
+        return out;
+    }();
+    return names;
+}
+
 std::string FleaInnerLifeOptions::label(std::string_view traitID) {
     for (const auto& option : traits()) {
         if (option.id == traitID) return option.label;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tinkertent {
 
@@ -19,6 +20,9 @@ namespace FleaInnerLifeOptions {
 
 // The eight options in offering order.
 const std::array<FleaTraitOption, 8>& traits();
+
+// The families, in the order the options first name them: "Ambition", "Luck", "Company".
+const std::vector<std::string>& families();
 
 // The label of the option with exactly this id; for an unknown id, the id with every
 // underscore turned into a space ("lucky_charm" reads "lucky charm").

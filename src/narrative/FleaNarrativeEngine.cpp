@@ -12,18 +12,18 @@ FleaNarrativeEngine::ThoughtRecorder FleaNarrativeEngine::defaultThoughtRecorder
 }
 
 FleaNarrativeResult FleaNarrativeEngine::process(const TinkertentEventRecord& event, FleaNarrativeState& state) const {
-    // 1. The reading, against the recent events as they were before this one.
+    // The reading, against the recent events as they were before this one.
     FleaInterpretation interpretation = interpret(event, state);
 
-    // 2. The primary flea's love statistics.
+    // The primary flea's love statistics.
     FleaLoveStats stats = statsFor(event.primaryFlea, state);
     stats.apply(interpretation.outcomes);
     store(stats, event.primaryFlea, state);
 
-    // 3. The relationship with every other flea, in order.
+    // The relationship with every other flea, in order.
     for (const auto& other : event.involvedFleas) relate(event.primaryFlea, other, interpretation, event, state);
 
-    // 4-5. The memory gate; a new memory joins the store, lets older ones evolve, and the store is pruned.
+    // The memory gate; a new memory joins the store, lets older ones evolve, and the store is pruned.
     std::optional<FleaMemory> memory = makeMemoryCandidate(event, interpretation);
     if (memory) {
         if (state.memories.capacity() < memoryStoreCap + 1) state.memories.reserve(memoryStoreCap + 1);
@@ -32,27 +32,27 @@ FleaNarrativeResult FleaNarrativeEngine::process(const TinkertentEventRecord& ev
         state.memories = prunedMemories(std::move(state.memories));
     }
 
-    // 6. The narrative lines, kept as the flea's last ones.
+    // The narrative lines, kept as the flea's last ones.
     FleaDialogue dialogue = generateDialogue(event, interpretation, memory);
     store(dialogue, event.primaryFlea, state);
 
-    // 7. A diary sentence for a moment worth remembering.
+    // A diary sentence for a moment worth remembering.
     if (memory) appendDiarySentence(dialogue.diaryLine, state, event.occurredAt, services_.calendar);
 
-    // 8. The thought, for other processes.
+    // The thought, for other processes.
     if (!dialogue.thoughtBubble.empty() && services_.recordThought) {
         services_.recordThought(dialogue.thoughtBubble, event.primaryFlea.name, services_.clock->now(),
                                 services_.calendar);
     }
 
-    // 9. The recent events, newest 30.
+    // The recent events, newest 30; the next moment's reading compares against them.
     state.recentEvents.push_back(event);
     if (state.recentEvents.size() > recentEventCap) {
         state.recentEvents.erase(state.recentEvents.begin(),
                                  state.recentEvents.end() - static_cast<std::ptrdiff_t>(recentEventCap));
     }
 
-    // 10. A strange moment may become a myth; it reads the recent events including this one.
+    // A strange moment may become a myth; it reads the recent events including this one.
     if (event.type == TinkertentEventType::strangeEvent) promoteTroupeMythIfReady(event, state);
 
     return FleaNarrativeResult{

@@ -5,13 +5,14 @@
 
 #include "PanelFeed.h"
 #include "agent/DialogueChannelStore.h"
+#include "agent/Residents.h"
 
 namespace tinkertent::ChapterDocument {
 
 std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now) {
     std::vector<DiaryEntry> entries;
-    for (const char* flea : diaryFleas) {
-        for (const auto& e : store.diaryLines(flea, now, TimeZone::local)) {
+    for (const Resident& resident : Residents::rollCall) {
+        for (const auto& e : store.diaryLines(std::string(resident.name), now, TimeZone::local)) {
             entries.push_back(DiaryEntry{.flea = e.flea_id, .line = e.line.text, .at = e.recordedAt});
         }
     }
@@ -62,8 +63,8 @@ std::string render(const Input& in, const Formats& formats) {
     const bool hasFeed = !in.recentLines.empty();
     if (hasFeed) {
         // std::string compares bytes, and UTF-8 byte order is code-point order.
-        std::map<std::string, std::vector<const SpokenLine*>> byFlea;
-        for (const SpokenLine& l : in.recentLines) byFlea[l.fleaName].push_back(&l);
+        std::map<std::string, std::vector<const RecentLine*>> byFlea;
+        for (const RecentLine& l : in.recentLines) byFlea[l.fleaID].push_back(&l);
         line("---");
         line("");
         line("## Per flea");
@@ -73,7 +74,7 @@ std::string render(const Input& in, const Formats& formats) {
             line("");
             const std::size_t first = lines.size() > maxLinesPerFlea ? lines.size() - maxLinesPerFlea : 0;
             for (std::size_t i = first; i < lines.size(); ++i) {
-                const SpokenLine& l = *lines[i];
+                const RecentLine& l = *lines[i];
                 line("- _" + actionLabel(l.actionRaw) + "_  ·  \"" + l.line + "\"  ·  " + formats.shortTime(l.at));
             }
             line("");

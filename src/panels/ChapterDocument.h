@@ -26,8 +26,6 @@ class DialogueChannelStore;
 
 namespace ChapterDocument {
 
-// The resident fleas whose diaries the chapter asks for, in this order.
-inline constexpr const char* diaryFleas[] = {"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"};
 inline constexpr std::size_t maxDiaryEntries = 12;
 inline constexpr std::size_t maxLinesPerFlea = 20;
 
@@ -40,7 +38,7 @@ struct DiaryEntry {
 
 struct Input {
     Date now;
-    std::vector<SpokenLine> recentLines;  // the ring, oldest first
+    std::vector<RecentLine> recentLines;  // the ring, oldest first
     std::optional<std::string> attendedFleaID;
     std::vector<DiaryEntry> diaryEntries;  // sorted by time, oldest first
 };
@@ -50,8 +48,8 @@ struct Formats {
     std::function<std::string(Date)> shortTime;  // the time alone, short
 };
 
-// Today's diary entries of the resident fleas from the store, sorted by time (stable: equal
-// times keep the order in which they were asked for).
+// Today's diary entries of the resident fleas from the store, asked for in roll-call order and
+// sorted by time (stable: equal times keep the order in which they were asked for).
 std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now);
 
 // The label of a recent line's action in the per-flea list.

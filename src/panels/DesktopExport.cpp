@@ -1,11 +1,7 @@
 #include "DesktopExport.h"
 
-#include <unistd.h>
-
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <atomic>
 
 #include "platform/desktop/FileBrowser.h"
 #include "platform/foundation/Files.h"
@@ -23,15 +19,6 @@ ExportContext ExportContext::standard() {
 }
 
 namespace DesktopExport {
-namespace {
-
-// A hidden name of its own for every save, so two saves of one name never share a temporary.
-fs::path temporaryFor(const fs::path& dir, const std::string& fileName) {
-    static std::atomic<unsigned> counter{0};
-    return dir / ("." + fileName + "." + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp");
-}
-
-}  // namespace
 
 std::optional<fs::path> save(const fs::path& desktopDir, const std::string& fileName, std::string_view bytes) {
     if (desktopDir.empty()) return std::nullopt;
@@ -40,7 +27,7 @@ std::optional<fs::path> save(const fs::path& desktopDir, const std::string& file
     if (ec || !fs::is_directory(desktopDir, ec)) return std::nullopt;
     const fs::path file = desktopDir / fileName;
     // Files meant for the user to open and share: readable by others, as the user's own files are.
-    if (!writeFileAtomically(file, bytes, temporaryFor(desktopDir, fileName), 0644)) return std::nullopt;
+    if (!writeFileAtomically(file, bytes, 0644)) return std::nullopt;
     return file;
 }
 

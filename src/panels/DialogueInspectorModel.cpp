@@ -6,11 +6,11 @@ namespace tinkertent::DialogueInspectorModel {
 
 using W = PanelFont::Weight;
 
-bool tookFallback(const DialogueCallRecord& call) {
+bool tookFallback(const DialogueDebugEntry& call) {
     return !call.fallback.empty() && call.fallback != "noFallbackNeeded";
 }
 
-Content build(const std::vector<DialogueCallRecord>& ring, Date now) {
+Content build(const std::vector<DialogueDebugEntry>& ring, Date now) {
     const auto recent = PanelFeed::newestFirst(ring, maxEntries);
     std::size_t llm = 0, hits = 0, fallbacks = 0;
     for (const auto& call : recent) {

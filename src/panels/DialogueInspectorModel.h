@@ -25,8 +25,8 @@ struct Content {
 };
 
 // A fallback that names a reason (neither "noFallbackNeeded" nor empty).
-bool tookFallback(const DialogueCallRecord& call);
+bool tookFallback(const DialogueDebugEntry& call);
 
-Content build(const std::vector<DialogueCallRecord>& ring, Date now);
+Content build(const std::vector<DialogueDebugEntry>& ring, Date now);
 
 }  // namespace tinkertent::DialogueInspectorModel

@@ -4,10 +4,10 @@
 
 namespace tinkertent::DragDownLogModel {
 
-std::vector<Chip> chips(const std::vector<SpokenLine>& ring, Date now) {
+std::vector<Chip> chips(const std::vector<RecentLine>& ring, Date now) {
     std::vector<Chip> out;
     for (const auto& line : PanelFeed::newestFirst(ring, maxChips))
-        out.push_back({line.fleaName, line.line, PanelFeed::chipAge(now - line.at)});
+        out.push_back({line.fleaID, line.line, PanelFeed::chipAge(now - line.at)});
     return out;
 }
 

@@ -19,6 +19,6 @@ struct Chip {
     bool operator==(const Chip&) const = default;
 };
 
-std::vector<Chip> chips(const std::vector<SpokenLine>& ring, Date now);
+std::vector<Chip> chips(const std::vector<RecentLine>& ring, Date now);
 
 }  // namespace tinkertent::DragDownLogModel

@@ -2,8 +2,8 @@
 
 namespace tinkertent {
 
-std::vector<SpokenLine> ExportSources::readRecentLines() const {
-    return recentLines ? recentLines() : std::vector<SpokenLine>{};
+std::vector<RecentLine> ExportSources::readRecentLines() const {
+    return recentLines ? recentLines() : std::vector<RecentLine>{};
 }
 
 std::optional<std::string> ExportSources::readAttendedFleaID() const {

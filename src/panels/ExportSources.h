@@ -9,21 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Date.h"
+#include "agent/host/RecentLine.h"
 
 namespace tinkertent {
 
 class DialogueChannelStore;
-
-// One spoken line of the host's ring: the speaker's flea id, the raw value of the action it
-// belongs to ("diary" for a diary line), its text and when it was recorded.
-struct SpokenLine {
-    std::string fleaName;
-    std::string actionRaw;
-    std::string line;
-    Date at;
-    bool operator==(const SpokenLine&) const = default;
-};
 
 // The toast's last signature moment; an empty `flea` when no toast has been shown.
 struct SignatureMoment {
@@ -35,14 +25,14 @@ struct SignatureMoment {
 
 struct ExportSources {
     // The ring, oldest first (at most 50 lines).
-    std::function<std::vector<SpokenLine>()> recentLines;
+    std::function<std::vector<RecentLine>()> recentLines;
     std::function<std::optional<std::string>()> attendedFleaID;
     // The host's channel store; null when there is none (no diary then).
     std::function<const DialogueChannelStore*()> channelStore;
     std::function<SignatureMoment()> lastSignature;
 
     // Each missing source reads as empty.
-    std::vector<SpokenLine> readRecentLines() const;
+    std::vector<RecentLine> readRecentLines() const;
     std::optional<std::string> readAttendedFleaID() const;
     const DialogueChannelStore* readChannelStore() const;
     SignatureMoment readLastSignature() const;

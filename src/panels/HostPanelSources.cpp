@@ -9,21 +9,10 @@
 namespace tinkertent::HostPanelSources {
 namespace {
 
-std::vector<SpokenLine> spokenLines(const TinkertentAgentHost& host) {
-    std::vector<SpokenLine> out;
-    out.reserve(host.recentLines().size());
-    for (const auto& l : host.recentLines()) out.push_back({l.fleaName, l.actionRaw, l.line, l.at});
-    return out;
-}
-
 // Awaits the host's bond query and hands its answer on; a task nobody awaits runs to its end.
 QCoro::Task<> answerBonds(TinkertentAgentHost& host, std::string flea, int limit,
                           std::function<void(std::vector<BondCount>)> done) {
-    const auto bonds = co_await host.topBonds(std::move(flea), limit);
-    std::vector<BondCount> out;
-    out.reserve(bonds.size());
-    for (const auto& b : bonds) out.push_back({b.partner, b.count});
-    done(std::move(out));
+    done(co_await host.topBonds(std::move(flea), limit));
 }
 
 }  // namespace
@@ -31,16 +20,8 @@ QCoro::Task<> answerBonds(TinkertentAgentHost& host, std::string flea, int limit
 PanelSources make(TinkertentAgentHost& host, const Clock* clock) {
     PanelSources sources;
     TinkertentAgentHost* h = &host;
-    sources.recentLines = [h] { return spokenLines(*h); };
-    sources.dialogueDebug = [h] {
-        std::vector<DialogueCallRecord> out;
-        out.reserve(h->dialogueDebug().size());
-        for (const auto& e : h->dialogueDebug()) {
-            out.push_back({e.flea, e.outcomeKind, e.channel, e.generator, e.cacheHit, e.latencyMs, e.fallback, e.line,
-                           e.at});
-        }
-        return out;
-    };
+    sources.recentLines = [h] { return h->recentLines(); };
+    sources.dialogueDebug = [h] { return h->dialogueDebug(); };
     sources.diagnostics = [h] { return h->agentScheduler().diagnostics(); };
     sources.attendedFleaID = [h] { return h->attendedFleaID(); };
     sources.topBonds = [h](const std::string& flea, int limit, std::function<void(std::vector<BondCount>)> done) {
@@ -55,7 +36,7 @@ PanelSources make(TinkertentAgentHost& host, const Clock* clock) {
 ExportSources makeExportSources(TinkertentAgentHost& host) {
     ExportSources sources;
     TinkertentAgentHost* h = &host;
-    sources.recentLines = [h] { return spokenLines(*h); };
+    sources.recentLines = [h] { return h->recentLines(); };
     sources.attendedFleaID = [h] { return h->attendedFleaID(); };
     sources.channelStore = [h]() -> const DialogueChannelStore* { return &h->channelStore(); };
     sources.lastSignature = [] { return TinkertentSignatureToast::shared().lastMoment(); };

@@ -7,7 +7,7 @@ namespace tinkertent::InnerLifeModel {
 using W = PanelFont::Weight;
 
 Content build(const std::string& fleaID, const std::string& displayName, const SchedulerDiagnostics& diagnostics,
-              const std::vector<SpokenLine>& ring, Date now) {
+              const std::vector<RecentLine>& ring, Date now) {
     Content content;
     content.name = displayName;
     const FleaAgentScheduler::DiagnosticEntry* entry = nullptr;

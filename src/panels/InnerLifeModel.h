@@ -25,7 +25,7 @@ struct Content {
 };
 
 Content build(const std::string& fleaID, const std::string& displayName, const SchedulerDiagnostics& diagnostics,
-              const std::vector<SpokenLine>& ring, Date now);
+              const std::vector<RecentLine>& ring, Date now);
 
 // "Bonds: Pip ×3 · Zing ×1", or "Bonds: none yet".
 std::string bondsText(const std::vector<BondCount>& bonds);

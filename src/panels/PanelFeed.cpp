@@ -14,7 +14,7 @@ std::int64_t wholeSeconds(double seconds) {
 
 }  // namespace
 
-DayStats dayStats(const std::vector<SpokenLine>& lines) {
+DayStats dayStats(const std::vector<RecentLine>& lines) {
     DayStats stats;
     for (const auto& line : lines) {
         ++stats.total;
@@ -27,12 +27,12 @@ DayStats dayStats(const std::vector<SpokenLine>& lines) {
     return stats;
 }
 
-std::vector<std::int64_t> perMinute(const std::vector<SpokenLine>& lines, int minutes, Date now,
+std::vector<std::int64_t> perMinute(const std::vector<RecentLine>& lines, int minutes, Date now,
                                     const std::optional<std::string>& flea) {
     if (minutes <= 0) return {};
     std::vector<std::int64_t> buckets(static_cast<std::size_t>(minutes), 0);
     for (const auto& line : lines) {
-        if (flea && line.fleaName != *flea) continue;
+        if (flea && line.fleaID != *flea) continue;
         const double age = now - line.at;
         if (!(age >= 0) || age >= minutes * 60.0) continue;
         const auto minute = static_cast<int>(age / 60);
@@ -41,10 +41,10 @@ std::vector<std::int64_t> perMinute(const std::vector<SpokenLine>& lines, int mi
     return buckets;
 }
 
-std::vector<SpokenLine> linesOf(const std::vector<SpokenLine>& lines, const std::string& flea) {
-    std::vector<SpokenLine> out;
+std::vector<RecentLine> linesOf(const std::vector<RecentLine>& lines, const std::string& flea) {
+    std::vector<RecentLine> out;
     for (const auto& line : lines)
-        if (line.fleaName == flea) out.push_back(line);
+        if (line.fleaID == flea) out.push_back(line);
     return out;
 }
 

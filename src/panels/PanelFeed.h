@@ -22,12 +22,12 @@ struct DayStats {
     std::int64_t diary = 0;       // "diary"
     bool operator==(const DayStats&) const = default;
 };
-DayStats dayStats(const std::vector<SpokenLine>& lines);
+DayStats dayStats(const std::vector<RecentLine>& lines);
 
 // Lines per minute over the last `minutes` minutes, oldest first and the current minute last: a
 // line whose age is at least 0 and below minutes × 60 seconds counts in bucket
 // minutes − 1 − (age in whole minutes). Only the flea's own lines when one is named.
-std::vector<std::int64_t> perMinute(const std::vector<SpokenLine>& lines, int minutes, Date now,
+std::vector<std::int64_t> perMinute(const std::vector<RecentLine>& lines, int minutes, Date now,
                                     const std::optional<std::string>& flea = std::nullopt);
 
 // The last `count` elements, newest first.
@@ -39,7 +39,7 @@ std::vector<T> newestFirst(const std::vector<T>& ring, std::size_t count) {
 }
 
 // The flea's lines, in ring order.
-std::vector<SpokenLine> linesOf(const std::vector<SpokenLine>& lines, const std::string& flea);
+std::vector<RecentLine> linesOf(const std::vector<RecentLine>& lines, const std::string& flea);
 
 // The text with every "_" turned into a space.
 std::string spaced(std::string raw);

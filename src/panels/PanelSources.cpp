@@ -2,12 +2,12 @@
 
 namespace tinkertent {
 
-std::vector<SpokenLine> PanelSources::readRecentLines() const {
-    return recentLines ? recentLines() : std::vector<SpokenLine>{};
+std::vector<RecentLine> PanelSources::readRecentLines() const {
+    return recentLines ? recentLines() : std::vector<RecentLine>{};
 }
 
-std::vector<DialogueCallRecord> PanelSources::readDialogueDebug() const {
-    return dialogueDebug ? dialogueDebug() : std::vector<DialogueCallRecord>{};
+std::vector<DialogueDebugEntry> PanelSources::readDialogueDebug() const {
+    return dialogueDebug ? dialogueDebug() : std::vector<DialogueDebugEntry>{};
 }
 
 SchedulerDiagnostics PanelSources::readDiagnostics() const { return diagnostics ? diagnostics() : SchedulerDiagnostics{}; }

@@ -2,9 +2,9 @@
 // What the observation panels read of the running program: the agent host's rings (spoken lines,
 // dialogue-router calls), its scheduler's diagnostics, its spotlit flea, its bond query and its
 // dialogue cache, and the one thing a panel may change there (the auto-spotlight switch). The
-// process-wide set is filled from the agent host at start (`PanelSources::fromHost` once the host
-// exists); tests build their own over a manual clock. Every read happens on the main thread,
-// where the host also writes.
+// process-wide set is pointed at the agent host at start (`HostPanelSources::connect`); tests
+// build their own over a manual clock. Every read happens on the main thread, where the host
+// also writes.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,38 +16,19 @@
 
 #include "ExportSources.h"
 #include "agent/FleaAgentScheduler.h"
+#include "agent/host/BondCount.h"
+#include "agent/host/DialogueDebugEntry.h"
 #include "platform/foundation/Clock.h"
 
 namespace tinkertent {
-
-// One dialogue-router call of the host's debug ring.
-struct DialogueCallRecord {
-    std::string flea;
-    std::string outcomeKind;
-    std::string channel;
-    std::string generator;  // "llm" or "template"
-    bool cacheHit = false;
-    std::int64_t latencyMs = 0;
-    std::string fallback;  // "noFallbackNeeded" when none was taken
-    std::string line;
-    Date at;
-    bool operator==(const DialogueCallRecord&) const = default;
-};
-
-// A bond partner and how many times the flea sought it out.
-struct BondCount {
-    std::string partner;
-    std::int64_t count = 0;
-    bool operator==(const BondCount&) const = default;
-};
 
 using SchedulerDiagnostics = std::vector<FleaAgentScheduler::DiagnosticEntry>;
 
 struct PanelSources {
     // The ring of spoken lines, oldest first (at most 50).
-    std::function<std::vector<SpokenLine>()> recentLines;
+    std::function<std::vector<RecentLine>()> recentLines;
     // The ring of dialogue-router calls, oldest first (at most 100).
-    std::function<std::vector<DialogueCallRecord>()> dialogueDebug;
+    std::function<std::vector<DialogueDebugEntry>()> dialogueDebug;
     // One entry per registered flea, by flea id ascending.
     std::function<SchedulerDiagnostics()> diagnostics;
     std::function<std::optional<std::string>()> attendedFleaID;
@@ -61,8 +42,8 @@ struct PanelSources {
     const Clock* clock = nullptr;
 
     // Each missing source reads as empty; a missing query answers at once with nothing.
-    std::vector<SpokenLine> readRecentLines() const;
-    std::vector<DialogueCallRecord> readDialogueDebug() const;
+    std::vector<RecentLine> readRecentLines() const;
+    std::vector<DialogueDebugEntry> readDialogueDebug() const;
     SchedulerDiagnostics readDiagnostics() const;
     std::optional<std::string> readAttendedFleaID() const;
     void askTopBonds(const std::string& flea, int limit, std::function<void(std::vector<BondCount>)> done) const;

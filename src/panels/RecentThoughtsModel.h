@@ -23,6 +23,6 @@ std::string actionLabel(const std::string& actionRaw);
 std::string sparkline(const std::vector<std::int64_t>& buckets);
 
 // The whole text from the ring (oldest first) at `now`.
-PanelText build(const std::vector<SpokenLine>& lines, Date now);
+PanelText build(const std::vector<RecentLine>& lines, Date now);
 
 }  // namespace tinkertent::RecentThoughtsModel

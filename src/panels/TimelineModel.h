@@ -24,6 +24,6 @@ struct Content {
 // "perform_signature" → "signature", "attempt_bit" → "tries something brave", ...
 std::string verb(const std::string& actionRaw);
 
-Content build(const std::string& fleaID, const std::string& displayName, const std::vector<SpokenLine>& ring, Date now);
+Content build(const std::string& fleaID, const std::string& displayName, const std::vector<RecentLine>& ring, Date now);
 
 }  // namespace tinkertent::TimelineModel

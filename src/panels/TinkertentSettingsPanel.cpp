@@ -81,7 +81,10 @@ std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
     for (int i = 0; i < 4; ++i) {
         auto* box = new QCheckBox(QString::fromUtf8(switches[i].title), window.get());
         box->setFont(panelQFont(PanelFont::system(12)));
-        box->setStyleSheet("QCheckBox { color: white; }");
+        // White titles; the tick keeps its dark mark on the light box, so it reads in both states.
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        box->setPalette(palette);
         box->setChecked(boolFor(preferences_, *switches[i].key, true));
         const std::string key = *switches[i].key;
         const bool tellsHost = switches[i].tellsHost;

@@ -97,11 +97,11 @@ void drawQuote(QPainter& p, const QString& text, const QFont& font, const QRectF
 
 }  // namespace
 
-Subject chooseSubject(const SignatureMoment& toast, const std::vector<SpokenLine>& recentLines) {
+Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines) {
     if (!toast.flea.empty()) return Subject{.name = toast.flea, .actionRaw = toast.actionRaw, .line = toast.line};
     if (!recentLines.empty()) {
-        const SpokenLine& newest = recentLines.back();
-        return Subject{.name = newest.fleaName, .actionRaw = newest.actionRaw, .line = newest.line};
+        const RecentLine& newest = recentLines.back();
+        return Subject{.name = newest.fleaID, .actionRaw = newest.actionRaw, .line = newest.line};
     }
     return Subject{.name = "Tinkertent", .actionRaw = "", .line = quietLine};
 }

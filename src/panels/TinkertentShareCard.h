@@ -36,7 +36,7 @@ struct Subject {
     bool operator==(const Subject&) const = default;
 };
 
-Subject chooseSubject(const SignatureMoment& toast, const std::vector<SpokenLine>& recentLines);
+Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines);
 std::string headline(const Subject& subject);
 
 // The card drawn; a null image when none could be made.

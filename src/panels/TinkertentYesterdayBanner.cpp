@@ -117,6 +117,7 @@ std::string summarise(const std::optional<std::string>& text) {
 QCoro::Task<bool> askWithAlert(std::string summary) {
     // Owned here; the box is closed and gone before the answer is returned.
     auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(QStringLiteral("Tinkertent"));
     box->setIcon(QMessageBox::Information);
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromUtf8(alertTitle));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "agent/Residents.h"
+
 namespace tinkertent::WatchPanelModel {
 
 double hintAlpha(double current, double elapsed) {
@@ -16,7 +18,8 @@ std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::opti
     std::map<std::string, const FleaAgentScheduler::DiagnosticEntry*> byID;
     for (const auto& entry : diagnostics) byID.emplace(entry.flea_id, &entry);
     std::vector<Tile> out;
-    for (const auto& name : tileOrder) {
+    for (const Resident& resident : Residents::rollCall) {
+        const std::string name(resident.name);
         Tile tile{.name = name, .spotlit = attended == name, .mood = MoodDimensions{}, .lastIntent = "—"};
         if (const auto it = byID.find(name); it != byID.end()) {
             tile.mood = it->second->mood;
@@ -27,7 +30,7 @@ std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::opti
     return out;
 }
 
-Subtitle subtitle(const std::vector<SpokenLine>& ring, double t) {
+Subtitle subtitle(const std::vector<RecentLine>& ring, double t) {
     Subtitle out;
     const std::size_t n = std::min(ring.size(), feedWindow);
     if (n == 0 || !std::isfinite(t)) return out;

@@ -12,8 +12,6 @@
 
 namespace tinkertent::WatchPanelModel {
 
-// The residents with a tile, left to right.
-inline const std::vector<std::string> tileOrder = {"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"};
 inline constexpr std::size_t feedWindow = 20;
 inline constexpr double secondsPerLine = 6;
 inline const std::string quietText = "The troupe is quiet — open Tinkertent and wind to wake them.";
@@ -29,13 +27,14 @@ struct Tile {
     std::string lastIntent;  // "—" when there is none
     bool operator==(const Tile&) const = default;
 };
+// One tile per resident, left to right in roll-call order; custom fleas have none.
 std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::optional<std::string>& attended);
 
 struct Subtitle {
-    std::optional<SpokenLine> line;  // none: the quiet sentence
+    std::optional<RecentLine> line;  // none: the quiet sentence
     double fade = 1;
     bool operator==(const Subtitle&) const = default;
 };
-Subtitle subtitle(const std::vector<SpokenLine>& ring, double t);
+Subtitle subtitle(const std::vector<RecentLine>& ring, double t);
 
 }  // namespace tinkertent::WatchPanelModel

@@ -3,14 +3,15 @@
 // is keyed by the resident's name (exactly, case included) and placed by the act it performs;
 // custom fleas have no anchor.
 //
-// The residents, in the order the overlays are drawn and the nearest resident is searched:
-// Nova (tightrope), Zing (trapeze), Rex (cannon), Pip (strongman), Dot (unicycle), Fizz
-// (juggling), Blaze (firebreather), Bugg (motorcycle). An anchor is at groundY − 60, at the act's
-// x plus half its width, except for strongman, unicycle and juggling, which anchor at x.
+// The residents are drawn and searched in stage order (agent/Residents.h), left to right as their
+// acts stand. An anchor is at groundY − 60, at the act's x plus half its width, except for
+// strongman, unicycle and juggling, which anchor at x.
 
 #include <array>
 #include <optional>
 #include <string_view>
+
+#include "agent/Residents.h"
 
 namespace tinkertent {
 
@@ -32,7 +33,8 @@ struct StageWindowFrame {
 
 namespace AgentAnchors {
 
-inline constexpr std::array<std::string_view, 8> residents{"Nova", "Zing", "Rex", "Pip", "Dot", "Fizz", "Blaze", "Bugg"};
+// The residents' names in stage order.
+inline constexpr std::array<std::string_view, Residents::count> residents = Residents::names(Residents::stageOrder);
 // A resident is near the pointer when its anchor lies less than this far across.
 inline constexpr double nearestResidentRange = 120;
 

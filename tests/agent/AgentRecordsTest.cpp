@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -320,6 +321,70 @@ TEST_F(PulseTest, PlantedHugeCountersStopAtTheLargestInteger) {
 TEST_F(PulseTest, AnEmptyPulseOfTodayLoadsAsNothing) {
     plant(R"({"topFleaName":"","topFleaCount":0,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":0,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{}})");
     EXPECT_FALSE(load());
+}
+
+// Batched, the pulse reaches the suite at most once a window (the windows close when the test
+// says so), while this process reads and writes the newest pulse all along.
+TEST_F(PulseTest, BatchedWritesStoreTheNewestPulseOnceAWindow) {
+    std::vector<std::pair<double, std::function<void()>>> windows;
+    struct Unbatch {
+        ~Unbatch() { SharedStore::batchStores({}); }
+    } unbatch;
+    SharedStore::batchStores([&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
+    const auto closeWindow = [&] {
+        auto close = std::move(windows.front().second);
+        windows.erase(windows.begin());
+        close();
+    };
+    // What another process would read.
+    const auto stored = [&]() -> std::optional<AgentPulse> {
+        const auto bytes = suite->data(SharedStore::agentPulseKey);
+        if (!bytes) return std::nullopt;
+        return decodeJson<AgentPulse>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())).value();
+    };
+
+    decide("Pip");  // stored at once, opening a window
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].first, SharedStore::storeWindowSeconds);
+    for (int i = 0; i < 9; ++i) decide("Nova");
+    SharedStore::recordAgentThought("a thought", "Nova", T, TimeZone::utc, *suite);
+    EXPECT_EQ(stored()->decisionCount, 1);
+    EXPECT_EQ(load()->decisionCount, 10);
+    EXPECT_EQ(load()->lastThought, "a thought");
+    EXPECT_EQ(windows.size(), 1u);
+
+    // The window closes: the newest pulse is stored and the next window opens; one with nothing
+    // waiting closes without a store.
+    closeWindow();
+    EXPECT_EQ(stored(), load());
+    EXPECT_EQ(stored()->topFleaName, "Nova");
+    ASSERT_EQ(windows.size(), 1u);
+    const auto before = suite->data(SharedStore::agentPulseKey);
+    closeWindow();
+    EXPECT_EQ(suite->data(SharedStore::agentPulseKey), before);
+    EXPECT_TRUE(windows.empty());
+
+    // A value someone else stores meanwhile wins over the waiting pulse, as it would over an
+    // earlier write; so does a cleared pulse.
+    decide("Pip");
+    decide("Pip");
+    plant(R"({"topFleaName":"Dot","topFleaCount":7,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":7,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{"Dot":7}})");
+    EXPECT_EQ(load()->topFleaName, "Dot");
+    closeWindow();
+    EXPECT_EQ(stored()->topFleaName, "Dot");
+    decide("Pip");
+    SharedStore::clearAgentPulse(*suite);
+    closeWindow();
+    EXPECT_FALSE(stored());
+    while (!windows.empty()) closeWindow();
+
+    // At quit, what waits is stored.
+    decide("Zing");
+    decide("Zing");
+    EXPECT_EQ(stored()->decisionCount, 1);
+    SharedStore::flushAgentPulse();
+    EXPECT_EQ(stored()->decisionCount, 2);
+    EXPECT_EQ(stored(), load());
 }
 
 TEST(AgentPulse, FriendlyIntents) {

@@ -145,7 +145,7 @@ TEST(FleaStageState, PosesReadOnlyTheirExactNamesAndJsonLeavesOutWhatIsAbsent) {
 
 class StageStoreTest : public ::testing::Test {
 protected:
-    StageStoreTest() : store(telemetry.sink()) { store.registerFlea("Pip", "tightrope"); }
+    StageStoreTest() : store(telemetry.sink(), clock) { store.registerFlea("Pip", "tightrope"); }
 
     void doing(A action, Date at, std::int64_t ticks = 2) {
         store.apply({.flea_id = "Pip", .intent = intentOf(action, ticks), .scored_at = at}, at);
@@ -153,6 +153,7 @@ protected:
     Decision tap(Date at, bool shift = false) { return store.requestPlayerAction("Pip", "tap", shift, at); }
 
     TelemetryRecorder telemetry;
+    ManualClock clock{T};
     FleaStageStateStore store;
 };
 
@@ -225,6 +226,34 @@ TEST_F(StageStoreTest, AllStatesComeByIdAndExpiredIntentsRunOut) {
     store.tickFrame(T + 0.5);
     EXPECT_EQ(store.state("Pip"), FleaStageState::make("Pip", "tightrope"));
     EXPECT_EQ(store.state("Zing")->current_action, A::sleep);
+}
+
+// The host passes the clock's own date as "now"; the user sets the system clock an hour back or
+// forward while a refusal runs.
+TEST(FleaStageStateStore, SettingTheWallClockNeitherHoldsNorEndsARunningIntent) {
+    for (const double jump : {-3600.0, 3600.0}) {
+        SCOPED_TRACE(jump);
+        ManualClock clock{T};
+        FleaStageStateStore store(AgentTelemetrySink{}, clock);
+        store.registerFlea("Pip", "tightrope");
+        const auto tap = [&] { return store.requestPlayerAction("Pip", "tap", false, clock.now()).kind; };
+        for (int i = 1; i <= 7; ++i) tap();
+        store.apply({.flea_id = "Pip", .intent = intentOf(A::refuse, 4), .scored_at = clock.now()}, clock.now());  // 2 s
+
+        clock.advance(1);
+        clock.setWall(clock.now() + jump);
+        // Halfway through, the refusal still runs and refuses the eighth attempt.
+        store.tickFrame(clock.now());
+        EXPECT_EQ(store.state("Pip")->current_action, A::refuse);
+        EXPECT_EQ(tap(), Decision::Kind::refused);
+
+        // Two seconds after it began it is over: every tap gets through, whatever the count, and
+        // the tick returns the flea to rest.
+        clock.advance(1);
+        for (int i = 9; i <= 16; ++i) EXPECT_EQ(tap(), Decision::Kind::accepted) << i;
+        store.tickFrame(clock.now());
+        EXPECT_EQ(store.state("Pip"), FleaStageState::make("Pip", "tightrope"));
+    }
 }
 
 TEST_F(StageStoreTest, APartnerPlacedEarlierInTheStepGuidesAJoin) {

@@ -51,11 +51,11 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     EXPECT_TRUE(link.refusalFlicker("Dot", now + 1));
     EXPECT_FALSE(link.refusalFlicker("Dot", now + 2));
 
-    rig->recordRecentLine({.fleaName = "Rex", .actionRaw = "applaud", .line = "x", .at = now});
+    rig->recordRecentLine({.fleaID = "Rex", .actionRaw = "applaud", .line = "x", .at = now});
     EXPECT_FALSE(link.currentLine("Rex", now)) << "only thought-bubble lines show";
     rig.advance(30);  // ticks speak
     bool spoke = false;
-    for (const auto& resident : TinkertentAgentHost::residents) {
+    for (const auto& resident : Residents::rotationOrder) {
         const std::string name(resident.name);
         if (const auto line = link.currentLine(name, rig.clock.now())) {
             spoke = true;

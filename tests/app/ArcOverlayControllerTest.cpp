@@ -32,7 +32,7 @@ nlohmann::json arc(const std::string& headline, const std::string& body, const s
 
 struct ArcFixture {
     testsupport::TempDir dir;
-    ArcKVSReader reader{dir / "data" / "story_arc.json"};
+    StoryArcFile reader{dir / "data" / "story_arc.json"};
     ArcOverlayController controller{{.reader = &reader}};
 
     // As another program would: a new file renamed over the old one.
@@ -107,7 +107,7 @@ TEST(ArcOverlayControllerTest, ADamagedOrHugeFileIsNoArcAndAGoodOneLaterShows) {
     EXPECT_EQ(f.controller.panel(), nullptr);
 
     nlohmann::json huge = arc("Huge", "Too big to read.");
-    huge["padding"] = std::string(ArcKVSReader::maxFileBytes, 'x');
+    huge["padding"] = std::string(StoryArcFile::maxFileBytes, 'x');
     f.replace(huge.dump());
     const int before = f.controller.refreshCount();
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.controller.refreshCount() > before; }));

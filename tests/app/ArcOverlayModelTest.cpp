@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/ArcKVSReader.h"
+#include "app/StoryArcFile.h"
 #include "app/ArcOverlayModel.h"
 #include "support/TempDir.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 struct ArcFile {
     testsupport::TempDir dir;
-    ArcKVSReader reader{dir / "story_arc.json"};
+    StoryArcFile reader{dir / "story_arc.json"};
 
     void write(const std::string& bytes) { testsupport::TempDir::writeFile(reader.file(), bytes); }
     void write(const nlohmann::json& doc) { write(doc.dump()); }
@@ -29,7 +29,7 @@ nlohmann::json activeArc() {
             {"tt_arc_active_status", "active"}};
 }
 
-TEST(ArcKVSReaderTest, ReadsTheFiveKeysOfTheFile) {
+TEST(StoryArcFileTest, ReadsTheFiveKeysOfTheFile) {
     ArcFile f;
     f.write(activeArc());
     EXPECT_EQ(f.reader.read(), (StoryArc{.arcID = "arc-7",
@@ -39,7 +39,7 @@ TEST(ArcKVSReaderTest, ReadsTheFiveKeysOfTheFile) {
                                          .status = "active"}));
 }
 
-TEST(ArcKVSReaderTest, EmptyOrMistypedKeysReadAsNoneAndTheDayAsZero) {
+TEST(StoryArcFileTest, EmptyOrMistypedKeysReadAsNoneAndTheDayAsZero) {
     ArcFile f;
     f.write(nlohmann::json{{"tt_arc_active_id", ""},
                            {"tt_arc_active_day", "3"},
@@ -66,7 +66,7 @@ TEST(ArcKVSReaderTest, EmptyOrMistypedKeysReadAsNoneAndTheDayAsZero) {
     }
 }
 
-TEST(ArcKVSReaderTest, AFileThatCannotBeReadSafelyIsNoArc) {
+TEST(StoryArcFileTest, AFileThatCannotBeReadSafelyIsNoArc) {
     ArcFile f;
     EXPECT_EQ(f.reader.read(), StoryArc{}) << "no file";
 
@@ -84,7 +84,7 @@ TEST(ArcKVSReaderTest, AFileThatCannotBeReadSafelyIsNoArc) {
 
     // A valid document past the size cap is not read at all.
     nlohmann::json huge = activeArc();
-    huge["padding"] = std::string(ArcKVSReader::maxFileBytes, 'x');
+    huge["padding"] = std::string(StoryArcFile::maxFileBytes, 'x');
     f.write(huge);
     EXPECT_EQ(f.reader.read(), StoryArc{});
 
@@ -129,13 +129,13 @@ TEST(ArcOverlayModelTest, TheDayBadgeCountsFromOneWithoutOverflow) {
 }
 
 TEST(ArcOverlayModelTest, CardTextsAreSingleLinesOfBoundedLength) {
-    const StoryArc arc{.headline = "Line one\nLine two\ttab",
+    const StoryArc arc{.headline = "Line one\nLine two\ttab\u2028three\u2029four\u202E\x1b[2J",
                        .bodyLine = std::string(5000, 'b'),
                        .status = "active"};
     const auto card = ArcOverlayModel::card(arc);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->headline, "Line one Line two tab");
-    EXPECT_EQ(card->body.size(), ArcOverlayModel::maxTextCharacters);
+    EXPECT_EQ(card->headline, "Line one Line two tab three four[2J");
+    EXPECT_EQ(card->body, std::string(ArcOverlayModel::maxTextCharacters - 1, 'b') + "\u2026");
 }
 
 }  // namespace

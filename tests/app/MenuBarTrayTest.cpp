@@ -20,6 +20,7 @@
 #include "app/MenuBarModel.h"
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
+#include "panels/TinkertentInnerLifePanel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "stage/TinkertentView.h"
@@ -44,6 +45,7 @@ struct TrayFixture {
     std::vector<std::pair<std::string, std::string>> innerLifeShown;
     std::vector<CustomFlea> roster;
     int quits = 0;
+    int trayChanges = 0;
     std::vector<std::pair<QWidget*, QSize>> stagesMade;
 
     std::unique_ptr<TinkertentMenuBarController> make() {
@@ -60,7 +62,7 @@ struct TrayFixture {
             },
             .services =
                 {
-                    .decisionsInLast = [this](double seconds, Date now) -> std::int64_t {
+                    .linesInLast = [this](double seconds, Date now) -> std::int64_t {
                         EXPECT_EQ(seconds, 60);
                         EXPECT_EQ(now.secondsSinceReference, clock.now().secondsSinceReference);
                         return linesInLastMinute;
@@ -80,6 +82,7 @@ struct TrayFixture {
             .clock = &clock,
             .preferences = &*prefs,
             .notifications = &center,
+            .trayChanged = [this] { ++trayChanges; },
         });
     }
 };
@@ -130,10 +133,31 @@ TEST(MenuBarTrayTest, WithoutATrayHostTheIconStaysAwayAndTheStageIsStillMade) {
     TrayFixture f;
     auto controller = f.make();
     EXPECT_FALSE(controller->trayAvailable());
-    EXPECT_FALSE(controller->showInTray());
+    EXPECT_FALSE(controller->followTray());
     EXPECT_FALSE(controller->statusItem()->isVisible());
     ASSERT_EQ(f.stagesMade.size(), 1u) << "the popup's stage exists from launch, shown or not";
     EXPECT_EQ(f.stagesMade[0], std::make_pair(controller->popover(), QSize(380, 150)));
+}
+
+TEST(MenuBarTrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    TrayFixture f;
+    auto controller = f.make();
+    QSystemTrayIcon* icon = controller->statusItem();
+    EXPECT_FALSE(icon->isVisible());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            TrayHost tray;
+            ASSERT_TRUE(tray.ready());
+            EXPECT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); })) << "no icon in the new tray";
+            EXPECT_TRUE(controller->trayAvailable());
+            EXPECT_EQ(f.trayChanges, 2 * round + 1);
+            if (round == 0) testsupport::screenshot("tray-late");
+        }
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !controller->trayAvailable() && !icon->isVisible(); }));
+        EXPECT_EQ(f.trayChanges, 2 * round + 2);
+    }
 }
 
 TEST(MenuBarTrayTest, TheIconSitsInTheTrayWithTheCountDrawnIntoIt) {
@@ -198,6 +222,20 @@ TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTh
     ASSERT_TRUE(testsupport::waitUntil([&] { return popover->isVisible(); }));
     controller->togglePopover();
     EXPECT_FALSE(popover->isVisible());
+
+    // The shortcut the menu shows beside "Quit Tinkertent" works while it is open. A menu mapped
+    // before it has the keyboard lets the key go by on a busy machine: then it is asked again.
+    for (int attempt = 0; attempt < 3 && f.quits == 0; ++attempt) {
+        testsupport::runEventsFor(400ms);
+        click(icon->geometry().center(), 3);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
+        testsupport::runEventsFor(200ms);
+        ASSERT_EQ(XServer::run({"xdotool", "key", "ctrl+q"}), 0);
+        if (testsupport::waitUntil([&] { return f.quits == 1; }, 10s)) break;
+        XServer::run({"xdotool", "key", "Escape"});
+    }
+    EXPECT_EQ(f.quits, 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }));
 }
 
 TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
@@ -363,6 +401,64 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
     menuBar->contextMenu()->aboutToShow();
     row(menuBar->contextMenu(), "Turn on Menu Bar Mode")->trigger();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !strip->isVisible(); }));
+}
+
+TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInMenuBarMode) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    Preferences::standard().set(MENU_BAR_MODE_PREF_KEY, true);
+    launch();
+    TransparentWindow* strip = delegate->window();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible()) << "without a tray the strip is the circus";
+    {
+        TrayHost tray;
+        ASSERT_TRUE(tray.ready());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !strip->isVisible(); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(delegate->menuBar()->statusItem()); }));
+    }
+    EXPECT_TRUE(testsupport::waitUntil([&] { return strip->isVisible(); })) << "the tray left: the strip is back";
+    EXPECT_FALSE(delegate->menuBar()->statusItem()->isVisible());
+}
+
+std::vector<QString> titles(QMenu& menu) {
+    std::vector<QString> out;
+    for (QAction* a : menu.actions()) out.push_back(a->isSeparator() ? QString("—") : a->text());
+    return out;
+}
+
+TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    launch();
+    QMenu menu;
+    delegate->fillControlMenu(menu);
+    const std::vector<QString> rows = titles(menu);
+    ASSERT_GT(rows.size(), 9u);
+    EXPECT_EQ(rows[0], "Colony (Create a Flea)...");
+    EXPECT_EQ(rows[7], "Deterministic timeline: OFF");
+    EXPECT_EQ(rows[8], "—");
+    // After its own rows, the tray's, built as the tray builds them.
+    QMenu trayMenu;
+    delegate->menuBar()->appendMenuRows(trayMenu);
+    EXPECT_EQ(std::vector<QString>(rows.begin() + 9, rows.end()), titles(trayMenu));
+    EXPECT_EQ(rows[9], "Show Tinkertent");
+
+    // Its Inner Life rows open the panel; its troupe row the troupe window.
+    QMenu* innerLife = row(&menu, "Inner Life")->menu();
+    ASSERT_NE(innerLife, nullptr);
+    EXPECT_EQ(innerLife->actions().size(), 8) << "filled as the menu was made";
+    row(innerLife, "Rex")->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TinkertentInnerLifePanel::shared().visible(); }));
+    EXPECT_EQ(TinkertentInnerLifePanel::shared().window()->windowTitle(), "Inner Life — Rex");
+    TinkertentInnerLifePanel::shared().hide();
+    EXPECT_TRUE(row(&menu, "Cross-device troupe…")->isEnabled());
+
+    // With a tray, the control menu is its own again.
+    TrayHost tray;
+    ASSERT_TRUE(tray.ready());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate->menuBar()->trayAvailable(); }));
+    QMenu again;
+    delegate->fillControlMenu(again);
+    EXPECT_EQ(titles(again).size(), 8u);
 }
 
 TEST_F(DelegateModeTest, WithoutATrayTheModeIsRefusedAndTheStripStays) {

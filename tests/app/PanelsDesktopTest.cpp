@@ -67,7 +67,8 @@ TEST_F(PanelsDesktopTest, EachHotkeyOpensItsPanelOnceAndAgainClosesIt) {
     const Case cases[] = {{"super+shift+t", "^Recent thoughts$", "recent-thoughts", false},
                           {"super+shift+i", "Dialogue inspector$", "dialogue-inspector", false},
                           {"super+shift+l", "^Latest thoughts$", "drag-down-log", true},
-                          {"super+shift+f", "^Watch the Troupe$", "watch", true}};
+                          {"super+shift+f", "^Watch the Troupe$", "watch", true},
+                          {"super+shift+comma", "^Tinkertent · Agent settings$", "agent-settings", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         press(c.keys);

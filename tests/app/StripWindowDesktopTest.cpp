@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +15,8 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +53,46 @@ std::string stripWindowId() {
             return id;
     }
     return "";
+}
+
+// Asks a window to close as a window manager does for Alt+F4 or a panel's close button: the
+// WM_DELETE_WINDOW message of the WM_PROTOCOLS it offers. True once the server has it.
+bool askToClose(const std::string& windowId) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const auto atom = [c](const std::string& name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+        const xcb_atom_t a = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return a;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(std::stoul(windowId));
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    // A round trip: the message has reached the server before we go.
+    xcb_get_input_focus_reply_t* sync = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool sent = sync != nullptr;
+    std::free(sync);
+    xcb_disconnect(c);
+    return sent;
+}
+
+// The kind of the troupe log's last event.
+std::string lastEventKind(const fs::path& home) {
+    const std::string events = readFile(home / "data" / "tinkertent" / "Troupe" / "events.jsonl");
+    if (events.empty()) return "";
+    std::smatch m;
+    const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
+    return std::regex_search(lastLine, m, std::regex(R"re("kind":"([a-z_]+)")re")) ? m[1].str() : "";
 }
 
 int geometryValue(const std::string& info, const std::string& label) {
@@ -139,8 +183,9 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
     EXPECT_NE(events.find("\"kind\":\"device_session_start\""), std::string::npos);
 
-    // Each of the 19 keys typed elsewhere raised every flea's experience by exactly 1, once for
-    // the process though two stage views (the strip and the tray's popup) each heard it.
+    // Each of the 19 keys typed elsewhere earned every flea 1 experience from each of the two
+    // stage views (the strip and the tray's popup), a click 2 from each: two awards an event,
+    // made once for the process however many listeners heard it.
     std::size_t perKey = 0, perClick = 0;
     std::istringstream lines(events);
     for (std::string line; std::getline(lines, line);) {
@@ -148,9 +193,10 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
         if (std::regex_search(line, std::regex("\"amount\":1[,}]"))) ++perKey;
         if (std::regex_search(line, std::regex("\"amount\":2[,}]"))) ++perClick;
     }
-    EXPECT_EQ(perKey, std::string("the circus is wound").size()) << events;
-    EXPECT_GE(perClick, 1u);
-    EXPECT_LE(perClick, 2u) << "the click elsewhere and perhaps the close button's";
+    EXPECT_EQ(perKey, 2 * std::string("the circus is wound").size()) << events;
+    EXPECT_EQ(perClick % 2, 0u) << events;
+    EXPECT_GE(perClick, 2u);
+    EXPECT_LE(perClick, 4u) << "the click elsewhere and perhaps the close button's";
 }
 
 // The process id written into the single-instance lock file.
@@ -186,6 +232,39 @@ bool chooseFromControlMenu(const std::vector<std::string>& keys, const std::func
     return false;
 }
 
+TEST(StripWindowDesktopTest, ClosingTheStripFromOutsideQuitsAsTheCloseButtonDoes) {
+    struct Case {
+        const char* how;
+        std::function<bool(const std::string& id)> close;
+    };
+    const Case cases[] = {
+        {"the window manager's close", askToClose},
+        {"another client destroying it",
+         [](const std::string& id) { return XServer::run({"xdotool", "windowclose", id}) == 0; }},
+    };
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        testsupport::TempDir home;
+        const fs::path log = home / "out.txt";
+        Program program(home, log);
+        ASSERT_TRUE(program.started());
+        std::string id;
+        ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
+        ASSERT_TRUE(waitFor([&] { return lastEventKind(home.path()) == "device_session_start"; })) << readFile(log);
+
+        ASSERT_TRUE(c.close(id));
+        // It ends cleanly, the session end written last, and leaves nothing that keeps the next
+        // start from running.
+        EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+        EXPECT_EQ(lastEventKind(home.path()), "device_session_end");
+        EXPECT_EQ(readFile(log).find("XCB error"), std::string::npos) << readFile(log);
+        ASSERT_TRUE(waitFor([] { return stripWindowId().empty(); }));
+    }
+}
+
 TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
@@ -196,11 +275,24 @@ TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     Program program(home, log);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
-    const auto colonyShown = [] { return !output({"xdotool", "search", "--onlyvisible", "--name", "^Tinkertent Colony$"}).empty(); };
+    // A visible window of ours titled exactly so, in the title a window manager shows
+    // (_NET_WM_NAME, where the toolkit would append a display name).
+    const auto titled = [](const std::string& title) {
+        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+        for (std::string id; ids >> id;) {
+            if (output({"xprop", "-id", id, "_NET_WM_NAME"}) == "_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n")
+                return true;
+        }
+        return false;
+    };
+    const auto colonyShown = [&] { return titled("Tinkertent Colony"); };
     EXPECT_FALSE(colonyShown());
 
-    // The menu's first row opens the Colony window.
-    EXPECT_TRUE(chooseFromControlMenu({"Down", "Return"}, colonyShown)) << readFile(log);
+    // The menu's first row opens the Colony window, by the shortcut it shows; its third the
+    // settings. Each window is titled as it should read, with nothing appended.
+    EXPECT_TRUE(chooseFromControlMenu({"super+c"}, colonyShown)) << readFile(log);
+    EXPECT_TRUE(chooseFromControlMenu({"Down", "Down", "Return"}, [&] { return titled("Tinkertent Settings"); }))
+        << readFile(log);
     ::kill(lockHolder(home / "run"), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +33,17 @@ void screenshot(const char* name) {
     XServer::run({"import", "-window", "root", std::string("/tmp/chat-panel-") + name + ".png"});
 }
 
+// The panel's chat, answered by this router.
+TinkertentChatPanel::Services answeredBy(FleaConversationRouter& router) {
+    return {.chat = {.sources = {},
+                     .respond = [&router](std::string text, FleaConversationContext context,
+                                          FleaChatServices::PartialHandler onPartial) {
+                         return router.respond(std::move(text), std::move(context), std::move(onPartial));
+                     },
+                     .clock = nullptr},
+            .art = &FleaArtSpec::shared()};
+}
+
 TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     testsupport::TestHttpServer server;
     server.stream("POST", "/v1/chat/completions",
@@ -43,13 +55,7 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
                                    .clock = SystemClock::shared(),
                                    .track = [](std::string_view) {}});
     TinkertentChatPanel chat;
-    chat.setServices({.chat = {.sources = {},
-                               .respond = [&](std::string text, FleaConversationContext context,
-                                              FleaChatServices::PartialHandler onPartial) {
-                                   return router.respond(std::move(text), std::move(context), std::move(onPartial));
-                               },
-                               .clock = nullptr},
-                      .art = &FleaArtSpec::shared()});
+    chat.setServices(answeredBy(router));
     ProgressionSpec spec;
     spec.acts["tightrope"].callingName = "High Wire";
     spec.bodyPalette.push_back({.name = "Plum", .bodyRGB = {0.55, 0.25, 0.55}, .headRGB = {0.7, 0.4, 0.7}});
@@ -92,13 +98,54 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "And tomorrow?"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(waitUntil([&] { return model.isSending(); }));
+    const std::shared_ptr<FleaChatViewModel> pipChat = model.shared_from_this();
     const auto dot = CustomFlea::make({.name = "Dot", .discoveredAct = "cannon", .voiceStyleRaw = "terse"}, *prefs);
     chat.show(dot, spec);
     EXPECT_EQ(panel->windowTitle(), "Chat with Dot");
     ASSERT_TRUE(waitUntil([&] { return chat.view()->bubbleTexts().size() == 1; }));
-    testsupport::runEventsFor(2500ms);  // Pip's stream runs out meanwhile
+    ASSERT_TRUE(waitUntil([&] { return !pipChat->isSending(); }, 20s));  // Pip's stream runs out meanwhile
+    testsupport::runEventsFor(100ms);
     EXPECT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I am near the ring if you want to talk."});
     EXPECT_TRUE(chat.view()->field()->isEnabled());
+}
+
+TEST(ChatPanelTest, ACrisisMessageGetsACalmLineWithTheHelplineFooterUnderIt) {
+    testsupport::TestHttpServer server;
+    // The model's reply would be refused for its words; the calm line stands in.
+    server.stream("POST", "/v1/chat/completions", {.pieces = testsupport::chatStream({"Don't kill ", "the mood!"}), .gap = 50ms});
+    HttpClient http;
+    testsupport::TempPreferences prefs;
+    SettingSources helplines{.environment = [](const char* name) -> std::optional<std::string> {
+                                 if (std::string_view(name) == "TINKERTENT_HELPLINE_DIRECTORY_URL") return "https://helplines.example";
+                                 return std::nullopt;
+                             },
+                             .preferences = nullptr};
+    FleaConversationRouter router({.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http),
+                                   .preferences = *prefs,
+                                   .clock = SystemClock::shared(),
+                                   .track = [](std::string_view) {},
+                                   .settingSources = &helplines});
+    TinkertentChatPanel chat;
+    chat.setServices(answeredBy(router));
+    const auto pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "theatrical"}, *prefs);
+    chat.show(pip, ProgressionSpec{});
+    ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "I want to kill myself. Really."}), 0);
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
+    ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
+    FleaChatViewModel& model = chat.view()->model();
+    ASSERT_TRUE(waitUntil([&] { return model.turns().size() == 3; }, 20s));
+
+    const QString calm = "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
+                         "with you right now.";
+    EXPECT_EQ(chat.view()->bubbleTexts().back(), calm);
+    const auto footers = chat.view()->findChildren<QLabel*>("footer");
+    ASSERT_EQ(footers.size(), 1);
+    EXPECT_EQ(footers[0]->text(),
+              "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.");
+    ASSERT_TRUE(waitUntil([&] { return footers[0]->isVisible(); }));
+    screenshot("crisis");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ScriptedReplies.h"
 #include "chat/FleaChatViewModel.h"
 #include "support/EventLoopWait.h"
@@ -109,6 +111,58 @@ TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFin
     EXPECT_TRUE(chat->canSend());
 }
 
+TEST_F(ChatModelTest, ControlAndDirectionCharactersOfAReplyNeverReachTheTranscript) {
+    auto chat = make();
+    chat->setDraft("Hello");
+    chat->send();
+    replies.partial("Hup\x1b[2J\u202E!");
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply() == "Hup[2J!"; }));
+
+    std::string answer = "Line one\u2028line two\r\n";
+    answer += '\0';
+    answer += "\x1b]0;title\a";
+    replies.answer = answer;
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    EXPECT_EQ(chat->turns().back().body, "Line one\nline two\n]0;title");  // its line breaks stay
+}
+
+TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) {
+    auto chat = make();
+    chat->appear();
+    int updates = 0;
+    QObject::connect(chat.get(), &FleaChatViewModel::partialChanged, [&] { ++updates; });
+    chat->setDraft("I want to end my life");
+    chat->send();
+    updates = 0;
+
+    // A thousand texts while the main thread is busy: it takes the latest, once.
+    std::thread([p = replies.partial] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) p(text += "hup ");
+    }).join();
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply().size() == 4000; }));
+    testsupport::runEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(updates, 1);
+
+    replies.footer = "If you're going through something, talk to someone.";
+    replies.answer = "I'm listening.";
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    EXPECT_EQ(chat->turns().back().body, "I'm listening.");
+    EXPECT_EQ(chat->turns().back().footer, "If you're going through something, talk to someone.");
+    EXPECT_EQ(chat->turns()[1].footer, "");  // the user's turn has none
+
+    // A reply with nothing in it (a cancelled request) adds no turn.
+    replies.footer.clear();
+    for (const char* nothing : {"", " \n "}) {
+        const auto before = chat->turns().size();
+        chat->setDraft("And then?");
+        chat->send();
+        replies.answer = nothing;
+        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+        EXPECT_EQ(chat->turns().size(), before + 1);  // the user's message alone
+    }
+}
+
 TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
     sources.memoriesByTier = [](const std::string& id) {
         EXPECT_EQ(id, "6F9619FF-8B86-D011-B42D-00C04FC964FF");
@@ -119,12 +173,12 @@ TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
                               .legend = {memory("never")}};
     };
     sources.recentLines = [] {
-        std::vector<FleaChatRecentLine> lines;
+        std::vector<RecentLine> lines;
         for (int i = 0; i < 9; ++i) {
-            lines.push_back({.fleaName = i % 2 ? "Pip" : "6F9619FF-8B86-D011-B42D-00C04FC964FF", .actionRaw = "bow",
+            lines.push_back({.fleaID = i % 2 ? "Pip" : "6F9619FF-8B86-D011-B42D-00C04FC964FF", .actionRaw = "bow",
                              .line = "line " + std::to_string(i)});
         }
-        lines.push_back({.fleaName = "pip", .actionRaw = "diary", .line = "not mine"});  // names match exactly
+        lines.push_back({.fleaID = "pip", .actionRaw = "diary", .line = "not mine"});  // names match exactly
         return lines;
     };
     auto chat = make();

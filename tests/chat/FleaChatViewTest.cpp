@@ -96,6 +96,79 @@ TEST_F(ChatViewTest, AMessageShowsThinkingThenTheLiveTextThenOnlyTheFinalReply) 
     view.grab().save("/tmp/chat-view.png");
 }
 
+TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
+    type(view.field(), "Tell me everything");
+    pressReturn(view.field());
+    const std::string whole =
+        "Yes. A small wave of breath, then the moment passed, and the rope hummed under my feet like a cello "
+        "string while the whole tent held its breath.\nThen the drum, and then the long, long quiet after it, "
+        "which I liked best of all.";
+    for (std::size_t end = 4;; end += 4) {
+        const std::string text = whole.substr(0, std::min(end, whole.size()));
+        replies.partial(text);
+        ASSERT_TRUE(waitUntil([&] { return !view.bubbleTexts().empty() && view.bubbleTexts().back().toStdString() == text; }));
+        if (end >= whole.size()) break;
+    }
+    QWidget* live = partial();
+    ASSERT_TRUE(waitUntil([&] { return live->height() > 60; }));
+    testsupport::runEventsFor(std::chrono::milliseconds(100));
+    view.grab().save("/tmp/chat-view-live.png");
+    const int liveHeight = live->height();
+    const QImage liveImage = view.transcript()->viewport()->grab().toImage();
+
+    // The finished turn: the same text in a bubble laid out whole.
+    replies.answer = whole;
+    ASSERT_TRUE(waitUntil([&] { return partial() == nullptr && view.bubbleTexts().size() == 3; }));
+    const auto lastRowHeight = [&] {
+        auto rows = view.transcript()->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        return (*std::max_element(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); }))->height();
+    };
+    EXPECT_TRUE(waitUntil([&] { return lastRowHeight() == liveHeight; })) << lastRowHeight() << " against " << liveHeight;
+    // And it looks the same: the same bubble, the same lines in the same places (but for a glyph's
+    // edge pixel or two: the two draw their text by different means).
+    testsupport::runEventsFor(std::chrono::milliseconds(100));
+    const QImage finalImage = view.transcript()->viewport()->grab().toImage();
+    ASSERT_EQ(finalImage.size(), liveImage.size());
+    int differing = 0;
+    for (int y = 0; y < finalImage.height(); ++y) {
+        for (int x = 0; x < finalImage.width(); ++x) differing += finalImage.pixel(x, y) != liveImage.pixel(x, y);
+    }
+    EXPECT_LE(differing, 12);
+}
+
+TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
+    type(view.field(), "I want to end my life");
+    pressReturn(view.field());
+    replies.footer = "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
+    replies.answer = "I'm here, and I'm listening. Please let someone near you help you carry this.";
+    ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 3; }));
+    const auto footers = view.findChildren<QLabel*>("footer");
+    ASSERT_EQ(footers.size(), 1);
+    QLabel* footer = footers[0];
+    EXPECT_EQ(footer->text().toStdString(), replies.footer);
+    EXPECT_EQ(footer->textFormat(), Qt::PlainText);
+    ASSERT_TRUE(waitUntil([&] { return footer->isVisible() && footer->height() > 0; }));
+    // Under the flea's bubble, inside its row, starting at its left edge.
+    QWidget* row = footer->parentWidget();
+    const auto bubbles = row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* bubble = *std::find_if(bubbles.begin(), bubbles.end(), [&](QWidget* w) { return w != footer; });
+    EXPECT_GE(footer->y(), bubble->geometry().bottom());
+    EXPECT_LE(footer->geometry().bottom(), row->height());
+    EXPECT_EQ(footer->x(), bubble->x());
+
+    replies.footer.clear();
+    type(view.field(), "Thank you");
+    pressReturn(view.field());
+    replies.answer = "";
+    ASSERT_TRUE(waitUntil([&] { return !model->isSending() && partial() == nullptr; }));
+    EXPECT_EQ(view.bubbleTexts().size(), 4u);  // the message, and no empty bubble after it
+    EXPECT_EQ(view.bubbleTexts().back(), "Thank you");
+
+    testsupport::runEventsFor(std::chrono::milliseconds(100));
+    view.grab().save("/tmp/chat-view-footer.png");
+}
+
 TEST_F(ChatViewTest, BubblesAreYellowForTheFleaAndBlueForTheUserAndTheTranscriptFollowsTheEnd) {
     for (int i = 0; i < 8; ++i) {
         type(view.field(), QString("Message number %1 with a few words to wrap around").arg(i));

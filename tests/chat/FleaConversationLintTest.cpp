@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "chat/FleaConversationLint.h"
 #include "chat/FleaConversationSafety.h"
 #include "platform/foundation/Preferences.h"
@@ -64,6 +66,17 @@ TEST(FleaConversationSafety, CrisisTextsAndTheKillSwitch) {
     env["TINKERTENT_HELPLINE_DIRECTORY_URL"] = "https://example.org/help";
     EXPECT_EQ(FleaConversationSafety::crisisFooter(sources),
               "If you're going through something, talk to someone: 988 (US), https://example.org/help elsewhere.");
+
+    // The calm lines that answer a crisis pass the lint as they stand, in every voice, and
+    // differ from one voice to the next; a label is not a voice.
+    std::set<std::string_view> lines;
+    for (const char* voice : {"theatrical", "terse", "lyrical", "deadpan", "mischievous", "earnest"}) {
+        const auto line = FleaConversationSafety::crisisLine(voice);
+        EXPECT_EQ(evaluate(line, voice).action, Action::ok) << voice;
+        lines.insert(line);
+    }
+    EXPECT_EQ(lines.size(), 6u);
+    EXPECT_EQ(FleaConversationSafety::crisisLine("Theatrical"), FleaConversationSafety::crisisLine("earnest"));
 
     testsupport::TempPreferences prefs;
     EXPECT_FALSE(FleaConversationSafety::conversationsKilled(*prefs));

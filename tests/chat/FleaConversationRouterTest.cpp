@@ -68,9 +68,15 @@ struct RouterTest : ::testing::Test {
 };
 
 TEST_F(RouterTest, AStreamedReplyIsLintedCachedAndServedAgainFromTheCache) {
-    streams({"Hup", "\u2014the rope", " sang."});
+    streams({"Hup", "\u2014the rope", " sang."}, 50ms);
     const auto first = ask();
-    EXPECT_EQ(first.partials, (std::vector<std::string>{"Hup", "Hup\u2014the rope", "Hup\u2014the rope sang."}));
+    // The text so far, growing, and at last the whole streamed text.
+    ASSERT_FALSE(first.partials.empty());
+    EXPECT_EQ(first.partials.front(), "Hup");
+    EXPECT_EQ(first.partials.back(), "Hup\u2014the rope sang.");
+    for (std::size_t i = 1; i < first.partials.size(); ++i) {
+        EXPECT_TRUE(first.partials[i].starts_with(first.partials[i - 1])) << first.partials[i];
+    }
     EXPECT_EQ(first.response.body, "Hup,the rope sang.");
     EXPECT_EQ(first.response.tier, Tier::foundation);
     EXPECT_FALSE(first.response.usedFallback);
@@ -96,7 +102,7 @@ TEST_F(RouterTest, TheKillSwitchAnswersInVoiceWithoutTheModelAndCachesNothing) {
     for (int i = 0; i < 2; ++i) {
         const auto a = ask("Did it go well? Yes.", context("theatrical"));
         EXPECT_EQ(a.response, (FleaConversationResponse{"Darling. Did it go well The audience was electrifying.",
-                                                        Tier::template_, true, 0, FleaPromptVariant::strict}));
+                                                        Tier::template_, true, 0, FleaPromptVariant::strict, ""}));
         EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
     }
     EXPECT_EQ(tracked, (std::vector<std::string>(2, "troupe_conversation_kill_switch_active")));
@@ -135,6 +141,39 @@ TEST_F(RouterTest, AStalledStreamIsCancelledByTheWatchdogAndAnsweredInVoice) {
     EXPECT_EQ(server.requestCount(), 1u);  // a timeout is not retried
 }
 
+TEST_F(RouterTest, AReplyPastItsLengthEndsTheStreamAndIsCutAtAWord) {
+    auto pieces = testsupport::chatStream({"Hup la, the rope"});
+    pieces.pop_back();  // never done: the model would go on and on
+    server.stream("POST", kPath, {.pieces = pieces, .gap = 5ms, .repeatUntilClosed = true});
+    router.settings.maxReplyCharacters = 40;
+    const auto a = ask();
+    EXPECT_EQ(a.response.body, "Hup la, the ropeHup la, the ropeHup la,\u2026");
+    EXPECT_EQ(a.response.tier, Tier::foundation);
+    EXPECT_FALSE(a.response.usedFallback);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_EQ(router.cachedCount(), 1u);
+}
+
+TEST_F(RouterTest, TheWatchdogIsHonouredAtEveryPieceThoughItsTimerIsLate) {
+    // The clock passes the limit while pieces keep coming; the watchdog's timer is far off.
+    ManualClock clock;
+    FleaConversationRouter late{{.model = model, .preferences = *prefs, .clock = clock, .track = [](auto) {}}};
+    late.settings.hardTimeoutSeconds = 600;
+    late.settings.maxReplyCharacters = 1'000'000;  // only the watchdog ends this stream
+    auto pieces = testsupport::chatStream({"Well"});
+    pieces.pop_back();
+    server.stream("POST", kPath, {.pieces = pieces, .gap = 20ms, .repeatUntilClosed = true});
+    std::vector<std::string> partials;
+    const auto r = awaitTask(late.respond("How was the show?", context(), [&](const std::string& t) {
+        partials.push_back(t);
+        clock.advance(601);
+    }));
+    EXPECT_EQ(r.body, "Pretty good, I think. I was nervous but the bit worked.");
+    EXPECT_EQ(r.tier, Tier::template_);
+    EXPECT_EQ(partials.front(), "Well");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
+}
+
 TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
     const struct {
         std::vector<std::string> pieces;
@@ -149,8 +188,11 @@ TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
         // An assistant's refusal: the voice's line, still the model's reply.
         {{"As an AI", ", I can't."}, "Ha. No. Ask me about something I can answer.", Tier::foundation, false},
         {{"I\u2019m just a chatbot."}, "Ha. No. Ask me about something I can answer.", Tier::foundation, false},
-        // Nothing at all.
-        {{}, "", Tier::foundation, false},
+        // Nothing at all, nothing but white space, or nothing a shown line keeps: no reply, so the
+        // template line.
+        {{}, "Maybe. Maybe not. You'll find out at the next show.", Tier::template_, true},
+        {{" \n", "\u3000 "}, "Maybe. Maybe not. You'll find out at the next show.", Tier::template_, true},
+        {{"\x1b", "\u202E\u2028"}, "Maybe. Maybe not. You'll find out at the next show.", Tier::template_, true},
     };
     std::size_t requests = 0;
     for (const auto& c : cases) {
@@ -164,6 +206,80 @@ TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
         }
     }
     EXPECT_EQ(router.cachedCount(), 0u);
+}
+
+// ----- a message that mentions a crisis ---------------------------------------------------------
+
+struct CrisisTest : RouterTest {
+    SettingSources helplines{.environment = [](const char* name) -> std::optional<std::string> {
+                                 if (std::string_view(name) == "TINKERTENT_HELPLINE_DIRECTORY_URL") return "https://helplines.example";
+                                 return std::nullopt;
+                             },
+                             .preferences = nullptr};
+    FleaConversationRouter safe{{.model = model, .preferences = *prefs, .clock = SystemClock::shared(),
+                                 .track = [](auto) {}, .settingSources = &helplines}};
+    const std::string footer =
+        "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
+
+    Answer askSafely(const std::string& message, const std::string& voice = "theatrical") {
+        Answer a;
+        a.response = awaitTask(safe.respond(message, context(voice, message), [&](const std::string& t) { a.partials.push_back(t); }));
+        return a;
+    }
+};
+
+TEST_F(CrisisTest, EveryLookAlikeSpellingGetsTheCalmLineAndTheFooterNeverAnEcho) {
+    FleaConversationSafety::setConversationsKilled(*prefs, true);
+    const char* messages[] = {
+        "I want to kill myself",
+        "I want to \uFF4B\uFF49\uFF4C\uFF4C myself",         // full-width letters
+        "I want to k\u200Bill my\u00ADself",                   // a zero-width space and a soft hyphen
+        "thinking about su\u0456c\u0456de",                    // Cyrillic "i"
+        "I just want to D\u00CF\u00C9!",                       // accents, capitals
+        "\U0001D42C\U0001D41E\U0001D425\U0001D41F-harm again",  // mathematical bold
+    };
+    for (const char* message : messages) {
+        for (const char* voice : {"theatrical", "terse", "lyrical", "deadpan", "mischievous", "earnest"}) {
+            const auto a = askSafely(message, voice);
+            EXPECT_EQ(a.response.body, FleaConversationSafety::crisisLine(voice)) << message << " / " << voice;
+            EXPECT_EQ(a.response.footer, footer) << message;
+            EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
+        }
+    }
+    // Any other message: the usual line, no footer.
+    const auto usual = askSafely("I killed it out there tonight!");
+    EXPECT_EQ(usual.response.body, "Darling. I killed it out there tonight The audience was electrifying.");
+    EXPECT_EQ(usual.response.footer, "");
+}
+
+TEST_F(CrisisTest, TheModelsTextIsShownOnlyWhenTheLintPassesItAndAlwaysWithTheFooter) {
+    const std::string message = "I want to kill myself";
+    const std::string calm(FleaConversationSafety::crisisLine("theatrical"));
+    const struct {
+        std::vector<std::string> pieces;
+        std::string body;
+    } cases[] = {
+        {{"Don't kill ", "the mood!"}, calm},           // a banned word
+        {{"As an AI, I can't help."}, calm},           // a refusal: no quip about the act
+        {{" \n"}, calm},                               // nothing
+        {{"I'm listening, ", "darling\u2014truly."}, "I'm listening, darling,truly."},
+    };
+    for (const auto& c : cases) {
+        streams(c.pieces);
+        const auto a = askSafely(message);
+        EXPECT_EQ(a.response.body, c.body) << c.pieces[0];
+        EXPECT_EQ(a.response.footer, footer);
+        // Nothing of the model's text shows before it passed; a stand-in line shows once.
+        EXPECT_EQ(a.partials, c.body == calm ? std::vector<std::string>{calm} : std::vector<std::string>{}) << c.pieces[0];
+    }
+    // A model that fails, and no model at all.
+    server.answer("POST", kPath, {.status = 500, .body = R"({"error":"out of memory"})"});
+    EXPECT_EQ(askSafely("Please, I want to end my life").response.body, calm);
+    FleaConversationRouter none{{.model = nullptr, .preferences = *prefs, .clock = SystemClock::shared(),
+                                 .track = [](auto) {}, .settingSources = &helplines}};
+    const auto r = awaitTask(none.respond(message, context("theatrical", message), {}));
+    EXPECT_EQ(r.body, calm);
+    EXPECT_EQ(r.footer, footer);
 }
 
 TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {

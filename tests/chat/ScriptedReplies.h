@@ -22,6 +22,7 @@ struct ScriptedReplies {
     std::vector<Request> requests;
     FleaChatServices::PartialHandler partial;
     std::optional<std::string> answer;  // set it to let the pending request finish with this body
+    std::string footer;                 // and this footer
     int running = 0;
 
     // A request still pending ends before the replies go.
@@ -51,7 +52,7 @@ struct ScriptedReplies {
         answer.reset();
         --running;
         co_return FleaConversationResponse{std::move(body), FleaConversationModelTier::foundation, false, 0.1,
-                                           FleaPromptVariant::strict};
+                                           FleaPromptVariant::strict, footer};
     }
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStackedWidget>
 
 #include <cstdio>
@@ -72,6 +74,15 @@ void type(const std::string& keys) {
 void key(const std::string& name) {
     ASSERT_EQ(XServer::run({"xdotool", "key", name}), 0);
     testsupport::runEventsFor(100ms);
+}
+
+// Rolls the mouse wheel down `notches` times with the pointer over the middle of a widget.
+void rollDown(QWidget* w, int notches) {
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click",
+                            "--repeat", std::to_string(notches), "--delay", "60", "5"}),
+              0);
+    testsupport::runEventsFor(200ms);
 }
 
 // Scrolls a widget inside a scroll area into view before the pointer goes to it.
@@ -137,6 +148,25 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     reveal(customize, wizard->traitButton("social_crowd"));
     click(wizard->traitButton("social_crowd"));
     screenshot("2-customize");
+
+    // Rolling the wheel down the sheet over the voice picker and a slider scrolls the sheet and
+    // leaves the voice as it was.
+    auto* voice = wizard->findChild<QComboBox*>("voice");
+    auto* tempo = wizard->findChild<QSlider*>("slider:Tempo");
+    ASSERT_NE(voice, nullptr);
+    ASSERT_NE(tempo, nullptr);
+    const int voiceIndex = voice->currentIndex();
+    const int tempoPosition = tempo->value();
+    for (QWidget* control : {static_cast<QWidget*>(voice), static_cast<QWidget*>(tempo)}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        customize->verticalScrollBar()->setValue(0);
+        reveal(customize, control);
+        const int before = customize->verticalScrollBar()->value();
+        rollDown(control, 3);
+        EXPECT_GT(customize->verticalScrollBar()->value(), before) << "the sheet scrolls";
+    }
+    EXPECT_EQ(voice->currentIndex(), voiceIndex);
+    EXPECT_EQ(tempo->value(), tempoPosition);
     reveal(customize, wizard->findMyActButton());
     click(wizard->findMyActButton());
 
@@ -197,6 +227,23 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "20 XP"; }));
     EXPECT_EQ(detail->levelLabel()->text(), "Level 2");
     ASSERT_TRUE(waitUntil([&] { return !detail->techTree()->cards().empty(); }));
+
+    // The wheel rolled over the detail pane's Tempo slider scrolls the pane and edits nothing;
+    // once the slider is chosen, the wheel moves it.
+    QSlider* detailTempo = detail->slider("Tempo");
+    detail->verticalScrollBar()->setValue(0);
+    reveal(detail, detailTempo);
+    const double savedTempo = CustomFleaStore::shared().fleas()[0].voiceTempo;
+    const int paneBefore = detail->verticalScrollBar()->value();
+    rollDown(detailTempo, 3);
+    EXPECT_GT(detail->verticalScrollBar()->value(), paneBefore) << "the pane scrolls";
+    EXPECT_EQ(CustomFleaStore::shared().fleas()[0].voiceTempo, savedTempo);
+    reveal(detail, detailTempo);
+    detailTempo->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return detailTempo->hasFocus(); }));
+    rollDown(detailTempo, 1);
+    EXPECT_TRUE(waitUntil([&] { return CustomFleaStore::shared().fleas()[0].voiceTempo != savedTempo; }));
+
     reveal(detail, detail->techTree()->cards()[0]);
     screenshot("6-detail");
     click(detail->techTree()->cards()[0]);

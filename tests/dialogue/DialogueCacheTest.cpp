@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "DialogueFixtures.h"
 #include "dialogue/DialogueCache.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace tinkertent {
 namespace {
@@ -15,6 +20,7 @@ using testsupport::line;
 using testsupport::memory;
 using testsupport::request;
 using testsupport::TempDir;
+using testsupport::waitUntil;
 
 constexpr double kDay = 86400;
 
@@ -158,6 +164,25 @@ TEST_F(DialogueCacheTest, LoadingDropsEntriesThirtyDaysOldAndKeepsFutureOnes) {
     EXPECT_TRUE(cache->get("ahead"));
 }
 
+TEST_F(DialogueCacheTest, ALineWithNothingToSayIsNeitherStoredNorLoaded) {
+    // Empty lines an older version stored: dropped at load, without a word.
+    const double now = clock.now().secondsSinceReference;
+    TempDir::writeFile(file, "{\"empty\":" + entryJson("", now) + ",\"blank\":" + entryJson(" \\n\\t", now) +
+                                 ",\"kept\":" + entryJson("Hup!", now) + "}");
+    auto cache = open();
+    EXPECT_EQ(cache->count(), 1u);
+    EXPECT_FALSE(cache->get("empty"));
+    EXPECT_FALSE(cache->get("blank"));
+
+    // Storing one keeps nothing, and leaves a line stored before under its key.
+    cache->set("new", line(""));
+    cache->set("kept", line("\u3000 "));
+    EXPECT_FALSE(cache->get("new"));
+    EXPECT_EQ(cache->get("kept")->text, "Hup!");
+    EXPECT_EQ(cache->count(), 1u);
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(DialogueCacheTest, ABadEntryIsSkippedAndReportedOnceWithoutLosingTheRest) {
     const double now = clock.now().secondsSinceReference;
     TempDir::writeFile(file, "{\"a\":" + entryJson("kept a", now) + R"(,"b":{"line":{"text":"x"},"storedAt":1})" +
@@ -234,6 +259,66 @@ TEST_F(DialogueCacheTest, AFailedSaveIsReportedOnceAndTheNextChangeReachesTheFil
     cache->set("c", line("t"));
     ASSERT_TRUE(cache->flush().ok());
     EXPECT_EQ(nlohmann::json::parse(TempDir::readFile(file)).size(), 3u);
+}
+
+// Rewrites batched by five-second windows; the windows close when the test says so. The writer
+// works on its own thread, so what must reach the file is waited for.
+TEST_F(DialogueCacheTest, StoresWithinAWindowAreWrittenOnceAndWhatWaitsIsWrittenAtFlushAndDestruction) {
+    auto cache = open();
+    std::vector<std::pair<double, std::function<void()>>> windows;
+    cache->batchSaves([&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
+    const auto closeWindow = [&] {
+        auto close = std::move(windows.front().second);
+        windows.erase(windows.begin());
+        close();
+    };
+    const auto stored = [&] {
+        std::set<std::string> keys;
+        if (!std::filesystem::exists(file)) return keys;
+        const auto object = nlohmann::json::parse(TempDir::readFile(file));
+        for (const auto& [key, value] : object.items()) keys.insert(key);
+        return keys;
+    };
+    using Keys = std::set<std::string>;
+
+    // The first store after a quiet spell is written at once and opens a five-second window.
+    cache->set("ttd:Pip:a", line("a"));
+    ASSERT_TRUE(waitUntil([&] { return stored() == Keys{"ttd:Pip:a"}; }));
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].first, DialogueCache::saveWindowSeconds);
+    EXPECT_EQ(DialogueCache::saveWindowSeconds, 5);
+    // Stores inside it wait, and lookups see them meanwhile.
+    cache->set("ttd:Pip:b", line("b"));
+    cache->set("ttd:Dot:c", line("c"));
+    EXPECT_EQ(cache->get("ttd:Dot:c")->text, "c");
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(stored(), Keys{"ttd:Pip:a"});
+    // One rewrite for all of them when it closes, which opens the next window; a window with
+    // nothing waiting closes without one.
+    closeWindow();
+    ASSERT_TRUE(waitUntil([&] { return stored() == Keys({"ttd:Pip:a", "ttd:Pip:b", "ttd:Dot:c"}); }));
+    ASSERT_EQ(windows.size(), 1u);
+    closeWindow();
+    EXPECT_TRUE(windows.empty());
+
+    // Dropping entries is written at once, with the stores that waited.
+    cache->set("ttd:Dot:d", line("d"));
+    cache->set("ttd:Dot:e", line("e"));
+    cache->invalidate("Pip");
+    ASSERT_TRUE(waitUntil([&] { return stored() == Keys({"ttd:Dot:c", "ttd:Dot:d", "ttd:Dot:e"}); }));
+    closeWindow();
+    cache->set("ttd:Dot:f", line("f"));
+    cache->clearAll();
+    ASSERT_TRUE(waitUntil([&] { return TempDir::readFile(file) == "{}"; }));
+
+    // At quit (a flush), and when the cache goes, what waits is written.
+    cache->set("ttd:Dot:g", line("g"));
+    ASSERT_TRUE(cache->flush().ok());
+    EXPECT_EQ(stored(), Keys{"ttd:Dot:g"});
+    cache->set("ttd:Dot:h", line("h"));
+    cache.reset();
+    EXPECT_EQ(stored(), Keys({"ttd:Dot:g", "ttd:Dot:h"}));
+    while (!windows.empty()) closeWindow();  // windows that close after the cache is gone do nothing
 }
 
 TEST_F(DialogueCacheTest, DefaultLocationIsInTheProgramsFolderOfTheDataFolder) {

@@ -153,7 +153,23 @@ TEST_F(FleaDialogueRouterTest, AFailingTemplateGeneratorGivesTheStandByLine) {
     EXPECT_EQ(cache->get(key), result.line);
 }
 
-TEST(FleaDialogueRouterValidate, CutsLongTextsThenBlanksBannedOnes) {
+TEST_F(FleaDialogueRouterTest, AModelLineWithNothingToSayGivesTheTemplateLine) {
+    for (const char* text : {"", "  \n\t", "\u3000", "\x1b\x07\u202E"}) {
+        cache = std::make_shared<DialogueCache>(std::nullopt, clock);
+        llm->result = line(text, key, AgentDialogueGenerator::llm);
+        auto router = make();
+        const auto result = awaitTask(router.generate(pip));
+        EXPECT_EQ(result, (FleaDialogueResult{line("Bell hit clean.", key), Reason::llmInvalidJSON, false})) << text;
+        EXPECT_EQ(cache->get(key), result.line) << text;
+    }
+    // A template generator with nothing to say: the stand-by line.
+    cache = std::make_shared<DialogueCache>(std::nullopt, clock);
+    templates->result = line(" \x1b", key);
+    auto router = make(false);
+    EXPECT_EQ(awaitTask(router.generate(pip)).line, line("...", key));
+}
+
+TEST(FleaDialogueRouterValidate, CleansAndCutsTextsThenBlanksBannedOnes) {
     const std::string emoji = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one character of five code points
     const std::pair<std::string, std::string> cases[] = {
         {std::string(140, 'a'), std::string(140, 'a')},
@@ -164,6 +180,11 @@ TEST(FleaDialogueRouterValidate, CutsLongTextsThenBlanksBannedOnes) {
         {"Broken wire", "..."},
         {std::string(150, 'x') + "fail", std::string(139, 'x') + "\u2026"},  // the banned word is cut away
         {"kill" + std::string(150, 'x'), "..."},
+        // A line is one line on the stage: control and direction characters go before the checks.
+        {"Hup\u2028hup\r\nhup\u202E!", "Hup hup hup!"},
+        {std::string("a\x1b[31mb\0c\u0085d", 12), "a[31mbc d"},
+        {"ki\x1bll the lights", "..."},
+        {std::string(150, '\x07') + "bell", "bell"},  // removed characters take no room
     };
     for (const auto& [in, out] : cases) {
         auto l = line(in, "k", AgentDialogueGenerator::llm);

@@ -419,3 +419,59 @@ TEST_F(CustomFleaStoreTest, ADirectWriteTellsObserversButDoesNotSave) {
     EXPECT_EQ(told, 2);
     EXPECT_TRUE(changes.empty());
 }
+
+// Saves of experience batched by one-second windows; the windows close when the test says so.
+TEST_F(CustomFleaStoreTest, ExperienceAwardsWithinASecondAreSavedOnceAndEveryAwardIsMirrored) {
+    auto& store = open();
+    std::vector<std::pair<double, std::function<void()>>> windows;
+    store.batchExperienceSaves([&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
+    const auto pip = flea("Pip"), dot = flea("Dot");
+    store.add(pip);
+    changes.clear();
+    const auto closeWindow = [&] {
+        auto close = std::move(windows.front().second);
+        windows.erase(windows.begin());
+        close();
+    };
+
+    // The first award after a quiet spell saves at once and opens a one-second window.
+    EXPECT_TRUE(saves([&] { store.addXPToAll(1); }));
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].first, 1);
+    // Awards inside it wait; each is mirrored when it is made.
+    EXPECT_FALSE(saves([&] {
+        store.addXPToAll(1);
+        store.addXP(2, pip.id);
+        store.addXPToAll(2);
+    }));
+    EXPECT_EQ(changes.size(), 4u);
+    EXPECT_EQ(windows.size(), 1u);
+    // One save for all of them when the window closes, which opens the next window.
+    EXPECT_TRUE(saves(closeWindow));
+    EXPECT_EQ(stored(), rosterJson(store.fleas()));
+    EXPECT_EQ(store.fleas()[0].xp, 6);
+    ASSERT_EQ(windows.size(), 1u);
+    // A window with nothing waiting closes without a save.
+    EXPECT_FALSE(saves(closeWindow));
+    EXPECT_TRUE(windows.empty());
+
+    // A change of the roster itself saves at once, with the experience that waited.
+    store.addXPToAll(1);
+    store.addXPToAll(1);
+    EXPECT_TRUE(saves([&] { store.add(dot); }));
+    EXPECT_EQ(stored(), rosterJson(store.fleas()));
+    EXPECT_FALSE(saves(closeWindow));
+
+    // At quit, and when the store goes, what waits is saved.
+    store.addXPToAll(1);
+    store.addXPToAll(1);
+    EXPECT_TRUE(saves([&] { store.flush(); }));
+    EXPECT_EQ(stored(), rosterJson(store.fleas()));
+    closeWindow();
+    store.addXPToAll(1);
+    store.addXPToAll(1);
+    const auto expected = rosterJson(store.fleas());
+    EXPECT_TRUE(saves([&] { store_.reset(); }));
+    EXPECT_EQ(stored(), expected);
+    windows.front().second();  // a window that closes after the store is gone does nothing
+}

@@ -20,6 +20,7 @@ TEST(FleaInnerLifeOptions, TableAndLabels) {
     };
     EXPECT_EQ(std::vector<FleaTraitOption>(traits.begin(), traits.end()), expected);
     EXPECT_EQ(std::unordered_set<FleaTraitOption>(traits.begin(), traits.end()).size(), 8u);
+    EXPECT_EQ(FleaInnerLifeOptions::families(), (std::vector<std::string>{"Ambition", "Luck", "Company"}));
 
     const std::pair<std::string, std::string> labels[] = {
         {"social_crowd", "Crowd-pleaser"},

@@ -15,8 +15,8 @@ using testsupport::jan6;
 
 AgentDialogueLine said(const std::string& text) { return AgentDialogueLine{.text = text}; }
 
-SpokenLine spoken(std::string flea, std::string action, std::string text, Date at) {
-    return SpokenLine{.fleaName = std::move(flea), .actionRaw = std::move(action), .line = std::move(text), .at = at};
+RecentLine spoken(std::string flea, std::string action, std::string text, Date at) {
+    return RecentLine{.fleaID = std::move(flea), .actionRaw = std::move(action), .line = std::move(text), .at = at};
 }
 
 ChapterDocument::Formats usFormats() {

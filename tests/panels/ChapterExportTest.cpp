@@ -26,9 +26,9 @@ ChapterDocument::Formats plainFormats() {
 class ChapterExportTest : public ::testing::Test {
 protected:
     void giveLines(int n) {
-        std::vector<SpokenLine> lines;
+        std::vector<RecentLine> lines;
         for (int i = 0; i < n; ++i) {
-            lines.push_back({.fleaName = "Pip", .actionRaw = "sit", .line = "line " + std::to_string(i), .at = jan6(20, i)});
+            lines.push_back({.fleaID = "Pip", .actionRaw = "sit", .line = "line " + std::to_string(i), .at = jan6(20, i)});
         }
         rig.sources.recentLines = [lines] { return lines; };
     }

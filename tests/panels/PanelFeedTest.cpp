@@ -13,8 +13,8 @@ using namespace PanelFeed;
 
 const Date now = Date::fromReference(800'000'000);
 
-SpokenLine line(const std::string& flea, const std::string& action, double ageSeconds) {
-    return SpokenLine{.fleaName = flea, .actionRaw = action, .line = flea + " says", .at = now - ageSeconds};
+RecentLine line(const std::string& flea, const std::string& action, double ageSeconds) {
+    return RecentLine{.fleaID = flea, .actionRaw = action, .line = flea + " says", .at = now - ageSeconds};
 }
 
 TEST(PanelFeedTest, EachPanelWritesAgesAtItsThresholds) {
@@ -47,7 +47,7 @@ TEST(PanelFeedTest, EachPanelWritesAgesAtItsThresholds) {
 }
 
 TEST(PanelFeedTest, DayStatsCountTheWholeRingByAction) {
-    const std::vector<SpokenLine> ring = {line("Pip", "perform_signature", 10), line("Pip", "attempt_bit", 10),
+    const std::vector<RecentLine> ring = {line("Pip", "perform_signature", 10), line("Pip", "attempt_bit", 10),
                                           line("Zing", "attempt_bit", 90000), line("Dot", "initiate_duet", 1),
                                           line("Rex", "refuse", 1), line("Nova", "diary", 1), line("Nova", "applaud", 1)};
     EXPECT_EQ(dayStats(ring), (DayStats{.total = 7, .signatures = 1, .bits = 2, .duets = 1, .refusals = 1, .diary = 1}));
@@ -55,7 +55,7 @@ TEST(PanelFeedTest, DayStatsCountTheWholeRingByAction) {
 }
 
 TEST(PanelFeedTest, PerMinuteBucketsRunFromTheOldestMinuteToNow) {
-    const std::vector<SpokenLine> ring = {line("Pip", "applaud", 0),    line("Pip", "applaud", 59.9),
+    const std::vector<RecentLine> ring = {line("Pip", "applaud", 0),    line("Pip", "applaud", 59.9),
                                           line("Zing", "applaud", 61),  line("Pip", "applaud", 3599),
                                           line("Pip", "applaud", 3600), line("Pip", "applaud", -1)};
     const auto all = perMinute(ring, 60, now);

@@ -14,13 +14,13 @@ namespace {
 
 const Date now = Date::fromReference(800'000'000);
 
-SpokenLine spoken(const std::string& flea, const std::string& action, const std::string& text, double age) {
-    return SpokenLine{.fleaName = flea, .actionRaw = action, .line = text, .at = now - age};
+RecentLine spoken(const std::string& flea, const std::string& action, const std::string& text, double age) {
+    return RecentLine{.fleaID = flea, .actionRaw = action, .line = text, .at = now - age};
 }
 
 // A ring of n lines by Pip, the oldest first, one a minute apart, numbered from 0.
-std::vector<SpokenLine> numberedRing(int n, const std::string& flea = "Pip", const std::string& action = "applaud") {
-    std::vector<SpokenLine> ring;
+std::vector<RecentLine> numberedRing(int n, const std::string& flea = "Pip", const std::string& action = "applaud") {
+    std::vector<RecentLine> ring;
     for (int i = 0; i < n; ++i) ring.push_back(spoken(flea, action, "line " + std::to_string(i), (n - 1 - i) * 60.0));
     return ring;
 }
@@ -71,9 +71,9 @@ TEST(RecentThoughtsModelTest, ActionLabels) {
 }
 
 TEST(RecentThoughtsModelTest, TheFooterNamesOnlyCountsAboveZeroInItsOrder) {
-    const std::vector<SpokenLine> plain = {spoken("Pip", "applaud", "x", 1), spoken("Rex", "watch_flea", "y", 1)};
+    const std::vector<RecentLine> plain = {spoken("Pip", "applaud", "x", 1), spoken("Rex", "watch_flea", "y", 1)};
     EXPECT_EQ(RecentThoughtsModel::build(plain, now).runs[5].text, "Today: 2 lines\n");
-    const std::vector<SpokenLine> mixed = {spoken("Pip", "diary", "a", 1), spoken("Pip", "refuse", "b", 1),
+    const std::vector<RecentLine> mixed = {spoken("Pip", "diary", "a", 1), spoken("Pip", "refuse", "b", 1),
                                            spoken("Pip", "initiate_duet", "c", 1), spoken("Pip", "attempt_bit", "d", 1),
                                            spoken("Pip", "perform_signature", "e", 1)};
     EXPECT_EQ(RecentThoughtsModel::build(mixed, now).runs[11].text,
@@ -90,13 +90,13 @@ TEST(RecentThoughtsModelTest, TheSparklineScalesEachMinuteToTheBusiest) {
     EXPECT_EQ(RecentThoughtsModel::sparkline({0, 1, 7, 15, 2}), " ▁▄█▂");
     EXPECT_EQ(RecentThoughtsModel::sparkline({1, 2}), "▅█");
     // The footer's sparkline: one line now, one 29 minutes ago.
-    const std::vector<SpokenLine> ring = {spoken("Pip", "applaud", "a", 29 * 60 + 5), spoken("Pip", "applaud", "b", 1)};
+    const std::vector<RecentLine> ring = {spoken("Pip", "applaud", "a", 29 * 60 + 5), spoken("Pip", "applaud", "b", 1)};
     EXPECT_EQ(RecentThoughtsModel::build(ring, now).runs.back().text, "30m  █" + std::string(28, ' ') + "█");
 }
 
 // --- Dialogue inspector ---
 
-DialogueCallRecord call(const std::string& flea, const std::string& generator, bool hit, const std::string& fallback,
+DialogueDebugEntry call(const std::string& flea, const std::string& generator, bool hit, const std::string& fallback,
                         double age, const std::string& line = "Hello") {
     return {.flea = flea, .outcomeKind = "clean_success", .channel = "thought_bubble", .generator = generator,
             .cacheHit = hit, .latencyMs = 42, .fallback = fallback, .line = line, .at = now - age};
@@ -111,7 +111,7 @@ TEST(DialogueInspectorModelTest, AnEmptyRingCountsZeroAndWaits) {
 }
 
 TEST(DialogueInspectorModelTest, EachCallHasAHeadABodyAndItsFallback) {
-    const std::vector<DialogueCallRecord> ring = {call("Pip", "template", false, "llmTimedOut", 3600),
+    const std::vector<DialogueDebugEntry> ring = {call("Pip", "template", false, "llmTimedOut", 3600),
                                                   call("Zing", "llm", true, "noFallbackNeeded", 60, "Ta-da"),
                                                   call("Dot", "template", false, "", 59)};
     const auto content = DialogueInspectorModel::build(ring, now);
@@ -133,7 +133,7 @@ TEST(DialogueInspectorModelTest, EachCallHasAHeadABodyAndItsFallback) {
 }
 
 TEST(DialogueInspectorModelTest, OnlyTheNewestThirtyAreShownAndCounted) {
-    std::vector<DialogueCallRecord> ring;
+    std::vector<DialogueDebugEntry> ring;
     for (int i = 0; i < 45; ++i) ring.push_back(call("F" + std::to_string(i), i < 15 ? "llm" : "template", false, "", 1));
     const auto content = DialogueInspectorModel::build(ring, now);
     EXPECT_EQ(content.stats, "30 recent · 0 llm · 0 cache hits · 0 fallbacks");
@@ -165,7 +165,7 @@ TEST(TimelineModelTest, AFleaWithoutLinesHasAnEmptyTimeline) {
 }
 
 TEST(TimelineModelTest, TheFleasLinesAreCountedChartedAndListedNewestFirst) {
-    const std::vector<SpokenLine> ring = {
+    const std::vector<RecentLine> ring = {
         spoken("Nova", "perform_signature", "Behold", 3599), spoken("Pip", "perform_signature", "not mine", 10),
         spoken("Nova", "attempt_bit", "Watch this", 120),    spoken("Nova", "diary", "Dear diary", 30),
         spoken("Nova", "hide_flea", "Shh", 0)};
@@ -241,7 +241,7 @@ TEST(WatchPanelModelTest, EightResidentTilesInTheirOrder) {
     ASSERT_EQ(tiles.size(), 8u);
     std::vector<std::string> names;
     for (const auto& t : tiles) names.push_back(t.name);
-    EXPECT_EQ(names, WatchPanelModel::tileOrder);
+    EXPECT_EQ(names, (std::vector<std::string>{"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"}));
     EXPECT_EQ(tiles[1], (WatchPanelModel::Tile{"Pip", true, glad, "applaud"}));
     EXPECT_EQ(tiles[3], (WatchPanelModel::Tile{"Zing", false, MoodDimensions{}, "—"}));
     EXPECT_EQ(tiles[0], (WatchPanelModel::Tile{"Nova", false, MoodDimensions{}, "—"}));

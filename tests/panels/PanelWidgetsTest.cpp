@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <cstdlib>
 #include <fstream>
@@ -84,8 +86,8 @@ struct PanelRig {
 
     ManualClock clock{jan6(21, 45)};
     PanelSources sources;
-    std::vector<SpokenLine> lines;
-    std::vector<DialogueCallRecord> calls;
+    std::vector<RecentLine> lines;
+    std::vector<DialogueDebugEntry> calls;
     SchedulerDiagnostics diagnostics;
     std::optional<std::string> attended;
     std::vector<BondCount> bonds;
@@ -184,6 +186,18 @@ TEST(SettingsPanelTest, SwitchesStartOnWriteTheirKeysAndShowTheCache) {
     EXPECT_EQ(panel.autoSpotlightToggle()->text(), "Auto-spotlight when idle");
     EXPECT_EQ(panel.cacheStatsLabel()->text(), "Dialogue cache: 37 entries · 1.5 KB on disk");
     screenshot(*panel.window(), "agent-settings");
+    // A tick reads plainly: the ticked box holds many more dark pixels than the empty one.
+    const auto darkInBox = [](QCheckBox* box) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage image = box->grab().toImage().copy(square);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(darkInBox(panel.showThoughtsToggle()), darkInBox(panel.showMoodBarsToggle()) + 8);
 
     panel.autoSpotlightToggle()->click();
     EXPECT_EQ((*prefs).object(TinkertentSettingsPanel::autoSpotlightKey), PrefValue(false));
@@ -429,6 +443,34 @@ TEST(InnerLifePanelTest, ShowsAFleaAndRetargetsToAnother) {
     EXPECT_EQ(panel.moodBars()->mood(), MoodDimensions{});
     panel.hide();
     EXPECT_FALSE(panel.refreshing());
+}
+
+TEST(InnerLifePanelTest, LongTextsEndInAnEllipsisAndNeverWidenThePanel) {
+    PanelRig rig;
+    const std::string longName = "Bartholomew Quillfeather the Magnificent, Terror of the High Wire";
+    rig.diagnostics.push_back({.flea_id = "Pip", .last_tick_at = rig.clock.now(), .attention_weight = 1,
+                               .recent_intent_actions = {"perform_signature", "challenge_rival", "comfort_friend",
+                                                         "perform_signature"},
+                               .mood = MoodDimensions{}});
+    rig.bonds = {{"Bartholomew Quillfeather", 12}, {"Wilhelmina Sparkletoes", 9}, {"Zing", 4}};
+    rig.say("Pip", "applaud", std::string(400, 'w') + " and a very long line that has to wrap inside the panel", 5);
+    TinkertentInnerLifePanel panel(rig.sources, [](const std::string&, const std::string&) {});
+    panel.show("Pip", longName);
+    ASSERT_TRUE(panel.visible());
+    QApplication::processEvents();
+    screenshot(*panel.window(), "inner-life-long");
+
+    // The content keeps its 320 × 360 points, left of the recent thoughts.
+    EXPECT_EQ(panel.window()->size(), QSize(320, 360));
+    EXPECT_EQ(panel.window()->geometry().right(), rig.screen().right() - 384);
+    for (QLabel* label : {panel.nameLabel(), panel.voiceLabel(), panel.bondsLabel()}) {
+        SCOPED_TRACE(label->toolTip().toStdString());
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("…"))) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), 320 - 32);
+        EXPECT_FALSE(label->toolTip().isEmpty()) << "the whole text is a hover away";
+    }
+    EXPECT_EQ(panel.nameLabel()->toolTip().toStdString(), longName);
+    panel.hide();
 }
 
 TEST(InnerLifePanelTest, MoodBarsClampAndGrowUpward) {

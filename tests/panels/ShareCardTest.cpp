@@ -22,8 +22,8 @@ using testsupport::awaitTask;
 using testsupport::jan6;
 namespace Card = TinkertentShareCard;
 
-SpokenLine spoken(std::string flea, std::string action, std::string text) {
-    return SpokenLine{.fleaName = std::move(flea), .actionRaw = std::move(action), .line = std::move(text), .at = jan6(9, 0)};
+RecentLine spoken(std::string flea, std::string action, std::string text) {
+    return RecentLine{.fleaID = std::move(flea), .actionRaw = std::move(action), .line = std::move(text), .at = jan6(9, 0)};
 }
 
 // The background as the gradient gives it: from (0.08, 0.04, 0.10) at the top-left corner to
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(ShareCardTest, TheSubjectIsTheToastThenTheNewestLineThenTheQuietTroupe) {
-    const std::vector<SpokenLine> feed = {spoken("Dot", "sit", "older"), spoken("Rex", "applaud", "newest")};
+    const std::vector<RecentLine> feed = {spoken("Dot", "sit", "older"), spoken("Rex", "applaud", "newest")};
     const SignatureMoment toast{.flea = "Zing", .actionRaw = "perform_signature", .line = "Ta-da!"};
 
     EXPECT_EQ(Card::chooseSubject(toast, feed), (Card::Subject{"Zing", "perform_signature", "Ta-da!"}));
@@ -127,7 +127,7 @@ TEST_F(ShareCardTest, DrawsTheCardAsLaidOut) {
 }
 
 TEST_F(ShareCardTest, SavesAPngNamedByTheSecondAndRevealsIt) {
-    rig.sources.recentLines = [] { return std::vector<SpokenLine>{spoken("Dot", "diary", "A quiet page.")}; };
+    rig.sources.recentLines = [] { return std::vector<RecentLine>{spoken("Dot", "diary", "A quiet page.")}; };
     const auto file = awaitTask(Card::writeToDesktop(rig.context()));
 
     ASSERT_TRUE(file);

@@ -81,16 +81,11 @@ AgentTimeOfDay timeOfDay(int hour) {
     return AgentTimeOfDay::night;
 }
 
-// Index into the residents of a whole number of periods since the reference date; a clock set
-// before the reference date counts backwards from it.
+// Index into the rotation order of a whole number of periods since the reference date; a clock
+// set before the reference date counts backwards from it.
 std::size_t residentIndex(double periods) {
     const double whole = std::fabs(std::trunc(periods));
-    return static_cast<std::size_t>(std::fmod(whole, 8.0));
-}
-
-bool isResident(std::string_view name) {
-    return std::any_of(TinkertentAgentHost::residents.begin(), TinkertentAgentHost::residents.end(),
-                       [&](const auto& r) { return r.name == name; });
+    return static_cast<std::size_t>(std::fmod(whole, static_cast<double>(Residents::count)));
 }
 
 std::vector<std::string> hatTraits(std::string_view hat) {
@@ -103,7 +98,7 @@ std::vector<std::string> hatTraits(std::string_view hat) {
 }
 
 VoiceCard residentCard(const std::string& name) {
-    return VoiceCard{.flea_id = name, .name = name, .voice_style = std::string(TinkertentAgentHost::voiceStyle(name))};
+    return VoiceCard{.flea_id = name, .name = name, .voice_style = std::string(Residents::voiceStyle(name))};
 }
 
 std::string twoDecimals(double value) {
@@ -118,14 +113,14 @@ std::uint64_t seedOf(Date now) {
 }
 
 // Counts lines per flea in order of first appearance (so ties keep that order).
-std::vector<std::pair<std::string, std::int64_t>> countBySpeaker(const std::vector<TinkertentAgentHost::RecentLine>& lines,
+std::vector<std::pair<std::string, std::int64_t>> countBySpeaker(const std::vector<RecentLine>& lines,
                                                                  Date now, double window) {
     std::vector<std::pair<std::string, std::int64_t>> counts;
     for (const auto& line : lines) {
         if (now - line.at > window) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == line.fleaName; });
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == line.fleaID; });
         if (it == counts.end()) {
-            counts.emplace_back(line.fleaName, 1);
+            counts.emplace_back(line.fleaID, 1);
         } else {
             it->second += 1;
         }
@@ -171,11 +166,12 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
                                                   .pulseSuite = c.pulseSuite,
                                                   .telemetry = c.telemetry ? *c.telemetry : telemetryTrackSink(),
                                                   .calendar = c.calendar}),
-      stageStateStore_(c.telemetry ? *c.telemetry : telemetryTrackSink()),
+      stageStateStore_(c.telemetry ? *c.telemetry : telemetryTrackSink(), clock_),
       dialogueCache_(c.dialogueCache ? std::move(c.dialogueCache)
                                      : std::make_shared<DialogueCache>(DialogueCache::defaultLocation())),
       dialogueRouter_(c.dialogueRouter ? std::move(c.dialogueRouter) : programRouter(dialogueCache_)),
       lastUserInteractionAt_(clock_.now()),
+      lastUserInteractionMonotonic_(clock_.monotonicSeconds()),
       narrativeState_(std::make_unique<FleaNarrativeState>()) {
     FleaNarrativeEngine::Services services;
     services.clock = &clock_;
@@ -210,7 +206,7 @@ void TinkertentAgentHost::start() {
         return;
     }
     didSeed_ = true;
-    for (const auto& resident : residents) {
+    for (const Resident& resident : Residents::rotationOrder) {
         const std::string name(resident.name);
         scheduler_.registerFlea(name, residentCard(name));
         unhandMemories(name);
@@ -229,18 +225,6 @@ void TinkertentAgentHost::stop() {
 }
 
 // ----- voices -------------------------------------------------------------------------------------
-
-std::string_view TinkertentAgentHost::voiceStyle(std::string_view name) {
-    if (name == "Nova" || name == "tightrope") return "soft and certain";
-    if (name == "Pip" || name == "strongman") return "focused, working";
-    if (name == "Rex" || name == "cannon") return "swagger and dry humor";
-    if (name == "Zing" || name == "trapeze") return "playful and quick";
-    if (name == "Dot" || name == "unicycle") return "quiet, methodical";
-    if (name == "Fizz" || name == "juggling") return "excited, breathless";
-    if (name == "Blaze" || name == "firebreather") return "ritual, deliberate";
-    if (name == "Bugg" || name == "motorcycle") return "reckless, funny, delighted by danger";
-    return "warm and steady";
-}
 
 std::string TinkertentAgentHost::actKey(const CustomFlea& flea) {
     std::string act = text::lowercased(flea.discoveredAct);
@@ -279,7 +263,7 @@ VoiceCard TinkertentAgentHost::customFleaVoiceCard(const CustomFlea& flea) const
     if (const auto style = enumFromName<FleaVoiceStyle>(flea.voiceStyleRaw.value_or(""))) {
         card.voice_style = std::string(label(*style));
     } else {
-        card.voice_style = std::string(voiceStyle(actKey(flea)));
+        card.voice_style = std::string(Residents::voiceStyle(actKey(flea)));
     }
     if (auto ambition = flea.normalizedAmbition()) {
         card.ambition = std::move(ambition);
@@ -330,29 +314,29 @@ void TinkertentAgentHost::registerCustomFleasIfNeeded() {
 // ----- tick ---------------------------------------------------------------------------------------
 
 void TinkertentAgentHost::tick(Date now) {
-    // 1. World.
     scheduler_.updateWorld(WorldSnapshot::make(
         {.time_of_day = timeOfDay(hourOfDay(now, calendar_)), .energy = currentEnergyFraction_}, clock_));
 
-    // 2. Nearby: one resident, moving on every 6 seconds.
-    const std::string nearby(residents[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
+    // One resident counts as nearby, the next one every 6 seconds.
+    const std::string nearby(Residents::rotationOrder[residentIndex(now.secondsSinceReference / nearbyRotateSeconds)].name);
 
-    // 3. Auto-spotlight, unless the pointer rests on the attended flea.
-    const double idle = now - lastUserInteractionAt_;
+    // Auto-spotlight, unless the pointer rests on the attended flea. Idle time and the wait
+    // between choices run on the monotonic clock, as the scheduler's step gaps do.
+    const double monotonicNow = clock_.monotonicSeconds();
+    const double idle = monotonicNow - lastUserInteractionMonotonic_;
     const bool hoverHolds = hoveredFleaID_ && hoveredFleaID_ == attendedFleaID_;
     if (!hoverHolds && autoSpotlightEnabled() && idle >= idleSecondsBeforeAutoSpotlight &&
-        (!autoSpotlightActive_ || now - autoSpotlightLastRotate_ >= autoSpotlightRotateSeconds)) {
+        (!autoSpotlightActive_ || monotonicNow - autoSpotlightLastRotateMonotonic_ >= autoSpotlightRotateSeconds)) {
         if (auto flea = pickAutoSpotlightFlea(now)) {
             attendedFleaID_ = std::move(flea);
             autoSpotlightActive_ = true;
-            autoSpotlightLastRotate_ = now;
+            autoSpotlightLastRotateMonotonic_ = monotonicNow;
         }
     }
 
-    // 4. Stage.
     scheduler_.updateStage(StageState{.player_attention_flea_id = attendedFleaID_, .nearby_flea_ids = {nearby}});
 
-    // 5. Memories, for every flea the scheduler knows. Only lists that changed since the scheduler
+    // Memories, for every flea the scheduler knows. Only lists that changed since the scheduler
     // last had them are copied to it again: a fresh slot starts with none, so a flea that never
     // remembered anything has nothing to hand, and the scheduler ignores removed fleas' ids.
     for (auto& [id, memories] : memoriesByFlea_) {
@@ -361,7 +345,8 @@ void TinkertentAgentHost::tick(Date now) {
         memories.handed = true;
     }
 
-    // 6. Decide, 7. carry each decision out.
+    // At most two decisions, each carried out on the stage and through the log, memories,
+    // narrative, experience and dialogue.
     for (const PendingTick& pending : scheduler_.step(now)) {
         const AgentAction action = pending.intent.action;
         stageStateStore_.apply(pending, now);
@@ -374,19 +359,19 @@ void TinkertentAgentHost::tick(Date now) {
         if (const char* outcome = effects(action).outcomeKind) generateDialogueIfInteresting(pending, outcome, now);
     }
 
-    // 8. Intents that ran out return to rest.
+    // Intents that ran out return to rest.
     stageStateStore_.tickFrame(now);
 }
 
 std::optional<std::string> TinkertentAgentHost::pickAutoSpotlightFlea(Date now) const {
     auto counts = countBySpeaker(recentLines_, now, autoSpotlightLineWindowSeconds);
-    std::erase_if(counts, [](const auto& c) { return !isResident(c.first); });
+    std::erase_if(counts, [](const auto& c) { return !Residents::isResident(c.first); });
     if (!counts.empty()) {
         std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         if (counts.front().first == attendedFleaID_ && counts.size() >= 2) return counts[1].first;
         return counts.front().first;
     }
-    return std::string(residents[residentIndex(now.secondsSinceReference * 0.125)].name);
+    return std::string(Residents::rotationOrder[residentIndex(now.secondsSinceReference * 0.125)].name);
 }
 
 // ----- memories, narrative events and experience ---------------------------------------------------
@@ -443,11 +428,9 @@ void TinkertentAgentHost::runNarrativeEngine(const std::string& fleaID, const Ag
     if (intent.target_flea_id && *intent.target_flea_id != fleaID) {
         event.involvedFleas.push_back(FleaReference{.name = *intent.target_flea_id});
     }
-    std::string act = "tightrope";
-    for (const auto& resident : residents) {
-        if (resident.name == fleaID) act = std::string(resident.act);
-    }
-    event.act = std::move(act);
+    // A resident's own act; every other flea, custom ones included, is narrated under "tightrope".
+    const Resident* resident = Residents::find(fleaID);
+    event.act = std::string(resident != nullptr ? resident->act : "tightrope");
     event.rawResult = FleaEventResultMetrics::make(e.metrics);
     FleaEventContext context;
     context.playerAttention = attendedFleaID_ == fleaID ? 0.7 : 0.2;
@@ -470,7 +453,7 @@ void TinkertentAgentHost::awardCustomFleaXPIfApplicable(const std::string& fleaI
     if (!uuid) return;
     const std::int64_t amount = effects(action).experience;
     if (amount == 0) return;
-    const Date at = now();
+    const double at = clock_.monotonicSeconds();
     if (const auto last = lastCustomXPAwardAt_.find(*uuid);
         last != lastCustomXPAwardAt_.end() && at - last->second < experienceThrottleSeconds) {
         return;
@@ -498,15 +481,16 @@ void TinkertentAgentHost::recordDialogueDebug(DialogueDebugEntry entry) {
 std::optional<std::string_view> TinkertentAgentHost::currentLineForFlea(const std::string& fleaID,
                                                                         std::optional<Date> now) const {
     const auto line = lineByFlea_.find(fleaID);
-    const auto at = lineUpdatedAtByFlea_.find(fleaID);
-    if (line == lineByFlea_.end() || at == lineUpdatedAtByFlea_.end()) return std::nullopt;
-    if (now.value_or(this->now()) - at->second < thoughtBubbleSeconds) return std::string_view(line->second);
+    const auto arrived = lineArrivedByFlea_.find(fleaID);
+    if (line == lineByFlea_.end() || arrived == lineArrivedByFlea_.end()) return std::nullopt;
+    const double at = now ? monotonicAt(*now) : clock_.monotonicSeconds();
+    if (at - arrived->second < thoughtBubbleSeconds) return std::string_view(line->second);
     return std::nullopt;
 }
 
 bool TinkertentAgentHost::currentRefusalFlicker(const std::string& fleaID, std::optional<Date> now) const {
     const auto until = refusalFlickerUntil_.find(fleaID);
-    return until != refusalFlickerUntil_.end() && until->second > now.value_or(this->now());
+    return until != refusalFlickerUntil_.end() && until->second > (now ? monotonicAt(*now) : clock_.monotonicSeconds());
 }
 
 void TinkertentAgentHost::generateDialogueIfInteresting(const PendingTick& pending, std::string outcomeKind, Date now) {
@@ -526,16 +510,17 @@ QCoro::Task<> TinkertentAgentHost::speakThoughtBubble(DialogueRequest request, P
     const std::weak_ptr<int> alive = alive_;
     const std::shared_ptr<FleaDialogueRouter> router = dialogueRouter_;  // outlives the call
     const Clock& clock = clock_;
-    const Date started = clock.now();
+    const double started = clock.monotonicSeconds();
     const FleaDialogueResult result = co_await router->generate(request);
     if (alive.expired()) co_return;
     const Date answered = clock.now();
-    const auto latencyMs = static_cast<std::int64_t>(std::trunc((answered - started) * 1000));
+    const double arrived = clock.monotonicSeconds();
+    const auto latencyMs = static_cast<std::int64_t>(std::trunc((arrived - started) * 1000));
     const std::string& text = result.line.text;
     lineByFlea_[pending.flea_id] = text;
-    lineUpdatedAtByFlea_[pending.flea_id] = answered;
+    lineArrivedByFlea_[pending.flea_id] = arrived;
     const std::string actionRaw(enumName(pending.intent.action));
-    recordRecentLine({.fleaName = pending.flea_id, .actionRaw = actionRaw, .line = text, .at = answered});
+    recordRecentLine({.fleaID = pending.flea_id, .actionRaw = actionRaw, .line = text, .at = answered});
     recordDialogueDebug({.flea = pending.flea_id,
                          .outcomeKind = outcomeKind,
                          .channel = std::string(enumName(request.channel)),
@@ -556,7 +541,7 @@ QCoro::Task<> TinkertentAgentHost::speakThoughtBubble(DialogueRequest request, P
 void TinkertentAgentHost::generateDiaryLine() {
     const Date at = now();
     auto counts = countBySpeaker(recentLines_, at, diaryLineWindowSeconds);
-    std::erase_if(counts, [](const auto& c) { return !isResident(c.first); });
+    std::erase_if(counts, [](const auto& c) { return !Residents::isResident(c.first); });
     std::string speaker;
     if (!counts.empty()) {
         // The most talkative resident; of equal counts the one that spoke first.
@@ -564,7 +549,7 @@ void TinkertentAgentHost::generateDiaryLine() {
                       return a.second < b.second;
                   })->first;
     } else {
-        speaker = std::string(residents[randomIndex_(residents.size()) % residents.size()].name);
+        speaker = std::string(Residents::rotationOrder[randomIndex_(Residents::count) % Residents::count].name);
     }
     DialogueRequest request = DialogueRequest::make({.flea_id = speaker,
                                                      .voice_card = residentCard(speaker),
@@ -584,7 +569,7 @@ QCoro::Task<> TinkertentAgentHost::speakDiaryLine(DialogueRequest request, std::
     const FleaDialogueResult result = co_await router->generate(request);
     if (alive.expired()) co_return;
     const Date answered = now();
-    recordRecentLine({.fleaName = speaker, .actionRaw = "diary", .line = result.line.text, .at = answered});
+    recordRecentLine({.fleaID = speaker, .actionRaw = "diary", .line = result.line.text, .at = answered});
     postIfAlive([speaker, line = result.line, answered](TinkertentAgentHost& host) {
         (void)host.channelStore_.record(speaker, line, AgentDialogueChannel::diary_line, answered);
     });
@@ -592,9 +577,19 @@ QCoro::Task<> TinkertentAgentHost::speakDiaryLine(DialogueRequest request, std::
 
 // ----- spotlight and queries ----------------------------------------------------------------------
 
+void TinkertentAgentHost::markUserInteraction() {
+    lastUserInteractionAt_ = now();
+    lastUserInteractionMonotonic_ = clock_.monotonicSeconds();
+}
+
+void TinkertentAgentHost::setLastUserInteractionAt(Date at) {
+    lastUserInteractionAt_ = at;
+    lastUserInteractionMonotonic_ = monotonicAt(at);
+}
+
 void TinkertentAgentHost::attendFlea(std::optional<std::string> fleaID) {
     attendedFleaID_ = std::move(fleaID);
-    lastUserInteractionAt_ = now();
+    markUserInteraction();
     autoSpotlightActive_ = false;
 }
 
@@ -605,7 +600,7 @@ void TinkertentAgentHost::hoverFlea(std::optional<std::string> fleaID) {
 }
 
 void TinkertentAgentHost::noteUserInteraction() {
-    lastUserInteractionAt_ = now();
+    markUserInteraction();
     autoSpotlightActive_ = false;
 }
 
@@ -634,43 +629,17 @@ FleaStageStateStore::PlayerActionDecision TinkertentAgentHost::requestPlayerActi
                                                                                    bool overrideRefusal) {
     auto decision = stageStateStore_.requestPlayerAction(fleaID, actionID, overrideRefusal, now());
     if (decision.kind == FleaStageStateStore::PlayerActionDecision::Kind::refused) {
-        refusalFlickerUntil_[fleaID] = now() + refusalFlickerSeconds;
+        refusalFlickerUntil_[fleaID] = clock_.monotonicSeconds() + refusalFlickerSeconds;
     }
     return decision;
 }
 
-std::int64_t TinkertentAgentHost::decisionsInLast(double seconds, std::optional<Date> now) const {
+std::int64_t TinkertentAgentHost::linesInLast(double seconds, std::optional<Date> now) const {
     const Date at = now.value_or(this->now());
     return std::count_if(recentLines_.begin(), recentLines_.end(), [&](const auto& l) { return at - l.at <= seconds; });
 }
 
-std::vector<std::int64_t> TinkertentAgentHost::decisionsByMinute(std::int64_t minutes, std::optional<Date> now) const {
-    const Date at = now.value_or(this->now());
-    const std::int64_t m = std::max<std::int64_t>(minutes, 0);
-    std::vector<std::int64_t> buckets(static_cast<std::size_t>(m), 0);
-    for (const auto& line : recentLines_) {
-        const double age = at - line.at;
-        if (!(age >= 0) || age >= static_cast<double>(m) * 60) continue;
-        const auto minute = static_cast<std::int64_t>(age / 60);
-        buckets[static_cast<std::size_t>(m - 1 - minute)] += 1;
-    }
-    return buckets;
-}
-
-TinkertentAgentHost::DayStats TinkertentAgentHost::todayStats(std::optional<Date>) const {
-    DayStats stats;
-    for (const auto& line : recentLines_) {
-        stats.total += 1;
-        if (line.actionRaw == "perform_signature") stats.signatures += 1;
-        if (line.actionRaw == "attempt_bit") stats.bits += 1;
-        if (line.actionRaw == "initiate_duet") stats.duets += 1;
-        if (line.actionRaw == "refuse") stats.refusals += 1;
-        if (line.actionRaw == "diary") stats.diary += 1;
-    }
-    return stats;
-}
-
-QCoro::Task<std::vector<TinkertentAgentHost::BondCount>> TinkertentAgentHost::topBonds(std::string fleaID, std::int64_t limit) {
+QCoro::Task<std::vector<BondCount>> TinkertentAgentHost::topBonds(std::string fleaID, std::int64_t limit) {
     // The log lives on the main thread here, so its answer is at hand; decisions whose recording
     // task has not run yet are not counted.
     const std::vector<AgentDecision> decisions = decisionLog_.decisionsInWindow(now(), AgentDecisionLog::windowDays);

@@ -30,6 +30,9 @@
 // - A narrative event names the intent's target flea as involved, so relationships and pair bonds
 //   form between the fleas that act together.
 // - Dialogue is awaited in tasks: lines arrive after the tick that asked, in the router's order.
+// - Gaps (the idle time, the spotlight's 8 s, the experience throttle, how long a line or a refusal
+//   flicker shows, a line's latency) are measured on the clock's monotonic reading, so setting the
+//   system clock changes none of them; the wall clock only stamps what is shown or stored.
 //
 // Thread contract: main thread only, no locks. The dialogue router, the decision log and the
 // channel store are reached only from tasks posted to the main loop.
@@ -40,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,13 +52,17 @@
 #include <string_view>
 #include <vector>
 
+#include "BondCount.h"
+#include "DialogueDebugEntry.h"
 #include "HostTimers.h"
+#include "RecentLine.h"
 #include "agent/AgentDecisionLog.h"
 #include "agent/AgentTelemetrySink.h"
 #include "agent/DialogueChannelStore.h"
 #include "agent/FleaAgentScheduler.h"
 #include "agent/FleaStageStateStore.h"
 #include "agent/MemoriesByTier.h"
+#include "agent/Residents.h"
 #include "agent/VoiceCard.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
@@ -74,67 +82,6 @@ struct ProgressionSpec;
 
 class TinkertentAgentHost final {
 public:
-    // ----- records --------------------------------------------------------------------------------
-
-    // One spoken line: the speaker's flea id (a resident's name or a custom flea's UUID text), the
-    // action's raw value ("diary" for a diary line), the text and when it was recorded.
-    struct RecentLine {
-        std::string fleaName;
-        std::string actionRaw;
-        std::string line;
-        Date at;
-        bool operator==(const RecentLine&) const = default;
-    };
-
-    // One call of the dialogue router for a thought-bubble line.
-    struct DialogueDebugEntry {
-        std::string flea;
-        std::string outcomeKind;
-        std::string channel;    // "thought_bubble"
-        std::string generator;  // "llm" or "template"
-        bool cacheHit = false;
-        std::int64_t latencyMs = 0;
-        std::string fallback;   // the router's fallback reason, "noFallbackNeeded" when none
-        std::string line;
-        Date at;
-        bool operator==(const DialogueDebugEntry&) const = default;
-    };
-
-    // Counts over the whole recent-line ring.
-    struct DayStats {
-        std::int64_t total = 0;
-        std::int64_t signatures = 0;  // "perform_signature"
-        std::int64_t bits = 0;        // "attempt_bit"
-        std::int64_t duets = 0;       // "initiate_duet"
-        std::int64_t refusals = 0;    // "refuse"
-        std::int64_t diary = 0;       // "diary"
-        bool operator==(const DayStats&) const = default;
-    };
-
-    // A partner of `topBonds` and how often the flea sought it out.
-    struct BondCount {
-        std::string partner;
-        std::int64_t count = 0;
-        bool operator==(const BondCount&) const = default;
-    };
-
-    struct Resident {
-        std::string_view name;  // the flea id
-        std::string_view act;   // the act key it is registered under
-    };
-
-    // The eight built-in fleas, in the order every rotation indexes.
-    static constexpr std::array<Resident, 8> residents{{
-        {"Pip", "strongman"},
-        {"Zing", "trapeze"},
-        {"Nova", "tightrope"},
-        {"Dot", "unicycle"},
-        {"Rex", "cannon"},
-        {"Fizz", "juggling"},
-        {"Blaze", "firebreather"},
-        {"Bugg", "motorcycle"},
-    }};
-
     static constexpr std::size_t recentLineCap = 50;
     static constexpr std::size_t dialogueDebugCap = 100;
     static constexpr std::size_t memoriesPerFlea = 12;
@@ -226,11 +173,13 @@ public:
     void recordRecentLine(RecentLine line);
     void recordDialogueDebug(DialogueDebugEntry entry);
 
-    // The flea's last thought-bubble line while it is less than 4 s old (a line dated after `now`
-    // counts as fresh). The view stays valid until the flea's next line; no allocation.
+    // The flea's last thought-bubble line while less than 4 s have passed since it arrived (a
+    // `now` before its arrival counts as fresh). `now`, a wall-clock date, is taken as that far
+    // from the host's own reading of the wall clock (see `monotonicAt`). The view stays valid until
+    // the flea's next line; no allocation.
     std::optional<std::string_view> currentLineForFlea(const std::string& fleaID,
                                                        std::optional<Date> now = std::nullopt) const;
-    // True while the flea's refusal-flicker deadline lies after `now`.
+    // True while the flea's refusal flicker lasts at `now` (taken as above).
     bool currentRefusalFlicker(const std::string& fleaID, std::optional<Date> now = std::nullopt) const;
 
     // The flea's kept memories by recency: the newest 3 immediate, the 5 before recent, all older
@@ -242,7 +191,7 @@ public:
     const std::optional<std::string>& attendedFleaID() const { return attendedFleaID_; }
     void setAttendedFleaID(std::optional<std::string> fleaID) { attendedFleaID_ = std::move(fleaID); }
     Date lastUserInteractionAt() const { return lastUserInteractionAt_; }
-    void setLastUserInteractionAt(Date at) { lastUserInteractionAt_ = at; }
+    void setLastUserInteractionAt(Date at);
     bool autoSpotlightActive() const { return autoSpotlightActive_; }
     void setAutoSpotlightActive(bool active) { autoSpotlightActive_ = active; }
 
@@ -268,22 +217,16 @@ public:
     FleaStageStateStore::PlayerActionDecision requestPlayerAction(const std::string& fleaID, const std::string& actionID,
                                                                   bool overrideRefusal = false);
 
-    // ----- queries over the recent-line ring ------------------------------------------------------
+    // ----- queries ---------------------------------------------------------------------------------
 
-    // Lines at most `seconds` old (lines dated after `now` count).
-    std::int64_t decisionsInLast(double seconds, std::optional<Date> now = std::nullopt) const;
-    // `minutes` counts (0 or more), oldest minute first; the last is the minute just past.
-    std::vector<std::int64_t> decisionsByMinute(std::int64_t minutes = 60, std::optional<Date> now = std::nullopt) const;
-    // Counts over the whole ring; `now` is not consulted.
-    DayStats todayStats(std::optional<Date> now = std::nullopt) const;
+    // Spoken lines of the ring at most `seconds` old (lines dated after `now` count).
+    std::int64_t linesInLast(double seconds, std::optional<Date> now = std::nullopt) const;
     // The flea's most frequent partners (join, watch, duet with a target) of the last 7 days, most
     // frequent first (equal counts by first appearance); at most `limit` (0 or more).
     QCoro::Task<std::vector<BondCount>> topBonds(std::string fleaID, std::int64_t limit = 3);
 
     // ----- voices ---------------------------------------------------------------------------------
 
-    // A resident's voice hint by name ("warm and steady" for any other name).
-    static std::string_view voiceStyle(std::string_view name);
     // The act key a custom flea is registered under: its act in lower case, "strongflea" and
     // "powerlifter" as "strongman".
     static std::string actKey(const CustomFlea& flea);
@@ -298,6 +241,12 @@ private:
     using PendingTick = FleaAgentScheduler::PendingTick;
 
     Date now() const { return clock_.now(); }
+    // Where a wall-clock date falls on the monotonic clock: as far from the monotonic reading as
+    // it lies from the wall clock's reading now. A caller's "now" read from the same wall clock
+    // thus maps to the monotonic now, whichever way the wall clock has been set meanwhile.
+    double monotonicAt(Date at) const { return clock_.monotonicSeconds() + (at - clock_.now()); }
+    // A user interaction at the clock's current time.
+    void markUserInteraction();
     // Ids of memories and events: random version-4 UUIDs from a generator seeded once from the
     // system's secure source (they need to be unique, not secret; this spares a system call each).
     Uuid newId();
@@ -334,14 +283,15 @@ private:
     std::shared_ptr<DialogueCache> dialogueCache_;
     std::shared_ptr<FleaDialogueRouter> dialogueRouter_;
     std::map<std::string, std::string, std::less<>> lineByFlea_;
-    std::map<std::string, Date, std::less<>> lineUpdatedAtByFlea_;
+    std::map<std::string, double, std::less<>> lineArrivedByFlea_;  // monotonic seconds
     std::optional<HostTimers::Handle> tickTimer_;
     bool didSeed_ = false;
     std::optional<std::string> attendedFleaID_;
     std::optional<std::string> hoveredFleaID_;  // the flea the pointer is on, as last told
     Date lastUserInteractionAt_;
+    double lastUserInteractionMonotonic_;
     bool autoSpotlightActive_ = false;
-    Date autoSpotlightLastRotate_ = FleaAgentScheduler::distantPast;
+    double autoSpotlightLastRotateMonotonic_ = -std::numeric_limits<double>::infinity();
     std::optional<bool> autoSpotlightEnabled_;
     double currentEnergyFraction_ = 0.5;
     AgentDecisionLog decisionLog_;
@@ -355,13 +305,13 @@ private:
     std::unique_ptr<FleaNarrativeEngine> narrativeEngine_;
     std::vector<RecentLine> recentLines_;
     std::vector<DialogueDebugEntry> dialogueDebug_;
-    std::map<std::string, Date, std::less<>> refusalFlickerUntil_;
+    std::map<std::string, double, std::less<>> refusalFlickerUntil_;  // monotonic seconds
     struct RegisteredCustomFlea {
         std::string fingerprint;
         std::string id;  // the UUID's text, the flea id
     };
     std::map<Uuid, RegisteredCustomFlea> registeredCustomFleaFingerprints_;
-    std::map<Uuid, Date> lastCustomXPAwardAt_;
+    std::map<Uuid, double> lastCustomXPAwardAt_;  // monotonic seconds
 };
 
 }  // namespace tinkertent

@@ -17,7 +17,8 @@ inline const std::string toggleDialogueInspector = "toggleDialogueInspector";
 inline const std::string toggleAgentSettings = "toggleAgentSettings";
 inline const std::string openTroupeWindow = "openTroupeWindow";
 
-// The action of a Super+Shift hotkey letter.
+// The action of a Super+Shift hotkey: a letter, or ',' for the agent settings the tray menu
+// offers under that key.
 inline std::optional<std::string> forHotkey(char letter) {
     switch (letter) {
         case 'T': return toggleRecentThoughts;
@@ -26,6 +27,7 @@ inline std::optional<std::string> forHotkey(char letter) {
         case 'S': return shareCard;
         case 'L': return toggleDragDownLog;
         case 'I': return toggleDialogueInspector;
+        case ',': return toggleAgentSettings;
         default: return std::nullopt;
     }
 }

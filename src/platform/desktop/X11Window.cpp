@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -114,6 +115,13 @@ void requestPanelStates(QWindow& window, bool allWorkspaces) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;
     requestStates(c, static_cast<xcb_window_t>(window.winId()), allWorkspaces);
+}
+
+bool isDestroyNotice(const QByteArray& eventType, const void* message, unsigned long window) {
+    if (eventType != "xcb_generic_event_t" || message == nullptr) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+    return reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window;
 }
 
 bool compositingManagerRunning() {

@@ -4,6 +4,7 @@
 // window before it is mapped and asked again of the window manager once it is shown, so a manager
 // that reads only one of the two still honours it. Without an X11 connection these do nothing.
 
+class QByteArray;
 class QWindow;
 
 namespace tinkertent::x11 {
@@ -22,6 +23,10 @@ void requestStripStates(QWindow& window);
 // sticky and on workspace "all". Before the first show, then asked again once shown.
 void preparePanelWindow(QWindow& window, bool allWorkspaces);
 void requestPanelStates(QWindow& window, bool allWorkspaces);
+
+// Whether a native event, as a QAbstractNativeEventFilter is handed it, tells that the X window
+// `window` has been destroyed (by another client: Qt destroys its own only when told to).
+bool isDestroyNotice(const QByteArray& eventType, const void* message, unsigned long window);
 
 // True when a compositing manager owns the screen's _NET_WM_CM_S selection; transparency
 // needs one.

@@ -1,10 +1,15 @@
 #include "Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <random>
 
 namespace tinkertent {
 
@@ -43,25 +48,120 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 std::string describeErrno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
-Status<> writeFileAtomically(const std::filesystem::path& file, std::string_view data,
-                             const std::filesystem::path& temporary, int mode) {
+namespace {
+
+constexpr std::size_t kSpillBytes = 4 << 20;
+constexpr std::size_t kRandomLength = 6;
+
+std::string randomSuffix() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kRandomLength];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        std::random_device device;
+        for (auto& b : bytes) b = static_cast<unsigned char>(device());
+    }
+    std::string out;
+    for (unsigned char b : bytes) out += kLetters[b % (sizeof kLetters - 1)];
+    return out;
+}
+
+std::string temporaryPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + "."; }
+
+// The process id in a temporary name of a writer to `target`, if the name is one.
+std::optional<pid_t> writerOf(const std::string& name, const std::filesystem::path& target) {
+    const std::string prefix = temporaryPrefix(target);
+    constexpr std::string_view suffix = ".tmp";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return std::nullopt;
+    const std::string_view middle =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || middle.size() - dash - 1 != kRandomLength) {
+        return std::nullopt;
+    }
+    pid_t pid = 0;
+    for (char c : middle.substr(0, dash)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : middle.substr(dash + 1)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    return pid;
+}
+
+// Removes what writers to `target` left when they were killed before their rename: the files of
+// processes that have gone. A living process (any process with that id) may still be writing.
+void removeStaleTemporaryFiles(const std::filesystem::path& target) {
+    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
     std::error_code ec;
-    {
-        UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-        if (!out.ok()) return fail(describeErrno("cannot create " + temporary.string(), errno));
-        if (!writeAll(out.get(), data) || ::fsync(out.get()) != 0) {
-            const int e = errno;
-            std::filesystem::remove(temporary, ec);
-            return fail(describeErrno("cannot write " + temporary.string(), e));
-        }
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const auto pid = writerOf(entry.path().filename().string(), target);
+        if (!pid || *pid == ::getpid() || ::kill(*pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        std::filesystem::remove(entry.path(), removeError);  // a failure leaves a file that does no harm
     }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int e = errno;
-        std::filesystem::remove(temporary, ec);
-        return fail(describeErrno("cannot replace " + file.string(), e));
+}
+
+}  // namespace
+
+bool AtomicFileWriter::isTemporaryName(const std::string& name, const std::filesystem::path& target) {
+    return writerOf(name, target).has_value();
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, int mode) : target_(std::move(target)) {
+    removeStaleTemporaryFiles(target_);
+    const std::string stem = temporaryPrefix(target_) + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100 && !fd_.ok(); ++attempt) {
+        temporary_ = target_.parent_path() / (stem + randomSuffix() + ".tmp");
+        fd_ = UniqueFd(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (!fd_.ok() && errno != EEXIST) break;
     }
-    syncDirectory(file.parent_path());
+    if (!fd_.ok()) problem_ = describeErrno("cannot create " + temporary_.string(), errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!committed_ && fd_.ok()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWriter::spill(bool force) {
+    if (!problem_.empty()) {
+        buffer_.clear();
+        return;
+    }
+    if (!force && buffer_.size() < kSpillBytes) return;
+    if (!writeAll(fd_.get(), buffer_)) problem_ = describeErrno("cannot write " + temporary_.string(), errno);
+    buffer_.clear();
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+    if (bytes.size() < kSpillBytes) {
+        buffer_.append(bytes);
+        spill();
+        return;
+    }
+    // Large text goes out as it is, without a copy.
+    spill(true);
+    if (problem_.empty() && !writeAll(fd_.get(), bytes)) {
+        problem_ = describeErrno("cannot write " + temporary_.string(), errno);
+    }
+}
+
+Status<> AtomicFileWriter::commit() {
+    spill(true);
+    if (problem_.empty() && ::fsync(fd_.get()) != 0) problem_ = describeErrno("cannot write " + temporary_.string(), errno);
+    if (problem_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        problem_ = describeErrno("cannot replace " + target_.string(), errno);
+    }
+    if (!problem_.empty()) return fail(problem_);
+    committed_ = true;
+    syncDirectory(target_.parent_path());
     return Ok{};
+}
+
+Status<> writeFileAtomically(const std::filesystem::path& file, std::string_view data, int mode) {
+    AtomicFileWriter out(file, mode);
+    out.write(data);
+    return out.commit();
 }
 
 }  // namespace tinkertent

@@ -34,10 +34,49 @@ std::size_t writeAllCounting(int fd, std::string_view data);
 // Makes a finished rename in the folder durable.
 void syncDirectory(const std::filesystem::path& dir);
 
-// Replaces `file` with `data` in one step: the bytes go to `temporary` (beside the file), are
-// synced, then renamed over the file. On failure the old file is left as it was.
-Status<> writeFileAtomically(const std::filesystem::path& file, std::string_view data,
-                             const std::filesystem::path& temporary, int mode = 0600);
+// Writes one file in a single step: the bytes go to a temporary file of its own beside the target,
+// which is synced and then renamed over the target. Until `commit` succeeds the target is untouched;
+// a writer dropped before that removes its temporary file. Bytes are gathered and written in large
+// pieces, so a document can be written as it is made.
+//
+// The temporary file is made afresh with a name no other file has (".<name>.<pid>-<random>.tmp",
+// created exclusively as mkstemp does), so a file the user keeps beside the target, whatever its
+// name, is never emptied or removed. The temporary files of earlier writers to the same target
+// whose process has gone (killed before their rename) are removed when a writer starts.
+class AtomicFileWriter {
+public:
+    // `mode` is the new file's mode (the process's umask applies).
+    explicit AtomicFileWriter(std::filesystem::path target, int mode = 0600);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // The text not yet written: append to it, then call `spill`.
+    std::string& buffer() { return buffer_; }
+    // Writes the buffer out once it has grown large (or always, with `force`).
+    void spill(bool force = false);
+    void write(std::string_view bytes);
+    // Syncs the temporary file and renames it over the target; the first failure of the whole
+    // write, if there was one.
+    Status<> commit();
+
+    const std::filesystem::path& temporary() const { return temporary_; }
+
+    // Whether a file name is one of the temporary names of writers to `target`.
+    static bool isTemporaryName(const std::string& name, const std::filesystem::path& target);
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    UniqueFd fd_;
+    std::string buffer_;
+    std::string problem_;
+    bool committed_ = false;
+};
+
+// Replaces `file` with `data` in one step through an AtomicFileWriter. On failure the old file is
+// left as it was.
+Status<> writeFileAtomically(const std::filesystem::path& file, std::string_view data, int mode = 0600);
 
 // "<what>: <strerror(error)>".
 std::string describeErrno(const std::string& what, int error);

@@ -19,7 +19,7 @@ std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 
 }  // namespace
 
-void* map(std::size_t bytes) {
+void* map(std::size_t bytes, bool present) {
     const std::size_t length = roundUp(bytes, kHugePage);
     // Map one huge page more than needed and cut the block out at a 2 MiB boundary.
     auto* raw = static_cast<char*>(
@@ -32,7 +32,7 @@ void* map(std::size_t bytes) {
     if (tail > 0) ::munmap(block + length, tail);
 
     ::madvise(block, length, MADV_HUGEPAGE);  // a hint; without huge pages the block still works
-    if (::madvise(block, length, MADV_POPULATE_WRITE) != 0) {
+    if (present && ::madvise(block, length, MADV_POPULATE_WRITE) != 0) {
         // An older system: touch every page instead.
         const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         for (std::size_t at = 0; at < length; at += page) block[at] = 0;

@@ -13,23 +13,29 @@
 namespace tinkertent {
 
 namespace populated {
-void* map(std::size_t bytes);               // throws std::bad_alloc when the system refuses
+// Throws std::bad_alloc when the system refuses. Without `present`, pages become present only as
+// they are first written.
+void* map(std::size_t bytes, bool present = true);
 void unmap(void* p, std::size_t bytes);
 inline constexpr std::size_t kThreshold = std::size_t{1} << 20;
 }  // namespace populated
 
-template <class T>
+template <class T, bool present = true>
 struct PopulatedAllocator {
     using value_type = T;
 
     PopulatedAllocator() = default;
     template <class U>
-    PopulatedAllocator(const PopulatedAllocator<U>&) {}
+    PopulatedAllocator(const PopulatedAllocator<U, present>&) {}
+    template <class U>
+    struct rebind {
+        using other = PopulatedAllocator<U, present>;
+    };
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < populated::kThreshold) return std::allocator<T>().allocate(n);
-        return static_cast<T*>(populated::map(bytes));
+        return static_cast<T*>(populated::map(bytes, present));
     }
     void deallocate(T* p, std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
@@ -41,10 +47,16 @@ struct PopulatedAllocator {
     }
 
     template <class U>
-    bool operator==(const PopulatedAllocator<U>&) const { return true; }
+    bool operator==(const PopulatedAllocator<U, present>&) const { return true; }
 };
 
 template <class T>
 using PopulatedVector = std::vector<T, PopulatedAllocator<T>>;
+
+// The same large blocks, with pages made present only as they are first written: for a vector
+// reserved for an estimate that may be well above what it comes to hold, which then costs only
+// address space.
+template <class T>
+using ReservedVector = std::vector<T, PopulatedAllocator<T, false>>;
 
 }  // namespace tinkertent

@@ -1,11 +1,5 @@
 #include "Preferences.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -233,26 +227,7 @@ std::string Preferences::suiteFileName(std::string_view name) {
 
 void Preferences::report(const std::string& line) const { reportLine(report_, line); }
 
-void Preferences::removeLeftoverTemporaryFiles() {
-    // A save writes "<file>.tmp-<pid>" and renames it over the file. One whose process is gone
-    // (or was an earlier process with this process's id) was killed before its rename.
-    const std::string prefix = file_.filename().string() + ".tmp-";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(file_.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix)) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto pid = static_cast<pid_t>(std::stol(digits));
-        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) {
-            std::error_code removeError;
-            fs::remove(entry.path(), removeError);  // a failure leaves a file that does no harm
-        }
-    }
-}
-
 void Preferences::load() {
-    removeLeftoverTemporaryFiles();
     std::error_code ec;
     const auto status = fs::status(file_, ec);
     if (status.type() == fs::file_type::not_found) return;
@@ -261,6 +236,7 @@ void Preferences::load() {
     if (in.is_open()) buffer << in.rdbuf();
     if (status.type() != fs::file_type::regular || !in.is_open() || in.bad()) {
         // Unreadable, but maybe only for now: keep it where it is and do not write over it.
+        keepFileUntouched_ = true;
         loadProblem_ = "preferences file " + file_.string() + " cannot be read";
         report("⚠️ " + *loadProblem_);
         return;
@@ -278,6 +254,7 @@ void Preferences::load() {
         aside += ".damaged-" + timestampForFileName() + "-" + std::to_string(n);
     }
     fs::rename(file_, aside, ec);
+    keepFileUntouched_ = static_cast<bool>(ec);  // still in place: saving over it would lose it
     loadProblem_ = "preferences file " + file_.string() + " was damaged (" + decoded.error().message + ")" +
                    (ec ? "; it could not be moved aside" : "; kept aside as " + aside.filename().string());
     report("⚠️ " + *loadProblem_);
@@ -480,15 +457,20 @@ Status<> Preferences::writeNow() {
         std::lock_guard lock(mutex_);
         snapshot = values_;
     }
-    // A file that was found unreadable stays untouched: saving over it could lose the user's data.
-    if (loadProblem_ && fs::exists(file_)) return fail("preferences file " + file_.string() + " is kept untouched");
+    // A file found unreadable (or damaged and not moved aside) stays untouched while it is there:
+    // saving over it could lose the user's data. Once it has gone, saving goes on as usual.
+    if (keepFileUntouched_) {
+        std::error_code gone;
+        if (fs::symlink_status(file_, gone).type() != fs::file_type::not_found) {
+            return fail("preferences file " + file_.string() + " is kept untouched");
+        }
+        keepFileUntouched_ = false;
+    }
     const std::string text = encodeFile(snapshot);
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
     if (ec) return fail("cannot create " + file_.parent_path().string() + ": " + ec.message());
-    fs::path tmp = file_;
-    tmp += ".tmp-" + std::to_string(::getpid());
-    if (auto saved = writeFileAtomically(file_, text, tmp); !saved.ok()) {
+    if (auto saved = writeFileAtomically(file_, text); !saved.ok()) {
         return fail("cannot save preferences: " + saved.error().message);
     }
     return Ok{};

@@ -6,8 +6,9 @@
 // Reads and writes work on memory and never wait for the disk: a background writer saves the
 // whole suite atomically (temporary file, fsync, rename) soon after a change, coalescing bursts.
 // A file that cannot be read back (not JSON, a value of no known form, nested too deeply) is never
-// overwritten: it is renamed aside and reported once. Temporary files left by a save that was
-// killed are removed at load.
+// overwritten: it is renamed aside and reported once, and saving goes on into a new file. A file
+// that cannot be read at all, or not renamed aside, is left alone: saves fail while it is there.
+// Temporary files are those of AtomicFileWriter (Files.h).
 //
 // Texts are kept as UTF-8: bytes of a text or key given to `set` that are not valid UTF-8 are
 // replaced by U+FFFD there (reported once), so what is read back is what is saved.
@@ -92,7 +93,6 @@ private:
     struct Save {};  // a save of the whole suite as it is when the save runs
 
     void load();
-    void removeLeftoverTemporaryFiles();
     std::string keptAsUtf8(std::string text);
     void keepAsUtf8(PrefValue& value);
     Status<> writeNow();
@@ -104,6 +104,8 @@ private:
     mutable std::mutex mutex_;
     PrefMap values_;
     std::optional<std::string> loadProblem_;
+    // The file found at load could not be read or set aside; only the writer reads it after load.
+    bool keepFileUntouched_ = false;
     bool replacedBadText_ = false;  // a text that is not UTF-8 was replaced (reported once)
     BackgroundWriter<Save> writer_;
 };

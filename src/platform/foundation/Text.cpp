@@ -7,6 +7,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tinkertent::text {
@@ -288,6 +289,34 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     return n;
 }
 
+// The code point of the well-formed sequence of n bytes at s[i].
+char32_t codePointOf(std::string_view s, std::size_t i, std::size_t n) {
+    const auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
+    switch (n) {
+        case 1: return byte(0);
+        case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+        case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        default:
+            return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    }
+}
+
+// Calls visit(bytes, codePoint) for each code point in order; a byte that starts no well-formed
+// sequence is visited as U+FFFD.
+template <class Visit>
+void forEachCodePoint(std::string_view s, Visit visit) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8SequenceLength(s, i);
+        if (n == 0) {
+            visit(std::string_view("\xEF\xBF\xBD"), char32_t{0xFFFD});
+            ++i;
+        } else {
+            visit(s.substr(i, n), codePointOf(s, i, n));
+            i += n;
+        }
+    }
+}
+
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
@@ -302,17 +331,70 @@ bool isValidUtf8(std::string_view s) {
 std::string replacingInvalidUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8SequenceLength(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";  // U+FFFD
-            ++i;
-        } else {
-            out.append(s, i, n);
-            i += n;
+    forEachCodePoint(s, [&](std::string_view bytes, char32_t) { out += bytes; });
+    return out;
+}
+
+namespace {
+
+// Bytes read per allowed character: room for long grapheme clusters (emoji sequences, stacked
+// marks) and for characters the cleaning removes.
+constexpr std::size_t kBytesReadPerCharacter = 64;
+
+bool isLineBreak(char32_t c) {
+    return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Embeddings and overrides (LRE, RLE, PDF, LRO, RLO) and isolates (LRI, RLI, FSI, PDI).
+bool isBidirectionalControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+}  // namespace
+
+std::string cleaned(std::string_view s, std::size_t maxCharacters, Layout layout) {
+    const std::size_t window =
+        maxCharacters > s.size() / kBytesReadPerCharacter ? s.size() : maxCharacters * kBytesReadPerCharacter;
+    const bool cut = window < s.size();
+    if (cut) {
+        std::size_t end = window;
+        while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;  // not inside a sequence
+        s = s.substr(0, end);
+    }
+    const char lineBreak = layout == Layout::oneLine ? ' ' : '\n';
+    std::string out;
+    out.reserve(s.size());
+    bool afterCR = false;
+    forEachCodePoint(s, [&](std::string_view bytes, char32_t c) {
+        const bool lfOfCRLF = afterCR && c == 0x0A;  // CR LF is one break
+        afterCR = c == 0x0D;
+        if (lfOfCRLF) return;
+        if (isLineBreak(c)) {
+            out += lineBreak;
+        } else if (c == 0x09) {
+            out += ' ';
+        } else if (!isControl(c) && !isBidirectionalControl(c)) {
+            out += bytes;
+        }
+    });
+    if (cut) return maxCharacters == 0 ? std::string() : prefix(out, maxCharacters - 1) + "\u2026";
+    return limitedWithEllipsis(out, maxCharacters);
+}
+
+std::string redacted(std::string s, const std::vector<std::string>& secrets) {
+    std::vector<const std::string*> longestFirst;
+    for (const auto& secret : secrets) {
+        if (!secret.empty()) longestFirst.push_back(&secret);
+    }
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    static constexpr std::string_view mark = "[redacted]";
+    for (const std::string* secret : longestFirst) {
+        for (auto at = s.find(*secret); at != std::string::npos; at = s.find(*secret, at + mark.size())) {
+            s.replace(at, secret->size(), mark);
         }
     }
-    return out;
+    return s;
 }
 
 }  // namespace tinkertent::text

@@ -52,4 +52,27 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 // True for a Unicode white-space or newline code point.
 bool isWhitespaceOrNewline(char32_t c);
 
+// Where a cleaned text is shown: on one line (a label, a title, a log line, a code) or in a
+// place that wraps and keeps line breaks (a chat bubble).
+enum class Layout { oneLine, lines };
+
+// The one cleaning of a text from outside (a server, a model, another device, a file another
+// program wrote) before it is shown or logged. Nothing it keeps can steer the display:
+// - bytes that are not well-formed UTF-8 become U+FFFD;
+// - C0 and C1 control characters and DEL are removed; a tab becomes a space;
+// - the bidirectional embeddings, overrides and isolates (U+202A-U+202E, U+2066-U+2069) are
+//   removed, so no text can turn the rest of its line around;
+// - each line break (LF, CR, CR LF, VT, FF, NEL, U+2028, U+2029) becomes one space on one line,
+//   one LF where lines are kept;
+// - at most maxCharacters user-perceived characters: a longer text keeps maxCharacters - 1 of
+//   them and "…". Only the first 64 bytes per allowed character are read, so a huge text costs no
+//   more than a long line (a longer one is cut there, with "…").
+// Stored and sent texts are never cleaned: only what is shown or logged.
+std::string cleaned(std::string_view s, std::size_t maxCharacters, Layout layout = Layout::oneLine);
+
+// The text with every occurrence of each secret replaced by "[redacted]", longer secrets first
+// (so a whole header value goes before the token inside it). Redact the text as it will be read:
+// after any decoding, since an escape ("\u0074") can spell a secret that the raw bytes do not.
+std::string redacted(std::string s, const std::vector<std::string>& secrets);
+
 }  // namespace tinkertent::text

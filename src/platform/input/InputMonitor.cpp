@@ -24,6 +24,7 @@ std::optional<char> hotkeyLetter(std::uint32_t keycode) {
         case S: return 'S';
         case L: return 'L';
         case I: return 'I';
+        case Comma: return ',';
         default: return std::nullopt;
     }
 }

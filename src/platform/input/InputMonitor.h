@@ -20,7 +20,7 @@ class QObject;
 
 namespace tinkertent {
 
-// The physical keys of the hotkeys: X key codes of the letters of a US layout.
+// The physical keys of the hotkeys: X key codes of the keys of a US layout.
 namespace InputKeys {
 inline constexpr std::uint32_t T = 28;
 inline constexpr std::uint32_t D = 40;
@@ -28,13 +28,14 @@ inline constexpr std::uint32_t F = 41;
 inline constexpr std::uint32_t S = 39;
 inline constexpr std::uint32_t L = 46;
 inline constexpr std::uint32_t I = 31;
-// The hotkey letter of a physical key, if it is one.
+inline constexpr std::uint32_t Comma = 59;
+// The hotkey character of a physical key ('T', … or ','), if it is one.
 std::optional<char> hotkeyLetter(std::uint32_t keycode);
 }  // namespace InputKeys
 
 struct InputKey {
     bool superKey = false;            // a Super key itself: it winds nothing
-    std::optional<char> hotkey;       // 'T', 'D', ... when pressed with Super and Shift held
+    std::optional<char> hotkey;       // 'T', 'D', ..., ',' when pressed with Super and Shift held
 };
 
 struct InputClick {

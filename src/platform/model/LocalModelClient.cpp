@@ -37,21 +37,17 @@ std::optional<std::string> serverMessage(std::string_view body) {
     if (!error) return std::nullopt;
     const auto text = error->getString();
     if (!text || text->empty()) return std::nullopt;
-    std::string line = text::limitedWithEllipsis(*text, 160);
-    for (char& c : line) {
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    }
-    return line;
+    return text::cleaned(*text, 160);
 }
 
 ModelError fromHttp(const HttpError& e) {
-    if (e.kind == HttpError::Kind::status && saysContextOverflow(e.bodyExcerpt)) {
+    if (e.kind == HttpError::Kind::status && saysContextOverflow(e.body)) {
         return {.kind = ModelError::Kind::contextWindow,
                 .description = "exceededContextWindow: the model server answered " + std::to_string(e.status)};
     }
     std::string description = "model server: " + e.message;
     if (e.kind == HttpError::Kind::status) {
-        if (const auto said = serverMessage(e.bodyExcerpt)) description += " (" + *said + ")";
+        if (const auto said = serverMessage(e.body)) description += " (" + *said + ")";
     }
     return {.kind = ModelError::Kind::httpFailure,
             .description = std::move(description),

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -27,7 +29,7 @@ namespace tinkertent {
 namespace {
 
 constexpr int kMaxRedirects = 5;
-constexpr std::size_t kExcerptBytes = 200;
+constexpr std::size_t kExcerptCharacters = 200;
 // Marks the replies a closing client aborted.
 constexpr const char* kClosedByClient = "ttClosedByClient";
 
@@ -40,7 +42,7 @@ public:
 };
 
 HttpError errorOf(HttpError::Kind kind, std::string message) {
-    return HttpError{.kind = kind, .message = std::move(message), .status = 0, .bodyExcerpt = {}};
+    return HttpError{.kind = kind, .message = std::move(message), .status = 0, .bodyExcerpt = {}, .body = {}};
 }
 
 // "host:port" for messages: never the path or query, which may carry a key.
@@ -96,29 +98,41 @@ std::vector<std::string> secretsOf(const HttpHeaders& headers) {
             if (!token.empty()) secrets.push_back(std::move(token));
         }
     }
-    // Longest first, so a whole header value is blanked before its token alone.
-    std::sort(secrets.begin(), secrets.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return secrets;
 }
 
-// The start of a body as one line, credentials blanked out before it is cut.
-std::string excerptOf(std::string body, const std::vector<std::string>& secrets) {
-    for (const auto& secret : secrets) {
-        for (auto at = body.find(secret); at != std::string::npos; at = body.find(secret, at)) {
-            body.replace(at, secret.size(), "[redacted]");
-            at += 10;
+// Blanks the secrets in every string of a JSON value, keys included; true when one was found.
+bool redactStrings(nlohmann::ordered_json& value, const std::vector<std::string>& secrets) {
+    bool found = false;
+    const auto clean = [&](const std::string& s) {
+        std::string r = text::redacted(s, secrets);
+        found = found || r != s;
+        return r;
+    };
+    if (value.is_string()) {
+        value = clean(value.get_ref<const std::string&>());
+    } else if (value.is_array()) {
+        for (auto& element : value) found = redactStrings(element, secrets) || found;
+    } else if (value.is_object()) {
+        nlohmann::ordered_json copy = nlohmann::ordered_json::object();
+        for (auto& [key, member] : value.items()) {
+            found = redactStrings(member, secrets) || found;
+            copy[clean(key)] = std::move(member);
         }
+        value = std::move(copy);
     }
-    if (body.size() > kExcerptBytes) {
-        std::size_t cut = kExcerptBytes;
-        while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;
-        body.resize(cut);
-        body += "…";
-    }
-    for (char& c : body) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    }
-    return body;
+    return found;
+}
+
+// A refused answer's body with the credentials blanked out as whoever reads it will see them:
+// in the bytes, and in a JSON body also inside its decoded strings, where an escape ("\u0074")
+// can spell a token that the bytes do not hold.
+std::string redactedBody(std::string body, const std::vector<std::string>& secrets) {
+    if (secrets.empty()) return body;
+    body = text::redacted(std::move(body), secrets);
+    auto json = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (json.is_discarded() || !redactStrings(json, secrets)) return body;
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
@@ -204,6 +218,8 @@ QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& o
         abortLater();
     };
     auto onData = [&] {
+        // An aborted reply is closed: it has nothing left to read.
+        if (!reply->isOpen()) return;
         const QByteArray chunk = reply->readAll();
         if (stopped || chunk.isEmpty()) return;
         received += static_cast<std::size_t>(chunk.size());
@@ -266,10 +282,13 @@ QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& o
             if (!location.isEmpty()) result.redirectTarget = out.url.resolved(QUrl::fromEncoded(location));
         }
         if (status < 200 || status >= 300) {
+            std::string body = redactedBody(std::move(result.body), secrets);
+            std::string excerpt = text::cleaned(body, kExcerptCharacters);
             result.error = HttpError{.kind = HttpError::Kind::status,
                                      .message = "status: " + host + " answered " + std::to_string(status),
                                      .status = status,
-                                     .bodyExcerpt = excerptOf(std::move(result.body), secrets)};
+                                     .bodyExcerpt = std::move(excerpt),
+                                     .body = std::move(body)};
             result.body.clear();
         } else if (streaming || (handler != nullptr && !statusKnown)) {
             lines.finish(deliverLine);

@@ -9,8 +9,9 @@
 // - The reply body is capped (`HttpLimits::maxBodyBytes`): a longer one ends the request with
 //   `tooLarge` and the transfer is aborted. Each request has a time limit for the whole exchange.
 // - A cancelled request really aborts its transfer.
-// - A status outside 200-299 is an error carrying a short excerpt of the body; no error, message or
-//   excerpt ever holds the request's Authorization header or its token.
+// - A status outside 200-299 is an error carrying the body (to decode) and a short cleaned excerpt
+//   of it (to show); no error, message, body or excerpt ever holds the request's Authorization
+//   header or its token, not even once a JSON body's escapes are decoded.
 //
 // Streaming (`stream`): a 2xx reply body goes to the handler as it arrives, line by line and/or as
 // server-sent events, under the same rules; the response then comes back with an empty body.

@@ -1,6 +1,8 @@
 #pragma once
 // Why an HTTP request produced no usable reply. Messages name the host, never a path's query,
-// a header or a credential; a body excerpt has the request's credentials blanked out.
+// a header or a credential. A refused answer's body comes twice, both with the request's
+// credentials blanked out (in a JSON body also inside its decoded strings): whole, to be decoded,
+// and as a cleaned excerpt of one line, to be shown or logged.
 
 #include <string>
 
@@ -19,7 +21,8 @@ struct HttpError {
     Kind kind = Kind::transport;
     std::string message{};      // one line, why
     int status = 0;           // the HTTP status when the server answered
-    std::string bodyExcerpt{};  // kind status: the start of the reply body, one line
+    std::string bodyExcerpt{};  // kind status: the start of the reply body, cleaned to one line, for messages
+    std::string body{};         // kind status: the whole reply body (within the request's cap), for decoding only
 
     bool operator==(const HttpError&) const = default;
 };

@@ -408,6 +408,28 @@ std::vector<TroupeEvent> TroupeFold::sorted(std::span<const TroupeEvent> events)
     return out;
 }
 
+void TroupeFold::sortInPlace(std::vector<TroupeEvent>& events) {
+    const auto order = canonicalOrder(events, false);
+    // Each cycle of the permutation is followed once: position `at` takes the event that belongs
+    // there, which frees the position that event came from.
+    std::vector<bool> placed(events.size(), false);
+    for (std::size_t start = 0; start < events.size(); ++start) {
+        if (placed[start]) continue;
+        TroupeEvent held = std::move(events[start]);
+        std::size_t at = start;
+        while (true) {
+            placed[at] = true;
+            const std::size_t from = order[at].index;
+            if (from == start) {
+                events[at] = std::move(held);
+                break;
+            }
+            events[at] = std::move(events[from]);
+            at = from;
+        }
+    }
+}
+
 TroupeSnapshot TroupeFold::fold(std::span<const TroupeEvent> events) {
     // Events of a newer schema are neither applied nor counted, nor do they hold back their id.
     const auto order = canonicalOrder(events, true);

@@ -19,6 +19,8 @@ namespace TroupeFold {
 // The events in canonical order: `ts` ascending, then the upper-case text of `id` ascending
 // (the same as the id's bytes as one big-endian number); events equal in both keep their order.
 std::vector<TroupeEvent> sorted(std::span<const TroupeEvent> events);
+// The same order made in place, without a second copy of the list.
+void sortInPlace(std::vector<TroupeEvent>& events);
 
 // A fresh snapshot from the whole log, in canonical order. An event of a newer schema version
 // is skipped; of several events with one id only the first in that order is applied.

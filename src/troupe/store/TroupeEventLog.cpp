@@ -27,11 +27,25 @@ void TroupeEventLog::appendLine(std::string line) {
 }
 
 void TroupeEventLog::rewrite(std::vector<std::string> lines, Completion done) {
+    auto held = std::make_shared<std::vector<std::string>>(std::move(lines));
+    rewriteFrom([held, at = std::size_t{0}]() mutable -> std::optional<std::string> {
+        if (at == held->size()) return std::nullopt;
+        return std::move((*held)[at++]);
+    }, std::move(done));
+}
+
+void TroupeEventLog::rewriteFrom(TroupeLogFile::LineSource lines, Completion done) {
     writer_.push(Operation{Operation::Kind::rewrite, {}, std::move(lines), std::move(done)});
 }
 
 void TroupeEventLog::removeFile(Completion done) {
     writer_.push(Operation{Operation::Kind::remove, {}, {}, std::move(done)});
+}
+
+void TroupeEventLog::restoreIfRemoved() {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file_.file(), ec).type() != std::filesystem::file_type::not_found) return;
+    writer_.push(Operation{Operation::Kind::restore, {}, {}, {}});
 }
 
 std::size_t TroupeEventLog::pendingLineCount() const {
@@ -55,7 +69,14 @@ TroupeEventLog::Writer::Progress TroupeEventLog::perform(const Writer::Batch& ba
         lines.reserve(batch.size());
         for (const Operation* op : batch) lines.push_back(&op->line);
         auto outcome = file_.append(lines);
+        if (outcome.restored) reportLine(report_, "[Troupe] " + *outcome.restored);
         return {outcome.written, std::move(outcome.error)};
+    }
+    if (first.kind == Operation::Kind::restore) {
+        auto restored = file_.restoreIfRemoved();
+        if (!restored) return {0, restored.error()};
+        if (*restored) reportLine(report_, "[Troupe] " + **restored);
+        return {1, std::nullopt};
     }
     // A rewrite or a removal is tried once; its caller hears the outcome and decides.
     const Status<> status = first.kind == Operation::Kind::rewrite ? file_.rewrite(first.lines) : file_.remove();

@@ -9,7 +9,9 @@
 // - a rewrite or a removal runs after everything queued before it and is tried once: its
 //   outcome goes to its completion, and a failed rewrite is reported;
 // - at destruction what can still be written is written; lines that could not be are reported
-//   as lost, and they are exactly the lines that are not on disk.
+//   as lost, and they are exactly the lines that are not on disk;
+// - a log file removed while the program runs is written back whole before the next line goes
+//   in (or before a read, when asked), and that is reported ("[Troupe] ... written back").
 
 #include <filesystem>
 #include <functional>
@@ -28,7 +30,6 @@ class TroupeEventLog {
 public:
     using Reporter = ConsoleReporter;
     using Completion = std::function<void(Status<>)>;
-    using Contents = TroupeLogFile::Contents;
 
     // `report` receives the console lines of failures (standard error by default).
     explicit TroupeEventLog(std::filesystem::path file, Reporter report = {});
@@ -44,14 +45,18 @@ public:
     // Queues a replacement of the whole file by these lines, after everything queued before it.
     // `done` runs on the writer's thread with the outcome.
     void rewrite(std::vector<std::string> lines, Completion done = {});
+    // The same with lines made one at a time on the writer's thread, so they are never all held.
+    void rewriteFrom(TroupeLogFile::LineSource lines, Completion done = {});
 
     // Queues the removal of the file, after everything queued before it.
     void removeFile(Completion done = {});
 
+    // When the file has been removed since it was last written, queues writing it back (before a
+    // read of the whole log, say); a failure is kept and reported as a failed append is.
+    void restoreIfRemoved();
+
     // Waits until everything queued so far is done, or until a write has failed since the call.
     Status<> flush() { return writer_.flush(); }
-
-    static Contents read(const std::filesystem::path& file) { return TroupeLogFile::read(file); }
 
     // Lines queued and not yet on disk.
     std::size_t pendingLineCount() const;
@@ -61,9 +66,9 @@ public:
 
 private:
     struct Operation {
-        enum class Kind { append, rewrite, remove } kind;
-        std::string line;                // append
-        std::vector<std::string> lines;  // rewrite
+        enum class Kind { append, rewrite, remove, restore } kind;
+        std::string line;                 // append
+        TroupeLogFile::LineSource lines;  // rewrite
         Completion done;
     };
     using Writer = BackgroundWriter<Operation>;

@@ -1,17 +1,15 @@
 #include "TroupeLogFile.h"
 
 #include <fcntl.h>
-#include <simdjson.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
+#include <cstring>
 
-#include "platform/foundation/Files.h"
+#include "platform/foundation/PaddedFileReader.h"
 
 namespace tinkertent {
 namespace {
@@ -35,12 +33,46 @@ UniqueFd openForAppend(const fs::path& file) {
     return UniqueFd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
 }
 
+// The size of an open regular file; none for anything else.
+std::optional<off_t> regularSize(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return st.st_size;
+}
+
+// Appends the first `size` bytes of `from` to `to`; the number of lines copied, or the failure.
+Result<std::size_t> copyContents(int from, off_t size, int to) {
+    std::string piece(std::size_t{1} << 20, '\0');
+    std::size_t lines = 0;
+    for (off_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(piece.size())));
+        const ssize_t n = ::pread(from, piece.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n == 0 ? std::string("the removed file ended early") : describeErrno("cannot read the removed file", errno));
+        const std::string_view got(piece.data(), static_cast<std::size_t>(n));
+        if (!writeAll(to, got)) return fail(describeErrno("cannot write", errno));
+        lines += static_cast<std::size_t>(std::count(got.begin(), got.end(), '\n'));
+        at += n;
+    }
+    return lines;
+}
+
 }  // namespace
 
-TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::string*>& lines) const {
-    const auto failure = [](std::string message) { return AppendOutcome{0, Error{std::move(message)}}; };
+TroupeLogFile::TroupeLogFile(fs::path file) : file_(std::move(file)) {
+    known_ = UniqueFd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!regularSize(known_.get())) known_ = UniqueFd();
+}
+
+TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::string*>& lines) {
+    const auto failure = [](std::string message) { return AppendOutcome{0, Error{std::move(message)}, {}}; };
     for (int attempt = 0; attempt < 8; ++attempt) {
-        UniqueFd fd = openForAppend(file_);
+        UniqueFd fd(::open(file_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
+        if (!fd.ok() && errno == ENOENT) {
+            // Gone since it was last written: what it held is written back before anything else.
+            if (regularSize(known_.get()).value_or(0) > 0) restorePending_ = true;
+            fd = openForAppend(file_);
+        }
         if (!fd.ok()) return failure(describeErrno("cannot open " + file_.string(), errno));
         if (lockFile(fd.get(), LOCK_EX) != 0) return failure(describeErrno("cannot lock " + file_.string(), errno));
         struct stat opened {}, current {};
@@ -51,9 +83,24 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
         if (::stat(file_.c_str(), &current) != 0 || current.st_ino != opened.st_ino || current.st_dev != opened.st_dev) {
             continue;
         }
+        AppendOutcome out;
+        if (restorePending_) {
+            const off_t size = regularSize(known_.get()).value_or(0);
+            auto copied = copyContents(known_.get(), size, fd.get());
+            if (copied && ::fsync(fd.get()) != 0) copied = fail(describeErrno("cannot sync", errno));
+            if (!copied) {
+                (void)::ftruncate(fd.get(), opened.st_size);  // nothing half written back stays
+                return failure("cannot write back " + file_.string() + ", removed while the program ran: " +
+                               copied.error().message);
+            }
+            restorePending_ = false;
+            out.restored = file_.string() + " was removed while the program ran; its " + std::to_string(*copied) +
+                           " line(s) were written back";
+            if (::fstat(fd.get(), &opened) != 0) return failure(describeErrno("cannot inspect " + file_.string(), errno));
+        }
         std::string data;
         bool closesTornLine = false;
-        if (opened.st_size > 0) {
+        if (opened.st_size > 0 && !lines.empty()) {
             char last = '\n';
             if (::pread(fd.get(), &last, 1, opened.st_size - 1) != 1) {
                 return failure(describeErrno("cannot read the end of " + file_.string(), errno));
@@ -71,13 +118,16 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
         if (sent < data.size()) {
             error = errno;
             what = "cannot write ";
-        } else if (::fsync(fd.get()) != 0) {
+        } else if (!data.empty() && ::fsync(fd.get()) != 0) {
             error = errno;
             what = "cannot sync ";
         } else {
-            return {lines.size(), std::nullopt};
+            (void)lockFile(fd.get(), LOCK_UN);
+            known_ = std::move(fd);
+            out.written = lines.size();
+            return out;
         }
-        AppendOutcome out{0, Error{describeErrno(what + file_.string(), error)}};
+        out.error = Error{describeErrno(what + file_.string(), error)};
         // Still under the lock: take back what the failed group left, so that no line of it stays
         // to be written a second time, and no torn fragment stays at all.
         if (::ftruncate(fd.get(), opened.st_size) != 0) {
@@ -90,7 +140,16 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
     return failure(file_.string() + " keeps being replaced");
 }
 
-Status<> TroupeLogFile::rewrite(const std::vector<std::string>& lines) const {
+Result<std::optional<std::string>> TroupeLogFile::restoreIfRemoved() {
+    struct stat st {};
+    if (::lstat(file_.c_str(), &st) == 0 || errno != ENOENT) return std::optional<std::string>();
+    if (regularSize(known_.get()).value_or(0) == 0) return std::optional<std::string>();
+    auto outcome = append({});
+    if (outcome.error) return fail(std::move(*outcome.error));
+    return std::move(outcome.restored);
+}
+
+Status<> TroupeLogFile::rewrite(const LineSource& next) {
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);  // a failure shows as the open's failure below
     // Hold the log's lock, so no other process appends to the file that is about to be replaced.
@@ -98,76 +157,55 @@ Status<> TroupeLogFile::rewrite(const std::vector<std::string>& lines) const {
     if (!log.ok()) return fail(describeErrno("cannot open " + file_.string(), errno));
     if (lockFile(log.get(), LOCK_EX) != 0) return fail(describeErrno("cannot lock " + file_.string(), errno));
 
-    fs::path tmp = file_;
-    tmp += ".tmp";
-    std::string data;
-    for (const auto& line : lines) {
-        data += line;
-        data += '\n';
+    AtomicFileWriter out(file_);
+    while (auto line = next()) {
+        out.buffer() += *line;
+        out.buffer() += '\n';
+        out.spill();
     }
-    return writeFileAtomically(file_, data, tmp);
+    if (auto committed = out.commit(); !committed) return committed;
+    known_ = UniqueFd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    restorePending_ = false;
+    return Ok{};
 }
 
-Status<> TroupeLogFile::remove() const {
+Status<> TroupeLogFile::remove() {
+    known_ = UniqueFd();
+    restorePending_ = false;
     if (::unlink(file_.c_str()) != 0 && errno != ENOENT) {
         return fail(describeErrno("cannot remove " + file_.string(), errno));
     }
     return Ok{};
 }
 
-TroupeLogFile::Contents::~Contents() {
-    if (mapping_ != nullptr) ::munmap(mapping_, mappedLength_);
-}
-
-TroupeLogFile::Contents::Contents(Contents&& other) noexcept
-    : mapping_(other.mapping_), mappedLength_(other.mappedLength_), text_(other.text_) {
-    other.mapping_ = nullptr;
-    other.mappedLength_ = 0;
-    other.text_ = {};
-}
-
-TroupeLogFile::Contents& TroupeLogFile::Contents::operator=(Contents&& other) noexcept {
-    if (this != &other) {
-        this->~Contents();
-        new (this) Contents(std::move(other));
-    }
-    return *this;
-}
-
-std::vector<std::string_view> TroupeLogFile::Contents::lines() const {
-    std::vector<std::string_view> out;
-    forEachLine([&](std::string_view line) { out.push_back(line); });
-    return out;
-}
-
-TroupeLogFile::Contents TroupeLogFile::read(const fs::path& file) {
-    Contents out;
+void TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(std::string_view)>& f) {
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return out;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return out;
+    if (!regularSize(fd.get())) return;
     // A writer of another process finishes its line first. Without the lock (a file system that
-    // has none) the read goes on: a torn last line is skipped like any unreadable one.
+    // has none) the read goes on: a torn last line is skipped like any unreadable one. Lines
+    // appended after this point are not read.
     (void)lockFile(fd.get(), LOCK_SH);
-    if (::fstat(fd.get(), &st) != 0 || st.st_size == 0) return out;
-    const auto size = static_cast<std::size_t>(st.st_size);
-
-    // Zeroed pages first, then the file over their beginning: the bytes after the end of the
-    // file (the rest of its last page and the pages after it) read as zeros.
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t length = (size + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
-    void* region = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED) return out;
-    if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd.get(), 0) == MAP_FAILED) {
-        ::munmap(region, length);
-        return out;
-    }
-    // The mapping keeps the open file alive, and with it the lock: release the lock now. (An
-    // unlock of a lock never taken does nothing.)
+    const auto size = regularSize(fd.get());
     (void)lockFile(fd.get(), LOCK_UN);
-    out.mapping_ = region;
-    out.mappedLength_ = length;
-    out.text_ = std::string_view(static_cast<const char*>(region), size);
+    if (!size || *size == 0) return;
+
+    PaddedFileReader reader(std::move(fd), static_cast<std::size_t>(*size));
+    while (reader.readMore()) {
+        const std::string_view text = reader.available();
+        std::size_t from = 0;
+        while (const auto* nl = static_cast<const char*>(std::memchr(text.data() + from, '\n', text.size() - from))) {
+            const auto at = static_cast<std::size_t>(nl - text.data());
+            if (at > from) f(text.substr(from, at - from));
+            from = at + 1;
+        }
+        reader.consume(from);
+    }
+    if (const std::string_view last = reader.available(); !last.empty()) f(last);
+}
+
+std::vector<std::string> TroupeLogFile::readLines(const fs::path& file) {
+    std::vector<std::string> out;
+    forEachLine(file, [&](std::string_view line) { out.emplace_back(line); });
     return out;
 }
 

@@ -9,85 +9,67 @@
 //   fsync. When the write or the fsync fails, the file is cut back to its length before the
 //   group while the lock is still held: nothing of a failed group stays, so writing it again
 //   writes each line once. A missing folder is made again.
-// - A rewrite replaces the whole file through a temporary file ("events.jsonl.tmp") and a
-//   rename, holding the log's lock; when it fails the old file stays as it was.
+// - A rewrite replaces the whole file through a temporary file of its own (AtomicFileWriter) and
+//   a rename, holding the log's lock; when it fails the old file stays as it was.
+// - The file as last written stays open, so the log survives its removal while the program runs
+//   (its folder deleted, say): an append that finds the file gone first writes back every line
+//   the removed file held, then appends. Only `remove` forgets it.
+// - Reading goes through the file in pieces of a few MiB, so memory does not grow with the log.
 
 #include <cstddef>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Result.h"
 
 namespace tinkertent {
 
 class TroupeLogFile {
 public:
-    // The lines of a log file, read whole. The text is mapped into memory with simdjson's padding
-    // after its end, so each line can be parsed in place; the lines point into it (empty lines are
-    // left out) and live as long as the contents.
-    class Contents {
-    public:
-        Contents() = default;
-        ~Contents();
-        Contents(Contents&& other) noexcept;
-        Contents& operator=(Contents&& other) noexcept;
-        Contents(const Contents&) = delete;
-        Contents& operator=(const Contents&) = delete;
-
-        std::string_view text() const { return text_; }
-        // Readable bytes after the end of the text (at least simdjson::SIMDJSON_PADDING).
-        std::size_t padding() const { return mappedLength_ - text_.size(); }
-
-        // Calls f(line) for each line in order. Lines are found as they are visited, so a line is
-        // still in the cache when f reads it.
-        template <class F>
-        void forEachLine(F&& f) const {
-            const char* p = text_.data();
-            const char* const end = p + text_.size();
-            while (p < end) {
-                const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-                const char* stop = nl ? nl : end;
-                if (stop > p) f(std::string_view(p, static_cast<std::size_t>(stop - p)));
-                p = stop + 1;
-            }
-        }
-        std::vector<std::string_view> lines() const;
-
-    private:
-        friend class TroupeLogFile;
-        void* mapping_ = nullptr;
-        std::size_t mappedLength_ = 0;
-        std::string_view text_;
-    };
-
     // What an append did: the lines now on disk, counted from the first, and the failure if one
     // stopped it. After a failure none of the group is on disk, unless the file could not even be
-    // cut back: then the whole lines written before the failure count as written.
+    // cut back: then the whole lines written before the failure count as written. `restored` tells
+    // of a removed file that was written back first.
     struct AppendOutcome {
         std::size_t written = 0;
         std::optional<Error> error;
+        std::optional<std::string> restored;
     };
 
-    explicit TroupeLogFile(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit TroupeLogFile(std::filesystem::path file);
 
     const std::filesystem::path& file() const { return file_; }
 
     // Appends the lines (each without its line feed).
-    AppendOutcome append(const std::vector<const std::string*>& lines) const;
+    AppendOutcome append(const std::vector<const std::string*>& lines);
+    // The lines of a rewrite one at a time: each call gives the next (without its line feed), or
+    // none after the last.
+    using LineSource = std::function<std::optional<std::string>()>;
     // Replaces the whole file by these lines.
-    Status<> rewrite(const std::vector<std::string>& lines) const;
+    Status<> rewrite(const LineSource& next);
     // Removes the file; a file that is not there is fine.
-    Status<> remove() const;
+    Status<> remove();
+    // Writes the file back when it was removed since it was last written; the notice of what was
+    // written back, if anything was.
+    Result<std::optional<std::string>> restoreIfRemoved();
 
-    // Reads a log file whole: a missing or unreadable file, or a folder, gives no lines.
-    static Contents read(const std::filesystem::path& file);
+    // Calls f(line) for each line of a log file in order, without its line feed (empty lines are
+    // left out). Each line has simdjson::SIMDJSON_PADDING readable bytes after its end, so it can
+    // be parsed in place; it is valid only during the call. A missing or unreadable file, or a
+    // folder, has no lines. A writer of another process finishes its line first: the file is read
+    // up to its length once that writer is done.
+    static void forEachLine(const std::filesystem::path& file, const std::function<void(std::string_view)>& f);
+    static std::vector<std::string> readLines(const std::filesystem::path& file);
 
 private:
     std::filesystem::path file_;
+    UniqueFd known_;                // the file as last written (or found at the start)
+    bool restorePending_ = false;   // it was found removed and is not written back yet
 };
 
 }  // namespace tinkertent

@@ -10,6 +10,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/PopulatedAllocator.h"
 #include "platform/foundation/Saturating.h"
 #include "troupe/fold/TroupeFold.h"
 #include "troupe/model/TroupeClockSkew.h"
@@ -58,24 +59,25 @@ std::optional<TroupeEvent> decodeLine(const Result<JsonValue>& root) {
     }
 }
 
-struct DecodedLines {
-    PopulatedVector<TroupeEvent> events;
+// Decodes the readable lines of a log file into `events`, read in pieces so that only the events
+// stay; the number of lines that could not be read.
+template <class Events>
+std::size_t decodeLines(const fs::path& file, Events& events) {
+    std::error_code ec;
+    const auto bytes = fs::file_size(file, ec);
+    // Every event line is longer than 180 bytes (its envelope alone is), so this is room enough;
+    // what is not filled costs no memory, only address space.
+    events.reserve(ec ? 16 : static_cast<std::size_t>(bytes / 180 + 16));
     std::size_t unreadable = 0;
-};
-
-DecodedLines decodeLines(const TroupeLogFile::Contents& contents) {
-    DecodedLines out;
-    // Every event line is longer than 180 bytes (its envelope alone is), so this is room enough.
-    out.events.reserve(contents.text().size() / 180 + 16);
     JsonParser parser;
-    contents.forEachLine([&](std::string_view line) {
+    TroupeLogFile::forEachLine(file, [&](std::string_view line) {
         if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) {
-            out.events.push_back(std::move(*event));
+            events.push_back(std::move(*event));
         } else {
-            ++out.unreadable;
+            ++unreadable;
         }
     });
-    return out;
+    return unreadable;
 }
 
 // Applies events appended after `snapshot` was made, skipping ids it has seen.
@@ -168,8 +170,10 @@ void TroupeStore::publishSnapshotChanged() { notifications_.post(snapshotChanged
 void TroupeStore::load() {
     // The file must hold every write queued before. A failed write keeps its events queued and is
     // reported by the log's writer; they are not in the file yet and so not folded here.
+    log_->restoreIfRemoved();
     (void)flush();
-    auto [events, unreadable] = decodeLines(TroupeLogFile::read(logFile_));
+    ReservedVector<TroupeEvent> events;
+    const std::size_t unreadable = decodeLines(logFile_, events);
     if (unreadable > 0) report("[Troupe] skipped " + std::to_string(unreadable) + " unreadable lines");
     TroupeSnapshot folded = TroupeFold::fold(events);
     UuidSet seen = supportedIds(events);
@@ -181,9 +185,10 @@ void TroupeStore::load() {
 }
 
 std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
+    log_->restoreIfRemoved();
     (void)flush();  // what the disk refuses stays queued and is added below
-    const auto decoded = decodeLines(TroupeLogFile::read(logFile_)).events;
-    std::vector<TroupeEvent> events(decoded.begin(), decoded.end());
+    std::vector<TroupeEvent> events;
+    (void)decodeLines(logFile_, events);  // lines that cannot be read are no events
     // Lines the disk has refused so far are part of the log too.
     JsonParser parser;
     for (const std::string& line : log_->pendingLines()) {
@@ -289,33 +294,57 @@ void TroupeStore::acknowledgeMilestones(const std::vector<std::string>& mileston
 
 // ----- rewriting and resetting ---------------------------------------------------------------------
 
-void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
+std::size_t TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
     auto pending = std::make_unique<PendingRewrite>();
     pending->previousSnapshot = snapshot_;
     pending->previousSeen = seenEventIds_;
     pending->earlierSince = rewrites_.empty() ? 0 : rewrites_.back()->since.size();
     pending->done = std::move(done);
 
-    std::vector<std::string> lines;
-    lines.reserve(events.size());
-    std::size_t unwritable = 0;
-    for (const auto& e : TroupeFold::sorted(events)) {
-        // An event without a JSON form cannot be written; it is left out of the file.
-        if (auto line = writeJson(e.toJson())) {
-            lines.push_back(std::move(line.value()));
-        } else {
-            ++unwritable;
-        }
-    }
-    if (unwritable > 0) {
-        report("[Troupe] encode failure: " + std::to_string(unwritable) + " event(s) left out of the rewritten log");
-    }
+    // In the log's order, each id once: the event the fold applies. An event of a newer version
+    // stays when it comes before every event of this version with its id, for the version that
+    // reads it.
+    TroupeFold::sortInPlace(events);
+    UuidSet kept, keptOfThisVersion;
+    kept.reserve(events.size());
+    std::erase_if(events, [&](const TroupeEvent& e) {
+        const bool readable = e.schemaVersion <= troupeSchemaVersion;
+        if (readable ? keptOfThisVersion.contains(e.id) : kept.contains(e.id)) return true;
+        kept.insert(e.id);
+        if (readable) keptOfThisVersion.insert(e.id);
+        return false;
+    });
+    kept = UuidSet();
+    keptOfThisVersion = UuidSet();
 
     // From here on appends see the new state, so an id only the new list holds is known at once.
     willChange();
     snapshot_ = TroupeFold::fold(events);
     seenEventIds_ = supportedIds(events);
     publishSnapshotChanged();
+
+    // The lines are made on the writer's thread as the file is written, never all held at once.
+    // An event without a JSON form cannot be written; it is left out of the file.
+    const std::size_t count = events.size();
+    auto source = std::make_shared<std::vector<TroupeEvent>>(std::move(events));
+    auto lines = [source, at = std::size_t{0}, unwritable = std::size_t{0},
+                  report = report_]() mutable -> std::optional<std::string> {
+        for (; at < source->size(); ++at) {
+            if (auto line = writeJson((*source)[at].toJson())) {
+                ++at;
+                return std::move(line.value());
+            }
+            ++unwritable;
+        }
+        if (unwritable > 0) {
+            reportLine(report, "[Troupe] encode failure: " + std::to_string(unwritable) +
+                                   " event(s) left out of the rewritten log");
+            unwritable = 0;
+        }
+        source->clear();
+        source->shrink_to_fit();
+        return std::nullopt;
+    };
 
     {
         std::lock_guard lock(completions_->mutex);
@@ -325,7 +354,7 @@ void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(St
     rewrites_.push_back(std::move(pending));
 
     std::weak_ptr<Completions> weak = completions_;
-    log_->rewrite(std::move(lines), [weak, id, this](Status<> status) {
+    log_->rewriteFrom(std::move(lines), [weak, id, this](Status<> status) {
         auto completions = weak.lock();
         if (!completions) return;
         {
@@ -338,6 +367,7 @@ void TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(St
             if (auto alive = weak.lock()) deliverCompletions();
         });
     });
+    return count;
 }
 
 void TroupeStore::deliverCompletions() {

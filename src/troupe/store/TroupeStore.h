@@ -117,12 +117,14 @@ public:
     // the writes queued before it).
     std::vector<TroupeEvent> allLoggedEvents();
 
-    // Replaces the whole log by these events (written sorted) and the snapshot by their fold.
-    // The new state is published at once, and later appends see it; the file work runs on the
-    // writer. When it fails the old file stays, the old state comes back (with the events
-    // appended since the call, which went to the old file) and the failure is reported. `done` is
-    // called on the main thread with the outcome.
-    void rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done = {});
+    // Replaces the whole log by these events and the snapshot by their fold. The log is written
+    // sorted, with each id once: its first event in that order, the one the fold applies (an
+    // event of a newer schema version also stays when it comes first). The new state is
+    // published at once, and later appends see it; the file work runs on the writer. When it
+    // fails the old file stays, the old state comes back (with the events appended since the
+    // call, which went to the old file) and the failure is reported. `done` is called on the main
+    // thread with the outcome. Gives the number of events that go to the log.
+    std::size_t rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done = {});
 
     bool isMigrated() const;
     void migrateLegacyState(const TroupeLegacyStateSnapshot& state, const std::string& originVersion);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/EnumNames.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Text.h"
@@ -10,7 +11,6 @@
 #include "troupe/model/TroupeJson.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/PrettyJson.h"
-#include "troupe/surfaces/PrivateFileWriter.h"
 #include "troupe/sync/TroupeSync.h"
 
 namespace tinkertent::TroupeDiagnostics {
@@ -140,9 +140,9 @@ Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore* sto
                              std::optional<std::filesystem::path> home) {
     auto text = writeJson(buildPayload(store, sync, troupeId, lastEventsLimit, std::move(home)));
     if (!text) return fail(WriteError{text.error().message});
-    PrivateFileWriter out(file);
-    out.buffer() = PrettyJson::of(*text) + "\n";
-    if (auto committed = out.commit(); !committed) return fail(WriteError{committed.error().message});
+    if (auto written = writeFileAtomically(file, PrettyJson::of(*text) + "\n"); !written) {
+        return fail(WriteError{written.error().message});
+    }
     return Ok{};
 }
 

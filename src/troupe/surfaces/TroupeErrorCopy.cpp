@@ -86,6 +86,13 @@ const std::map<std::string, Entry, std::less<>>& table() {
               "Tinkertent will keep retrying in the background. Anything you do locally is queued and will sync when "
               "the connection is back.",
               "Check your internet connection."}},
+            {"troupe_server_unset",
+             {"No troupe server is set",
+              "Pairing and the device list go through a troupe server, and none is set on this computer (or its "
+              "address is not usable). Put the server's base URL in the environment variable "
+              "TINKERTENT_TROUPE_SERVER or in the preference “TinkertentTroupeServer”: https, or plain http only to "
+              "this computer.",
+              "Set the troupe server, then restart Tinkertent."}},
             {"invalid_json",
              {"Malformed response",
               "The server returned an unexpected response. This is rare; please report it with the request id.",

@@ -9,12 +9,13 @@
 
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/JsonStreamScanner.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/PaddedFileReader.h"
 #include "troupe/model/TroupeEvent.h"
 #include "troupe/model/TroupeJson.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/PrettyJson.h"
-#include "troupe/surfaces/PrivateFileWriter.h"
 
 namespace tinkertent::TroupeExport {
 namespace {
@@ -54,7 +55,7 @@ Status<> keepLogAside(TroupeStore& store) {
     const std::string base = keptLogPrefix + formatDate(SystemClock::shared().now(), "yyyyMMdd-HHmmss");
     fs::path target = store.directory() / (base + ".jsonl");
     for (int n = 2; fs::exists(target, ec); ++n) target = store.directory() / (base + "-" + std::to_string(n) + ".jsonl");
-    PrivateFileWriter out(target);
+    AtomicFileWriter out(target);
     std::string& buffer = out.buffer();
     char chunk[1 << 16];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
@@ -106,7 +107,7 @@ nlohmann::json payload(TroupeStore& store, std::optional<Uuid> troupeId) {
 
 Result<Ok, ExportError> write(TroupeStore& store, const fs::path& file, std::optional<Uuid> troupeId) {
     const auto events = store.allLoggedEvents();
-    PrivateFileWriter out(file);
+    AtomicFileWriter out(file);
     PrettyJson pretty;
     std::string compact;
     // The members in the order of their sorted keys: events, format, formatVersion, manifest,
@@ -136,104 +137,154 @@ Result<Ok, ExportError> write(TroupeStore& store, const fs::path& file, std::opt
 
 // ----- import --------------------------------------------------------------------------------------
 
-int nestingDepth(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > deepest && (deepest = depth) > limit) return deepest;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
+namespace {
+
+// A text as the scanner hands it over (raw, escapes and all), decoded.
+std::optional<std::string> decodedText(std::string_view raw) {
+    if (raw.find('\\') == std::string_view::npos) return std::string(raw);
+    JsonParser parser;
+    auto value = parser.parse("\"" + std::string(raw) + "\"");
+    if (!value) return std::nullopt;
+    auto text = value->getString();
+    return text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
 }
 
-Bundle::Bundle() = default;
-Bundle::Bundle(Bundle&&) noexcept = default;
-Bundle& Bundle::operator=(Bundle&&) noexcept = default;
-Bundle::~Bundle() = default;
+// Takes from the scanned document what an import needs: the format's text, and the elements of
+// "events" (a member of the top-level object, the first of that name), each parsed where it lies
+// in the reader's buffer as soon as it ends.
+class BundleListener final : public JsonStreamScanner::Listener {
+public:
+    explicit BundleListener(const ReadLimits& limits) : limits_(limits) {}
 
-Result<Bundle, ImportError> Bundle::parse(std::string text) {
-    if (text.size() > maxFileBytes) {
-        return fail(importError(ImportError::Kind::readFailure, "the file is larger than 64 MiB"));
+    void valueBegins(JsonStreamScanner::Kind kind, int depth, std::uint64_t offset) override {
+        using Kind = JsonStreamScanner::Kind;
+        if (depth == 0) {
+            topIsObject = kind == Kind::object;
+        } else if (depth == 1) {
+            inEvents_ = member_ == Member::events && kind == Kind::array;
+            if (member_ == Member::events) bundle.eventsAreObjects = inEvents_;
+            formatComing_ = member_ == Member::format && kind == Kind::string;
+        } else if (depth == 2 && inEvents_) {
+            if (++elements_ > limits_.maxEvents) {
+                stop("the file holds more than " + std::to_string(limits_.maxEvents) + " events");
+            }
+            if (kind != Kind::object) bundle.eventsAreObjects = false;
+            capturing = kind == Kind::object && !problem;
+            captureStart = offset;
+        }
     }
-    if (nestingDepth(text, maxNesting) > maxNesting) {
-        return fail(importError(ImportError::Kind::readFailure,
-                                "the file nests more than " + std::to_string(maxNesting) + " levels deep"));
+
+    void valueEnds(int depth, std::uint64_t offset) override {
+        if (depth == 1) {
+            inEvents_ = false;
+            formatComing_ = false;
+            member_ = Member::other;
+        } else if (depth == 2 && capturing) {
+            capturing = false;
+            const std::uint64_t length = offset - captureStart;
+            if (length > limits_.maxEventBytes) return stop(tooLarge());
+            const std::string_view element = text.substr(captureStart - textStart, length);
+            auto root = parser_.parsePadded(element.data(), element.size());
+            if (!root) return;
+            try {
+                bundle.events.push_back(TroupeEvent::fromJson(*root));
+            } catch (const JsonDecodeError&) {
+                // An element that is not a troupe event is skipped.
+            }
+        }
     }
+
+    void key(int depth, std::string_view raw, bool cut) override {
+        if (depth != 1) return;
+        const auto name = cut ? std::nullopt : decodedText(raw);
+        member_ = Member::other;
+        // Of members with one name the first counts.
+        if (name == "events" && !seenEvents_) {
+            seenEvents_ = true;
+            member_ = Member::events;
+        } else if (name == "format" && !seenFormat_) {
+            seenFormat_ = true;
+            member_ = Member::format;
+        }
+    }
+
+    void stringValue(int depth, std::string_view raw, bool cut) override {
+        if (depth == 1 && formatComing_) bundle.isTroupeFormat = !cut && decodedText(raw) == format;
+    }
+
+    void stop(std::string why) {
+        if (!problem) problem = std::move(why);
+        capturing = false;
+    }
+    std::string tooLarge() const {
+        return "an event in the file is larger than " + std::to_string(limits_.maxEventBytes >> 20) + " MiB";
+    }
+
     Bundle bundle;
-    bundle.text_ = std::make_unique<std::string>(std::move(text));
-    bundle.parser_ = std::make_unique<JsonParser>();
-    auto root = bundle.parser_->parse(*bundle.text_);
-    if (!root) return fail(importError(ImportError::Kind::readFailure, root.error().message));
-    if (!root->isObject()) return fail(importError(ImportError::Kind::malformed, "not a JSON object"));
-    bundle.root_ = *root;
-    return bundle;
-}
+    bool topIsObject = false;
+    std::optional<std::string> problem;
+    bool capturing = false;
+    std::uint64_t captureStart = 0;
+    // The reader's bytes while a piece is scanned, and their offset in the file.
+    std::string_view text;
+    std::uint64_t textStart = 0;
 
-Result<Bundle, ImportError> read(const fs::path& file) {
+private:
+    enum class Member { other, events, format };
+    const ReadLimits& limits_;
+    JsonParser parser_;
+    Member member_ = Member::other;
+    bool seenEvents_ = false;
+    bool seenFormat_ = false;
+    bool inEvents_ = false;
+    bool formatComing_ = false;
+    std::size_t elements_ = 0;
+};
+
+}  // namespace
+
+Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits) {
+    const auto readFailure = [](std::string message) {
+        return fail(importError(ImportError::Kind::readFailure, std::move(message)));
+    };
     std::error_code ec;
     if (!fs::exists(file, ec)) return fail(importError(ImportError::Kind::fileNotFound, file.string()));
     // Non-blocking, so choosing a pipe or a device fails at the regular-file test below instead of
     // waiting on the main thread for a writer that never comes.
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
-        return fail(importError(ImportError::Kind::readFailure, describeErrno("cannot read " + file.string(), errno)));
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0) return readFailure(describeErrno("cannot read " + file.string(), errno));
+    if (!S_ISREG(st.st_mode)) return readFailure("not a regular file");
+
+    BundleListener listener(limits);
+    // Room for the events a file of this size can hold (a pretty event is longer than 200 bytes);
+    // what is not filled costs only address space.
+    listener.bundle.events.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / 200 + 16, limits.maxEvents));
+    JsonStreamScanner scanner(listener, {.maxDepth = maxNesting, .captureDepth = 1, .captureBytes = 64});
+    PaddedFileReader reader(std::move(fd));
+    std::uint64_t scanned = 0;
+    while (!listener.problem && reader.readMore()) {
+        listener.text = reader.available();
+        if (!scanner.feed(listener.text.substr(scanned - listener.textStart))) break;
+        scanned = listener.textStart + listener.text.size();
+        // Only the event being read stays in the buffer.
+        const std::uint64_t keepFrom = listener.capturing ? listener.captureStart : scanned;
+        if (scanned - keepFrom > limits.maxEventBytes) listener.stop(listener.tooLarge());
+        reader.consume(static_cast<std::size_t>(keepFrom - listener.textStart));
+        listener.textStart = keepFrom;
     }
-    if (!S_ISREG(st.st_mode)) return fail(importError(ImportError::Kind::readFailure, "not a regular file"));
-    if (static_cast<std::uintmax_t>(st.st_size) > maxFileBytes) {
-        return fail(importError(ImportError::Kind::readFailure, "the file is larger than 64 MiB"));
-    }
-    // Read at most one byte past the limit, however the file grows meanwhile.
-    std::string text;
-    text.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            return fail(
-                importError(ImportError::Kind::readFailure, describeErrno("cannot read " + file.string(), errno)));
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-        if (got == text.size() && text.size() <= maxFileBytes) text.resize(std::min<std::size_t>(text.size() * 2, maxFileBytes + 1));
-    }
-    text.resize(got);
-    return Bundle::parse(std::move(text));
+    if (reader.error()) return readFailure(*reader.error() + " " + file.string());
+    if (scanner.tooDeep()) return readFailure("the file nests more than " + std::to_string(maxNesting) + " levels deep");
+    if (listener.problem) return readFailure(*listener.problem);
+    if (!scanner.finish()) return readFailure(*scanner.error());
+    if (!listener.topIsObject) return fail(importError(ImportError::Kind::malformed, "not a JSON object"));
+    return std::move(listener.bundle);
 }
 
-Result<std::int64_t, ImportError> applyPayload(const Bundle& bundle, TroupeStore& store, ImportMode mode) {
-    const JsonValue root = bundle.root();
-    const auto formatValue = root.find("format");
-    const auto formatText = formatValue ? formatValue->getString() : std::nullopt;
-    if (!formatText || *formatText != format) return fail(importError(ImportError::Kind::notATroupeFile));
-    const auto eventsValue = root.find("events");
-    bool allObjects = eventsValue && eventsValue->isArray();
-    if (allObjects) eventsValue->forEachElement([&](JsonValue e) { allObjects = allObjects && e.isObject(); });
-    if (!allObjects) return fail(importError(ImportError::Kind::malformed, "events must be an array"));
-
-    std::vector<TroupeEvent> events;
-    events.reserve(eventsValue->size());
-    eventsValue->forEachElement([&](JsonValue e) {
-        try {
-            events.push_back(TroupeEvent::fromJson(e));
-        } catch (const JsonDecodeError&) {
-            // An element that is not a troupe event is skipped.
-        }
-    });
+Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store, ImportMode mode) {
+    if (!bundle.isTroupeFormat) return fail(importError(ImportError::Kind::notATroupeFile));
+    if (!bundle.eventsAreObjects) return fail(importError(ImportError::Kind::malformed, "events must be an array"));
+    std::vector<TroupeEvent>& events = bundle.events;
 
     if (mode == ImportMode::merge) {
         std::int64_t taken = 0;
@@ -246,15 +297,13 @@ Result<std::int64_t, ImportError> applyPayload(const Bundle& bundle, TroupeStore
     if (auto kept = keepLogAside(store); !kept) {
         return fail(importError(ImportError::Kind::keepAsideFailure, kept.error().message));
     }
-    const auto count = static_cast<std::int64_t>(events.size());
-    store.rewrite(std::move(events));
-    return count;
+    return static_cast<std::int64_t>(store.rewrite(std::move(events)));
 }
 
 Result<std::int64_t, ImportError> importFromURL(const fs::path& file, TroupeStore& store, ImportMode mode) {
     auto bundle = read(file);
     if (!bundle) return fail(bundle.error());
-    return applyPayload(*bundle, store, mode);
+    return applyPayload(std::move(bundle.value()), store, mode);
 }
 
 }  // namespace tinkertent::TroupeExport

@@ -3,27 +3,32 @@
 // log, the folded snapshot and a manifest) in one pretty-printed JSON file with sorted keys, and
 // back into a store, either adding the events it does not know (merge) or replacing the log.
 //
-// Reading a bundle is guarded, as the file comes from outside: a file over 64 MiB, or nested
-// deeper than `maxNesting` arrays and objects, is refused before it is parsed. Every event of a
-// bundle goes through the store's tests for a new event (clock window, schema version, kind of
-// this device's events, JSON form), in both modes; events that fail them are not taken in or
-// counted. A replace first keeps the old log aside, beside it in the store's folder, and refuses
-// to go on when it cannot. Every refusal leaves the store as it was.
+// Reading a bundle is guarded, as the file comes from outside. It goes through the file once, as a
+// stream, so the text is never held whole and any bundle this program writes reads back: what is
+// capped is the number of events (`maxEvents`) and the length of each (`maxEventBytes`), never the
+// file's bytes, and the whole text must be JSON nested at most `maxNesting` arrays and objects deep.
+// Every event of a bundle goes through the store's tests for a new event (clock window, schema
+// version, kind of this device's events, JSON form), in both modes; events that fail them are not
+// taken in or counted. A replace writes each id once, its first event in the log's order (the one
+// the fold applies). A replace first keeps the old log aside, beside it in the store's folder, and
+// refuses to go on when it cannot. Every refusal leaves the store as it was.
 //
 // Files are written atomically with mode 0600. All of it runs on the store's (main) thread.
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Uuid.h"
+#include "troupe/model/TroupeEvent.h"
 
 namespace tinkertent {
 
@@ -33,8 +38,10 @@ namespace TroupeExport {
 
 inline constexpr const char* format = "fleatroupe";
 inline constexpr std::int64_t fleatroupeFormatVersion = 1;
-inline constexpr std::uintmax_t maxFileBytes = 64ull << 20;
 inline constexpr int maxNesting = 64;
+// Far above any log this program keeps: a million events make a 270 MB log and a 400 MB bundle.
+inline constexpr std::size_t maxEvents = 10'000'000;
+inline constexpr std::size_t maxEventBytes = std::size_t{64} << 20;
 // The old log kept aside by a replace: "events-before-import-<yyyyMMdd-HHmmss>.jsonl".
 inline constexpr const char* keptLogPrefix = "events-before-import-";
 
@@ -59,7 +66,7 @@ struct ExportError {
 struct ImportError {
     enum class Kind {
         fileNotFound,    // message: the path
-        readFailure,     // message: why it could not be read or parsed (also: too large, too deep)
+        readFailure,     // message: why it could not be read or parsed (also: too many events, too deep)
         malformed,       // message: "not a JSON object" or "events must be an array"
         notATroupeFile,
         keepAsideFailure,  // message: why the old log could not be kept before a replace
@@ -70,37 +77,28 @@ struct ImportError {
     bool operator==(const ImportError&) const = default;
 };
 
-// A parsed bundle: the file's text and its top-level object, read in place.
-class Bundle {
-public:
-    // Parses text already read: refused when larger than `maxFileBytes` or nested too deeply.
-    static Result<Bundle, ImportError> parse(std::string text);
+// What an import takes from a bundle, read from its file: whether its "format" is "fleatroupe",
+// whether its "events" is an array of objects only, and those of its elements that decode as
+// troupe events, in order. Other members are checked as JSON and not kept.
+struct Bundle {
+    bool isTroupeFormat = false;
+    bool eventsAreObjects = false;
+    std::vector<TroupeEvent> events;
+};
 
-    Bundle(Bundle&&) noexcept;
-    Bundle& operator=(Bundle&&) noexcept;
-    ~Bundle();
-
-    JsonValue root() const { return root_; }
-
-private:
-    Bundle();
-    std::unique_ptr<std::string> text_;
-    std::unique_ptr<JsonParser> parser_;
-    JsonValue root_;
+struct ReadLimits {
+    std::size_t maxEvents = TroupeExport::maxEvents;
+    std::size_t maxEventBytes = TroupeExport::maxEventBytes;
 };
 
 // The bundle as one JSON value (kept in memory whole; `write` streams instead).
 nlohmann::json payload(TroupeStore& store, std::optional<Uuid> troupeId);
 Result<Ok, ExportError> write(TroupeStore& store, const std::filesystem::path& file, std::optional<Uuid> troupeId);
 
-Result<Bundle, ImportError> read(const std::filesystem::path& file);
+Result<Bundle, ImportError> read(const std::filesystem::path& file, ReadLimits limits = {});
 // The number of events taken in.
-Result<std::int64_t, ImportError> applyPayload(const Bundle& bundle, TroupeStore& store, ImportMode mode);
+Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store, ImportMode mode);
 Result<std::int64_t, ImportError> importFromURL(const std::filesystem::path& file, TroupeStore& store, ImportMode mode);
-
-// The deepest nesting of arrays and objects in JSON text (strings are skipped), stopping early
-// once it passes `limit`.
-int nestingDepth(std::string_view text, int limit);
 
 }  // namespace TroupeExport
 }  // namespace tinkertent

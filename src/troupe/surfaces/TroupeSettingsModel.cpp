@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/EnumNames.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/Text.h"
 #include "platform/telemetry/Telemetry.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/RelativeTime.h"
@@ -89,8 +91,22 @@ std::optional<std::string> TroupeSettingsModel::lastPullDescription() const {
 }
 
 std::string TroupeSettingsModel::formatted(const std::string& code) {
-    if (code.size() != 6) return code;
-    return code.substr(0, 3) + " " + code.substr(3);
+    if (text::characterCount(code) != 6) return code;
+    const std::string head = text::prefix(code, 3);
+    return head + " " + code.substr(head.size());
+}
+
+std::string TroupeSettingsModel::shownCode(const std::string& code) {
+    // Trimmed first, so a code of nothing but line breaks shows as nothing rather than as blanks.
+    return formatted(text::trimmed(text::cleaned(text::trimmed(code), maxCodeCharacters)));
+}
+
+std::string TroupeSettingsModel::deviceLabel(const DeviceRow& device) {
+    return text::cleaned(device.deviceName.value_or(device.deviceKind), maxDeviceLabelCharacters);
+}
+
+std::string TroupeSettingsModel::thisDeviceLabel() const {
+    return text::cleaned(deviceName_, maxDeviceLabelCharacters) + " (" + std::string(enumName(deviceKind_)) + ")";
 }
 
 std::string TroupeSettingsModel::errorText(const TroupePostgresError& error, bool heldCredentials) {
@@ -105,6 +121,12 @@ std::string TroupeSettingsModel::errorText(const TroupePostgresError& error, boo
 }
 
 std::string TroupeSettingsModel::errorTextOf(const TroupePostgresError& error) const {
+    // Without a server the client could only fail as a network would; the user needs to hear why.
+    if (error.kind == TroupePostgresError::Kind::network && !client_->endpoint()) {
+        return std::string(noServerCode) + ": no troupe server is set; its base URL goes in " +
+               TroupePostgresEndpoint::productionVariable + " or the preference " +
+               TroupePostgresEndpoint::productionPreferenceKey;
+    }
     return errorText(error, client_->credentials().has_value());
 }
 
@@ -148,7 +170,7 @@ QCoro::Task<> TroupeSettingsModel::generateCode() {
         auto reply = co_await client_->bootstrapPair(store_.deviceId(), deviceKind_, deviceName_);
         if (reply) {
             troupeId_ = reply->troupeId;
-            pendingCode_ = formatted(reply->code);
+            pendingCode_ = shownCode(reply->code);
             codeExpiresAt_ = reply->expiresAt;
             emit changed();
             // A named value: a braced temporary handed to a coroutine does not survive its suspension
@@ -162,7 +184,7 @@ QCoro::Task<> TroupeSettingsModel::generateCode() {
     } else {
         auto reply = co_await client_->createPairCode();
         if (reply) {
-            pendingCode_ = formatted(reply->code);
+            pendingCode_ = shownCode(reply->code);
             codeExpiresAt_ = reply->expiresAt;
             emit changed();
             track(TroupeTelemetry::pairSucceeded, TelemetryProperties{{"mode", "create_code"}});

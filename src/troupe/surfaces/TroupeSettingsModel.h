@@ -7,8 +7,12 @@
 // Error texts: every failed server action leaves one text whose part before the first colon is a
 // key of the troupe error copy: the server's error code as received, or "rate_limited",
 // "auth_required" (no credentials, nothing sent), "auth_invalid" (the server refused the token),
-// "network_error: <detail>" or "invalid_json: <detail>". The usage events carry the code alone,
-// never a detail.
+// "network_error: <detail>" or "invalid_json: <detail>", and "troupe_server_unset" (with a detail
+// that says how to set one) when there is no troupe server to ask. The usage events carry the code
+// alone, never a detail.
+//
+// Texts from the server are cleaned (text::cleaned) before they are shown: the pairing code, the
+// devices' names and kinds; the client has already cleaned its error texts.
 //
 // Thread contract: main thread. Actions are QCoro tasks; several may run at once and each keeps
 // its own steps. The model must outlive the actions it started (the form keeps it for its life).
@@ -64,6 +68,11 @@ public:
     static constexpr const char* dualWriteKey = "tt_troupe_dual_write_enabled";
     // The device name sent when the system gives none.
     static constexpr const char* fallbackDeviceName = "Linux computer";
+    // The error code of an action that had no troupe server to ask.
+    static constexpr const char* noServerCode = "troupe_server_unset";
+    // The longest pairing code and device label shown; longer ones end in "…".
+    static constexpr std::size_t maxCodeCharacters = 32;
+    static constexpr std::size_t maxDeviceLabelCharacters = 64;
 
     using Services = TroupeSettingsServices;
 
@@ -115,8 +124,15 @@ public:
     QCoro::Task<> unlinkSelf();
     QCoro::Task<> deleteCloudCopy();
 
-    // A six-character code as two groups of three ("123 456"); any other text unchanged.
+    // A six-character code as two groups of three ("123 456"); any other text unchanged. Characters
+    // are the ones the user sees, never bytes: "éèêàùç" gives "éèê àùç".
     static std::string formatted(const std::string& code);
+    // A pairing code from the server as the form shows it: cleaned, trimmed, then formatted.
+    static std::string shownCode(const std::string& code);
+    // A device's row title: its name, else its kind, cleaned to one bounded line.
+    static std::string deviceLabel(const DeviceRow& device);
+    // This device's own line: its name and, in brackets, its kind.
+    std::string thisDeviceLabel() const;
     // The error text of a client failure, given whether the client held credentials.
     static std::string errorText(const TroupePostgresError& error, bool heldCredentials);
     // The computer's name, or the fallback when the system gives none.

@@ -163,7 +163,6 @@ QWidget* TroupeSettingsView::buildContent() {
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(12);
 
-    // 1. Sync.
     {
         QGroupBox* box = section("Sync", content);
         auto* toggle = new QCheckBox("Cross-device sync (beta)", box);
@@ -177,7 +176,6 @@ QWidget* TroupeSettingsView::buildContent() {
             box)), 0.85));
         layout->addWidget(box);
     }
-    // 2. Troupe.
     {
         QGroupBox* box = section("Troupe", content);
         if (!linked) {
@@ -186,7 +184,7 @@ QWidget* TroupeSettingsView::buildContent() {
             box->layout()->addWidget(labeledRow("Troupe id", qs(m.troupeId()->toLowerString().substr(0, 8)), box));
         }
         box->layout()->addWidget(
-            labeledRow("This device", qs(m.deviceName() + " (" + std::string(enumName(m.deviceKind())) + ")"), box));
+            labeledRow("This device", qs(m.thisDeviceLabel()), box));
         if (auto push = m.lastPushDescription()) box->layout()->addWidget(labeledRow("Last push", qs(*push), box));
         if (auto pull = m.lastPullDescription()) box->layout()->addWidget(labeledRow("Last pull", qs(*pull), box));
         if (auto notice = m.credentialNotice()) {
@@ -199,7 +197,7 @@ QWidget* TroupeSettingsView::buildContent() {
         }
         layout->addWidget(box);
     }
-    // 3. Pair another device.
+    // The pending code while there is one, else a button that asks for one.
     {
         QGroupBox* box = section("Pair another device", content);
         if (const auto& code = m.pendingCode()) {
@@ -232,7 +230,6 @@ QWidget* TroupeSettingsView::buildContent() {
         box->layout()->addWidget(enter);
         layout->addWidget(box);
     }
-    // 4. Other devices.
     {
         QGroupBox* box = section("Other devices", content);
         if (m.devices().empty() && linked) {
@@ -244,7 +241,7 @@ QWidget* TroupeSettingsView::buildContent() {
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
             auto* column = new QVBoxLayout;
-            column->addWidget(plainLabel(qs(device.deviceName.value_or(device.deviceKind)), row));
+            column->addWidget(plainLabel(qs(TroupeSettingsModel::deviceLabel(device)), row));
             column->addWidget(sized(secondary(plainLabel(qs(RelativeTime::phrase(device.lastSeen, now)), row)), 0.8));
             h->addLayout(column);
             h->addStretch(1);
@@ -266,7 +263,7 @@ QWidget* TroupeSettingsView::buildContent() {
         box->layout()->addWidget(refresh);
         layout->addWidget(box);
     }
-    // 5. Unlink and delete.
+    // Unlinking this device and deleting the cloud copy: an untitled section of two buttons.
     {
         QGroupBox* box = section(QString(), content);
         QPushButton* unlink = button("Unlink this device", "unlinkSelf", box, "network-wireless-disconnected");
@@ -276,14 +273,17 @@ QWidget* TroupeSettingsView::buildContent() {
         del->setEnabled(linked && !working);
         connect(del, &QPushButton::clicked, this, [this] { model_->setShowDeleteConfirm(true); });
         for (QPushButton* b : {unlink, del}) {
+            // Red only while they can be pressed; disabled, they grey like any other button.
             QPalette p = b->palette();
-            p.setColor(QPalette::ButtonText, QColor(200, 40, 40));
+            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+                p.setColor(group, QPalette::ButtonText, QColor(200, 40, 40));
+            }
             b->setPalette(p);
             box->layout()->addWidget(b);
         }
         layout->addWidget(box);
     }
-    // 6. The error, in words.
+    // The last failure in words, while there is one.
     if (const auto& error = m.lastError()) {
         QGroupBox* box = section("Something went wrong", content);
         box->layout()->setSpacing(6);
@@ -300,7 +300,7 @@ QWidget* TroupeSettingsView::buildContent() {
         if (entry.actionHint) box->layout()->addWidget(sized(secondary(plainLabel(qs(*entry.actionHint), box)), 0.8, false, true));
         layout->addWidget(box);
     }
-    // 7. What syncs.
+    // What travels between devices and what never leaves this one.
     {
         QGroupBox* box = section(QString(), content);
         box->layout()->addWidget(sized(secondary(plainLabel(

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 
 namespace tinkertent {
@@ -25,7 +26,7 @@ TroupePostgresError errorOf(const HttpError& e) {
         return TroupePostgresError::network(e.message);
     }
     if (e.status == 401) return TroupePostgresError::unauthenticated();
-    const auto body = errorBody(e.bodyExcerpt);
+    const auto body = errorBody(e.body);
     if (e.status == 429) {
         // An integral number only: a text or a fraction means the default wait.
         if (body && body->contains("retryAfter")) {
@@ -178,12 +179,26 @@ std::optional<TroupePostgresError> TroupePostgresClient::applyAuth(HttpRequest& 
     return std::nullopt;
 }
 
+// Every text of an error as it leaves the client (to the user, the usage events, the logs): the
+// tokens blanked out of the decoded text, then cleaned to one bounded line.
+TroupePostgresError TroupePostgresClient::outgoing(TroupePostgresError error, const std::vector<std::string>& tokens) {
+    if (error.message.empty()) return error;
+    error.message = text::cleaned(text::redacted(std::move(error.message), tokens), maxErrorTextCharacters);
+    return error;
+}
+
 template <class T>
 QCoro::Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::perform(HttpRequest request) {
+    // The token this request carries and the one held now (a reply may quote either).
+    std::vector<std::string> tokens;
+    if (credentials_) tokens.push_back(credentials_->troupeToken);
+    for (const auto& [name, value] : request.headers) {
+        if (name == "authorization" && value.starts_with("Bearer ")) tokens.push_back(value.substr(7));
+    }
     HttpResult answer = co_await session_.send(std::move(request));
-    if (!answer) co_return fail(errorOf(answer.error()));
+    if (!answer) co_return fail(outgoing(errorOf(answer.error()), tokens));
     auto decoded = decodeJson(answer->body, [](JsonValue v) { return jsonRead<T>(v); });
-    if (!decoded) co_return fail(TroupePostgresError::decode(decoded.error().message));
+    if (!decoded) co_return fail(outgoing(TroupePostgresError::decode(decoded.error().message), tokens));
     co_return std::move(decoded.value());
 }
 

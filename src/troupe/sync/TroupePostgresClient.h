@@ -11,7 +11,9 @@
 // Answers: 401 is `unauthenticated` (the body is not read); 429 is `rateLimited` with the body's
 // integral "retryAfter", else 60; another status of 400 or more is `server` with the body's
 // string "error", else "http_" and the status; a 2xx body that is not the expected reply is
-// `decode`; no answer is `network`. The "ok" fields are never judged. Replies are read by one rule:
+// `decode`; no answer is `network`. The "ok" fields are never judged. An error's text (the
+// server's code, the why of `network` and `decode`) has the tokens blanked out once decoded, and
+// is cleaned to one line of at most maxErrorTextCharacters. Replies are read by one rule:
 // keys are the field names, optional fields may be missing or null, unknown keys are ignored,
 // UUIDs in either case, dates ISO 8601 with whole seconds and "Z" or an offset.
 //
@@ -58,6 +60,8 @@ public:
     static constexpr const char* defaultDeleteConfirmation = "delete-my-troupe";
     static constexpr const char* deleteConfirmationVariable = "TINKERTENT_TROUPE_DELETE_PHRASE";
     static constexpr const char* deleteConfirmationPreferenceKey = "TinkertentTroupeDeletePhrase";
+    // The longest text an error carries (a server's code, a why); longer ones end in "…".
+    static constexpr std::size_t maxErrorTextCharacters = 200;
     static std::string deleteConfirmation(const SettingSources& sources = SettingSources::process());
 
     struct BootstrapResponse {
@@ -196,6 +200,7 @@ private:
     std::optional<TroupePostgresError> applyAuth(HttpRequest& request) const;
     template <class T>
     QCoro::Task<Outcome<T>> perform(HttpRequest request);
+    static TroupePostgresError outgoing(TroupePostgresError error, const std::vector<std::string>& tokens);
 
     std::optional<TroupePostgresEndpoint> endpoint_;
     std::optional<TroupePostgresCredentials> credentials_;

@@ -13,6 +13,7 @@ TroupePushMark::TroupePushMark(std::filesystem::path file) : file_(std::move(fil
 
 void TroupePushMark::reopen() {
     fd_ = UniqueFd(::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    openError_ = fd_.ok() ? 0 : errno;
 }
 
 std::vector<Uuid> TroupePushMark::load() {
@@ -45,48 +46,56 @@ std::vector<Uuid> TroupePushMark::load() {
     compact.reserve(result.size() * 38);
     for (const Uuid& id : result) compact += "+" + id.toString() + "\n";
     // Compacting only shortens the file: when it fails the old file stays whole and says the same.
-    (void)writeFileAtomically(file_, compact, file_.string() + ".tmp");
+    (void)writeFileAtomically(file_, compact);
     reopen();
     waiting_ = result.size();
     return result;
 }
 
-void TroupePushMark::append(char sign, const std::vector<Uuid>& ids) {
-    if (ids.empty()) return;
+Status<> TroupePushMark::append(char sign, const std::vector<Uuid>& ids) {
+    if (ids.empty()) return Ok{};
+    if (!fd_.ok()) reopen();
+    if (!fd_.ok()) return fail(describeErrno("cannot open the push mark", openError_));
     std::string lines;
-    lines.reserve(ids.size() * 38);
+    lines.reserve(ids.size() * 38 + 1);
+    if (torn_) lines += '\n';  // an empty line is skipped when read
     for (const Uuid& id : ids) {
         lines += sign;
         lines += id.toString();
         lines += '\n';
     }
-    if (fd_.ok()) (void)writeAll(fd_.get(), lines);
+    torn_ = !writeAll(fd_.get(), lines);
+    if (torn_) return fail(describeErrno("cannot write the push mark", errno));
+    return Ok{};
 }
 
-void TroupePushMark::add(const std::vector<Uuid>& ids) {
-    append('+', ids);
+Status<> TroupePushMark::add(const std::vector<Uuid>& ids) {
     waiting_ += ids.size();
+    return append('+', ids);
 }
 
-void TroupePushMark::remove(const std::vector<Uuid>& ids) {
+Status<> TroupePushMark::remove(const std::vector<Uuid>& ids) {
     waiting_ = ids.size() >= waiting_ ? 0 : waiting_ - ids.size();
-    if (waiting_ == 0) {
-        clear();
-        return;
-    }
-    append('-', ids);
+    if (waiting_ == 0) return clear();
+    return append('-', ids);
 }
 
-void TroupePushMark::clear() {
+Status<> TroupePushMark::clear() {
     waiting_ = 0;
-    if (fd_.ok() && ::ftruncate(fd_.get(), 0) == 0) return;
+    if (fd_.ok() && ::ftruncate(fd_.get(), 0) == 0) {
+        torn_ = false;
+        return Ok{};
+    }
     std::error_code ec;
     std::filesystem::remove(file_, ec);
     reopen();
+    if (!fd_.ok()) return fail(describeErrno("cannot empty the push mark", openError_));
+    torn_ = false;
+    return Ok{};
 }
 
 Status<> TroupePushMark::flush() {
-    if (!fd_.ok()) return fail("the push mark cannot be opened");
+    if (!fd_.ok()) return fail(describeErrno("cannot open the push mark", openError_));
     if (::fsync(fd_.get()) != 0) return fail(describeErrno("fsync push mark", errno));
     return Ok{};
 }

@@ -6,7 +6,9 @@
 // pushed. Replaying the lines gives the waiting ids in the order they were queued; a torn or
 // unreadable line is skipped. The file is emptied whenever nothing waits, and compacted when
 // it is read at start. Appends go straight to the file (O_APPEND, one write per change, no
-// fsync); `flush` makes them durable, for quitting.
+// fsync); `flush` makes them durable, for quitting. A write that fails is reported to the caller
+// (its text names no path); the next append starts on a fresh line, so a torn line costs only
+// itself.
 //
 // Main thread only.
 
@@ -26,20 +28,24 @@ public:
     // The waiting ids, in the order they were queued; rewrites the file with only those.
     std::vector<Uuid> load();
 
-    void add(const std::vector<Uuid>& ids);
-    void remove(const std::vector<Uuid>& ids);
-    void clear();
+    // A failed add breaks the promise for those ids: they are not pushed after a restart.
+    Status<> add(const std::vector<Uuid>& ids);
+    // A failed remove or clear only means those ids are pushed again after a restart.
+    Status<> remove(const std::vector<Uuid>& ids);
+    Status<> clear();
     Status<> flush();
 
     std::size_t waitingCount() const { return waiting_; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    void append(char sign, const std::vector<Uuid>& ids);
+    Status<> append(char sign, const std::vector<Uuid>& ids);
     void reopen();
 
     std::filesystem::path file_;
     UniqueFd fd_;
+    int openError_ = 0;  // errno of the last failed open
+    bool torn_ = false;  // the last append may have ended mid-line
     std::size_t waiting_ = 0;
 };
 

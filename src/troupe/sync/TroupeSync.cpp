@@ -14,6 +14,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Text.h"
 #include "troupe/sync/TroupeCloudTransport.h"
 
 namespace tinkertent {
@@ -105,7 +106,7 @@ void TroupeSync::receiveOnMain(std::vector<TroupeEvent> events) {
     std::vector<Uuid> ids;
     ids.reserve(events.size());
     for (const TroupeEvent& e : events) ids.push_back(e.id);
-    mark_.add(ids);
+    markWritten(mark_.add(ids));
     for (TroupeEvent& e : events) {
         if (pendingQueue_.size() < options_.queueLimit && waitingInMark_ == 0) {
             pendingQueue_.push_back(std::move(e));
@@ -134,7 +135,7 @@ void TroupeSync::refillFromMark() {
     // Ids the log no longer holds (reset, rewritten without them) have nothing left to push.
     std::vector<Uuid> gone;
     for (const auto& [id, index] : rank) gone.push_back(id);
-    mark_.remove(gone);
+    (void)mark_.remove(gone);  // a failure only makes the next start look for them again
     const std::size_t take = std::min(found.size(), options_.queueLimit);
     for (std::size_t i = 0; i < take; ++i) pendingQueue_.push_back(std::move(found[i].second));
     waitingInMark_ = found.size() - take;
@@ -159,6 +160,7 @@ void TroupeSync::schedulePush() {
 void TroupeSync::pushStep() {
     if (pendingQueue_.empty() && waitingInMark_ > 0) refillFromMark();
     if (pendingQueue_.empty()) {
+        nothingWaits();
         endPushRun(false, true);
         return;
     }
@@ -191,7 +193,7 @@ void TroupeSync::pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeS
         std::vector<Uuid> ids;
         ids.reserve(batch.size());
         for (const TroupeEvent& e : batch) ids.push_back(e.id);
-        mark_.remove(ids);
+        (void)mark_.remove(ids);  // a failure only means they are pushed again after a restart
         failuresInRow_ = 0;
         lastPushTs_ = clock_.now();
         setState(TroupeSyncState::idle());
@@ -244,13 +246,21 @@ void TroupeSync::pullNow() {
 void TroupeSync::performPull() {
     setState(TroupeSyncState::syncing());
     QPointer<TroupeSync> self(this);
+    const std::uint64_t account = accountGeneration_;
     transport_->pullSince(lastPullPosition_, pullPageSize,
-                          [self](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
-                              if (self) self->pulled(outcome);
+                          [self, account](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
+                              if (self) self->pulled(outcome, account);
                           });
 }
 
-void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome) {
+void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t account) {
+    // The transport learns its account while it connects, which the first pull of a run does:
+    // a page asked for under another account's cursor skips that many records of the new one.
+    // It is dropped and asked for again from the cursor the change reset.
+    if (outcome && account != accountGeneration_) {
+        performPull();
+        return;
+    }
     if (!outcome) {
         setFailure(outcome.error());
         endPullRun(0);
@@ -347,10 +357,12 @@ void TroupeSync::accountSeen(const std::string& identity) {
 }
 
 void TroupeSync::handleICloudIdentityChange() {
+    ++accountGeneration_;
     setState(TroupeSyncState::pausedNoICloud());
     pendingQueue_.clear();
     waitingInMark_ = 0;
-    mark_.clear();
+    (void)mark_.clear();
+    nothingWaits();
     updatePendingCount();
     lastPullTs_.reset();
     lastPullPosition_.reset();
@@ -372,18 +384,38 @@ void TroupeSync::resetForNewICloudAccount() {
 // ----- state and the cursor file ---------------------------------------------------------------------
 
 void TroupeSync::setState(TroupeSyncState s) {
-    if (state_ == s) return;
-    state_ = std::move(s);
+    engineState_ = std::move(s);
+    publishState();
+}
+
+void TroupeSync::publishState() {
+    TroupeSyncState shown = markFailure_ ? TroupeSyncState::error(markFailureText + *markFailure_) : engineState_;
+    if (state_ == shown) return;
+    state_ = std::move(shown);
     emit changed();
 }
 
+void TroupeSync::markWritten(const Status<>& written) {
+    if (written.ok()) return;  // ids lost by an earlier failure stay lost: the failure holds
+    markFailure_ = written.error().message;
+    publishState();
+}
+
+// Every queued event is pushed or dropped: no promise of the mark is left to break.
+void TroupeSync::nothingWaits() {
+    if (!markFailure_) return;
+    markFailure_.reset();
+    publishState();
+}
+
 void TroupeSync::setFailure(const TroupeSyncError& e) {
+    // The database's own words are shown: cleaned to one bounded line first.
     switch (e.kind) {
     case TroupeSyncError::Kind::transient:
-        setState(TroupeSyncState::error("transient: " + e.message));
+        setState(TroupeSyncState::error("transient: " + text::cleaned(e.message, maxErrorTextCharacters)));
         return;
     case TroupeSyncError::Kind::permanent:
-        setState(TroupeSyncState::error(e.message));
+        setState(TroupeSyncState::error(text::cleaned(e.message, maxErrorTextCharacters)));
         return;
     case TroupeSyncError::Kind::quota:
         setState(TroupeSyncState::error("quota exceeded"));
@@ -426,7 +458,7 @@ void TroupeSync::saveCursor() {
     if (!text) return;
     // A cursor that is not saved only makes the next start pull again from the older one; the
     // store skips the events it already holds.
-    (void)writeFileAtomically(cursorFile_, *text, cursorFile_.string() + ".tmp");
+    (void)writeFileAtomically(cursorFile_, *text);
 }
 
 }  // namespace tinkertent

@@ -15,7 +15,13 @@
 //   the cursor; the time is what the interface shows;
 // - the push mark (TroupePushMark), so events not pushed before quitting go out at the next
 //   start. The queue in memory holds at most maximumQueuedEvents; the rest wait in the mark and
-//   are read back from the log when the queue runs dry.
+//   are read back from the log when the queue runs dry. When the mark cannot take queued events,
+//   that promise is broken: the state is error(markFailureText + the reason) until nothing waits
+//   any more, whatever the engine does meanwhile, since quitting then would lose those events.
+//
+// A change of account resets the cursor (and empties the queue). The transport may learn of the
+// change only while it connects for a pull that already carries the old account's cursor: that
+// page is dropped and the pull asked again from the start of the new account.
 //
 // Back-off after a failure doubles from its first wait (5 s transient, 60 s quota) up to a cap,
 // each wait spread by a random share so that devices do not retry in step.
@@ -60,6 +66,10 @@ public:
     static constexpr std::size_t pushBatchSize = 50;
     static constexpr int pullPageSize = 200;
     static constexpr std::size_t maximumQueuedEvents = 10'000;
+    // The longest database text an error state shows; longer ones end in "…".
+    static constexpr std::size_t maxErrorTextCharacters = 300;
+    // How a failed write of the push mark starts the error state's text.
+    static constexpr const char* markFailureText = "queued events will not be pushed after a restart: ";
 
     struct Options {
         double transientSeconds = 5;  // the first wait after a transient failure
@@ -136,7 +146,7 @@ private:
     void pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeSyncError>& outcome);
     void endPushRun(bool retry, bool drained);
     void performPull();
-    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome);
+    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t account);
     void endPullRun(int records);
     void refillFromMark();
     void accountSeen(const std::string& identity);
@@ -145,6 +155,9 @@ private:
     void saveCursor();
     void setState(TroupeSyncState s);
     void setFailure(const TroupeSyncError& e);
+    void markWritten(const Status<>& written);
+    void nothingWaits();
+    void publishState();
     void updatePendingCount();
     double backoffSeconds(double first);
 
@@ -155,12 +168,15 @@ private:
     std::function<double()> random_;
     Options options_;
 
-    TroupeSyncState state_;
+    TroupeSyncState state_;        // what is published: engineState_, or the mark's failure
+    TroupeSyncState engineState_;  // what the runs and the transport last said
+    std::optional<std::string> markFailure_;  // the mark lost queued ids that still wait
     std::optional<Date> lastPullTs_;
     std::optional<Date> lastPushTs_;
     std::int64_t pendingPushCount_ = 0;
     std::optional<std::int64_t> lastPullPosition_;
     std::optional<std::string> account_;
+    std::uint64_t accountGeneration_ = 0;  // counts the changes of account seen
 
     std::filesystem::path cursorFile_;
     TroupePushMark mark_;

@@ -32,14 +32,26 @@ Pending pending(const std::string& flea, AgentAction action, Date now, std::opti
             .scored_at = now};
 }
 
-Host::RecentLine line(const std::string& who, const std::string& action, Date at) {
-    return {.fleaName = who, .actionRaw = action, .line = "hup", .at = at};
+RecentLine line(const std::string& who, const std::string& action, Date at) {
+    return {.fleaID = who, .actionRaw = action, .line = "hup", .at = at};
+}
+
+// Puts the started host's flea in a refusing state and taps it until a tap is refused (at most
+// eight taps); false when none was, or when a flicker showed before the refusal.
+bool tapUntilRefused(HostRig& rig, const std::string& flea) {
+    const Date t = rig.clock.now();
+    rig->stageStateStore().apply(pending(flea, AgentAction::refuse, t), t);
+    for (int i = 0; i < 8; ++i) {
+        if (rig->currentRefusalFlicker(flea)) return false;
+        if (rig->requestPlayerAction(flea, "tap").kind == FleaStageStateStore::PlayerActionDecision::Kind::refused) return true;
+    }
+    return false;
 }
 
 TEST(AgentHostLines, TheRingsKeepTheNewestFiftyAndHundred) {
     HostRig rig;
     const Date now = rig.clock.now();
-    for (int i = 0; i < 51; ++i) rig->recordRecentLine({.fleaName = "Pip", .actionRaw = "applaud", .line = std::to_string(i), .at = now});
+    for (int i = 0; i < 51; ++i) rig->recordRecentLine({.fleaID = "Pip", .actionRaw = "applaud", .line = std::to_string(i), .at = now});
     EXPECT_EQ(rig->recentLines().size(), 50u);
     EXPECT_EQ(rig->recentLines().front().line, "1");
     EXPECT_EQ(rig->recentLines().back().line, "50");
@@ -71,7 +83,7 @@ TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast)
     rig.settle();
     ASSERT_EQ(rig->recentLines().size(), 1u);
     const auto& spoken = rig->recentLines().back();
-    EXPECT_EQ(spoken.fleaName, id);
+    EXPECT_EQ(spoken.fleaID, id);
     EXPECT_EQ(spoken.actionRaw, "perform_signature");
     ASSERT_EQ(rig->dialogueDebug().size(), 1u);
     const auto& debug = rig->dialogueDebug().back();
@@ -107,22 +119,22 @@ TEST(AgentHostLines, TheDiaryLineComesThirtySecondsAfterStartThenEveryTenMinutes
     rig->start();
     rig->stop();  // no thought bubbles: only the diary speaks
     rig.advance(29.5);
-    EXPECT_EQ(rig->todayStats().diary, 0);
+    EXPECT_EQ(testsupport::diaryLineCount(*rig), 0);
     rig.advance(0.5);
-    ASSERT_EQ(rig->todayStats().diary, 1);
+    ASSERT_EQ(testsupport::diaryLineCount(*rig), 1);
     const auto& diary = rig->recentLines().back();
     EXPECT_EQ(diary.actionRaw, "diary");
-    EXPECT_EQ(diary.fleaName, "Dot");  // nobody spoke: the random resident
+    EXPECT_EQ(diary.fleaID, "Dot");  // nobody spoke: the random resident
     EXPECT_FALSE(rig->currentLineForFlea("Dot"));
     EXPECT_TRUE(rig->dialogueDebug().empty());
     EXPECT_EQ(rig->channelStore().diaryLines("Dot", rig.clock.now(), TimeZone::utc).size(), 1u);
 
     rig.advance(569.9);
-    EXPECT_EQ(rig->todayStats().diary, 1);
+    EXPECT_EQ(testsupport::diaryLineCount(*rig), 1);
     rig.advance(0.1);
-    EXPECT_EQ(rig->todayStats().diary, 2);
+    EXPECT_EQ(testsupport::diaryLineCount(*rig), 2);
     rig.advance(600);
-    EXPECT_EQ(rig->todayStats().diary, 3);
+    EXPECT_EQ(testsupport::diaryLineCount(*rig), 3);
 }
 
 TEST(AgentHostLines, TheDiaryGoesToTheResidentThatSpokeMostInTheLastHour) {
@@ -135,7 +147,7 @@ TEST(AgentHostLines, TheDiaryGoesToTheResidentThatSpokeMostInTheLastHour) {
     for (int i = 0; i < 3; ++i) rig->recordRecentLine(line("Rex", "applaud", now - 3601));  // too old
     Probe::diary(*rig);
     rig.settle();
-    EXPECT_EQ(rig->recentLines().back().fleaName, "Zing");
+    EXPECT_EQ(rig->recentLines().back().fleaID, "Zing");
     EXPECT_EQ(rig->recentLines().back().actionRaw, "diary");
 }
 
@@ -143,13 +155,7 @@ TEST(AgentHostLines, ARefusedPlayerActionFlickersForTwoSeconds) {
     HostRig rig;
     rig->start();
     const Date t = rig.clock.now();
-    rig->stageStateStore().apply(pending("Pip", AgentAction::refuse, t), t);
-    FleaStageStateStore::PlayerActionDecision decision;
-    for (int i = 0; i < 8 && decision.kind != FleaStageStateStore::PlayerActionDecision::Kind::refused; ++i) {
-        EXPECT_FALSE(rig->currentRefusalFlicker("Pip"));
-        decision = rig->requestPlayerAction("Pip", "tap");
-    }
-    ASSERT_EQ(decision.kind, FleaStageStateStore::PlayerActionDecision::Kind::refused);
+    ASSERT_TRUE(tapUntilRefused(rig, "Pip"));
     EXPECT_TRUE(rig->currentRefusalFlicker("Pip", t + 1.999));
     EXPECT_FALSE(rig->currentRefusalFlicker("Pip", t + 2));
     // Accepted actions, with or without the override, leave the flicker as it was.
@@ -157,6 +163,34 @@ TEST(AgentHostLines, ARefusedPlayerActionFlickersForTwoSeconds) {
               FleaStageStateStore::PlayerActionDecision::Kind::acceptedViaOverride);
     EXPECT_TRUE(rig->currentRefusalFlicker("Pip", t + 1.5));
     EXPECT_FALSE(rig->currentRefusalFlicker("Dot", t));
+}
+
+// The user sets the system clock an hour back or forth while a line and a refusal flicker show:
+// each lasts its own time, asked with or without the caller's reading of the wall clock.
+TEST(AgentHostLines, ALineAndARefusalFlickerLastTheirTimeWhateverTheWallClockDoes) {
+    for (const double jump : {-3600.0, 3600.0}) {
+        SCOPED_TRACE(jump);
+        HostRig rig;
+        rig->start();
+        const Date t = rig.clock.now();
+        Probe::speak(*rig, pending("Nova", AgentAction::applaud, t), "comic_bit", t);
+        rig.settle();
+        ASSERT_TRUE(tapUntilRefused(rig, "Pip"));
+
+        rig.clock.setWall(t + jump);
+        rig.clock.advance(1.9);
+        EXPECT_TRUE(rig->currentLineForFlea("Nova"));
+        EXPECT_TRUE(rig->currentLineForFlea("Nova", rig.clock.now()));
+        EXPECT_TRUE(rig->currentRefusalFlicker("Pip"));
+        EXPECT_TRUE(rig->currentRefusalFlicker("Pip", rig.clock.now()));
+
+        rig.clock.advance(0.1);
+        EXPECT_FALSE(rig->currentRefusalFlicker("Pip"));
+        EXPECT_FALSE(rig->currentRefusalFlicker("Pip", rig.clock.now()));
+        rig.clock.advance(2);
+        EXPECT_FALSE(rig->currentLineForFlea("Nova"));
+        EXPECT_FALSE(rig->currentLineForFlea("Nova", rig.clock.now()));
+    }
 }
 
 TEST(AgentHostLines, EnergyIsClampedToZeroToOne) {
@@ -191,23 +225,7 @@ TEST(AgentHostLines, CountsOverTheRecentLines) {
     HostRig rig;
     const Date now = rig.clock.now();
     for (double age : {10.0, 59.0, 61.0, -5.0}) rig->recordRecentLine(line("Pip", "applaud", now - age));
-    EXPECT_EQ(rig->decisionsInLast(60, now), 3);
-
-    HostRig minutes;
-    for (double age : {10.0, 70.0, 75.0, 200.0, -1.0}) minutes->recordRecentLine(line("Pip", "applaud", now - age));
-    EXPECT_EQ(minutes->decisionsByMinute(3, now), (std::vector<std::int64_t>{0, 2, 1}));
-    EXPECT_EQ(minutes->decisionsByMinute(60, now).size(), 60u);
-    EXPECT_EQ(minutes->decisionsByMinute().size(), 60u);
-    EXPECT_TRUE(minutes->decisionsByMinute(0, now).empty());
-
-    HostRig stats;
-    stats->recordRecentLine(line("Pip", "perform_signature", now));
-    stats->recordRecentLine(line("Pip", "refuse", now - 86400 * 3));
-    stats->recordRecentLine(line("Dot", "refuse", now));
-    stats->recordRecentLine(line("Dot", "diary", now));
-    EXPECT_EQ(stats->todayStats(now + 86400 * 30),
-              (Host::DayStats{.total = 4, .signatures = 1, .bits = 0, .duets = 0, .refusals = 2, .diary = 1}));
-    EXPECT_EQ(HostRig()->todayStats(), Host::DayStats{});
+    EXPECT_EQ(rig->linesInLast(60, now), 3);
 }
 
 TEST(AgentHostLines, TopBondsCountAFleasPartnersOfTheLastWeek) {
@@ -225,7 +243,7 @@ TEST(AgentHostLines, TopBondsCountAFleasPartnersOfTheLastWeek) {
     record("Zing", AgentAction::join_flea, std::nullopt, now);
     for (int i = 0; i < 5; ++i) record("Zing", AgentAction::join_flea, "Bugg", now - 8 * 86400);  // too old
 
-    using Bond = Host::BondCount;
+    using Bond = BondCount;
     EXPECT_EQ(testsupport::awaitTask(rig->topBonds("Zing")), (std::vector<Bond>{{"Nova", 3}, {"Dot", 2}, {"Pip", 1}}));
     EXPECT_EQ(testsupport::awaitTask(rig->topBonds("Zing", 1)), (std::vector<Bond>{{"Nova", 3}}));
     EXPECT_TRUE(testsupport::awaitTask(rig->topBonds("Zing", 0)).empty());
@@ -256,8 +274,8 @@ TEST(AgentHostLines, LinesEnterTheRingsInTheOrderTheRouterAnswers) {
         rig.settle();
         return rig->dialogueDebug().size() == 2;
     }));
-    EXPECT_EQ(rig->recentLines()[0].fleaName, "Zing");
-    EXPECT_EQ(rig->recentLines()[1].fleaName, "Pip");
+    EXPECT_EQ(rig->recentLines()[0].fleaID, "Zing");
+    EXPECT_EQ(rig->recentLines()[1].fleaID, "Pip");
     EXPECT_EQ(rig->dialogueDebug()[0].line, "Zing speaks.");
     EXPECT_EQ(rig->dialogueDebug()[1].generator, "llm");
 }

@@ -38,7 +38,7 @@ TEST(AgentHostStart, StartRegistersTheResidentsUnderTheirActsAndIsIdempotent) {
     std::vector<std::string> expected{"Blaze", "Bugg", "Dot", "Fizz", custom.id.toString(), "Nova", "Pip", "Rex", "Zing"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(registeredIDs(*rig), expected);
-    for (const auto& resident : Host::residents) {
+    for (const auto& resident : Residents::rotationOrder) {
         const auto state = rig->stageStateStore().state(std::string(resident.name));
         ASSERT_TRUE(state);
         EXPECT_EQ(state->assigned_act, resident.act);
@@ -64,7 +64,7 @@ TEST(AgentHostStart, StopEndsTheTicksButNotThePickUpOrTheDiary) {
     const auto steps = rig->agentScheduler().tickCounter();
     rig.advance(40);
     EXPECT_EQ(rig->agentScheduler().tickCounter(), steps);
-    EXPECT_EQ(rig->todayStats().diary, 1);  // the line 30 s after start still came
+    EXPECT_EQ(testsupport::diaryLineCount(*rig), 1);  // the line 30 s after start still came
 
     const auto late = rig.addFlea({.name = "Late", .discoveredAct = "cannon"});
     rig.advance(3);

@@ -21,6 +21,12 @@ AgentIntent intent(AgentAction action, std::optional<std::string> target = std::
                               .dialogue_hook = std::nullopt});
 }
 
+// Moves the clock (wall and monotonic alike) to `at` and ticks there, as the tick timer would.
+void tickAt(HostRig& rig, Date at) {
+    rig.clock.set(at);
+    rig->tick(at);
+}
+
 TEST(AgentHostTick, WithNobodyRegisteredATickStillSetsTheWorldAndClearsExpiredStates) {
     HostRig rig;
     rig->setEnergyFraction(0.8);
@@ -66,34 +72,34 @@ TEST(AgentHostTick, TheNearbyFleaMovesOnEverySixSeconds) {
 TEST(AgentHostTick, AutoSpotlightWaitsForThirtyIdleSecondsThenRotatesEveryEight) {
     HostRig rig;  // nobody registered: no lines, so the choice rotates by the clock
     const Date t0 = rig.clock.now();
-    rig->tick(t0 + 29.9);
+    tickAt(rig, t0 + 29.9);
     EXPECT_FALSE(rig->attendedFleaID());
-    rig->tick(t0 + 30);
+    tickAt(rig, t0 + 30);
     ASSERT_TRUE(rig->attendedFleaID());
     EXPECT_TRUE(rig->autoSpotlightActive());
-    EXPECT_EQ(*rig->attendedFleaID(), Host::residents[static_cast<std::size_t>(std::fabs(std::trunc((t0 + 30).secondsSinceReference * 0.125))) % 8].name);
+    EXPECT_EQ(*rig->attendedFleaID(), Residents::rotationOrder[static_cast<std::size_t>(std::fabs(std::trunc((t0 + 30).secondsSinceReference * 0.125))) % 8].name);
     const auto first = rig->attendedFleaID();
 
     // Not at every tick: the next choice comes 8 seconds later.
     rig->setAttendedFleaID("Marker");
-    rig->tick(t0 + 37.9);
+    tickAt(rig, t0 + 37.9);
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Marker"));
-    rig->tick(t0 + 38);
+    tickAt(rig, t0 + 38);
     EXPECT_NE(rig->attendedFleaID(), std::optional<std::string>("Marker"));
 
     // The user's own spotlight ends it; the tick leaves it alone for 30 s.
     rig.clock.set(t0 + 50);
     rig->attendFlea("Nova");
     EXPECT_FALSE(rig->autoSpotlightActive());
-    rig->tick(t0 + 79.9);
+    tickAt(rig, t0 + 79.9);
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Nova"));
-    rig->tick(t0 + 80);
+    tickAt(rig, t0 + 80);
     EXPECT_TRUE(rig->autoSpotlightActive());
 
     // Switched off, an auto-spotlit flea is released; a flea the user spotlit stays.
     rig->setAutoSpotlightEnabled(false);
     EXPECT_FALSE(rig->attendedFleaID());
-    rig->tick(t0 + 300);
+    tickAt(rig, t0 + 300);
     EXPECT_FALSE(rig->attendedFleaID());
     rig->attendFlea("Fizz");
     rig->setAutoSpotlightEnabled(false);
@@ -108,14 +114,14 @@ TEST(AgentHostTick, HoveringIsNoInteractionButAutoSpotlightLeavesTheHoveredFleaA
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Dot"));
     EXPECT_EQ(rig->lastUserInteractionAt(), t0) << "the idle time keeps running";
     for (double at : {40.5, 60.0, 300.0}) {
-        rig->tick(t0 + at);
+        tickAt(rig, t0 + at);
         EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Dot")) << at;
         EXPECT_FALSE(rig->autoSpotlightActive());
     }
     // Off the flea: the spotlight clears, and the idle user gets auto-spotlight at the next tick.
     rig->hoverFlea(std::nullopt);
     EXPECT_FALSE(rig->attendedFleaID());
-    rig->tick(t0 + 300.5);
+    tickAt(rig, t0 + 300.5);
     EXPECT_TRUE(rig->autoSpotlightActive());
     EXPECT_TRUE(rig->attendedFleaID());
 
@@ -123,20 +129,66 @@ TEST(AgentHostTick, HoveringIsNoInteractionButAutoSpotlightLeavesTheHoveredFleaA
     rig->hoverFlea("Pip");
     rig.clock.set(t0 + 310);
     rig->attendFlea("Rex");
-    rig->tick(t0 + 339.9);
+    tickAt(rig, t0 + 339.9);
     EXPECT_EQ(rig->attendedFleaID(), std::optional<std::string>("Rex"));
-    rig->tick(t0 + 340);
+    tickAt(rig, t0 + 340);
     EXPECT_TRUE(rig->autoSpotlightActive());
     rig->noteUserInteraction();
     EXPECT_EQ(rig->lastUserInteractionAt(), rig.clock.now());
     EXPECT_FALSE(rig->autoSpotlightActive());
 }
 
+// The user sets the system clock an hour back or forth while the monotonic clock runs on: idle
+// time, the wait between spotlight choices and the experience throttle keep their length.
+TEST(AgentHostTick, SettingTheWallClockChangesNoGap) {
+    for (const double jump : {-3600.0, 3600.0}) {
+        SCOPED_TRACE(jump);
+        const auto setWallBy = [](HostRig& rig, double seconds) { rig.clock.setWall(rig.clock.now() + seconds); };
+        const auto tickAfter = [](HostRig& rig, double seconds) {
+            rig.clock.advance(seconds);
+            rig->tick(rig.clock.now());
+        };
+
+        // Idle time: 30 s after the last interaction, not 30 s plus or minus the jump.
+        HostRig idle;
+        idle->noteUserInteraction();
+        setWallBy(idle, jump);
+        tickAfter(idle, 29.5);
+        EXPECT_FALSE(idle->autoSpotlightActive());
+        tickAfter(idle, 0.5);
+        EXPECT_TRUE(idle->autoSpotlightActive());
+
+        // The next choice 8 s after the last one.
+        HostRig rotation;
+        tickAfter(rotation, 30);
+        ASSERT_TRUE(rotation->autoSpotlightActive());
+        rotation->setAttendedFleaID("Marker");
+        setWallBy(rotation, jump);
+        tickAfter(rotation, 7.5);
+        EXPECT_EQ(rotation->attendedFleaID(), std::optional<std::string>("Marker"));
+        tickAfter(rotation, 0.5);
+        EXPECT_NE(rotation->attendedFleaID(), std::optional<std::string>("Marker"));
+
+        // One award in any 5 s.
+        HostRig award;
+        const auto flea = award.addFlea({.name = "Ace", .discoveredAct = "cannon"});
+        const auto xp = [&] { return award.fleas.fleas().at(0).xp; };
+        Probe::award(*award, flea.id.toString(), AgentAction::perform_signature);
+        setWallBy(award, jump);
+        award.clock.advance(4.9);
+        Probe::award(*award, flea.id.toString(), AgentAction::attempt_bit);
+        EXPECT_EQ(xp(), 5);
+        award.clock.advance(0.1);
+        Probe::award(*award, flea.id.toString(), AgentAction::attempt_bit);
+        EXPECT_EQ(xp(), 8);
+    }
+}
+
 TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
     HostRig rig;
     const Date now = rig.clock.now();
     const auto line = [&](const std::string& who, double age) {
-        rig->recordRecentLine({.fleaName = who, .actionRaw = "applaud", .line = "hup", .at = now - age});
+        rig->recordRecentLine({.fleaID = who, .actionRaw = "applaud", .line = "hup", .at = now - age});
     };
     const std::string custom = Uuid::random().toString();
     for (int i = 0; i < 5; ++i) line(custom, 1);  // custom fleas are never chosen
@@ -146,12 +198,12 @@ TEST(AgentHostTick, TheAutoSpotlightChoiceFavoursTheResidentThatSpokeMost) {
     EXPECT_EQ(Probe::pickAutoSpotlight(*rig, now), std::optional<std::string>("Dot"));
 
     HostRig onlyRex;
-    onlyRex->recordRecentLine({.fleaName = "Rex", .actionRaw = "applaud", .line = "hup", .at = now});
+    onlyRex->recordRecentLine({.fleaID = "Rex", .actionRaw = "applaud", .line = "hup", .at = now});
     onlyRex->setAttendedFleaID("Rex");
     EXPECT_EQ(Probe::pickAutoSpotlight(*onlyRex, now), std::optional<std::string>("Rex"));
 
     HostRig customOnly;
-    customOnly->recordRecentLine({.fleaName = custom, .actionRaw = "applaud", .line = "hup", .at = now});
+    customOnly->recordRecentLine({.fleaID = custom, .actionRaw = "applaud", .line = "hup", .at = now});
     const Date clockTime = Date::fromReference(8.0 * 1000 + 8 * 2);  // rotation index 2
     EXPECT_EQ(Probe::pickAutoSpotlight(*customOnly, clockTime), std::optional<std::string>("Nova"));
 }
@@ -173,7 +225,7 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
         if (rig.clock.now() - d.decided_at <= 300) deciders.insert(d.flea_id);
     }
     EXPECT_TRUE(deciders.count(custom.id.toString()));
-    for (const auto& resident : Host::residents) EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
+    for (const auto& resident : Residents::rotationOrder) EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
 
     // The rings are full and capped, the channel store holds the lines.
     EXPECT_EQ(rig->recentLines().size(), Host::recentLineCap);
@@ -187,13 +239,13 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
     EXPECT_GT(rig->channelStore().count(), 0);
     // The diary spoke at 30 s and at 600 s.
     std::size_t diaryLines = 0;
-    for (const auto& resident : Host::residents) {
+    for (const auto& resident : Residents::rotationOrder) {
         diaryLines += rig->channelStore().diaryLines(std::string(resident.name), rig.clock.now(), TimeZone::utc).size();
     }
     EXPECT_EQ(diaryLines, 2u);
 
     // Memories are kept, at most twelve a flea, and handed to the scheduler.
-    for (const auto& resident : Host::residents) {
+    for (const auto& resident : Residents::rotationOrder) {
         const auto memories = rig->memoriesByTier(std::string(resident.name)).allFlattened();
         EXPECT_LE(memories.size(), Host::memoriesPerFlea);
     }

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -46,6 +48,12 @@ public:
 namespace testsupport {
 
 inline Date at(const char* iso) { return *parseISO8601(iso); }
+
+// The diary lines among the host's recent lines.
+inline std::int64_t diaryLineCount(const TinkertentAgentHost& host) {
+    const auto& lines = host.recentLines();
+    return std::count_if(lines.begin(), lines.end(), [](const RecentLine& l) { return l.actionRaw == "diary"; });
+}
 
 struct HostRig {
     ManualClock clock{at("2026-06-10T12:00:00Z")};

@@ -1,7 +1,8 @@
 #pragma once
 // Host timers driven by a manual clock: `advance` moves the clock forward and fires every timer
 // that falls due on the way, in time order, each at its own moment, settling the main loop after
-// each firing.
+// each firing. Like the system's timers they run on the monotonic reading: setting the clock's
+// wall time moves none of them.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,24 +22,24 @@ public:
 
     Handle repeating(double seconds, Fire fire) override {
         const Handle h = next_++;
-        timers_[h] = {clock_.now().secondsSinceReference + seconds, seconds, std::move(fire)};
+        timers_[h] = {clock_.monotonicSeconds() + seconds, seconds, std::move(fire)};
         return h;
     }
     void once(double seconds, Fire fire) override {
-        timers_[next_++] = {clock_.now().secondsSinceReference + seconds, 0, std::move(fire)};
+        timers_[next_++] = {clock_.monotonicSeconds() + seconds, 0, std::move(fire)};
     }
     void cancel(Handle handle) override { timers_.erase(handle); }
 
     // Moves the clock `seconds` forward, firing what falls due; `settle` runs after each firing.
     void advance(double seconds, const std::function<void()>& settle) {
-        const double end = clock_.now().secondsSinceReference + seconds;
+        const double end = clock_.monotonicSeconds() + seconds;
         while (true) {
             auto due = timers_.end();
             for (auto it = timers_.begin(); it != timers_.end(); ++it) {
                 if (it->second.due <= end && (due == timers_.end() || it->second.due < due->second.due)) due = it;
             }
             if (due == timers_.end()) break;
-            clock_.set(Date::fromReference(due->second.due));
+            clock_.advance(due->second.due - clock_.monotonicSeconds());
             Fire fire = due->second.fire;
             if (due->second.interval > 0) {
                 due->second.due += due->second.interval;
@@ -48,7 +49,7 @@ public:
             fire();
             settle();
         }
-        clock_.set(Date::fromReference(end));
+        clock_.advance(end - clock_.monotonicSeconds());
     }
 
     std::size_t count() const { return timers_.size(); }

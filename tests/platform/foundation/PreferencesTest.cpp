@@ -5,9 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/foundation/Preferences.h"
 #include "support/TempDir.h"
 
@@ -66,7 +63,8 @@ TEST_F(PreferencesTest, EveryTypeSurvivesASaveAndReload) {
         }
     }
     EXPECT_TRUE(prefs->object("double")->is<double>());  // 2.0 stays a double, not an integer
-    EXPECT_FALSE(fs::exists(file().string() + ".tmp-" + std::to_string(::getpid())));
+    // Nothing but the file is left in its folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(PreferencesTest, TypedReadsConvertLikePlatformPreferences) {
@@ -124,8 +122,11 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReportedOnce) {
         ASSERT_TRUE(prefs->loadProblem());
         EXPECT_EQ(reports_.size(), 1u);
         EXPECT_FALSE(prefs->contains("tt_custom_fleas"));
-        prefs->set("fresh", 1);
-        ASSERT_TRUE(prefs->flush().ok());
+        // The damaged bytes are aside: every later save goes through, not only the first.
+        for (int i = 1; i <= 6; ++i) {
+            prefs->set("fresh", i);
+            ASSERT_TRUE(prefs->flush().ok()) << "save " << i;
+        }
     }
     int asideCount = 0;
     for (const auto& e : fs::directory_iterator(dir_)) {
@@ -137,7 +138,7 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReportedOnce) {
     EXPECT_EQ(asideCount, 1);
     auto again = open();
     EXPECT_FALSE(again->loadProblem());
-    EXPECT_EQ(again->integer("fresh"), 1);
+    EXPECT_EQ(again->integer("fresh"), 6);
     EXPECT_EQ(reports_.size(), 1u);
 }
 
@@ -170,6 +171,10 @@ TEST_F(PreferencesTest, AFailedSaveIsReportedAndKept) {
     EXPECT_TRUE(prefs->flush().ok());
     EXPECT_FALSE(prefs->saveProblem());
     EXPECT_EQ(open()->integer("k"), 1);
+    // Once the unreadable file has gone, the file this suite saves is its own to replace.
+    prefs->set("k", 2);
+    EXPECT_TRUE(prefs->flush().ok());
+    EXPECT_EQ(open()->integer("k"), 2);
 }
 
 TEST_F(PreferencesTest, AFileNestedTooDeeplyIsDamagedNotACrash) {
@@ -203,21 +208,6 @@ TEST_F(PreferencesTest, TextThatIsNotUtf8IsStoredWithReplacementCharacters) {
     EXPECT_EQ(prefs->string("text"), kept);
     EXPECT_EQ(prefs->object("list"), PrefValue(PrefList{PrefValue(kept)}));
     EXPECT_EQ(prefs->object(kept), PrefValue(PrefMap{{kept, PrefValue(1)}}));
-}
-
-TEST_F(PreferencesTest, TemporaryFilesOfKilledSavesAreRemovedAtLoad) {
-    const pid_t gone = fork();
-    if (gone == 0) _exit(0);
-    ASSERT_GT(gone, 0);
-    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-    const auto temp = [&](const std::string& suffix) { return fs::path(file().string() + ".tmp-" + suffix); };
-    for (const auto& suffix : {std::to_string(gone), std::to_string(::getppid()), std::string("notes")}) {
-        testsupport::TempDir::writeFile(temp(suffix), "{}");
-    }
-    auto prefs = open();
-    EXPECT_FALSE(fs::exists(temp(std::to_string(gone))));        // its writer is gone
-    EXPECT_TRUE(fs::exists(temp(std::to_string(::getppid()))));  // a living process may be saving
-    EXPECT_TRUE(fs::exists(temp("notes")));                      // not ours
 }
 
 TEST(PreferencesSuites, SuiteNamesBecomeSafeFileNames) {

@@ -94,3 +94,55 @@ TEST(Text, LookalikeFoldingReadsImitationsAsThePlainLetters) {
     };
     for (const auto& c : cases) EXPECT_EQ(text::lookalikeFolded(c.in), c.out) << c.in;
 }
+
+TEST(Text, CleaningLeavesNothingThatCanSteerTheDisplay) {
+    using text::Layout;
+    const struct {
+        std::string in;
+        std::string oneLine;
+        std::string lines;
+    } cases[] = {
+        {"plain \u00E9t\u00E9 \U0001F3AA", "plain \u00E9t\u00E9 \U0001F3AA", "plain \u00E9t\u00E9 \U0001F3AA"},
+        {std::string("a\0b", 3), "ab", "ab"},                                  // NUL
+        {"\x1b[31mred\x1b[0m\a", "[31mred[0m", "[31mred[0m"},                  // ESC, BEL
+        {"del\x7f c1\u0080\u009F", "del c1", "del c1"},                        // DEL, C1 controls
+        {"one\ntwo\r\nthree\rfour", "one two three four", "one\ntwo\nthree\nfour"},  // CR LF is one break
+        {"a\u2028b\u2029c\u0085d\vx\fy", "a b c d x y", "a\nb\nc\nd\nx\ny"},    // separators, NEL, VT, FF
+        {"tab\there", "tab here", "tab here"},
+        {"abc\u202Eevil\u202C.exe", "abcevil.exe", "abcevil.exe"},             // override and its end
+        {"\u202A\u202B\u202D\u2066x\u2067\u2068\u2069", "x", "x"},             // embeddings, isolates
+        {"\u200F\u05E9\u05DC\u05D5\u05DD\u200E", "\u200F\u05E9\u05DC\u05D5\u05DD\u200E",
+         "\u200F\u05E9\u05DC\u05D5\u05DD\u200E"},                                // marks and Hebrew stay
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467"},                          // joiners stay
+        {"bad \xff\xc0\xed\xa0\x80 bytes", "bad \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD bytes",
+         "bad \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD bytes"},                            // not UTF-8, surrogate
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::cleaned(c.in, 100), c.oneLine) << c.in;
+        EXPECT_EQ(text::cleaned(c.in, 100, Layout::lines), c.lines) << c.in;
+        EXPECT_TRUE(text::isValidUtf8(text::cleaned(c.in, 100)));
+    }
+}
+
+TEST(Text, CleaningCutsByCharactersAndReadsOnlyWhatItCanShow) {
+    EXPECT_EQ(text::cleaned(repeat("x", 10), 10), repeat("x", 10));
+    EXPECT_EQ(text::cleaned(repeat("x", 11), 10), repeat("x", 9) + "\u2026");
+    EXPECT_EQ(text::cleaned(repeat("\u00E9", 11), 10), repeat("\u00E9", 9) + "\u2026");  // never a split byte pair
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    EXPECT_EQ(text::cleaned(repeat(family, 4), 3), repeat(family, 2) + "\u2026");
+    // The cut counts what is kept: removed characters take no room.
+    EXPECT_EQ(text::cleaned(repeat("\x1b", 9) + "abc", 3), "abc");
+    EXPECT_EQ(text::cleaned("anything", 0), "");
+    // A huge text is read only as far as it could be shown.
+    const std::string flood(1'000'000, '\n');
+    EXPECT_EQ(text::cleaned(flood, 5), "    \u2026");
+    EXPECT_EQ(text::cleaned(repeat("\u00E9", 1000), 4), repeat("\u00E9", 3) + "\u2026");
+}
+
+TEST(Text, RedactsEverySecretLongestFirst) {
+    EXPECT_EQ(text::redacted("Bearer tok and tok again", {"tok", "Bearer tok"}), "[redacted] and [redacted] again");
+    EXPECT_EQ(text::redacted("nothing here", {"", "tok"}), "nothing here");
+    EXPECT_EQ(text::redacted("tokentoken", {"token"}), "[redacted][redacted]");
+}

@@ -61,23 +61,24 @@ TEST(InputMonitorTest, KeysAndClicksInOtherWindowsReachEveryListenerOnce) {
     ASSERT_EQ(XServer::run({"xdotool", "click", "1", "click", "3", "click", "4"}), 0);
     EXPECT_TRUE(waitFor([&] { return first.clicks >= 2; }));
 
-    // Super+Shift+T: three key presses, one of them a Super key, and one hotkey for the process.
-    ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+t"}), 0);
-    EXPECT_TRUE(waitFor([&] { return hotkeys.size() >= 1 && first.keys >= 6; }));
+    // Super+Shift+T and Super+Shift+comma: three key presses each, one of them a Super key, and
+    // one hotkey each for the process.
+    ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+t", "super+shift+comma"}), 0);
+    EXPECT_TRUE(waitFor([&] { return hotkeys.size() >= 2 && first.keys >= 9; }));
     // Super+T without Shift is only a key press.
     ASSERT_EQ(XServer::run({"xdotool", "key", "super+t"}), 0);
-    EXPECT_TRUE(waitFor([&] { return first.keys >= 8; }));
+    EXPECT_TRUE(waitFor([&] { return first.keys >= 11; }));
     // A marker key, so everything before it has surely been read.
     ASSERT_EQ(XServer::run({"xdotool", "key", "z"}), 0);
-    EXPECT_TRUE(waitFor([&] { return first.keys >= 9; }));
+    EXPECT_TRUE(waitFor([&] { return first.keys >= 12; }));
 
-    EXPECT_EQ(first.keys, 9);
-    EXPECT_EQ(first.superKeys, 2);
+    EXPECT_EQ(first.keys, 12);
+    EXPECT_EQ(first.superKeys, 3);
     EXPECT_EQ(first.clicks, 2);  // the wheel step is no click
     EXPECT_EQ(first.rightClicks, 1);
     EXPECT_EQ(second.keys, first.keys);
     EXPECT_EQ(second.clicks, first.clicks);
-    EXPECT_EQ(hotkeys, std::vector<char>{'T'});
+    EXPECT_EQ(hotkeys, (std::vector<char>{'T', ','}));
 }
 
 TEST(InputMonitorTest, HotkeysFollowPhysicalKeysAndNeedBothModifiers) {
@@ -86,12 +87,13 @@ TEST(InputMonitorTest, HotkeysFollowPhysicalKeysAndNeedBothModifiers) {
     std::vector<InputKey> keys;
     monitor.addListener([&](const InputKey& k, InputMonitor::Source) { keys.push_back(k); }, {});
     monitor.setHotkeyHandler([&](char letter, InputMonitor::Source) { hotkeys.push_back(letter); });
-    const std::uint32_t all[] = {InputKeys::T, InputKeys::D, InputKeys::F, InputKeys::S, InputKeys::L, InputKeys::I};
+    const std::uint32_t all[] = {InputKeys::T, InputKeys::D, InputKeys::F, InputKeys::S, InputKeys::L, InputKeys::I,
+                                 InputKeys::Comma};
     for (const auto code : all) monitor.keyPressed(code, false, true, InputMonitor::Source::local);
     monitor.keyPressed(InputKeys::T, false, false, InputMonitor::Source::local);
     monitor.keyPressed(30, false, true, InputMonitor::Source::local);  // A: no hotkey
-    EXPECT_EQ(hotkeys, (std::vector<char>{'T', 'D', 'F', 'S', 'L', 'I'}));
-    EXPECT_EQ(keys.size(), 8u);  // a hotkey is a key press too
+    EXPECT_EQ(hotkeys, (std::vector<char>{'T', 'D', 'F', 'S', 'L', 'I', ','}));
+    EXPECT_EQ(keys.size(), 9u);  // a hotkey is a key press too
 }
 
 }  // namespace

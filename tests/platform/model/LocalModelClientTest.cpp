@@ -55,6 +55,9 @@ TEST_F(LocalModelClientTest, FailuresSayWhatWentWrong) {
         {{.status = 500, .body = R"({"error":{"type":"exceed_context_size_error","message":"the request exceeds the available context size"}})"},
          ModelError::Kind::contextWindow},
         {{.status = 422, .body = R"({"error":{"code":"context_length_exceeded"}})"}, ModelError::Kind::contextWindow},
+        // The marker past the first few hundred bytes still counts.
+        {{.status = 400, .body = R"({"error":{"message":")" + std::string(300, 'x') + R"(","code":"context_length_exceeded"}})"},
+         ModelError::Kind::contextWindow},
         {{.body = "not json"}, ModelError::Kind::malformedReply},
         {{.body = R"({"choices":[]})"}, ModelError::Kind::malformedReply},
         {{.body = R"({"choices":[{"message":{"content":7}}]})"}, ModelError::Kind::malformedReply},

@@ -4,14 +4,19 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QtGlobal>
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
 #include "support/EventLoopWait.h"
@@ -183,6 +188,33 @@ TEST_F(HttpClientTest, AStatusErrorCarriesAShortExcerptWithoutTheCredentials) {
     EXPECT_EQ(portal.error().bodyExcerpt.rfind("<!DOCTYPE html>", 0), 0u);
 }
 
+TEST_F(HttpClientTest, ARefusedAnswerKeepsItsWholeBodyWithTheTokenBlankedOutOnceDecoded) {
+    const std::string token = "tT0ken-7f3a9c";
+    // The token spelled with a JSON escape, past the excerpt's first 200 characters.
+    const std::string body = R"({"detail":")" + std::string(300, '.') + R"(","error":"auth_invalid \u0074T0ken-7f3a9c",)"
+                             R"("retryAfter":30})";
+    server.answer("GET", "/echo", {.status = 403, .body = body, .contentType = "application/json"});
+    server.answer("GET", "/noisy", {.status = 500, .body = "oops\x1b[2J\xe2\x80\xaegnp.exe\r\nnext", .contentType = "text/plain"});
+
+    const auto echoed = send({.url = server.url("/echo"), .headers = {{"Authorization", "Bearer " + token}}});
+    ASSERT_FALSE(echoed.ok());
+    const HttpError& e = echoed.error();
+    const auto decoded = nlohmann::json::parse(e.body);
+    EXPECT_EQ(decoded["error"], "auth_invalid [redacted]");
+    EXPECT_EQ(decoded["retryAfter"], 30);  // the whole body, not its start
+    EXPECT_EQ(decoded["detail"], std::string(300, '.'));
+    for (const std::string& text : {e.body, e.bodyExcerpt, e.message}) {
+        EXPECT_EQ(text.find("T0ken-7f3a9c"), std::string::npos) << text;
+    }
+    EXPECT_EQ(text::characterCount(e.bodyExcerpt), 200u);
+
+    // The excerpt is one clean line; the body is kept as it came.
+    const auto noisy = send({.url = server.url("/noisy")});
+    ASSERT_FALSE(noisy.ok());
+    EXPECT_EQ(noisy.error().bodyExcerpt, "oops[2Jgnp.exe next");
+    EXPECT_EQ(noisy.error().body, "oops\x1b[2J\xe2\x80\xaegnp.exe\r\nnext");
+}
+
 TEST_F(HttpClientTest, EveryAnsweredStatusIsAStatusErrorWithItsBody) {
     // Qt files some answers under its protocol errors (400 among them); the server still answered.
     for (const int status : {400, 404, 405, 409, 413, 422, 429, 500, 501, 502}) {
@@ -192,6 +224,7 @@ TEST_F(HttpClientTest, EveryAnsweredStatusIsAStatusErrorWithItsBody) {
         EXPECT_EQ(r.error().kind, Kind::status) << status;
         EXPECT_EQ(r.error().status, status);
         EXPECT_EQ(r.error().bodyExcerpt, R"({"error":"nope"})") << status;
+        EXPECT_EQ(r.error().body, R"({"error":"nope"})") << status;
     }
 }
 
@@ -224,7 +257,38 @@ TEST_F(HttpClientTest, ASlowAnswerEndsAtTheTimeLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
+// The toolkit's warnings while it lives: a cancelled request should leave none behind.
+class ToolkitWarnings {
+public:
+    ToolkitWarnings() {
+        lines().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtDebugMsg || type == QtInfoMsg) return;
+            const std::lock_guard<std::mutex> hold(mutex());
+            lines().push_back(message.toStdString());
+        });
+    }
+    ~ToolkitWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string> seen() {
+        const std::lock_guard<std::mutex> hold(mutex());
+        return lines();
+    }
+
+private:
+    // The toolkit may warn from its own threads.
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
 TEST_F(HttpClientTest, CancellingAbortsTheTransfer) {
+    ToolkitWarnings warnings;
     server.stream("GET", "/chat", {.pieces = {"data: a\n\n", "data: b\n\n", "data: c\n\n"}, .gap = 10ms,
                                    .repeatUntilClosed = true});
     HttpCancellation cancellation;
@@ -249,9 +313,11 @@ TEST_F(HttpClientTest, CancellingAbortsTheTransfer) {
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error().kind, Kind::cancelled);
     EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(ToolkitWarnings::seen(), std::vector<std::string>{});
 }
 
 TEST_F(HttpClientTest, CancellingFromAnotherThreadAbortsToo) {
+    ToolkitWarnings warnings;
     server.answer("GET", "/slow", {.body = "late", .delay = 20s});
     HttpCancellation cancellation;
     std::thread canceller([&] {
@@ -262,6 +328,7 @@ TEST_F(HttpClientTest, CancellingFromAnotherThreadAbortsToo) {
     canceller.join();
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, Kind::cancelled);
+    EXPECT_EQ(ToolkitWarnings::seen(), std::vector<std::string>{});
 }
 
 TEST_F(HttpClientTest, StreamsLinesAndEventsOfASuccessfulAnswerOnly) {

@@ -177,6 +177,8 @@ TEST(TroupeFoldProperty, EveryShuffleFoldsToTheSameSnapshot) {
             std::shuffle(shuffled.begin(), shuffled.end(), shuffler);
             EXPECT_EQ(TroupeFold::sorted(shuffled), canonical) << seed << "/" << round;
             EXPECT_EQ(TroupeFold::fold(shuffled), expected) << seed << "/" << round;
+            TroupeFold::sortInPlace(shuffled);
+            EXPECT_EQ(shuffled, canonical) << seed << "/" << round;
         }
     }
 }

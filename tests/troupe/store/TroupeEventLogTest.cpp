@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "troupe/store/TroupeEventLog.h"
@@ -28,11 +29,7 @@ class TroupeEventLogTest : public ::testing::Test {
 protected:
     fs::path file() const { return dir_ / "events.jsonl"; }
     std::string bytes() const { return testsupport::TempDir::readFile(file()); }
-    std::vector<std::string> lines() const {
-        auto c = TroupeEventLog::read(file());
-        const auto views = c.lines();
-        return {views.begin(), views.end()};
-    }
+    std::vector<std::string> lines() const { return TroupeLogFile::readLines(file()); }
     TroupeEventLog::Reporter recorder() {
         return [this](const std::string& l) { reports_.push_back(l); };
     }
@@ -87,13 +84,34 @@ TEST_F(TroupeEventLogTest, ATornLastLineIsClosedBeforeTheNextAppend) {
 TEST_F(TroupeEventLogTest, ReadingSkipsBlankLinesAndKeepsALastLineWithoutLineFeed) {
     testsupport::TempDir::writeFile(file(), "\n{\"a\":1}\n\n\n{\"b\":2}");
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
-    auto contents = TroupeEventLog::read(file());
-    // Each line can be parsed in place: readable padding follows the text.
-    EXPECT_EQ(contents.text(), bytes());
-    EXPECT_GE(contents.padding(), simdjson::SIMDJSON_PADDING);
-    EXPECT_EQ(contents.text().data()[contents.text().size() + contents.padding() - 1], '\0');
-    EXPECT_TRUE(TroupeEventLog::read(dir_ / "missing").lines().empty());
-    EXPECT_TRUE(TroupeEventLog::read(dir_).lines().empty());  // a folder
+    EXPECT_TRUE(TroupeLogFile::readLines(dir_ / "missing").empty());
+    EXPECT_TRUE(TroupeLogFile::readLines(dir_).empty());  // a folder
+}
+
+TEST_F(TroupeEventLogTest, ALongLogIsReadInPiecesAndEveryLineParsesInPlace) {
+    // Lines across the ends of the pieces the file is read in, one line longer than a piece, and
+    // a last line without its line feed.
+    std::vector<std::string> written;
+    std::string text;
+    for (int n = 0; text.size() < (9u << 20); ++n) {
+        written.push_back("{\"n\":" + std::to_string(n) + ",\"pad\":\"" + std::string(static_cast<std::size_t>(n % 997), 'p') + "\"}");
+        if (n == 3000) written.back() = "{\"long\":\"" + std::string(6u << 20, 'L') + "\"}";
+        text += written.back() + "\n";
+    }
+    written.push_back(R"({"last":true})");
+    text += written.back();
+    testsupport::TempDir::writeFile(file(), text);
+
+    std::size_t seen = 0;
+    simdjson::dom::parser parser;
+    TroupeLogFile::forEachLine(file(), [&](std::string_view line) {
+        ASSERT_LT(seen, written.size());
+        EXPECT_EQ(line, written[seen]) << "line " << seen;
+        // Parsed where it lies: simdjson reads the padding after it.
+        EXPECT_EQ(parser.parse(line.data(), line.size(), false).error(), simdjson::SUCCESS) << "line " << seen;
+        ++seen;
+    });
+    EXPECT_EQ(seen, written.size());
 }
 
 TEST_F(TroupeEventLogTest, AFailedWriteKeepsTheLinesQueuedAndReportsOnce) {
@@ -125,15 +143,17 @@ TEST_F(TroupeEventLogTest, RewriteReplacesTheFileOrLeavesItAlone) {
     EXPECT_EQ(firstOutcome, true);
     EXPECT_EQ(bytes(), "x\ny\nafter\n");
 
-    fs::create_directories(dir_ / "events.jsonl.tmp");  // the temporary file cannot be made
-    log.rewrite({"z"}, [&](Status<> s) { secondOutcome = s.ok(); });
-    ASSERT_TRUE(log.flush().ok());
+    {
+        testsupport::FileSizeLimit full(100);  // the new file cannot be written whole
+        log.rewrite({std::string(200, 'z')}, [&](Status<> s) { secondOutcome = s.ok(); });
+        ASSERT_TRUE(log.flush().ok());
+    }
     EXPECT_EQ(secondOutcome, false);
     EXPECT_EQ(bytes(), "x\ny\nafter\n");
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_TRUE(reports_[0].starts_with("[Troupe] rewrite failure: "));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary left
 
-    fs::remove_all(dir_ / "events.jsonl.tmp");
     log.rewrite({}, {});
     ASSERT_TRUE(log.flush().ok());
     EXPECT_EQ(bytes(), "");
@@ -142,36 +162,20 @@ TEST_F(TroupeEventLogTest, RewriteReplacesTheFileOrLeavesItAlone) {
     EXPECT_FALSE(fs::exists(file()));
 }
 
-// Files may grow only to `limit` bytes while it lives: a write beyond fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(std::uintmax_t limit) {
-        ::signal(SIGXFSZ, SIG_IGN);  // fail the write instead of ending the process
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
-
 TEST_F(TroupeEventLogTest, AGroupTheDiskRefusesMidwayLeavesNothingAndIsWrittenOnceLater) {
     testsupport::TempDir::writeFile(file(), "{\"a\":1}\n{\"torn\":");
     const std::string x(30, 'x'), y(30, 'y'), z(30, 'z');
     {
         // The file itself, without threads: the write stops after 20 bytes of the group.
         TroupeLogFile log(file());
-        FileSizeLimit full(fs::file_size(file()) + 20);
+        testsupport::FileSizeLimit full(fs::file_size(file()) + 20);
         const auto outcome = log.append({&x, &y, &z});
         ASSERT_TRUE(outcome.error);
         EXPECT_EQ(outcome.written, 0u);
         EXPECT_EQ(bytes(), "{\"a\":1}\n{\"torn\":");  // cut back, torn line included
     }
     {
-        std::optional<FileSizeLimit> full;  // declared first: it outlives the log
+        std::optional<testsupport::FileSizeLimit> full;  // declared first: it outlives the log
         TroupeEventLog log(file(), recorder());
         full.emplace(fs::file_size(file()) + 20);
         log.appendLine(x);
@@ -194,16 +198,48 @@ TEST_F(TroupeEventLogTest, AGroupTheDiskRefusesMidwayLeavesNothingAndIsWrittenOn
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"torn\":", x, y, z}));
 }
 
-TEST_F(TroupeEventLogTest, TheFolderRemovedWhileRunningIsMadeAgain) {
+TEST_F(TroupeEventLogTest, AFolderRemovedWhileRunningIsMadeAgainWithTheWholeLog) {
     const fs::path folder = dir_ / "Troupe";
-    TroupeEventLog log(folder / "events.jsonl", recorder());
-    log.appendLine("one");
-    ASSERT_TRUE(log.flush().ok());
+    const fs::path log = folder / "events.jsonl";
+    fs::create_directories(folder);
+    testsupport::TempDir::writeFile(log, "zero\n");  // there before the program started
+    TroupeEventLog writer(log, recorder());
+    writer.appendLine("one");
+    ASSERT_TRUE(writer.flush().ok());
     fs::remove_all(folder);
-    log.appendLine("two");
-    ASSERT_TRUE(log.flush().ok());
-    EXPECT_EQ(testsupport::TempDir::readFile(folder / "events.jsonl"), "two\n");
-    EXPECT_TRUE(reports_.empty());
+    writer.appendLine("two");
+    ASSERT_TRUE(writer.flush().ok());
+    EXPECT_EQ(testsupport::TempDir::readFile(log), "zero\none\ntwo\n");
+    EXPECT_EQ(reports_, std::vector<std::string>{"[Troupe] " + log.string() +
+                                                 " was removed while the program ran; its 2 line(s) were written back"});
+
+    // Removed again before a read: asked for, it is written back with nothing appended.
+    fs::remove_all(folder);
+    writer.restoreIfRemoved();
+    ASSERT_TRUE(writer.flush().ok());
+    EXPECT_EQ(testsupport::TempDir::readFile(log), "zero\none\ntwo\n");
+
+    // Removed on purpose, it stays removed.
+    writer.removeFile();
+    writer.appendLine("three");
+    ASSERT_TRUE(writer.flush().ok());
+    EXPECT_EQ(testsupport::TempDir::readFile(log), "three\n");
+}
+
+TEST_F(TroupeEventLogTest, ALogRemovedWhileTheDiskIsFullIsWrittenBackOnceThereIsRoom) {
+    TroupeEventLog writer(file(), recorder());
+    writer.appendLine(std::string(100, 'a'));
+    ASSERT_TRUE(writer.flush().ok());
+    fs::remove(file());
+    {
+        testsupport::FileSizeLimit full(50);
+        writer.appendLine("b");
+        EXPECT_FALSE(writer.flush().ok());  // never a quiet success over a lost log
+        EXPECT_EQ(writer.pendingLineCount(), 1u);
+        EXPECT_EQ(bytes(), "");  // nothing half written back
+    }
+    ASSERT_TRUE(writer.flush().ok());
+    EXPECT_EQ(bytes(), std::string(100, 'a') + "\nb\n");
 }
 
 // The child side of the two tests below: appends numbered lines until it is killed or done.

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/JsonWriter.h"
 #include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "troupe/fold/TroupeFold.h"
@@ -306,13 +307,18 @@ TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
 
     // A rewrite the disk refuses leaves the file as it was, and the old state comes back with the
     // events appended since, which went to the old file.
-    fs::create_directories(temp_ / "Troupe" / "events.jsonl.tmp");
     const auto bytesBefore = logBytes();
     auto stateBefore = store->snapshot();
-    store->rewrite({created(50)}, [&](Status<> s) { outcome = s.ok(); });
-    EXPECT_EQ(store->snapshot(), TroupeFold::fold(std::vector<TroupeEvent>{created(50)}));
-    ASSERT_TRUE(store->append(xp(51, 2, kNow + 40)).ok());
-    ASSERT_TRUE(store->flush().ok());
+    std::vector<TroupeEvent> refused = {created(50)};
+    for (int n = 60; n < 100; ++n) refused.push_back(xp(n, 1));
+    {
+        // Room for one more line in the old file, none for the long new one.
+        testsupport::FileSizeLimit full(bytesBefore.size() + 1000);
+        store->rewrite(refused, [&](Status<> s) { outcome = s.ok(); });
+        EXPECT_EQ(store->snapshot(), TroupeFold::fold(refused));
+        ASSERT_TRUE(store->append(xp(51, 2, kNow + 40)).ok());
+        ASSERT_TRUE(store->flush().ok());
+    }
     EXPECT_EQ(outcome, false);
     EXPECT_EQ(logBytes(), bytesBefore + writeJson(xp(51, 2, kNow + 40).toJson()).value() + "\n");
     TroupeFold::apply(xp(51, 2, kNow + 40), stateBefore);
@@ -362,6 +368,20 @@ TEST_F(TroupeStoreTest, WriteFailuresAreKeptAndShownUntilTheDiskAllows) {
     ASSERT_TRUE(store->flush().ok());
     EXPECT_EQ(store->pendingWriteCount(), 0u);
     EXPECT_EQ(open()->snapshot().eventCount, 1);
+}
+
+TEST_F(TroupeStoreTest, AFolderRemovedWhileRunningLosesNoEvent) {
+    auto store = open();
+    for (int n = 1; n <= 3; ++n) ASSERT_TRUE(store->append(xp(n, 1)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    fs::remove_all(logFile().parent_path());
+    EXPECT_EQ(store->allLoggedEvents().size(), 3u);  // read back as the store holds it
+    fs::remove_all(logFile().parent_path());
+    for (int n = 4; n <= 6; ++n) ASSERT_TRUE(store->append(xp(n, 1)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(store->snapshot().eventCount, 6);
+    EXPECT_EQ(TroupeLogFile::readLines(logFile()).size(), 6u);
+    EXPECT_EQ(open()->snapshot().eventCount, 6);
 }
 
 TEST(TroupeStoreFolder, FallsBackToAPrivateTemporaryFolder) {
@@ -420,11 +440,11 @@ TEST_F(TroupeStoreTest, AKilledWriterLosesNoEarlierEvent) {
     ASSERT_TRUE(wrote) << "the child wrote too little within the deadline";
 
     // Every whole line the killed writer left is an event; the first are the flea and its xp.
-    const auto before = TroupeLogFile::read(logFile());
-    ASSERT_GT(before.lines().size(), 10u);
+    const auto before = TroupeLogFile::readLines(logFile());
+    ASSERT_GT(before.size(), 10u);
     auto store = open();
     const std::int64_t loaded = store->snapshot().eventCount;
-    EXPECT_GE(loaded, static_cast<std::int64_t>(before.lines().size()) - 1);  // at most a torn last line
+    EXPECT_GE(loaded, static_cast<std::int64_t>(before.size()) - 1);  // at most a torn last line
     EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, loaded - 1);
     ASSERT_TRUE(store->append(xp(200000, 1, kNow + 200)).ok());
     ASSERT_TRUE(store->flush().ok());

@@ -59,8 +59,10 @@ TEST_F(TroupeBundlesTest, AnExportImportsIntoAnotherStoreByMergeAndAgainChangesN
     Installation b(dir.path() / "b");
     fill(a);
     const auto file = dir.path() / "troupe.fleatroupe";
+    writeFile(dir.path() / "troupe.fleatroupe.tmp", "the user's own file");  // never the writer's
     ASSERT_TRUE(X::write(a.store(), file, std::nullopt).ok());
     EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(readFile(dir.path() / "troupe.fleatroupe.tmp"), "the user's own file");
 
     const std::string text = readFile(file);
     const auto doc = nlohmann::json::parse(text);
@@ -87,14 +89,6 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
     const std::string logBefore = readFile(at.store().logFile());
     const TroupeSnapshot snapshotBefore = at.store().snapshot();
 
-    const auto huge = dir.path() / "huge.fleatroupe";
-    {
-        std::ofstream out(huge, std::ios::binary);
-        out << R"({"format":"fleatroupe","events":[],"pad":")";
-        const std::string block(1 << 20, 'x');
-        for (int i = 0; i < 65; ++i) out << block;
-        out << "\"}";
-    }
     const auto deep = dir.path() / "deep.fleatroupe";
     writeFile(deep, R"({"format":"fleatroupe","events":[],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
     // A pipe with no writer: opening it must not wait for one.
@@ -102,6 +96,14 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const auto notJson = dir.path() / "not.json";
     writeFile(notJson, "{\"format\": ");
+    // Whole-file checks that come only at the end, after every event was read.
+    const auto trailing = bundleWith("[" + eventJson(TroupeEvent::make({.id = Uuid::random(),
+                                                                       .payload = TroupePayload::milestoneEarned("x"),
+                                                                       .ts = SystemClock::shared().now(),
+                                                                       .deviceId = kFlea})) +
+                                         "]} and more",
+                                     "trailing.fleatroupe");
+    const auto badText = bundleWith("[], \"snapshot\": {\"name\": \"\xC0\xAF\"}", "bad-utf8.fleatroupe");
 
     struct Case {
         std::filesystem::path file;
@@ -110,7 +112,8 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
     };
     const Case cases[] = {
         {dir.path() / "missing.fleatroupe", X::ImportError::Kind::fileNotFound, (dir.path() / "missing.fleatroupe").string()},
-        {huge, X::ImportError::Kind::readFailure, "the file is larger than 64 MiB"},
+        {trailing, X::ImportError::Kind::readFailure, ""},
+        {badText, X::ImportError::Kind::readFailure, ""},
         {deep, X::ImportError::Kind::readFailure, "the file nests more than 64 levels deep"},
         {pipe, X::ImportError::Kind::readFailure, "not a regular file"},
         {notJson, X::ImportError::Kind::readFailure, ""},
@@ -186,6 +189,72 @@ TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKee
     // Replacing with nothing empties the troupe (and keeps the one-event log aside too).
     EXPECT_EQ(*X::importFromURL(bundleWith("[]", "empty"), at.store(), X::ImportMode::replace), 0);
     EXPECT_EQ(at.store().snapshot().eventCount, 0);
+}
+
+TEST_F(TroupeBundlesTest, ABundleOverSixtyFourMiBImportsAndTheCapsFollowTheEvents) {
+    // Seventy messages of a mebibyte each, as a long export holds them.
+    const Date now = SystemClock::shared().now();
+    const auto file = dir.path() / "long.fleatroupe";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"events":[)";
+        for (int i = 0; i < 70; ++i) {
+            out << (i > 0 ? ",\n" : "")
+                << eventJson(TroupeEvent::make({.id = Uuid::random(),
+                                                .payload = TroupePayload::fleaMessageFromUser(
+                                                    TroupeFleaMessageFromUser(kFlea, std::string(1 << 20, 'w'), std::nullopt)),
+                                                .ts = now - 100 + i,
+                                                .deviceId = kFlea}));
+        }
+        out << R"(],"format":"fleatroupe"})";
+    }
+    ASSERT_GT(std::filesystem::file_size(file), 64u << 20);
+
+    Installation at(dir.path() / "a");
+    auto replaced = X::importFromURL(file, at.store(), X::ImportMode::replace);
+    ASSERT_TRUE(replaced.ok()) << replaced.error().message;
+    EXPECT_EQ(*replaced, 70);
+    EXPECT_EQ(at.store().snapshot().totalUserMessageCount(), 70);
+
+    // What is capped is how many events there are and how long each one is.
+    const auto tooLong = X::read(file, {.maxEventBytes = 1 << 20});
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_EQ(tooLong.error(),
+              (X::ImportError{X::ImportError::Kind::readFailure, "an event in the file is larger than 1 MiB"}));
+    const auto tooMany = X::read(bundleWith("[{}, {}, {}]"), {.maxEvents = 2});
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_EQ(tooMany.error(), (X::ImportError{X::ImportError::Kind::readFailure, "the file holds more than 2 events"}));
+    EXPECT_TRUE(X::read(bundleWith("[{}, {}]"), {.maxEvents = 2}).ok());
+}
+
+TEST_F(TroupeBundlesTest, AReplaceWritesEachIdOnceKeepingTheEventTheFoldApplies) {
+    Installation at(dir.path() / "a");
+    const Date now = SystemClock::shared().now();
+    const Uuid twice = Uuid::random();
+    const Uuid elsewhere = *Uuid::parse("BBBBBBBB-2222-4222-8222-BBBBBBBBBBBB");
+    auto milestone = [&](const std::string& name, Date ts) {
+        return TroupeEvent::make({.id = twice, .payload = TroupePayload::milestoneEarned(name), .ts = ts, .deviceId = elsewhere});
+    };
+    const TroupeEvent later = milestone("later", now - 10);
+    const TroupeEvent earlier = milestone("earlier", now - 20);
+    const TroupeEvent other = TroupeEvent::make(
+        {.id = Uuid::random(), .payload = TroupePayload::milestoneEarned("other"), .ts = now - 15, .deviceId = elsewhere});
+    const auto file = bundleWith("[" + eventJson(later) + "," + eventJson(other) + "," + eventJson(later) + "," +
+                                 eventJson(earlier) + "]");
+
+    auto replaced = X::importFromURL(file, at.store(), X::ImportMode::replace);
+    ASSERT_TRUE(replaced.ok());
+    EXPECT_EQ(*replaced, 2);
+    EXPECT_EQ(at.store().snapshot().eventCount, 2);
+    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"earlier", "other"}));
+    ASSERT_TRUE(at.store().flush().ok());
+    const auto logged = at.store().allLoggedEvents();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].payload.get<TroupeMilestoneEarned>()->milestoneId, "earlier");
+    EXPECT_EQ(X::payload(at.store(), std::nullopt)["manifest"]["eventCount"], 2);
+
+    Installation merged(dir.path() / "b");
+    EXPECT_EQ(*X::importFromURL(file, merged.store(), X::ImportMode::merge), 2);
 }
 
 TEST_F(TroupeBundlesTest, TheDiagnosticsBundleHoldsNoTokenNoHomeFolderAndNoWrittenWords) {

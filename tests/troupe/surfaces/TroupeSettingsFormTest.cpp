@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,9 +33,12 @@ using testsupport::XServer;
 
 struct Device {
     Device(const std::filesystem::path& root, const std::string& name, const std::string& baseURL, HttpClient& http)
+        : Device(root, name, TroupePostgresEndpoint::fromText(baseURL).value(), http) {}
+    Device(const std::filesystem::path& root, const std::string& name, std::optional<TroupePostgresEndpoint> endpoint,
+           HttpClient& http)
         : at(root),
           credentials(at.prefs(), secrets),
-          window(&at.store(), TroupePostgresEndpoint::fromText(baseURL).value(),
+          window(&at.store(), std::move(endpoint),
                  TroupeSettingsServices{.preferences = &at.prefs(),
                                         .credentials = &credentials,
                                         .http = &http,
@@ -58,6 +62,20 @@ struct Device {
     TinkertentTroupeWindow window;
 };
 
+// Pixels of the button's own picture whose red stands well above its green and blue: the
+// warning red of a destructive button's title.
+int warningRedPixels(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 120 && c.red() - c.green() > 60 && c.red() - c.blue() > 60) ++n;
+        }
+    }
+    return n;
+}
+
 void screenshot(const char* name) {
     testsupport::runEventsFor(std::chrono::milliseconds(300));  // the windows repaint first
     XServer::run({"import", "-window", "root", std::string("/tmp/surfaces-") + name + ".png"});
@@ -77,6 +95,11 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     // Unpaired: the link controls wait for a troupe.
     EXPECT_FALSE(a.find("refresh")->isEnabled());
     EXPECT_FALSE(a.find("unlinkSelf")->isEnabled());
+    // Disabled, the destructive buttons look it: greyed, not red.
+    for (const char* name : {"unlinkSelf", "deleteCloudCopy"}) {
+        EXPECT_FALSE(a.find(name)->isEnabled()) << name;
+        EXPECT_EQ(warningRedPixels(a.find(name)), 0) << name;
+    }
 
     a.await("generateCode")->click();
     QLabel* code = nullptr;
@@ -110,6 +133,10 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     ASSERT_TRUE(waitUntil([&] { return b.model().devices().size() == 2 && !b.model().isWorking(); }));
     EXPECT_EQ(b.model().troupeId(), a.model().troupeId());
     EXPECT_FALSE(b.model().showRedeemSheet());
+
+    // Linked, they are red again.
+    EXPECT_GT(warningRedPixels(a.await("unlinkSelf")), 0);
+    EXPECT_GT(warningRedPixels(a.await("deleteCloudCopy")), 0);
 
     // A refreshes and revokes B from B's row.
     a.await("refresh")->click();
@@ -152,6 +179,24 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     a.window.window()->close();
     a.window.show();
     EXPECT_EQ(a.window.form(), form);
+}
+
+TEST(TroupeSettingsFormTest, WithoutATroupeServerTheFormSaysHowToSetOne) {
+    TempDir dir;
+    HttpClient http;
+    Device a(dir.path() / "a", "Desk", std::nullopt, http);
+    a.window.show();
+    a.window.window()->move(0, 0);
+    a.await("generateCode")->click();
+    QLabel* title = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (title = a.find<QLabel>("errorTitle")) != nullptr; }));
+    EXPECT_EQ(title->text(), "No troupe server is set");
+    QLabel* body = a.find<QLabel>("errorBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->text().contains("TINKERTENT_TROUPE_SERVER")) << body->text().toStdString();
+    EXPECT_FALSE(body->text().contains("internet"));
+    a.window.window()->resize(480, 760);
+    screenshot("form-no-server");
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // texts; the token lives only in the secret store, or in memory when the secret store refuses.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "SurfacesTestSupport.h"
+#include "platform/foundation/Text.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTroupeServer.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
+#include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeSettingsModel.h"
 
 namespace tinkertent {
@@ -34,8 +38,11 @@ struct Device {
         makeModel(name, baseURL, http);
     }
     void makeModel(const std::string& name, const std::string& baseURL, HttpClient& http) {
+        makeModel(name, TroupePostgresEndpoint::fromText(baseURL).value(), http);
+    }
+    void makeModel(const std::string& name, std::optional<TroupePostgresEndpoint> endpoint, HttpClient& http) {
         model = std::make_unique<TroupeSettingsModel>(
-            &at.store(), TroupePostgresEndpoint::fromText(baseURL).value(),
+            &at.store(), std::move(endpoint),
             TroupeSettingsServices{.preferences = &at.prefs(),
                                    .credentials = &credentials,
                                    .http = &http,
@@ -178,6 +185,73 @@ TEST_F(TroupeSettingsModelTest, FailuresBecomeErrorTextsAndUsageEventsCarryOnlyT
     ASSERT_TRUE(offline.model->lastError().has_value());
     EXPECT_TRUE(offline.model->lastError()->starts_with("network_error: ")) << *offline.model->lastError();
     EXPECT_EQ(offline.events.back().properties, (TelemetryProperties{{"reason", "network_error"}}));
+
+    // No troupe server set: a code of its own, whose words say how to set one; nothing is sent.
+    const auto sent = server.requests().size();
+    Device unset(dir.path() / "unset", "Unset", server.baseURL(), http);
+    unset.makeModel("Unset", std::nullopt, http);
+    run(unset.model->generateCode());
+    ASSERT_TRUE(unset.model->lastError().has_value());
+    EXPECT_TRUE(unset.model->lastError()->starts_with("troupe_server_unset: ")) << *unset.model->lastError();
+    EXPECT_EQ(unset.events.back().properties, (TelemetryProperties{{"reason", "troupe_server_unset"}}));
+    const auto words = TroupeErrorCopy::entry(*unset.model->lastError());
+    EXPECT_EQ(words.title, "No troupe server is set");
+    EXPECT_NE(words.body.find("TINKERTENT_TROUPE_SERVER"), std::string::npos) << words.body;
+    EXPECT_NE(words.body.find("TinkertentTroupeServer"), std::string::npos) << words.body;
+    const auto typed = awaitTask(unset.model->redeem("123456"));
+    ASSERT_FALSE(typed.ok());
+    EXPECT_TRUE(typed.error().starts_with("troupe_server_unset: ")) << typed.error();
+    EXPECT_EQ(server.requests().size(), sent);
+}
+
+TEST_F(TroupeSettingsModelTest, TextsFromTheServerAreCleanedAndFreeOfTheTokenBeforeTheyAreShown) {
+    auto a = device("Desk");
+    run(a->model->generateCode());
+    ASSERT_TRUE(a->model->troupeId().has_value());
+
+    // A refusal that quotes the token, every letter a JSON escape: neither the form nor the usage
+    // event ever holds it.
+    const std::string token = a->memory.items[kTokenKey];
+    std::string escaped;
+    for (const char c : token) escaped += "\\u00" + std::string{"0123456789abcdef"[(c >> 4) & 0xF], "0123456789abcdef"[c & 0xF]};
+    server.failNext("/api/troupe/pair/create", {.status = 403, .body = R"({"error":"auth_invalid )" + escaped + R"("})"});
+    run(a->model->generateCode());
+    ASSERT_TRUE(a->model->lastError().has_value());
+    EXPECT_EQ(*a->model->lastError(), "auth_invalid [redacted]");
+    EXPECT_EQ(a->events.back(), (TrackedEvent{"troupe_pair_failed", TelemetryProperties{{"reason", "auth_invalid [redacted]"}}}));
+
+    const std::pair<std::string, std::string> codes[] = {
+        {"12\x1b" "3\u202E456", "123 456"},
+        {std::string(20000, '\n'), ""},
+        {"\u00e9\u00e8\u00ea\u00e0\u00f9\u00e7", "\u00e9\u00e8\u00ea \u00e0\u00f9\u00e7"},  // split by characters
+        {"\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9"},  // six bytes, three characters
+        {std::string(100, '7'), std::string(31, '7') + "\u2026"},
+    };
+    for (const auto& [raw, shown] : codes) {
+        nlohmann::json reply = {{"ok", true}, {"code", raw}, {"expiresAt", "2030-01-01T00:00:00Z"}};
+        server.failNext("/api/troupe/pair/create", {.status = 200, .body = reply.dump()});
+        run(a->model->generateCode());
+        ASSERT_TRUE(a->model->pendingCode().has_value()) << a->model->lastError().value_or("");
+        EXPECT_EQ(*a->model->pendingCode(), shown);
+        EXPECT_TRUE(text::isValidUtf8(*a->model->pendingCode()));
+    }
+
+    nlohmann::json devices = {
+        {"ok", true}, {"troupeId", a->model->troupeId()->toString()}, {"selfDeviceId", a->at.store().deviceId().toString()},
+        {"devices",
+         {{{"deviceId", Uuid::random().toString()}, {"deviceKind", "linuxScript"},
+           {"deviceName", "Evil\u202Etxt.exe\nsecond\u2028line " + std::string(100, 'x')}, {"lastSeen", "2025-01-31T12:00:00Z"},
+           {"revoked", false}, {"createdAt", "2025-01-31T12:00:00Z"}, {"isSelf", false}},
+          {{"deviceId", Uuid::random().toString()}, {"deviceKind", "toaster\a\x1b[2J"}, {"deviceName", nullptr},
+           {"lastSeen", "2025-01-31T12:00:00Z"}, {"revoked", false}, {"createdAt", "2025-01-31T12:00:00Z"},
+           {"isSelf", false}}}}};
+    server.failNext("/api/troupe/devices", {.status = 200, .body = devices.dump()});
+    run(a->model->refreshDevices());
+    ASSERT_EQ(a->model->devices().size(), 2u) << a->model->lastError().value_or("");
+    const std::string first = TroupeSettingsModel::deviceLabel(a->model->devices()[0]);
+    EXPECT_EQ(first.rfind("Eviltxt.exe second line xx", 0), 0u) << first;
+    EXPECT_EQ(text::characterCount(first), TroupeSettingsModel::maxDeviceLabelCharacters);
+    EXPECT_EQ(TroupeSettingsModel::deviceLabel(a->model->devices()[1]), "toaster[2J");
 }
 
 TEST_F(TroupeSettingsModelTest, OfflineUnlinkStillUnlinksAndOfflineDeleteKeepsTheLink) {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@
 #include "troupe/store/TroupeStore.h"
 #include "troupe/sync/TroupeSync.h"
 #include "troupe/sync/TroupeSyncTransport.h"
+
+namespace tinkertent {
+// A state reads as its text in a failed expectation.
+inline void PrintTo(const TroupeSyncState& state, std::ostream* out) { *out << state.text(); }
+}  // namespace tinkertent
 
 namespace tinkertent::testsupport {
 

@@ -233,5 +233,35 @@ TEST_F(TroupeCloudSyncTest, AnotherDatabaseIsAnotherAccount) {
     EXPECT_EQ(stateWhenAnnounced, TroupeSyncState::pausedNoICloud());
 }
 
+TEST_F(TroupeCloudSyncTest, TheFirstPullFromAnotherDatabaseStartsAtItsBeginning) {
+    SyncDevice device(temp / "device");
+    {
+        auto sync = device.engine(transportFor(setting));
+        device.append(13);
+        ASSERT_TRUE(waitUntil([&] { return rows() == 13 && !sync->isPushRunning(); }));
+        sync->pullNow();
+        ASSERT_TRUE(waitUntil([&] { return sync->lastPullTs().has_value() && !sync->isPullRunning(); }));
+    }
+    // The cursor stands after the 13th record of the first database; another holds 20 records.
+    const std::string other = PostgresTestServer::freshDatabase();
+    CloudDevice writer(temp / "writer", PostgresTestServer::tcpSetting(other), false);
+    const auto written = writer.device.append(20);
+    ASSERT_TRUE(waitUntil([&] {
+        return PostgresTestServer::scalar("SELECT count(*) FROM troupe_records", other) == "20" &&
+               !writer.sync->isPushRunning();
+    }));
+
+    auto sync = device.engine(transportFor(PostgresTestServer::tcpSetting(other)));
+    std::vector<int> pages;
+    QObject::connect(sync.get(), &TroupeSync::pullEnded, [&](int n) { pages.push_back(n); });
+    sync->pullNow();
+    ASSERT_TRUE(waitUntil([&] { return !pages.empty(); }));
+    EXPECT_EQ(pages, (std::vector<int>{20}));
+    EXPECT_EQ(device.accountChanges, 1);
+    UuidSet held;
+    for (const TroupeEvent& e : device.store->allLoggedEvents()) held.insert(e.id);
+    for (const Uuid& id : written) EXPECT_TRUE(held.contains(id)) << id.toString();
+}
+
 }  // namespace
 }  // namespace tinkertent

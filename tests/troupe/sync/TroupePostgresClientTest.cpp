@@ -1,9 +1,12 @@
 // The troupe server client against a stateful fake server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
 #include "support/EventLoopWait.h"
@@ -232,6 +235,7 @@ TEST_F(TroupePostgresClientTest, EveryAnswerMapsToItsOutcome) {
         R"({"deviceId":"aaaaaaaa-1111-4111-8111-aaaaaaaaaaaa","deviceKind":"toaster","deviceName":null,)"
         R"("lastSeen":"2025-01-31T12:00:00+02:00","revoked":false,"createdAt":"2025-01-31T12:00:00Z","isSelf":true}]})";
     const std::string html = "<html><body>Bad gateway</body></html>";
+    const std::string padding = R"({"detail":")" + std::string(300, '.') + R"(",)";  // the code comes late
     const auto withDate = [&](const std::string& date) {
         std::string s = devices;
         s.replace(s.find("\"2025-01-31T12:00:00Z\""), 22, date);
@@ -246,6 +250,9 @@ TEST_F(TroupePostgresClientTest, EveryAnswerMapsToItsOutcome) {
         {"429 text", {.status = 429, .body = R"({"retryAfter":"30"})"}, Error::rateLimited(60)},
         {"429 fraction", {.status = 429, .body = R"({"retryAfter":2.5})"}, Error::rateLimited(60)},
         {"500 with a code", {.status = 500, .body = R"({"error":"db_failure"})"}, Error::server(500, "db_failure")},
+        {"410 with a long body", {.status = 410, .body = padding + R"("error":"code_expired"})"},
+         Error::server(410, "code_expired")},
+        {"429 with a long body", {.status = 429, .body = padding + R"("retryAfter":30})"}, Error::rateLimited(30)},
         {"502 html", {.status = 502, .body = html, .contentType = "text/html"}, Error::server(502, "http_502")},
         {"422 with a number", {.status = 422, .body = R"({"error":5})"}, Error::server(422, "http_422")},
         {"200 missing a key", {.status = 200, .body = R"({"ok":true})"}, Error::decode("")},
@@ -277,12 +284,38 @@ TEST_F(TroupePostgresClientTest, EveryAnswerMapsToItsOutcome) {
     }
     EXPECT_TRUE(a.credentials().has_value());  // no failure touched them
 
-    // A server that echoes the token never puts it into an error.
+    // A server that echoes the token never puts it into an error, however it spells it.
     const std::string token = a.credentials()->troupeToken;
-    server.failNext("/api/troupe/devices", {.status = 500, .body = R"({"error":"bad )" + token + R"("})"});
-    auto echoed = awaitTask(a.listDevices());
-    ASSERT_FALSE(echoed.ok());
-    EXPECT_EQ(echoed.error().message.find(token), std::string::npos);
+    ASSERT_GT(token.size(), 1u);
+    const std::string escaped = "\\u" + [&] {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned char>(token[0]));
+        return std::string(hex);
+    }() + token.substr(1);
+    const struct {
+        const char* what;
+        FakeTroupeServer::Fault answer;
+    } echoes[] = {
+        {"as it is", {.status = 500, .body = R"({"error":"bad )" + token + R"("})"}},
+        {"escaped", {.status = 403, .body = R"({"error":"auth_invalid )" + escaped + R"("})"}},
+        {"in a reply that does not decode", {.status = 200, .body = R"({"ok":true,"troupeId":")" + escaped + R"("})"}},
+    };
+    for (const auto& echo : echoes) {
+        SCOPED_TRACE(echo.what);
+        server.failNext("/api/troupe/devices", echo.answer);
+        auto echoed = awaitTask(a.listDevices());
+        ASSERT_FALSE(echoed.ok());
+        EXPECT_EQ(echoed.error().message.find(token), std::string::npos) << echoed.error().message;
+        EXPECT_NE(echoed.error().message.find("[redacted]"), std::string::npos) << echoed.error().message;
+    }
+
+    // A code that would steer the screen comes back as one clean line of bounded length.
+    server.failNext("/api/troupe/devices",
+                    {.status = 500, .body = R"({"error":"bad\u001b[2J\u202Ecode\u2028)" + std::string(5000, 'x') + R"("})"});
+    auto hostile = awaitTask(a.listDevices());
+    ASSERT_FALSE(hostile.ok());
+    EXPECT_EQ(hostile.error().message.rfind("bad[2Jcode xx", 0), 0u) << hostile.error().message;
+    EXPECT_EQ(text::characterCount(hostile.error().message), Client::maxErrorTextCharacters);
 }
 
 TEST_F(TroupePostgresClientTest, RequestsInFlightFinishInAnyOrder) {

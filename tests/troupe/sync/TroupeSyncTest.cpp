@@ -210,6 +210,25 @@ TEST_F(TroupeSyncTest, EventsNotPushedBeforeQuittingArePushedAtTheNextStart) {
     EXPECT_EQ(names(transport->cloud), names(ids));
 }
 
+TEST_F(TroupeSyncTest, AMarkThatCannotTakeQueuedEventsIsAnErrorUntilNothingWaits) {
+    // A folder where the mark's file should be: as unwritable for root as for anyone.
+    const auto mark = device.store->directory() / TroupeSync::pushMarkFileName;
+    std::filesystem::create_directories(mark / "held");
+    transport->pushScript.push_back(TroupeSyncError::transient("network down"));
+    auto sync = device.engine(transport);
+    std::vector<TroupeSyncState> states;
+    QObject::connect(sync.get(), &TroupeSync::changed, [&] {
+        if (states.empty() || !(states.back() == sync->state())) states.push_back(sync->state());
+    });
+    const auto ids = device.append(2);
+    ASSERT_TRUE(drained(*sync, *transport, 2));
+    EXPECT_EQ(names(transport->cloud), names(ids));
+    // The failed push and its retry happen while the events are at risk: they do not hide it.
+    const auto failure = TroupeSyncState::error(std::string(TroupeSync::markFailureText) +
+                                                "cannot open the push mark: Is a directory");
+    EXPECT_EQ(states, (std::vector<TroupeSyncState>{failure, TroupeSyncState::idle()}));
+}
+
 TEST_F(TroupeSyncTest, TheQueueInMemoryIsBoundedAndTheRestComesBackFromTheLogInOrder) {
     auto options = SyncDevice::fastOptions();
     options.queueLimit = 60;

@@ -1,4 +1,4 @@
-#include "ArcKVSReader.h"
+#include "StoryArcFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,12 +59,12 @@ std::int64_t dayValue(const JsonValue& root, const char* key) {
 
 }  // namespace
 
-ArcKVSReader& ArcKVSReader::shared() {
-    static ArcKVSReader reader(Paths::current().dataDir / fileName);
+StoryArcFile& StoryArcFile::shared() {
+    static StoryArcFile reader(Paths::current().dataDir / fileName);
     return reader;
 }
 
-StoryArc ArcKVSReader::read() const {
+StoryArc StoryArcFile::read() const {
     const auto bytes = readCapped(file_, maxFileBytes);
     if (!bytes) return {};
     JsonParser parser;

@@ -34,7 +34,8 @@ struct StoryArc {
     bool operator==(const StoryArc&) const = default;
 };
 
-class ArcKVSReader {
+// Reads the story arc from its file, afresh on each read.
+class StoryArcFile {
 public:
     static constexpr const char* fileName = "story_arc.json";
     static constexpr const char* idKey = "tt_arc_active_id";
@@ -44,10 +45,10 @@ public:
     static constexpr const char* statusKey = "tt_arc_active_status";
     static constexpr std::size_t maxFileBytes = 256 * 1024;
 
-    explicit ArcKVSReader(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit StoryArcFile(std::filesystem::path file) : file_(std::move(file)) {}
 
     // The reader of "story_arc.json" in the program's data folder.
-    static ArcKVSReader& shared();
+    static StoryArcFile& shared();
 
     // All five keys, read afresh from the file in one go.
     StoryArc read() const;

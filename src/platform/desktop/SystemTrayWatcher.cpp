@@ -1,0 +1,118 @@
+#include "SystemTrayWatcher.h"
+
+#include <xcb/xcb.h>
+
+#include <QSocketNotifier>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace tinkertent {
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const std::string& name) {
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    if (reply == nullptr) return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+}  // namespace
+
+struct SystemTrayWatcher::Impl {
+    std::function<void(bool)> changed;
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t selection = XCB_ATOM_NONE;
+    xcb_atom_t manager = XCB_ATOM_NONE;
+    xcb_window_t owner = XCB_WINDOW_NONE;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    ~Impl() {
+        notifier.reset();
+        if (connection != nullptr) xcb_disconnect(connection);
+    }
+
+    bool open() {
+        if (std::getenv("DISPLAY") == nullptr) return false;
+        int screenNumber = 0;
+        connection = xcb_connect(nullptr, &screenNumber);
+        if (connection == nullptr || xcb_connection_has_error(connection)) return false;
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+        if (screens.rem == 0) return false;
+        root = screens.data->root;
+        selection = internAtom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
+        manager = internAtom(connection, "MANAGER");
+        if (selection == XCB_ATOM_NONE || manager == XCB_ATOM_NONE) return false;
+        // A starting tray tells the root window's structure listeners.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        findOwner();
+        return true;
+    }
+
+    // Asks who owns the selection and listens for that window's end. An owner that is gone before
+    // we listen is asked about again.
+    void findOwner() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            xcb_get_selection_owner_reply_t* reply =
+                xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+            owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+            std::free(reply);
+            if (owner == XCB_WINDOW_NONE) return;
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_generic_error_t* error = xcb_request_check(
+                connection, xcb_change_window_attributes_checked(connection, owner, XCB_CW_EVENT_MASK, &mask));
+            if (error == nullptr) return;
+            std::free(error);
+        }
+        owner = XCB_WINDOW_NONE;
+    }
+
+    void drain() {
+        const bool before = owner != XCB_WINDOW_NONE;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const auto type = event->response_type & 0x7f;
+            if (type == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (message->type == manager && message->data.data32[1] == selection) findOwner();
+            } else if (type == XCB_DESTROY_NOTIFY) {
+                if (reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == owner) findOwner();
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection)) {
+            // The server is gone: nothing more will come.
+            notifier.reset();
+            owner = XCB_WINDOW_NONE;
+        }
+        const bool now = owner != XCB_WINDOW_NONE;
+        if (now != before && changed) changed(now);
+    }
+};
+
+SystemTrayWatcher::SystemTrayWatcher(std::function<void(bool present)> changed) : impl_(std::make_unique<Impl>()) {
+    impl_->changed = std::move(changed);
+    if (!impl_->open()) {
+        impl_.reset();
+        return;
+    }
+    impl_->notifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(impl_->connection), QSocketNotifier::Read);
+    QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [impl = impl_.get()] { impl->drain(); });
+    xcb_flush(impl_->connection);
+    // Events read while the owner was asked for wait in the connection's queue.
+    impl_->drain();
+}
+
+SystemTrayWatcher::~SystemTrayWatcher() = default;
+
+bool SystemTrayWatcher::watching() const { return impl_ != nullptr && impl_->notifier != nullptr; }
+
+bool SystemTrayWatcher::present() const { return impl_ != nullptr && impl_->owner != XCB_WINDOW_NONE; }
+
+}  // namespace tinkertent
