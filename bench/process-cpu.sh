@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole program as a user runs it: the Release build on a private X server (1920×1080, so the
-# strip is 1920×150) with a window manager and a compositor, an empty troupe. Prints the time from
-# exec to the strip on screen; the CPU as a share of one core left alone for the first 30 seconds,
-# left alone after that, and typed at (about ten keys a second); the strip's repaints per second
-# in each stretch, counted from the X server's damage reports; and the resident memory at the end.
+# strip is 1920×150) with a window manager and a compositor, an empty troupe and a home of its own
+# (a temporary folder, so nothing it saves lands in the real one). Prints the time from exec to the
+# strip on screen; the CPU as a share of one core left alone for the first 30 seconds, left alone
+# after that, and typed at (about ten keys a second); the strip's repaints per second in each
+# stretch, counted from the X server's damage reports; and the resident memory at the end.
 #   bench/process-cpu.sh [program] [seconds] [frame rate]
 set -euo pipefail
 program="${1:-build/release/src/app/tinkertent}"
@@ -22,10 +23,11 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")"
 openbox >/dev/null 2>&1 &
 xcompmgr >/dev/null 2>&1 &
-mkdir -p "$work/run" && chmod 700 "$work/run"
+mkdir -p "$work/run" "$work/home" && chmod 700 "$work/run"
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 launched=$(date +%s%N)
-XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
+HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
+  XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=xcb \
   TINKERTENT_TARGET_FPS="$fps" "$program" >"$work/out" 2>&1 &
 pid=$!
 shown=""
