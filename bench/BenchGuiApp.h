@@ -9,18 +9,24 @@
 
 namespace tinkertent {
 
+// Chooses Qt's offscreen platform when no platform is named and no display is to be had; called
+// before the application is made.
+inline void offscreenWithoutDisplay() {
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr || *value == '\0';
+    };
+    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
 inline QGuiApplication& benchGuiApp() {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     static QGuiApplication* instance = [] {
-        const auto unset = [](const char* name) {
-            const char* value = std::getenv(name);
-            return value == nullptr || *value == '\0';
-        };
-        if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
+        offscreenWithoutDisplay();
         return new QGuiApplication(argc, argv);
     }();
     return *instance;
