@@ -32,6 +32,8 @@
 #include "colony/TechTreeView.h"
 #include "colony/WizardView.h"
 #include "flea/CustomFleaStore.h"
+#include "flea/FleaArtSpec.h"
+#include "flea/ProgressionSpec.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/foundation/MainThread.h"
@@ -167,12 +169,17 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     Preferences::standard().set(CustomFleaStore::dualWriteKey, true);
     CustomFleaTroupeMirror::connect(CustomFleaStore::shared(), []() -> TroupeStore& { return TroupeStore::shared(); });
     ASSERT_TRUE(CustomFleaStore::shared().fleas().empty());
-    Colony::registerActions();
+    // Owned and registered as the program does.
+    ColonyWindow colonyWindow({.store = &CustomFleaStore::shared(),
+                               .prefs = &Preferences::standard(),
+                               .spec = *shippedProgressionSpec(),
+                               .art = &FleaArtSpec::shared()});
+    ActionRegistry::shared().add(ActionNames::openColony, [&colonyWindow] { colonyWindow.open(); });
 
     // The control menu's item runs the registered action.
     ASSERT_TRUE(ActionRegistry::shared().run(ActionNames::openColony));
-    QWidget* window = colonyWindow();
-    ColonyView* colony = colonyView();
+    QWidget* window = colonyWindow.window();
+    ColonyView* colony = colonyWindow.view();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow(); }));
     EXPECT_EQ(window->windowTitle(), "Tinkertent Colony");
@@ -342,11 +349,12 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     // A second opening brings back the same window with its selection.
     window->close();
     ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
-    openColonyWindow();
+    ASSERT_TRUE(ActionRegistry::shared().run(ActionNames::openColony));
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
-    EXPECT_EQ(colonyWindow(), window);
+    EXPECT_EQ(colonyWindow.window(), window);
     ASSERT_TRUE(colony->model().selectedFlea());
     EXPECT_EQ(colony->model().selectedFlea()->id, created.id);
+    ActionRegistry::shared().remove(ActionNames::openColony);
 }
 
 }  // namespace
