@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGuiApp.h"
 #include "chat/FleaChatView.h"
 #include "chat/FleaConversationRouter.h"
 #include "chat/FleaMemoryRanker.h"
@@ -208,9 +209,7 @@ BENCHMARK(BM_StreamedReplyIntoTheChatView)
 }  // namespace tinkertent
 
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    }
+    tinkertent::offscreenWithoutDisplay();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,11 +6,11 @@
 // engine paints everything on the calling thread, so the figures are the cost on one core.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
 
+#include "BenchGuiApp.h"
 #include "agent/Residents.h"
 #include "panels/DialogueInspectorModel.h"
 #include "panels/DragDownLogModel.h"
@@ -22,14 +22,6 @@
 
 namespace tinkertent {
 namespace {
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
-}
 
 const Date now = Date::fromReference(800'000'000);
 const char* const actions[] = {"perform_signature", "attempt_bit", "initiate_duet", "refuse", "applaud", "diary"};
@@ -140,7 +132,7 @@ BENCHMARK(watchPanelFrame1080p)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tinkertent::app();
+    tinkertent::benchGuiApp();
     QThreadPool::globalInstance()->start([] { benchmark::RunSpecifiedBenchmarks(); });
     QThreadPool::globalInstance()->waitForDone();
     benchmark::Shutdown();

@@ -5,21 +5,13 @@
 // engine paints everything on the calling thread, so the figures are the cost on one core.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QThreadPool>
 
+#include "BenchGuiApp.h"
 #include "panels/TinkertentShareCard.h"
 
 namespace tinkertent {
 namespace {
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
-}
 
 const TinkertentShareCard::Subject kSubject{
     .name = "Zing",
@@ -62,7 +54,7 @@ BENCHMARK(shareCardRenderAndEncode)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tinkertent::app();
+    tinkertent::benchGuiApp();
     QThreadPool::globalInstance()->start([] { benchmark::RunSpecifiedBenchmarks(); });
     QThreadPool::globalInstance()->waitForDone();
     benchmark::Shutdown();

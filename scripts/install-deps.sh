@@ -17,6 +17,8 @@ packages=(
   # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,
   # a compositor and a tray, input synthesis, a session bus with a secret service; the layer check
   libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr trayer dbus-bin gnome-keyring
+  # the whole-program benchmark counts the strip's repaints from the X server's damage reports
+  libx11-dev libxdamage-dev
   python3
   # a decimal-comma locale, so tests can prove number text ignores the process locale
   locales

@@ -36,6 +36,8 @@
 #include "colony/ColonyWindow.h"
 #include "dialogue/DialogueCache.h"
 #include "flea/CustomFleaStore.h"
+#include "flea/FleaArtSpec.h"
+#include "flea/ProgressionSpec.h"
 #include "panels/TinkertentExports.h"
 #include "panels/TinkertentPanels.h"
 #include "panels/TinkertentYesterdayBanner.h"
@@ -83,6 +85,7 @@ AppDelegate::AppDelegate()
 AppDelegate::~AppDelegate() {
     if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
     if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
+    if (colony_) ActionRegistry::shared().remove(ActionNames::openColony);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -108,14 +111,20 @@ void AppDelegate::applicationDidFinishLaunching() {
     connectProcessInput();
     TinkertentExports::registerActions();
     TroupeSurfaces::registerActions();
-    Colony::registerActions();
     TinkertentPanels::registerActions();
     // The panels and the exports read the host, which raises the signature toast.
     TinkertentPanels::connectHost(TinkertentAgentHost::shared());
     // The chat remembers with the host's memories and the lines lately spoken on the stage; the
     // Colony's detail pane opens it.
     connectChatToHost(TinkertentAgentHost::shared());
-    Colony::setChatOpener([](const CustomFlea& flea, const ProgressionSpec& spec) { TinkertentChatPanel::shared().show(flea, spec); });
+    colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
+        .store = &CustomFleaStore::shared(),
+        .prefs = &Preferences::standard(),
+        .spec = *shippedProgressionSpec(),
+        .art = &FleaArtSpec::shared(),
+        .chat = [](const CustomFlea& flea, const ProgressionSpec& spec) { TinkertentChatPanel::shared().show(flea, spec); },
+    });
+    ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows

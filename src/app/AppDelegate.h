@@ -23,6 +23,7 @@ class AgentOverlays;
 class AgentStageLink;
 class ArcOverlayController;
 class CloseButton;
+class ColonyWindow;
 class SettingsWindow;
 class TinkertentMenuBarController;
 class TinkertentView;
@@ -89,6 +90,7 @@ private:
     std::optional<std::uint64_t> menuBarModeObserver_;
     std::optional<std::uint64_t> inputListener_;
     std::unique_ptr<ArcOverlayController> arcOverlay_;
+    std::unique_ptr<ColonyWindow> colony_;
     double uiScale_ = 1.0;
     bool deterministicMode_;
     std::int64_t deterministicSeed_;

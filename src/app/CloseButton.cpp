@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tinkertent {
 
@@ -24,6 +25,18 @@ void CloseButton::placeIn(const QSize& parentSize) {
 
 void CloseButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.drawImage(QPointF(0, 0), face());
+}
+
+const QImage& CloseButton::face() {
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (face_.size() == pixels && face_.devicePixelRatio() == ratio) return face_;
+    face_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    face_.setDevicePixelRatio(ratio);
+    face_.fill(Qt::transparent);
+    QPainter p(&face_);
+    p.setFont(font());
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), 4 * scale_, 4 * scale_);
@@ -34,6 +47,8 @@ void CloseButton::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(QColor::fromRgbF(1.0f, 0.84f, 0, 1));
     p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8("×"));
+    p.end();
+    return face_;
 }
 
 void CloseButton::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -2,7 +2,11 @@
 // The strip's only visible control: a small dark-red square with a gold "×" in the top-right
 // corner. A plain click quits when the button is released; a right-click or a Control-click
 // opens the control menu instead.
+//
+// It sits over the stage, so it is painted again whenever the stage changes beneath it (in brisk
+// play, most frames): its look is painted once into an image and drawn from there.
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -22,7 +26,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The button's look at its size and pixel ratio, painted on first use.
+    const QImage& face();
+
     double scale_;
+    QImage face_;
     std::function<void()> quit_;
     std::function<void(QWidget*)> showMenu_;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/ActionNames.h"
+
 namespace tinkertent {
 
 struct ControlMenuRow {
@@ -25,7 +27,7 @@ namespace ControlMenuModel {
 inline constexpr double kDisplayScales[] = {1.0, 1.1, 1.25, 1.4};
 
 // Action names of the rows.
-inline const std::string kOpenColony = "openColony";
+inline const std::string& kOpenColony = ActionNames::openColony;
 inline const std::string kOpenSettings = "openSettingsPanel";
 inline const std::string kExportDiagnostics = "exportDiagnosticsAction";
 inline const std::string kSelectScale = "selectDisplayScale";

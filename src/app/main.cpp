@@ -51,8 +51,15 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") != nullptr) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
+    // Windows are handed to the X server through the socket rather than shared memory: the strip
+    // sends a few small places sixty times a second, and with shared memory the toolkit waits
+    // for the server (a round trip, and the wake-ups of two threads) before painting each frame
+    // where the last was. Only for this process; its children get the environment they came with.
+    const bool transportChosen = std::getenv("QT_XCB_NO_MITSHM") != nullptr;
+    if (!transportChosen) ::setenv("QT_XCB_NO_MITSHM", "1", 1);
 
     QApplication app(argc, argv);
+    if (!transportChosen) ::unsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName("tinkertent");
     // No display name: the toolkit would append it to every window's title, and each window is
     // titled as it should read.

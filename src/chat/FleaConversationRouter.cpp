@@ -213,8 +213,12 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
             case FleaConversationError::Kind::transient:
                 dropSessions(session);
                 if (attempt < settings.maxRetries) {
-                    auto wait = QCoro::sleepFor(millisecondsOf(settings.retryBackoffSeconds));
-                    co_await std::move(wait);
+                    // Never early: a coarse timer may fire a twentieth of its span before it.
+                    QTimer backoff;
+                    backoff.setTimerType(Qt::PreciseTimer);
+                    backoff.setSingleShot(true);
+                    backoff.start(millisecondsOf(settings.retryBackoffSeconds));
+                    co_await backoff;
                     if (attempt == limit) break;
                     continue;
                 }

@@ -19,7 +19,7 @@
 //    passes `maxReplyCharacters` ends the stream and is cut at a word ("…"). A transient error
 //    (its description holds "busy", "queue", "rate", "temporarily" or "loading") drops the
 //    sessions of the flea, voice and variant and is retried up to `maxRetries` times, each after
-//    `retryBackoffSeconds`.
+//    at least `retryBackoffSeconds` (a precise timer: never early).
 // 5. The model's text passes the conversation lint: `ok` and `sanitized` texts are the reply
 //    (tier foundation); a refusal becomes the voice's in-voice line (still foundation); a text
 //    that is empty or only white space, a banned word, a timeout or any other failure gives the
@@ -71,7 +71,7 @@ public:
         double hardTimeoutSeconds = 30.0;  // the watchdog's limit for one model call
         int memoryTokenBudget = 500;       // for the memory lines of the strict and baseline prompts
         int maxRetries = 1;                // further attempts after a transient model error
-        double retryBackoffSeconds = 0.3;  // the wait before each further attempt
+        double retryBackoffSeconds = 0.3;  // the least wait before each further attempt
         int maxReplyCharacters = 1000;     // a longer model reply ends its stream and is cut at a word
     };
 

@@ -1,35 +1,36 @@
 #pragma once
-// The one Colony window of the process, titled "Tinkertent Colony": made on the first
-// openColonyWindow() (800 × 600, centred, resizable) and kept for the rest of the process.
-// Closing it only hides it; the next opening brings the same window, with its size, position and
-// selection, to the front and activates it. The shell registers the action that opens it at launch
-// and fills in the chat seam before the first opening. Main thread only.
+// The Colony window, titled "Tinkertent Colony": made on the first open() (800 × 600, centred,
+// resizable) and kept until its owner goes. Closing it only hides it; the next opening brings the
+// same window, with its size, position and selection, to the front and activates it. Main thread
+// only; the owner destroys it before the application.
 
-#include "colony/FleaDetailModel.h"
+#include <memory>
+
+#include "colony/ColonyView.h"
 
 class QWidget;
 
 namespace tinkertent {
 
-class ColonyView;
+class ColonyWindow {
+public:
+    // The view's services: the roster, where the wizard remembers the voice, the progression data
+    // and art, and how the detail pane's chat button opens the chat (none: the button is disabled).
+    explicit ColonyWindow(ColonyView::Services services);
+    ~ColonyWindow();
+    ColonyWindow(const ColonyWindow&) = delete;
+    ColonyWindow& operator=(const ColonyWindow&) = delete;
 
-namespace Colony {
+    void open();
 
-// Registers ActionNames::openColony with the action registry.
-void registerActions();
+    // The window and its content once made; none before the first opening.
+    QWidget* window() const { return window_.get(); }
+    ColonyView* view() const { return view_; }
 
-// How the detail pane's chat button opens the chat with a flea; until it is given (or when it is
-// empty) the button is disabled. Read when the window is first made.
-void setChatOpener(FleaDetailModel::ChatOpener opener);
-
-}  // namespace Colony
-
-// Shows the Colony window over the shared roster, the standard preferences, the shipped
-// progression data and art.
-void openColonyWindow();
-
-// The window and its content once made; none before the first opening.
-QWidget* colonyWindow();
-ColonyView* colonyView();
+private:
+    ColonyView::Services services_;
+    std::unique_ptr<QWidget> window_;
+    ColonyView* view_ = nullptr;  // owned by window_
+};
 
 }  // namespace tinkertent

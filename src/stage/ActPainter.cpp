@@ -1,22 +1,20 @@
 #include "ActPainter.h"
 
 #include <QPainter>
-#include <QImage>
 #include <QPainterPath>
-#include <QTransform>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
-#include <map>
-#include <optional>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 #include "CircusAct.h"
 #include "PaintShapes.h"
-#include "flea/paint/PixelSnap.h"
+#include "PictureCache.h"
 
 namespace tinkertent::ActPainter {
 namespace {
@@ -25,39 +23,24 @@ using namespace paint;
 constexpr double kPi = std::numbers::pi;
 
 // An act's fixed rigging (posts, bars, ramps), the first things it draws, painted once into an
-// image lined up with the device's pixels and drawn from there each frame. `shape` names the act
-// and its layout, `bounds` encloses everything `paint` draws. Painted directly when the painter
-// would not show an image as it shows painted shapes.
-void drawRigging(QPainter& p, std::vector<double> shape, const QRectF& bounds, const std::function<void(QPainter&)>& paint) {
-    const std::optional<double> device = imageRatio(p);
-    if (!device) {
-        paint(p);
-        return;
-    }
-    const double ratio = *device;
-    const QTransform& world = p.worldTransform();
-    const double left = std::floor((bounds.left() + world.dx()) * ratio);
-    const double top = std::floor((bounds.top() + world.dy()) * ratio);
-    shape.insert(shape.end(), {bounds.left(), bounds.top(), bounds.width(), bounds.height(), ratio,
-                               (bounds.left() + world.dx()) * ratio - left, (bounds.top() + world.dy()) * ratio - top});
-    thread_local std::map<std::vector<double>, QImage> cache;
-    auto it = cache.find(shape);
-    if (it == cache.end()) {
-        if (cache.size() >= 64) cache.clear();
-        QImage image(std::max(1, static_cast<int>(std::ceil((bounds.right() + world.dx()) * ratio) - left)),
-                     std::max(1, static_cast<int>(std::ceil((bounds.bottom() + world.dy()) * ratio) - top)),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHints(p.renderHints());
-        // The image's corner sits on device pixel (left, top): shapes land where they would have.
-        painter.translate(world.dx() - left / ratio, world.dy() - top / ratio);
-        paint(painter);
-        painter.end();
-        it = cache.emplace(std::move(shape), std::move(image)).first;
-    }
-    p.drawImage(QPointF(left / ratio - world.dx(), top / ratio - world.dy()), it->second);
+// image and drawn from there each frame. `shape` names the act and its layout, `bounds` encloses
+// everything `paint` draws (in the stage's points).
+void drawRigging(QPainter& p, const std::vector<double>& shape, const QRectF& bounds, const std::function<void(QPainter&)>& paint) {
+    PictureKey key("rigging");
+    for (const double v : shape) key.add(v);
+    drawCached(p, key, bounds.topLeft(), QRectF(QPointF(0, 0), bounds.size()), [&](QPainter& q) {
+        q.translate(-bounds.topLeft());
+        paint(q);
+    });
+}
+
+// One of the five flame colours for puff k, scattered by the act's phase: it flickers from frame
+// to frame as the phase moves, yet a frame drawn twice is the same picture.
+std::size_t flameColor(double phase, int k) {
+    std::uint64_t z = std::bit_cast<std::uint64_t>(phase) + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(k + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<std::size_t>((z ^ (z >> 31)) % 5);
 }
 
 }  // namespace
@@ -72,14 +55,28 @@ void draw(QPainter& p, const TightropeAct& act, const ActPerformers& performers)
                     fillEllipse(q, circle(act.x + act.width, ropeY - 5, 3), Colors::gold);
                 });
 
-    QPainterPath rope;
-    rope.moveTo(act.x, ropeY);
-    for (int i = 0; i <= 24; ++i) {
-        const double t = i / 24.0;
-        rope.lineTo(act.x + act.width * t,
-                    ropeY + 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - act.position)));
-    }
-    strokePath(p, rope, Colors::rope, 2);
+    // The rope bends under the walker. Its stroke costs far more than an image, and a walker at
+    // rest moves a fifth of a point a second: the rope is drawn from its latest picture, painted
+    // again once the bend has moved by an eighth of a device pixel.
+    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+    const double steps = std::max(act.width * ratio * 8, 1.0);
+    const double position = std::round(act.position * steps) / steps;
+    PictureKey slot("rope");
+    slot.add(act.x).add(ropeY).add(act.width);
+    PictureKey key = slot;
+    key.add(position);
+    drawCached(
+        p, key, QPointF(act.x, ropeY), QRectF(-2, -2, act.width + 4, 12),
+        [&](QPainter& q) {
+            QPainterPath rope;
+            rope.moveTo(0, 0);
+            for (int i = 0; i <= 24; ++i) {
+                const double t = i / 24.0;
+                rope.lineTo(act.width * t, 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - position)));
+            }
+            strokePath(q, rope, Colors::rope, 2);
+        },
+        Placement::exact, 1, &slot);
 
     const double fx = act.fleaX();
     const double fy = act.fleaY();
@@ -178,7 +175,7 @@ void draw(QPainter& p, const JugglingAct& act, const ActPerformers& performers) 
     }
 }
 
-void draw(QPainter& p, const FireBreatherAct& act, const ActPerformers& performers, RandomSource& random) {
+void draw(QPainter& p, const FireBreatherAct& act, const ActPerformers& performers) {
     static constexpr std::array<Rgba, 5> kFlame{
         Rgba{1, 0.4, 0}, Rgba{1, 0.267, 0}, Rgba{1, 0.667, 0}, Rgba{1, 0.133, 0}, Rgba{1, 0.867, 0}};
     drawActFlea(p, performers, ActKey::firebreather, act.x + 20, act.y - 14, 1, act.phase, FireBreatherAct::fleaScale);
@@ -191,7 +188,7 @@ void draw(QPainter& p, const FireBreatherAct& act, const ActPerformers& performe
         const double t = static_cast<double>(k) / n;
         const double s = std::sin(10 * t + 6 * act.phase);
         const double r = std::max(3 * intensity * (1 - 0.6 * t), 1.0);
-        fillEllipse(p, circle(act.x + 42 + length * t, act.y - 25 + s * (8 * t + 4), r), kFlame[random.index(kFlame.size())]);
+        fillEllipse(p, circle(act.x + 42 + length * t, act.y - 25 + s * (8 * t + 4), r), kFlame[flameColor(act.phase, k)]);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "FireBreatherAct.h"
 #include "JugglingAct.h"
 #include "MotorcycleAct.h"
-#include "RandomSource.h"
 #include "StrongFleaAct.h"
 #include "TightropeAct.h"
 #include "TrapezeAct.h"
@@ -24,8 +23,8 @@ void draw(QPainter& painter, const CannonAct& act, const ActPerformers& performe
 void draw(QPainter& painter, const StrongFleaAct& act, const ActPerformers& performers);
 void draw(QPainter& painter, const UnicycleAct& act, const ActPerformers& performers);
 void draw(QPainter& painter, const JugglingAct& act, const ActPerformers& performers);
-// Each flame puff takes one of five flame colours at random.
-void draw(QPainter& painter, const FireBreatherAct& act, const ActPerformers& performers, RandomSource& random);
+// Each flame puff takes one of five flame colours, scattered anew by the act's phase every frame.
+void draw(QPainter& painter, const FireBreatherAct& act, const ActPerformers& performers);
 void draw(QPainter& painter, const MotorcycleAct& act, const ActPerformers& performers);
 
 }  // namespace tinkertent::ActPainter

@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <unordered_map>
+
 #include "PaintShapes.h"
+#include "PictureCache.h"
 #include "flea/paint/UIFonts.h"
 #include "platform/foundation/Text.h"
 
@@ -16,20 +19,33 @@ std::string agentBubbleText(std::string_view line) {
 }
 
 void drawAgentBubble(QPainter& painter, const QPointF& centre, std::string_view line) {
-    const QString label = QString::fromStdString(agentBubbleText(line));
-    const QFont font = UIFonts::systemOfSize(11, QFont::Medium);
-    const QFontMetricsF metrics(font);
-    const double w = metrics.horizontalAdvance(label) + 16;
-    const double h = metrics.height() + 8;
-    const QRectF box(centre.x() - w / 2, centre.y() - h / 2, w, h);
-    QPainterPath pill;
-    pill.addRoundedRect(box, h / 2, h / 2);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.fillPath(pill, paintColor(Rgba{0.06, 0.06, 0.06}, 0.78));
-    painter.strokePath(pill, stagePen(SystemColors::yellow, 0.5, 0.45));
-    paint::drawText(painter, QPointF(box.left() + 8, box.top() + 4), label, font, SystemColors::white, 0.95);
-    painter.restore();
+    // A line's shown text and pill size, worked out once (a line stays up for seconds).
+    struct Pill {
+        std::string shown;
+        QSizeF size;
+    };
+    thread_local std::unordered_map<std::string, Pill> pills;
+    auto found = pills.find(std::string(line));
+    if (found == pills.end()) {
+        if (pills.size() >= 256) pills.clear();
+        std::string shown = agentBubbleText(line);
+        const QFontMetricsF metrics(UIFonts::systemOfSize(11, QFont::Medium));
+        const QSizeF size(metrics.horizontalAdvance(QString::fromStdString(shown)) + 16, metrics.height() + 8);
+        found = pills.emplace(std::string(line), Pill{std::move(shown), size}).first;
+    }
+    const Pill& pill = found->second;
+    const double w = pill.size.width();
+    const double h = pill.size.height();
+    const QRectF box(-w / 2, -h / 2, w, h);
+    paint::drawCached(painter, paint::PictureKey("bubble").add(pill.shown), centre, box.adjusted(-1, -1, 1, 1), [&](QPainter& p) {
+        QPainterPath outline;
+        outline.addRoundedRect(box, h / 2, h / 2);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.fillPath(outline, paintColor(Rgba{0.06, 0.06, 0.06}, 0.78));
+        p.strokePath(outline, stagePen(SystemColors::yellow, 0.5, 0.45));
+        paint::drawText(p, QPointF(box.left() + 8, box.top() + 4), QString::fromStdString(pill.shown),
+                        UIFonts::systemOfSize(11, QFont::Medium), SystemColors::white, 0.95);
+    });
 }
 
 }  // namespace tinkertent

@@ -13,7 +13,8 @@ namespace tinkertent {
 // A line longer than 36 characters keeps its first 34 followed by "…".
 std::string agentBubbleText(std::string_view line);
 
-// The bubble centred on `centre`: the text width + 16 wide, its height + 8 high, fully rounded ends.
+// The bubble centred on `centre`: the text width + 16 wide, its height + 8 high, fully rounded ends;
+// painted once per line and drawn from an image.
 void drawAgentBubble(QPainter& painter, const QPointF& centre, std::string_view line);
 
 }  // namespace tinkertent

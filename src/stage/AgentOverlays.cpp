@@ -10,6 +10,7 @@
 
 #include "AgentBubble.h"
 #include "PaintShapes.h"
+#include "PictureCache.h"
 #include "StageAgentLink.h"
 #include "TinkertentStage.h"
 #include "flea/paint/UIFonts.h"
@@ -57,7 +58,13 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
 }
 
 void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const TinkertentStage& stage) {
+    // The mark is a colour emoji: decoded from its bitmap once and drawn from an image after.
     const QFont font = UIFonts::systemOfSize(14, QFont::Normal);
+    const QString mark = QString::fromUtf8(initiativeMark);
+    thread_local const QRectF extent = [&] {
+        const QFontMetricsF metrics(font);
+        return QRectF(0, 0, metrics.horizontalAdvance(mark), metrics.height()).adjusted(-4, -4, 4, 4);
+    }();
     // By flea id, as the stage states are listed.
     auto names = AgentAnchors::residents;
     std::sort(names.begin(), names.end());
@@ -65,24 +72,28 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
         const auto action = agent_.currentAction(std::string(name));
         if (!action || !isInitiative(*action)) continue;
         const auto at = AgentAnchors::anchor(stage, name);
-        paint::drawText(painter, QPointF(at->x - 60, at->y - 8), QString::fromUtf8(initiativeMark), font,
-                        SystemColors::white, 1);
+        paint::drawCached(painter, paint::PictureKey("initiative"), QPointF(at->x - 60, at->y - 8), extent,
+                          [&](QPainter& p) { paint::drawText(p, QPointF(0, 0), mark, font, SystemColors::white, 1); });
     }
 }
 
 void AgentOverlays::drawRefusalFlickers(QPainter& painter, const TinkertentStage& stage) {
     const Date now = stage.clock().now();
     const QFont font = UIFonts::systemOfSize(11, QFont::DemiBold);
-    const QFontMetricsF metrics(font);
     const QString text = QString::fromUtf8(refusalText);
-    const double textWidth = metrics.horizontalAdvance(text);
-    const double textHeight = metrics.height();
+    thread_local const QSizeF textSize = [&] {
+        const QFontMetricsF metrics(font);
+        return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+    }();
+    const QRectF pill(0, -textSize.height() * 0.5 - 3, textSize.width() + 12, textSize.height() + 6);
     for (const std::string_view name : AgentAnchors::residents) {
         if (!agent_.refusalFlicker(std::string(name), now)) continue;
         const auto at = AgentAnchors::anchor(stage, name);
-        const QRectF pill(at->x + 60, at->y - textHeight * 0.5 - 3, textWidth + 12, textHeight + 6);
-        fillRounded(painter, pill, pill.height() / 2, SystemColors::pink, 0.55);
-        paint::drawText(painter, QPointF(pill.left() + 6, pill.top() + 3), text, font, SystemColors::white, 0.95);
+        paint::drawCached(painter, paint::PictureKey("refusal"), QPointF(at->x + 60, at->y), pill.adjusted(-1, -1, 1, 1),
+                          [&](QPainter& p) {
+                              fillRounded(p, pill, pill.height() / 2, SystemColors::pink, 0.55);
+                              paint::drawText(p, QPointF(pill.left() + 6, pill.top() + 3), text, font, SystemColors::white, 0.95);
+                          });
     }
 }
 
@@ -91,21 +102,24 @@ void AgentOverlays::drawMoodBars(QPainter& painter, const TinkertentStage& stage
         const auto mood = agent_.mood(std::string(name));
         if (!mood) continue;
         const auto at = AgentAnchors::anchor(stage, name);
-        const double u = at->x - 22;
-        const double v = at->y + 24;
         const std::pair<double, Rgba> bars[] = {
             {mood->confidence, Rgba{0.4, 0.85, 0.95}},
             {mood->joy, SystemColors::yellow},
             {mood->pride, Rgba{0.96, 0.78, 0.2}},
             {mood->nerves, Rgba{0.95, 0.32, 0.36}},
         };
-        for (std::size_t i = 0; i < std::size(bars); ++i) {
-            const double x = u + 12.0 * static_cast<double>(i);
-            fillRounded(painter, QRectF(x, v, 6, 16), 2, SystemColors::white, 0.1);
-            const double value = std::isnan(bars[i].first) ? 0.0 : std::clamp(bars[i].first, 0.0, 1.0);
-            const double h = 16 * value;
-            fillRounded(painter, QRectF(x, v + 16 - h, 6, h), 2, bars[i].second, 0.85);
-        }
+        paint::PictureKey key("mood");
+        for (const auto& bar : bars) key.add(std::isnan(bar.first) ? 0.0 : std::clamp(bar.first, 0.0, 1.0));
+        // Four bars 6 wide, 12 apart, 16 high: drawn once per mood.
+        paint::drawCached(painter, key, QPointF(at->x - 22, at->y + 24), QRectF(-1, -1, 44, 18), [&](QPainter& p) {
+            for (std::size_t i = 0; i < std::size(bars); ++i) {
+                const double x = 12.0 * static_cast<double>(i);
+                fillRounded(p, QRectF(x, 0, 6, 16), 2, SystemColors::white, 0.1);
+                const double value = std::isnan(bars[i].first) ? 0.0 : std::clamp(bars[i].first, 0.0, 1.0);
+                const double h = 16 * value;
+                fillRounded(p, QRectF(x, 16 - h, 6, h), 2, bars[i].second, 0.85);
+            }
+        });
     }
 }
 

@@ -17,6 +17,7 @@
 #include <numbers>
 
 #include "PaintShapes.h"
+#include "PictureCache.h"
 #include "ParticleLayer.h"
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
@@ -195,24 +196,34 @@ bool drawHubImage(QPainter& p, const Gear& gear) {
 
 void draw(QPainter& p, const Gear& gear) {
     if (gear.teeth > 0) {
-        p.save();
-        p.translate(gear.x, gear.y);
-        p.rotate(gear.angle);
-        QPainterPath teeth;
-        teeth.setFillRule(Qt::WindingFill);
-        const double w = 6 / gear.radius;
-        const double inner = gear.radius - 3;
-        const double outer = gear.radius + 3;
-        for (int i = 0; i < gear.teeth; ++i) {
-            const double a = i * 2 * std::numbers::pi / gear.teeth;
-            teeth.moveTo(inner * std::cos(a), inner * std::sin(a));
-            teeth.lineTo(outer * std::cos(a), outer * std::sin(a));
-            teeth.lineTo(outer * std::cos(a + w), outer * std::sin(a + w));
-            teeth.lineTo(inner * std::cos(a + w), inner * std::sin(a + w));
-            teeth.closeSubpath();
+        const auto teeth = [&](QPainter& q) {
+            q.rotate(gear.angle);
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            const double w = 6 / gear.radius;
+            const double inner = gear.radius - 3;
+            const double outer = gear.radius + 3;
+            for (int i = 0; i < gear.teeth; ++i) {
+                const double a = i * 2 * std::numbers::pi / gear.teeth;
+                path.moveTo(inner * std::cos(a), inner * std::sin(a));
+                path.lineTo(outer * std::cos(a), outer * std::sin(a));
+                path.lineTo(outer * std::cos(a + w), outer * std::sin(a + w));
+                path.lineTo(inner * std::cos(a + w), inner * std::sin(a + w));
+                path.closeSubpath();
+            }
+            fillPath(q, path, Colors::brass);
+        };
+        // A gear standing still (no energy to turn it) is painted once and drawn from an image.
+        if (std::abs(gear.spin) < 1e-3) {
+            const double reach = gear.radius + 4;
+            drawCached(p, PictureKey("teeth").add(gear.radius).add(gear.teeth).add(gear.angle), QPointF(gear.x, gear.y),
+                       QRectF(-reach, -reach, 2 * reach, 2 * reach), teeth);
+        } else {
+            p.save();
+            p.translate(gear.x, gear.y);
+            teeth(p);
+            p.restore();
         }
-        fillPath(p, teeth, Colors::brass);
-        p.restore();
     }
     if (!drawHubImage(p, gear)) paintHub(p, QPointF(gear.x, gear.y), gear.radius);
 }

@@ -12,6 +12,10 @@ void EnergySystem::poll(double dt, Point currentMouse) {
     mouseSpeed = std::hypot(currentMouse.x - prevMouse_.x, currentMouse.y - prevMouse_.y);
     prevMouse_ = currentMouse;
     if (mouseSpeed > 3) value += dt * (mouseSpeed * 0.08) * 30;
+    coast(dt);
+}
+
+void EnergySystem::coast(double dt) {
     value = std::max(0.0, std::min(value - dt * decay, maxValue));
     smooth += std::min(8 * dt, 1.0) * (value - smooth);
 }

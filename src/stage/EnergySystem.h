@@ -41,6 +41,8 @@ public:
     // top-left origin); travel above 3 points adds dt × travel × 0.08 × 30; drains dt × decay; keeps
     // value in [0, maxValue]; moves smooth towards value by min(8 dt, 1).
     void poll(double dt, Point currentMouse);
+    // The same step without the cursor: drains and smooths only.
+    void coast(double dt);
     // +18 (capped), sets `clicked`, awards, prints "🔔 Click added! Energy now: 18.0".
     void addClick();
     // +6 (capped), counts one key in `newKeys`, awards.

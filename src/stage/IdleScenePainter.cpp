@@ -1,6 +1,7 @@
 #include "IdleScenePainter.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 
 #include "CircusAct.h"
 #include "PaintShapes.h"
+#include "ParticleLayer.h"
+#include "PictureCache.h"
 #include "flea/paint/UIFonts.h"
 
 namespace tinkertent::IdleScenePainter {
@@ -27,20 +30,34 @@ void sceneFlea(QPainter& p, const Scene& scene, const char* act, double x, doubl
 
 void drawZMarks(QPainter& p, double fx, double fy, double facing, double phase) {
     static const std::array<QString, 3> kLetters{QStringLiteral("z"), QStringLiteral("z"), QStringLiteral("Z")};
+    // Each letter is painted once per quarter pixel and faded as a whole as it rises.
+    thread_local const std::array<QRectF, 3> kExtents = [] {
+        std::array<QRectF, 3> extents;
+        for (std::size_t j = 0; j < 3; ++j) {
+            const QFontMetricsF metrics(UIFonts::systemOfSize(7 + 2 * static_cast<int>(j)));
+            extents[j] = QRectF(0, 0, metrics.horizontalAdvance(kLetters[j]), metrics.height()).adjusted(-2, -2, 2, 2);
+        }
+        return extents;
+    }();
     const double o = (phase + fx * 0.05) * 0.4;
     for (int j = 0; j < 3; ++j) {
         const double q = fractional(o + 0.34 * j);
-        drawText(p, QPointF(fx + 6 * facing + 2 * j, fy - 12 - 14 * q), kLetters[static_cast<std::size_t>(j)],
-                 UIFonts::systemOfSize(7 + 2 * j), SystemColors::white, std::max(0.0, 1 - q) * 0.85);
+        const auto letter = static_cast<std::size_t>(j);
+        drawCached(
+            p, PictureKey("z").add(j), QPointF(fx + 6 * facing + 2 * j, fy - 12 - 14 * q), kExtents[letter],
+            [&](QPainter& painter) {
+                drawText(painter, QPointF(0, 0), kLetters[letter], UIFonts::systemOfSize(7 + 2 * j), SystemColors::white);
+            },
+            Placement::quarter, std::max(0.0, 1 - q) * 0.85);
     }
 }
 
-void drawStarfield(QPainter& p, const std::vector<AmbientStar>& stars, const Scene& scene) {
+void drawStarfield(ParticleLayer& layer, const std::vector<AmbientStar>& stars, const Scene& scene) {
     for (const auto& star : stars) {
         const double alpha =
             std::min(scene.sleeping ? 0.45 : (std::sin(star.phase * 0.6) + 1) * 0.45 * 0.5 + 0.4, 1.0);
         const double r = star.y < 0.45 ? 1.6 : 1.1;
-        fillEllipse(p, circle(scene.width * star.x, scene.groundY * star.y, r), SystemColors::white, alpha);
+        layer.add(ParticleShape::circle, scene.width * star.x, scene.groundY * star.y, r, paintColor(SystemColors::white, alpha));
     }
 }
 
@@ -76,7 +93,10 @@ void drawCampfire(QPainter& p, const Scene& scene) {
     const double k = scene.sleeping ? 0.55 : std::sin(9 * ph) * 0.18 + 1;
     const double a = scene.sleeping ? 0.1 : std::sin(3 * ph) * 0.06 + 0.16;
 
-    fillEllipse(p, QRectF(cx - 22, g - 24, 44, 30), Rgba{1.0, 0.6, 0.2}, a);
+    // The glow is painted once and faded as a whole (painted at its opacity, its many edge spans
+    // would be split across the toolkit's thread pool every frame).
+    drawCached(p, PictureKey("glow"), QPointF(cx, g), QRectF(-23, -25, 46, 32),
+               [](QPainter& q) { fillEllipse(q, QRectF(-22, -24, 44, 30), Rgba{1.0, 0.6, 0.2}); }, Placement::exact, a);
     fillRect(p, QRectF(cx - 9, g, 18, 3), Colors::ground);
     p.save();
     p.translate(cx, g + 1);

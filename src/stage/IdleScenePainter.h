@@ -10,6 +10,10 @@
 
 class QPainter;
 
+namespace tinkertent {
+class ParticleLayer;
+}
+
 namespace tinkertent::IdleScenePainter {
 
 struct Scene {
@@ -20,7 +24,8 @@ struct Scene {
     ActPerformers performers{};
 };
 
-void drawStarfield(QPainter& painter, const std::vector<AmbientStar>& stars, const Scene& scene);
+// Into the layer's batch of small shapes; the caller composites it.
+void drawStarfield(ParticleLayer& layer, const std::vector<AmbientStar>& stars, const Scene& scene);
 void drawStargazing(QPainter& painter, const Scene& scene);
 void drawCampfire(QPainter& painter, const Scene& scene);
 void drawSandwich(QPainter& painter, const Scene& scene);

@@ -1,5 +1,6 @@
 #include "ParticleLayer.h"
 
+#include "DamageRecorder.h"
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
 
@@ -96,13 +97,21 @@ std::optional<ParticleLayer::DirectTarget> ParticleLayer::directTarget(QPainter&
     }
     const QTransform& t = painter.deviceTransform();
     if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0) || painter.opacity() < 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.hasClipping()) {
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
         return std::nullopt;
     }
     const auto* image = static_cast<const QImage*>(engine->paintDevice());
     if (image->format() != QImage::Format_ARGB32_Premultiplied) return std::nullopt;
     // Never past the stage's own rectangle, which the draw pass paints whole anyway.
     QRect clip = image->rect() & t.mapRect(QRectF(0, 0, width, height)).toAlignedRect();
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1) return std::nullopt;
+        // Rectangles in the painter's units land on whole pixels only when they map onto them.
+        const QRectF mapped = t.mapRect(QRectF(region.boundingRect()));
+        if (mapped != QRectF(mapped.toAlignedRect())) return std::nullopt;
+        clip &= mapped.toAlignedRect();
+    }
     const QRegion system = engine->systemClip();
     if (!system.isEmpty()) {
         if (system.rectCount() != 1) return std::nullopt;
@@ -119,7 +128,17 @@ std::optional<ParticleLayer::DirectTarget> ParticleLayer::directTarget(QPainter&
 void ParticleLayer::begin(QPainter& painter, double width, double height) {
     painter_ = &painter;
     double ratio = 1;
-    if (const auto target = directTarget(painter, width, height)) {
+    recorder_ = dynamic_cast<DamageRecorder*>(painter.device());
+    if (recorder_ != nullptr) {
+        // Noted where the painter would put them, never blended.
+        const QTransform& t = painter.deviceTransform();
+        direct_ = true;
+        bits_ = nullptr;
+        stride_ = 0;
+        clip_ = QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+        offset_ = QPointF(t.dx(), t.dy());
+        ratio = t.m11() > 0 ? t.m11() : 1.0;
+    } else if (const auto target = directTarget(painter, width, height)) {
         direct_ = true;
         bits_ = target->bits;
         stride_ = target->stride;
@@ -195,6 +214,14 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
     // Each pixel is covered by the part of the band [inner, outer] within half a pixel of its centre.
     const double reach = outer + 0.5;
     const double hole = inner - 0.5;
+    if (recorder_ != nullptr) {
+        KeyHasher key;
+        key.add(std::uint64_t{1}).add(cx).add(cy).add(inner).add(outer).add(static_cast<std::uint64_t>(premultiplied));
+        recorder_->note(QRect(QPoint(static_cast<int>(std::floor(cx - reach)) - 1, static_cast<int>(std::floor(cy - reach)) - 1),
+                              QPoint(static_cast<int>(std::ceil(cx + reach)) + 1, static_cast<int>(std::ceil(cy + reach)) + 1)),
+                        key.value());
+        return;
+    }
     const double most = std::min(1.0, outer - inner);
     const int top = std::max(clip_.top(), static_cast<int>(std::floor(cy - reach)));
     const int bottom = std::min(clip_.bottom() + 1, static_cast<int>(std::ceil(cy + reach)) + 1);
@@ -241,6 +268,49 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
     markDirty(dirtyLeft, top, dirtyRight, bottom);
 }
 
+void ParticleLayer::addFrame(const QRectF& outer, const QRectF& inner, const QColor& color) {
+    const std::uint32_t premultiplied = qPremultiply(color.rgba64()).toArgb32();
+    if (premultiplied == 0 || outer.isEmpty()) return;
+    const auto device = [&](const QRectF& r) {
+        return QRectF(r.x() * ratio_ + offset_.x(), r.y() * ratio_ + offset_.y(), r.width() * ratio_, r.height() * ratio_);
+    };
+    const QRectF out = device(outer);
+    const QRectF in = inner.isEmpty() ? QRectF() : device(inner & outer);
+    if (!(std::abs(out.left()) < 1e6 && std::abs(out.top()) < 1e6 && out.width() < 1e5 && out.height() < 1e5)) return;
+    const int top = std::max(clip_.top(), static_cast<int>(std::floor(out.top())));
+    const int bottom = std::min(clip_.bottom() + 1, static_cast<int>(std::ceil(out.bottom())));
+    const int left = std::max(clip_.left(), static_cast<int>(std::floor(out.left())));
+    const int right = std::min(clip_.right() + 1, static_cast<int>(std::ceil(out.right())));
+    if (recorder_ != nullptr) {
+        KeyHasher key;
+        key.add(std::uint64_t{3}).add(out.x()).add(out.y()).add(out.width()).add(out.height());
+        key.add(in.x()).add(in.y()).add(in.width()).add(in.height()).add(static_cast<std::uint64_t>(premultiplied));
+        recorder_->note(QRect(QPoint(left - 1, top - 1), QPoint(right, bottom)), key.value());
+        return;
+    }
+    if (left >= right || top >= bottom) return;
+    // How much of the span [from, from + 1) an interval covers.
+    const auto overlap = [](double from, double lo, double hi) { return std::max(0.0, std::min(from + 1, hi) - std::max(from, lo)); };
+    // The columns the hole covers whole, which rows it covers whole can skip.
+    const int holeLeft = in.isEmpty() ? right : static_cast<int>(std::ceil(in.left()));
+    const int holeRight = in.isEmpty() ? right : static_cast<int>(std::floor(in.right()));
+    for (int row = top; row < bottom; ++row) {
+        const double outY = overlap(row, out.top(), out.bottom());
+        const double inY = in.isEmpty() ? 0 : overlap(row, in.top(), in.bottom());
+        std::uint32_t* dest = bits_ + static_cast<std::size_t>(row) * stride_;
+        for (int col = left; col < right; ++col) {
+            if (inY >= 1 && col >= holeLeft && col < holeRight) {
+                col = holeRight - 1;
+                continue;
+            }
+            const double cover = outY * overlap(col, out.left(), out.right()) - (inY > 0 ? inY * overlap(col, in.left(), in.right()) : 0);
+            const auto c = static_cast<std::uint32_t>(std::lround(std::clamp(cover, 0.0, 1.0) * 255));
+            if (c != 0) dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);
+        }
+    }
+    markDirty(left, top, right, bottom);
+}
+
 void ParticleLayer::place(int kind, double x, double y, int size, int height, const QColor& color) {
     const double xd = x * ratio_ + offset_.x();
     const double yd = y * ratio_ + offset_.y();
@@ -250,6 +320,16 @@ void ParticleLayer::place(int kind, double x, double y, int size, int height, co
     const paint::QuarterPixel px = paint::quarterPixel(xd);
     const paint::QuarterPixel py = paint::quarterPixel(yd);
     const Sprite& sprite = this->sprite(kind, size, height, px.quarter, py.quarter);
+    if (recorder_ != nullptr) {
+        QRect covered;
+        for (const Mask& m : sprite.parts) {
+            covered |= QRect(static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top, m.width, m.height);
+        }
+        KeyHasher key;
+        key.add(std::uint64_t{2}).add(kind).add(size).add(height).add(px.quarter).add(py.quarter);
+        recorder_->note(covered, key.add(static_cast<std::uint64_t>(premultiplied)).value());
+        return;
+    }
     for (const Mask& m : sprite.parts) {
         blend(m, static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top, premultiplied);
     }
@@ -443,6 +523,7 @@ void ParticleLayer::markDirty(int left, int top, int right, int bottom) {
 
 void ParticleLayer::end(QPainter& painter) {
     painter_ = nullptr;
+    recorder_ = nullptr;
     if (direct_) return;
     // Neighbouring strips go over in one piece: a call costs more than the clear pixels it spans.
     const auto strips = static_cast<int>(dirty_.size());

@@ -6,10 +6,11 @@
 // pixel (in quarters), and every later shape of that kind is blended from its mask, in order,
 // with the raster engine's own arithmetic for a solid fill. The shapes go straight into the pixels
 // the painter paints when it paints an image through its raster engine (an image, or a widget's
-// backing store) without turning, fading or clipping; otherwise into an image of the stage that
-// is composited onto the painter in a few strips and cleared again. The result matches painting
-// each shape with the painter to within an eighth of a pixel of placement and a level or two of
-// rounding.
+// backing store) without turning, fading or clipping to more than one rectangle; otherwise into
+// an image of the stage that is composited onto the painter in a few strips and cleared again. The
+// result matches painting each shape with the painter to within an eighth of a pixel of placement
+// and a level or two of rounding. On a DamageRecorder each shape is noted with the pixels it
+// covers and what decides them, and nothing is blended.
 
 #include <QColor>
 #include <QImage>
@@ -32,6 +33,8 @@ class QRectF;
 
 namespace tinkertent {
 
+class DamageRecorder;
+
 class ParticleLayer {
 public:
     // Starts a batch for a stage of width × height points painted through `painter`.
@@ -44,6 +47,9 @@ public:
     // A circle's outline `width` points wide centred on radius r, its coverage worked out per pixel
     // (a large ring costs the painter's stroker far more).
     void addRing(double x, double y, double r, double width, const QColor& color);
+    // The band between two rectangles (`outer` holding `inner`), in stage points: a rectangle's
+    // outline as a square-cornered pen draws it, each pixel covered by the area of the band it holds.
+    void addFrame(const QRectF& outer, const QRectF& inner, const QColor& color);
     // Composites the batch onto the painter and clears the layer for the next one.
     void end(QPainter& painter);
 
@@ -84,9 +90,10 @@ private:
     };
     static std::optional<DirectTarget> directTarget(QPainter& painter, double width, double height);
 
-    // Where the batch goes: the painter's own pixels, or the layer image.
+    // Where the batch goes: the painter's own pixels, or the layer image; or a recorder.
     QPainter* painter_ = nullptr;
     bool direct_ = false;
+    DamageRecorder* recorder_ = nullptr;
     std::uint32_t* bits_ = nullptr;
     std::size_t stride_ = 0;
     QRect clip_;

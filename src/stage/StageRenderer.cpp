@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <numbers>
 
@@ -13,6 +14,7 @@
 #include "EffectPainter.h"
 #include "IdleScenePainter.h"
 #include "PaintShapes.h"
+#include "PictureCache.h"
 #include "flea/FleaArtDescriptor.h"
 #include "flea/paint/FleaArtPainter.h"
 #include "flea/paint/UIFonts.h"
@@ -62,60 +64,295 @@ void StageRenderer::draw(QPainter& painter, const TinkertentStage& stage) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-
-    drawBackdrop(painter, stage);
-    drawBanner(painter, stage);
-    particleLayer_.begin(painter, stage.width(), stage.height());
-    for (const auto& ring : stage.shockwaves) EffectPainter::draw(particleLayer_, ring);
-    particleLayer_.end(painter);
-    // The storm's sparkles (drawn last in the show) and the audience go into one batch of small shapes.
-    particleLayer_.begin(painter, stage.width(), stage.height());
-    drawShow(painter, stage);
-    const QColor body = paintColor(Colors::flea);
-    const QColor head = paintColor(Colors::fleaLight);
-    for (const auto& group : stage.audienceGroups) {
-        for (const auto& flea : group.fleas) {
-            const double top = flea.y - flea.jump;
-            particleLayer_.addEllipse(QRectF(flea.x - 2.5, top - 2, 5, 4), body);
-            particleLayer_.addEllipse(QRectF(flea.x + 1, top - 4, 3.5, 3.5), head);
-        }
-    }
-    particleLayer_.end(painter);
-    for (const auto& gear : stage.gears) EffectPainter::draw(painter, gear);
-    drawStageProps(painter, stage);
-    particleLayer_.begin(painter, stage.width(), stage.height());
-    EffectPainter::draw(particleLayer_, stage.particles);
-    particleLayer_.end(painter);
-    for (const auto& word : stage.floaters) EffectPainter::draw(painter, word);
-    drawMeterAndNotice(painter, stage);
+    clear(painter, QRectF(0, 0, stage.width(), stage.height()));
+    drawLayers(painter, stage);
     painter.restore();
 }
 
-void StageRenderer::drawBackdrop(QPainter& p, const TinkertentStage& stage) {
+bool StageRenderer::nextPart() {
+    const int part = part_++;
+    switch (pass_) {
+        case Pass::whole: return true;
+        case Pass::record: recorder_->setPart(part); return true;
+        case Pass::repaint: {
+            // Drawn when one of its drawings reaches a cell being repainted.
+            const auto& parts = recorder_->parts();
+            if (static_cast<std::size_t>(part) >= parts.size()) return false;
+            // (At a fractional pixel ratio the places' pixels reach a little past their cells.)
+            const auto reaches = [&](const QRect& r) { return wholeRatio_ ? cells_.touches(r) : repaintArea_.intersects(r); };
+            const DamageRecorder::Part& drawn = parts[static_cast<std::size_t>(part)];
+            if (!reaches(drawn.bounds)) return false;
+            const auto& marks = recorder_->marks();
+            for (std::size_t m = drawn.firstMark; m < drawn.endMark; ++m) {
+                if (reaches(marks[m].rect)) return true;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+// Cleared in bands of 64 rows: a single tall fill is handed to the toolkit's thread pool, whose
+// wake-ups cost more than the fill on a busy or single core.
+void StageRenderer::clear(QPainter& p, const QRectF& area) {
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (double y = area.top(); y < area.bottom(); y += 64) {
+        p.fillRect(QRectF(area.left(), y, area.width(), std::min(64.0, area.bottom() - y)), Qt::transparent);
+    }
+    p.restore();
+}
+
+// A rectangle filled only within the drawn area, if one is in force: the stretches of a wide
+// fill beyond it would be thrown away.
+void StageRenderer::fillWithin(QPainter& p, const QRectF& box, const Rgba& color) {
+    const QRegion* area = DrawnArea::current();
+    const QTransform& t = p.deviceTransform();
+    if (area == nullptr || t.type() > QTransform::TxScale) {
+        fillRect(p, box, color);
+        return;
+    }
+    const QTransform back = t.inverted();
+    for (const QRect& r : *area & t.mapRect(box).toAlignedRect()) {
+        fillRect(p, box & back.mapRect(QRectF(r)), color);
+    }
+}
+
+void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
+    part_ = 0;
     const double W = stage.width();
     const double H = stage.height();
     const double G = stage.groundY;
 
-    // Cleared in bands of 64 rows: a single tall fill is handed to the toolkit's thread pool,
-    // whose wake-ups cost more than the fill on a busy or single core.
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (double y = 0; y < H; y += 64) p.fillRect(QRectF(0, y, W, std::min(64.0, H - y)), Qt::transparent);
-    p.restore();
-
-    const bool flash = stage.groundFlash > 0.05;
-    fillRect(p, QRectF(0, G, W, 3), flash ? blendColor(Colors::groundTop, Colors::glow, stage.groundFlash) : Colors::groundTop);
-    fillRect(p, QRectF(0, G + 3, W, H - G - 3), flash ? blendColor(Colors::ground, Colors::gold, stage.groundFlash) : Colors::ground);
-
-    // Stars of 2 points across, twinkling.
-    particleLayer_.begin(p, W, H);
-    for (const auto& star : stage.ambientStars) {
-        particleLayer_.add(ParticleShape::circle, W * star.x, G * star.y, 1,
-                           paintColor(SystemColors::white, (std::sin(star.phase) + 1) * 0.35 + 0.25));
+    if (nextPart()) {
+        const bool flash = stage.groundFlash > 0.05;
+        fillWithin(p, QRectF(0, G, W, 3), flash ? blendColor(Colors::groundTop, Colors::glow, stage.groundFlash) : Colors::groundTop);
+        fillWithin(p, QRectF(0, G + 3, W, H - G - 3), flash ? blendColor(Colors::ground, Colors::gold, stage.groundFlash) : Colors::ground);
     }
-    particleLayer_.end(p);
+    if (nextPart()) {
+        // Stars of 2 points across, twinkling.
+        particleLayer_.begin(p, W, H);
+        for (const auto& star : stage.ambientStars) {
+            particleLayer_.add(ParticleShape::circle, W * star.x, G * star.y, 1,
+                               paintColor(SystemColors::white, (std::sin(star.phase) + 1) * 0.35 + 0.25));
+        }
+        particleLayer_.end(p);
+    }
+    if (nextPart()) drawAligned(p, QPointF(0, 0), canopy(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0));
+    if (nextPart()) drawBanner(p, stage);
+    if (nextPart()) {
+        particleLayer_.begin(p, W, H);
+        for (const auto& ring : stage.shockwaves) EffectPainter::draw(particleLayer_, ring);
+        particleLayer_.end(p);
+    }
+    drawShow(p, stage);
+    // The storm's sparkles (the last of the show) and the audience go into one batch of small shapes.
+    if (nextPart()) {
+        particleLayer_.begin(p, W, H);
+        const double e = stage.energy.normalized();
+        if (stage.idlePhase < 3 && e > 0.75) drawEnergySparkleStorm(stage, e);
+        const QColor body = paintColor(Colors::flea);
+        const QColor head = paintColor(Colors::fleaLight);
+        for (const auto& group : stage.audienceGroups) {
+            for (const auto& flea : group.fleas) {
+                const double top = flea.y - flea.jump;
+                particleLayer_.addEllipse(QRectF(flea.x - 2.5, top - 2, 5, 4), body);
+                particleLayer_.addEllipse(QRectF(flea.x + 1, top - 4, 3.5, 3.5), head);
+            }
+        }
+        particleLayer_.end(p);
+    }
+    for (const auto& gear : stage.gears) {
+        if (nextPart()) EffectPainter::draw(p, gear);
+    }
+    drawStageProps(p, stage);
+    if (nextPart()) {
+        particleLayer_.begin(p, W, H);
+        EffectPainter::draw(particleLayer_, stage.particles);
+        particleLayer_.end(p);
+    }
+    for (const auto& word : stage.floaters) {
+        if (nextPart()) EffectPainter::draw(p, word);
+    }
+    if (nextPart()) drawMeterAndNotice(p, stage);
+}
 
-    p.drawImage(QPointF(0, 0), canopy(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0));
+namespace {
+
+}  // namespace
+
+StageRenderer::CellGrid::CellGrid(double ratio, int width, int height)
+    : ratio_(ratio),
+      width_(width),
+      height_(height),
+      columns_((width + cellSize - 1) / cellSize),
+      rows_((height + cellSize - 1) / cellSize),
+      touched_(static_cast<std::size_t>(std::max(columns_, 0)) * static_cast<std::size_t>(std::max(rows_, 0)), 0) {}
+
+bool StageRenderer::CellGrid::cells(const QRect& device, int& left, int& top, int& right, int& bottom) const {
+    if (columns_ <= 0 || rows_ <= 0 || device.isEmpty() || device.right() < 0 || device.bottom() < 0 ||
+        device.left() / ratio_ >= width_ || device.top() / ratio_ >= height_) {
+        return false;
+    }
+    const auto cell = [&](double position, int last) {
+        return std::clamp(static_cast<int>(std::floor(position / ratio_ / cellSize)), 0, last);
+    };
+    left = cell(device.left(), columns_ - 1);
+    right = cell(device.right() + 1, columns_ - 1);
+    top = cell(device.top(), rows_ - 1);
+    bottom = cell(device.bottom() + 1, rows_ - 1);
+    return true;
+}
+
+void StageRenderer::CellGrid::mark(const QRect& device) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!cells(device, left, top, right, bottom)) return;
+    for (int row = top; row <= bottom; ++row) std::fill_n(touched_.begin() + row * columns_ + left, right - left + 1, 1);
+}
+
+bool StageRenderer::CellGrid::touches(const QRect& device) const {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!cells(device, left, top, right, bottom)) return false;
+    for (int row = top; row <= bottom; ++row) {
+        const char* cells = touched_.data() + static_cast<std::ptrdiff_t>(row) * columns_;
+        if (std::find(cells + left, cells + right + 1, 1) != cells + right + 1) return true;
+    }
+    return false;
+}
+
+std::vector<QRect> StageRenderer::CellGrid::places() const {
+    std::vector<QRect> places;
+    for (int row = 0; row < rows_; ++row) {
+        const char* cells = touched_.data() + static_cast<std::ptrdiff_t>(row) * columns_;
+        for (int column = 0; column < columns_;) {
+            if (cells[column] == 0) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns_ && cells[column] != 0) ++column;
+            places.emplace_back(QPoint(first * cellSize, row * cellSize),
+                                QPoint(std::min(column * cellSize, width_) - 1, std::min((row + 1) * cellSize, height_) - 1));
+        }
+    }
+    return places;
+}
+
+namespace {
+
+// A region of rectangles that are already its bands: no two overlap or touch side by side, and
+// each row of them shares its top and height, rows from the top (far cheaper than adding each).
+QRegion bandedRegion(const std::vector<QRect>& rects) {
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+// The rectangles of marks found in one list and not the other (as many times as they are not).
+std::vector<QRect> changedMarks(std::vector<DamageRecorder::Mark> before, std::vector<DamageRecorder::Mark> after) {
+    const auto byKey = [](const DamageRecorder::Mark& a, const DamageRecorder::Mark& b) { return a.key < b.key; };
+    std::sort(before.begin(), before.end(), byKey);
+    std::sort(after.begin(), after.end(), byKey);
+    std::vector<QRect> changed;
+    auto b = before.begin();
+    auto a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        if (a == after.end() || (b != before.end() && b->key < a->key)) {
+            changed.push_back((b++)->rect);
+        } else if (b == before.end() || a->key < b->key) {
+            changed.push_back((a++)->rect);
+        } else {
+            ++a;
+            ++b;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage) {
+    const double ratio = image.devicePixelRatio();
+    const int width = static_cast<int>(std::ceil(stage.width()));
+    const int height = static_cast<int>(std::ceil(stage.height()));
+    bool whole = false;
+    if (!recorder_ || recorder_->width() != image.width() || recorder_->height() != image.height() ||
+        recorder_->devicePixelRatioF() != ratio) {
+        recorder_ = std::make_unique<DamageRecorder>(image);
+        lastMarks_.clear();
+        whole = true;
+    }
+
+    recorder_->clear();
+    {
+        QPainter p(recorder_.get());
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        pass_ = Pass::record;
+        drawLayers(p, stage);
+        pass_ = Pass::whole;
+    }
+    const std::vector<QRect> changed = whole ? std::vector<QRect>{} : changedMarks(lastMarks_, recorder_->marks());
+    lastMarks_ = recorder_->marks();
+
+    if (whole) {
+        QPainter p(&image);
+        draw(p, stage);
+        return QRegion(0, 0, width, height);
+    }
+    cells_ = CellGrid(ratio, width, height);
+    for (const QRect& r : changed) cells_.mark(r);
+    const std::vector<QRect> places = cells_.places();
+    if (places.empty()) return {};
+
+    // The places are cleared in a second image and every part that reaches into them is drawn
+    // there whole, unclipped, exactly as the whole pass draws it; then the places are copied over.
+    // (Clipped, the rasteriser may round an edge a level or two differently.)
+    if (scratch_.size() != image.size() || scratch_.devicePixelRatio() != ratio) {
+        scratch_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+        scratch_.setDevicePixelRatio(ratio);
+    }
+    const QRegion painted = bandedRegion(places);
+    wholeRatio_ = ratio == std::floor(ratio);
+    if (ratio == 1) {
+        repaintArea_ = painted;
+    } else {
+        // At other ratios a place's device pixels are its points scaled and widened to whole pixels.
+        repaintArea_ = QRegion();
+        const QRect bounds = image.rect();
+        for (const QRect& place : places) {
+            repaintArea_ += QTransform::fromScale(ratio, ratio).mapRect(QRectF(place)).toAlignedRect() & bounds;
+        }
+    }
+    for (const QRect& r : repaintArea_) {
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            std::memset(scratch_.scanLine(row) + static_cast<std::ptrdiff_t>(r.left()) * 4, 0, static_cast<std::size_t>(r.width()) * 4);
+        }
+    }
+    {
+        QPainter p(&scratch_);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        const DrawnArea within(repaintArea_);
+        pass_ = Pass::repaint;
+        drawLayers(p, stage);
+        pass_ = Pass::whole;
+    }
+    for (const QRect& r : repaintArea_) {
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            std::memcpy(image.scanLine(row) + static_cast<std::ptrdiff_t>(r.left()) * 4,
+                        scratch_.constScanLine(row) + static_cast<std::ptrdiff_t>(r.left()) * 4, static_cast<std::size_t>(r.width()) * 4);
+        }
+    }
+    if (ratio != std::floor(ratio)) {
+        // Whole points around the pixels painted, so that none of them is left unshown.
+        QRegion around;
+        for (const QRect& r : repaintArea_) {
+            around += QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(r)).toAlignedRect();
+        }
+        return around;
+    }
+    return painted;
 }
 
 // Bunting, rope and tent tops never change once the stage is laid out, so they are painted once
@@ -197,31 +434,34 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
 void StageRenderer::drawBanner(QPainter& p, const TinkertentStage& stage) {
     const BannerImage& image = banner(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0);
     if (stage.bannerGlow > 0) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(stagePen(Colors::glow, std::max(3 * stage.bannerGlow, 1.0), stage.bannerGlow));
-        p.drawRect(image.box);
+        // The glow is the box's outline, a pen of width max(3 × glow, 1) with square corners,
+        // worked out per pixel: stroked by the painter, its many short spans would be split
+        // across the toolkit's thread pool.
+        const double half = std::max(3 * stage.bannerGlow, 1.0) / 2;
+        particleLayer_.begin(p, stage.width(), stage.height());
+        particleLayer_.addFrame(image.box.adjusted(-half, -half, half, half), image.box.adjusted(half, half, -half, -half),
+                                paintColor(Colors::glow, stage.bannerGlow));
+        particleLayer_.end(p);
     }
-    p.drawImage(image.origin, image.image);
+    drawAligned(p, image.origin, image.image);
 }
 
 void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
     const ActPerformers performers = stage.performers();
     if (stage.idlePhase < 3) {
-        ActPainter::draw(p, stage.tightrope, performers);
-        ActPainter::draw(p, stage.trapeze, performers);
-        ActPainter::draw(p, stage.cannon, performers);
-        ActPainter::draw(p, stage.strongman, performers);
-        ActPainter::draw(p, stage.unicycle, performers);
-        ActPainter::draw(p, stage.juggling, performers);
-        ActPainter::draw(p, stage.firebreather, performers, *random_);
-        ActPainter::draw(p, stage.motorcycle, performers);
-        if (overlays_ != nullptr) {
+        if (nextPart()) ActPainter::draw(p, stage.tightrope, performers);
+        if (nextPart()) ActPainter::draw(p, stage.trapeze, performers);
+        if (nextPart()) ActPainter::draw(p, stage.cannon, performers);
+        if (nextPart()) ActPainter::draw(p, stage.strongman, performers);
+        if (nextPart()) ActPainter::draw(p, stage.unicycle, performers);
+        if (nextPart()) ActPainter::draw(p, stage.juggling, performers);
+        if (nextPart()) ActPainter::draw(p, stage.firebreather, performers);
+        if (nextPart()) ActPainter::draw(p, stage.motorcycle, performers);
+        if (overlays_ != nullptr && nextPart()) {
             p.save();
             overlays_->draw(p, stage);
             p.restore();
         }
-        const double e = stage.energy.normalized();
-        if (e > 0.75) drawEnergySparkleStorm(stage, e);
         return;
     }
     const IdleScenePainter::Scene scene{.width = stage.width(),
@@ -229,7 +469,12 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
                                         .p = stage.idleScenePhase,
                                         .sleeping = stage.idlePhase > 3,
                                         .performers = performers};
-    IdleScenePainter::drawStarfield(p, stage.ambientStars, scene);
+    if (nextPart()) {
+        particleLayer_.begin(p, stage.width(), stage.height());
+        IdleScenePainter::drawStarfield(particleLayer_, stage.ambientStars, scene);
+        particleLayer_.end(p);
+    }
+    if (!nextPart()) return;
     switch (stage.idleStory.value_or(IdleStory::stargazing)) {
         case IdleStory::campfire: IdleScenePainter::drawCampfire(p, scene); break;
         case IdleStory::sandwich: IdleScenePainter::drawSandwich(p, scene); break;
@@ -307,11 +552,14 @@ void StageRenderer::drawStageProps(QPainter& p, const TinkertentStage& stage) {
     for (const auto& prop : stage.stageProps) {
         const auto drawing = std::find_if(art.stageProps.begin(), art.stageProps.end(),
                                           [&](const FleaArtSpec::StagePropDefinition& d) { return d.id == prop.kind; });
-        if (drawing == art.stageProps.end()) continue;
+        if (!nextPart() || drawing == art.stageProps.end()) continue;
         const PropImage& image = propImage(art, *drawing, 20 * prop.scale, ratio);
         p.save();
         p.setOpacity(prop.alpha());
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        // The image's edges are a clear margin, so they need no antialiasing; with it, a turned
+        // image's edge spans would be split across the toolkit's thread pool.
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.translate(prop.x, prop.y);
         if (prop.rotation != 0) p.rotate(prop.rotation * 180 / std::numbers::pi);
         p.drawImage(image.origin, image.image);
@@ -330,7 +578,9 @@ void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage
     p.drawRect(meter);
     fillRect(p, meter, Rgba{0.16, 0.10, 0.03});
     const double e = stage.energy.normalized();
-    if (e > 0) {
+    // A bar under a thousandth of a point covers no pixel by as much as a level: the reservoir's
+    // smoothed value creeps towards 0 for minutes, and the bar would be repainted every frame.
+    if (80 * s * std::min(e, 1.0) >= 1e-3) {
         const Rgba level = e < 0.4 ? Rgba{0.27, 0.80, 0.27} : (e < 0.7 ? Rgba{1.0, 0.73, 0.0} : Rgba{1.0, 0.27, 0.27});
         fillRect(p, QRectF(meter.left(), meter.top(), 80 * s * std::min(e, 1.0), 8 * s), level);
     }

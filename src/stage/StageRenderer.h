@@ -9,17 +9,26 @@
 //
 // The pass reads the stage and changes nothing in it. The agent overlays (thought bubbles,
 // initiative marks, refusal flickers, mood bars) come from whoever plugs into StageAgentOverlays.
+//
+// Drawn frame after frame into one kept image (`paintChanges`), only the places whose picture
+// changed are painted again: the pass runs once over a DamageRecorder, its notes are compared
+// with the last frame's, and only the parts of the stage (an act, the ground, a word, a stretch
+// of the tent tops) that reach into the places that differ are drawn again. Sky, tents, banner
+// and ground, which do not move, are painted once.
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
+#include <QRegion>
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
-
 #include <vector>
 
+#include "DamageRecorder.h"
 #include "ParticleLayer.h"
 #include "RandomSource.h"
 #include "TinkertentStage.h"
@@ -53,6 +62,16 @@ public:
     // One full frame into the painter, whose coordinates are the stage's points.
     void draw(QPainter& painter, const TinkertentStage& stage);
 
+    // Brings `image`, the picture of the stage the caller keeps between frames, up to date with
+    // the stage: whole at the first call and after the image's size or pixel ratio changed, else
+    // only where the picture changed since the previous call. Returns the places painted, in
+    // stage points; empty when nothing changed.
+    QRegion paintChanges(QImage& image, const TinkertentStage& stage);
+
+    // Side of the square cells, in stage points, that changes are gathered into: a place to
+    // repaint is a run of cells along a row.
+    static constexpr int cellSize = 16;
+
     static const std::vector<StormPoint>& stormField(RandomSource& random);
 
     // One frame of the sparkle storm for a normalized energy: the first n points of the field,
@@ -72,7 +91,17 @@ public:
                                  double energy);
 
 private:
-    void drawBackdrop(QPainter& painter, const TinkertentStage& stage);
+    // Whole: every part is drawn. Record: every part is drawn into the recorder, each noted under
+    // its number. Repaint: a part is drawn only when what it drew at the record reaches into the
+    // places being repainted.
+    enum class Pass { whole, record, repaint };
+
+    // Everything after the clear, in layer order, part by part.
+    void drawLayers(QPainter& painter, const TinkertentStage& stage);
+    // Whether to draw the next part in this pass.
+    bool nextPart();
+    static void clear(QPainter& painter, const QRectF& area);
+    static void fillWithin(QPainter& painter, const QRectF& box, const Rgba& color);
     void drawBanner(QPainter& painter, const TinkertentStage& stage);
     void drawShow(QPainter& painter, const TinkertentStage& stage);
     // White sparkles over the stage for energy above 0.75, moving with the stage clock's wall time;
@@ -109,6 +138,35 @@ private:
         double ratio = 0;
         bool operator==(const LayoutKey&) const = default;
     };
+
+    // The stage in square cells of cellSize points, each marked when a change touches it.
+    class CellGrid {
+    public:
+        CellGrid() = default;
+        CellGrid(double ratio, int width, int height);
+        void mark(const QRect& device);
+        bool touches(const QRect& device) const;
+        // The marked cells in runs along each row: rows from the top, each from the left.
+        std::vector<QRect> places() const;
+
+    private:
+        bool cells(const QRect& device, int& left, int& top, int& right, int& bottom) const;
+        double ratio_ = 1;
+        int width_ = 0;
+        int height_ = 0;
+        int columns_ = 0;
+        int rows_ = 0;
+        std::vector<char> touched_;
+    };
+
+    Pass pass_ = Pass::whole;
+    int part_ = 0;
+    QRegion repaintArea_;  // device pixels of the places being repainted
+    bool wholeRatio_ = true;
+    QImage scratch_;       // where they are painted before they are copied into the kept picture
+    std::unique_ptr<DamageRecorder> recorder_;
+    std::vector<DamageRecorder::Mark> lastMarks_;
+    CellGrid cells_;  // the cells being repainted
 
     ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles
     std::unique_ptr<RandomSource> ownedRandom_;

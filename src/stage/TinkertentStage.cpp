@@ -55,7 +55,7 @@ TinkertentStage::TinkertentStage(Init init)
       firebreather(7.35 * init.width / 10, groundY, init.width / 10),
       motorcycle(8.55 * init.width / 10, groundY, 0.95 * init.width / 10) {
     settings_.targetFPS = std::clamp(settings_.targetFPS, 24, 120);
-    lastTime = lastRenderTime = lastDebugTime = clock_->monotonicSeconds();
+    lastTime = lastRenderTime = lastDebugTime = frameSlot_ = clock_->monotonicSeconds();
 
     ambientStars.reserve(15);
     for (int i = 0; i < 15; ++i) {
@@ -98,14 +98,35 @@ bool TinkertentStage::update() { return update(FrameInput{}); }
 
 bool TinkertentStage::update(const FrameInput& input) {
     const double now = clock_->monotonicSeconds();
-    if (!deterministicMode && now - lastRenderTime < minFrameDuration()) return false;
+    if (now < nextFrameDue() - frameTolerance()) return false;
+    // A tick within a frame of its slot keeps the grid (a late one lets the next come sooner).
+    frameSlot_ = now - frameSlot_ < 2 * minFrameDuration() ? frameSlot_ + minFrameDuration() : now;
     lastRenderTime = now;
 
     progression = input.progression;
     customFleaByAct = input.roster != nullptr ? customFleasByAct(*input.roster) : CustomFleaByAct{};
 
-    const double dt = deterministicMode ? kTimelineStep : std::min(now - lastTime, 0.1);
+    const double elapsed = std::min(now - lastTime, 0.1);
     lastTime = now;
+    if (!deterministicMode) {
+        step(elapsed, now);
+        return true;
+    }
+    // The scripted show moves in steps of exactly 1/60 s, so it repeats at any frame rate, and
+    // takes as many as the time calls for: rounding to the nearest step keeps a steady rate from
+    // flickering between none and two under a timer's jitter.
+    timelineLag_ += elapsed;
+    const auto steps = static_cast<int>(std::floor(timelineLag_ / kTimelineStep + 0.5));
+    timelineLag_ -= steps * kTimelineStep;
+    for (int i = 0; i < steps; ++i) step(kTimelineStep, now);
+    return steps > 0;
+}
+
+double TinkertentStage::secondsToNextFrame() const {
+    return std::max(0.0, nextFrameDue() - clock_->monotonicSeconds());
+}
+
+void TinkertentStage::step(double dt, double now) {
     frameCount += 1;
 
     double e = 0;
@@ -161,6 +182,27 @@ bool TinkertentStage::update(const FrameInput& input) {
 
     for (auto& gear : gears) gear.update(dt, e);
 
+    ageRingsAndWords(dt);
+
+    groundFlash *= 0.88;
+    bannerGlow *= 0.92;
+
+    if (e > 0.35) {
+        const double r = randDouble(0, 1);
+        if (r < e * 0.35) {
+            const double x = randDouble(60, width_ - 60);
+            const double y = randDouble(15, groundY - 25);
+            particles.sparkle(x, y, 1);
+        }
+    }
+
+    updateIdle(dt, e);
+    // What the juggler, the fire-breather and the rider throw off while they are shown: spawned
+    // here, at the end of the frame, so that drawing never changes the stage.
+    if (idlePhase < 3) emitActSparkles();
+}
+
+void TinkertentStage::ageRingsAndWords(double dt) {
     std::vector<Shockwave> rings;
     rings.reserve(shockwaves.size());
     for (const auto& ring : shockwaves) {
@@ -184,24 +226,72 @@ bool TinkertentStage::update(const FrameInput& input) {
         words.push_back(std::move(kept));
     }
     floaters = std::move(words);
+}
 
-    groundFlash *= 0.88;
-    bannerGlow *= 0.92;
+// ----- off screen ---------------------------------------------------------------------------------
 
-    if (e > 0.35) {
-        const double r = randDouble(0, 1);
-        if (r < e * 0.35) {
-            const double x = randDouble(60, width_ - 60);
-            const double y = randDouble(15, groundY - 25);
-            particles.sparkle(x, y, 1);
-        }
+void TinkertentStage::pause() {
+    if (paused_) return;
+    paused_ = true;
+    coastedTo_ = lastTime;
+}
+
+void TinkertentStage::coastTo(double now) {
+    // Frame by frame, as a running stage would drain. Ten seconds empty any reservoir; past them
+    // only the idle clock goes on.
+    constexpr double kLongestCoast = 10;
+    const double period = minFrameDuration();
+    const double span = now - coastedTo_;
+    if (!(span >= period)) return;
+    const auto frames = static_cast<long>(std::floor(std::min(span, kLongestCoast) / period));
+    for (long i = 0; i < frames; ++i) {
+        energy.coast(period);
+        idleSeconds = energy.normalized() > 0.04 ? 0 : idleSeconds + period;
     }
+    coastedTo_ += static_cast<double>(frames) * period;
+    if (span > kLongestCoast) {
+        if (energy.normalized() <= 0.04) idleSeconds += now - coastedTo_;
+        coastedTo_ = now;
+    }
+}
 
-    updateIdle(dt, e);
-    // What the juggler, the fire-breather and the rider throw off while they are shown: spawned
-    // here, at the end of the frame, so that drawing never changes the stage.
-    if (idlePhase < 3) emitActSparkles();
-    return true;
+void TinkertentStage::addKeypress() {
+    if (paused_) coastTo(clock_->monotonicSeconds());
+    energy.addKeypress();
+    if (paused_) idleSeconds = 0;
+}
+
+void TinkertentStage::addClick() {
+    if (paused_) coastTo(clock_->monotonicSeconds());
+    energy.addClick();
+    if (paused_) idleSeconds = 0;
+}
+
+void TinkertentStage::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    const double now = clock_->monotonicSeconds();
+    coastTo(now);
+    // The reactions to input that came while away would have played and faded long since, and
+    // the effects of before have run on for the time away.
+    energy.clearEvents();
+    const double away = now - lastTime;
+    if (away > 0) {
+        particles.update(away);
+        updateStageProps(away);
+        ageRingsAndWords(away);
+        const double frames = away / minFrameDuration();
+        groundFlash *= std::pow(0.88, frames);
+        bannerGlow *= std::pow(0.92, frames);
+        for (auto& group : audienceGroups) {
+            for (auto& flea : group.fleas) flea.jump *= std::pow(0.87, frames);
+        }
+        for (auto& star : ambientStars) star.phase += 1.2 * away;
+        idlePhase = idlePhaseFor(idleSeconds);
+    }
+    // The first frame back falls due at once and steps from now.
+    lastTime = now;
+    frameSlot_ = now - minFrameDuration();
 }
 
 void TinkertentStage::emitActSparkles() {
@@ -262,6 +352,7 @@ void TinkertentStage::configureDeterministicMode(bool enabled, std::int64_t seed
     deterministicMode = enabled;
     deterministicSeed = seed;
     generator.seed(seed);
+    timelineLag_ = 0;
     if (reset) {
         timelineElapsed = 0;
         nextTimelineClick = 2.8;

@@ -115,10 +115,29 @@ public:
     TinkertentStage(const TinkertentStage&) = delete;
     TinkertentStage& operator=(const TinkertentStage&) = delete;
 
-    // One frame step. False, with nothing changed, when less than 1 ÷ targetFPS seconds passed
-    // since the last frame that ran (outside deterministic mode).
+    // One tick of the frame clock. The frames keep to a grid of 1 ÷ targetFPS seconds: a tick
+    // earlier than a quarter frame before the next frame falls due changes nothing and answers
+    // false; any later tick runs that frame (a timer counting whole milliseconds is early or late
+    // by a little, and the rate holds on average). After a stall of two frames or more the grid
+    // starts again from the tick. In deterministic mode a tick runs as many steps of 1/60 s as the
+    // real time since the last one calls for, possibly none (then false).
     bool update(const FrameInput& input);
     bool update();
+    // When the next frame falls due on the monotonic clock, and how long until then (0 when due).
+    double nextFrameDue() const { return frameSlot_ + minFrameDuration(); }
+    double secondsToNextFrame() const;
+
+    // While the stage is off screen its frames stop: `pause` says so, `resume` says it is shown
+    // again. Input that arrives meanwhile winds the reservoir as it comes, which drains as it would
+    // have on screen; resuming drops the reactions of that stale input, lets the effects of before
+    // the pause run out for the time away and starts the frame clock afresh, so that the stage
+    // looks as a running one would now.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+    // One key press or click from the input monitors.
+    void addKeypress();
+    void addClick();
 
     // Restarts the seeded generator from the seed (0: the golden-ratio state); with reset the
     // scripted keystrokes fall due 0.9 s and the first click 2.8 s of timeline time later.
@@ -216,6 +235,18 @@ private:
     void layOutAudience();
     void printConsoleLines();
     void emitActSparkles();
+    // The frame step proper, with the tick's time and the step dt.
+    void step(double dt, double now);
+    // Rings and words grow, rise and fade by dt, the dead ones dropped.
+    void ageRingsAndWords(double dt);
+    // While paused: the reservoir drains, and the idle clock runs, up to the clock's time now.
+    void coastTo(double now);
+    double frameTolerance() const { return minFrameDuration() / 4; }
+
+    double frameSlot_ = 0;       // grid time of the last frame that ran
+    double timelineLag_ = 0;     // real seconds not yet played by deterministic steps
+    bool paused_ = false;
+    double coastedTo_ = 0;       // while paused: the time the reservoir has drained to
 
     // The click flag and key count of the current frame, as found before the reservoir was cleared.
     bool frameClicked_ = false;

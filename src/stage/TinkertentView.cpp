@@ -3,15 +3,18 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
 #include "platform/input/InputMonitor.h"
+#include "stage/RestingPointer.h"
 #include "stage/StageRenderer.h"
 #include "stage/TinkertentStage.h"
 
@@ -53,7 +56,7 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
         .width = static_cast<double>(init.size.width()),
         .height = static_cast<double>(init.size.height()),
         .settings = init.settings,
-        .pointer = pointerSample,
+        .pointer = RestingPointer(pointerSample),
         .windowFrame = [this] { return windowFrame(this); },
         .agent = init.agent,
         .report = [](const std::string& line) {
@@ -69,30 +72,45 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
     input.start();
     inputToken_ = input.addListener(
         [this](const InputKey& key, InputMonitor::Source) {
-            if (!key.superKey) stage_->energy.addKeypress();
+            if (!key.superKey) stage_->addKeypress();
         },
         [this](const InputClick&, InputMonitor::Source source) {
             // Where the pointer was on the desktop is nobody's business: only that a click came.
             say(source == InputMonitor::Source::global ? "🖱️ Global click detected" : "🖱️ Local click detected");
-            stage_->energy.addClick();
+            stage_->addClick();
             // The agent hears of it once this event is done, with the pointer and Shift as they are then.
             QTimer::singleShot(0, this, [this] {
                 stage_->routeClickThroughAgent(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
             });
         });
 
+    // One shot at a time, each aimed at the frame the stage has due next: a repeating timer counts
+    // whole milliseconds and would drift from the frame rate.
     timer_ = new QTimer(this);
     timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(std::max(1, 1000 / std::max(1, init.settings.targetFPS)));
-    connect(timer_, &QTimer::timeout, this, [this] { frame(); });
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        frame();
+        scheduleFrame();
+    });
     // The frames run while the view is on screen (a hidden popup's stage costs nothing); input
-    // still winds it meanwhile, and the first frame back takes one capped step.
-    if (isVisible()) timer_->start();
+    // still winds it meanwhile, and it catches up when shown.
+    stage_->pause();
 }
 
-void TinkertentView::showEvent(QShowEvent*) { timer_->start(); }
+void TinkertentView::scheduleFrame() {
+    timer_->start(static_cast<int>(std::lround(stage_->secondsToNextFrame() * 1000)));
+}
 
-void TinkertentView::hideEvent(QHideEvent*) { timer_->stop(); }
+void TinkertentView::showEvent(QShowEvent*) {
+    stage_->resume();
+    scheduleFrame();
+}
+
+void TinkertentView::hideEvent(QHideEvent*) {
+    timer_->stop();
+    stage_->pause();
+}
 
 TinkertentView::~TinkertentView() {
     timer_->stop();
@@ -102,8 +120,21 @@ TinkertentView::~TinkertentView() {
 bool TinkertentView::frame() {
     static const auto progression = shippedProgressionSpec();
     const bool ran = stage_->update({.roster = &CustomFleaStore::shared().fleas(), .progression = progression});
-    if (ran) update();
+    if (ran) {
+        const QRegion changed = paintPicture();
+        if (!changed.isEmpty()) update(changed);
+    }
     return ran;
+}
+
+QRegion TinkertentView::paintPicture() {
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(ratio);
+    }
+    return renderer_->paintChanges(picture_, *stage_);
 }
 
 void TinkertentView::configureDeterministicMode(bool enabled, std::int64_t seed, bool reset) {
@@ -118,9 +149,14 @@ void TinkertentView::setUpdateAvailableVersion(const std::string& version) {
     stage_->updateAvailableVersion = version;
 }
 
-void TinkertentView::paintEvent(QPaintEvent*) {
+void TinkertentView::paintEvent(QPaintEvent* event) {
+    const double ratio = devicePixelRatioF();
+    if (picture_.isNull() || picture_.devicePixelRatio() != ratio) paintPicture();
+    // The frame has painted the picture already; the window gets the pixels it asks for.
     QPainter painter(this);
-    renderer_->draw(painter, *stage_);
+    for (const QRect& r : event->region()) {
+        painter.drawImage(r, picture_, QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)));
+    }
 }
 
 void TinkertentView::mousePressEvent(QMouseEvent* event) {

@@ -1,11 +1,15 @@
 #pragma once
 // The stage on screen: a Qt widget around the toolkit-free TinkertentStage and its renderer. It
-// runs the frame clock at the stage's target rate, feeds each input event to the stage's energy
-// reservoir, and paints every frame that ran. One lives in the strip window, one in the tray popup.
+// runs the frame clock at the stage's target rate and feeds each input event to the stage's energy
+// reservoir. Each frame that ran brings a kept picture of the stage up to date where it changed,
+// and only those places are handed to the window, which is shown from the picture. One lives in
+// the strip window, one in the tray popup.
 //
 // Input arrives through the process's one InputMonitor; experience and hotkeys are the shell's
 // business (once per process), so the view only winds its own reservoir.
 
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -51,8 +55,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void scheduleFrame();
+    // Brings the kept picture up to date with the stage; the places that changed, in points.
+    QRegion paintPicture();
+
     std::unique_ptr<TinkertentStage> stage_;
     std::unique_ptr<StageRenderer> renderer_;
+    QImage picture_;  // the stage as last painted, which the window is shown from
     QTimer* timer_ = nullptr;
     std::uint64_t inputToken_ = 0;
 };

@@ -26,10 +26,21 @@ bool shown(const std::string& namePattern) {
     return !output({"xdotool", "search", "--onlyvisible", "--name", namePattern}).empty();
 }
 
+// The first visible window of that name ("" when none).
+std::string windowNamed(const std::string& namePattern) {
+    const std::string ids = output({"xdotool", "search", "--onlyvisible", "--name", namePattern});
+    return ids.substr(0, ids.find('\n'));
+}
+
+// The window with the keyboard focus.
+std::string focusedWindow() {
+    const std::string id = output({"xdotool", "getwindowfocus"});
+    return id.substr(0, id.find('\n'));
+}
+
 // The window manager states and workspace of the first visible window of that name.
 std::string hints(const std::string& namePattern) {
-    const std::string ids = output({"xdotool", "search", "--onlyvisible", "--name", namePattern});
-    return output({"xprop", "-id", ids.substr(0, ids.find('\n')), "_NET_WM_STATE", "_NET_WM_DESKTOP"});
+    return output({"xprop", "-id", windowNamed(namePattern), "_NET_WM_STATE", "_NET_WM_DESKTOP"});
 }
 
 void keepScreenshot(const std::string& name) {
@@ -80,7 +91,7 @@ TEST_F(PanelsDesktopTest, EachHotkeyOpensItsPanelOnceAndAgainClosesIt) {
             return h.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
                    h.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
                    (!c.allWorkspaces || h.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295") != std::string::npos);
-        }, 10s)) << hints(c.name);
+        })) << hints(c.name);
         press(c.keys);
         EXPECT_TRUE(waitFor([&] { return !shown(c.name); }, 30s)) << readFile(log);
     }
@@ -91,8 +102,10 @@ TEST_F(PanelsDesktopTest, EscapeLeavesTheWatchPanelAndAClickSendsTheLogUp) {
     press("super+shift+f");
     ASSERT_TRUE(waitFor([] { return shown("^Watch the Troupe$"); }, 30s)) << readFile(log);
     // The watch panel covers the screen.
-    const std::string id = output({"xdotool", "search", "--onlyvisible", "--name", "^Watch the Troupe$"});
-    EXPECT_NE(output({"xwininfo", "-id", id.substr(0, id.find('\n'))}).find("Width: 1440"), std::string::npos);
+    const std::string id = windowNamed("^Watch the Troupe$");
+    EXPECT_NE(output({"xwininfo", "-id", id}).find("Width: 1440"), std::string::npos);
+    // A key goes to the window with the focus: the panel takes it a moment after it shows.
+    ASSERT_TRUE(waitFor([&] { return focusedWindow() == id; }, 30s)) << "the panel never took the keyboard";
     press("Escape");
     EXPECT_TRUE(waitFor([] { return !shown("^Watch the Troupe$"); }, 30s));
 

@@ -144,7 +144,8 @@ TEST(UpdateCheckFeedTest, EachStageAsksAfterItsDelayUnlessTheUserSwitchedTheChec
     {
         // Any stored value but a Boolean false leaves the check on.
         prefs->set("TinkertentCheckForUpdates", std::string("no"));
-        f.server.answer("GET", "/dl/releases.json", {.body = R"({"version": "1.5.0"})", .delay = 400ms});
+        // The answer is slow enough to come after the popup is gone, however busy the machine.
+        f.server.answer("GET", "/dl/releases.json", {.body = R"({"version": "1.5.0"})", .delay = 3s});
         auto check = f.check();
         QObject strip;
         auto popup = std::make_unique<QObject>();

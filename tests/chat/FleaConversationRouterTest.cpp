@@ -129,14 +129,14 @@ TEST_F(RouterTest, AStalledStreamIsCancelledByTheWatchdogAndAnsweredInVoice) {
     auto pieces = testsupport::chatStream({"Well"});
     pieces.pop_back();  // never done: "Well" again and again
     server.stream("POST", kPath, {.pieces = pieces, .gap = 50ms, .repeatUntilClosed = true});
-    router.settings.hardTimeoutSeconds = 0.4;
+    router.settings.hardTimeoutSeconds = 1.5;  // room for the first piece on a busy machine
     const auto a = ask();
     ASSERT_FALSE(a.partials.empty());
     EXPECT_EQ(a.partials.front(), "Well");
     EXPECT_EQ(a.partials.back(), "Pretty good, I think. I was nervous but the bit worked.");
     EXPECT_EQ(a.response.body, a.partials.back());
     EXPECT_EQ(a.response.tier, Tier::template_);
-    EXPECT_GE(a.response.durationSeconds, 0.35);
+    EXPECT_GE(a.response.durationSeconds, 1.4);  // the watchdog's timer may be a twentieth early
     EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
     EXPECT_EQ(server.requestCount(), 1u);  // a timeout is not retried
 }

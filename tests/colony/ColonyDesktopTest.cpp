@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -31,6 +32,8 @@
 #include "colony/TechTreeView.h"
 #include "colony/WizardView.h"
 #include "flea/CustomFleaStore.h"
+#include "flea/FleaArtSpec.h"
+#include "flea/ProgressionSpec.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/foundation/MainThread.h"
@@ -55,41 +58,98 @@ void screenshot(const std::string& name) {
     XServer::run({"import", "-window", "root", "/tmp/colony-desktop-" + name + ".png"});
 }
 
-// Clicks a point of a widget (its middle by default) with the real pointer.
-void click(QWidget* w, std::optional<QPoint> point = std::nullopt) {
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return w->isVisible() && w->isEnabled(); })) << w->objectName().toStdString();
-    const QPoint at = w->mapToGlobal(point.value_or(w->rect().center()));
-    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click",
+// What of the X server's input has reached the program's windows. Each step waits for its own
+// input to arrive before the next one looks where to point: on a busy machine a click may still
+// be on its way while the view it lands in is laid out anew.
+class Arrivals : public QObject {
+public:
+    int releases = 0;  // mouse buttons let go
+    int wheels = 0;    // wheel notches
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWindowType()) return false;  // each input event once, at its window
+        if (event->type() == QEvent::MouseButtonRelease) ++releases;
+        if (event->type() == QEvent::Wheel) ++wheels;
+        return false;
+    }
+};
+Arrivals* arrivals = nullptr;  // watches the application from its start in main
+
+// Finds a widget afresh at each look: a view may make its widgets anew at any change.
+using Find = std::function<QWidget*()>;
+
+// Where a point of a widget (its middle by default) is on the screen once the program has caught
+// up: the same widget at the same place on two looks with the events between them processed (a
+// layout, a scroll or cards made afresh may move or replace it). None if it never settles.
+std::optional<QPoint> settledPoint(const Find& find, std::optional<QPoint> local = std::nullopt) {
+    QWidget* last = nullptr;
+    std::optional<QPoint> lastAt;
+    const bool settled = waitUntil([&] {
+        QWidget* w = find();
+        if (w == nullptr || !w->isVisible()) {
+            last = nullptr;
+            return false;
+        }
+        const QPoint at = w->mapToGlobal(local.value_or(w->rect().center()));
+        const bool same = w == last && at == lastAt;
+        last = w;
+        lastAt = at;
+        return same;
+    });
+    return settled ? lastAt : std::nullopt;
+}
+
+// Clicks at a point of the screen with the real pointer and waits until the click has arrived.
+void clickAt(std::optional<QPoint> at) {
+    ASSERT_TRUE(at.has_value()) << "nothing settled to click";
+    const int before = arrivals->releases;
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at->x()), std::to_string(at->y()), "click",
                             "1"}),
               0);
-    testsupport::runEventsFor(150ms);
+    ASSERT_TRUE(waitUntil([&] { return arrivals->releases > before; })) << "the click never arrived";
 }
 
-void type(const std::string& keys) {
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "40", keys}), 0);
-    testsupport::runEventsFor(150ms);
+// Clicks a point of a widget (its middle by default) once it can take the click.
+void click(const Find& find, std::optional<QPoint> point = std::nullopt) {
+    clickAt(settledPoint(
+        [&]() -> QWidget* {
+            QWidget* w = find();
+            return w != nullptr && w->isEnabled() ? w : nullptr;
+        },
+        point));
 }
 
-void key(const std::string& name) {
-    ASSERT_EQ(XServer::run({"xdotool", "key", name}), 0);
-    testsupport::runEventsFor(100ms);
+void click(QWidget* w, std::optional<QPoint> point = std::nullopt) {
+    ASSERT_NE(w, nullptr);
+    click([w] { return w; }, point);
 }
 
-// Rolls the mouse wheel down `notches` times with the pointer over the middle of a widget.
+// Types into the widget with keyboard focus; the caller waits for the text it expects.
+void type(const std::string& keys) { ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "40", keys}), 0); }
+
+void key(const std::string& name) { ASSERT_EQ(XServer::run({"xdotool", "key", name}), 0); }
+
+// Rolls the mouse wheel down `notches` times with the pointer over the middle of a widget, and
+// waits until every notch has arrived.
 void rollDown(QWidget* w, int notches) {
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click",
+    const auto at = settledPoint([w] { return w; });
+    ASSERT_TRUE(at.has_value());
+    const int before = arrivals->wheels;
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at->x()), std::to_string(at->y()), "click",
                             "--repeat", std::to_string(notches), "--delay", "60", "5"}),
               0);
-    testsupport::runEventsFor(200ms);
+    ASSERT_TRUE(waitUntil([&] { return arrivals->wheels >= before + notches; })) << "the wheel never arrived";
 }
 
-// Scrolls a widget inside a scroll area into view before the pointer goes to it.
-void reveal(QScrollArea* area, QWidget* w) {
-    area->ensureWidgetVisible(w, 20, 40);
-    testsupport::runEventsFor(150ms);
+// Scrolls a widget inside a scroll area into view once the view has caught up.
+void reveal(QScrollArea* area, const Find& find) {
+    ASSERT_TRUE(settledPoint(find).has_value());
+    area->ensureWidgetVisible(find(), 20, 40);
+    ASSERT_TRUE(settledPoint(find).has_value());
 }
+
+void reveal(QScrollArea* area, QWidget* w) { reveal(area, [w] { return w; }); }
 
 int pixelsNear(const QImage& image, QColor colour, int tolerance = 6) {
     int count = 0;
@@ -109,12 +169,17 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     Preferences::standard().set(CustomFleaStore::dualWriteKey, true);
     CustomFleaTroupeMirror::connect(CustomFleaStore::shared(), []() -> TroupeStore& { return TroupeStore::shared(); });
     ASSERT_TRUE(CustomFleaStore::shared().fleas().empty());
-    Colony::registerActions();
+    // Owned and registered as the program does.
+    ColonyWindow colonyWindow({.store = &CustomFleaStore::shared(),
+                               .prefs = &Preferences::standard(),
+                               .spec = *shippedProgressionSpec(),
+                               .art = &FleaArtSpec::shared()});
+    ActionRegistry::shared().add(ActionNames::openColony, [&colonyWindow] { colonyWindow.open(); });
 
     // The control menu's item runs the registered action.
     ASSERT_TRUE(ActionRegistry::shared().run(ActionNames::openColony));
-    QWidget* window = colonyWindow();
-    ColonyView* colony = colonyView();
+    QWidget* window = colonyWindow.window();
+    ColonyView* colony = colonyWindow.view();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow(); }));
     EXPECT_EQ(window->windowTitle(), "Tinkertent Colony");
@@ -131,9 +196,11 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     click(wizard->nameField());
     key("ctrl+a");
     key("BackSpace");
+    ASSERT_TRUE(waitUntil([&] { return wizard->nameField()->text().isEmpty(); }));
     EXPECT_FALSE(wizard->findMyActButton()->isEnabled()) << "an empty name holds the wizard back";
     type("Pippa");
-    EXPECT_EQ(wizard->nameField()->text(), "Pippa");
+    ASSERT_TRUE(waitUntil([&] { return wizard->nameField()->text() == "Pippa"; }))
+        << wizard->nameField()->text().toStdString();
     EXPECT_TRUE(wizard->findMyActButton()->isEnabled());
     click(wizard->colorChips()[5]);
     click(wizard->findChild<QPushButton*>("hat:crown"));
@@ -143,6 +210,8 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     reveal(customize, ambition);
     click(ambition);
     type("  to breathe a dragon  ");
+    ASSERT_TRUE(waitUntil([&] { return ambition->text() == "  to breathe a dragon  "; }))
+        << ambition->text().toStdString();
     reveal(customize, wizard->traitButton("ambition_mellow"));
     click(wizard->traitButton("ambition_mellow"));
     reveal(customize, wizard->traitButton("social_crowd"));
@@ -223,6 +292,7 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     ASSERT_TRUE(waitUntil([&] { return colony->detail() != nullptr && colony->detail()->isVisible(); }));
     FleaDetailView* detail = colony->detail();
     click(detail->practiceButton());
+    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "10 XP"; }));
     click(detail->practiceButton());
     ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "20 XP"; }));
     EXPECT_EQ(detail->levelLabel()->text(), "Level 2");
@@ -244,18 +314,17 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     rollDown(detailTempo, 1);
     EXPECT_TRUE(waitUntil([&] { return CustomFleaStore::shared().fleas()[0].voiceTempo != savedTempo; }));
 
-    reveal(detail, detail->techTree()->cards()[0]);
+    const Find firstCard = [detail]() -> QWidget* {
+        const auto cards = detail->techTree()->cards();
+        return cards.empty() ? nullptr : cards[0];
+    };
+    reveal(detail, firstCard);
     screenshot("6-detail");
-    click(detail->techTree()->cards()[0]);
+    click(firstCard);
     ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "5 XP"; }));
-    TechNodeCardButton* first = detail->techTree()->cards()[0];
-    EXPECT_EQ(first->card().state, TechNodeState::unlocked);
+    ASSERT_TRUE(waitUntil([&] { return detail->techTree()->cards()[0]->card().state == TechNodeState::unlocked; }));
     // An unlocked card does not respond to the pointer.
-    const QPoint at = first->mapToGlobal(first->rect().center());
-    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click",
-                            "1"}),
-              0);
-    testsupport::runEventsFor(200ms);
+    clickAt(settledPoint(firstCard));
     EXPECT_EQ(CustomFleaStore::shared().fleas()[0].xp, 5);
     EXPECT_EQ(CustomFleaStore::shared().fleas()[0].unlockedNodeIDs, std::vector<std::string>{"b.hotBreath"});
     ASSERT_TRUE(TroupeStore::shared().flush().ok());
@@ -280,11 +349,12 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     // A second opening brings back the same window with its selection.
     window->close();
     ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
-    openColonyWindow();
+    ASSERT_TRUE(ActionRegistry::shared().run(ActionNames::openColony));
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
-    EXPECT_EQ(colonyWindow(), window);
+    EXPECT_EQ(colonyWindow.window(), window);
     ASSERT_TRUE(colony->model().selectedFlea());
     EXPECT_EQ(colony->model().selectedFlea()->id, created.id);
+    ActionRegistry::shared().remove(ActionNames::openColony);
 }
 
 }  // namespace
@@ -316,6 +386,9 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        tinkertent::Arrivals arrivals;
+        app.installEventFilter(&arrivals);
+        tinkertent::arrivals = &arrivals;
         tinkertent::mainthread::install([](tinkertent::mainthread::Task work) {
             QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
         });

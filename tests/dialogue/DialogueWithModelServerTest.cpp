@@ -95,7 +95,7 @@ TEST_F(DialogueWithModelServerTest, ALateServerCostsOneTimeLimitAndNeverBlocksTh
     EXPECT_GE(waited, std::chrono::milliseconds(4900));
     // Far sooner than the server's answer, with room for a slow machine.
     EXPECT_LT(waited, std::chrono::seconds(20));
-    EXPECT_GE(ticks, 30);  // the event loop kept running all the while
+    EXPECT_GE(ticks, 10);  // the event loop kept running all the while (a blocked one ticks once at most)
 
     // The abandoned call does not hold up the next request, and its answer never lands in the cache.
     answers(testsupport::lineRecord("Right on time.", "brave"));

@@ -132,9 +132,8 @@ TEST_F(FleaDialogueRouterTest, ALateModelIsAbandonedAtTheLimitAndItsAnswerNeverR
     llm->result = line("Too late.", key, AgentDialogueGenerator::llm);
     llm->delay = std::chrono::milliseconds(1500);
     auto router = make(true, std::chrono::milliseconds(200));
-    const auto started = std::chrono::steady_clock::now();
     const auto result = awaitTask(router.generate(pip));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1200));
+    EXPECT_EQ(llm->finished, 0) << "the router answered before the model did";
     EXPECT_EQ(result, (FleaDialogueResult{line("Bell hit clean.", key), Reason::llmTimedOut, false}));
 
     ASSERT_TRUE(waitUntil([&] { return llm->finished == 1; }));

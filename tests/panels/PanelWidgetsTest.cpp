@@ -256,7 +256,7 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
     ASSERT_TRUE(testsupport::waitUntil([&] {
         QApplication::processEvents();
         return log.window()->geometry().top() == screen.top() + 28;
-    }, std::chrono::seconds(10)));
+    }));
     EXPECT_EQ(log.window()->geometry().height(), 86);
     for (int i = 0; i < 6; ++i) {
         const int w = log.chipsContainer()->itemAt(i)->widget()->width();
@@ -280,7 +280,7 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
     ASSERT_TRUE(testsupport::waitUntil([&] {
         QApplication::processEvents();
         return !log.window()->isVisible();
-    }, std::chrono::seconds(10)));
+    }));
     EXPECT_FALSE(log.refreshing());
 
     rig.lines.clear();

@@ -12,6 +12,7 @@
 #include <set>
 #include <tuple>
 
+#include "FakeAgentLink.h"
 #include "StageRig.h"
 #include "stage/AgentAnchors.h"
 #include "stage/AgentOverlays.h"
@@ -22,40 +23,6 @@ namespace tinkertent {
 namespace {
 
 using namespace stagetest;
-
-struct FakeLink final : StageAgentLink {
-    std::vector<std::optional<std::string>> hovers;
-    int interactions = 0;
-    std::vector<std::tuple<std::string, std::string, bool>> playerActions;
-    double energy = -1;
-    std::map<std::string, std::pair<std::string, Date>> lines;  // the line and when it was set
-    std::set<std::string> flickers;
-    std::map<std::string, std::string> actions;
-    std::map<std::string, AgentMood> moods;
-
-    void setEnergyFraction(double fraction) override { energy = fraction; }
-    void hoverFlea(const std::optional<std::string>& fleaID) override { hovers.push_back(fleaID); }
-    void noteUserInteraction() override { ++interactions; }
-    void requestPlayerAction(const std::string& fleaID, const std::string& actionID, bool overrideRefusal) override {
-        playerActions.emplace_back(fleaID, actionID, overrideRefusal);
-    }
-    AgentConsoleSummary consoleSummary() const override { return {}; }
-    // Like the host: a line shows for less than four seconds.
-    std::optional<std::string> currentLine(const std::string& fleaID, Date now) const override {
-        const auto it = lines.find(fleaID);
-        if (it == lines.end() || now - it->second.second >= 4) return std::nullopt;
-        return it->second.first;
-    }
-    bool refusalFlicker(const std::string& fleaID, Date) const override { return flickers.count(fleaID) != 0; }
-    std::optional<std::string_view> currentAction(const std::string& fleaID) const override {
-        const auto it = actions.find(fleaID);
-        return it == actions.end() ? std::nullopt : std::optional<std::string_view>(it->second);
-    }
-    std::optional<AgentMood> mood(const std::string& fleaID) const override {
-        const auto it = moods.find(fleaID);
-        return it == moods.end() ? std::nullopt : std::optional<AgentMood>(it->second);
-    }
-};
 
 // A stage wired to a fake link, in a window whose frame the test sets (none: in no window).
 struct AgentStage {

@@ -56,7 +56,7 @@ struct Replay {
         for (int i = 0; i < frames; ++i) {
             const std::size_t rings = rig.stage.shockwaves.size();
             const auto keysBefore = rig.stage.nextTimelineKeys;
-            rig.stage.update();
+            rig.frame();
             if (rig.stage.nextTimelineKeys != keysBefore) bursts.push_back(rig.stage.frameCount);
             if (rig.stage.shockwaves.size() > rings) clicks.push_back(rig.stage.frameCount);
         }
@@ -112,7 +112,7 @@ TEST(DeterministicTimeline, RealInputIsOverwrittenAndRunsNoReaction) {
     rig.stage.configureDeterministicMode(true, 424242, true);
     rig.stage.energy.addClick();
     for (int i = 0; i < 5; ++i) rig.stage.energy.addKeypress();
-    rig.stage.update();
+    rig.frame();
     EXPECT_TRUE(rig.stage.shockwaves.empty()) << "a monitored click runs no click reaction";
     EXPECT_EQ(rig.stage.strongman.pump, 0) << "nor do monitored keystrokes";
     EXPECT_FALSE(rig.stage.energy.clicked);

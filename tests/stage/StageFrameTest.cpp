@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "ScriptedRandom.h"
 #include "StageRig.h"
+#include "stage/RestingPointer.h"
 
 namespace tinkertent {
 namespace {
@@ -85,6 +88,92 @@ TEST(StageFrame, ThrottlesCapsTheStepAndLaysOutTheAudienceOnce) {
     s.setBounds(2000, 150);
     rig.frame();
     EXPECT_DOUBLE_EQ(s.audienceGroups[0].fleas.front().x, 120) << "laid out once";
+}
+
+// Ten seconds of ticks `tick(n)` seconds apart, the n-th one; the frames that ran.
+int framesInTenSeconds(StageRig& rig, const std::function<double(int)>& tick) {
+    int frames = 0;
+    double elapsed = 0;
+    for (int n = 0; elapsed < 10 - 1e-9; ++n) {
+        const double gap = tick(n);
+        rig.clock.advance(gap);
+        elapsed += gap;
+        if (rig.stage.update()) ++frames;
+    }
+    return frames;
+}
+
+TEST(StageFrame, TheClockKeepsTheTargetRateWhateverTheTimerRoundsTo) {
+    for (const int fps : {24, 60, 120}) {
+        SCOPED_TRACE(fps);
+        const double period = 1.0 / fps;
+        {
+            StageRig rig({.settings = {.targetFPS = fps}});
+            EXPECT_EQ(framesInTenSeconds(rig, [&](int) { return period; }), 10 * fps) << "ticks exactly a frame apart";
+        }
+        {
+            // The view's one-shot timer: whole milliseconds to the next frame, up to 0.4 ms early or late.
+            StageRig rig({.settings = {.targetFPS = fps}});
+            const double jitter[] = {0, -0.0004, 0.0003, -0.0002, 0.0004};
+            const int frames = framesInTenSeconds(rig, [&](int n) {
+                return std::max(std::round(rig.stage.secondsToNextFrame() * 1000) / 1000 + jitter[n % 5], 0.0);
+            });
+            EXPECT_NEAR(frames, 10 * fps, 1) << "ticks at whole milliseconds, a little early or late";
+        }
+        {
+            // A repeating timer of whole milliseconds ticks faster than the rate: the frames keep to it.
+            StageRig rig({.settings = {.targetFPS = fps}});
+            const int frames = framesInTenSeconds(rig, [&](int) { return std::floor(1000.0 / fps) / 1000; });
+            EXPECT_NEAR(frames, 10 * fps, 1);
+        }
+    }
+    StageRig rig;
+    rig.clock.advance(1.0 / 60 - 0.001);
+    EXPECT_TRUE(rig.stage.update()) << "a millisecond early is the timer's rounding";
+    rig.clock.advance(1.0 / 120);
+    EXPECT_FALSE(rig.stage.update()) << "half a frame on is not yet a frame";
+    EXPECT_NEAR(rig.stage.secondsToNextFrame(), 1.0 / 120 + 0.001, 1e-9) << "the grid holds after an early tick";
+}
+
+TEST(StageFrame, TheScriptedShowStepsInRealTimeAtAnyRate) {
+    for (const int fps : {24, 60, 120}) {
+        SCOPED_TRACE(fps);
+        StageRig rig({.settings = {.targetFPS = fps}});
+        rig.stage.configureDeterministicMode(true, 424242, true);
+        // Ticks of the old repeating timer's whole milliseconds, and exactly a frame apart.
+        for (const double gap : {std::floor(1000.0 / fps) / 1000, 1.0 / fps}) {
+            const double before = rig.stage.timelineElapsed;
+            const auto steps = rig.stage.frameCount;
+            framesInTenSeconds(rig, [&](int) { return gap; });
+            EXPECT_NEAR(rig.stage.timelineElapsed - before, 10, 1.0 / 60 + 1e-9) << gap;
+            EXPECT_NEAR(static_cast<double>(rig.stage.frameCount - steps), 600, 1) << "steps of 1/60 s";
+        }
+    }
+}
+
+TEST(RestingPointer, AskedEveryFrameWhileItMovesAndEveryEighthWhileItRests) {
+    int asked = 0;
+    TinkertentStage::PointerSample at{.x = 10, .y = 20, .screenHeight = 900};
+    RestingPointer pointer([&] {
+        ++asked;
+        return at;
+    });
+    for (int frame = 0; frame <= RestingPointer::settle; ++frame) pointer();
+    EXPECT_EQ(asked, RestingPointer::settle + 1) << "every frame until it has rested";
+    asked = 0;
+    for (int frame = 0; frame < 10 * RestingPointer::stride; ++frame) EXPECT_EQ(pointer().x, 10);
+    EXPECT_EQ(asked, 10) << "then one frame in eight";
+
+    at.x = 60;
+    int late = 0;
+    while (pointer().x != 60) ++late;
+    EXPECT_LT(late, RestingPointer::stride) << "a move is seen within a stride";
+    asked = 0;
+    for (int frame = 0; frame < 5; ++frame) {
+        at.x += 4;
+        EXPECT_EQ(pointer().x, at.x) << "and followed every frame while it goes on";
+    }
+    EXPECT_EQ(asked, 5);
 }
 
 TEST(StageFrame, EachActShowsTheNewestCustomFleaThatDiscoveredIt) {
@@ -275,6 +364,96 @@ TEST(StageIdle, AScenePlaysAfterTwentySecondsAndActivityEndsIt) {
         EXPECT_FALSE(idle.stage.idleStory) << activity.name;
         EXPECT_EQ(idle.stage.idleScenePhase, 0) << activity.name;
     }
+}
+
+// Input while the stage is off screen, at these seconds after it was hidden.
+struct AwayInput {
+    double at;
+    bool click;
+};
+
+TEST(StageOffScreen, ShownAgainItLooksAsARunningStageWouldNow) {
+    // (Times off the frame grid, so that no input lands on a frame's very instant.)
+    struct Case {
+        const char* name;
+        std::vector<AwayInput> input;
+        double away;
+    };
+    const std::vector<Case> cases{
+        {"typing, then a pause", {{0.51, false}, {0.61, false}, {0.71, true}, {0.81, false}, {1.01, false}}, 1.605},
+        {"typing until shown", {{0.21, true}, {0.31, false}, {0.41, false}, {0.455, false}, {0.51, true}}, 0.555},
+        {"a click long ago", {{0.11, true}}, 30.005},
+        {"nothing for half a minute", {}, 30.005},
+        {"a burst beyond the cap", {{0.11, true}, {0.11, true}, {0.11, true}, {0.11, true}, {0.11, true}, {0.21, true}}, 0.905},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same input reaches a stage on screen all along and one hidden after a second.
+        StageRig running;
+        StageRig hidden;
+        for (StageRig* rig : {&running, &hidden}) {
+            rig->stage.addClick();
+            rig->run(1.0);
+        }
+        hidden.stage.pause();
+        const double start = hidden.clock.monotonicSeconds();
+        const double period = running.stage.minFrameDuration();
+        int frame = 0;
+        // The running stage's frames up to `at` seconds after the hide, on its grid.
+        const auto runUntil = [&](double at) {
+            while ((frame + 1) * period <= at) {
+                running.clock.set(Date::fromReference(start + ++frame * period));
+                ASSERT_TRUE(running.stage.update());
+            }
+            running.clock.set(Date::fromReference(start + at));
+        };
+        for (const AwayInput& in : c.input) {
+            runUntil(in.at);
+            hidden.clock.set(Date::fromReference(start + in.at));
+            for (StageRig* rig : {&running, &hidden}) in.click ? rig->stage.addClick() : rig->stage.addKeypress();
+        }
+        runUntil(c.away);
+        hidden.clock.set(Date::fromReference(start + c.away));
+        hidden.stage.resume();
+
+        EXPECT_NEAR(hidden.stage.energy.value, running.stage.energy.value, 1e-6) << "drained as it would have";
+        EXPECT_NEAR(hidden.stage.energy.smooth, running.stage.energy.smooth, 1e-6);
+        EXPECT_NEAR(hidden.stage.idleSeconds, running.stage.idleSeconds, period + 1e-6);
+        EXPECT_EQ(hidden.stage.idlePhase, running.stage.idlePhase);
+        EXPECT_FALSE(hidden.stage.energy.clicked) << "stale input is dropped";
+        EXPECT_EQ(hidden.stage.energy.newKeys, 0);
+    }
+}
+
+TEST(StageOffScreen, TheFirstFrameBackReplaysNothingAndEffectsOfBeforeHaveRunOut) {
+    StageRig rig;
+    rig.run(0.5);
+    rig.stage.addClick();
+    rig.frame();
+    ASSERT_FALSE(rig.stage.shockwaves.empty());
+    ASSERT_FALSE(rig.stage.particles.particles.empty());
+    ASSERT_FALSE(rig.stage.floaters.empty());
+    rig.stage.pause();
+    rig.clock.advance(1);
+    rig.stage.addClick();
+    for (int i = 0; i < 5; ++i) rig.stage.addKeypress();
+    rig.clock.advance(4);
+    rig.lines.clear();
+    rig.stage.resume();
+    EXPECT_TRUE(rig.stage.shockwaves.empty());
+    EXPECT_TRUE(rig.stage.particles.particles.empty());
+    EXPECT_TRUE(rig.stage.floaters.empty());
+    EXPECT_LT(rig.stage.groundFlash, 0.01);
+
+    EXPECT_EQ(rig.stage.secondsToNextFrame(), 0) << "a frame falls due at once";
+    const double phase = rig.stage.ambientStars[0].phase;
+    EXPECT_TRUE(rig.stage.update()) << "on the same tick";
+    EXPECT_EQ(rig.stage.ambientStars[0].phase, phase) << "stepped from the moment it was shown";
+    rig.frame();
+    EXPECT_TRUE(rig.stage.shockwaves.empty()) << "the click of four seconds ago plays no reaction";
+    EXPECT_EQ(std::count(rig.lines.begin(), rig.lines.end(), "🎪 CLICK detected! Creating explosion..."), 0);
+    EXPECT_EQ(rig.stage.strongman.pump, 0) << "nor do the keys";
+    EXPECT_NEAR(rig.stage.energy.normalized(), 0, 1e-3) << "the energy of five seconds ago has drained";
 }
 
 TEST(StageSettings, SwitchesTakeOnlyTheirExactTexts) {

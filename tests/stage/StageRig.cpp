@@ -25,13 +25,13 @@ StageRig::StageRig(RigOptions options)
                                   .random = &random,
                                   .pointer = [this] { return pointer; },
                                   .art = options.art != nullptr ? options.art : &shippedArt(),
-                                  .agent = nullptr,
+                                  .agent = options.agent,
                                   .report = [this](const std::string& line) { lines.push_back(line); }}) {
     testsupport::ensureGuiApp();
 }
 
 bool StageRig::frame(const TinkertentStage::FrameInput& input) {
-    clock.advance(stage.minFrameDuration() + 1e-9);
+    clock.advance(stage.minFrameDuration());
     return stage.update(input);
 }
 

@@ -26,13 +26,14 @@ struct RigOptions {
     StageSettings settings{};
     std::uint64_t seed = 7;
     const FleaArtSpec* art = nullptr;  // the shipped art when absent
+    StageAgentLink* agent = nullptr;   // the stage runs alone when absent
 };
 
 class StageRig {
 public:
     explicit StageRig(RigOptions options = {});
 
-    // Advances the clock by one frame of the target rate (a little more, past the throttle) and runs it.
+    // Advances the clock by exactly one frame of the target rate and runs it.
     bool frame(const TinkertentStage::FrameInput& input = {});
     // Runs frames until `seconds` of frame time have passed.
     void run(double seconds, const TinkertentStage::FrameInput& input = {});

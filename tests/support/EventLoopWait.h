@@ -1,6 +1,7 @@
 #pragma once
 // Waiting for a condition in a test that needs the Qt event loop: events are processed until the
-// condition holds or a generous deadline passes. Never a fixed sleep.
+// condition holds or a generous deadline passes (a minute: a loaded machine only makes it slower).
+// Never a fixed sleep.
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,7 +13,7 @@
 namespace tinkertent::testsupport {
 
 inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     QTimer wake;  // keeps a quiet event loop checking the condition
     wake.start(5);

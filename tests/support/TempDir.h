@@ -1,6 +1,6 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it at the end. Each has its own path,
-// so two in one test (two suites, two rigs) never share or wipe each other's files.
+// A fresh folder of its own, removed with everything in it at the end. Two in one test (two
+// devices, a rig's preferences beside its pulse suite) never share a folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>

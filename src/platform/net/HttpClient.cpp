@@ -151,6 +151,19 @@ bool isTransportError(QNetworkReply::NetworkError error, int status) {
     return (code >= 1 && code < 200) || (code >= 300 && code < 400 && status == 0);
 }
 
+// A successful answer that announced its length and brought fewer bytes was cut: the connection
+// broke. The toolkit does not always say so (a close it notices only after the last read ends the
+// reply as done), so the bytes are counted here. A compressed body is counted after decoding and
+// cannot be compared; a HEAD answer and a 204 carry no body whatever length they name.
+bool cutShort(const QNetworkReply& reply, const std::string& method, int status, std::size_t received) {
+    if (method == "HEAD" || status == 204 || status == 205) return false;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity") return false;
+    bool known = false;
+    const qulonglong announced = reply.header(QNetworkRequest::ContentLengthHeader).toULongLong(&known);
+    return known && received < announced;
+}
+
 // One exchange: what came back, or why nothing usable did.
 struct Exchange {
     int status = 0;
@@ -272,6 +285,8 @@ QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& o
     } else if (status == 0 || isTransportError(networkError, status)) {
         result.error = errorOf(HttpError::Kind::transport,
                                "transport: the exchange with " + host + " failed (" + networkErrorName(networkError) + ")");
+    } else if (status >= 200 && status < 300 && cutShort(*reply, out.method, status, received)) {
+        result.error = errorOf(HttpError::Kind::transport, "transport: the answer from " + host + " was cut short");
     } else {
         result.status = status;
         for (const auto& [name, value] : reply->rawHeaderPairs()) {

@@ -240,8 +240,9 @@ TEST_F(TelemetryTest, TheQueueIsBoundedOldestFirstAndOneBatchIsInFlightAtATime) 
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
     EXPECT_EQ(names(bodies()[0]), (std::vector<std::string>{"e3", "e4", "e5", "e6", "e7"}));
 
-    // While a slow send is in flight, events wait (bounded) and go out after it.
-    server.answer("POST", "/slow", {.status = 204, .delay = 400ms});
+    // While a slow send is in flight, events wait (bounded) and go out after it. The send is slow
+    // enough to be still in flight after the looks below on a busy machine.
+    server.answer("POST", "/slow", {.status = 204, .delay = 3s});
     uuids = {kSession};
     auto slow = make({.batchSize = 2, .flushDelaySeconds = 60, .queueLimit = 3}, server.url("/slow"));
     slow->enqueue("a", std::nullopt);

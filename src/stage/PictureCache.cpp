@@ -1,0 +1,145 @@
+#include "PictureCache.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "flea/paint/PixelSnap.h"
+
+namespace tinkertent::paint {
+namespace {
+
+// Images kept before the cache starts over: each stage place, word and mood has one.
+constexpr std::size_t kMaxPictures = 256;
+
+thread_local const QRegion* drawnArea = nullptr;
+
+struct Picture {
+    QImage image;
+    QPointF corner;  // of the image from the drawing's (0, 0), in the painter's units
+};
+
+}  // namespace
+
+PictureKey& PictureKey::add(double v) {
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    text_.append(bytes, sizeof v);
+    return *this;
+}
+
+PictureKey& PictureKey::add(std::string_view text) {
+    add(static_cast<double>(text.size()));
+    text_.append(text);
+    return *this;
+}
+
+void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF& extent,
+                const std::function<void(QPainter&)>& paint, Placement placement, double opacity, const PictureKey* slot) {
+    const std::optional<double> device = imageRatio(p);
+    const QTransform& world = p.worldTransform();
+    const double dx = device ? (place.x() + world.dx()) * *device : 0;
+    const double dy = device ? (place.y() + world.dy()) * *device : 0;
+    if (!device || !(std::abs(dx) < 1e6 && std::abs(dy) < 1e6 && extent.width() < 4096 && extent.height() < 4096)) {
+        p.save();
+        p.setOpacity(p.opacity() * opacity);
+        p.translate(place);
+        paint(p);
+        p.restore();
+        return;
+    }
+    const double ratio = *device;
+    // The device pixel the place falls in, and where within it.
+    double pixelX = std::floor(dx);
+    double pixelY = std::floor(dy);
+    double fracX = dx - pixelX;
+    double fracY = dy - pixelY;
+    if (placement == Placement::quarter) {
+        const QuarterPixel qx = quarterPixel(dx);
+        const QuarterPixel qy = quarterPixel(dy);
+        pixelX = static_cast<double>(qx.pixel);
+        pixelY = static_cast<double>(qy.pixel);
+        fracX = qx.quarter / 4.0;
+        fracY = qy.quarter / 4.0;
+    }
+    PictureKey full = key;
+    full.add(ratio).add(fracX).add(fracY).add(extent.x()).add(extent.y()).add(extent.width()).add(extent.height());
+
+    const auto render = [&] {
+        // Whole device pixels around the extent, placed at the fraction.
+        const double left = std::floor(extent.left() * ratio + fracX) - 1;
+        const double top = std::floor(extent.top() * ratio + fracY) - 1;
+        const double right = std::ceil(extent.right() * ratio + fracX) + 1;
+        const double bottom = std::ceil(extent.bottom() * ratio + fracY) + 1;
+        Picture picture{QImage(std::max(1, static_cast<int>(right - left)), std::max(1, static_cast<int>(bottom - top)),
+                               QImage::Format_ARGB32_Premultiplied),
+                        QPointF(left / ratio, top / ratio)};
+        picture.image.setDevicePixelRatio(ratio);
+        picture.image.fill(Qt::transparent);
+        QPainter painter(&picture.image);
+        painter.setRenderHints(p.renderHints());
+        // The drawing's (0, 0) sits `frac` into the device pixel at the image's (−left, −top).
+        painter.translate((fracX - left) / ratio, (fracY - top) / ratio);
+        paint(painter);
+        painter.end();
+        return picture;
+    };
+    const Picture* found = nullptr;
+    if (slot != nullptr) {
+        thread_local std::unordered_map<std::string, std::pair<std::string, Picture>> latest;
+        if (latest.size() >= kMaxPictures) latest.clear();
+        auto& [shown, picture] = latest[slot->text()];
+        if (shown != full.text() || picture.image.isNull()) {
+            picture = render();
+            shown = full.text();
+        }
+        found = &picture;
+    } else {
+        thread_local std::unordered_map<std::string, Picture> cache;
+        auto it = cache.find(full.text());
+        if (it == cache.end()) {
+            if (cache.size() >= kMaxPictures) cache.clear();
+            it = cache.emplace(full.text(), render()).first;
+        }
+        found = &it->second;
+    }
+    const Picture& picture = *found;
+    const QPointF corner((pixelX / ratio) - world.dx() + picture.corner.x(), (pixelY / ratio) - world.dy() + picture.corner.y());
+    if (opacity >= 1) {
+        drawAligned(p, corner, picture.image);
+        return;
+    }
+    const double was = p.opacity();
+    p.setOpacity(opacity);
+    drawAligned(p, corner, picture.image);
+    p.setOpacity(was);
+}
+
+DrawnArea::DrawnArea(const QRegion& devicePixels) : previous_(drawnArea) { drawnArea = &devicePixels; }
+
+DrawnArea::~DrawnArea() { drawnArea = previous_; }
+
+const QRegion* DrawnArea::current() { return drawnArea; }
+
+void drawAligned(QPainter& p, QPointF at, const QImage& image) {
+    const QTransform& t = p.deviceTransform();
+    if (drawnArea == nullptr || t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0)) {
+        p.drawImage(at, image);
+        return;
+    }
+    const double ratio = t.m11();
+    const QRect placed(QPoint(static_cast<int>(std::lround(at.x() * ratio + t.dx())), static_cast<int>(std::lround(at.y() * ratio + t.dy()))),
+                       image.size());
+    for (const QRect& r : *drawnArea & placed) {
+        // Back into the painter's units: the piece's device pixels, less the painter's own shift.
+        const QRectF target((r.x() - t.dx()) / ratio, (r.y() - t.dy()) / ratio, r.width() / ratio, r.height() / ratio);
+        p.drawImage(target, image, QRectF(r.translated(-placed.topLeft())));
+    }
+}
+
+}  // namespace tinkertent::paint
