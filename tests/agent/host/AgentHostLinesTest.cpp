@@ -275,12 +275,14 @@ TEST(AgentHostLines, WithAModelServerTheTicksSpeakTheModelsLines) {
         *modelPrefs);
     HostRig rig(llm);
     rig->start();
-    // Ticks for a minute of the manual clock; the answers arrive on the real event loop.
+    // Ticks for a minute of the manual clock; the answers arrive on the real event loop, and the
+    // test ends only once every line asked for has landed.
     for (int i = 0; i < 120; ++i) rig.advance(0.5);
     ASSERT_TRUE(testsupport::waitUntil([&] {
         rig.settle();
-        return rig->dialogueDebug().size() >= 4;
+        return Probe::dialogueTasksInFlight(*rig) == 0;
     }));
+    ASSERT_GE(rig->dialogueDebug().size(), 4u);
     EXPECT_GT(server.requestCount(), 0u);
     bool modelLine = false;
     for (const auto& entry : rig->dialogueDebug()) {

@@ -41,6 +41,8 @@ public:
     static AgentDecisionLog& decisionLog(Host& h) { return h.decisionLog_; }
     static const FleaNarrativeState& narrativeState(const Host& h) { return *h.narrativeState_; }
     static double energy(const Host& h) { return h.currentEnergyFraction_; }
+    // Dialogue tasks still waiting for their line: each holds the speech state once more.
+    static long dialogueTasksInFlight(const Host& h) { return h.speech_.use_count() - 1; }
     static void recordMemory(TinkertentAgentHost& h, const std::string& id, AgentAction a) { h.recordMemory(id, a); }
     static void runNarrativeEngine(TinkertentAgentHost& h, const std::string& id, const AgentIntent& intent, Date now) {
         h.runNarrativeEngine(id, intent, now);
