@@ -261,8 +261,6 @@ int AppDelegate::stageViewCount() const {
 }
 
 void AppDelegate::runTroupeLaunchSteps() {
-    // The watch summary goes to the app group's shared suite.
-    TroupeWatchBridge::appGroupIdentifier() = SharedStore::appGroupIdentifier;
     // Creating the store loads and folds the log.
     TroupeStore& store = TroupeStore::shared();
     // The arrival and milestone decision reads the troupe as it was before this launch's own
@@ -278,8 +276,9 @@ void AppDelegate::runTroupeLaunchSteps() {
     }
     // Milestones earned on other devices are acknowledged here once, so they are not offered again.
     if (!decision.pendingMilestones.empty()) store.acknowledgeMilestones(decision.pendingMilestones);
-    // The watch summary then includes this launch's session and acknowledgements.
-    TroupeWatchBridge::writeCurrentSummary(&store, std::nullopt);
+    // The watch summary then includes this launch's session and acknowledgements; it goes to the
+    // app group's shared suite, where the other processes read it.
+    TroupeWatchBridge::writeCurrentSummary(store, std::nullopt, SharedStore::appGroupSuite());
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -51,16 +51,6 @@ nlohmann::json Summary::toJson() const {
     return j;
 }
 
-std::optional<std::string>& appGroupIdentifier() {
-    static std::optional<std::string> identifier;
-    return identifier;
-}
-
-Preferences& preferences() {
-    if (const auto& group = appGroupIdentifier()) return Preferences::suite(*group);
-    return Preferences::standard();
-}
-
 Summary makeSummary(const TroupeSnapshot& snapshot, const Uuid& deviceId, std::optional<Uuid> troupeId, Date now) {
     const std::vector<TroupeFlea> fleas = snapshot.activeFleas();
     const TroupeFlea* headline = nullptr;
@@ -97,9 +87,8 @@ void writeSummary(const Summary& summary, Preferences& into) {
     into.set(summaryKey, Bytes(text->begin(), text->end()));
 }
 
-void writeCurrentSummary(TroupeStore* store, std::optional<Uuid> troupeId) {
-    TroupeStore& s = store != nullptr ? *store : TroupeStore::shared();
-    writeSummary(makeSummary(s.snapshot(), s.deviceId(), troupeId));
+void writeCurrentSummary(TroupeStore& store, std::optional<Uuid> troupeId, Preferences& into) {
+    writeSummary(makeSummary(store.snapshot(), store.deviceId(), troupeId), into);
 }
 
 std::optional<Summary> currentSummary(const Preferences& from) {

@@ -47,20 +47,16 @@ struct Summary {
     nlohmann::json toJson() const;
 };
 
-// The app group whose suite receives the summary; set once at launch, before any write.
-std::optional<std::string>& appGroupIdentifier();
-// The app group's suite when an identifier is set, else the standard preferences.
-Preferences& preferences();
-
 // The headline flea is the oldest of the active fleas with the most experience.
 Summary makeSummary(const TroupeSnapshot& snapshot, const Uuid& deviceId, std::optional<Uuid> troupeId,
                     Date now = SystemClock::shared().now());
-// Replaces the stored summary; a summary that cannot be encoded writes nothing.
-void writeSummary(const Summary& summary, Preferences& into = preferences());
-// From the store's snapshot and device id (the shared store when none is given).
-void writeCurrentSummary(TroupeStore* store = nullptr, std::optional<Uuid> troupeId = std::nullopt);
-std::optional<Summary> currentSummary(const Preferences& from = preferences());
-void clear(Preferences& from = preferences());
+// Replaces the stored summary in the suite given (the program gives the app group's shared
+// suite); a summary that cannot be encoded writes nothing.
+void writeSummary(const Summary& summary, Preferences& into);
+// From the store's snapshot and device id.
+void writeCurrentSummary(TroupeStore& store, std::optional<Uuid> troupeId, Preferences& into);
+std::optional<Summary> currentSummary(const Preferences& from);
+void clear(Preferences& from);
 
 }  // namespace TroupeWatchBridge
 }  // namespace tinkertent
