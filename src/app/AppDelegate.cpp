@@ -52,7 +52,7 @@
 #include "stage/TinkertentView.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/TroupeAttention.h"
-#include "troupe/surfaces/TroupeSurfaces.h"
+#include "troupe/surfaces/TinkertentTroupeWindow.h"
 #include "troupe/surfaces/TroupeWatchBridge.h"
 
 namespace tinkertent {
@@ -86,6 +86,7 @@ AppDelegate::~AppDelegate() {
     if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
     if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
     if (colony_) ActionRegistry::shared().remove(ActionNames::openColony);
+    if (troupeWindow_) ActionRegistry::shared().remove(ActionNames::openTroupeWindow);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -110,7 +111,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     TinkertentAgentHost::shared().dialogueCache().batchSaves(later);
     connectProcessInput();
     TinkertentExports::registerActions();
-    TroupeSurfaces::registerActions();
+    troupeWindow_ = std::make_unique<TinkertentTroupeWindow>();
+    ActionRegistry::shared().add(ActionNames::openTroupeWindow, [this] { troupeWindow_->show(); });
     TinkertentPanels::registerActions();
     // The panels and the exports read the host, which raises the signature toast.
     TinkertentPanels::connectHost(TinkertentAgentHost::shared());

@@ -25,6 +25,7 @@ class ArcOverlayController;
 class CloseButton;
 class ColonyWindow;
 class SettingsWindow;
+class TinkertentTroupeWindow;
 class TinkertentMenuBarController;
 class TinkertentView;
 class TransparentWindow;
@@ -91,6 +92,7 @@ private:
     std::optional<std::uint64_t> inputListener_;
     std::unique_ptr<ArcOverlayController> arcOverlay_;
     std::unique_ptr<ColonyWindow> colony_;
+    std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;
     double uiScale_ = 1.0;
     bool deterministicMode_;
     std::int64_t deterministicSeed_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -21,6 +22,8 @@
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "panels/TinkertentInnerLifePanel.h"
+#include "platform/desktop/ActionNames.h"
+#include "platform/desktop/ActionRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "stage/TinkertentView.h"
@@ -450,7 +453,15 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
     ASSERT_TRUE(testsupport::waitUntil([] { return TinkertentInnerLifePanel::shared().visible(); }));
     EXPECT_EQ(TinkertentInnerLifePanel::shared().window()->windowTitle(), "Inner Life — Rex");
     TinkertentInnerLifePanel::shared().hide();
-    EXPECT_TRUE(row(&menu, "Cross-device troupe…")->isEnabled());
+    row(&menu, "Cross-device troupe…")->trigger();
+    const auto troupeWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowTitle() == "Cross-device troupe" && w->isVisible()) return w;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return troupeWindow() != nullptr; }));
+    QPointer<QWidget> opened = troupeWindow();
 
     // With a tray, the control menu is its own again.
     TrayHost tray;
@@ -459,6 +470,12 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
     QMenu again;
     delegate->fillControlMenu(again);
     EXPECT_EQ(titles(again).size(), 8u);
+
+    // The windows the program made go with it, and so do the actions that open them.
+    delegate.reset();
+    EXPECT_TRUE(opened.isNull());
+    EXPECT_FALSE(ActionRegistry::shared().has(ActionNames::openTroupeWindow));
+    EXPECT_FALSE(ActionRegistry::shared().has(ActionNames::openColony));
 }
 
 TEST_F(DelegateModeTest, WithoutATrayTheModeIsRefusedAndTheStripStays) {

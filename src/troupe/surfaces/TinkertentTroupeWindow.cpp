@@ -14,11 +14,6 @@ TinkertentTroupeWindow::TinkertentTroupeWindow(TroupeStore* store, std::optional
 
 TinkertentTroupeWindow::~TinkertentTroupeWindow() = default;
 
-TinkertentTroupeWindow& TinkertentTroupeWindow::shared() {
-    static TinkertentTroupeWindow instance;
-    return instance;
-}
-
 void TinkertentTroupeWindow::show() {
     if (!window_) {
         window_ = std::make_unique<QWidget>(nullptr, Qt::Window);

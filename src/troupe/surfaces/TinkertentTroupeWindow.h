@@ -1,7 +1,7 @@
 #pragma once
 // The "Cross-device troupe" window: a normal titled window whose whole content is the troupe
-// settings form, at least 420 × 540. Made on the first show() and kept for the rest of the
-// process: closing only hides it, and the next show() brings the same window (and the form's
+// settings form, at least 420 × 540. Made on the first show() and kept until its owner (the
+// program's root) goes, before the application: closing only hides it, and the next show() brings the same window (and the form's
 // state) back to the front and activates it. Main thread only.
 
 #include <QWidget>
@@ -23,8 +23,8 @@ public:
                            std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
                            TroupeSettingsModel::Services services = {});
     ~TinkertentTroupeWindow();
-
-    static TinkertentTroupeWindow& shared();
+    TinkertentTroupeWindow(const TinkertentTroupeWindow&) = delete;
+    TinkertentTroupeWindow& operator=(const TinkertentTroupeWindow&) = delete;
 
     void show();
 
