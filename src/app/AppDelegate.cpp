@@ -38,8 +38,12 @@
 #include "flea/CustomFleaStore.h"
 #include "flea/FleaArtSpec.h"
 #include "flea/ProgressionSpec.h"
+#include "panels/ExportSources.h"
+#include "panels/HostPanelSources.h"
+#include "panels/PanelSources.h"
 #include "panels/TinkertentExports.h"
 #include "panels/TinkertentPanels.h"
+#include "panels/TinkertentSignatureToast.h"
 #include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
@@ -87,6 +91,10 @@ AppDelegate::~AppDelegate() {
     if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
     if (colony_) ActionRegistry::shared().remove(ActionNames::openColony);
     if (troupeWindow_) ActionRegistry::shared().remove(ActionNames::openTroupeWindow);
+    if (exportSources_) {
+        TinkertentExports::unregisterActions();
+        TinkertentAgentHost::shared().setSignatureToast({});
+    }
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -110,12 +118,20 @@ void AppDelegate::applicationDidFinishLaunching() {
     CustomFleaStore::shared().batchExperienceSaves(later);
     TinkertentAgentHost::shared().dialogueCache().batchSaves(later);
     connectProcessInput();
-    TinkertentExports::registerActions();
     troupeWindow_ = std::make_unique<TinkertentTroupeWindow>();
     ActionRegistry::shared().add(ActionNames::openTroupeWindow, [this] { troupeWindow_->show(); });
-    TinkertentPanels::registerActions();
-    // The panels and the exports read the host, which raises the signature toast.
-    TinkertentPanels::connectHost(TinkertentAgentHost::shared());
+    // The panels and the exports read the host, which raises the panels' signature toast.
+    TinkertentAgentHost& host = TinkertentAgentHost::shared();
+    panelSources_ = std::make_unique<PanelSources>(HostPanelSources::make(host));
+    panels_ = std::make_unique<TinkertentPanels>(*panelSources_, InputMonitor::shared(), Preferences::standard(),
+                                                 Paths::current());
+    panels_->registerActions();
+    exportSources_ = std::make_unique<ExportSources>(
+        HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
+    TinkertentExports::registerActions(*exportSources_);
+    host.setSignatureToast([this](const std::string& flea, const std::string& actionRaw, const std::string& line) {
+        panels_->signatureToast().surface(flea, actionRaw, line);
+    });
     // The chat remembers with the host's memories and the lines lately spoken on the stage; the
     // Colony's detail pane opens it.
     connectChatToHost(TinkertentAgentHost::shared());
@@ -189,9 +205,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                      .attendFlea = [](const std::optional<std::string>& fleaID) {
                          TinkertentAgentHost::shared().attendFlea(fleaID);
                      },
-                     .showInnerLife = [](const std::string& fleaID,
-                                         const std::string& displayName) {
-                         TinkertentPanels::showInnerLife(fleaID, displayName);
+                     .showInnerLife = [this](const std::string& fleaID,
+                                             const std::string& displayName) {
+                         panels_->showInnerLife(fleaID, displayName);
                      },
                      .quit = [this] { quitApp(); }},
         // A tray that starts or ends decides anew whether the strip shows.
@@ -311,8 +327,8 @@ void AppDelegate::applicationWillTerminate() {
 
 namespace {
 
-QCoro::Task<> saveChapterThenQuit() {
-    co_await TinkertentExports::chapterOnQuit();
+QCoro::Task<> saveChapterThenQuit(const ExportSources& sources) {
+    co_await TinkertentExports::chapterOnQuit(sources);
     QCoreApplication::quit();
 }
 
@@ -321,7 +337,11 @@ QCoro::Task<> saveChapterThenQuit() {
 void AppDelegate::quitApp() {
     if (quitting_) return;
     quitting_ = true;
-    detach(saveChapterThenQuit());
+    if (exportSources_) {
+        detach(saveChapterThenQuit(*exportSources_));
+    } else {
+        QCoreApplication::quit();  // quit before the launch made anything to save
+    }
 }
 
 void AppDelegate::openColony() {

@@ -23,6 +23,9 @@ class AgentOverlays;
 class AgentStageLink;
 class ArcOverlayController;
 class CloseButton;
+struct ExportSources;
+struct PanelSources;
+class TinkertentPanels;
 class ColonyWindow;
 class SettingsWindow;
 class TinkertentTroupeWindow;
@@ -63,6 +66,7 @@ public:
     TinkertentView* circusView() const { return circusView_; }
     TinkertentMenuBarController* menuBar() const { return menuBar_.get(); }
     ArcOverlayController* arcOverlay() const { return arcOverlay_.get(); }
+    TinkertentPanels* panels() const { return panels_.get(); }
 
 private:
     void runTroupeLaunchSteps();
@@ -79,6 +83,10 @@ private:
     // Each stage shows the one update check's answer.
     void scheduleUpdateNotice(TinkertentView* view);
 
+    // The panels' and exports' sources over the agent host, and the panels made over them.
+    std::unique_ptr<PanelSources> panelSources_;
+    std::unique_ptr<ExportSources> exportSources_;
+    std::unique_ptr<TinkertentPanels> panels_;
     // Declared first so the stages that use them never outlive them.
     std::unique_ptr<AgentStageLink> agentLink_;
     std::unique_ptr<AgentOverlays> agentOverlays_;

@@ -11,11 +11,11 @@ namespace tinkertent {
 
 namespace fs = std::filesystem;
 
-ExportContext ExportContext::standard() {
+ExportContext ExportContext::standard(const ExportSources& sources) {
     return ExportContext{.clock = &SystemClock::shared(),
                          .desktopDir = Paths::current().desktopDir,
                          .reveal = [](const fs::path& file) { FileBrowser::reveal(file); },
-                         .sources = ExportSources::shared()};
+                         .sources = sources};
 }
 
 namespace DesktopExport {

@@ -18,15 +18,15 @@
 
 namespace tinkertent {
 
-// Everything an export reads of the outside world; the program's own by `standard()`, a
-// test's own otherwise.
+// Everything an export reads of the outside world; the program's own by `standard()` over the
+// sources its owner keeps, a test's own otherwise.
 struct ExportContext {
     const Clock* clock = nullptr;
     std::filesystem::path desktopDir;  // empty: no Desktop could be found
     std::function<void(const std::filesystem::path&)> reveal;
     ExportSources sources;
 
-    static ExportContext standard();
+    static ExportContext standard(const ExportSources& sources);
 };
 
 namespace DesktopExport {

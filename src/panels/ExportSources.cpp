@@ -16,9 +16,4 @@ const DialogueChannelStore* ExportSources::readChannelStore() const {
 
 SignatureMoment ExportSources::readLastSignature() const { return lastSignature ? lastSignature() : SignatureMoment{}; }
 
-ExportSources& ExportSources::shared() {
-    static ExportSources sources;
-    return sources;
-}
-
 }  // namespace tinkertent

@@ -1,7 +1,7 @@
 #pragma once
 // What the exports read of the running program: the agent host's ring of spoken lines, its
-// spotlit flea and channel store, and the signature toast's remembered moment. The process-wide
-// set is filled at start by whoever owns those; tests build their own. Every read happens on the
+// spotlit flea and channel store, and the signature toast's remembered moment. The program's root
+// keeps the set it fills from the agent host; tests build their own. Every read happens on the
 // main thread, where the host also writes.
 
 #include <functional>
@@ -36,9 +36,6 @@ struct ExportSources {
     std::optional<std::string> readAttendedFleaID() const;
     const DialogueChannelStore* readChannelStore() const;
     SignatureMoment readLastSignature() const;
-
-    // The process-wide sources.
-    static ExportSources& shared();
 };
 
 }  // namespace tinkertent

@@ -1,6 +1,5 @@
 #include "HostPanelSources.h"
 
-#include "TinkertentSignatureToast.h"
 #include "agent/host/TinkertentAgentHost.h"
 #include "dialogue/DialogueCache.h"
 
@@ -22,22 +21,14 @@ PanelSources make(TinkertentAgentHost& host, const Clock* clock) {
     return sources;
 }
 
-ExportSources makeExportSources(TinkertentAgentHost& host) {
+ExportSources makeExportSources(TinkertentAgentHost& host, std::function<SignatureMoment()> lastSignature) {
     ExportSources sources;
     TinkertentAgentHost* h = &host;
     sources.recentLines = [h] { return h->spokenLines().lines(); };
     sources.attendedFleaID = [h] { return h->attendedFleaID(); };
     sources.channelStore = [h]() -> const DialogueChannelStore* { return &h->channelStore(); };
-    sources.lastSignature = [] { return TinkertentSignatureToast::shared().lastMoment(); };
+    sources.lastSignature = std::move(lastSignature);
     return sources;
-}
-
-void connect(TinkertentAgentHost& host) {
-    PanelSources::shared() = make(host);
-    ExportSources::shared() = makeExportSources(host);
-    host.setSignatureToast([](const std::string& flea, const std::string& actionRaw, const std::string& line) {
-        TinkertentSignatureToast::shared().surface(flea, actionRaw, line);
-    });
 }
 
 }  // namespace tinkertent::HostPanelSources

@@ -1,7 +1,6 @@
 #pragma once
 // The panels' and exports' sources read from an agent host: its rings, diagnostics, spotlit flea,
-// bond query, dialogue cache and auto-spotlight switch, and the signature toast the host raises
-// after a signature move.
+// bond query, dialogue cache and auto-spotlight switch.
 
 #include "ExportSources.h"
 #include "PanelSources.h"
@@ -15,11 +14,8 @@ namespace HostPanelSources {
 // Sources over the host; the host must outlive them. Ages are measured with `clock` (the system
 // clock when null).
 PanelSources make(TinkertentAgentHost& host, const Clock* clock = nullptr);
-ExportSources makeExportSources(TinkertentAgentHost& host);
-
-// Points the process-wide panel and export sources at the host and has it raise the shared
-// signature toast. The host lives as long as the process.
-void connect(TinkertentAgentHost& host);
+// The signature moment the exports read comes from `lastSignature`.
+ExportSources makeExportSources(TinkertentAgentHost& host, std::function<SignatureMoment()> lastSignature);
 
 }  // namespace HostPanelSources
 }  // namespace tinkertent

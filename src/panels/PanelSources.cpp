@@ -33,9 +33,4 @@ void PanelSources::tellAutoSpotlight(bool on) const {
 
 Date PanelSources::now() const { return (clock ? *clock : SystemClock::shared()).now(); }
 
-PanelSources& PanelSources::shared() {
-    static PanelSources sources;
-    return sources;
-}
-
 }  // namespace tinkertent

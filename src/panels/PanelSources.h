@@ -2,8 +2,8 @@
 // What the observation panels read of the running program: the agent host's rings (spoken lines,
 // dialogue-router calls), its scheduler's diagnostics, its spotlit flea, its bond query and its
 // dialogue cache, and the one thing a panel may change there (the auto-spotlight switch). The
-// process-wide set is pointed at the agent host at start (`HostPanelSources::connect`); tests
-// build their own over a manual clock. Every read happens on the main thread, where the host
+// program's root keeps the set made over the agent host (`HostPanelSources::make`); tests build
+// their own over a manual clock. Every read happens on the main thread, where the host
 // also writes.
 
 #include <cstddef>
@@ -50,9 +50,6 @@ struct PanelSources {
     void askDialogueCacheCount(std::function<void(std::size_t)> done) const;
     void tellAutoSpotlight(bool on) const;
     Date now() const;
-
-    // The process-wide sources.
-    static PanelSources& shared();
 };
 
 }  // namespace tinkertent

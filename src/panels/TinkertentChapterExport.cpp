@@ -22,11 +22,6 @@ ChapterDocument::Formats localeFormats() {
     };
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop() {
-    auto writing = writeToDesktop(ExportContext::standard(), localeFormats());
-    co_return co_await std::move(writing);
-}
-
 QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context,
                                                                  ChapterDocument::Formats formats) {
     const ChapterDocument::Input input = snapshot(context);

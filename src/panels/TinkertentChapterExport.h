@@ -23,7 +23,6 @@ ChapterDocument::Input snapshot(const ExportContext& context);
 
 // Today's chapter written to the Desktop: the file, or nothing when the Desktop cannot be found
 // or the write fails.
-QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop();
 QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context,
                                                                  ChapterDocument::Formats formats);
 

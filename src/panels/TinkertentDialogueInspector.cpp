@@ -12,11 +12,6 @@ namespace tinkertent {
 TinkertentDialogueInspector::TinkertentDialogueInspector(const PanelSources& sources)
     : PanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::milliseconds(1500)), sources_(sources) {}
 
-TinkertentDialogueInspector& TinkertentDialogueInspector::shared() {
-    static auto* panel = new TinkertentDialogueInspector(PanelSources::shared());
-    return *panel;
-}
-
 std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94));
     window->setWindowTitle("Tinkertent · Dialogue inspector");

@@ -18,7 +18,6 @@ public:
     static constexpr int height = 420;
 
     explicit TinkertentDialogueInspector(const PanelSources& sources);
-    static TinkertentDialogueInspector& shared();
 
     void refresh() override;
     PanelTextView* textView() const { return text_; }

@@ -89,11 +89,6 @@ void TinkertentDragDownLog::stopMotion() {
     motion_ = nullptr;
 }
 
-TinkertentDragDownLog& TinkertentDragDownLog::shared() {
-    static auto* log = new TinkertentDragDownLog(PanelSources::shared(), InputMonitor::shared());
-    return *log;
-}
-
 std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.92));
     window->setCorners(14, PanelColor::yellow(0.35));

@@ -27,7 +27,6 @@ public:
 
     TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input);
     ~TinkertentDragDownLog() override;
-    static TinkertentDragDownLog& shared();
 
     void show() override;
     void hide() override;

@@ -34,15 +34,21 @@ QCoro::Task<> saveShareCardFromHotkey(ExportContext context, Say say) {
     if (file) say("🖼  Share card → " + file->string());
 }
 
-void registerActions() {
+void registerActions(const ExportSources& sources) {
+    const ExportSources* from = &sources;
     ActionRegistry::shared().add(ActionNames::chapterExport,
-                                 [] { detach(exportChapterFromHotkey(ExportContext::standard(), printLine)); });
+                                 [from] { detach(exportChapterFromHotkey(ExportContext::standard(*from), printLine)); });
     ActionRegistry::shared().add(ActionNames::shareCard,
-                                 [] { detach(saveShareCardFromHotkey(ExportContext::standard(), printLine)); });
+                                 [from] { detach(saveShareCardFromHotkey(ExportContext::standard(*from), printLine)); });
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit() {
-    auto saving = chapterOnQuit(ExportContext::standard(), printLine);
+void unregisterActions() {
+    ActionRegistry::shared().remove(ActionNames::chapterExport);
+    ActionRegistry::shared().remove(ActionNames::shareCard);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources) {
+    auto saving = chapterOnQuit(ExportContext::standard(sources), printLine);
     co_return co_await std::move(saving);
 }
 

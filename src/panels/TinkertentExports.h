@@ -19,8 +19,10 @@ inline constexpr std::size_t minLinesForQuitChapter = 3;
 using Say = std::function<void(const std::string& line)>;
 
 // Registers "chapterExport" (Super+Shift+D) and "shareCard" (Super+Shift+S) with the shell's
-// action registry. Each starts its export and prints the outcome line.
-void registerActions();
+// action registry. Each starts its export over the sources given, which must stay until
+// unregisterActions(), and prints the outcome line.
+void registerActions(const ExportSources& sources);
+void unregisterActions();
 
 // The hotkeys' exports with their console lines.
 QCoro::Task<> exportChapterFromHotkey(ExportContext context, Say say);
@@ -28,7 +30,7 @@ QCoro::Task<> saveShareCardFromHotkey(ExportContext context, Say say);
 
 // At quit: when at least three lines were spoken, saves the chapter and prints where; the task
 // finishes after the file is on disk, so the shell quits once it is done. Silent otherwise.
-QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit();
+QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources);
 QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say);
 
 }  // namespace tinkertent::TinkertentExports

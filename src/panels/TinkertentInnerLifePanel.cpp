@@ -9,7 +9,6 @@
 #include "PanelCharts.h"
 #include "PanelSurface.h"
 #include "PanelTextView.h"
-#include "TinkertentTimelineWindow.h"
 
 namespace tinkertent {
 
@@ -40,14 +39,7 @@ TinkertentInnerLifePanel::TinkertentInnerLifePanel(const PanelSources& sources,
     // With the window manager's title bar: the panel has no toggle, so its close button hides it.
     : FleaPanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::seconds(1)),
       sources_(sources),
-      openTimeline_(openTimeline ? std::move(openTimeline) : [](const std::string& id, const std::string& name) {
-          TinkertentTimelineWindow::shared().show(id, name);
-      }) {}
-
-TinkertentInnerLifePanel& TinkertentInnerLifePanel::shared() {
-    static auto* panel = new TinkertentInnerLifePanel(PanelSources::shared());
-    return *panel;
-}
+      openTimeline_(std::move(openTimeline)) {}
 
 std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94));
@@ -74,7 +66,7 @@ std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area)
     timelineButton_->setFont(panelQFont(PanelFont::system(11, W::medium)));
     timelineButton_->setFocusPolicy(Qt::NoFocus);
     QObject::connect(timelineButton_, &QPushButton::clicked, window.get(), [this] {
-        if (fleaID_ && displayName_) openTimeline_(*fleaID_, *displayName_);
+        if (fleaID_ && displayName_ && openTimeline_) openTimeline_(*fleaID_, *displayName_);
     });
     auto* buttonRow = new QHBoxLayout();
     buttonRow->setContentsMargins(scaled(16), 0, scaled(16), 0);

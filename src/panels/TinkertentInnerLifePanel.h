@@ -22,10 +22,10 @@ public:
     static constexpr int width = 320;
     static constexpr int height = 360;
 
-    // `openTimeline` opens the timeline for a flea; the shared timeline window's when absent.
+    // `openTimeline` opens the timeline for a flea (the panels' own timeline window); the
+    // timeline button does nothing without it.
     explicit TinkertentInnerLifePanel(const PanelSources& sources,
                                       std::function<void(const std::string&, const std::string&)> openTimeline = {});
-    static TinkertentInnerLifePanel& shared();
 
     void refresh() override;
 

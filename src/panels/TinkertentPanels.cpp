@@ -1,7 +1,5 @@
 #include "TinkertentPanels.h"
 
-#include "ExportSources.h"
-#include "HostPanelSources.h"
 #include "PanelWindow.h"
 #include "TinkertentDialogueInspector.h"
 #include "TinkertentDragDownLog.h"
@@ -9,28 +7,50 @@
 #include "TinkertentRecentThoughtsPanel.h"
 #include "TinkertentSettingsPanel.h"
 #include "TinkertentSignatureToast.h"
+#include "TinkertentTimelineWindow.h"
 #include "TinkertentWatchPanel.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 
-namespace tinkertent::TinkertentPanels {
+namespace tinkertent {
 
-void setInterfaceScale(double uiScale) { setPanelScale(uiScale); }
+TinkertentPanels::TinkertentPanels(const PanelSources& sources, InputMonitor& input, Preferences& preferences,
+                                   Paths paths)
+    : recentThoughts_(std::make_unique<TinkertentRecentThoughtsPanel>(sources)),
+      watch_(std::make_unique<TinkertentWatchPanel>(sources)),
+      dragDownLog_(std::make_unique<TinkertentDragDownLog>(sources, input)),
+      dialogueInspector_(std::make_unique<TinkertentDialogueInspector>(sources)),
+      settings_(std::make_unique<TinkertentSettingsPanel>(sources, preferences, std::move(paths))),
+      timeline_(std::make_unique<TinkertentTimelineWindow>(sources)),
+      innerLife_(std::make_unique<TinkertentInnerLifePanel>(
+          sources, [this](const std::string& id, const std::string& name) { timeline_->show(id, name); })),
+      signatureToast_(std::make_unique<TinkertentSignatureToast>(
+          TinkertentSignatureToast::Init{.clock = nullptr, .preferences = &preferences, .chime = {}})) {}
 
-void registerActions() {
+TinkertentPanels::~TinkertentPanels() {
+    if (!registered_) return;
     ActionRegistry& registry = ActionRegistry::shared();
-    registry.add(ActionNames::toggleRecentThoughts, [] { TinkertentRecentThoughtsPanel::shared().toggle(); });
-    registry.add(ActionNames::toggleWatchPanel, [] { TinkertentWatchPanel::shared().toggle(); });
-    registry.add(ActionNames::toggleDragDownLog, [] { TinkertentDragDownLog::shared().toggle(); });
-    registry.add(ActionNames::toggleDialogueInspector, [] { TinkertentDialogueInspector::shared().toggle(); });
-    registry.add(ActionNames::toggleAgentSettings, [] { TinkertentSettingsPanel::shared().toggle(); });
-    ExportSources::shared().lastSignature = [] { return TinkertentSignatureToast::shared().lastMoment(); };
+    for (const std::string* name : {&ActionNames::toggleRecentThoughts, &ActionNames::toggleWatchPanel,
+                                    &ActionNames::toggleDragDownLog, &ActionNames::toggleDialogueInspector,
+                                    &ActionNames::toggleAgentSettings}) {
+        registry.remove(*name);
+    }
 }
 
-void connectHost(TinkertentAgentHost& host) { HostPanelSources::connect(host); }
+void TinkertentPanels::setInterfaceScale(double uiScale) { setPanelScale(uiScale); }
 
-void showInnerLife(const std::string& fleaID, const std::string& displayName) {
-    TinkertentInnerLifePanel::shared().show(fleaID, displayName);
+void TinkertentPanels::registerActions() {
+    ActionRegistry& registry = ActionRegistry::shared();
+    registry.add(ActionNames::toggleRecentThoughts, [this] { recentThoughts_->toggle(); });
+    registry.add(ActionNames::toggleWatchPanel, [this] { watch_->toggle(); });
+    registry.add(ActionNames::toggleDragDownLog, [this] { dragDownLog_->toggle(); });
+    registry.add(ActionNames::toggleDialogueInspector, [this] { dialogueInspector_->toggle(); });
+    registry.add(ActionNames::toggleAgentSettings, [this] { settings_->toggle(); });
+    registered_ = true;
 }
 
-}  // namespace tinkertent::TinkertentPanels
+void TinkertentPanels::showInnerLife(const std::string& fleaID, const std::string& displayName) {
+    innerLife_->show(fleaID, displayName);
+}
+
+}  // namespace tinkertent

@@ -1,27 +1,64 @@
 #pragma once
-// The observation panels' entry points for the shell: the actions its hotkeys and menus look up
-// by name, and the inner-life panel the menu bar opens for a flea.
+// The observation panels of the running program: one of each window, made over the sources its
+// owner (the program's root) keeps, and the actions its hotkeys and menus look up by name. The
+// owner destroys it before the application; the actions go with it. Main thread only.
 
+#include <memory>
 #include <string>
 
+#include "platform/foundation/Paths.h"
+
 namespace tinkertent {
-class TinkertentAgentHost;
-}
 
-namespace tinkertent::TinkertentPanels {
+class InputMonitor;
+struct PanelSources;
+class Preferences;
+class TinkertentDialogueInspector;
+class TinkertentDragDownLog;
+class TinkertentInnerLifePanel;
+class TinkertentRecentThoughtsPanel;
+class TinkertentSettingsPanel;
+class TinkertentSignatureToast;
+class TinkertentTimelineWindow;
+class TinkertentWatchPanel;
 
-// Registers "toggleRecentThoughts", "toggleWatchPanel", "toggleDragDownLog",
-// "toggleDialogueInspector" and "toggleAgentSettings" with the shell's action registry, and lets
-// the share card read the signature toast's last moment.
-void registerActions();
+class TinkertentPanels {
+public:
+    // The sources, input, preferences and paths must outlive the panels.
+    TinkertentPanels(const PanelSources& sources, InputMonitor& input, Preferences& preferences, Paths paths);
+    ~TinkertentPanels();
+    TinkertentPanels(const TinkertentPanels&) = delete;
+    TinkertentPanels& operator=(const TinkertentPanels&) = delete;
 
-// Reads the panels and the exports from the host, which raises the signature toast.
-void connectHost(TinkertentAgentHost& host);
+    // Registers "toggleRecentThoughts", "toggleWatchPanel", "toggleDragDownLog",
+    // "toggleDialogueInspector" and "toggleAgentSettings" with the action registry.
+    void registerActions();
 
-// The interface scale the panels' sizes are multiplied by.
-void setInterfaceScale(double uiScale);
+    // The interface scale the panels' sizes are multiplied by.
+    static void setInterfaceScale(double uiScale);
 
-// The inner-life panel for a flea id and the name to show.
-void showInnerLife(const std::string& fleaID, const std::string& displayName);
+    // The inner-life panel for a flea id and the name to show.
+    void showInnerLife(const std::string& fleaID, const std::string& displayName);
 
-}  // namespace tinkertent::TinkertentPanels
+    TinkertentRecentThoughtsPanel& recentThoughts() { return *recentThoughts_; }
+    TinkertentWatchPanel& watch() { return *watch_; }
+    TinkertentDragDownLog& dragDownLog() { return *dragDownLog_; }
+    TinkertentDialogueInspector& dialogueInspector() { return *dialogueInspector_; }
+    TinkertentSettingsPanel& settings() { return *settings_; }
+    TinkertentInnerLifePanel& innerLife() { return *innerLife_; }
+    TinkertentTimelineWindow& timeline() { return *timeline_; }
+    TinkertentSignatureToast& signatureToast() { return *signatureToast_; }
+
+private:
+    std::unique_ptr<TinkertentRecentThoughtsPanel> recentThoughts_;
+    std::unique_ptr<TinkertentWatchPanel> watch_;
+    std::unique_ptr<TinkertentDragDownLog> dragDownLog_;
+    std::unique_ptr<TinkertentDialogueInspector> dialogueInspector_;
+    std::unique_ptr<TinkertentSettingsPanel> settings_;
+    std::unique_ptr<TinkertentTimelineWindow> timeline_;
+    std::unique_ptr<TinkertentInnerLifePanel> innerLife_;
+    std::unique_ptr<TinkertentSignatureToast> signatureToast_;
+    bool registered_ = false;
+};
+
+}  // namespace tinkertent

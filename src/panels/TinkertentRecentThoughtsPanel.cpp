@@ -12,11 +12,6 @@ namespace tinkertent {
 TinkertentRecentThoughtsPanel::TinkertentRecentThoughtsPanel(const PanelSources& sources)
     : PanelController({.kind = PanelWindowKind::floating}, std::chrono::seconds(1)), sources_(sources) {}
 
-TinkertentRecentThoughtsPanel& TinkertentRecentThoughtsPanel::shared() {
-    static auto* panel = new TinkertentRecentThoughtsPanel(PanelSources::shared());
-    return *panel;
-}
-
 std::unique_ptr<QWidget> TinkertentRecentThoughtsPanel::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.92));
     window->setWindowTitle("Recent thoughts");

@@ -15,7 +15,6 @@ public:
     static constexpr int height = 280;
 
     explicit TinkertentRecentThoughtsPanel(const PanelSources& sources);
-    static TinkertentRecentThoughtsPanel& shared();
 
     void refresh() override;
     PanelTextView* textView() const { return text_; }

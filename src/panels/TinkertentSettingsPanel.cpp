@@ -52,11 +52,6 @@ TinkertentSettingsPanel::TinkertentSettingsPanel(const PanelSources& sources, Pr
       preferences_(preferences),
       paths_(std::move(paths)) {}
 
-TinkertentSettingsPanel& TinkertentSettingsPanel::shared() {
-    static auto* panel = new TinkertentSettingsPanel(PanelSources::shared(), Preferences::standard(), Paths::current());
-    return *panel;
-}
-
 std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.07, 0.96));
     window->setWindowTitle("Tinkertent · Agent settings");

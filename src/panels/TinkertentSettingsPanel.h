@@ -47,7 +47,6 @@ public:
     static std::uint64_t fileSize(const std::filesystem::path& file);
 
     TinkertentSettingsPanel(const PanelSources& sources, Preferences& preferences, Paths paths);
-    static TinkertentSettingsPanel& shared();
 
     void show() override;
     // Refreshes the cache line.

@@ -164,11 +164,6 @@ std::optional<std::string> encodePng(const QImage& image) {
 
 std::string fileName(Date now) { return "Tinkertent-" + formatDate(now, "yyyy-MM-dd-HHmmss") + ".png"; }
 
-QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop() {
-    auto writing = writeToDesktop(ExportContext::standard());
-    co_return co_await std::move(writing);
-}
-
 QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context) {
     const Subject subject = chooseSubject(context.sources.readLastSignature(), context.sources.readRecentLines());
     const QImage image = render(subject);

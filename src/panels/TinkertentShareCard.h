@@ -46,7 +46,6 @@ std::optional<std::string> encodePng(const QImage& image);
 // "Tinkertent-" + the local time as yyyy-MM-dd-HHmmss + ".png".
 std::string fileName(Date now);
 
-QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop();
 QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context);
 
 }  // namespace tinkertent::TinkertentShareCard

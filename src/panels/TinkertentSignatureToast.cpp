@@ -27,11 +27,6 @@ TinkertentSignatureToast::TinkertentSignatureToast(Init init)
 
 TinkertentSignatureToast::~TinkertentSignatureToast() = default;
 
-TinkertentSignatureToast& TinkertentSignatureToast::shared() {
-    static auto* toast = new TinkertentSignatureToast(Init{});
-    return *toast;
-}
-
 std::string TinkertentSignatureToast::badgePhrase(const std::string& actionRaw) {
     if (actionRaw == "perform_signature") return " · signature move";
     if (actionRaw == "attempt_bit") return " · brave attempt";

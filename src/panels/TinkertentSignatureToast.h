@@ -33,7 +33,6 @@ public:
 
     explicit TinkertentSignatureToast(Init init);
     ~TinkertentSignatureToast();
-    static TinkertentSignatureToast& shared();
 
     // Shows the toast for a flea's moment, unless one was accepted less than 30 seconds ago.
     void surface(const std::string& flea, const std::string& actionRaw, const std::string& line);

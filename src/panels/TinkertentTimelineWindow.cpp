@@ -13,11 +13,6 @@ namespace tinkertent {
 TinkertentTimelineWindow::TinkertentTimelineWindow(const PanelSources& sources)
     : FleaPanelController({.kind = PanelWindowKind::ordinary}, std::chrono::seconds(2)), sources_(sources) {}
 
-TinkertentTimelineWindow& TinkertentTimelineWindow::shared() {
-    static auto* window = new TinkertentTimelineWindow(PanelSources::shared());
-    return *window;
-}
-
 std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 1));
     window->resize(scaled(width), scaled(height));

@@ -22,7 +22,6 @@ public:
     static constexpr int height = 480;
 
     explicit TinkertentTimelineWindow(const PanelSources& sources);
-    static TinkertentTimelineWindow& shared();
 
     void refresh() override;
 

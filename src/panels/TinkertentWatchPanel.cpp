@@ -53,11 +53,6 @@ TinkertentWatchPanel::TinkertentWatchPanel(const PanelSources& sources)
     : PanelController({.kind = PanelWindowKind::fullScreen, .allWorkspaces = true}, std::chrono::milliseconds(33)),
       sources_(sources) {}
 
-TinkertentWatchPanel& TinkertentWatchPanel::shared() {
-    static auto* panel = new TinkertentWatchPanel(PanelSources::shared());
-    return *panel;
-}
-
 std::unique_ptr<QWidget> TinkertentWatchPanel::makeWindow(const QRect&) {
     auto view = std::make_unique<WatchPanelView>(sources_);
     view->setWindowTitle("Watch the Troupe");

@@ -42,7 +42,6 @@ private:
 class TinkertentWatchPanel : public PanelController {
 public:
     explicit TinkertentWatchPanel(const PanelSources& sources);
-    static TinkertentWatchPanel& shared();
 
     void show() override;
     void refresh() override;

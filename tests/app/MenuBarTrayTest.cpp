@@ -22,6 +22,7 @@
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "panels/TinkertentInnerLifePanel.h"
+#include "panels/TinkertentPanels.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -450,9 +451,9 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
     ASSERT_NE(innerLife, nullptr);
     EXPECT_EQ(innerLife->actions().size(), 8) << "filled as the menu was made";
     row(innerLife, "Rex")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([] { return TinkertentInnerLifePanel::shared().visible(); }));
-    EXPECT_EQ(TinkertentInnerLifePanel::shared().window()->windowTitle(), "Inner Life — Rex");
-    TinkertentInnerLifePanel::shared().hide();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return delegate->panels()->innerLife().visible(); }));
+    EXPECT_EQ(delegate->panels()->innerLife().window()->windowTitle(), "Inner Life — Rex");
+    delegate->panels()->innerLife().hide();
     row(&menu, "Cross-device troupe…")->trigger();
     const auto troupeWindow = [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -12,6 +12,7 @@
 
 #include "DesktopTestEnvironment.h"
 #include "app/TinkertentMenuBarController.h"
+#include "panels/PanelSources.h"
 #include "panels/TinkertentDialogueInspector.h"
 #include "panels/TinkertentDragDownLog.h"
 #include "panels/TinkertentInnerLifePanel.h"
@@ -20,6 +21,8 @@
 #include "panels/TinkertentSettingsPanel.h"
 #include "panels/TinkertentWatchPanel.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/input/InputMonitor.h"
 #include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
 
@@ -37,10 +40,12 @@ QAction* menuRow(QMenu* menu, const QString& title) {
 TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
     testsupport::TempPreferences prefs;
     NotificationCenter center;
-    TinkertentPanels::registerActions();
+    const PanelSources sources;
+    TinkertentPanels panels(sources, InputMonitor::shared(), *prefs, Paths::current());
+    panels.registerActions();
     TinkertentMenuBarController controller(TinkertentMenuBarController::Init{
-        .services = {.showInnerLife = [](const std::string& id, const std::string& name) {
-                         TinkertentPanels::showInnerLife(id, name);
+        .services = {.showInnerLife = [&panels](const std::string& id, const std::string& name) {
+                         panels.showInnerLife(id, name);
                      },
                      .customFleas = [] { return std::vector<CustomFlea>{}; }},
         .preferences = &*prefs,
@@ -51,11 +56,11 @@ TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
     QMenu* menu = controller.contextMenu();
 
     const std::pair<const char*, PanelController*> rows[] = {
-        {"Recent thoughts…", &TinkertentRecentThoughtsPanel::shared()},
-        {"Watch the Troupe…", &TinkertentWatchPanel::shared()},
-        {"Drag-down log", &TinkertentDragDownLog::shared()},
-        {"Dialogue inspector…", &TinkertentDialogueInspector::shared()},
-        {"Agent settings…", &TinkertentSettingsPanel::shared()}};
+        {"Recent thoughts…", &panels.recentThoughts()},
+        {"Watch the Troupe…", &panels.watch()},
+        {"Drag-down log", &panels.dragDownLog()},
+        {"Dialogue inspector…", &panels.dialogueInspector()},
+        {"Agent settings…", &panels.settings()}};
     for (const auto& [title, panel] : rows) {
         SCOPED_TRACE(title);
         QAction* action = menuRow(menu, QString::fromUtf8(title));
@@ -69,7 +74,7 @@ TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
     }
 
     menuRow(controller.innerLifeSubmenu(), "Nova")->trigger();
-    TinkertentInnerLifePanel& innerLife = TinkertentInnerLifePanel::shared();
+    TinkertentInnerLifePanel& innerLife = panels.innerLife();
     ASSERT_TRUE(testsupport::waitUntil([&] { return innerLife.visible(); }));
     EXPECT_EQ(innerLife.window()->windowTitle(), "Inner Life — Nova");
     testsupport::screenshot("menu-inner-life");

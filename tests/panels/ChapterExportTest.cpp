@@ -125,9 +125,13 @@ TEST_F(ChapterExportTest, HotkeyPrintsTheOutcome) {
 }
 
 TEST_F(ChapterExportTest, RegistersTheHotkeyActions) {
-    TinkertentExports::registerActions();
+    const ExportSources sources;
+    TinkertentExports::registerActions(sources);
     EXPECT_TRUE(ActionRegistry::shared().has("chapterExport"));
     EXPECT_TRUE(ActionRegistry::shared().has("shareCard"));
+    TinkertentExports::unregisterActions();
+    EXPECT_FALSE(ActionRegistry::shared().has("chapterExport"));
+    EXPECT_FALSE(ActionRegistry::shared().has("shareCard"));
 }
 
 }  // namespace

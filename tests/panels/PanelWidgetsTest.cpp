@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "PanelsFixture.h"
 #include "panels/PanelCharts.h"
@@ -33,6 +35,7 @@
 #include "panels/TinkertentWatchPanel.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/foundation/Paths.h"
 #include "platform/input/InputMonitor.h"
 #include "support/TempPreferences.h"
 #include "support/WaitUntil.h"
@@ -541,16 +544,19 @@ TEST(TimelineWindowTest, AnEmptyHourDrawsOnlyTheBackground) {
 namespace tinkertent {
 namespace {
 
-TEST(TinkertentPanelsTest, TheShellsActionsToggleTheSharedPanels) {
+TEST(TinkertentPanelsTest, TheShellsActionsToggleThePanelsAndGoWithThem) {
     testsupport::ensureWidgetsApp();
-    TinkertentPanels::registerActions();
+    testsupport::TempPreferences prefs;
+    const PanelSources sources;
+    auto panels = std::make_unique<TinkertentPanels>(sources, InputMonitor::shared(), *prefs, Paths::current());
+    panels->registerActions();
     ActionRegistry& registry = ActionRegistry::shared();
     const std::pair<const std::string*, PanelController*> actions[] = {
-        {&ActionNames::toggleRecentThoughts, &TinkertentRecentThoughtsPanel::shared()},
-        {&ActionNames::toggleDialogueInspector, &TinkertentDialogueInspector::shared()},
-        {&ActionNames::toggleAgentSettings, &TinkertentSettingsPanel::shared()},
-        {&ActionNames::toggleWatchPanel, &TinkertentWatchPanel::shared()},
-        {&ActionNames::toggleDragDownLog, &TinkertentDragDownLog::shared()}};
+        {&ActionNames::toggleRecentThoughts, &panels->recentThoughts()},
+        {&ActionNames::toggleDialogueInspector, &panels->dialogueInspector()},
+        {&ActionNames::toggleAgentSettings, &panels->settings()},
+        {&ActionNames::toggleWatchPanel, &panels->watch()},
+        {&ActionNames::toggleDragDownLog, &panels->dragDownLog()}};
     for (const auto& [name, panel] : actions) {
         SCOPED_TRACE(*name);
         ASSERT_TRUE(registry.run(*name));
@@ -558,13 +564,15 @@ TEST(TinkertentPanelsTest, TheShellsActionsToggleTheSharedPanels) {
         ASSERT_TRUE(registry.run(*name));
         EXPECT_FALSE(panel->visible());
     }
-    // The share card's subject is the toast's last moment.
-    ExportSources& exports = ExportSources::shared();
-    EXPECT_EQ(exports.readLastSignature(), TinkertentSignatureToast::shared().lastMoment());
-    TinkertentPanels::showInnerLife("Pip", "Pip");
-    EXPECT_TRUE(TinkertentInnerLifePanel::shared().visible());
-    EXPECT_EQ(TinkertentInnerLifePanel::shared().window()->windowTitle(), "Inner Life — Pip");
-    TinkertentInnerLifePanel::shared().hide();
+    panels->showInnerLife("Pip", "Pip");
+    EXPECT_TRUE(panels->innerLife().visible());
+    EXPECT_EQ(panels->innerLife().window()->windowTitle(), "Inner Life — Pip");
+
+    // Shown or not, the panels go with their owner, and their actions too.
+    QPointer<QWidget> innerLifeWindow = panels->innerLife().window();
+    panels.reset();
+    EXPECT_TRUE(innerLifeWindow.isNull());
+    for (const auto& [name, panel] : actions) EXPECT_FALSE(registry.has(*name)) << *name;
 }
 
 }  // namespace
