@@ -74,11 +74,11 @@ std::optional<std::string> hostName() {
 }
 
 // The chat reads the host's memories of a flea and the lines lately spoken on the stage.
-void connectChatToHost(const TinkertentAgentHost& host) {
+TinkertentChatPanel::Services chatServices(const TinkertentAgentHost& host) {
     TinkertentChatPanel::Services services;
     services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
     services.chat.sources.recentLines = [&host] { return host.spokenLines().lines(); };
-    TinkertentChatPanel::shared().setServices(std::move(services));
+    return services;
 }
 
 }  // namespace
@@ -134,13 +134,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     // The chat remembers with the host's memories and the lines lately spoken on the stage; the
     // Colony's detail pane opens it.
-    connectChatToHost(TinkertentAgentHost::shared());
+    chatPanel_ = std::make_unique<TinkertentChatPanel>();
+    chatPanel_->setServices(chatServices(host));
     colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
         .store = &CustomFleaStore::shared(),
         .prefs = &Preferences::standard(),
         .spec = *shippedProgressionSpec(),
         .art = &FleaArtSpec::shared(),
-        .chat = [](const CustomFlea& flea, const ProgressionSpec& spec) { TinkertentChatPanel::shared().show(flea, spec); },
+        .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
     });
     ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
 

@@ -23,6 +23,7 @@ class AgentOverlays;
 class AgentStageLink;
 class ArcOverlayController;
 class CloseButton;
+class TinkertentChatPanel;
 struct ExportSources;
 struct PanelSources;
 class TinkertentPanels;
@@ -99,6 +100,7 @@ private:
     std::optional<std::uint64_t> menuBarModeObserver_;
     std::optional<std::uint64_t> inputListener_;
     std::unique_ptr<ArcOverlayController> arcOverlay_;
+    std::unique_ptr<TinkertentChatPanel> chatPanel_;
     std::unique_ptr<ColonyWindow> colony_;
     std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;
     double uiScale_ = 1.0;

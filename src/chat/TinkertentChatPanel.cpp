@@ -14,11 +14,6 @@ struct TinkertentChatPanel::Window {
     QPointer<FleaChatView> view;
 };
 
-TinkertentChatPanel& TinkertentChatPanel::shared() {
-    static TinkertentChatPanel* panel = new TinkertentChatPanel();  // kept for the process
-    return *panel;
-}
-
 TinkertentChatPanel::TinkertentChatPanel() = default;
 TinkertentChatPanel::~TinkertentChatPanel() = default;
 

@@ -30,8 +30,6 @@ public:
         const FleaArtSpec* art = &FleaArtSpec::shared();
     };
 
-    static TinkertentChatPanel& shared();
-
     TinkertentChatPanel();
     ~TinkertentChatPanel();
     TinkertentChatPanel(const TinkertentChatPanel&) = delete;
