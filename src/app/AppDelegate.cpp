@@ -118,6 +118,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     CustomFleaStore::shared().batchExperienceSaves(later);
     TinkertentAgentHost::shared().dialogueCache().batchSaves(later);
     connectProcessInput();
+    // A request still running when the program ends holds its own state, not the check.
+    updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Init{.feedURL = resolvedUpdateFeedURL()});
     troupeWindow_ = std::make_unique<TinkertentTroupeWindow>();
     ActionRegistry::shared().add(ActionNames::openTroupeWindow, [this] { troupeWindow_->show(); });
     // The panels and the exports read the host, which raises the panels' signature toast.
@@ -249,7 +251,7 @@ bool AppDelegate::stripClosed() {
 
 void AppDelegate::scheduleUpdateNotice(TinkertentView* view) {
     // One request for the whole process; every stage shows its answer.
-    UpdateCheck::shared().scheduleFor(view, [view](const std::string& version) { view->setUpdateAvailableVersion(version); });
+    updateCheck_->scheduleFor(view, [view](const std::string& version) { view->setUpdateAvailableVersion(version); });
 }
 
 void AppDelegate::connectProcessInput() {

@@ -23,6 +23,7 @@ class AgentOverlays;
 class AgentStageLink;
 class ArcOverlayController;
 class CloseButton;
+class UpdateCheck;
 class TinkertentChatPanel;
 struct ExportSources;
 struct PanelSources;
@@ -101,6 +102,7 @@ private:
     std::optional<std::uint64_t> inputListener_;
     std::unique_ptr<ArcOverlayController> arcOverlay_;
     std::unique_ptr<TinkertentChatPanel> chatPanel_;
+    std::unique_ptr<UpdateCheck> updateCheck_;
     std::unique_ptr<ColonyWindow> colony_;
     std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;
     double uiScale_ = 1.0;

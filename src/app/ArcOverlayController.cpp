@@ -27,7 +27,7 @@ std::optional<QRect> primaryScreenArea() {
 ArcOverlayController::ArcOverlayController() : ArcOverlayController(Init{}) {}
 
 ArcOverlayController::ArcOverlayController(Init init)
-    : reader_(init.reader != nullptr ? *init.reader : StoryArcFile::shared()),
+    : reader_(init.reader != nullptr ? *init.reader : StoryArcFile::inDataFolder()),
       screenArea_(init.screenArea ? std::move(init.screenArea) : primaryScreenArea) {}
 
 ArcOverlayController::~ArcOverlayController() { stop(); }

@@ -31,7 +31,7 @@ public:
     static constexpr int margin = 24;  // from the top and right edges of the screen's free area
 
     struct Init {
-        const StoryArcFile* reader = nullptr;            // StoryArcFile::shared() when absent
+        const StoryArcFile* reader = nullptr;            // the data folder's file when absent
         std::function<std::optional<QRect>()> screenArea{};  // the primary screen's available area when absent
     };
 
@@ -55,7 +55,7 @@ private:
     void handleArcFileChange();
     void watchFile();
 
-    const StoryArcFile& reader_;
+    const StoryArcFile reader_;
     std::function<std::optional<QRect>()> screenArea_;
     std::unique_ptr<QWidget> panel_;
     ArcOverlayView* view_ = nullptr;

@@ -59,10 +59,7 @@ std::int64_t dayValue(const JsonValue& root, const char* key) {
 
 }  // namespace
 
-StoryArcFile& StoryArcFile::shared() {
-    static StoryArcFile reader(Paths::current().dataDir / fileName);
-    return reader;
-}
+StoryArcFile StoryArcFile::inDataFolder() { return StoryArcFile(Paths::current().dataDir / fileName); }
 
 StoryArc StoryArcFile::read() const {
     const auto bytes = readCapped(file_, maxFileBytes);

@@ -48,7 +48,7 @@ public:
     explicit StoryArcFile(std::filesystem::path file) : file_(std::move(file)) {}
 
     // The reader of "story_arc.json" in the program's data folder.
-    static StoryArcFile& shared();
+    static StoryArcFile inDataFolder();
 
     // All five keys, read afresh from the file in one go.
     StoryArc read() const;

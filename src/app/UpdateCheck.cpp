@@ -145,12 +145,6 @@ UpdateCheck::UpdateCheck(Init init) : state_(std::make_shared<State>()) {
 
 UpdateCheck::~UpdateCheck() = default;
 
-UpdateCheck& UpdateCheck::shared() {
-    // Never destroyed: a request may still be running while the program ends.
-    static UpdateCheck* instance = new UpdateCheck(Init{.feedURL = resolvedUpdateFeedURL()});
-    return *instance;
-}
-
 void UpdateCheck::checkForUpdates(Callback callback) { State::check(state_, std::move(callback)); }
 
 void UpdateCheck::State::check(const std::shared_ptr<State>& state, Callback callback) {

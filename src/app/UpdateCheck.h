@@ -74,9 +74,6 @@ public:
     UpdateCheck(const UpdateCheck&) = delete;
     UpdateCheck& operator=(const UpdateCheck&) = delete;
 
-    // The process's check, with the feed address of the running process's settings.
-    static UpdateCheck& shared();
-
     // Returns at once. The callback runs at most once, on the main thread, and only when a newer
     // version was found. The first call sends the request; a call while it runs waits for it; a
     // later call is answered from its result.
