@@ -4,11 +4,13 @@
 
 namespace tinkertent::ControlMenuModel {
 
-std::string scaleTitle(double scale) {
+std::string percentText(double scale) {
     // A small nudge so 1.1 × 100 (109.99…) reads as 110, as the percentage is meant.
     const auto percent = static_cast<long long>(std::trunc(scale * 100 + 1e-9));
-    return "Scale " + std::to_string(percent) + "%";
+    return std::to_string(percent) + "%";
 }
+
+std::string scaleTitle(double scale) { return "Scale " + percentText(scale); }
 
 std::vector<ControlMenuRow> rows(double uiScale, double storedScale, bool deterministicMode, bool colonyAvailable) {
     using Kind = ControlMenuRow::Kind;

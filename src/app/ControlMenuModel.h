@@ -34,7 +34,9 @@ inline const std::string kSelectScale = "selectDisplayScale";
 inline const std::string kSelectScaleAuto = "selectDisplayScaleAuto";
 inline const std::string kToggleDeterministic = "toggleDeterministicMode";
 
-// "Scale " and the whole percentage, truncated: 1.25 -> "Scale 125%".
+// The whole percentage, truncated: 1.25 -> "125%".
+std::string percentText(double scale);
+// "Scale " and the percentage: 1.25 -> "Scale 125%".
 std::string scaleTitle(double scale);
 
 // The menu for this run's effective scale, the stored scale preference (0 when none),

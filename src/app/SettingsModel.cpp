@@ -3,20 +3,25 @@
 #include <cmath>
 
 #include "Configuration.h"
+#include "ControlMenuModel.h"
 #include "platform/foundation/Preferences.h"
 
 namespace tinkertent {
 
+// The scales the control menu offers, after the automatic choice.
 const std::vector<std::string>& SettingsForm::scaleTitles() {
-    static const std::vector<std::string> titles = {"Auto (Recommended)", "100%", "110%", "125%", "140%"};
+    static const std::vector<std::string> titles = [] {
+        std::vector<std::string> out = {"Auto (Recommended)"};
+        for (const double scale : ControlMenuModel::kDisplayScales) out.push_back(ControlMenuModel::percentText(scale));
+        return out;
+    }();
     return titles;
 }
 
 std::optional<double> SettingsForm::scaleOfTitle(const std::string& title) {
-    if (title == "100%") return 1.0;
-    if (title == "110%") return 1.1;
-    if (title == "125%") return 1.25;
-    if (title == "140%") return 1.4;
+    for (const double scale : ControlMenuModel::kDisplayScales) {
+        if (title == ControlMenuModel::percentText(scale)) return scale;
+    }
     return std::nullopt;
 }
 
