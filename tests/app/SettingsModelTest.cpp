@@ -8,6 +8,8 @@ namespace tinkertent {
 namespace {
 
 TEST(SettingsModelTest, OpensOnTheStoredScaleOrAuto) {
+    EXPECT_EQ(SettingsForm::scaleTitles(),
+              (std::vector<std::string>{"Auto (Recommended)", "100%", "110%", "125%", "140%"}));
     const std::pair<std::optional<double>, int> cases[] = {{std::nullopt, 0}, {1.1, 2}, {1.4, 4}, {1.6, 0}, {0, 0}};
     for (const auto& [stored, index] : cases) {
         testsupport::TempPreferences prefs;
