@@ -3,7 +3,9 @@
 // about 600 particles, and in the worst case of 30 clicks and 200 keys landing in one frame.
 // `stageFrame` paints each frame whole; `stageRepaint` keeps one picture and repaints only where
 // it changed, as the running program does, and adds typing at ten keys a second (as the
-// whole-program benchmark types) and the idle scene asleep (the campfire, after 40 s at rest).
+// whole-program benchmark types) and the idle scene asleep (the campfire, after 40 s at rest),
+// and counts the stage points it repainted per frame (`repainted`): what the window then clears,
+// composes and sends to the X server.
 //
 // The benchmarks run on a thread of the toolkit's global thread pool: from there the raster
 // engine paints everything on the calling thread instead of splitting tall fills across the pool,
@@ -37,6 +39,7 @@ struct Rig {
     StageRenderer renderer{&paintRandom};
     QImage image;
     Paint paint;
+    double repainted = 0;  // stage points repainted, summed over the frames
 
     Rig(double width, double height, double scale, Load load, Paint paint)
         : stage(TinkertentStage::Init{.width = width,
@@ -54,7 +57,7 @@ struct Rig {
         clock.advance(1.0 / 60);
         stage.update();
         if (paint == Paint::changes) {
-            benchmark::DoNotOptimize(renderer.paintChanges(image, stage));
+            for (const QRect& r : renderer.paintChanges(image, stage)) repainted += r.width() * r.height();
             return;
         }
         image.fill(Qt::transparent);
@@ -83,6 +86,7 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
     settle(rig, load);
     std::size_t particles = 0;
     int i = 0;
+    rig.repainted = 0;
     const auto steadyInput = [&] {
         if (i % 2 == 0) rig.stage.energy.addKeypress();
         if (i % 4 == 0) rig.stage.energy.addKeypress();
@@ -114,6 +118,7 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
         benchmark::DoNotOptimize(rig.image.constBits());
     }
     state.counters["particles"] = benchmark::Counter(static_cast<double>(particles) / static_cast<double>(state.iterations()));
+    if (paint == Paint::changes) state.counters["repainted"] = benchmark::Counter(rig.repainted / static_cast<double>(state.iterations()));
 }
 
 BENCHMARK_CAPTURE(stageFrame, rest_1920x150, 1920, 150, 1.0, Load::rest, Paint::whole)->Unit(benchmark::kMillisecond);
