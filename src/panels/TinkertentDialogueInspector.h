@@ -1,7 +1,8 @@
 #pragma once
-// The dialogue inspector: a titled floating panel near the bottom-right corner of the main
-// screen listing the newest 30 dialogue-router calls under a count line, refreshed every 1.5
-// seconds while it is shown.
+// The dialogue inspector, for whoever tunes the fleas' lines: a panel with its own title bar in
+// the bottom-right corner of the primary screen that shows how the latest lines were made
+// (DialogueInspectorModel). While it is shown it reads the host's calls again every 1.5 seconds;
+// hidden, it reads nothing.
 
 #include "PanelController.h"
 #include "PanelSources.h"
