@@ -6,7 +6,7 @@
 // never reaches the new one. Closing only hides the panel.
 //
 // The services reach the agent host's memories and the conversation router; the shell sets them
-// once at start (`setServices`). The header's hats are drawn from the shared art data.
+// once at start (`setServices`). The header's hats are drawn from the art it is given.
 //
 // Thread contract: main thread.
 
@@ -27,7 +27,7 @@ public:
 
     struct Services {
         FleaChatServices chat{};
-        const FleaArtSpec* art = &FleaArtSpec::shared();
+        const FleaArtSpec* art = &shippedFleaArtSpec();
     };
 
     TinkertentChatPanel();
