@@ -187,11 +187,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Init{.feedURL = resolvedUpdateFeedURL()});
     ActionRegistry::shared().add(ActionNames::openTroupeWindow, [this] { showTroupeWindow(); });
     troupeActionAdded_ = true;
+    // The interface scale of the main screen, which every window is sized by.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) uiScale_ = resolvedUIScale(screen->devicePixelRatio());
     // The panels and the exports read the host, which raises the panels' signature toast.
     TinkertentAgentHost& host = *host_;
     panelSources_ = std::make_unique<PanelSources>(HostPanelSources::make(host));
     panels_ = std::make_unique<TinkertentPanels>(*panelSources_, InputMonitor::shared(), Preferences::standard(),
-                                                 Paths::current());
+                                                 Paths::current(), PanelScale(uiScale_));
     panels_->registerActions();
     exportSources_ = std::make_unique<ExportSources>(
         HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
@@ -212,11 +215,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
 
-    QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows
 
-    uiScale_ = resolvedUIScale(screen->devicePixelRatio());
-    TinkertentPanels::setInterfaceScale(uiScale_);
     const QRect area = screen->geometry();
     const double height = 150 * uiScale_;
     // 80 scaled points above the screen's bottom edge, across its whole width.
