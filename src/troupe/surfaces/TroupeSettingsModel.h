@@ -47,7 +47,7 @@ class TroupeCredentialStore;
 class TroupeStore;
 class TroupeSync;
 
-// The collaborators of the troupe settings model; each left empty takes the process-wide one.
+// The collaborators of the troupe settings model; each left empty takes the running program's.
 struct TroupeSettingsServices {
     Preferences* preferences = nullptr;          // standard preferences
     // None: a store of the model's own over its preferences and the desktop's secret service,
