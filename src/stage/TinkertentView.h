@@ -23,6 +23,8 @@ class QTimer;
 
 namespace tinkertent {
 
+class CustomFleaStore;
+struct FleaArtSpec;
 class StageAgentLink;
 class StageAgentOverlays;
 class StageRenderer;
@@ -35,6 +37,8 @@ public:
         StageSettings settings{};
         StageAgentLink* agent = nullptr;          // none: the stage runs alone
         StageAgentOverlays* overlays = nullptr;   // none: no agent marks drawn
+        const CustomFleaStore* roster = nullptr;  // none: no custom fleas on the stage
+        const FleaArtSpec* art = nullptr;         // the shipped art when absent
     };
 
     explicit TinkertentView(Init init, QWidget* parent = nullptr);
@@ -59,6 +63,7 @@ private:
     // Brings the kept picture up to date with the stage; the places that changed, in points.
     QRegion paintPicture();
 
+    const CustomFleaStore* roster_;
     std::unique_ptr<TinkertentStage> stage_;
     std::unique_ptr<StageRenderer> renderer_;
     QImage picture_;  // the stage as last painted, which the window is shown from
