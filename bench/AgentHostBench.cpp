@@ -4,12 +4,16 @@
 //
 // - AgentHostTick/<minutes>: one tick, after a warm-up of that many simulated minutes (20: every
 //   flea's memories and the rings are full; 240: the stores are nearly full too). The tick's
-//   whole work is measured: the decision log and the template lines land inside it.
+//   whole work is measured: the decision log and the template lines land inside it, and so do
+//   the batched stores of the pulse and the roster that fall due after it.
 // - AgentHostSoak: ten simulated hours of ticks, the 3-second pick-up and the diary line, the
 //   event loop run after each tick. Reports the resident memory after 1, 5 and 10 simulated
 //   hours and how far it rose after the first and after the fifth hour. Every store is capped; the
 //   largest, the dialogue channel store (50 lines a flea and channel), takes a few simulated hours
 //   to fill with 108 fleas, after which the figure stays flat.
+//
+// The pulse, the roster's experience and the dialogue cache are stored in batches, as the
+// program stores them, their windows closing on the manual clock.
 //
 // Its own main: the dialogue router wants a QCoreApplication.
 #include <benchmark/benchmark.h>
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -34,6 +39,7 @@
 #include "flea/CustomFleaStore.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/SaveThrottle.h"
 
 namespace tinkertent {
 namespace {
@@ -69,8 +75,33 @@ private:
 const char* const kActs[] = {"strongman", "trapeze", "tightrope", "unicycle", "cannon", "juggling", "firebreather", "motorcycle"};
 const char* const kHats[] = {"topHat", "crown", "bowler", "propeller", "bandana", "none"};
 
+// Work the batched stores ask to run later, run when the manual clock reaches it.
+class BenchLater {
+public:
+    explicit BenchLater(const Clock& clock) : clock_(clock) {}
+
+    SaveThrottle::Later later() {
+        return [this](double seconds, std::function<void()> work) {
+            due_.emplace(clock_.monotonicSeconds() + seconds, std::move(work));
+        };
+    }
+
+    void runDue() {
+        while (!due_.empty() && due_.begin()->first <= clock_.monotonicSeconds()) {
+            auto work = std::move(due_.begin()->second);
+            due_.erase(due_.begin());
+            work();
+        }
+    }
+
+private:
+    const Clock& clock_;
+    std::multimap<double, std::function<void()>> due_;
+};
+
 struct Rig {
     ManualClock clock{Date::fromReference(800000000)};
+    BenchLater later{clock};
     Preferences prefs;
     CustomFleaStore fleas;
     std::unique_ptr<TinkertentAgentHost> host;
@@ -109,6 +140,21 @@ struct Rig {
             .randomIndex = [](std::size_t n) { return n / 2; },
         });
         host->start();
+        SharedStore::batchStores(later.later());
+        fleas.batchExperienceSaves(later.later());
+        cache->batchSaves(later.later());
+    }
+
+    ~Rig() {
+        // What waits is stored now, and the next rig's pulse is batched on its own clock.
+        SharedStore::batchStores({});
+    }
+
+    // One tick as its timer runs it, then the batched stores that fall due.
+    void tick() {
+        clock.advance(0.5);
+        host->tick(clock.now());
+        later.runDue();
     }
 
     // Half a second of the program: the timers that fall due (tick, pick-up, diary), then the
@@ -116,6 +162,7 @@ struct Rig {
     void step() {
         clock.advance(0.5);
         timers->fire(++halfSeconds);
+        later.runDue();
         QCoreApplication::processEvents();
     }
 };
@@ -140,10 +187,7 @@ void AgentHostTick(benchmark::State& state) {
         Rig rig(folder);
         // Simulated minutes of warm-up: memories and rings full, relationships formed.
         for (std::int64_t i = 0; i < state.range(0) * 120; ++i) rig.step();
-        for (auto _ : state) {
-            rig.clock.advance(0.5);
-            rig.host->tick(rig.clock.now());
-        }
+        for (auto _ : state) rig.tick();
         state.counters["fleas"] = static_cast<double>(rig.host->agentScheduler().diagnostics().size());
         std::int64_t xp = 0;
         for (const auto& flea : rig.fleas.fleas()) xp += flea.xp;

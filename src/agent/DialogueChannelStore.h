@@ -11,7 +11,9 @@
 // frame wraps them in its own task.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,11 +59,26 @@ public:
     std::vector<ChannelEntry> recapCandidates(Date now, std::int64_t windowMinutes = 20, std::int64_t limit = 5) const;
 
     void clear();
-    std::int64_t count() const { return static_cast<std::int64_t>(entries_.size()); }
+    std::int64_t count() const { return count_; }
 
 private:
+    struct Kept {
+        std::uint64_t order;  // recording order across every bucket
+        ChannelEntry entry;
+    };
+    using Bucket = std::deque<Kept>;  // recording order
+    // Kept by flea and channel, so a line finds its bucket, and the bucket its first-recorded
+    // line, without a walk over every line kept.
+    using Buckets = std::map<AgentDialogueChannel, Bucket>;
+
+    const Bucket* bucket(const std::string& flea_id, AgentDialogueChannel channel) const;
+    // The entries `wanted` keeps, in recording order.
+    std::vector<ChannelEntry> inRecordingOrder(const std::function<bool(const ChannelEntry&)>& wanted) const;
+
     std::function<Uuid()> newId_;
-    std::vector<ChannelEntry> entries_;  // recording order
+    std::map<std::string, Buckets, std::less<>> buckets_;
+    std::uint64_t recorded_ = 0;
+    std::int64_t count_ = 0;
     Date lastGossipAt_;
 };
 

@@ -50,7 +50,8 @@ void FleaStageStateStore::apply(const FleaAgentScheduler::PendingTick& tick, Dat
 void FleaStageStateStore::tickFrame(Date now) {
     const double monotonicNow = clock_.monotonicAt(now);
     for (auto& [id, entry] : states_) {
-        if (intentExpired(entry, monotonicNow)) {
+        // A flea without a cooldown is at rest already; only a running intent can run out.
+        if (entry.cooldownUntilMonotonic && intentExpired(entry, monotonicNow)) {
             entry = Entry{FleaStageState::make(entry.state.flea_id, entry.state.assigned_act), std::nullopt};
         }
     }

@@ -82,7 +82,8 @@ public:
 private:
     struct Entry {
         FleaStageState state;
-        std::optional<double> cooldownUntilMonotonic;  // `state.cooldown_until` on the monotonic clock
+        // `state.cooldown_until` on the monotonic clock; none only while `state` is the rest state.
+        std::optional<double> cooldownUntilMonotonic;
     };
 
     // The rule of `FleaAgentExecutor::intentExpired`, measured on the monotonic clock.

@@ -9,15 +9,16 @@
 namespace tinkertent::SharedStore {
 namespace {
 
-// The pulse this process wrote last: the suite it is for, the pulse with the bytes it is written
-// as, and what the suite holds of ours. Once stored, the suite holds those very bytes (the JSON
-// round trip is exact); while the pulse waits, the suite holds what it held before. A suite that
-// no longer holds that value was written by someone else, and its own value counts.
+// The pulse this process wrote last: the suite it is for, the pulse, and what the suite holds of
+// ours. Once stored, the suite holds the pulse's very bytes (the JSON round trip is exact); while
+// the pulse waits, the suite holds what it held before. A suite that no longer holds that value
+// was written by someone else, and its own value counts.
+// A pulse is kept only once it is known to encode, but it is encoded when it is stored: a pulse
+// overtaken by the next one within the window is never encoded at all.
 struct Written {
     Preferences* suite = nullptr;
     AgentPulse pulse;
-    std::string perFleaDecisionsJson;  // the per-flea counts as written within `bytes`
-    Bytes bytes;
+    std::optional<std::string> perFleaDecisionsJson;  // the per-flea counts, once encoded
     std::optional<Bytes> held;
     bool waiting = false;  // not stored yet
 };
@@ -40,8 +41,22 @@ void storeWaiting() {
         written.reset();
         return;
     }
-    written->suite->set(agentPulseKey, written->bytes);
-    written->held = written->bytes;
+    if (!written->perFleaDecisionsJson) {
+        auto counts = written->pulse.perFleaDecisionsJson();
+        if (!counts) {
+            written.reset();
+            return;
+        }
+        written->perFleaDecisionsJson = std::move(counts).value();
+    }
+    const auto text = written->pulse.toJsonText(*written->perFleaDecisionsJson);
+    if (!text) {
+        written.reset();
+        return;
+    }
+    Bytes bytes(text->begin(), text->end());
+    written->suite->set(agentPulseKey, bytes);
+    written->held = std::move(bytes);
     written->waiting = false;
 }
 
@@ -51,9 +66,10 @@ SaveThrottle& stores() {
 }
 
 // The pulse to change, what the suite holds now, and, when the pulse is the one this process
-// wrote last, its per-flea counts as written then.
+// wrote last (its counts known to encode), its per-flea counts as encoded then, if they were.
 struct ForWrite {
     AgentPulse pulse;
+    bool ours = false;
     std::optional<std::string> perFleaDecisionsJson;
     std::optional<Bytes> held;
 };
@@ -63,41 +79,43 @@ struct ForWrite {
 ForWrite pulseForWrite(const Preferences& suite, Date at, TimeZone calendar) {
     std::optional<Bytes> held = suite.data(agentPulseKey);
     std::optional<AgentPulse> stored;
+    bool ours = false;
     std::optional<std::string> counts;
     auto& written = lastWritten();
     if (written && isCurrent(*written, suite, held)) {
         stored = std::move(written->pulse);
+        ours = true;
         counts = std::move(written->perFleaDecisionsJson);
         written.reset();  // the caller keeps it again, still waiting if it was
     } else {
         stored = decodePulse(suite);
     }
     if (!stored || !agentcalendar::isSameDay(stored->updatedAt, at, calendar)) {
-        return {AgentPulse{.updatedAt = at}, std::nullopt, std::move(held)};
+        return {AgentPulse{.updatedAt = at}, true, std::nullopt, std::move(held)};
     }
-    return {std::move(*stored), std::move(counts), std::move(held)};
+    return {std::move(*stored), ours, std::move(counts), std::move(held)};
 }
 
-// Keeps the pulse as the newest and has it stored, at once or when the window ends. `held` is
-// what the suite holds now; `perFleaDecisionsJson`, when given, is the pulse's per-flea counts
-// already written (they did not change).
-void keep(AgentPulse pulse, Preferences& suite, std::optional<Bytes> held,
+// Keeps the pulse as the newest and has it stored, at once or when the window ends; a pulse that
+// would not encode is dropped. `held` is what the suite holds now; `countsEncode`, that every
+// per-flea name but those among the pulse's texts is known to encode; `perFleaDecisionsJson`,
+// when given, is the pulse's per-flea counts already encoded (they did not change).
+void keep(AgentPulse pulse, Preferences& suite, std::optional<Bytes> held, bool countsEncode,
           std::optional<std::string> perFleaDecisionsJson = std::nullopt) {
-    if (!perFleaDecisionsJson) {
+    if (!perFleaDecisionsJson && !countsEncode) {
         auto counts = pulse.perFleaDecisionsJson();
         if (!counts) return;
         perFleaDecisionsJson = std::move(counts).value();
     }
-    const auto text = pulse.toJsonText(*perFleaDecisionsJson);
-    if (!text) return;
+    // The texts and the date, encoded around no counts: they fail exactly where the whole would.
+    if (!pulse.toJsonText("{}")) return;
     auto& written = lastWritten();
     // A pulse waiting for another suite is stored there first; one waiting for this suite was
     // taken over by the caller or overtaken by someone else's value.
     if (written && written->suite != &suite) storeWaiting();
     written = Written{.suite = &suite,
                       .pulse = std::move(pulse),
-                      .perFleaDecisionsJson = std::move(*perFleaDecisionsJson),
-                      .bytes = Bytes(text->begin(), text->end()),
+                      .perFleaDecisionsJson = std::move(perFleaDecisionsJson),
                       .held = std::move(held),
                       .waiting = true};
     stores().request();
@@ -118,7 +136,7 @@ std::optional<AgentPulse> decodePulse(const Preferences& suite) {
     return std::move(decoded).value();
 }
 
-void encodePulse(const AgentPulse& pulse, Preferences& suite) { keep(pulse, suite, suite.data(agentPulseKey)); }
+void encodePulse(const AgentPulse& pulse, Preferences& suite) { keep(pulse, suite, suite.data(agentPulseKey), false); }
 
 std::optional<AgentPulse> loadAgentPulse(Date now, TimeZone calendar, Preferences& suite) {
     auto pulse = decodePulse(suite);
@@ -129,7 +147,7 @@ std::optional<AgentPulse> loadAgentPulse(Date now, TimeZone calendar, Preference
 
 void recordAgentDecision(std::string_view fleaName, std::string_view intent, bool isInitiative, Date at,
                          TimeZone calendar, Preferences& suite) {
-    auto [pulse, counts, held] = pulseForWrite(suite, at, calendar);
+    auto [pulse, ours, counts, held] = pulseForWrite(suite, at, calendar);
     pulse.lastIntent = std::string(intent);
     pulse.lastIntentFleaName = std::string(fleaName);
     pulse.decisionCount = saturatingAdd(pulse.decisionCount, 1);
@@ -141,7 +159,8 @@ void recordAgentDecision(std::string_view fleaName, std::string_view intent, boo
         pulse.topFleaCount = perFlea;
     }
     pulse.updatedAt = at;
-    keep(std::move(pulse), suite, std::move(held));
+    // The one name counted anew is the last intent's flea, among the texts checked on keeping.
+    keep(std::move(pulse), suite, std::move(held), ours);
 }
 
 void recordAgentThought(std::string_view line, std::string_view fleaName, Date at, TimeZone calendar,
@@ -149,11 +168,11 @@ void recordAgentThought(std::string_view line, std::string_view fleaName, Date a
     std::string kept = text::prefix(line, AgentPulse::maxThoughtCharacters);
     if (kept.empty()) return;
     // A thought leaves the per-flea counts as they were written.
-    auto [pulse, counts, held] = pulseForWrite(suite, at, calendar);
+    auto [pulse, ours, counts, held] = pulseForWrite(suite, at, calendar);
     pulse.lastThought = std::move(kept);
     pulse.lastThoughtFleaName = std::string(fleaName);
     pulse.updatedAt = at;
-    keep(std::move(pulse), suite, std::move(held), std::move(counts));
+    keep(std::move(pulse), suite, std::move(held), ours, std::move(counts));
 }
 
 void clearAgentPulse(Preferences& suite) {

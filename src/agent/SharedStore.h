@@ -8,8 +8,8 @@
 // - Counters stop at the largest 64-bit integer instead of overflowing, so a planted huge count
 //   cannot break a write.
 // - Writes go to the suite's memory; the suite saves to disk in the background. The pulse last
-//   written is kept decoded beside the bytes it was written as, so a decision does not parse the
-//   record again unless someone else changed it.
+//   written is kept decoded, so a decision does not parse the record again unless someone else
+//   changed it, and it is encoded only when it is stored.
 // - The pulse is a summary another process reads, not a log, and it changes with every decision:
 //   once given a way to run work later (`batchStores`), a write stores the pulse in the suite at
 //   most once in every 5 seconds; the newest pulse waits in memory meanwhile, where this

@@ -1,5 +1,6 @@
 // Memory formation (the gate, the tier, the texts), evolution of older memories, pruning and decay.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <numeric>
@@ -101,9 +102,11 @@ struct EvolutionRule {
     std::string_view hook;
 };
 
-const std::array<EvolutionRule, 11>& evolutionRules() {
+constexpr std::size_t evolutionRuleCount = 11;
+
+const std::array<EvolutionRule, evolutionRuleCount>& evolutionRules() {
     using Tier = FleaMemoryTier;
-    static const std::array<EvolutionRule, 11> rules{{
+    static const std::array<EvolutionRule, evolutionRuleCount> rules{{
         {"soft_miss", {}, {"quiet_practice", "growth_moment"}, false, {"learning"}, "The gentle miss became practice.",
          std::nullopt, "the floor taught me"},
         {"near_success", {}, {"brave_attempt"}, false, {"brave_attempt"}, "The almost became part of the dare.",
@@ -135,20 +138,35 @@ bool hasHook(const FleaMemory& m, std::string_view hook) {
            m.possibleDialogueHooks.end();
 }
 
-// Runs the rules over `m` in place. Answers whether a tag was newly added; when none was, `m` is
-// put back exactly as it was (the firing rules' meaning, tier and hooks are dropped).
-bool evolveOne(FleaMemory& m, const FleaMemory& added) {
+bool holdsAny(const FleaMemory& memory, const EvolutionRule::Tags& tags) {
+    return std::any_of(tags.begin(), tags.end(), [&](std::string_view t) { return !t.empty() && memory.hasTag(t); });
+}
+
+// Per rule, whether the new memory meets its half of the rule's condition. It does not depend on
+// the older memory, so it is found once for all of them.
+using RulesSetOff = std::array<bool, evolutionRuleCount>;
+
+RulesSetOff rulesSetOffBy(const FleaMemory& added) {
+    RulesSetOff setOff{};
+    const auto& rules = evolutionRules();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        setOff[i] = (rules[i].orPinned && added.pinned) || holdsAny(added, rules[i].theirs);
+    }
+    return setOff;
+}
+
+// Runs the rules the new memory sets off over `m` in place. Answers whether a tag was newly
+// added; when none was, `m` is put back exactly as it was (the firing rules' meaning, tier and
+// hooks are dropped).
+bool evolveOne(FleaMemory& m, const RulesSetOff& setOff) {
     const std::size_t tagCount = m.tags.size();
     const std::size_t hookCount = m.possibleDialogueHooks.size();
     const FleaMemoryTier tier = m.tier;
     std::optional<std::string> meaning;  // the original, once a rule replaces it
-    for (const auto& rule : evolutionRules()) {
-        if (!m.hasTag(rule.mine)) continue;
-        const auto held = [](const FleaMemory& memory, const EvolutionRule::Tags& tags) {
-            return std::any_of(tags.begin(), tags.end(), [&](std::string_view t) { return !t.empty() && memory.hasTag(t); });
-        };
-        if (held(m, rule.mineNot)) continue;
-        if (!(rule.orPinned && added.pinned) && !held(added, rule.theirs)) continue;
+    const auto& rules = evolutionRules();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const EvolutionRule& rule = rules[i];
+        if (!setOff[i] || !m.hasTag(rule.mine) || holdsAny(m, rule.mineNot)) continue;
         for (auto tag : rule.adds) {
             if (!tag.empty()) FleaNarrativeEngine::addEvolutionTag(tag, m);
         }
@@ -264,11 +282,13 @@ bool FleaNarrativeEngine::addEvolutionTag(std::string_view tag, FleaMemory& memo
 }
 
 void FleaNarrativeEngine::evolveMemories(const FleaMemory& added, FleaNarrativeState& state) {
+    const RulesSetOff setOff = rulesSetOffBy(added);
+    if (std::none_of(setOff.begin(), setOff.end(), [](bool on) { return on; })) return;  // nothing can evolve
     for (auto& m : state.memories) {
         if (m.id == added.id) continue;
         const bool sameFlea = (added.flea.id && m.flea.id == added.flea.id) || m.flea.name == added.flea.name;
         if (!sameFlea) continue;
-        if (evolveOne(m, added)) m.importance = std::min(m.importance + 0.08, 1.0);
+        if (evolveOne(m, setOff)) m.importance = std::min(m.importance + 0.08, 1.0);
     }
 }
 

@@ -1,9 +1,13 @@
 // The agent's records: the decision log, the dialogue channel store and the shared pulse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +196,62 @@ TEST(DialogueChannelStore, RecapPutsModelLinesFirst) {
               (std::vector<std::string>{"llm future", "llm 19 min", "llm 20 min", "tpl now", "tpl 1 min"}));
     EXPECT_EQ(texts(recap.recapCandidates(T, 20, 1)), (std::vector<std::string>{"llm future"}));
     EXPECT_EQ(texts(recap.recapCandidates(T, -5)), (std::vector<std::string>{"llm future", "tpl now"}));  // window 0
+}
+
+// The store keeps each flea's channel apart; its answers must be those of one list in recording
+// order, trimmed by walking it, over a long mixed run with ties and lines dated out of order.
+TEST(DialogueChannelStore, AnswersAsOneListInRecordingOrder) {
+    struct Line {
+        std::string flea;
+        Channel channel;
+        std::string text;
+        Date at;
+        AgentDialogueGenerator by;
+    };
+    std::vector<Line> reference;
+    DialogueChannelStore store;
+    const std::string fleas[] = {"A", "B", "C"};
+    const Channel channels[] = {Channel::thought_bubble, Channel::diary_line, Channel::post_show_line};
+    std::mt19937 pick(7);
+    for (int i = 0; i < 700; ++i) {
+        const Line l{fleas[pick() % 3], channels[pick() % 3], std::to_string(i), T - 3600 + 60.0 * (pick() % 90),
+                     pick() % 4 == 0 ? AgentDialogueGenerator::llm : AgentDialogueGenerator::template_};
+        ASSERT_TRUE(store.record(l.flea, line(l.text, l.by), l.channel, l.at));
+        reference.push_back(l);
+        auto inBucket = [&](const Line& o) { return o.flea == l.flea && o.channel == l.channel; };
+        if (std::count_if(reference.begin(), reference.end(), inBucket) > DialogueChannelStore::perBucketCap) {
+            reference.erase(std::find_if(reference.begin(), reference.end(), inBucket));
+        }
+    }
+    ASSERT_EQ(store.count(), static_cast<std::int64_t>(reference.size()));
+
+    auto expect = [&](const std::function<bool(const Line&)>& keep,
+                      const std::function<bool(const Line&, const Line&)>& before) {
+        std::vector<Line> lines;
+        std::copy_if(reference.begin(), reference.end(), std::back_inserter(lines), keep);
+        std::stable_sort(lines.begin(), lines.end(), before);
+        std::vector<std::string> out;
+        for (const auto& l : lines) out.push_back(l.text);
+        return out;
+    };
+    auto newer = [](const Line& a, const Line& b) { return a.at > b.at; };
+    EXPECT_EQ(texts(store.latestEntries(10000)), expect([](const Line&) { return true; }, newer));
+    EXPECT_EQ(texts(store.recapCandidates(T, 30, 10000)),
+              expect([](const Line& l) { return l.channel != Channel::diary_line && l.at >= T - 1800; },
+                     [](const Line& a, const Line& b) {
+                         if (a.by == b.by) return a.at > b.at;
+                         return a.by == AgentDialogueGenerator::llm;
+                     }));
+    for (const auto& flea : fleas) {
+        for (const Channel channel : channels) {
+            const auto bucket = [&](const Line& l) { return l.flea == flea && l.channel == channel; };
+            EXPECT_EQ(texts(store.entries(flea, channel, 100)), expect(bucket, newer));
+            EXPECT_EQ(store.latest(flea, channel)->line.text, expect(bucket, newer).front());
+        }
+        EXPECT_EQ(texts(store.diaryLines(flea, T, TimeZone::utc)),
+                  expect([&](const Line& l) { return l.flea == flea && l.channel == Channel::diary_line; },
+                         [](const Line& a, const Line& b) { return a.at < b.at; }));
+    }
 }
 
 // ----- shared pulse ---------------------------------------------------------------------------------------
@@ -385,6 +445,27 @@ TEST_F(PulseTest, BatchedWritesStoreTheNewestPulseOnceAWindow) {
     SharedStore::flushAgentPulse();
     EXPECT_EQ(stored()->decisionCount, 2);
     EXPECT_EQ(stored(), load());
+}
+
+// A write that would not encode is dropped when it is made, batched too: the writes after it
+// still reach the suite when the window closes.
+TEST_F(PulseTest, AWriteThatWouldNotEncodeIsDroppedWhenMade) {
+    std::vector<std::function<void()>> closes;
+    struct Unbatch {
+        ~Unbatch() { SharedStore::batchStores({}); }
+    } unbatch;
+    SharedStore::batchStores([&](double, std::function<void()> close) { closes.push_back(std::move(close)); });
+    decide("Pip");  // stored at once, opening a window
+    decide("Bad \xff");  // not UTF-8
+    decide("Pip");
+    ASSERT_EQ(closes.size(), 1u);
+    closes.front()();
+    const auto bytes = suite->data(SharedStore::agentPulseKey);
+    ASSERT_TRUE(bytes);
+    const auto stored = decodeJson<AgentPulse>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->perFleaDecisions, (std::map<std::string, std::int64_t>{{"Pip", 2}}));
+    EXPECT_EQ(*stored, load());
 }
 
 TEST(AgentPulse, FriendlyIntents) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <random>
 #include <utility>
 
@@ -83,6 +84,14 @@ std::uint64_t seedOf(Date now) {
     return std::bit_cast<std::uint64_t>(now.secondsSinceReference);
 }
 
+// Random version-4 UUIDs from a generator of their own, seeded once from the system's secure
+// source, as the host's own ids are; for what outlives the host.
+std::function<Uuid()> seededIds() {
+    return [generator = std::make_shared<std::mt19937_64>(std::random_device{}())] {
+        return Uuid::random([&generator] { return (*generator)(); });
+    };
+}
+
 std::shared_ptr<FleaDialogueRouter> programRouter(std::shared_ptr<DialogueCache> cache) {
     return std::make_shared<FleaDialogueRouter>(LLMDialogueGenerator::makeIfConfigured(),
                                                 std::make_shared<TemplateDialogueGenerator>(), std::move(cache), false);
@@ -104,13 +113,26 @@ struct TinkertentAgentHost::Speech {
     std::shared_ptr<FleaDialogueRouter> router;
     SignatureToast signatureToast;  // dropped when the host goes
     SpokenLineRing spoken;
-    std::vector<DialogueDebugEntry> calls;  // oldest first, the newest 100
+    std::deque<DialogueDebugEntry> calls;  // oldest first, the newest 100
     std::map<std::string, ThoughtBubble, std::less<>> bubbles;
     DialogueChannelStore channelStore;
+    // `calls` as the list the inspector reads, copied again only when it is read after a new
+    // call, so a tick's line does not shift the whole list.
+    mutable std::vector<DialogueDebugEntry> callList{};
+    mutable bool callListStale = false;
 
     void recordCall(DialogueDebugEntry entry) {
         calls.push_back(std::move(entry));
-        if (calls.size() > dialogueDebugCap) calls.erase(calls.begin(), calls.end() - dialogueDebugCap);
+        if (calls.size() > dialogueDebugCap) calls.pop_front();
+        callListStale = true;
+    }
+
+    const std::vector<DialogueDebugEntry>& callsInOrder() const {
+        if (callListStale) {
+            callList.assign(calls.begin(), calls.end());
+            callListStale = false;
+        }
+        return callList;
     }
 
     static QCoro::Task<> speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request, PendingTick pending,
@@ -185,8 +207,9 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
           .spoken = {},
           .calls = {},
           .bubbles = {},
-          .channelStore = DialogueChannelStore{},
+          .channelStore = DialogueChannelStore{seededIds()},
       })),
+      decisionLog_([this] { return newId(); }),
       narrativeState_(std::make_unique<FleaNarrativeState>()),
       timers_(c.timers ? std::move(c.timers) : std::make_unique<QtHostTimers>()) {
     FleaNarrativeEngine::Services services;
@@ -382,7 +405,7 @@ const DialogueChannelStore& TinkertentAgentHost::channelStore() const { return s
 
 const SpokenLineRing& TinkertentAgentHost::spokenLines() const { return speech_->spoken; }
 
-const std::vector<DialogueDebugEntry>& TinkertentAgentHost::dialogueDebug() const { return speech_->calls; }
+const std::vector<DialogueDebugEntry>& TinkertentAgentHost::dialogueDebug() const { return speech_->callsInOrder(); }
 
 SpokenLineRing& TinkertentAgentHost::spokenLineRing() { return speech_->spoken; }
 

@@ -179,8 +179,9 @@ private:
     static constexpr double diaryLineWindowSeconds = 3600;
 
     Date now() const { return clock_.now(); }
-    // Ids of memories and events: random version-4 UUIDs from a generator seeded once from the
-    // system's secure source (they need to be unique, not secret; this spares a system call each).
+    // Ids of memories, events and logged decisions: random version-4 UUIDs from a generator seeded
+    // once from the system's secure source (they need to be unique, not secret; this spares a
+    // system call each). The channel store's entries take theirs the same way.
     Uuid newId();
     // What the dialogue tasks write into, reached by tests that fill it directly.
     SpokenLineRing& spokenLineRing();
