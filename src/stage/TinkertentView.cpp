@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
 
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
+#include "platform/desktop/WindowPixels.h"
 #include "platform/input/InputMonitor.h"
 #include "stage/RestingPointer.h"
 #include "stage/StageRenderer.h"
@@ -120,21 +122,64 @@ TinkertentView::~TinkertentView() {
 bool TinkertentView::frame() {
     static const auto progression = shippedProgressionSpec();
     const bool ran = stage_->update({.roster = &CustomFleaStore::shared().fleas(), .progression = progression});
-    if (ran) {
-        const QRegion changed = paintPicture();
-        if (!changed.isEmpty()) update(changed);
-    }
+    if (ran) showChanges(paintPicture());
     return ran;
 }
 
-QRegion TinkertentView::paintPicture() {
+QImage& TinkertentView::picture() {
     const double ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
-    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
-        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture_.setDevicePixelRatio(ratio);
+    if (!pixelsTried_ && isVisible() && window()->windowHandle() != nullptr) {
+        pixelsTried_ = true;
+        pixels_ = x11::WindowPixels::attach(*window()->windowHandle());
+        if (pixels_) {
+            picture_ = QImage();
+            window()->windowHandle()->installEventFilter(this);
+        }
     }
-    return renderer_->paintChanges(picture_, *stage_);
+    QImage& image = pixels_ ? pixels_->image(pixels) : picture_;
+    if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.devicePixelRatio() != ratio) image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QRegion TinkertentView::paintPicture() {
+    QImage& image = picture();
+    // A new picture (a new size, or moved into shared memory) is painted whole.
+    if (image.constBits() != pictureBits_) {
+        renderer_->forgetPicture();
+        pictureBits_ = image.constBits();
+    }
+    return renderer_->paintChanges(image, *stage_);
+}
+
+void TinkertentView::showChanges(const QRegion& changed) {
+    if (changed.isEmpty()) return;
+    if (!pixels_) {
+        update(changed);
+        return;
+    }
+    // A child widget over the stage (the close button) is the toolkit's to paint; it paints now,
+    // so that the frame reaches the server in one go.
+    const QRegion covered = changed & coveredBySiblings();
+    if (!covered.isEmpty()) repaint(covered);
+    const double ratio = devicePixelRatioF();
+    const QTransform toPixels = QTransform::fromScale(ratio, ratio);
+    QRegion direct;
+    for (const QRect& r : changed - covered) direct += toPixels.mapRect(QRectF(r)).toAlignedRect();
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    pixels_->show(direct, QPoint(static_cast<int>(std::lround(origin.x() * ratio)), static_cast<int>(std::lround(origin.y() * ratio))));
+}
+
+QRegion TinkertentView::coveredBySiblings() const {
+    QRegion covered;
+    if (parentWidget() == nullptr) return covered;
+    for (const QObject* child : parentWidget()->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (sibling == nullptr || sibling == this || !sibling->isVisible()) continue;
+        covered += sibling->geometry().translated(-pos());
+    }
+    return covered & rect();
 }
 
 void TinkertentView::configureDeterministicMode(bool enabled, std::int64_t seed, bool reset) {
@@ -151,12 +196,21 @@ void TinkertentView::setUpdateAvailableVersion(const std::string& version) {
 
 void TinkertentView::paintEvent(QPaintEvent* event) {
     const double ratio = devicePixelRatioF();
-    if (picture_.isNull() || picture_.devicePixelRatio() != ratio) paintPicture();
+    if (picture().constBits() != pictureBits_) paintPicture();
+    const QImage& shown = picture();
     // The frame has painted the picture already; the window gets the pixels it asks for.
     QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region()) {
-        painter.drawImage(r, picture_, QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)));
+        painter.drawImage(r, shown, QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)));
     }
+}
+
+bool TinkertentView::eventFilter(QObject* watched, QEvent* event) {
+    // An exposed window is shown again from the toolkit's backing store, which frames sent
+    // straight to the window have left behind: the view is painted there afresh first.
+    if (event->type() == QEvent::Expose && pixels_ && watched == window()->windowHandle()) update();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TinkertentView::mousePressEvent(QMouseEvent* event) {
