@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -159,27 +160,67 @@ void TinkertentView::showChanges(const QRegion& changed) {
         update(changed);
         return;
     }
-    // A child widget over the stage (the close button) is the toolkit's to paint; it paints now,
-    // so that the frame reaches the server in one go.
-    const QRegion covered = changed & coveredBySiblings();
-    if (!covered.isEmpty()) repaint(covered);
     const double ratio = devicePixelRatioF();
-    const QTransform toPixels = QTransform::fromScale(ratio, ratio);
+    const auto toPixels = [ratio](const QRect& r) {
+        return QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)).toAlignedRect();
+    };
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    const QPoint origin(static_cast<int>(std::lround(at.x() * ratio)), static_cast<int>(std::lround(at.y() * ratio)));
+    const QImage& image = picture();
+
+    // Where a widget lies over the stage (the close button), the stage's pixels go with that
+    // widget's look laid over them, as the toolkit would lay it.
+    const QRegion covered = changed & coveredBySiblings();
+    for (const QRect& place : covered) {
+        const QRect pixels = toPixels(place) & image.rect();
+        if (pixels.isEmpty()) continue;
+        QImage patch = image.copy(pixels);
+        patch.setDevicePixelRatio(1);
+        QPainter painter(&patch);
+        for (Cover& cover : covers_) {
+            if (!cover.widget || !cover.widget->isVisible()) continue;
+            const QRect over = toPixels(cover.widget->geometry().translated(-pos()));
+            if (!over.intersects(pixels)) continue;
+            const QImage& look = coverLook(cover);
+            painter.drawImage(QRectF(over.topLeft() - pixels.topLeft(), look.size()), look, QRectF(look.rect()));
+        }
+        painter.end();
+        pixels_->show(patch, origin + pixels.topLeft());
+    }
     QRegion direct;
-    for (const QRect& r : changed - covered) direct += toPixels.mapRect(QRectF(r)).toAlignedRect();
-    const QPoint origin = mapTo(window(), QPoint(0, 0));
-    pixels_->show(direct, QPoint(static_cast<int>(std::lround(origin.x() * ratio)), static_cast<int>(std::lround(origin.y() * ratio))));
+    for (const QRect& r : changed - covered) direct += toPixels(r);
+    pixels_->show(direct, origin);
 }
 
-QRegion TinkertentView::coveredBySiblings() const {
+QRegion TinkertentView::coveredBySiblings() {
     QRegion covered;
     if (parentWidget() == nullptr) return covered;
-    for (const QObject* child : parentWidget()->children()) {
-        const auto* sibling = qobject_cast<const QWidget*>(child);
+    for (QObject* child : parentWidget()->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
         if (sibling == nullptr || sibling == this || !sibling->isVisible()) continue;
+        if (std::none_of(covers_.begin(), covers_.end(), [&](const Cover& c) { return c.widget == sibling; })) {
+            sibling->installEventFilter(this);
+            covers_.push_back({.widget = sibling});
+        }
         covered += sibling->geometry().translated(-pos());
     }
     return covered & rect();
+}
+
+const QImage& TinkertentView::coverLook(Cover& cover) {
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(cover.widget->width() * ratio)),
+                       static_cast<int>(std::ceil(cover.widget->height() * ratio)));
+    if (!cover.stale && cover.look.size() == pixels) return cover.look;
+    cover.look = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    cover.look.setDevicePixelRatio(ratio);
+    cover.look.fill(Qt::transparent);
+    paintingCover_ = true;
+    cover.widget->render(&cover.look, QPoint(), QRegion(), QWidget::DrawChildren);
+    paintingCover_ = false;
+    cover.look.setDevicePixelRatio(1);
+    cover.stale = false;
+    return cover.look;
 }
 
 void TinkertentView::configureDeterministicMode(bool enabled, std::int64_t seed, bool reset) {
@@ -210,6 +251,12 @@ bool TinkertentView::eventFilter(QObject* watched, QEvent* event) {
     // An exposed window is shown again from the toolkit's backing store, which frames sent
     // straight to the window have left behind: the view is painted there afresh first.
     if (event->type() == QEvent::Expose && pixels_ && watched == window()->windowHandle()) update();
+    // A widget over the stage that paints itself may look otherwise now.
+    if (event->type() == QEvent::Paint && !paintingCover_) {
+        for (Cover& cover : covers_) {
+            if (cover.widget == watched) cover.stale = true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -3,20 +3,22 @@
 // runs the frame clock at the stage's target rate and feeds each input event to the stage's energy
 // reservoir. Each frame that ran brings a kept picture of the stage up to date where it changed,
 // and only those places are handed to the window, which is shown from the picture: on X11, put
-// straight into the window from memory the server shares (what child widgets cover still goes
-// through the toolkit), elsewhere repainted through the toolkit. One lives in the strip window,
+// straight into the window from memory the server shares (with the look of a widget lying over
+// the stage, the close button, laid over its place), elsewhere repainted through the toolkit. One lives in the strip window,
 // one in the tray popup.
 //
 // Input arrives through the process's one InputMonitor; experience and hotkeys are the shell's
 // business (once per process), so the view only winds its own reservoir.
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "stage/StageSettings.h"
 #include "flea/paint/Colors.h"
@@ -72,8 +74,16 @@ private:
     QImage& picture();
     // Hands the places that changed (points) to the window.
     void showChanges(const QRegion& changed);
-    // What the view's visible siblings cover of it, in its points.
-    QRegion coveredBySiblings() const;
+    // A widget over the stage in its window, and its look on a transparent image (device pixels),
+    // painted again once the widget has painted itself.
+    struct Cover {
+        QPointer<QWidget> widget;
+        QImage look;
+        bool stale = true;
+    };
+    // What the view's visible siblings cover of it, in its points; each becomes a cover.
+    QRegion coveredBySiblings();
+    const QImage& coverLook(Cover& cover);
 
     std::unique_ptr<TinkertentStage> stage_;
     std::unique_ptr<StageRenderer> renderer_;
@@ -81,6 +91,8 @@ private:
     std::unique_ptr<x11::WindowPixels> pixels_;
     bool pixelsTried_ = false;       // the window was asked once whether it takes pixels directly
     const uchar* pictureBits_ = nullptr;  // the kept picture's memory when last painted
+    std::vector<Cover> covers_;
+    bool paintingCover_ = false;
     QTimer* timer_ = nullptr;
     std::uint64_t inputToken_ = 0;
 };

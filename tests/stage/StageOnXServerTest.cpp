@@ -1,8 +1,8 @@
 // The stage view in a transparent window on a real X server with a compositing manager, where
 // each frame's changes go straight into the window from shared memory: frame after frame the
 // window holds the view's kept picture (which a whole repaint would give: see StageRepaintTest) at
-// the view's place, and the child widget over it (as the close button lies over the strip) as that
-// widget paints it.
+// the view's place, with the child widget over it (as the close button lies over the strip) laid
+// over it as that widget paints itself.
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -30,7 +30,17 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 20, 20)); }
+    void paintEvent(QPaintEvent*) override { paintLook(*this, rect()); }
+
+public:
+    // Half see-through, with rounded corners: the stage shows through it.
+    static void paintLook(QPaintDevice& device, const QRect& box) {
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 20, 20, 160));
+        painter.drawRoundedRect(QRectF(box), 5, 5);
+    }
 };
 
 // The window's own pixels (premultiplied ARGB), as the compositing manager reads them.
@@ -81,16 +91,20 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
         // No event is handled between these: the window holds the last frame the stage ran.
         const QImage shown = windowPixels(window);
         ASSERT_FALSE(shown.isNull());
-        const QImage& kept = view.keptPicture();
+        // The kept picture at the view's place, the cover's look laid over it.
+        QImage wanted(window.size(), QImage::Format_ARGB32_Premultiplied);
+        wanted.fill(Qt::transparent);
+        {
+            QPainter painter(&wanted);
+            painter.drawImage(view.pos(), view.keptPicture());
+        }
+        Cover::paintLook(wanted, cover.geometry());
         int differing = 0;
         std::string first;
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
-                const QPoint at(x, y);
-                const QRgb got = shown.pixel(at);
-                QRgb want = qRgba(0, 0, 0, 0);
-                if (cover.geometry().contains(at)) want = qRgba(200, 20, 20, 255);
-                else if (view.geometry().contains(at)) want = kept.pixel(at - view.pos());
+                const QRgb got = shown.pixel(x, y);
+                const QRgb want = wanted.pixel(x, y);
                 if (got != want && differing++ == 0) {
                     first = "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(got) +
                             " shown, " + describe(want) + " wanted";

@@ -162,28 +162,41 @@ void WindowPixels::show(const QRegion& rects, QPoint offset) {
             xcb_shm_put_image(c, window, gc_, u16(bounds.width()), u16(bounds.height()), u16(r.left()), u16(r.top()),
                               u16(r.width()), u16(r.height()), i16(r.left() + offset.x()), i16(r.top() + offset.y()), 32,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-            continue;
-        }
-        // As many rows a request as the server takes.
-        const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
-        const int rowsPerRequest = static_cast<int>(std::max<std::size_t>(1, (x_->maxRequestBytes - 64) / rowBytes));
-        for (int top = r.top(); top <= r.bottom(); top += rowsPerRequest) {
-            const int rows = std::min(rowsPerRequest, r.bottom() + 1 - top);
-            x_->rows.resize(rowBytes * static_cast<std::size_t>(rows));
-            for (int row = 0; row < rows; ++row) {
-                std::memcpy(x_->rows.data() + rowBytes * static_cast<std::size_t>(row),
-                            image_.constScanLine(top + row) + static_cast<std::ptrdiff_t>(r.left()) * 4, rowBytes);
-            }
-            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, u16(r.width()), u16(rows), i16(r.left() + offset.x()),
-                          i16(top + offset.y()), 0, 32, static_cast<std::uint32_t>(x_->rows.size()), x_->rows.data());
+        } else {
+            sendData(image_, r, offset);
         }
     }
-    if (!sent) return;
-    if (segment_ != 0) {
+    if (sent && segment_ != 0) {
         fence_ = xcb_get_input_focus(c).sequence;
         fencePending_ = true;
     }
     xcb_flush(c);
+}
+
+void WindowPixels::show(const QImage& patch, QPoint at) {
+    if (patch.isNull()) return;
+    sendData(patch.format() == QImage::Format_ARGB32_Premultiplied ? patch
+                                                                   : patch.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             patch.rect(), at);
+}
+
+void WindowPixels::sendData(const QImage& image, const QRect& r, QPoint at) {
+    const auto window = static_cast<xcb_window_t>(window_.winId());
+    // As many rows a request as the server takes.
+    const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
+    const int rowsPerRequest = static_cast<int>(std::max<std::size_t>(1, (x_->maxRequestBytes - 64) / rowBytes));
+    for (int top = r.top(); top <= r.bottom(); top += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, r.bottom() + 1 - top);
+        x_->rows.resize(rowBytes * static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row) {
+            std::memcpy(x_->rows.data() + rowBytes * static_cast<std::size_t>(row),
+                        image.constScanLine(top + row) + static_cast<std::ptrdiff_t>(r.left()) * 4, rowBytes);
+        }
+        xcb_put_image(x_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<std::uint16_t>(r.width()),
+                      static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left() + at.x()),
+                      static_cast<std::int16_t>(top + at.y()), 0, 32, static_cast<std::uint32_t>(x_->rows.size()),
+                      x_->rows.data());
+    }
 }
 
 }  // namespace tinkertent::x11

@@ -38,8 +38,11 @@ public:
     // into it only after this call. Never copy the image (a copy would detach from shared memory).
     QImage& image(QSize pixels);
     // Sends `rects` (device pixels of the picture) to the window, the picture's origin at `offset`
-    // device pixels of the window.
+    // device pixels of the window, with the patches given before it.
     void show(const QRegion& rects, QPoint offset);
+    // Queues a small image of the caller's own to go to the window at `at` device pixels with the
+    // next `show` of rectangles.
+    void show(const QImage& patch, QPoint at);
     // Whether the picture is shared with the server (false: pixels go over the connection).
     bool sharesMemory() const { return segment_ != 0; }
 
@@ -49,6 +52,8 @@ private:
     bool allocateShared(QSize pixels);
     void releaseShared();
     void waitForServer();
+    // Sends the rectangle `r` of `image` as image data, its origin at `at`.
+    void sendData(const QImage& image, const QRect& r, QPoint at);
 
     QWindow& window_;
     std::unique_ptr<Connection> x_;
