@@ -160,7 +160,7 @@ void BM_DiagnosticsOverMillionEvents(benchmark::State& state) {
     LongLog& log = longLog();
     const fs::path file = log.at.dir / "diagnostics.json";
     for (auto _ : state) {
-        if (!TroupeDiagnostics::write(file, log.store.get())) state.SkipWithError("diagnostics failed");
+        if (!TroupeDiagnostics::write(file, *log.store)) state.SkipWithError("diagnostics failed");
     }
     state.SetItemsProcessed(state.iterations() * 1'000'000);
 }

@@ -32,6 +32,7 @@
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
+#include "chat/FleaConversationRouter.h"
 #include "chat/TinkertentChatPanel.h"
 #include "colony/ColonyWindow.h"
 #include "dialogue/DialogueCache.h"
@@ -52,8 +53,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/input/InputMonitor.h"
+#include "platform/model/LocalModelClient.h"
+#include "platform/model/ModelConfiguration.h"
 #include "stage/AgentOverlays.h"
 #include "stage/TinkertentView.h"
+#include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/TroupeAttention.h"
 #include "troupe/surfaces/TinkertentTroupeWindow.h"
@@ -73,28 +77,87 @@ std::optional<std::string> hostName() {
     return std::string(name);
 }
 
-// The chat reads the host's memories of a flea and the lines lately spoken on the stage.
-TinkertentChatPanel::Services chatServices(const TinkertentAgentHost& host) {
+// The chat reads the host's memories of a flea and the lines lately spoken on the stage, and the
+// router answers it.
+TinkertentChatPanel::Services chatServices(const TinkertentAgentHost& host,
+                                           std::function<FleaConversationRouter&()> router) {
     TinkertentChatPanel::Services services;
     services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
     services.chat.sources.recentLines = [&host] { return host.spokenLines().lines(); };
+    services.chat.respond = [router = std::move(router)](std::string text, FleaConversationContext context,
+                                                         FleaChatServices::PartialHandler onPartial) {
+        return router().respond(std::move(text), std::move(context), std::move(onPartial));
+    };
+    services.art = &shippedFleaArtSpec();
     return services;
 }
 
 }  // namespace
 
 AppDelegate::AppDelegate()
-    : deterministicMode_(resolvedDeterministicMode()), deterministicSeed_(resolvedDeterministicSeed()) {}
+    : customFleas_(std::make_unique<CustomFleaStore>(Preferences::standard())),
+      deterministicMode_(resolvedDeterministicMode()),
+      deterministicSeed_(resolvedDeterministicSeed()) {
+    // Every roster change goes to the troupe log while dual-write is on.
+    CustomFleaTroupeMirror::connect(*customFleas_, [this]() -> TroupeStore& { return troupeStore(); });
+}
 
 AppDelegate::~AppDelegate() {
+    // Nothing outside may call in any more.
     if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
     if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
     if (colony_) ActionRegistry::shared().remove(ActionNames::openColony);
-    if (troupeWindow_) ActionRegistry::shared().remove(ActionNames::openTroupeWindow);
-    if (exportSources_) {
-        TinkertentExports::unregisterActions();
-        TinkertentAgentHost::shared().setSignatureToast({});
+    if (troupeActionAdded_) ActionRegistry::shared().remove(ActionNames::openTroupeWindow);
+    if (exportSources_) TinkertentExports::unregisterActions();
+    if (host_) host_->setSignatureToast({});
+
+    // The windows and what they read, before the hubs they hold references to.
+    menuBar_.reset();
+    settingsWindow_.reset();
+    arcOverlay_.reset();
+    window_.reset();  // the strip and its stage
+    agentOverlays_.reset();
+    agentLink_.reset();
+    troupeWindow_.reset();
+    colony_.reset();
+    chatPanel_.reset();
+    panels_.reset();
+    exportSources_.reset();
+    panelSources_.reset();
+    updateCheck_.reset();
+
+    // Then the hubs. A dialogue line or a chat reply still on its way holds the state it lands in,
+    // never the host or the router, so it ends harmlessly after them.
+    conversationRouter_.reset();
+    host_.reset();
+    customFleas_.reset();  // saves what waits
+    troupeStore_.reset();
+}
+
+TroupeStore& AppDelegate::troupeStore() {
+    if (!troupeStore_) {
+        troupeStore_ = std::make_unique<TroupeStore>(
+            TroupeStore::Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared()});
     }
+    return *troupeStore_;
+}
+
+FleaConversationRouter& AppDelegate::conversationRouter() {
+    if (!conversationRouter_) {
+        auto configuration = ModelConfiguration::resolve();
+        std::shared_ptr<LocalModelClient> model;
+        if (configuration.configured()) model = std::make_shared<LocalModelClient>(std::move(configuration));
+        conversationRouter_ = std::make_unique<FleaConversationRouter>(FleaConversationRouter::Init{
+            .model = std::move(model), .preferences = Preferences::standard(), .clock = SystemClock::shared()});
+    }
+    return *conversationRouter_;
+}
+
+void AppDelegate::showTroupeWindow() {
+    if (!troupeWindow_) {
+        troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(troupeStore());
+    }
+    troupeWindow_->show();
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -114,19 +177,24 @@ void AppDelegate::applicationDidFinishLaunching() {
         QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), QCoreApplication::instance(),
                            std::move(work));
     };
+    // The agent host works with the roster from now on.
+    host_ = std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{.customFleas = customFleas_.get()});
     SharedStore::batchStores(later);
-    CustomFleaStore::shared().batchExperienceSaves(later);
-    TinkertentAgentHost::shared().dialogueCache().batchSaves(later);
+    customFleas_->batchExperienceSaves(later);
+    host_->dialogueCache().batchSaves(later);
     connectProcessInput();
     // A request still running when the program ends holds its own state, not the check.
     updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Init{.feedURL = resolvedUpdateFeedURL()});
-    troupeWindow_ = std::make_unique<TinkertentTroupeWindow>();
-    ActionRegistry::shared().add(ActionNames::openTroupeWindow, [this] { troupeWindow_->show(); });
+    ActionRegistry::shared().add(ActionNames::openTroupeWindow, [this] { showTroupeWindow(); });
+    troupeActionAdded_ = true;
+    // The interface scale of the main screen, which every window is sized by.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) uiScale_ = resolvedUIScale(screen->devicePixelRatio());
     // The panels and the exports read the host, which raises the panels' signature toast.
-    TinkertentAgentHost& host = TinkertentAgentHost::shared();
+    TinkertentAgentHost& host = *host_;
     panelSources_ = std::make_unique<PanelSources>(HostPanelSources::make(host));
     panels_ = std::make_unique<TinkertentPanels>(*panelSources_, InputMonitor::shared(), Preferences::standard(),
-                                                 Paths::current());
+                                                 Paths::current(), PanelScale(uiScale_));
     panels_->registerActions();
     exportSources_ = std::make_unique<ExportSources>(
         HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
@@ -137,21 +205,18 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The chat remembers with the host's memories and the lines lately spoken on the stage; the
     // Colony's detail pane opens it.
     chatPanel_ = std::make_unique<TinkertentChatPanel>();
-    chatPanel_->setServices(chatServices(host));
+    chatPanel_->setServices(chatServices(host, [this]() -> FleaConversationRouter& { return conversationRouter(); }));
     colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
-        .store = &CustomFleaStore::shared(),
+        .store = customFleas_.get(),
         .prefs = &Preferences::standard(),
         .spec = *shippedProgressionSpec(),
-        .art = &FleaArtSpec::shared(),
+        .art = &shippedFleaArtSpec(),
         .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
     });
     ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
 
-    QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;  // no screen: the program runs on without windows
 
-    uiScale_ = resolvedUIScale(screen->devicePixelRatio());
-    TinkertentPanels::setInterfaceScale(uiScale_);
     const QRect area = screen->geometry();
     const double height = 150 * uiScale_;
     // 80 scaled points above the screen's bottom edge, across its whole width.
@@ -164,12 +229,14 @@ void AppDelegate::applicationDidFinishLaunching() {
         [&environment](std::string_view name) { return environment(std::string(name).c_str()); }, uiScale_,
         static_cast<int>(resolvedTargetFPS()));
     // The agent host, reached by every stage through one narrow link.
-    agentLink_ = std::make_unique<AgentStageLink>(TinkertentAgentHost::shared());
+    agentLink_ = std::make_unique<AgentStageLink>(*host_);
     agentOverlays_ = std::make_unique<AgentOverlays>(*agentLink_);
     circusView_ = new TinkertentView({.size = window_->size(),
                                       .settings = stageSettings,
                                       .agent = agentLink_.get(),
-                                      .overlays = agentOverlays_.get()},
+                                      .overlays = agentOverlays_.get(),
+                                      .roster = customFleas_.get(),
+                                      .art = &shippedFleaArtSpec()},
                                      window_.get());
     stageViews_.emplace_back(circusView_);
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
@@ -183,7 +250,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     arcOverlay_->start();
 
     // The agent host starts once the launch handler has returned.
-    QTimer::singleShot(0, this, [] { TinkertentAgentHost::shared().start(); });
+    QTimer::singleShot(0, this, [this] { host_->start(); });
 
     // Yesterday's chapter, a moment after the strip is up.
     QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
@@ -193,25 +260,28 @@ void AppDelegate::applicationDidFinishLaunching() {
     menuBar_ = std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
         .uiScale = uiScale_,
         .makeStage = [this, stageSettings](QWidget* parent, const QSize& size) -> QWidget* {
-            auto* view = new TinkertentView(
-                {.size = size, .settings = stageSettings, .agent = agentLink_.get(), .overlays = agentOverlays_.get()},
-                parent);
+            auto* view = new TinkertentView({.size = size,
+                                             .settings = stageSettings,
+                                             .agent = agentLink_.get(),
+                                             .overlays = agentOverlays_.get(),
+                                             .roster = customFleas_.get(),
+                                             .art = &shippedFleaArtSpec()},
+                                            parent);
             stageViews_.emplace_back(view);
             view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.linesInLast = [](double seconds, Date now) {
-                         return TinkertentAgentHost::shared().spokenLines().countInLast(seconds, now);
+        .services = {.linesInLast = [this](double seconds, Date now) {
+                         return host_->spokenLines().countInLast(seconds, now);
                      },
-                     .attendedFleaID = [] { return TinkertentAgentHost::shared().attendedFleaID(); },
-                     .attendFlea = [](const std::optional<std::string>& fleaID) {
-                         TinkertentAgentHost::shared().attendFlea(fleaID);
-                     },
+                     .attendedFleaID = [this] { return host_->attendedFleaID(); },
+                     .attendFlea = [this](const std::optional<std::string>& fleaID) { host_->attendFlea(fleaID); },
                      .showInnerLife = [this](const std::string& fleaID,
                                              const std::string& displayName) {
                          panels_->showInnerLife(fleaID, displayName);
                      },
+                     .customFleas = [this] { return customFleas_->fleas(); },
                      .quit = [this] { quitApp(); }},
         // A tray that starts or ends decides anew whether the strip shows.
         .trayChanged = [this] { applyMenuBarMode(); },
@@ -259,10 +329,10 @@ void AppDelegate::connectProcessInput() {
     input.start();
     inputListener_ = input.addListener(
         [this](const InputKey& key, InputMonitor::Source) {
-            InputExperience::keyPressed(CustomFleaStore::shared(), key, stageViewCount());
+            InputExperience::keyPressed(*customFleas_, key, stageViewCount());
         },
         [this](const InputClick&, InputMonitor::Source) {
-            InputExperience::clicked(CustomFleaStore::shared(), stageViewCount());
+            InputExperience::clicked(*customFleas_, stageViewCount());
         });
     input.setHotkeyHandler([](char letter, InputMonitor::Source) {
         const auto action = ActionNames::forHotkey(letter);
@@ -283,7 +353,7 @@ int AppDelegate::stageViewCount() const {
 
 void AppDelegate::runTroupeLaunchSteps() {
     // Creating the store loads and folds the log.
-    TroupeStore& store = TroupeStore::shared();
+    TroupeStore& store = troupeStore();
     // The arrival and milestone decision reads the troupe as it was before this launch's own
     // session start, which would otherwise make this device look just seen.
     const TroupeSnapshot before = store.snapshot();
@@ -305,20 +375,21 @@ void AppDelegate::runTroupeLaunchSteps() {
 void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
-    TroupeStore& store = TroupeStore::shared();
+    TroupeStore& store = troupeStore();
     store.markSessionEnd(SystemClock::shared().now());
     // The session end and every pending line reach the disk before the process exits.
     if (auto flushed = store.flush(); !flushed) {
         std::printf("⚠️ The troupe log could not be saved: %s\n", flushed.error().message.c_str());
     }
-    // The host lives as long as the process, so its dialogue cache is never destroyed: what it
-    // holds back is written here.
-    if (auto flushed = TinkertentAgentHost::shared().dialogueCache().flush(); !flushed) {
-        std::printf("⚠️ The dialogue cache could not be saved: %s\n", flushed.error().message.c_str());
+    // What the host's dialogue cache holds back is written here, while the host still exists.
+    if (host_) {
+        if (auto flushed = host_->dialogueCache().flush(); !flushed) {
+            std::printf("⚠️ The dialogue cache could not be saved: %s\n", flushed.error().message.c_str());
+        }
     }
     // What waits in memory goes to its suite, then the suites to the disk.
     SharedStore::flushAgentPulse();
-    CustomFleaStore::shared().flush();
+    customFleas_->flush();
     if (auto saved = Preferences::standard().flush(); !saved) {
         std::printf("⚠️ Preferences could not be saved: %s\n", saved.error().message.c_str());
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The application's owner: it carries the launch sequence and the quit handler and owns what the
-// shell puts on screen (the strip window with its stage and close button, the settings window).
-// Main thread only.
+// The application's owner: it carries the launch sequence and the quit handler, owns the program's
+// hubs (the custom-flea roster, the agent host, the conversation router and the troupe log) and
+// what the shell puts on screen, and hands the hubs by reference to what it builds. It is
+// destroyed before the application: the windows first, then the hubs. Main thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +24,10 @@ class AgentOverlays;
 class AgentStageLink;
 class ArcOverlayController;
 class CloseButton;
+class CustomFleaStore;
+class FleaConversationRouter;
+class TinkertentAgentHost;
+class TroupeStore;
 class UpdateCheck;
 class TinkertentChatPanel;
 struct ExportSources;
@@ -71,6 +76,11 @@ public:
     TinkertentPanels* panels() const { return panels_.get(); }
 
 private:
+    // Made on first use: making the troupe store loads and folds the log, and the router takes
+    // the model server configured when the first chat asks.
+    TroupeStore& troupeStore();
+    FleaConversationRouter& conversationRouter();
+    void showTroupeWindow();
     void runTroupeLaunchSteps();
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
     void connectProcessInput();
@@ -84,6 +94,14 @@ private:
     bool stripClosed();
     // Each stage shows the one update check's answer.
     void scheduleUpdateNotice(TinkertentView* view);
+
+    // The hubs, declared before everything that holds them so that they go last; the destructor
+    // takes the windows down before them all the same. The roster is made with the delegate, the
+    // host at launch, the others when first needed.
+    std::unique_ptr<TroupeStore> troupeStore_;
+    std::unique_ptr<CustomFleaStore> customFleas_;
+    std::unique_ptr<TinkertentAgentHost> host_;
+    std::unique_ptr<FleaConversationRouter> conversationRouter_;
 
     // The panels' and exports' sources over the agent host, and the panels made over them.
     std::unique_ptr<PanelSources> panelSources_;
@@ -104,7 +122,8 @@ private:
     std::unique_ptr<TinkertentChatPanel> chatPanel_;
     std::unique_ptr<UpdateCheck> updateCheck_;
     std::unique_ptr<ColonyWindow> colony_;
-    std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;
+    std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;  // made on first show
+    bool troupeActionAdded_ = false;
     double uiScale_ = 1.0;
     bool deterministicMode_;
     std::int64_t deterministicSeed_;

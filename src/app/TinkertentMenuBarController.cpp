@@ -12,7 +12,6 @@
 
 #include "app/MenuShortcuts.h"
 #include "app/TicketIcon.h"
-#include "flea/CustomFleaStore.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/desktop/SystemTrayWatcher.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -271,7 +270,7 @@ void TinkertentMenuBarController::dismantle() {
 
 std::vector<CustomFlea> TinkertentMenuBarController::customFleas() const {
     if (services_.customFleas) return services_.customFleas();
-    return CustomFleaStore::shared().fleas();
+    return {};
 }
 
 bool TinkertentMenuBarController::hasAction(const std::string& name) const {

@@ -53,7 +53,7 @@ struct MenuBarServices {
     std::function<void(const std::optional<std::string>& fleaID)> attendFlea{};
     // The inner-life panel for a flea id and display name.
     std::function<void(const std::string& fleaID, const std::string& displayName)> showInnerLife{};
-    // The custom-flea roster; the shared store's when absent.
+    // The custom-flea roster; none when absent.
     std::function<std::vector<CustomFlea>()> customFleas{};
     // Whether a named panel or export action can run, and running it; the shared action registry
     // when absent.

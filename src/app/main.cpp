@@ -15,11 +15,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/Configuration.h"
-#include "flea/CustomFleaStore.h"
 #include "platform/desktop/SingleInstanceLock.h"
 #include "platform/foundation/MainThread.h"
-#include "troupe/store/CustomFleaTroupeMirror.h"
-#include "troupe/store/TroupeStore.h"
 
 namespace {
 
@@ -69,7 +66,6 @@ int main(int argc, char** argv) {
     mainthread::install([](mainthread::Task work) {
         QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
     });
-    CustomFleaTroupeMirror::connect(CustomFleaStore::shared(), [] () -> TroupeStore& { return TroupeStore::shared(); });
 
     QSocketNotifier* notifier = nullptr;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
@@ -87,6 +83,8 @@ int main(int argc, char** argv) {
     // a task bar here, so the flag changes nothing.
     (void)envBool("TINKERTENT_DOCK_ICON");
 
+    // Declared after the application, so it goes first: its windows, then its hubs, then the
+    // application.
     AppDelegate delegate;
     if (notifier != nullptr) {
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&delegate] {

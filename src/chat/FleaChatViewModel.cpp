@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "FleaConversationRouter.h"
 #include "flea/FleaInnerLifeOptions.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DetachedTask.h"
@@ -20,13 +19,7 @@ std::shared_ptr<FleaChatViewModel> FleaChatViewModel::make(CustomFlea flea, Prog
 }
 
 FleaChatViewModel::FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Services services)
-    : flea_(std::move(flea)), spec_(std::move(spec)), services_(std::move(services)) {
-    if (!services_.respond) {
-        services_.respond = [](std::string text, FleaConversationContext context, PartialHandler onPartial) {
-            return FleaConversationRouter::shared().respond(std::move(text), std::move(context), std::move(onPartial));
-        };
-    }
-}
+    : flea_(std::move(flea)), spec_(std::move(spec)), services_(std::move(services)) {}
 
 Date FleaChatViewModel::now() const { return (services_.clock ? *services_.clock : SystemClock::shared()).now(); }
 

@@ -44,7 +44,8 @@ namespace tinkertent {
 class Clock;
 
 // What one chat reads and calls besides its flea: the agent host's memories and stage lines, the
-// replies (the shared conversation router when empty) and the clock (the system's when null).
+// replies (required: the owner's conversation router answers) and the clock (the system's when
+// null).
 struct FleaChatServices {
     using PartialHandler = std::function<void(const std::string&)>;
     using Responder =

@@ -28,6 +28,20 @@ struct FleaConversationRouter::Attempt {
     FleaConversationError error;
 };
 
+struct FleaConversationRouter::State {
+    std::shared_ptr<LocalModelClient> model;
+    Preferences& preferences;
+    const Clock& clock;
+    std::function<void(std::string_view)> track;
+    SettingSources settingSources;
+    LRUResponseCache cache{cacheCapacity};
+    std::unordered_map<std::string, std::shared_ptr<Session>> sessions;
+
+    void dropSessions(const std::string& sessionKey) {
+        std::erase_if(sessions, [&](const auto& entry) { return entry.first.starts_with(sessionKey); });
+    }
+};
+
 namespace {
 
 using Tier = FleaConversationModelTier;
@@ -54,29 +68,33 @@ bool isBadEntry(const FleaConversationResponse& r, std::string_view voice) {
     return action == Action::banned || action == Action::refusal;
 }
 
-}  // namespace
-
-FleaConversationRouter& FleaConversationRouter::shared() {
-    static FleaConversationRouter* router = [] {
-        auto configuration = ModelConfiguration::resolve();
-        std::shared_ptr<LocalModelClient> model;
-        if (configuration.configured()) model = std::make_shared<LocalModelClient>(std::move(configuration));
-        return new FleaConversationRouter(
-            Init{.model = std::move(model), .preferences = Preferences::standard(), .clock = SystemClock::shared()});
-    }();
-    return *router;
+std::string promptFor(const FleaConversationContext& context, std::string_view query, int memoryTokenBudget) {
+    switch (context.promptVariant) {
+        case FleaPromptVariant::strict: return FleaConversationPrompts::strictPrompt(context, query, memoryTokenBudget);
+        case FleaPromptVariant::baseline: return FleaConversationPrompts::baselinePrompt(context, query, memoryTokenBudget);
+        case FleaPromptVariant::tight: return FleaConversationPrompts::tightPrompt(context);
+    }
+    return FleaConversationPrompts::strictPrompt(context, query, memoryTokenBudget);
 }
 
+}  // namespace
+
 FleaConversationRouter::FleaConversationRouter(Init init)
-    : model_(std::move(init.model)),
-      preferences_(init.preferences),
-      clock_(init.clock),
-      track_(std::move(init.track)),
-      settingSources_(init.settingSources ? *init.settingSources : SettingSources::process()) {
-    if (!track_) track_ = [](std::string_view name) { Telemetry::track(std::string(name), std::nullopt); };
+    : state_(std::make_shared<State>(State{
+          .model = std::move(init.model),
+          .preferences = init.preferences,
+          .clock = init.clock,
+          .track = std::move(init.track),
+          .settingSources = init.settingSources ? *init.settingSources : SettingSources::process(),
+      })) {
+    if (!state_->track) state_->track = [](std::string_view name) { Telemetry::track(std::string(name), std::nullopt); };
 }
 
 FleaConversationRouter::~FleaConversationRouter() = default;
+
+std::size_t FleaConversationRouter::cachedCount() const { return state_->cache.count(); }
+
+std::size_t FleaConversationRouter::sessionCount() const { return state_->sessions.size(); }
 
 std::string FleaConversationRouter::cacheKey(std::string_view userMessage, const FleaConversationContext& c) {
     std::vector<std::string> turns;
@@ -116,23 +134,22 @@ bool FleaConversationRouter::isTransient(std::string_view errorDescription) {
 }
 
 std::string FleaConversationRouter::systemPrompt(const FleaConversationContext& context, std::string_view query) const {
-    switch (context.promptVariant) {
-        case FleaPromptVariant::strict: return FleaConversationPrompts::strictPrompt(context, query, settings.memoryTokenBudget);
-        case FleaPromptVariant::baseline: return FleaConversationPrompts::baselinePrompt(context, query, settings.memoryTokenBudget);
-        case FleaPromptVariant::tight: return FleaConversationPrompts::tightPrompt(context);
-    }
-    return FleaConversationPrompts::strictPrompt(context, query, settings.memoryTokenBudget);
+    return promptFor(context, query, settings.memoryTokenBudget);
 }
 
-void FleaConversationRouter::resetSessions() { sessions_.clear(); }
-
-void FleaConversationRouter::dropSessions(const std::string& sessionKey) {
-    std::erase_if(sessions_, [&](const auto& entry) { return entry.first.starts_with(sessionKey); });
-}
+void FleaConversationRouter::resetSessions() { state_->sessions.clear(); }
 
 QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::string userMessage,
                                                                       FleaConversationContext context,
                                                                       PartialHandler onPartial) {
+    return answer(state_, settings, std::move(userMessage), std::move(context), std::move(onPartial));
+}
+
+QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<State> state, Settings settings,
+                                                                    std::string userMessage,
+                                                                    FleaConversationContext context,
+                                                                    PartialHandler onPartial) {
+    State& s = *state;
     const auto partial = [&](const std::string& text) {
         if (onPartial) onPartial(text);
     };
@@ -141,37 +158,37 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
     // a calm one, the model's text shows only once it passed the lint, and the footer goes under
     // whatever is shown.
     const bool crisis = FleaConversationSafety::mentionsCrisis(userMessage);
-    const std::string footer = crisis ? FleaConversationSafety::crisisFooter(settingSources_) : std::string();
+    const std::string footer = crisis ? FleaConversationSafety::crisisFooter(s.settingSources) : std::string();
     const auto standIn = [&] {
         return crisis ? std::string(FleaConversationSafety::crisisLine(context.voiceStyle))
                       : FleaConversationPrompts::templateFallback(context, userMessage);
     };
 
     // Conversations switched off: the stand-in line, never cached.
-    if (FleaConversationSafety::conversationsKilled(preferences_)) {
+    if (FleaConversationSafety::conversationsKilled(s.preferences)) {
         std::string reply = standIn();
         partial(reply);
-        track_(TroupeTelemetry::conversationKillSwitchActive);
+        s.track(TroupeTelemetry::conversationKillSwitchActive);
         co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant, footer};
     }
 
     // A kept reply answers at once; a bad one is dropped and the message answered afresh.
     const std::string key = cacheKey(userMessage, context);
-    if (const auto* hit = cache_.use(key)) {
+    if (const auto* hit = s.cache.use(key)) {
         if (!isBadEntry(*hit, context.voiceStyle)) {
             partial(hit->body);
             co_return *hit;
         }
-        cache_.remove(key);
+        s.cache.remove(key);
     }
 
     // The reply's time is counted from here, past the kill switch and the cache.
-    const double start = clock_.monotonicSeconds();
-    const std::string prompt = systemPrompt(context, userMessage);
+    const double start = s.clock.monotonicSeconds();
+    const std::string prompt = promptFor(context, userMessage, settings.memoryTokenBudget);
     const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
-        FleaConversationResponse response{std::move(body), tier, usedFallback, clock_.monotonicSeconds() - start,
+        FleaConversationResponse response{std::move(body), tier, usedFallback, s.clock.monotonicSeconds() - start,
                                           variant, footer};
-        if (keep) cache_.put(key, response);
+        if (keep) s.cache.put(key, response);
         return response;
     };
     const auto templateReply = [&]() {
@@ -181,14 +198,14 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
     };
 
     // No model on this system: the template line.
-    if (!model_ || !model_->configuration().configured()) {
+    if (!s.model || !s.model->configuration().configured()) {
         co_return finish(templateReply(), Tier::template_, true, true);
     }
 
     const int limit = settings.maxRetries;
     const std::string session = sessionKey(context);
     for (int attempt = 0;; ++attempt) {
-        auto call = invokeWithTimeouts(prompt, session, userMessage, crisis ? PartialHandler() : onPartial);
+        auto call = invokeWithTimeouts(state, settings, prompt, session, userMessage, crisis ? PartialHandler() : onPartial);
         Attempt result = co_await std::move(call);
         if (result.text) {
             // No text at all is no reply: the template line, and asked afresh next time.
@@ -209,9 +226,9 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
         switch (result.error.kind) {
             case FleaConversationError::Kind::cancelled:
                 if (crisis) co_return finish(templateReply(), Tier::template_, true, false);
-                co_return FleaConversationResponse{"", Tier::template_, true, clock_.monotonicSeconds() - start, variant, footer};
+                co_return FleaConversationResponse{"", Tier::template_, true, s.clock.monotonicSeconds() - start, variant, footer};
             case FleaConversationError::Kind::transient:
-                dropSessions(session);
+                s.dropSessions(session);
                 if (attempt < settings.maxRetries) {
                     // Never early: a coarse timer may fire a twentieth of its span before it.
                     QTimer backoff;
@@ -231,19 +248,19 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::strin
     co_return finish(templateReply(), Tier::template_, true, true);
 }
 
-QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithTimeouts(std::string systemPrompt,
-                                                                                        std::string sessionKey,
-                                                                                        std::string userMessage,
-                                                                                        PartialHandler onPartial) {
+QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithTimeouts(
+    std::shared_ptr<State> state, Settings settings, std::string systemPrompt, std::string sessionKey,
+    std::string userMessage, PartialHandler onPartial) {
+    State& s = *state;
     // The session of this prompt, made when new; the table keeps at most 16.
     const std::string tableKey = sessionKey + "#" + std::to_string(std::hash<std::string>{}(systemPrompt));
     std::shared_ptr<Session> session;
-    if (const auto it = sessions_.find(tableKey); it != sessions_.end()) {
+    if (const auto it = s.sessions.find(tableKey); it != s.sessions.end()) {
         session = it->second;
     } else {
         session = std::make_shared<Session>(Session{.instructions = systemPrompt, .exchanges = {}});
-        sessions_.emplace(tableKey, session);
-        while (sessions_.size() > maxSessions) sessions_.erase(sessions_.begin());
+        s.sessions.emplace(tableKey, session);
+        while (s.sessions.size() > maxSessions) s.sessions.erase(s.sessions.begin());
     }
     std::vector<ModelMessage> messages{{"system", session->instructions}};
     messages.insert(messages.end(), session->exchanges.begin(), session->exchanges.end());
@@ -253,7 +270,7 @@ QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithT
     // flood of pieces keeps the timer from its turn, also a look at the clock at every piece.
     HttpCancellation cancellation;
     bool watchdogFired = false;
-    const double startedAt = clock_.monotonicSeconds();
+    const double startedAt = s.clock.monotonicSeconds();
     const double limit = std::isfinite(settings.hardTimeoutSeconds) ? std::max(0.0, settings.hardTimeoutSeconds) : 1e9;
     auto stopForTime = [&watchdogFired, cancellation]() mutable {
         watchdogFired = true;
@@ -266,13 +283,13 @@ QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithT
 
     // Each piece costs the same however long the reply is: the text so far is shown at most once
     // a frame, and a reply past its length ends the stream.
-    StreamedReply streamed(std::move(onPartial), clock_,
+    StreamedReply streamed(std::move(onPartial), s.clock,
                            static_cast<std::size_t>(std::max(1, settings.maxReplyCharacters)));
-    auto stream = model_->stream(
+    auto stream = s.model->stream(
         std::move(messages),
         [&](std::string_view piece) {
             if (watchdogFired) return;
-            if (clock_.monotonicSeconds() - startedAt >= limit) {
+            if (s.clock.monotonicSeconds() - startedAt >= limit) {
                 stopForTime();
                 return;
             }

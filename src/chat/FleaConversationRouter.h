@@ -35,6 +35,9 @@
 // Sessions: a session holds a system prompt and the exchanges sent under it so far, so a prompt
 // used again continues its conversation with the model. At most 16 are kept.
 //
+// A reply still running when the router goes ends as it would have: it holds the cache and the
+// sessions it works on, never the router itself.
+//
 // Thread contract: main thread. `onPartial` is called on the main thread too; callers must not
 // rely on that (the chat view posts the texts to its own thread either way).
 
@@ -85,14 +88,12 @@ public:
 
     using PartialHandler = std::function<void(const std::string&)>;
 
-    // The one router of the process, for the configured model server and the standard preferences.
-    static FleaConversationRouter& shared();
-
     explicit FleaConversationRouter(Init init);
     ~FleaConversationRouter();
     FleaConversationRouter(const FleaConversationRouter&) = delete;
     FleaConversationRouter& operator=(const FleaConversationRouter&) = delete;
 
+    // Read when a reply starts.
     Settings settings;
 
     QCoro::Task<FleaConversationResponse> respond(std::string userMessage, FleaConversationContext context,
@@ -109,8 +110,8 @@ public:
     // fleaId "|" voiceStyle "|" variant.
     static std::string sessionKey(const FleaConversationContext& context);
 
-    std::size_t cachedCount() const { return cache_.count(); }
-    std::size_t sessionCount() const { return sessions_.size(); }
+    std::size_t cachedCount() const;
+    std::size_t sessionCount() const;
 
     struct Session {
         std::string instructions;
@@ -119,17 +120,17 @@ public:
 
 private:
     struct Attempt;
-    QCoro::Task<Attempt> invokeWithTimeouts(std::string systemPrompt, std::string sessionKey, std::string userMessage,
-                                            PartialHandler onPartial);
-    void dropSessions(const std::string& sessionKey);
+    // What the replies work on: shared by the router and every reply still running.
+    struct State;
 
-    std::shared_ptr<LocalModelClient> model_;
-    Preferences& preferences_;
-    const Clock& clock_;
-    std::function<void(std::string_view)> track_;
-    SettingSources settingSources_;
-    LRUResponseCache cache_{cacheCapacity};
-    std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
+    static QCoro::Task<FleaConversationResponse> answer(std::shared_ptr<State> state, Settings settings,
+                                                       std::string userMessage, FleaConversationContext context,
+                                                       PartialHandler onPartial);
+    static QCoro::Task<Attempt> invokeWithTimeouts(std::shared_ptr<State> state, Settings settings,
+                                                   std::string systemPrompt, std::string sessionKey,
+                                                   std::string userMessage, PartialHandler onPartial);
+
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace tinkertent

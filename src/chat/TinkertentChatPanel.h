@@ -1,12 +1,12 @@
 #pragma once
-// The one floating panel of the flea chat, made on first use and kept for the process. Every
+// The one floating panel of the flea chat, made on first use and kept until its owner goes. Every
 // `show` starts a fresh chat: a new view and a new transcript for the given flea, the title
 // "Chat with <name>", the panel at 460 × 560 in the middle of the primary screen, in front and
 // focused. A reply still pending for the previous chat completes into that chat's own state and
 // never reaches the new one. Closing only hides the panel.
 //
 // The services reach the agent host's memories and the conversation router; the shell sets them
-// once at start (`setServices`). The header's hats are drawn from the shared art data.
+// once at start (`setServices`). The header's hats are drawn from the art it is given.
 //
 // Thread contract: main thread.
 
@@ -27,7 +27,7 @@ public:
 
     struct Services {
         FleaChatServices chat{};
-        const FleaArtSpec* art = &FleaArtSpec::shared();
+        const FleaArtSpec* art = &shippedFleaArtSpec();
     };
 
     TinkertentChatPanel();

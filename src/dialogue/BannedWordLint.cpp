@@ -11,19 +11,20 @@ namespace {
 
 using Words = std::set<std::string>;
 
-struct Shared {
+// The one list of the process, read and replaced as a whole.
+struct WordList {
     std::mutex mutex;
     std::shared_ptr<const Words> words =
         std::make_shared<const Words>(Words{"fail", "failure", "broken", "stupid", "hate", "kill"});
 };
 
-Shared& shared() {
-    static Shared s;  // built once, safely, on first use from any thread
+WordList& wordList() {
+    static WordList s;  // built once, safely, on first use from any thread
     return s;
 }
 
 std::shared_ptr<const Words> current() {
-    auto& s = shared();
+    auto& s = wordList();
     std::lock_guard lock(s.mutex);
     return s.words;
 }
@@ -34,7 +35,7 @@ std::set<std::string> bannedSubstrings() { return *current(); }
 
 void setBannedSubstrings(std::set<std::string> substrings) {
     auto words = std::make_shared<const Words>(std::move(substrings));
-    auto& s = shared();
+    auto& s = wordList();
     std::lock_guard lock(s.mutex);
     s.words = std::move(words);
 }

@@ -22,11 +22,6 @@ CustomFleaStore::CustomFleaStore(Preferences& prefs, const Clock& clock, Reporte
 
 CustomFleaStore::~CustomFleaStore() { flush(); }
 
-CustomFleaStore& CustomFleaStore::shared() {
-    static CustomFleaStore store(Preferences::standard());
-    return store;
-}
-
 void CustomFleaStore::setFleas(std::vector<CustomFlea> fleas) {
     willChange();
     fleas_ = std::move(fleas);

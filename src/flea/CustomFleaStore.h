@@ -53,9 +53,6 @@ public:
     CustomFleaStore(const CustomFleaStore&) = delete;
     CustomFleaStore& operator=(const CustomFleaStore&) = delete;
 
-    // The process-wide roster in the standard preferences.
-    static CustomFleaStore& shared();
-
     // The roster in insertion order. A direct write tells the observers but does not save.
     const std::vector<CustomFlea>& fleas() const { return fleas_; }
     void setFleas(std::vector<CustomFlea> fleas);

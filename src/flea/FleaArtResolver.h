@@ -44,10 +44,10 @@ namespace FleaArtResolver {
 // "b.dragonBorn", "m.doomLoop", "m.paperHero".
 const std::unordered_set<std::string>& tier3NodeIDs();
 
-FleaArtDescriptor resolve(const Inputs& inputs, const FleaArtSpec& spec = FleaArtSpec::shared());
+FleaArtDescriptor resolve(const Inputs& inputs, const FleaArtSpec& spec);
 
 template <FleaArtInputProviding Source>
-FleaArtDescriptor resolve(const Source& source, const FleaArtSpec& spec = FleaArtSpec::shared()) {
+FleaArtDescriptor resolve(const Source& source, const FleaArtSpec& spec) {
     return resolve(static_cast<Inputs>(source.artInputs()), spec);
 }
 

@@ -197,9 +197,9 @@ std::optional<FleaArtSpec> FleaArtSpec::loadBundled() {
     return loadBundled(*file);
 }
 
-const FleaArtSpec& FleaArtSpec::shared() {
+const FleaArtSpec& shippedFleaArtSpec() {
     // Filled once, thread-safely, on first use; a failed load is not retried.
-    static const FleaArtSpec spec = loadBundled().value_or(fallback());
+    static const FleaArtSpec spec = FleaArtSpec::loadBundled().value_or(FleaArtSpec::fallback());
     return spec;
 }
 

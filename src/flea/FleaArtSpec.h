@@ -132,9 +132,6 @@ struct FleaArtSpec {
     static std::optional<FleaArtSpec> loadBundled();
     static std::optional<FleaArtSpec> loadBundled(const std::filesystem::path& file);
 
-    // The process-wide art: the shipped file, read once on first use, or the fallback when it
-    // cannot be used. Never reloaded during the run.
-    static const FleaArtSpec& shared();
     // The built-in art: eight palettes, the empty hat "none", no props, the default halo.
     static const FleaArtSpec& fallback();
 
@@ -162,6 +159,12 @@ struct EnumNames<FleaArtSpec::Primitive::PathSegment::Kind> {
     static constexpr std::array<std::pair<E, std::string_view>, 6> table{
         {{E::move, "move"}, {E::line, "line"}, {E::quad, "quad"}, {E::cubic, "cubic"}, {E::arc, "arc"}, {E::close, "close"}}};
 };
+
+// The art shipped with this run: the file beside the program, read on the first call, or the
+// fallback when it cannot be used; the same immutable value on every later call (from any
+// thread), never reloaded. A constant of the run, not a hub: the application hands it to the
+// stages, the Colony window and the chat; tests build their own.
+const FleaArtSpec& shippedFleaArtSpec();
 
 }  // namespace tinkertent
 

@@ -5,6 +5,13 @@
 
 namespace tinkertent {
 
+FleaNarrativeEngine::FleaNarrativeEngine(Services services) : services_(std::move(services)) {
+    if (services_.gatingLog == nullptr) {
+        ownGatingLog_ = std::make_unique<MemoryGatingLog>();
+        services_.gatingLog = ownGatingLog_.get();
+    }
+}
+
 FleaNarrativeEngine::ThoughtRecorder FleaNarrativeEngine::defaultThoughtRecorder() {
     return [](const std::string& line, const std::string& fleaName, Date at, TimeZone calendar) {
         SharedStore::recordAgentThought(line, fleaName, at, calendar);

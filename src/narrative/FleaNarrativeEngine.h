@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,18 +52,23 @@ public:
     // Shares a thought line with other processes: (line, flea name, time, calendar).
     using ThoughtRecorder = std::function<void(const std::string&, const std::string&, Date, TimeZone)>;
 
-    // What the engine uses of the world. The defaults are the program's: the system clock, the
-    // shared gating log, the user's calendar, the shared agent pulse and random UUIDs.
+    // What the engine uses of the world. The defaults are the program's: the system clock, a
+    // gating log of the engine's own, the user's calendar, the shared agent pulse and random UUIDs.
     struct Services {
         const Clock* clock = &SystemClock::shared();
-        MemoryGatingLog* gatingLog = &MemoryGatingLog::shared();
+        MemoryGatingLog* gatingLog = nullptr;  // none: the engine keeps its own
         TimeZone calendar = TimeZone::local;
         ThoughtRecorder recordThought = defaultThoughtRecorder();
         std::function<Uuid()> newId = [] { return Uuid::random(); };
     };
 
-    FleaNarrativeEngine() = default;
-    explicit FleaNarrativeEngine(Services services) : services_(std::move(services)) {}
+    FleaNarrativeEngine() : FleaNarrativeEngine(Services{}) {}
+    explicit FleaNarrativeEngine(Services services);
+    FleaNarrativeEngine(const FleaNarrativeEngine&) = delete;
+    FleaNarrativeEngine& operator=(const FleaNarrativeEngine&) = delete;
+
+    // Where the memory gate's decisions go: the given log, else the engine's own.
+    const MemoryGatingLog& gatingLog() const { return *services_.gatingLog; }
 
     static ThoughtRecorder defaultThoughtRecorder();
 
@@ -152,7 +158,8 @@ private:
                                         FleaNarrativeState& state, const std::string& setting, bool rivalry) const;
     void addExchange(FleaConversationExchange exchange, FleaNarrativeState& state) const;
 
-    Services services_{};
+    std::unique_ptr<MemoryGatingLog> ownGatingLog_;  // only when none was given
+    Services services_;
 };
 
 }  // namespace tinkertent

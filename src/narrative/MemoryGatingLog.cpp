@@ -25,11 +25,6 @@ MemoryGatingLog::Entry MemoryGatingLog::Entry::make(Init init, const Clock& cloc
     };
 }
 
-MemoryGatingLog& MemoryGatingLog::shared() {
-    static MemoryGatingLog log;
-    return log;
-}
-
 void MemoryGatingLog::record(Entry entry) {
     std::lock_guard guard(lock_);
     entries_.push_back(std::move(entry));

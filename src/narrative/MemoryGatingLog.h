@@ -59,9 +59,6 @@ public:
     MemoryGatingLog(const MemoryGatingLog&) = delete;
     MemoryGatingLog& operator=(const MemoryGatingLog&) = delete;
 
-    // The one process-wide log.
-    static MemoryGatingLog& shared();
-
     // Appends the entry, dropping the oldest beyond 50.
     void record(Entry entry);
 

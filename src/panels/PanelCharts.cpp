@@ -7,16 +7,14 @@
 
 #include "MoodBarColors.h"
 #include "PanelTextView.h"
-#include "PanelWindow.h"
 #include "platform/foundation/NumberText.h"
 
 namespace tinkertent {
 
-void paintMoodBars(QPainter& p, QSizeF size, const MoodDimensions& mood) {
-    // Laid out in points, times the interface scale.
+void paintMoodBars(QPainter& p, QSizeF size, const MoodDimensions& mood, PanelScale scale) {
     p.save();
-    p.scale(panelScale(), panelScale());
-    const double w = size.width() / panelScale();
+    p.scale(scale.factor(), scale.factor());
+    const double w = size.width() / scale.factor();
     const double values[4] = {mood.confidence, mood.joy, mood.pride, mood.nerves};
     const auto colors = moodBarColors();
     p.setFont(panelQFont({9, PanelFont::Weight::medium, PanelFont::Family::monospacedDigits}, 1));
@@ -33,7 +31,7 @@ void paintMoodBars(QPainter& p, QSizeF size, const MoodDimensions& mood) {
     p.restore();
 }
 
-void paintActivityChart(QPainter& p, QSizeF size, const std::vector<std::int64_t>& buckets) {
+void paintActivityChart(QPainter& p, QSizeF size, const std::vector<std::int64_t>& buckets, PanelScale scale) {
     if (buckets.empty()) return;
     const QRectF bounds(QPointF(0, 0), size);
     p.fillRect(bounds, QColor::fromRgbF(1, 1, 1, 0.06));
@@ -46,9 +44,9 @@ void paintActivityChart(QPainter& p, QSizeF size, const std::vector<std::int64_t
         p.fillRect(QRectF(static_cast<double>(i) * barWidth + 1, size.height() - height, barWidth - 2, height),
                    QColor::fromRgbF(1, 1, 0, 0.6));
     }
-    p.setFont(panelQFont(PanelFont::system(9)));
+    p.setFont(panelQFont(PanelFont::system(9), scale.factor()));
     p.setPen(QColor::fromRgbF(1, 1, 1, 0.4));
-    p.drawText(QRectF(4, 0, size.width() - 4, scaled(12)), Qt::AlignLeft | Qt::AlignBottom,
+    p.drawText(QRectF(4, 0, size.width() - 4, scale.scaled(12)), Qt::AlignLeft | Qt::AlignBottom,
                "  ↑ activity over last 60 min");
 }
 
@@ -59,7 +57,7 @@ void MoodBarsView::setMood(const MoodDimensions& mood) {
 
 void MoodBarsView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintMoodBars(p, size(), mood_);
+    paintMoodBars(p, size(), mood_, scale_);
 }
 
 void ActivityChartView::setBuckets(std::vector<std::int64_t> buckets) {
@@ -69,7 +67,7 @@ void ActivityChartView::setBuckets(std::vector<std::int64_t> buckets) {
 
 void ActivityChartView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintActivityChart(p, size(), buckets_);
+    paintActivityChart(p, size(), buckets_, scale_);
 }
 
 }  // namespace tinkertent

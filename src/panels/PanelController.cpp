@@ -4,8 +4,8 @@
 
 namespace tinkertent {
 
-PanelController::PanelController(PanelWindowStyle style, std::chrono::milliseconds interval)
-    : style_(style), interval_(interval) {}
+PanelController::PanelController(PanelWindowStyle style, std::chrono::milliseconds interval, PanelScale scale)
+    : style_(style), scale_(scale), interval_(interval) {}
 
 PanelController::~PanelController() = default;
 

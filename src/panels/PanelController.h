@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "PanelScale.h"
 #include "PanelWindow.h"
 
 class QRect;
@@ -37,13 +38,17 @@ public:
     virtual void refresh() = 0;
 
 protected:
-    PanelController(PanelWindowStyle style, std::chrono::milliseconds interval);
+    PanelController(PanelWindowStyle style, std::chrono::milliseconds interval, PanelScale scale);
     // The window for the given screen area, with its content.
     virtual std::unique_ptr<QWidget> makeWindow(const QRect& screenArea) = 0;
     // Makes the window when it does not exist yet; false when there is no screen.
     bool ensureWindow();
 
+    // A length in points times the panel's scale, rounded.
+    int scaled(double points) const { return scale_.scaled(points); }
+
     PanelWindowStyle style_;
+    PanelScale scale_;
 
 private:
     std::chrono::milliseconds interval_;

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "PanelTextView.h"
-#include "PanelWindow.h"
 
 namespace tinkertent {
 
-PanelSurface::PanelSurface(PanelColor fill, QWidget* parent) : QWidget(parent), fill_(panelQColor(fill)) {
+PanelSurface::PanelSurface(PanelColor fill, PanelScale scale, QWidget* parent)
+    : QWidget(parent), fill_(panelQColor(fill)), scale_(scale) {
     if (parent == nullptr) setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -30,7 +30,7 @@ void PanelSurface::paintEvent(QPaintEvent*) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double r = radius_ * panelScale();
+    const double r = radius_ * scale_.factor();
     QPainterPath path;
     path.addRoundedRect(box, r, r);
     p.fillPath(path, fill_);
@@ -40,11 +40,11 @@ void PanelSurface::paintEvent(QPaintEvent*) {
     }
 }
 
-QLabel* panelLabel(const std::string& text, PanelFont font, PanelColor color, QWidget* parent) {
+QLabel* panelLabel(const std::string& text, PanelFont font, PanelColor color, PanelScale scale, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromStdString(text));
-    label->setFont(panelQFont(font));
+    label->setFont(panelQFont(font, scale.factor()));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, panelQColor(color));
     label->setPalette(palette);

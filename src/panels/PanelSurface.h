@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "PanelScale.h"
 #include "PanelText.h"
 
 class QLabel;
@@ -17,7 +18,7 @@ namespace tinkertent {
 
 class PanelSurface : public QWidget {
 public:
-    explicit PanelSurface(PanelColor fill, QWidget* parent = nullptr);
+    PanelSurface(PanelColor fill, PanelScale scale, QWidget* parent = nullptr);
     void setCorners(double radius, std::optional<PanelColor> border = std::nullopt);
 
 protected:
@@ -25,12 +26,13 @@ protected:
 
 private:
     QColor fill_;
+    PanelScale scale_;
     double radius_ = 0;
     std::optional<QColor> border_;
 };
 
-// A label of plain text in a panel's font and colour, on no background.
-QLabel* panelLabel(const std::string& text, PanelFont font, PanelColor color, QWidget* parent);
+// A label of plain text in a panel's font (times the scale) and colour, on no background.
+QLabel* panelLabel(const std::string& text, PanelFont font, PanelColor color, PanelScale scale, QWidget* parent);
 
 // Adds `top` points of space to the column, then the widget with `side` points left and right.
 void addInsetRow(QVBoxLayout& column, QWidget* widget, int top, int side);

@@ -8,14 +8,12 @@
 
 #include <cmath>
 
-#include "PanelWindow.h"
 
 namespace tinkertent {
 
 QFont panelQFont(const PanelFont& font, double scale) {
     QFont f = font.family == PanelFont::Family::monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
                                                            : QApplication::font();
-    if (scale <= 0) scale = panelScale();
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size * scale))));
     switch (font.weight) {
         case PanelFont::Weight::light: f.setWeight(QFont::Light); break;
@@ -30,7 +28,8 @@ QFont panelQFont(const PanelFont& font, double scale) {
 
 QColor panelQColor(const PanelColor& color) { return QColor::fromRgbF(color.r, color.g, color.b, color.a); }
 
-PanelTextView::PanelTextView(double insetX, double insetY, bool selectable, QWidget* parent) : QTextEdit(parent) {
+PanelTextView::PanelTextView(double insetX, double insetY, bool selectable, PanelScale scale, QWidget* parent)
+    : QTextEdit(parent), scale_(scale) {
     setReadOnly(true);
     setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
     setFrameShape(QFrame::NoFrame);
@@ -40,7 +39,7 @@ PanelTextView::PanelTextView(double insetX, double insetY, bool selectable, QWid
     viewport()->setAutoFillBackground(false);
     setStyleSheet("QTextEdit { background: transparent; border: none; }");
     document()->setDocumentMargin(0);
-    setViewportMargins(scaled(insetX), scaled(insetY), scaled(insetX), scaled(insetY));
+    setViewportMargins(scale_.scaled(insetX), scale_.scaled(insetY), scale_.scaled(insetX), scale_.scaled(insetY));
 }
 
 void PanelTextView::setPanelText(const PanelText& text) {
@@ -54,7 +53,7 @@ void PanelTextView::setPanelText(const PanelText& text) {
     cursor.setCharFormat(QTextCharFormat());
     for (const auto& run : text.runs) {
         QTextCharFormat format;
-        format.setFont(panelQFont(run.font));
+        format.setFont(panelQFont(run.font, scale_.factor()));
         format.setForeground(panelQColor(run.color));
         cursor.insertText(QString::fromStdString(run.text), format);
     }

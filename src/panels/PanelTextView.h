@@ -7,18 +7,22 @@
 #include <QFont>
 #include <QTextEdit>
 
+#include "PanelScale.h"
 #include "PanelText.h"
 
 namespace tinkertent {
 
-// The font at its size times `scale` (the panels' interface scale unless given).
-QFont panelQFont(const PanelFont& font, double scale = -1);
+// The font at its size times `scale`.
+QFont panelQFont(const PanelFont& font, double scale);
 QColor panelQColor(const PanelColor& color);
 
 class PanelTextView : public QTextEdit {
 public:
-    PanelTextView(double insetX, double insetY, bool selectable, QWidget* parent = nullptr);
+    PanelTextView(double insetX, double insetY, bool selectable, PanelScale scale, QWidget* parent = nullptr);
     void setPanelText(const PanelText& text);
+
+private:
+    PanelScale scale_;
 };
 
 }  // namespace tinkertent

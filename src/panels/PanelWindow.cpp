@@ -8,20 +8,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cmath>
-
 #include "platform/desktop/X11Window.h"
 
 namespace tinkertent {
-namespace {
-
-double& scaleValue() {
-    static double scale = 1.0;
-    return scale;
-}
-
-}  // namespace
-
 void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
     Qt::WindowFlags flags;
     switch (style.kind) {
@@ -77,12 +66,6 @@ std::optional<QRect> mainScreenFrame() {
     if (screen == nullptr) return std::nullopt;
     return screen->geometry();
 }
-
-double panelScale() { return scaleValue(); }
-void setPanelScale(double scale) {
-    if (std::isfinite(scale) && scale > 0) scaleValue() = scale;
-}
-int scaled(double points) { return static_cast<int>(std::lround(points * scaleValue())); }
 
 PanelRefresher::PanelRefresher(QWidget& window, std::chrono::milliseconds interval, std::function<void()> refresh)
     : QObject(&window), timer_(new QTimer(this)) {

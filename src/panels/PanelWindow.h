@@ -42,12 +42,6 @@ std::optional<QRect> mainScreenArea();
 // The primary screen's whole area, for full-screen windows; none when there is no screen.
 std::optional<QRect> mainScreenFrame();
 
-// The interface scale the panels' sizes are multiplied by (1 unless the shell sets it).
-double panelScale();
-void setPanelScale(double scale);
-// A length in points times the interface scale, rounded.
-int scaled(double points);
-
 // Calls `refresh` every `interval` while the window is visible: started when it is shown,
 // stopped when it is hidden, closed or minimised.
 class PanelRefresher : public QObject {

@@ -9,11 +9,12 @@
 
 namespace tinkertent {
 
-TinkertentDialogueInspector::TinkertentDialogueInspector(const PanelSources& sources)
-    : PanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::milliseconds(1500)), sources_(sources) {}
+TinkertentDialogueInspector::TinkertentDialogueInspector(const PanelSources& sources, PanelScale scale)
+    : PanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::milliseconds(1500), scale),
+      sources_(sources) {}
 
 std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& area) {
-    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94));
+    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94), scale_);
     window->setWindowTitle("Tinkertent · Dialogue inspector");
     // Kept clear of the screen's edges: 24 points in from the right, its bottom 80 points up.
     window->setGeometry(area.right() + 1 - scaled(width + 24), area.bottom() + 1 - scaled(80 + height), scaled(width),
@@ -21,10 +22,10 @@ std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& ar
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, scaled(12), 0, 0);
     layout->setSpacing(scaled(8));
-    stats_ = panelLabel("", PanelFont::mono(10, PanelFont::Weight::medium), PanelColor::yellow(0.7), window.get());
+    stats_ = panelLabel("", PanelFont::mono(10, PanelFont::Weight::medium), PanelColor::yellow(0.7), scale_, window.get());
     stats_->setContentsMargins(scaled(16), 0, scaled(16), 0);
     layout->addWidget(stats_);
-    text_ = new PanelTextView(14, 10, true, window.get());
+    text_ = new PanelTextView(14, 10, true, scale_, window.get());
     layout->addWidget(text_, 1);
     return window;
 }

@@ -18,7 +18,7 @@ public:
     static constexpr int width = 520;
     static constexpr int height = 420;
 
-    explicit TinkertentDialogueInspector(const PanelSources& sources);
+    explicit TinkertentDialogueInspector(const PanelSources& sources, PanelScale scale = PanelScale());
 
     void refresh() override;
     PanelTextView* textView() const { return text_; }

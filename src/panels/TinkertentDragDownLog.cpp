@@ -49,30 +49,30 @@ bool clickInOwnWindow() {
     return false;
 }
 
-QWidget* makeChip(const DragDownLogModel::Chip& chip, QWidget* parent) {
-    auto* box = new PanelSurface(PanelColor::white(0.06), parent);
+QWidget* makeChip(const DragDownLogModel::Chip& chip, PanelScale scale, QWidget* parent) {
+    auto* box = new PanelSurface(PanelColor::white(0.06), scale, parent);
     box->setCorners(8);
-    box->setMinimumWidth(scaled(TinkertentDragDownLog::chipMinWidth));
-    box->setMaximumWidth(scaled(TinkertentDragDownLog::chipMaxWidth));
+    box->setMinimumWidth(scale.scaled(TinkertentDragDownLog::chipMinWidth));
+    box->setMaximumWidth(scale.scaled(TinkertentDragDownLog::chipMaxWidth));
     auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(scaled(10), scaled(6), scaled(10), scaled(6));
-    stack->setSpacing(scaled(1));
+    stack->setContentsMargins(scale.scaled(10), scale.scaled(6), scale.scaled(10), scale.scaled(6));
+    stack->setSpacing(scale.scaled(1));
     stack->addWidget(panelLabel(chip.flea, PanelFont::system(10, PanelFont::Weight::semibold),
-                                PanelColor::yellow(0.85), box));
+                                PanelColor::yellow(0.85), scale, box));
     const PanelFont lineFont = PanelFont::system(11);
-    QLabel* line = panelLabel("", lineFont, PanelColor::white(0.85), box);
-    const int room = scaled(TinkertentDragDownLog::chipMaxWidth - 20);
-    line->setText(elideToLines(QString::fromStdString(chip.line), panelQFont(lineFont), room, 2));
+    QLabel* line = panelLabel("", lineFont, PanelColor::white(0.85), scale, box);
+    const int room = scale.scaled(TinkertentDragDownLog::chipMaxWidth - 20);
+    line->setText(elideToLines(QString::fromStdString(chip.line), panelQFont(lineFont, scale.factor()), room, 2));
     line->setMaximumWidth(room);
     stack->addWidget(line);
-    stack->addWidget(panelLabel(chip.age, PanelFont::system(9), PanelColor::white(0.4), box));
+    stack->addWidget(panelLabel(chip.age, PanelFont::system(9), PanelColor::white(0.4), scale, box));
     return box;
 }
 
 }  // namespace
 
-TinkertentDragDownLog::TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input)
-    : PanelController({.kind = PanelWindowKind::clickThrough, .allWorkspaces = true}, std::chrono::seconds(1)),
+TinkertentDragDownLog::TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input, PanelScale scale)
+    : PanelController({.kind = PanelWindowKind::clickThrough, .allWorkspaces = true}, std::chrono::seconds(1), scale),
       sources_(sources),
       input_(input) {}
 
@@ -90,7 +90,7 @@ void TinkertentDragDownLog::stopMotion() {
 }
 
 std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
-    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.92));
+    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.92), scale_);
     window->setCorners(14, PanelColor::yellow(0.35));
     window->setWindowTitle("Latest thoughts");
     window->setGeometry(area.left(), area.top() + scaled(belowTop), area.width(), scaled(height));
@@ -103,9 +103,9 @@ std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
     column->setSpacing(scaled(8));
     auto* top = new QHBoxLayout();
     top->addWidget(panelLabel("🎪 LATEST THOUGHTS", PanelFont::system(9, PanelFont::Weight::bold),
-                              PanelColor::yellow(0.7), window.get()));
+                              PanelColor::yellow(0.7), scale_, window.get()));
     top->addStretch(1);
-    top->addWidget(panelLabel(hintText, PanelFont::system(9), PanelColor::white(0.35), window.get()));
+    top->addWidget(panelLabel(hintText, PanelFont::system(9), PanelColor::white(0.35), scale_, window.get()));
     column->addLayout(top);
     chips_ = new QHBoxLayout();
     chips_->setSpacing(scaled(8));
@@ -123,10 +123,11 @@ void TinkertentDragDownLog::refresh() {
     QWidget* parent = window();
     const auto chips = DragDownLogModel::chips(sources_.readRecentLines(), sources_.now());
     if (chips.empty()) {
-        chips_->addWidget(panelLabel(DragDownLogModel::quietText, PanelFont::system(12), PanelColor::white(0.5), parent));
+        chips_->addWidget(
+            panelLabel(DragDownLogModel::quietText, PanelFont::system(12), PanelColor::white(0.5), scale_, parent));
         return;
     }
-    for (const auto& chip : chips) chips_->addWidget(makeChip(chip, parent));
+    for (const auto& chip : chips) chips_->addWidget(makeChip(chip, scale_, parent));
 }
 
 void TinkertentDragDownLog::show() {

@@ -25,7 +25,7 @@ public:
     static constexpr int chipMaxWidth = 280;
     static inline const std::string hintText = "Super+Shift+L close · click anywhere to dismiss";
 
-    TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input);
+    TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input, PanelScale scale = PanelScale());
     ~TinkertentDragDownLog() override;
 
     void show() override;

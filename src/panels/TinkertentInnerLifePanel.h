@@ -25,7 +25,8 @@ public:
     // `openTimeline` opens the timeline for a flea (the panels' own timeline window); the
     // timeline button does nothing without it.
     explicit TinkertentInnerLifePanel(const PanelSources& sources,
-                                      std::function<void(const std::string&, const std::string&)> openTimeline = {});
+                                      std::function<void(const std::string&, const std::string&)> openTimeline = {},
+                                      PanelScale scale = PanelScale());
 
     void refresh() override;
 

@@ -1,6 +1,5 @@
 #include "TinkertentPanels.h"
 
-#include "PanelWindow.h"
 #include "TinkertentDialogueInspector.h"
 #include "TinkertentDragDownLog.h"
 #include "TinkertentInnerLifePanel.h"
@@ -15,17 +14,17 @@
 namespace tinkertent {
 
 TinkertentPanels::TinkertentPanels(const PanelSources& sources, InputMonitor& input, Preferences& preferences,
-                                   Paths paths)
-    : recentThoughts_(std::make_unique<TinkertentRecentThoughtsPanel>(sources)),
-      watch_(std::make_unique<TinkertentWatchPanel>(sources)),
-      dragDownLog_(std::make_unique<TinkertentDragDownLog>(sources, input)),
-      dialogueInspector_(std::make_unique<TinkertentDialogueInspector>(sources)),
-      settings_(std::make_unique<TinkertentSettingsPanel>(sources, preferences, std::move(paths))),
-      timeline_(std::make_unique<TinkertentTimelineWindow>(sources)),
+                                   Paths paths, PanelScale scale)
+    : recentThoughts_(std::make_unique<TinkertentRecentThoughtsPanel>(sources, scale)),
+      watch_(std::make_unique<TinkertentWatchPanel>(sources, scale)),
+      dragDownLog_(std::make_unique<TinkertentDragDownLog>(sources, input, scale)),
+      dialogueInspector_(std::make_unique<TinkertentDialogueInspector>(sources, scale)),
+      settings_(std::make_unique<TinkertentSettingsPanel>(sources, preferences, std::move(paths), scale)),
+      timeline_(std::make_unique<TinkertentTimelineWindow>(sources, scale)),
       innerLife_(std::make_unique<TinkertentInnerLifePanel>(
-          sources, [this](const std::string& id, const std::string& name) { timeline_->show(id, name); })),
+          sources, [this](const std::string& id, const std::string& name) { timeline_->show(id, name); }, scale)),
       signatureToast_(std::make_unique<TinkertentSignatureToast>(
-          TinkertentSignatureToast::Init{.clock = nullptr, .preferences = &preferences, .chime = {}})) {}
+          TinkertentSignatureToast::Init{.clock = nullptr, .preferences = &preferences, .chime = {}, .scale = scale})) {}
 
 TinkertentPanels::~TinkertentPanels() {
     if (!registered_) return;
@@ -36,8 +35,6 @@ TinkertentPanels::~TinkertentPanels() {
         registry.remove(*name);
     }
 }
-
-void TinkertentPanels::setInterfaceScale(double uiScale) { setPanelScale(uiScale); }
 
 void TinkertentPanels::registerActions() {
     ActionRegistry& registry = ActionRegistry::shared();

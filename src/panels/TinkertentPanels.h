@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "PanelScale.h"
 #include "platform/foundation/Paths.h"
 
 namespace tinkertent {
@@ -24,8 +25,10 @@ class TinkertentWatchPanel;
 
 class TinkertentPanels {
 public:
-    // The sources, input, preferences and paths must outlive the panels.
-    TinkertentPanels(const PanelSources& sources, InputMonitor& input, Preferences& preferences, Paths paths);
+    // The sources, input, preferences and paths must outlive the panels; every panel window is
+    // sized by `scale`.
+    TinkertentPanels(const PanelSources& sources, InputMonitor& input, Preferences& preferences, Paths paths,
+                     PanelScale scale = PanelScale());
     ~TinkertentPanels();
     TinkertentPanels(const TinkertentPanels&) = delete;
     TinkertentPanels& operator=(const TinkertentPanels&) = delete;
@@ -33,9 +36,6 @@ public:
     // Registers "toggleRecentThoughts", "toggleWatchPanel", "toggleDragDownLog",
     // "toggleDialogueInspector" and "toggleAgentSettings" with the action registry.
     void registerActions();
-
-    // The interface scale the panels' sizes are multiplied by.
-    static void setInterfaceScale(double uiScale);
 
     // The inner-life panel for a flea id and the name to show.
     void showInnerLife(const std::string& fleaID, const std::string& displayName);

@@ -14,7 +14,7 @@ public:
     static constexpr int width = 340;
     static constexpr int height = 280;
 
-    explicit TinkertentRecentThoughtsPanel(const PanelSources& sources);
+    explicit TinkertentRecentThoughtsPanel(const PanelSources& sources, PanelScale scale = PanelScale());
 
     void refresh() override;
     PanelTextView* textView() const { return text_; }

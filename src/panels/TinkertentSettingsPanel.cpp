@@ -46,14 +46,15 @@ std::uint64_t TinkertentSettingsPanel::fileSize(const std::filesystem::path& fil
     return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
-TinkertentSettingsPanel::TinkertentSettingsPanel(const PanelSources& sources, Preferences& preferences, Paths paths)
-    : PanelController({.kind = PanelWindowKind::keyPanel}, std::chrono::seconds(5)),
+TinkertentSettingsPanel::TinkertentSettingsPanel(const PanelSources& sources, Preferences& preferences, Paths paths,
+                                                 PanelScale scale)
+    : PanelController({.kind = PanelWindowKind::keyPanel}, std::chrono::seconds(5), scale),
       sources_(sources),
       preferences_(preferences),
       paths_(std::move(paths)) {}
 
 std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
-    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.07, 0.96));
+    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.07, 0.96), scale_);
     window->setWindowTitle("Tinkertent · Agent settings");
     window->setFixedSize(scaled(width), scaled(height));
     auto* layout = new QVBoxLayout(window.get());
@@ -61,7 +62,7 @@ std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
     layout->setContentsMargins(scaled(18), scaled(18), scaled(18), scaled(16));
     layout->setSpacing(0);
     layout->addWidget(panelLabel("Agent settings", PanelFont::system(14, PanelFont::Weight::semibold),
-                                 PanelColor::yellow(1), window.get()));
+                                 PanelColor::yellow(1), scale_, window.get()));
     layout->addSpacing(scaled(14));
 
     struct Switch {
@@ -75,7 +76,7 @@ std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
                                 {&signatureChimeKey, "Chime on signature moments", false}};
     for (int i = 0; i < 4; ++i) {
         auto* box = new QCheckBox(QString::fromUtf8(switches[i].title), window.get());
-        box->setFont(panelQFont(PanelFont::system(12)));
+        box->setFont(panelQFont(PanelFont::system(12), scale_.factor()));
         // White titles; the tick keeps its dark mark on the light box, so it reads in both states.
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
@@ -92,10 +93,10 @@ std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
         layout->addWidget(box);
     }
     layout->addStretch(1);
-    cacheStats_ = panelLabel("", PanelFont::mono(10), PanelColor::yellow(0.55), window.get());
+    cacheStats_ = panelLabel("", PanelFont::mono(10), PanelColor::yellow(0.55), scale_, window.get());
     layout->addWidget(cacheStats_);
     layout->addSpacing(scaled(10));
-    QLabel* hint = panelLabel(hintText, PanelFont::system(10), PanelColor::white(0.45), window.get());
+    QLabel* hint = panelLabel(hintText, PanelFont::system(10), PanelColor::white(0.45), scale_, window.get());
     hint->setWordWrap(true);
     layout->addWidget(hint);
     return window;

@@ -46,7 +46,8 @@ public:
     // The file's size; 0 when it is missing or unreadable.
     static std::uint64_t fileSize(const std::filesystem::path& file);
 
-    TinkertentSettingsPanel(const PanelSources& sources, Preferences& preferences, Paths paths);
+    TinkertentSettingsPanel(const PanelSources& sources, Preferences& preferences, Paths paths,
+                            PanelScale scale = PanelScale());
 
     void show() override;
     // Refreshes the cache line.

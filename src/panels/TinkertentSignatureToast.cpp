@@ -23,7 +23,8 @@ const PanelWindowStyle toastStyle{.kind = PanelWindowKind::clickThrough, .allWor
 TinkertentSignatureToast::TinkertentSignatureToast(Init init)
     : clock_(init.clock ? *init.clock : SystemClock::shared()),
       preferences_(init.preferences ? *init.preferences : Preferences::standard()),
-      chime_(init.chime ? std::move(init.chime) : [] { EventSound::play(EventSound::chime); }) {}
+      chime_(init.chime ? std::move(init.chime) : [] { EventSound::play(EventSound::chime); }),
+      scale_(init.scale) {}
 
 TinkertentSignatureToast::~TinkertentSignatureToast() = default;
 
@@ -43,19 +44,19 @@ bool TinkertentSignatureToast::ensurePanel() {
     if (panel_) return true;
     const auto area = mainScreenArea();
     if (!area) return false;
-    auto view = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.94));
+    auto view = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.94), scale_);
     view->setCorners(14, PanelColor::yellow(0.45));
     view->setWindowTitle("Signature moment");
     // Centred, its top 56 points below the top of the screen.
-    view->setGeometry(area->center().x() - scaled(width) / 2, area->top() + scaled(56), scaled(width), scaled(height));
+    view->setGeometry(area->center().x() - scale_.scaled(width) / 2, area->top() + scale_.scaled(56), scale_.scaled(width), scale_.scaled(height));
     auto* grid = new QGridLayout(view.get());
-    grid->setContentsMargins(scaled(16), scaled(12), scaled(16), scaled(8));
-    grid->setHorizontalSpacing(scaled(12));
-    grid->setVerticalSpacing(scaled(2));
-    grid->addWidget(panelLabel("✨", PanelFont::system(22), PanelColor::white(1), view.get()), 0, 0, 3, 1,
+    grid->setContentsMargins(scale_.scaled(16), scale_.scaled(12), scale_.scaled(16), scale_.scaled(8));
+    grid->setHorizontalSpacing(scale_.scaled(12));
+    grid->setVerticalSpacing(scale_.scaled(2));
+    grid->addWidget(panelLabel("✨", PanelFont::system(22), PanelColor::white(1), scale_, view.get()), 0, 0, 3, 1,
                     Qt::AlignVCenter);
-    nameLabel_ = panelLabel("", PanelFont::system(11, PanelFont::Weight::semibold), PanelColor::yellow(0.85), view.get());
-    lineLabel_ = panelLabel("", PanelFont::system(13), PanelColor::white(0.95), view.get());
+    nameLabel_ = panelLabel("", PanelFont::system(11, PanelFont::Weight::semibold), PanelColor::yellow(0.85), scale_, view.get());
+    lineLabel_ = panelLabel("", PanelFont::system(13), PanelColor::white(0.95), scale_, view.get());
     lineLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(nameLabel_, 0, 1);
     grid->addWidget(lineLabel_, 1, 1);
@@ -75,7 +76,7 @@ void TinkertentSignatureToast::surface(const std::string& flea, const std::strin
     if (!ensurePanel()) return;
 
     nameLabel_->setText(QString::fromStdString(nameLabelText(flea, actionRaw)));
-    const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scaled(width - 16 - 16 - 40));
+    const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scale_.scaled(width - 16 - 16 - 40));
     lineLabel_->setText(lineLabel_->fontMetrics().elidedText(QString::fromStdString(line), Qt::ElideRight, room));
     QWidget& toast = *panel_;
     toast.setWindowOpacity(0);

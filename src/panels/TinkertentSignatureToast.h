@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ExportSources.h"
+#include "PanelScale.h"
 #include "platform/foundation/Clock.h"
 
 class QLabel;
@@ -29,6 +30,7 @@ public:
         const Clock* clock = nullptr;          // the system clock when null
         Preferences* preferences = nullptr;    // the standard preferences when null
         std::function<void()> chime{};         // the desktop's event sound when absent
+        PanelScale scale{};                    // its sizes and fonts
     };
 
     explicit TinkertentSignatureToast(Init init);
@@ -54,6 +56,7 @@ private:
     const Clock& clock_;
     Preferences& preferences_;
     std::function<void()> chime_;
+    PanelScale scale_;
     std::optional<Date> lastShownAt_;
     SignatureMoment last_;
     std::unique_ptr<QWidget> panel_;

@@ -10,26 +10,26 @@
 
 namespace tinkertent {
 
-TinkertentTimelineWindow::TinkertentTimelineWindow(const PanelSources& sources)
-    : FleaPanelController({.kind = PanelWindowKind::ordinary}, std::chrono::seconds(2)), sources_(sources) {}
+TinkertentTimelineWindow::TinkertentTimelineWindow(const PanelSources& sources, PanelScale scale)
+    : FleaPanelController({.kind = PanelWindowKind::ordinary}, std::chrono::seconds(2), scale), sources_(sources) {}
 
 std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area) {
-    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 1));
+    auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 1), scale_);
     window->resize(scaled(width), scaled(height));
     window->move(area.center() - window->rect().center());
     auto* column = new QVBoxLayout(window.get());
     column->setContentsMargins(0, scaled(26), 0, 0);
     column->setSpacing(0);
     const auto inset = [&](QWidget* w, int top) { addInsetRow(*column, w, top, scaled(22)); };
-    header_ = panelLabel("", PanelFont::system(22, PanelFont::Weight::bold), PanelColor::yellow(1), window.get());
+    header_ = panelLabel("", PanelFont::system(22, PanelFont::Weight::bold), PanelColor::yellow(1), scale_, window.get());
     inset(header_, 0);
-    summary_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.6), window.get());
+    summary_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.6), scale_, window.get());
     inset(summary_, scaled(4));
-    chart_ = new ActivityChartView(window.get());
+    chart_ = new ActivityChartView(scale_, window.get());
     chart_->setFixedHeight(scaled(60));
     inset(chart_, scaled(16));
     column->addSpacing(scaled(14));
-    text_ = new PanelTextView(18, 12, true, window.get());
+    text_ = new PanelTextView(18, 12, true, scale_, window.get());
     column->addWidget(text_, 1);
     return window;
 }

@@ -21,7 +21,7 @@ public:
     static constexpr int width = 540;
     static constexpr int height = 480;
 
-    explicit TinkertentTimelineWindow(const PanelSources& sources);
+    explicit TinkertentTimelineWindow(const PanelSources& sources, PanelScale scale = PanelScale());
 
     void refresh() override;
 

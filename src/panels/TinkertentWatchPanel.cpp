@@ -5,7 +5,8 @@
 
 namespace tinkertent {
 
-WatchPanelView::WatchPanelView(const PanelSources& sources, QWidget* parent) : QWidget(parent), sources_(sources) {
+WatchPanelView::WatchPanelView(const PanelSources& sources, PanelScale scale, QWidget* parent)
+    : QWidget(parent), sources_(sources), painter_(scale) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -49,12 +50,13 @@ void WatchPanelView::keyPressEvent(QKeyEvent* event) {
 
 void WatchPanelView::mouseMoveEvent(QMouseEvent*) { showHint(); }
 
-TinkertentWatchPanel::TinkertentWatchPanel(const PanelSources& sources)
-    : PanelController({.kind = PanelWindowKind::fullScreen, .allWorkspaces = true}, std::chrono::milliseconds(33)),
+TinkertentWatchPanel::TinkertentWatchPanel(const PanelSources& sources, PanelScale scale)
+    : PanelController({.kind = PanelWindowKind::fullScreen, .allWorkspaces = true}, std::chrono::milliseconds(33),
+                      scale),
       sources_(sources) {}
 
 std::unique_ptr<QWidget> TinkertentWatchPanel::makeWindow(const QRect&) {
-    auto view = std::make_unique<WatchPanelView>(sources_);
+    auto view = std::make_unique<WatchPanelView>(sources_, scale_);
     view->setWindowTitle("Watch the Troupe");
     view->setGeometry(mainScreenFrame().value_or(QRect(0, 0, 1280, 800)));
     view->dismissAction = [this] { hide(); };

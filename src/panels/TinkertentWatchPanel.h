@@ -16,7 +16,7 @@ namespace tinkertent {
 
 class WatchPanelView : public QWidget {
 public:
-    WatchPanelView(const PanelSources& sources, QWidget* parent = nullptr);
+    explicit WatchPanelView(const PanelSources& sources, PanelScale scale = PanelScale(), QWidget* parent = nullptr);
 
     std::function<void()> dismissAction;
     // Shows the hint again for its three seconds.
@@ -41,7 +41,7 @@ private:
 
 class TinkertentWatchPanel : public PanelController {
 public:
-    explicit TinkertentWatchPanel(const PanelSources& sources);
+    explicit TinkertentWatchPanel(const PanelSources& sources, PanelScale scale = PanelScale());
 
     void show() override;
     void refresh() override;

@@ -80,7 +80,7 @@ void WatchPanelPainter::paint(QPainter& p, QSize size, const WatchFrame& frame) 
     p.drawImage(0, 0, background_);
     p.setRenderHint(QPainter::Antialiasing);
     // Everything else is laid out in points, times the interface scale.
-    const double scale = panelScale();
+    const double scale = scale_.factor();
     p.save();
     if (scale != 1) p.scale(scale, scale);
     const double w = size.width() / scale, h = size.height() / scale;

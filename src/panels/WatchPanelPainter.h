@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include "PanelScale.h"
 #include "WatchPanelModel.h"
 
 class QPainter;
@@ -21,12 +22,16 @@ struct WatchFrame {
 
 class WatchPanelPainter {
 public:
+    // Everything but the background is laid out in points, times `scale`.
+    explicit WatchPanelPainter(PanelScale scale = PanelScale()) : scale_(scale) {}
+
     void paint(QPainter& p, QSize size, const WatchFrame& frame);
 
 private:
     void paintTiles(QPainter& p, double a, double b, const WatchFrame& frame);
     void paintSubtitle(QPainter& p, double a, double b, const WatchFrame& frame);
 
+    PanelScale scale_;
     QImage background_;
 };
 

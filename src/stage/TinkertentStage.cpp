@@ -40,7 +40,7 @@ TinkertentStage::TinkertentStage(Init init)
       random_(init.random != nullptr ? init.random : ownedRandom_.get()),
       pointer_(std::move(init.pointer)),
       windowFrame_(std::move(init.windowFrame)),
-      art_(init.art != nullptr ? init.art : &FleaArtSpec::shared()),
+      art_(init.art != nullptr ? init.art : &shippedFleaArtSpec()),
       agent_(init.agent),
       report_(std::move(init.report)),
       energy(report_),

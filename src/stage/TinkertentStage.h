@@ -84,7 +84,7 @@ public:
         RandomSource* random = nullptr;        // a fresh system source when absent
         PointerSource pointer{};               // the origin when absent
         WindowFrameSource windowFrame{};       // in no window when absent
-        const FleaArtSpec* art = nullptr;      // the shared art when absent
+        const FleaArtSpec* art = nullptr;      // the shipped art when absent
         StageAgentLink* agent = nullptr;       // none: the stage runs alone
         ConsoleReporter report{};              // standard error when absent
     };

@@ -50,7 +50,7 @@ std::optional<StageWindowFrame> windowFrame(const QWidget* view) {
 
 }  // namespace
 
-TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
+TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent), roster_(init.roster) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -61,6 +61,7 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent) {
         .settings = init.settings,
         .pointer = RestingPointer(pointerSample),
         .windowFrame = [this] { return windowFrame(this); },
+        .art = init.art,
         .agent = init.agent,
         .report = [](const std::string& line) {
             std::printf("%s\n", line.c_str());
@@ -122,7 +123,7 @@ TinkertentView::~TinkertentView() {
 
 bool TinkertentView::frame() {
     static const auto progression = shippedProgressionSpec();
-    const bool ran = stage_->update({.roster = &CustomFleaStore::shared().fleas(), .progression = progression});
+    const bool ran = stage_->update({.roster = roster_ != nullptr ? &roster_->fleas() : nullptr, .progression = progression});
     if (ran) showChanges(paintPicture());
     return ran;
 }

@@ -31,6 +31,8 @@ class WindowPixels;
 
 namespace tinkertent {
 
+class CustomFleaStore;
+struct FleaArtSpec;
 class StageAgentLink;
 class StageAgentOverlays;
 class StageRenderer;
@@ -43,6 +45,8 @@ public:
         StageSettings settings{};
         StageAgentLink* agent = nullptr;          // none: the stage runs alone
         StageAgentOverlays* overlays = nullptr;   // none: no agent marks drawn
+        const CustomFleaStore* roster = nullptr;  // none: no custom fleas on the stage
+        const FleaArtSpec* art = nullptr;         // the shipped art when absent
     };
 
     explicit TinkertentView(Init init, QWidget* parent = nullptr);
@@ -85,6 +89,7 @@ private:
     QRegion coveredBySiblings();
     const QImage& coverLook(Cover& cover);
 
+    const CustomFleaStore* roster_;
     std::unique_ptr<TinkertentStage> stage_;
     std::unique_ptr<StageRenderer> renderer_;
     QImage picture_;  // the stage as last painted, which the window is shown from (without direct pixels)

@@ -41,7 +41,7 @@ TinkertentChatPanel::Services answeredBy(FleaConversationRouter& router) {
                          return router.respond(std::move(text), std::move(context), std::move(onPartial));
                      },
                      .clock = nullptr},
-            .art = &FleaArtSpec::shared()};
+            .art = &shippedFleaArtSpec()};
 }
 
 TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {

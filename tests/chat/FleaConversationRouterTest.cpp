@@ -154,6 +154,22 @@ TEST_F(RouterTest, AReplyPastItsLengthEndsTheStreamAndIsCutAtAWord) {
     EXPECT_EQ(router.cachedCount(), 1u);
 }
 
+// The router goes while the model still streams its reply: the reply ends as it would have, into
+// what the request holds, and nothing of the router is touched.
+TEST_F(RouterTest, AReplyStreamedAfterTheRouterIsGoneEndsWithoutIt) {
+    auto owned = std::make_unique<FleaConversationRouter>(
+        FleaConversationRouter::Init{.model = model, .preferences = *prefs, .clock = SystemClock::shared(), .track = [](auto) {}});
+    streams({"Hup", " la", " the rope."}, 150ms);
+    std::vector<std::string> partials;
+    auto running = owned->respond("How was the show?", context(), [&](const std::string& t) { partials.push_back(t); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !partials.empty(); }));
+    owned.reset();
+    const auto r = awaitTask(std::move(running));
+    EXPECT_EQ(r.body, "Hup la the rope.");
+    EXPECT_EQ(r.tier, Tier::foundation);
+    EXPECT_EQ(partials.back(), "Hup la the rope.");
+}
+
 TEST_F(RouterTest, TheWatchdogIsHonouredAtEveryPieceThoughItsTimerIsLate) {
     // The clock passes the limit while pieces keep coming; the watchdog's timer is far off.
     ManualClock clock;

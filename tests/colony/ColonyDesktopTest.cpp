@@ -36,7 +36,9 @@
 #include "flea/ProgressionSpec.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "stage/TinkertentView.h"
 #include "support/EventLoopWait.h"
@@ -165,15 +167,22 @@ int pixelsNear(const QImage& image, QColor colour, int tolerance = 6) {
 }
 
 TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
-    // Dual-write on, the mirror plugged in as the program does at start.
+    // Dual-write on, the roster and the troupe log (made when first needed) owned and the mirror
+    // plugged in as the program does at start.
     Preferences::standard().set(CustomFleaStore::dualWriteKey, true);
-    CustomFleaTroupeMirror::connect(CustomFleaStore::shared(), []() -> TroupeStore& { return TroupeStore::shared(); });
-    ASSERT_TRUE(CustomFleaStore::shared().fleas().empty());
+    CustomFleaStore fleas(Preferences::standard());
+    std::optional<TroupeStore> troupe;
+    const auto troupeStore = [&troupe]() -> TroupeStore& {
+        if (!troupe) troupe.emplace(TroupeStore::Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared()});
+        return *troupe;
+    };
+    CustomFleaTroupeMirror::connect(fleas, troupeStore);
+    ASSERT_TRUE(fleas.fleas().empty());
     // Owned and registered as the program does.
-    ColonyWindow colonyWindow({.store = &CustomFleaStore::shared(),
+    ColonyWindow colonyWindow({.store = &fleas,
                                .prefs = &Preferences::standard(),
                                .spec = *shippedProgressionSpec(),
-                               .art = &FleaArtSpec::shared()});
+                               .art = &shippedFleaArtSpec()});
     ActionRegistry::shared().add(ActionNames::openColony, [&colonyWindow] { colonyWindow.open(); });
 
     // The control menu's item runs the registered action.
@@ -255,8 +264,8 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     // In the list, last and unselected.
     ASSERT_TRUE(waitUntil([&] { return colony->wizard() == nullptr && colony->list()->count() == 1; }));
     EXPECT_TRUE(colony->list()->selectedItems().isEmpty());
-    ASSERT_EQ(CustomFleaStore::shared().fleas().size(), 1u);
-    const CustomFlea created = CustomFleaStore::shared().fleas()[0];
+    ASSERT_EQ(fleas.fleas().size(), 1u);
+    const CustomFlea created = fleas.fleas()[0];
     EXPECT_EQ(created.name, "Pippa");
     EXPECT_EQ(created.bodyColorIndex, 5);
     EXPECT_EQ(created.hatKind, "crown");
@@ -274,18 +283,18 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
         EXPECT_EQ(saved.fleas()[0], created);
     }
     // In the troupe log.
-    ASSERT_TRUE(TroupeStore::shared().flush().ok());
-    const auto fleaEvents = [] {
+    ASSERT_TRUE(troupeStore().flush().ok());
+    const auto fleaEvents = [&troupeStore] {
         int created = 0, unlocked = 0;
-        for (const TroupeEvent& e : TroupeStore::shared().allLoggedEvents()) {
+        for (const TroupeEvent& e : troupeStore().allLoggedEvents()) {
             if (e.kind == TroupeEventKind::fleaCreated) ++created;
             if (e.kind == TroupeEventKind::nodeUnlocked) ++unlocked;
         }
         return std::pair(created, unlocked);
     };
     EXPECT_EQ(fleaEvents().first, 1);
-    ASSERT_EQ(TroupeStore::shared().snapshot().fleas.count(created.id), 1u);
-    EXPECT_EQ(TroupeStore::shared().snapshot().fleas.at(created.id).name, "Pippa");
+    ASSERT_EQ(troupeStore().snapshot().fleas.count(created.id), 1u);
+    EXPECT_EQ(troupeStore().snapshot().fleas.at(created.id).name, "Pippa");
 
     // The detail pane: practise twice, then unlock the first node (15 XP) once.
     click(colony->list()->viewport(), colony->list()->visualItemRect(colony->list()->item(0)).center());
@@ -303,16 +312,16 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     QSlider* detailTempo = detail->slider("Tempo");
     detail->verticalScrollBar()->setValue(0);
     reveal(detail, detailTempo);
-    const double savedTempo = CustomFleaStore::shared().fleas()[0].voiceTempo;
+    const double savedTempo = fleas.fleas()[0].voiceTempo;
     const int paneBefore = detail->verticalScrollBar()->value();
     rollDown(detailTempo, 3);
     EXPECT_GT(detail->verticalScrollBar()->value(), paneBefore) << "the pane scrolls";
-    EXPECT_EQ(CustomFleaStore::shared().fleas()[0].voiceTempo, savedTempo);
+    EXPECT_EQ(fleas.fleas()[0].voiceTempo, savedTempo);
     reveal(detail, detailTempo);
     detailTempo->setFocus();
     ASSERT_TRUE(waitUntil([&] { return detailTempo->hasFocus(); }));
     rollDown(detailTempo, 1);
-    EXPECT_TRUE(waitUntil([&] { return CustomFleaStore::shared().fleas()[0].voiceTempo != savedTempo; }));
+    EXPECT_TRUE(waitUntil([&] { return fleas.fleas()[0].voiceTempo != savedTempo; }));
 
     const Find firstCard = [detail]() -> QWidget* {
         const auto cards = detail->techTree()->cards();
@@ -325,14 +334,14 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     ASSERT_TRUE(waitUntil([&] { return detail->techTree()->cards()[0]->card().state == TechNodeState::unlocked; }));
     // An unlocked card does not respond to the pointer.
     clickAt(settledPoint(firstCard));
-    EXPECT_EQ(CustomFleaStore::shared().fleas()[0].xp, 5);
-    EXPECT_EQ(CustomFleaStore::shared().fleas()[0].unlockedNodeIDs, std::vector<std::string>{"b.hotBreath"});
-    ASSERT_TRUE(TroupeStore::shared().flush().ok());
+    EXPECT_EQ(fleas.fleas()[0].xp, 5);
+    EXPECT_EQ(fleas.fleas()[0].unlockedNodeIDs, std::vector<std::string>{"b.hotBreath"});
+    ASSERT_TRUE(troupeStore().flush().ok());
     EXPECT_EQ(fleaEvents().second, 1) << "one unlock, one event";
     screenshot("7-unlocked");
 
     // The stage draws the new flea in its act, in its Emerald colours.
-    TinkertentView stage({.size = QSize(1440, 150)});
+    TinkertentView stage({.size = QSize(1440, 150), .roster = &fleas});
     stage.setWindowFlag(Qt::FramelessWindowHint);
     stage.move(0, 750);
     stage.show();

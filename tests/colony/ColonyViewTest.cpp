@@ -51,7 +51,7 @@ protected:
         auto v = std::make_unique<ColonyView>(ColonyView::Services{.store = store.get(),
                                                                    .prefs = &*prefs,
                                                                    .spec = shipped(),
-                                                                   .art = &FleaArtSpec::shared(),
+                                                                   .art = &shippedFleaArtSpec(),
                                                                    .clock = &clock});
         v->resize(800, 600);
         v->show();

@@ -239,11 +239,11 @@ TEST(FleaArtSpec, ColoursOfAnyMagnitudeSurviveTheirOwnText) {
     EXPECT_EQ(writeJson(back->toJson()).valueOr(""), *text);
 }
 
-TEST(FleaArtSpec, SharedIsTheShippedFileReadOnce) {
+TEST(FleaArtSpec, TheShippedArtIsTheShippedFileReadOnce) {
     const auto shipped = FleaArtSpec::loadBundled(fs::path(TT_RESOURCES_DIR) / "flea_progression.json");
     ASSERT_TRUE(shipped.has_value());
-    EXPECT_EQ(FleaArtSpec::shared(), *shipped);
-    EXPECT_EQ(&FleaArtSpec::shared(), &FleaArtSpec::shared());
+    EXPECT_EQ(shippedFleaArtSpec(), *shipped);
+    EXPECT_EQ(&shippedFleaArtSpec(), &shippedFleaArtSpec());
 }
 
 TEST(FleaArtSpec, EqualValuesHashAlike) {

@@ -47,6 +47,17 @@ TEST(MemoryGate, BelowTheThresholdFormsNothingAndLogsARejection) {
     EXPECT_EQ(entries[0].reasonLabel(), "below_threshold (i=0.44 < 0.45)");
 }
 
+TEST(MemoryGate, AnEngineGivenNoLogKeepsItsOwn) {
+    FleaNarrativeEngine first;
+    FleaNarrativeEngine second;
+    const auto e = moment(T::performanceSuccess, "Nova");
+    (void)first.makeMemoryCandidate(e, reading({O::cleanSuccess}, 0.9));
+    (void)first.makeMemoryCandidate(e, reading({O::cleanSuccess}, 0.1));
+    ASSERT_EQ(first.gatingLog().count(), 2);
+    EXPECT_EQ(first.gatingLog().accepted().size(), 1u);
+    EXPECT_EQ(second.gatingLog().count(), 0) << "each engine its own log";
+}
+
 TEST(MemoryGate, APinnedMomentIsALegendWhateverItsImportance) {
     EngineFixture f;
     auto e = moment(T::performanceMiss, "Nova");

@@ -388,7 +388,6 @@ TEST(MemoryGatingLog, KeepsTheNewestFifty) {
     EXPECT_EQ(log.count(), 0);
     log.record(entry(1, true));
     EXPECT_EQ(log.all(), std::vector<MemoryGatingLog::Entry>{entry(1, true)});
-    EXPECT_EQ(&MemoryGatingLog::shared(), &MemoryGatingLog::shared());
 }
 
 TEST(MemoryGatingLog, ReasonLabels) {

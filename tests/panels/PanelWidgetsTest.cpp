@@ -147,6 +147,26 @@ TEST(RecentThoughtsPanelTest, ToggleShowsRefreshesHidesAndShowsAgainInPlace) {
     panel.hide();
 }
 
+// Each panel is sized by the scale its owner gave it, whatever another owner was given; a scale
+// that is not a positive number counts as 1.
+TEST(RecentThoughtsPanelTest, EachPanelIsSizedByTheScaleItsOwnerGave) {
+    PanelRig rig;
+    rig.say("Nova", "perform_signature", "Behold the wire!", 3);
+    TinkertentRecentThoughtsPanel plain(rig.sources, PanelScale(std::nan("")));
+    TinkertentRecentThoughtsPanel large(rig.sources, PanelScale(1.5));
+    plain.show();
+    large.show();
+    ASSERT_NE(plain.window(), nullptr);
+    ASSERT_NE(large.window(), nullptr);
+    EXPECT_EQ(plain.window()->size(), QSize(340, 280));
+    EXPECT_EQ(large.window()->size(), QSize(510, 420));
+    EXPECT_EQ(large.window()->geometry().right(), rig.screen().right() - 36);
+    EXPECT_EQ(plain.textView()->viewport()->geometry().left(), 12);
+    EXPECT_EQ(large.textView()->viewport()->geometry().left(), 18);
+    plain.hide();
+    large.hide();
+}
+
 TEST(DialogueInspectorTest, ShowsTheCountsAndTheCallsNearTheBottomRight) {
     PanelRig rig;
     rig.calls.push_back({"Pip", "clean_success", "thought_bubble", "llm", true, 120, "noFallbackNeeded", "Hup!",
@@ -487,7 +507,7 @@ TEST(InnerLifePanelTest, MoodBarsClampAndGrowUpward) {
     image.fill(Qt::black);
     {
         QPainter p(&image);
-        paintMoodBars(p, image.size(), mood);
+        paintMoodBars(p, image.size(), mood, PanelScale());
     }
     // Bar centres at 36, 108, 180, 252; each track spans y 8 to 44.
     EXPECT_TRUE(regionHas(image, QRect(30, 9, 12, 2), QColor(87, 185, 206), 30));   // confidence full to the top
@@ -532,7 +552,7 @@ TEST(TimelineWindowTest, AnEmptyHourDrawsOnlyTheBackground) {
     image.fill(Qt::black);
     {
         QPainter p(&image);
-        paintActivityChart(p, image.size(), std::vector<std::int64_t>(60, 0));
+        paintActivityChart(p, image.size(), std::vector<std::int64_t>(60, 0), PanelScale());
     }
     EXPECT_TRUE(regionHas(image, QRect(0, 0, 120, 60), QColor(15, 15, 15), 2));
     EXPECT_FALSE(regionHas(image, QRect(0, 0, 120, 60), QColor(100, 100, 100), 50));  // no caption, no bars

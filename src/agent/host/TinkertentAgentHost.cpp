@@ -160,7 +160,7 @@ QCoro::Task<> TinkertentAgentHost::Speech::speakDiaryLine(std::shared_ptr<Speech
 
 TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
     : clock_(c.clock != nullptr ? *c.clock : SystemClock::shared()),
-      customFleas_(c.customFleas != nullptr ? *c.customFleas : CustomFleaStore::shared()),
+      customFleas_(*c.customFleas),
       progression_(c.progression ? std::move(c.progression) : shippedProgressionSpec()),
       calendar_(c.calendar),
       randomIndex_(c.randomIndex ? std::move(c.randomIndex)
@@ -204,11 +204,6 @@ TinkertentAgentHost::~TinkertentAgentHost() {
 
 Uuid TinkertentAgentHost::newId() {
     return Uuid::random([this] { return ids_(); });
-}
-
-TinkertentAgentHost& TinkertentAgentHost::shared() {
-    static TinkertentAgentHost* host = new TinkertentAgentHost(Collaborators{});  // lives as long as the process
-    return *host;
 }
 
 void TinkertentAgentHost::setSignatureToast(SignatureToast toast) { speech_->signatureToast = std::move(toast); }

@@ -79,11 +79,12 @@ public:
     using SignatureToast = std::function<void(const std::string& flea, const std::string& actionRaw,
                                               const std::string& line)>;
 
-    // What the host works with; each left empty is the running program's.
+    // What the host works with; each left empty is the running program's, except the roster,
+    // which its owner must give.
     struct Collaborators {
         const Clock* clock = nullptr;                      // the system clock
         std::unique_ptr<HostTimers> timers{};              // Qt timers on the main loop
-        CustomFleaStore* customFleas = nullptr;            // CustomFleaStore::shared()
+        CustomFleaStore* customFleas = nullptr;            // required; must outlive the host
         Preferences* preferences = nullptr;                // the standard suite (auto-spotlight)
         Preferences* pulseSuite = nullptr;                 // the app group's suite (scheduler pulse)
         std::shared_ptr<DialogueCache> dialogueCache{};    // "DialogueCache.json" in the data folder
@@ -104,9 +105,6 @@ public:
     ~TinkertentAgentHost();
     TinkertentAgentHost(const TinkertentAgentHost&) = delete;
     TinkertentAgentHost& operator=(const TinkertentAgentHost&) = delete;
-
-    // The process's host, made on first use with the running program's collaborators.
-    static TinkertentAgentHost& shared();
 
     // Registers the residents and the custom fleas and starts the timers. A later call only starts
     // the tick timer again after `stop`; it never registers again or adds timers.

@@ -132,11 +132,6 @@ TroupeStore::~TroupeStore() {
     completions_->finished.clear();
 }
 
-TroupeStore& TroupeStore::shared() {
-    static TroupeStore store(Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared()});
-    return store;
-}
-
 fs::path TroupeStore::defaultDirectory(const Paths& paths) {
     std::error_code ec;
     fs::create_directories(paths.dataDir, ec);

@@ -66,9 +66,6 @@ public:
     TroupeStore(const TroupeStore&) = delete;
     TroupeStore& operator=(const TroupeStore&) = delete;
 
-    // The process-wide store, with every default.
-    static TroupeStore& shared();
-
     // "Troupe" in the program's data folder; when that cannot be made, a private folder (0700,
     // owned by this user) in the temporary folder.
     static std::filesystem::path defaultDirectory(const Paths& paths = Paths::current());

@@ -8,7 +8,7 @@
 
 namespace tinkertent {
 
-TinkertentTroupeWindow::TinkertentTroupeWindow(TroupeStore* store, std::optional<TroupePostgresEndpoint> endpoint,
+TinkertentTroupeWindow::TinkertentTroupeWindow(TroupeStore& store, std::optional<TroupePostgresEndpoint> endpoint,
                                                TroupeSettingsModel::Services services)
     : store_(store), endpoint_(std::move(endpoint)), services_(std::move(services)) {}
 

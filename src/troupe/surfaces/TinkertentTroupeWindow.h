@@ -19,7 +19,8 @@ class TroupeStore;
 
 class TinkertentTroupeWindow {
 public:
-    TinkertentTroupeWindow(TroupeStore* store = nullptr,
+    // The store must outlive the window.
+    TinkertentTroupeWindow(TroupeStore& store,
                            std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
                            TroupeSettingsModel::Services services = {});
     ~TinkertentTroupeWindow();
@@ -32,7 +33,7 @@ public:
     TroupeSettingsView* form() const { return form_; }
 
 private:
-    TroupeStore* store_;
+    TroupeStore& store_;
     std::optional<TroupePostgresEndpoint> endpoint_;
     TroupeSettingsModel::Services services_;
     std::unique_ptr<QWidget> window_;

@@ -3,17 +3,12 @@
 #include <cstdio>
 
 #include "platform/foundation/Preferences.h"
-#include "platform/keychain/Keychain.h"
+#include "platform/keychain/SecretStore.h"
 
 namespace tinkertent {
 
 TroupeCredentialStore::TroupeCredentialStore(Preferences& preferences, SecretStore& secrets)
     : preferences_(preferences), secrets_(secrets) {}
-
-TroupeCredentialStore& TroupeCredentialStore::shared() {
-    static TroupeCredentialStore store(Preferences::standard(), Keychain::shared());
-    return store;
-}
 
 QCoro::Task<std::optional<TroupePostgresCredentials>> TroupeCredentialStore::load() {
     // A token in plain preferences is never trusted or kept.

@@ -39,9 +39,6 @@ public:
     TroupeCredentialStore(const TroupeCredentialStore&) = delete;
     TroupeCredentialStore& operator=(const TroupeCredentialStore&) = delete;
 
-    // The standard preferences and the session's secret service.
-    static TroupeCredentialStore& shared();
-
     // The stored credentials; none when the id is missing or not a UUID, or no token is kept.
     QCoro::Task<std::optional<TroupePostgresCredentials>> load();
     // Stores both; never fails (see the header).

@@ -84,9 +84,8 @@ std::string stateDescription(const std::string& stateText, bool isError, const s
     return "error(\"" + code + "\")";
 }
 
-nlohmann::json buildPayload(TroupeStore* store, const TroupeSync* sync, std::optional<Uuid> troupeId,
+nlohmann::json buildPayload(TroupeStore& s, const TroupeSync* sync, std::optional<Uuid> troupeId,
                             std::int64_t lastEventsLimit, std::optional<std::filesystem::path> home) {
-    TroupeStore& s = store != nullptr ? *store : TroupeStore::shared();
     const std::string homeText = (home ? *home : Paths::current().home).lexically_normal().string();
     const std::string homeFolder =
         homeText.size() > 1 && homeText.back() == '/' ? homeText.substr(0, homeText.size() - 1) : homeText;
@@ -135,7 +134,7 @@ nlohmann::json buildPayload(TroupeStore* store, const TroupeSync* sync, std::opt
     return bundle;
 }
 
-Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore* store, const TroupeSync* sync,
+Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore& store, const TroupeSync* sync,
                              std::optional<Uuid> troupeId, std::int64_t lastEventsLimit,
                              std::optional<std::filesystem::path> home) {
     auto text = writeJson(buildPayload(store, sync, troupeId, lastEventsLimit, std::move(home)));

@@ -53,11 +53,11 @@ struct SyncStateBlob {
 };
 
 // `home`: the folder written as "~" (the user's home by default).
-nlohmann::json buildPayload(TroupeStore* store = nullptr, const TroupeSync* sync = nullptr,
+nlohmann::json buildPayload(TroupeStore& store, const TroupeSync* sync = nullptr,
                             std::optional<Uuid> troupeId = std::nullopt,
                             std::int64_t lastEventsLimit = defaultEventsLimit,
                             std::optional<std::filesystem::path> home = std::nullopt);
-Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore* store = nullptr,
+Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore& store,
                              const TroupeSync* sync = nullptr, std::optional<Uuid> troupeId = std::nullopt,
                              std::int64_t lastEventsLimit = defaultEventsLimit,
                              std::optional<std::filesystem::path> home = std::nullopt);

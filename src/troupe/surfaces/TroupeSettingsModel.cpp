@@ -6,6 +6,7 @@
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Text.h"
+#include "platform/keychain/Keychain.h"
 #include "platform/telemetry/Telemetry.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/RelativeTime.h"
@@ -16,12 +17,15 @@
 
 namespace tinkertent {
 
-TroupeSettingsModel::TroupeSettingsModel(TroupeStore* store, std::optional<TroupePostgresEndpoint> endpoint,
+TroupeSettingsModel::TroupeSettingsModel(TroupeStore& store, std::optional<TroupePostgresEndpoint> endpoint,
                                          Services services)
-    : store_(store != nullptr ? *store : TroupeStore::shared()),
+    : store_(store),
       endpoint_(std::move(endpoint)),
       preferences_(services.preferences != nullptr ? *services.preferences : Preferences::standard()),
-      credentials_(services.credentials != nullptr ? *services.credentials : TroupeCredentialStore::shared()),
+      ownCredentials_(services.credentials != nullptr
+                          ? nullptr
+                          : std::make_unique<TroupeCredentialStore>(preferences_, Keychain::shared())),
+      credentials_(services.credentials != nullptr ? *services.credentials : *ownCredentials_),
       clock_(services.clock != nullptr ? *services.clock : SystemClock::shared()),
       track_(std::move(services.track)),
       client_(std::make_unique<TroupePostgresClient>(
@@ -38,7 +42,7 @@ TroupeSettingsModel::TroupeSettingsModel(TroupeStore* store, std::optional<Troup
     }
 }
 
-std::shared_ptr<TroupeSettingsModel> TroupeSettingsModel::make(TroupeStore* store,
+std::shared_ptr<TroupeSettingsModel> TroupeSettingsModel::make(TroupeStore& store,
                                                                std::optional<TroupePostgresEndpoint> endpoint,
                                                                Services services) {
     return std::shared_ptr<TroupeSettingsModel>(new TroupeSettingsModel(store, std::move(endpoint), std::move(services)));

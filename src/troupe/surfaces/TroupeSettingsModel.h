@@ -47,9 +47,11 @@ class TroupeCredentialStore;
 class TroupeStore;
 class TroupeSync;
 
-// The collaborators of the troupe settings model; each left empty takes the process-wide one.
+// The collaborators of the troupe settings model; each left empty takes the running program's.
 struct TroupeSettingsServices {
     Preferences* preferences = nullptr;          // standard preferences
+    // None: a store of the model's own over its preferences and the desktop's secret service,
+    // which lives as long as the model and its actions.
     TroupeCredentialStore* credentials = nullptr;
     HttpClient* http = nullptr;
     const Clock* clock = nullptr;                // system clock
@@ -77,10 +79,10 @@ public:
 
     using Services = TroupeSettingsServices;
 
-    // `store`: none means the shared store. `endpoint`: none means no troupe server is set, and
-    // every server action fails with a network error that says so.
+    // `store` must outlive the model. `endpoint`: none means no troupe server is set, and every
+    // server action fails with a network error that says so.
     static std::shared_ptr<TroupeSettingsModel> make(
-        TroupeStore* store = nullptr, std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
+        TroupeStore& store, std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
         Services services = {});
     ~TroupeSettingsModel() override;
 
@@ -143,7 +145,7 @@ signals:
     void changed();
 
 private:
-    TroupeSettingsModel(TroupeStore* store, std::optional<TroupePostgresEndpoint> endpoint, Services services);
+    TroupeSettingsModel(TroupeStore& store, std::optional<TroupePostgresEndpoint> endpoint, Services services);
 
     std::string errorTextOf(const TroupePostgresError& error) const;
     void track(std::string_view name, std::optional<TelemetryProperties> properties = std::nullopt) const;
@@ -157,6 +159,7 @@ private:
     TroupeStore& store_;
     std::optional<TroupePostgresEndpoint> endpoint_;
     Preferences& preferences_;
+    std::unique_ptr<TroupeCredentialStore> ownCredentials_;  // only when none was given
     TroupeCredentialStore& credentials_;
     const Clock& clock_;
     Track track_;

@@ -77,7 +77,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, cons
 
 }  // namespace
 
-TroupeSettingsView::TroupeSettingsView(TroupeStore* store, std::optional<TroupePostgresEndpoint> endpoint,
+TroupeSettingsView::TroupeSettingsView(TroupeStore& store, std::optional<TroupePostgresEndpoint> endpoint,
                                        TroupeSettingsModel::Services services, QWidget* parent)
     : QWidget(parent),
       model_(TroupeSettingsModel::make(store, std::move(endpoint), std::move(services))) {

@@ -31,8 +31,8 @@ class TroupeStore;
 
 class TroupeSettingsView : public QWidget {
 public:
-    // `store`: none means the shared store. `services`: the model's collaborators (tests).
-    explicit TroupeSettingsView(TroupeStore* store = nullptr,
+    // `store` must outlive the view and its model.
+    explicit TroupeSettingsView(TroupeStore& store,
                                 std::optional<TroupePostgresEndpoint> endpoint = TroupePostgresEndpoint::production(),
                                 TroupeSettingsModel::Services services = {}, QWidget* parent = nullptr);
     ~TroupeSettingsView() override;

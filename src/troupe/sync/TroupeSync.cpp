@@ -48,12 +48,10 @@ std::function<double()> systemRandom() {
 
 }  // namespace
 
-TroupeSync::TroupeSync() : TroupeSync(Services()) {}
-
 TroupeSync::TroupeSync(Services services) : TroupeSync(std::move(services), Options()) {}
 
 TroupeSync::TroupeSync(Services services, Options options)
-    : store_(services.store ? *services.store : TroupeStore::shared()),
+    : store_(*services.store),
       transport_(services.transport ? services.transport : TroupeCloudTransport::fromConfiguration()),
       notifications_(services.notifications ? *services.notifications : NotificationCenter::shared()),
       clock_(services.clock ? *services.clock : SystemClock::shared()),

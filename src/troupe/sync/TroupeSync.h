@@ -85,14 +85,13 @@ public:
     static double backoffDelay(double first, int failuresInRow, double maximum, double spread, double u);
 
     struct Services {
-        TroupeStore* store = nullptr;                          // none: the shared store
+        TroupeStore* store = nullptr;                          // required; must outlive the engine
         std::shared_ptr<TroupeSyncTransport> transport = {};   // none: the configured cloud database
         NotificationCenter* notifications = nullptr;           // none: the shared centre
         const Clock* clock = nullptr;                          // none: the system clock
         std::function<double()> random = {};                   // uniform in [0, 1); none: the system's
     };
 
-    TroupeSync();
     explicit TroupeSync(Services services);
     TroupeSync(Services services, Options options);
     ~TroupeSync() override;

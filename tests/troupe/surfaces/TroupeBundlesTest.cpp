@@ -263,7 +263,7 @@ TEST_F(TroupeBundlesTest, TheDiagnosticsBundleHoldsNoTokenNoHomeFolderAndNoWritt
     fill(at);
     const Uuid troupe = *Uuid::parse("CCCCCCCC-3333-4333-8333-CCCCCCCCCCCC");
     const auto file = dir.path() / "diagnostics.json";
-    ASSERT_TRUE(TroupeDiagnostics::write(file, &at.store(), nullptr, troupe, 200, home).ok());
+    ASSERT_TRUE(TroupeDiagnostics::write(file, at.store(), nullptr, troupe, 200, home).ok());
     EXPECT_EQ(modeOf(file), 0600);
     const std::string text = readFile(file);
     EXPECT_EQ(text.find(home.string()), std::string::npos);
@@ -279,9 +279,9 @@ TEST_F(TroupeBundlesTest, TheDiagnosticsBundleHoldsNoTokenNoHomeFolderAndNoWritt
     EXPECT_EQ(doc["lastEvents"][1]["payload"]["body"]["body"], 21);  // its length in characters
     EXPECT_LT(text.find("\"lastEvents\""), text.find("\"manifest\""));
 
-    EXPECT_EQ(TroupeDiagnostics::buildPayload(&at.store(), nullptr, std::nullopt, 2, home)["lastEvents"].size(), 2u);
-    EXPECT_TRUE(TroupeDiagnostics::buildPayload(&at.store(), nullptr, std::nullopt, -5, home)["lastEvents"].empty());
-    EXPECT_FALSE(TroupeDiagnostics::buildPayload(&at.store(), nullptr, std::nullopt, 200, home)["manifest"].contains("troupeId"));
+    EXPECT_EQ(TroupeDiagnostics::buildPayload(at.store(), nullptr, std::nullopt, 2, home)["lastEvents"].size(), 2u);
+    EXPECT_TRUE(TroupeDiagnostics::buildPayload(at.store(), nullptr, std::nullopt, -5, home)["lastEvents"].empty());
+    EXPECT_FALSE(TroupeDiagnostics::buildPayload(at.store(), nullptr, std::nullopt, 200, home)["manifest"].contains("troupeId"));
 
     EXPECT_EQ(TroupeDiagnostics::stateDescription("error(\"transient: FATAL password for ann\")", true,
                                                   "transient: FATAL password for ann"),
@@ -290,7 +290,7 @@ TEST_F(TroupeBundlesTest, TheDiagnosticsBundleHoldsNoTokenNoHomeFolderAndNoWritt
               "error(\"permanent\")");
     EXPECT_EQ(TroupeDiagnostics::stateDescription("idle", false, ""), "idle");
 
-    EXPECT_FALSE(TroupeDiagnostics::write(dir.path() / "no" / "such" / "folder.json", &at.store()).ok());
+    EXPECT_FALSE(TroupeDiagnostics::write(dir.path() / "no" / "such" / "folder.json", at.store()).ok());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
 }
 

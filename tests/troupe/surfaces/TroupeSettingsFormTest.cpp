@@ -38,7 +38,7 @@ struct Device {
            HttpClient& http)
         : at(root),
           credentials(at.prefs(), secrets),
-          window(&at.store(), std::move(endpoint),
+          window(at.store(), std::move(endpoint),
                  TroupeSettingsServices{.preferences = &at.prefs(),
                                         .credentials = &credentials,
                                         .http = &http,

@@ -44,7 +44,7 @@ struct Device {
     }
     void makeModel(const std::string& name, std::optional<TroupePostgresEndpoint> endpoint, HttpClient& http) {
         model = TroupeSettingsModel::make(
-            &at.store(), std::move(endpoint),
+            at.store(), std::move(endpoint),
             TroupeSettingsServices{.preferences = &at.prefs(),
                                    .credentials = &credentials,
                                    .http = &http,
