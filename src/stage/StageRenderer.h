@@ -67,6 +67,8 @@ public:
     // only where the picture changed since the previous call. Returns the places painted, in
     // stage points; empty when nothing changed.
     QRegion paintChanges(QImage& image, const TinkertentStage& stage);
+    // The next `paintChanges` paints the whole picture (the caller's image is a new one).
+    void forgetPicture() { recorder_.reset(); }
 
     // Side of the square cells, in stage points, that changes are gathered into: a place to
     // repaint is a run of cells along a row.

@@ -7,12 +7,15 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
+#include "platform/desktop/WindowPixels.h"
 #include "platform/input/InputMonitor.h"
 #include "stage/RestingPointer.h"
 #include "stage/StageRenderer.h"
@@ -121,21 +124,104 @@ TinkertentView::~TinkertentView() {
 bool TinkertentView::frame() {
     static const auto progression = shippedProgressionSpec();
     const bool ran = stage_->update({.roster = roster_ != nullptr ? &roster_->fleas() : nullptr, .progression = progression});
-    if (ran) {
-        const QRegion changed = paintPicture();
-        if (!changed.isEmpty()) update(changed);
-    }
+    if (ran) showChanges(paintPicture());
     return ran;
 }
 
-QRegion TinkertentView::paintPicture() {
+QImage& TinkertentView::picture() {
     const double ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
-    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
-        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture_.setDevicePixelRatio(ratio);
+    if (!pixelsTried_ && isVisible() && window()->windowHandle() != nullptr) {
+        pixelsTried_ = true;
+        pixels_ = x11::WindowPixels::attach(*window()->windowHandle());
+        if (pixels_) {
+            picture_ = QImage();
+            window()->windowHandle()->installEventFilter(this);
+        }
     }
-    return renderer_->paintChanges(picture_, *stage_);
+    QImage& image = pixels_ ? pixels_->image(pixels) : picture_;
+    if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.devicePixelRatio() != ratio) image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QRegion TinkertentView::paintPicture() {
+    QImage& image = picture();
+    // A new picture (a new size, or moved into shared memory) is painted whole.
+    if (image.constBits() != pictureBits_) {
+        renderer_->forgetPicture();
+        pictureBits_ = image.constBits();
+    }
+    return renderer_->paintChanges(image, *stage_);
+}
+
+void TinkertentView::showChanges(const QRegion& changed) {
+    if (changed.isEmpty()) return;
+    if (!pixels_) {
+        update(changed);
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    const auto toPixels = [ratio](const QRect& r) {
+        return QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)).toAlignedRect();
+    };
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    const QPoint origin(static_cast<int>(std::lround(at.x() * ratio)), static_cast<int>(std::lround(at.y() * ratio)));
+    const QImage& image = picture();
+
+    // Where a widget lies over the stage (the close button), the stage's pixels go with that
+    // widget's look laid over them, as the toolkit would lay it.
+    const QRegion covered = changed & coveredBySiblings();
+    for (const QRect& place : covered) {
+        const QRect pixels = toPixels(place) & image.rect();
+        if (pixels.isEmpty()) continue;
+        QImage patch = image.copy(pixels);
+        patch.setDevicePixelRatio(1);
+        QPainter painter(&patch);
+        for (Cover& cover : covers_) {
+            if (!cover.widget || !cover.widget->isVisible()) continue;
+            const QRect over = toPixels(cover.widget->geometry().translated(-pos()));
+            if (!over.intersects(pixels)) continue;
+            const QImage& look = coverLook(cover);
+            painter.drawImage(QRectF(over.topLeft() - pixels.topLeft(), look.size()), look, QRectF(look.rect()));
+        }
+        painter.end();
+        pixels_->show(patch, origin + pixels.topLeft());
+    }
+    QRegion direct;
+    for (const QRect& r : changed - covered) direct += toPixels(r);
+    pixels_->show(direct, origin);
+}
+
+QRegion TinkertentView::coveredBySiblings() {
+    QRegion covered;
+    if (parentWidget() == nullptr) return covered;
+    for (QObject* child : parentWidget()->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (sibling == nullptr || sibling == this || !sibling->isVisible()) continue;
+        if (std::none_of(covers_.begin(), covers_.end(), [&](const Cover& c) { return c.widget == sibling; })) {
+            sibling->installEventFilter(this);
+            covers_.push_back({.widget = sibling});
+        }
+        covered += sibling->geometry().translated(-pos());
+    }
+    return covered & rect();
+}
+
+const QImage& TinkertentView::coverLook(Cover& cover) {
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(cover.widget->width() * ratio)),
+                       static_cast<int>(std::ceil(cover.widget->height() * ratio)));
+    if (!cover.stale && cover.look.size() == pixels) return cover.look;
+    cover.look = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    cover.look.setDevicePixelRatio(ratio);
+    cover.look.fill(Qt::transparent);
+    paintingCover_ = true;
+    cover.widget->render(&cover.look, QPoint(), QRegion(), QWidget::DrawChildren);
+    paintingCover_ = false;
+    cover.look.setDevicePixelRatio(1);
+    cover.stale = false;
+    return cover.look;
 }
 
 void TinkertentView::configureDeterministicMode(bool enabled, std::int64_t seed, bool reset) {
@@ -152,12 +238,27 @@ void TinkertentView::setUpdateAvailableVersion(const std::string& version) {
 
 void TinkertentView::paintEvent(QPaintEvent* event) {
     const double ratio = devicePixelRatioF();
-    if (picture_.isNull() || picture_.devicePixelRatio() != ratio) paintPicture();
+    if (picture().constBits() != pictureBits_) paintPicture();
+    const QImage& shown = picture();
     // The frame has painted the picture already; the window gets the pixels it asks for.
     QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region()) {
-        painter.drawImage(r, picture_, QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)));
+        painter.drawImage(r, shown, QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)));
     }
+}
+
+bool TinkertentView::eventFilter(QObject* watched, QEvent* event) {
+    // An exposed window is shown again from the toolkit's backing store, which frames sent
+    // straight to the window have left behind: the view is painted there afresh first.
+    if (event->type() == QEvent::Expose && pixels_ && watched == window()->windowHandle()) update();
+    // A widget over the stage that paints itself may look otherwise now.
+    if (event->type() == QEvent::Paint && !paintingCover_) {
+        for (Cover& cover : covers_) {
+            if (cover.widget == watched) cover.stale = true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TinkertentView::mousePressEvent(QMouseEvent* event) {

@@ -2,24 +2,32 @@
 // The stage on screen: a Qt widget around the toolkit-free TinkertentStage and its renderer. It
 // runs the frame clock at the stage's target rate and feeds each input event to the stage's energy
 // reservoir. Each frame that ran brings a kept picture of the stage up to date where it changed,
-// and only those places are handed to the window, which is shown from the picture. One lives in
-// the strip window, one in the tray popup.
+// and only those places are handed to the window, which is shown from the picture: on X11, put
+// straight into the window from memory the server shares (with the look of a widget lying over
+// the stage, the close button, laid over its place), elsewhere repainted through the toolkit. One lives in the strip window,
+// one in the tray popup.
 //
 // Input arrives through the process's one InputMonitor; experience and hotkeys are the shell's
 // business (once per process), so the view only winds its own reservoir.
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "stage/StageSettings.h"
 #include "flea/paint/Colors.h"
 
 class QTimer;
+
+namespace tinkertent::x11 {
+class WindowPixels;
+}
 
 namespace tinkertent {
 
@@ -51,10 +59,13 @@ public:
     TinkertentStage& stage() { return *stage_; }
     // Runs one frame now (the timer calls it); true when the frame ran.
     bool frame();
+    // The kept picture the window is shown from, as the last frame left it.
+    const QImage& keptPicture() { return picture(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -62,11 +73,31 @@ private:
     void scheduleFrame();
     // Brings the kept picture up to date with the stage; the places that changed, in points.
     QRegion paintPicture();
+    // The kept picture at the view's size in device pixels, in the window's shared memory once
+    // the window can take pixels directly.
+    QImage& picture();
+    // Hands the places that changed (points) to the window.
+    void showChanges(const QRegion& changed);
+    // A widget over the stage in its window, and its look on a transparent image (device pixels),
+    // painted again once the widget has painted itself.
+    struct Cover {
+        QPointer<QWidget> widget;
+        QImage look;
+        bool stale = true;
+    };
+    // What the view's visible siblings cover of it, in its points; each becomes a cover.
+    QRegion coveredBySiblings();
+    const QImage& coverLook(Cover& cover);
 
     const CustomFleaStore* roster_;
     std::unique_ptr<TinkertentStage> stage_;
     std::unique_ptr<StageRenderer> renderer_;
-    QImage picture_;  // the stage as last painted, which the window is shown from
+    QImage picture_;  // the stage as last painted, which the window is shown from (without direct pixels)
+    std::unique_ptr<x11::WindowPixels> pixels_;
+    bool pixelsTried_ = false;       // the window was asked once whether it takes pixels directly
+    const uchar* pictureBits_ = nullptr;  // the kept picture's memory when last painted
+    std::vector<Cover> covers_;
+    bool paintingCover_ = false;
     QTimer* timer_ = nullptr;
     std::uint64_t inputToken_ = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The main of a test program for windows on a private X server: Xvfb with openbox, waited for
 // until the window manager runs (before that a new window gets no focus), the X11 platform
-// plugin, one QApplication, then the tests.
+// plugin, one QApplication, then the tests. `helpers` are started beside the window manager (a
+// compositing manager, say).
 //
 //   int main(int argc, char** argv) { return tinkertent::testsupport::runTestsOnXServer(argc, argv); }
 
@@ -11,12 +12,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/XServer.h"
 
 namespace tinkertent::testsupport {
 
-inline int runTestsOnXServer(int argc, char** argv) {
+inline int runTestsOnXServer(int argc, char** argv, std::vector<std::vector<std::string>> helpers = {}) {
     ::testing::InitGoogleTest(&argc, argv);
     XServer x;
     if (!x.ok()) {
@@ -24,6 +28,7 @@ inline int runTestsOnXServer(int argc, char** argv) {
         return 1;
     }
     if (!x.startWindowManager()) std::fprintf(stderr, "the window manager did not start\n");
+    for (auto& helper : helpers) x.startHelper(std::move(helper));
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
