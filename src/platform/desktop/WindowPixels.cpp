@@ -89,7 +89,6 @@ WindowPixels::~WindowPixels() {
 }
 
 QImage& WindowPixels::image(QSize pixels) {
-    waitForServer();
     if (image_.size() == pixels) return image_;
     releaseShared();
     if (!(shareable_ && allocateShared(pixels))) {
@@ -132,19 +131,11 @@ bool WindowPixels::allocateShared(QSize pixels) {
 
 void WindowPixels::releaseShared() {
     if (segment_ == 0) return;
-    waitForServer();
     image_ = QImage();
     xcb_shm_detach(x_->c, segment_);
     shmdt(memory_);
     segment_ = 0;
     memory_ = nullptr;
-}
-
-void WindowPixels::waitForServer() {
-    if (!fencePending_) return;
-    fencePending_ = false;
-    // The server answers in order: once this reply is in, it has read every rectangle sent before.
-    std::free(xcb_get_input_focus_reply(x_->c, xcb_get_input_focus_cookie_t{fence_}, nullptr));
 }
 
 void WindowPixels::show(const QRegion& rects, QPoint offset) {
@@ -153,11 +144,9 @@ void WindowPixels::show(const QRegion& rects, QPoint offset) {
     const QRect bounds = image_.rect();
     const auto u16 = [](int v) { return static_cast<std::uint16_t>(v); };
     const auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
-    bool sent = false;
     for (const QRect& wanted : rects) {
         const QRect r = wanted & bounds;
         if (r.isEmpty()) continue;
-        sent = true;
         if (segment_ != 0) {
             xcb_shm_put_image(c, window, gc_, u16(bounds.width()), u16(bounds.height()), u16(r.left()), u16(r.top()),
                               u16(r.width()), u16(r.height()), i16(r.left() + offset.x()), i16(r.top() + offset.y()), 32,
@@ -165,10 +154,6 @@ void WindowPixels::show(const QRegion& rects, QPoint offset) {
         } else {
             sendData(image_, r, offset);
         }
-    }
-    if (sent && segment_ != 0) {
-        fence_ = xcb_get_input_focus(c).sequence;
-        fencePending_ = true;
     }
     xcb_flush(c);
 }

@@ -6,6 +6,12 @@
 // sends a few small requests and no pixels; over a connection that cannot share memory the
 // changed rectangles are sent as image data.
 //
+// The server reads a shared rectangle when it comes to it, and the caller may be painting the
+// next frame by then: the rectangle then shows some of the newer frame, whose own rectangles
+// follow and are read no earlier. So once the server has caught up, the window always holds the
+// latest picture; at worst a lagging server shows one frame torn. (Waiting for the server each
+// frame, a round trip, cost more than all the rest of sending.)
+//
 // Only for a window whose visual is 32-bit ARGB in the client's byte order (the transparent strip
 // under a compositing manager); `attach` says no otherwise, and on any other platform, and the
 // caller paints through the toolkit as before. Pixels sent here bypass the toolkit's backing store,
@@ -34,8 +40,7 @@ public:
     WindowPixels& operator=(const WindowPixels&) = delete;
 
     // The picture, `pixels` in size, premultiplied ARGB; its content is kept while the size stays.
-    // Waits, when the server still reads from it, until it has read what was last sent: paint
-    // into it only after this call. Never copy the image (a copy would detach from shared memory).
+    // Never copy the image (a copy would detach from shared memory).
     QImage& image(QSize pixels);
     // Sends `rects` (device pixels of the picture) to the window, the picture's origin at `offset`
     // device pixels of the window, with the patches given before it.
@@ -51,7 +56,6 @@ private:
     explicit WindowPixels(QWindow& window);
     bool allocateShared(QSize pixels);
     void releaseShared();
-    void waitForServer();
     // Sends the rectangle `r` of `image` as image data, its origin at `at`.
     void sendData(const QImage& image, const QRect& r, QPoint at);
 
@@ -62,8 +66,6 @@ private:
     std::uint32_t segment_ = 0;  // the server's id of the attached segment, 0 when none
     void* memory_ = nullptr;
     std::uint32_t gc_ = 0;
-    std::uint32_t fence_ = 0;     // sequence of the round trip that follows the last send
-    bool fencePending_ = false;
 };
 
 }  // namespace tinkertent::x11
