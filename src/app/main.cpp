@@ -48,10 +48,11 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") != nullptr) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
-    // Windows are handed to the X server through the socket rather than shared memory: the strip
-    // sends a few small places sixty times a second, and with shared memory the toolkit waits
-    // for the server (a round trip, and the wake-ups of two threads) before painting each frame
-    // where the last was. Only for this process; its children get the environment they came with.
+    // The toolkit hands windows to the X server through the socket rather than shared memory: a
+    // stage it shows (the tray popup's) sends a few small places sixty times a second, and with
+    // shared memory the toolkit waits for the server (a round trip, and the wake-ups of two
+    // threads) before painting each frame where the last was. (The strip's stage puts its frames
+    // into its window itself.) Only for this process; its children get the environment they came with.
     const bool transportChosen = std::getenv("QT_XCB_NO_MITSHM") != nullptr;
     if (!transportChosen) ::setenv("QT_XCB_NO_MITSHM", "1", 1);
 
