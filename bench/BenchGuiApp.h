@@ -3,7 +3,10 @@
 // QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY set, as over SSH or in a CI shell) it takes Qt's
 // offscreen platform, which paints into images the same way.
 
+#include <benchmark/benchmark.h>
+
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include <cstdlib>
 
@@ -30,6 +33,18 @@ inline QGuiApplication& benchGuiApp() {
         return new QGuiApplication(argc, argv);
     }();
     return *instance;
+}
+
+// A drawing benchmark's main: the benchmarks run on a worker thread beside the application made
+// on this one.
+inline int runBenchmarksBesideGuiApp(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchGuiApp();
+    QThreadPool::globalInstance()->start([] { benchmark::RunSpecifiedBenchmarks(); });
+    QThreadPool::globalInstance()->waitForDone();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace tinkertent

@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QThreadPool>
 
 #include "BenchGuiApp.h"
 #include "agent/Residents.h"
@@ -129,12 +128,4 @@ BENCHMARK(watchPanelFrame1080p)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tinkertent
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tinkertent::benchGuiApp();
-    QThreadPool::globalInstance()->start([] { benchmark::RunSpecifiedBenchmarks(); });
-    QThreadPool::globalInstance()->waitForDone();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tinkertent::runBenchmarksBesideGuiApp(argc, argv); }

@@ -5,7 +5,6 @@
 // engine paints everything on the calling thread, so the figures are the cost on one core.
 #include <benchmark/benchmark.h>
 
-#include <QThreadPool>
 
 #include "BenchGuiApp.h"
 #include "panels/TinkertentShareCard.h"
@@ -51,12 +50,4 @@ BENCHMARK(shareCardRenderAndEncode)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tinkertent
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tinkertent::benchGuiApp();
-    QThreadPool::globalInstance()->start([] { benchmark::RunSpecifiedBenchmarks(); });
-    QThreadPool::globalInstance()->waitForDone();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tinkertent::runBenchmarksBesideGuiApp(argc, argv); }
