@@ -2,6 +2,7 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -60,6 +61,15 @@ bool takesOurPixels(xcb_connection_t* c, xcb_window_t window) {
     return false;
 }
 
+// Whether the server runs on this machine (its connection is a local socket): a server elsewhere
+// might find a segment of the same number there, not ours.
+bool serverIsLocal(xcb_connection_t* c) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(xcb_get_file_descriptor(c), reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+    return address.ss_family == AF_UNIX;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowPixels> WindowPixels::attach(QWindow& window) {
@@ -76,7 +86,7 @@ std::unique_ptr<WindowPixels> WindowPixels::attach(QWindow& window) {
     const std::uint32_t noExposures = 0;
     xcb_create_gc(c, pixels->gc_, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-    pixels->shareable_ = shm != nullptr && shm->present;
+    pixels->shareable_ = shm != nullptr && shm->present && serverIsLocal(c);
     return pixels;
 }
 
@@ -115,7 +125,7 @@ bool WindowPixels::allocateShared(QSize pixels) {
     // Marked for removal now: it goes once both sides have let go, even if this process dies.
     shmctl(id, IPC_RMID, nullptr);
     if (error != nullptr) {
-        // A server on another machine cannot reach our memory; pixels go over the connection.
+        // The server cannot reach our memory after all; pixels go over the connection.
         std::free(error);
         shmdt(memory);
         shareable_ = false;
