@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build ccache make pkg-config
+  g++ cmake ninja-build ccache make pkg-config lld
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # foundation libraries
