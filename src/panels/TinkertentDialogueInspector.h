@@ -1,8 +1,8 @@
 #pragma once
-// The dialogue inspector, for whoever tunes the fleas' lines: a panel with its own title bar in
-// the bottom-right corner of the primary screen that shows how the latest lines were made
-// (DialogueInspectorModel). While it is shown it reads the host's calls again every 1.5 seconds;
-// hidden, it reads nothing.
+// The dialogue inspector, a tool for tuning the fleas' lines: a titled panel in the bottom-right
+// corner of the primary screen showing how the latest lines were made (its text comes from
+// DialogueInspectorModel). It rereads the host's calls every 1.5 seconds while shown and costs
+// nothing while hidden.
 
 #include "PanelController.h"
 #include "PanelSources.h"
