@@ -68,13 +68,13 @@ void draw(QPainter& p, const TightropeAct& act, const ActPerformers& performers)
     drawCached(
         p, key, QPointF(act.x, ropeY), QRectF(-2, -2, act.width + 4, 12),
         [&](QPainter& q) {
-            QPainterPath rope;
-            rope.moveTo(0, 0);
+            std::array<QPointF, 25> rope;
             for (int i = 0; i <= 24; ++i) {
                 const double t = i / 24.0;
-                rope.lineTo(act.width * t, 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - position)));
+                rope[static_cast<std::size_t>(i)] =
+                    QPointF(act.width * t, 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - position)));
             }
-            strokePath(q, rope, Colors::rope, 2);
+            strokeRope(q, rope, Colors::rope, 2);
         },
         Placement::exact, 1, &slot);
 

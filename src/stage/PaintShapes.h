@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <span>
+
 #include "flea/paint/Colors.h"
 #include "flea/paint/PaintColor.h"
 
@@ -54,6 +56,13 @@ inline QPainterPath triangle(QPointF a, QPointF b, QPointF c) {
     path.closeSubpath();
     return path;
 }
+
+// A rope through `points` (x rising from each to the next), `width` points thick measured square
+// to it, its ends cut square: what `strokePath` draws with the stage pen, to within a level or two
+// of coverage at its joins. Painted straight into the pixels when the painter paints an image
+// without turning, fading or blending otherwise (the stroker costs some twenty times as much, and
+// a walker bends the rope anew almost every frame); stroked by the painter otherwise.
+void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color, double width);
 
 // Text with the top-left corner of its line at `topLeft`.
 void drawText(QPainter& p, QPointF topLeft, const QString& text, const QFont& font, const Rgba& color,

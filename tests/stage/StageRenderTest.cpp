@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "flea/paint/PaintColor.h"
 #include "flea/paint/UIFonts.h"
 #include "stage/AgentBubble.h"
+#include "stage/PaintShapes.h"
 
 namespace tinkertent {
 namespace {
@@ -25,6 +27,20 @@ using namespace stagetest;
 
 QImage scaled(const QImage& image, int factor) {
     return image.scaled(image.width() * factor, image.height() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// The largest difference of any channel of any pixel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return most;
 }
 
 class StageBackdrop : public ::testing::TestWithParam<double> {};
@@ -162,18 +178,6 @@ TEST(StageRender, SmallShapesLookTheSameWhicheverWayThePainterGoes) {
         setUp(painter);
         renderer.draw(painter, rig.stage);
     };
-    const auto largestDifference = [](const QImage& a, const QImage& b) {
-        int most = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y);
-                const QRgb q = b.pixel(x, y);
-                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            }
-        }
-        return most;
-    };
 
     QImage direct(1000, 150, QImage::Format_ARGB32_Premultiplied);
     paint(direct, [](QPainter&) {});
@@ -191,6 +195,48 @@ TEST(StageRender, SmallShapesLookTheSameWhicheverWayThePainterGoes) {
         }
     }
     EXPECT_EQ(outside, 0) << "particles flying off the stage are not drawn past it";
+}
+
+TEST(StageRender, TheRopePaintedStraightLooksAsThePenStrokesIt) {
+    for (const double ratio : {1.0, 1.25, 2.0}) {
+        for (const double bend : {0.1, 0.5, 0.83}) {
+            std::array<QPointF, 25> rope;
+            for (int i = 0; i <= 24; ++i) {
+                const double t = i / 24.0;
+                rope[static_cast<std::size_t>(i)] =
+                    QPointF(192 * t, 5 * std::sin(std::numbers::pi * t) + std::max(0.0, 3 - 25 * std::abs(t - bend)));
+            }
+            const auto paint = [&](bool clipped) {
+                QImage image(static_cast<int>(210 * ratio), static_cast<int>(24 * ratio), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                // (A clip sends the rope through the painter's own stroker.)
+                if (clipped) painter.setClipRect(QRectF(0, 0, 210, 24));
+                painter.translate(5.3, 7.6);
+                paint::strokeRope(painter, rope, Colors::rope, 2);
+                return image;
+            };
+            const QImage straight = paint(false);
+            const QImage stroked = paint(true);
+            // The stroker lays a little more ink inside a bend than the band holds: a few pixels
+            // there differ, by a fifth at most.
+            EXPECT_LE(largestDifference(straight, stroked), 64) << "ratio " << ratio << ", bend at " << bend;
+            double inkStraight = 0;
+            double inkStroked = 0;
+            int apart = 0;
+            for (int y = 0; y < straight.height(); ++y) {
+                for (int x = 0; x < straight.width(); ++x) {
+                    inkStraight += qAlpha(straight.pixel(x, y));
+                    inkStroked += qAlpha(stroked.pixel(x, y));
+                    if (std::abs(qAlpha(straight.pixel(x, y)) - qAlpha(stroked.pixel(x, y))) > 16) ++apart;
+                }
+            }
+            EXPECT_NEAR(inkStraight / inkStroked, 1, 0.02) << "ratio " << ratio << ", bend at " << bend;
+            EXPECT_LE(apart, 6) << "ratio " << ratio << ", bend at " << bend;
+        }
+    }
 }
 
 TEST(StageRender, IdleScenesReplaceTheActs) {
