@@ -1,6 +1,7 @@
 #include "ParticleLayer.h"
 
 #include "DamageRecorder.h"
+#include "PictureCache.h"
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
 
@@ -228,6 +229,10 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
     const int clipLeft = clip_.left();
     const int clipRight = clip_.right() + 1;
     if (top >= bottom) return;
+    if (direct_ && !paint::DrawnArea::reaches(QRect(QPoint(static_cast<int>(std::floor(cx - reach)), top),
+                                                   QPoint(static_cast<int>(std::ceil(cx + reach)), bottom - 1)))) {
+        return;
+    }
     int dirtyLeft = clipRight;
     int dirtyRight = clipLeft;
     for (int row = top; row < bottom; ++row) {
@@ -289,6 +294,7 @@ void ParticleLayer::addFrame(const QRectF& outer, const QRectF& inner, const QCo
         return;
     }
     if (left >= right || top >= bottom) return;
+    if (direct_ && !paint::DrawnArea::reaches(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)))) return;
     // How much of the span [from, from + 1) an interval covers.
     const auto overlap = [](double from, double lo, double hi) { return std::max(0.0, std::min(from + 1, hi) - std::max(from, lo)); };
     // The columns the hole covers whole, which rows it covers whole can skip.
@@ -463,6 +469,8 @@ void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultipli
     const int right = std::min(x + m.width, clip_.right() + 1);
     const int bottom = std::min(y + m.height, clip_.bottom() + 1);
     if (left >= right || top >= bottom) return;
+    // Straight into the painter's pixels, a shape outside the area being repainted would be lost.
+    if (direct_ && !paint::DrawnArea::reaches(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)))) return;
     for (int row = top; row < bottom; ++row) {
         const auto [first, end] = m.rows[static_cast<std::size_t>(row - y)];
         const int from = std::max(left, x + first);

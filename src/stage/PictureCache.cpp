@@ -17,7 +17,7 @@ namespace {
 // Images kept before the cache starts over: each stage place, word and mood has one.
 constexpr std::size_t kMaxPictures = 256;
 
-thread_local const QRegion* drawnArea = nullptr;
+thread_local const DrawnArea* drawnArea = nullptr;
 
 struct Picture {
     QImage image;
@@ -120,22 +120,56 @@ void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF&
     p.setOpacity(was);
 }
 
-DrawnArea::DrawnArea(const QRegion& devicePixels) : previous_(drawnArea) { drawnArea = &devicePixels; }
+DrawnArea::DrawnArea(const QRegion& devicePixels) : area_(devicePixels), previous_(drawnArea) {
+    const QRect bounds = devicePixels.boundingRect();
+    if (!bounds.isEmpty() && bounds.left() >= 0 && bounds.top() >= 0) {
+        columns_ = bounds.right() / kCell + 1;
+        rows_ = bounds.bottom() / kCell + 1;
+        cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+        for (const QRect& r : devicePixels) {
+            for (int row = r.top() / kCell; row <= r.bottom() / kCell; ++row) {
+                std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(row) * columns_ + r.left() / kCell,
+                            r.right() / kCell - r.left() / kCell + 1, 1);
+            }
+        }
+    } else if (!bounds.isEmpty()) {
+        // (An area reaching past the top or left is never cut down; everything may land in it.)
+        columns_ = -1;
+    }
+    drawnArea = this;
+}
 
 DrawnArea::~DrawnArea() { drawnArea = previous_; }
 
-const QRegion* DrawnArea::current() { return drawnArea; }
+const QRegion* DrawnArea::current() { return drawnArea != nullptr ? &drawnArea->area_ : nullptr; }
+
+bool DrawnArea::reaches(const QRect& r) {
+    const DrawnArea* area = drawnArea;
+    if (area == nullptr || area->columns_ < 0) return true;
+    if (r.isEmpty() || r.right() < 0 || r.bottom() < 0) return false;
+    const int left = std::max(r.left(), 0) / kCell;
+    const int top = std::max(r.top(), 0) / kCell;
+    const int right = std::min(r.right() / kCell, area->columns_ - 1);
+    const int bottom = std::min(r.bottom() / kCell, area->rows_ - 1);
+    for (int row = top; row <= bottom; ++row) {
+        const char* cells = area->cells_.data() + static_cast<std::ptrdiff_t>(row) * area->columns_;
+        if (std::find(cells + left, cells + right + 1, 1) != cells + right + 1) return true;
+    }
+    return false;
+}
 
 void drawAligned(QPainter& p, QPointF at, const QImage& image) {
     const QTransform& t = p.deviceTransform();
-    if (drawnArea == nullptr || t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0)) {
+    const QRegion* area = DrawnArea::current();
+    if (area == nullptr || t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0)) {
         p.drawImage(at, image);
         return;
     }
     const double ratio = t.m11();
     const QRect placed(QPoint(static_cast<int>(std::lround(at.x() * ratio + t.dx())), static_cast<int>(std::lround(at.y() * ratio + t.dy()))),
                        image.size());
-    for (const QRect& r : *drawnArea & placed) {
+    if (!DrawnArea::reaches(placed)) return;
+    for (const QRect& r : *area & placed) {
         // Back into the painter's units: the piece's device pixels, less the painter's own shift.
         const QRectF target((r.x() - t.dx()) / ratio, (r.y() - t.dy()) / ratio, r.width() / ratio, r.height() / ratio);
         p.drawImage(target, image, QRectF(r.translated(-placed.topLeft())));

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -60,9 +61,17 @@ public:
 
     // The area in force, if any.
     static const QRegion* current();
+    // Whether a drawing within `devicePixels` may land in the area in force (always, when none
+    // is): a drawing that cannot is left out. Quick, and never wrong when it answers no.
+    static bool reaches(const QRect& devicePixels);
 
 private:
-    const QRegion* previous_;
+    static constexpr int kCell = 16;  // device pixels per side of the cells the area is noted in
+    const QRegion& area_;
+    const DrawnArea* previous_;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<char> cells_;  // whether any of the area lies in each cell, row by row
 };
 
 // `image` with its top-left corner at `at` (in the painter's units, on a whole device pixel),
