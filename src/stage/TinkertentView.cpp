@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
@@ -188,8 +189,18 @@ void TinkertentView::showChanges(const QRegion& changed) {
         painter.end();
         pixels_->show(patch, origin + pixels.topLeft());
     }
+    const QRegion uncovered = changed - covered;
     QRegion direct;
-    for (const QRect& r : changed - covered) direct += toPixels(r);
+    if (ratio == std::floor(ratio)) {
+        // Scaled by a whole number, the region's rectangles stay its bands: no need to add them
+        // one by one, at a cost that grows with the square of their number.
+        std::vector<QRect> scaled;
+        scaled.reserve(static_cast<std::size_t>(uncovered.rectCount()));
+        for (const QRect& r : uncovered) scaled.push_back(toPixels(r));
+        direct.setRects(scaled.data(), static_cast<int>(scaled.size()));
+    } else {
+        for (const QRect& r : uncovered) direct += toPixels(r);
+    }
     pixels_->show(direct, origin);
 }
 
