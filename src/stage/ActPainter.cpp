@@ -55,28 +55,14 @@ void draw(QPainter& p, const TightropeAct& act, const ActPerformers& performers)
                     fillEllipse(q, circle(act.x + act.width, ropeY - 5, 3), Colors::gold);
                 });
 
-    // The rope bends under the walker. Its stroke costs far more than an image, and a walker at
-    // rest moves a fifth of a point a second: the rope is drawn from its latest picture, painted
-    // again once the bend has moved by an eighth of a device pixel.
-    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
-    const double steps = std::max(act.width * ratio * 8, 1.0);
-    const double position = std::round(act.position * steps) / steps;
-    PictureKey slot("rope");
-    slot.add(act.x).add(ropeY).add(act.width);
-    PictureKey key = slot;
-    key.add(position);
-    drawCached(
-        p, key, QPointF(act.x, ropeY), QRectF(-2, -2, act.width + 4, 12),
-        [&](QPainter& q) {
-            std::array<QPointF, 25> rope;
-            for (int i = 0; i <= 24; ++i) {
-                const double t = i / 24.0;
-                rope[static_cast<std::size_t>(i)] =
-                    QPointF(act.width * t, 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - position)));
-            }
-            strokeRope(q, rope, Colors::rope, 2);
-        },
-        Placement::exact, 1, &slot);
+    // The rope bends under the walker.
+    std::array<QPointF, 25> rope;
+    for (int i = 0; i <= 24; ++i) {
+        const double t = i / 24.0;
+        rope[static_cast<std::size_t>(i)] =
+            QPointF(act.x + act.width * t, ropeY + 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - act.position)));
+    }
+    strokeRope(p, rope, Colors::rope, 2);
 
     const double fx = act.fleaX();
     const double fy = act.fleaY();

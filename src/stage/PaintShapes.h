@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <span>
 
 #include "flea/paint/Colors.h"
@@ -57,11 +59,23 @@ inline QPainterPath triangle(QPointF a, QPointF b, QPointF c) {
     return path;
 }
 
+// The pixels a painter paints when it paints an image through its raster engine (an image, or a
+// widget's backing store) without turning, fading or clipping to more than one rectangle: code
+// that blends its own pixels puts them straight there, beside the painter's. None otherwise.
+struct DirectPixels {
+    std::uint32_t* bits = nullptr;  // premultiplied ARGB
+    std::size_t stride = 0;         // pixels per row
+    QRect clip;                     // device pixels that may be painted
+    QPointF offset;                 // device pixels of the painter's (0, 0)
+    double ratio = 1;               // device pixels per painter unit
+};
+std::optional<DirectPixels> directPixels(QPainter& p);
+
 // A rope through `points` (x rising from each to the next), `width` points thick measured square
-// to it, its ends cut square: what `strokePath` draws with the stage pen, to within a level or two
-// of coverage at its joins. Painted straight into the pixels when the painter paints an image
-// without turning, fading or blending otherwise (the stroker costs some twenty times as much, and
-// a walker bends the rope anew almost every frame); stroked by the painter otherwise.
+// to it, its ends cut square, its bends gentle and mitred: what `strokePath` draws with the stage
+// pen, to within a few levels of coverage at its bends. Blended straight into the painter's
+// direct pixels when it has them (the stroker costs some ten times as much, and a walker bends
+// the rope anew almost every frame); stroked by the painter otherwise.
 void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color, double width);
 
 // Text with the top-left corner of its line at `topLeft`.

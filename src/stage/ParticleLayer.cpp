@@ -1,6 +1,7 @@
 #include "ParticleLayer.h"
 
 #include "DamageRecorder.h"
+#include "PaintShapes.h"
 #include "PictureCache.h"
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
@@ -90,42 +91,6 @@ void paintShape(QPainter& p, ParticleShape shape, double x, double y, double r, 
 // image, as for an image or a widget's backing store): nothing to composite or clear afterwards.
 // Only when the painter maps points to pixels by a plain scale and shift, is opaque, lays source
 // over destination and clips to no more than one rectangle; the batch stays within the stage.
-std::optional<ParticleLayer::DirectTarget> ParticleLayer::directTarget(QPainter& painter, double width, double height) {
-    QPaintEngine* engine = painter.paintEngine();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster || engine->paintDevice() == nullptr ||
-        engine->paintDevice()->devType() != QInternal::Image) {
-        return std::nullopt;
-    }
-    const QTransform& t = painter.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0) || painter.opacity() < 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        return std::nullopt;
-    }
-    const auto* image = static_cast<const QImage*>(engine->paintDevice());
-    if (image->format() != QImage::Format_ARGB32_Premultiplied) return std::nullopt;
-    // Never past the stage's own rectangle, which the draw pass paints whole anyway.
-    QRect clip = image->rect() & t.mapRect(QRectF(0, 0, width, height)).toAlignedRect();
-    if (painter.hasClipping()) {
-        const QRegion region = painter.clipRegion();
-        if (region.rectCount() > 1) return std::nullopt;
-        // Rectangles in the painter's units land on whole pixels only when they map onto them.
-        const QRectF mapped = t.mapRect(QRectF(region.boundingRect()));
-        if (mapped != QRectF(mapped.toAlignedRect())) return std::nullopt;
-        clip &= mapped.toAlignedRect();
-    }
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty()) {
-        if (system.rectCount() != 1) return std::nullopt;
-        clip &= system.boundingRect();
-    }
-    // The engine writes these very pixels; constBits spares a needless detach of the image.
-    return DirectTarget{.bits = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(image->constBits())),
-                        .stride = static_cast<std::size_t>(image->bytesPerLine() / 4),
-                        .clip = clip,
-                        .offset = QPointF(t.dx(), t.dy()),
-                        .ratio = t.m11()};
-}
-
 void ParticleLayer::begin(QPainter& painter, double width, double height) {
     painter_ = &painter;
     double ratio = 1;
@@ -139,11 +104,12 @@ void ParticleLayer::begin(QPainter& painter, double width, double height) {
         clip_ = QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
         offset_ = QPointF(t.dx(), t.dy());
         ratio = t.m11() > 0 ? t.m11() : 1.0;
-    } else if (const auto target = directTarget(painter, width, height)) {
+    } else if (const auto target = paint::directPixels(painter)) {
         direct_ = true;
         bits_ = target->bits;
         stride_ = target->stride;
-        clip_ = target->clip;
+        // Never past the stage's own rectangle, which the draw pass paints whole anyway.
+        clip_ = target->clip & painter.deviceTransform().mapRect(QRectF(0, 0, width, height)).toAlignedRect();
         offset_ = target->offset;
         ratio = target->ratio;
     } else {

@@ -81,15 +81,6 @@ private:
         int bottom = 0;  // exclusive; empty when bottom <= top
     };
 
-    struct DirectTarget {
-        std::uint32_t* bits = nullptr;
-        std::size_t stride = 0;  // pixels per row
-        QRect clip;
-        QPointF offset;  // device pixels of the point (0, 0)
-        double ratio = 1;
-    };
-    static std::optional<DirectTarget> directTarget(QPainter& painter, double width, double height);
-
     // Where the batch goes: the painter's own pixels, or the layer image; or a recorder.
     QPainter* painter_ = nullptr;
     bool direct_ = false;

@@ -212,8 +212,8 @@ TEST(StageRender, TheRopePaintedStraightLooksAsThePenStrokesIt) {
                 image.fill(Qt::transparent);
                 QPainter painter(&image);
                 painter.setRenderHint(QPainter::Antialiasing, true);
-                // (A clip sends the rope through the painter's own stroker.)
-                if (clipped) painter.setClipRect(QRectF(0, 0, 210, 24));
+                // (A clip of more than one rectangle sends the rope through the painter's stroker.)
+                if (clipped) painter.setClipRegion(QRegion(0, 0, 210, 24) + QRegion(0, 24, 10, 1));
                 painter.translate(5.3, 7.6);
                 paint::strokeRope(painter, rope, Colors::rope, 2);
                 return image;
