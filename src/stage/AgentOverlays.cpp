@@ -59,15 +59,18 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
 
 void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const TinkertentStage& stage) {
     // The mark is a colour emoji: decoded from its bitmap once and drawn from an image after.
-    const QFont font = UIFonts::systemOfSize(14, QFont::Normal);
-    const QString mark = QString::fromUtf8(initiativeMark);
+    thread_local const QFont font = UIFonts::systemOfSize(14, QFont::Normal);
+    thread_local const QString mark = QString::fromUtf8(initiativeMark);
     thread_local const QRectF extent = [&] {
         const QFontMetricsF metrics(font);
         return QRectF(0, 0, metrics.horizontalAdvance(mark), metrics.height()).adjusted(-4, -4, 4, 4);
     }();
     // By flea id, as the stage states are listed.
-    auto names = AgentAnchors::residents;
-    std::sort(names.begin(), names.end());
+    thread_local const auto names = [] {
+        auto sorted = AgentAnchors::residents;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }();
     for (const std::string_view name : names) {
         const auto action = agent_.currentAction(std::string(name));
         if (!action || !isInitiative(*action)) continue;
@@ -79,8 +82,8 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
 
 void AgentOverlays::drawRefusalFlickers(QPainter& painter, const TinkertentStage& stage) {
     const Date now = stage.clock().now();
-    const QFont font = UIFonts::systemOfSize(11, QFont::DemiBold);
-    const QString text = QString::fromUtf8(refusalText);
+    thread_local const QFont font = UIFonts::systemOfSize(11, QFont::DemiBold);
+    thread_local const QString text = QString::fromUtf8(refusalText);
     thread_local const QSizeF textSize = [&] {
         const QFontMetricsF metrics(font);
         return QSizeF(metrics.horizontalAdvance(text), metrics.height());

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "PictureCache.h"
 #include "flea/paint/PremultipliedPixel.h"
 
 namespace tinkertent::paint {
@@ -63,10 +64,8 @@ void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color,
     const std::optional<DirectPixels> target = points.size() >= 2 ? directPixels(p) : std::nullopt;
     const std::uint32_t ink = qPremultiply(paintColor(color).rgba64()).toArgb32();
     if (!target) {
-        QPainterPath path;
-        path.moveTo(points.front());
-        for (const QPointF& point : points.subspan(1)) path.lineTo(point);
-        strokePath(p, path, color, width);
+        p.setPen(stagePen(color, width));
+        p.drawPolyline(points.data(), static_cast<int>(points.size()));
         return;
     }
     const double scale = target->ratio;
@@ -91,8 +90,23 @@ void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color,
     const int firstColumn = std::max(clip.left(), static_cast<int>(std::floor((left - width / 2) * scale + target->offset.x())));
     const int lastColumn = std::min(clip.right(), static_cast<int>(std::ceil((right + width / 2) * scale + target->offset.x())));
     std::vector<double> cover(static_cast<std::size_t>(std::max(clip.bottom() + 1, 0)));
+    // The rows the rope may reach, for leaving out the stretches a repaint would throw away.
+    double highest = points.front().y();
+    double lowest = highest;
+    for (const QPointF& point : points) {
+        highest = std::min(highest, point.y());
+        lowest = std::max(lowest, point.y());
+    }
+    const int topRow = static_cast<int>(std::floor((highest - width) * scale + target->offset.y())) - 1;
+    const int bottomRow = static_cast<int>(std::ceil((lowest + width) * scale + target->offset.y())) + 1;
+    constexpr int kStretch = 16;
+    bool stretchReaches = true;
     std::size_t segment = 0;
     for (int column = firstColumn; column <= lastColumn; ++column) {
+        if (column == firstColumn || column % kStretch == 0) {
+            stretchReaches = DrawnArea::reaches(QRect(QPoint(column, topRow), QPoint(column + kStretch, bottomRow)));
+        }
+        if (!stretchReaches) continue;
         int top = clip.bottom() + 1;
         int bottom = clip.top() - 1;
         for (int k = 0; k < 4; ++k) {

@@ -169,11 +169,25 @@ void drawAligned(QPainter& p, QPointF at, const QImage& image) {
     const QRect placed(QPoint(static_cast<int>(std::lround(at.x() * ratio + t.dx())), static_cast<int>(std::lround(at.y() * ratio + t.dy()))),
                        image.size());
     if (!DrawnArea::reaches(placed)) return;
-    for (const QRect& r : *area & placed) {
+    // Pieces close together in a row go as one: a call costs as much as blending some thousand
+    // pixels, and the pixels between them are thrown away with the rest.
+    constexpr int kGap = 48;
+    const QRegion within = *area & placed;
+    QRect piece;
+    const auto draw = [&](const QRect& r) {
         // Back into the painter's units: the piece's device pixels, less the painter's own shift.
         const QRectF target((r.x() - t.dx()) / ratio, (r.y() - t.dy()) / ratio, r.width() / ratio, r.height() / ratio);
         p.drawImage(target, image, QRectF(r.translated(-placed.topLeft())));
+    };
+    for (const QRect& r : within) {
+        if (!piece.isEmpty() && piece.top() == r.top() && piece.bottom() == r.bottom() && r.left() - piece.right() <= kGap) {
+            piece.setRight(r.right());
+            continue;
+        }
+        if (!piece.isEmpty()) draw(piece);
+        piece = r;
     }
+    if (!piece.isEmpty()) draw(piece);
 }
 
 }  // namespace tinkertent::paint

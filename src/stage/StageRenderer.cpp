@@ -324,9 +324,12 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
             repaintArea_ += QTransform::fromScale(ratio, ratio).mapRect(QRectF(place)).toAlignedRect() & bounds;
         }
     }
+    // (Rows by address: each scanLine() call on an image checks whether it must detach.)
+    uchar* const scratchBits = scratch_.bits();
+    const std::ptrdiff_t scratchStride = scratch_.bytesPerLine();
     for (const QRect& r : repaintArea_) {
         for (int row = r.top(); row <= r.bottom(); ++row) {
-            std::memset(scratch_.scanLine(row) + static_cast<std::ptrdiff_t>(r.left()) * 4, 0, static_cast<std::size_t>(r.width()) * 4);
+            std::memset(scratchBits + row * scratchStride + static_cast<std::ptrdiff_t>(r.left()) * 4, 0, static_cast<std::size_t>(r.width()) * 4);
         }
     }
     {
@@ -338,10 +341,12 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
         drawLayers(p, stage);
         pass_ = Pass::whole;
     }
+    uchar* const imageBits = image.bits();
+    const std::ptrdiff_t imageStride = image.bytesPerLine();
     for (const QRect& r : repaintArea_) {
         for (int row = r.top(); row <= r.bottom(); ++row) {
-            std::memcpy(image.scanLine(row) + static_cast<std::ptrdiff_t>(r.left()) * 4,
-                        scratch_.constScanLine(row) + static_cast<std::ptrdiff_t>(r.left()) * 4, static_cast<std::size_t>(r.width()) * 4);
+            std::memcpy(imageBits + row * imageStride + static_cast<std::ptrdiff_t>(r.left()) * 4,
+                        scratchBits + row * scratchStride + static_cast<std::ptrdiff_t>(r.left()) * 4, static_cast<std::size_t>(r.width()) * 4);
         }
     }
     if (ratio != std::floor(ratio)) {
