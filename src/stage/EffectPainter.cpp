@@ -148,6 +148,25 @@ void draw(QPainter& p, const FloatingText& text) {
 
 namespace {
 
+// The teeth about (0, 0), turned by `angle` degrees.
+void paintTeeth(QPainter& q, double radius, int teeth, double angle) {
+    q.rotate(angle);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const double w = 6 / radius;
+    const double inner = radius - 3;
+    const double outer = radius + 3;
+    for (int i = 0; i < teeth; ++i) {
+        const double a = i * 2 * std::numbers::pi / teeth;
+        path.moveTo(inner * std::cos(a), inner * std::sin(a));
+        path.lineTo(outer * std::cos(a), outer * std::sin(a));
+        path.lineTo(outer * std::cos(a + w), outer * std::sin(a + w));
+        path.lineTo(inner * std::cos(a + w), inner * std::sin(a + w));
+        path.closeSubpath();
+    }
+    fillPath(q, path, Colors::brass);
+}
+
 // The hub, the axle and the rim: circles about the gear's centre, the same at every angle.
 void paintHub(QPainter& p, QPointF centre, double radius) {
     fillEllipse(p, circle(centre.x(), centre.y(), 0.4 * radius), Colors::brassDark);
@@ -155,9 +174,13 @@ void paintHub(QPainter& p, QPointF centre, double radius) {
     strokeEllipse(p, circle(centre.x(), centre.y(), radius), Colors::brass, 1);
 }
 
-// The hub painted once per radius and position within a device pixel and drawn from an image;
-// false when the painter would not show an image as it shows painted shapes.
-bool drawHubImage(QPainter& p, const Gear& gear) {
+// A drawing about the gear's centre, painted once per `shape` (what decides it besides the
+// radius), position within a device pixel (in quarters) and pixel ratio, and drawn from an image
+// after; false when the painter would not show an image as it shows painted shapes. `paint`
+// draws about the point it is given, within the gear's radius and four points more.
+template <typename Shape>
+bool drawGearImage(QPainter& p, const Gear& gear, const Shape& shape, std::size_t capacity,
+                   const std::function<void(QPainter&, QPointF)>& paint) {
     const std::optional<double> device = imageRatio(p);
     if (!device || !(gear.radius > 0 && gear.radius < 1000)) return false;
     const double ratio = *device;
@@ -167,63 +190,57 @@ bool drawHubImage(QPainter& p, const Gear& gear) {
     if (!(std::abs(dx) < 1e6 && std::abs(dy) < 1e6)) return false;
     const auto [px, fx] = quarterPixel(dx);
     const auto [py, fy] = quarterPixel(dy);
-    using Key = std::tuple<long, int, int, int>;
-    const Key key{std::lround(gear.radius * 256), fx, fy, static_cast<int>(std::lround(ratio * 100))};
-    struct Hub {
+    using Key = std::tuple<Shape, long, int, int, int>;
+    const Key key{shape, std::lround(gear.radius * 256), fx, fy, static_cast<int>(std::lround(ratio * 100))};
+    struct Picture {
         QImage image;
         int margin = 0;
     };
-    thread_local std::map<Key, Hub> cache;
+    thread_local std::map<Key, Picture> cache;
     auto it = cache.find(key);
     if (it == cache.end()) {
-        if (cache.size() >= 64) cache.clear();
-        const int margin = static_cast<int>(std::ceil((gear.radius + 2) * ratio)) + 1;
-        Hub hub{QImage(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied), margin};
-        hub.image.setDevicePixelRatio(ratio);
-        hub.image.fill(Qt::transparent);
-        QPainter painter(&hub.image);
+        if (cache.size() >= capacity) cache.clear();
+        const int margin = static_cast<int>(std::ceil((gear.radius + 4) * ratio)) + 1;
+        Picture picture{QImage(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied), margin};
+        picture.image.setDevicePixelRatio(ratio);
+        picture.image.fill(Qt::transparent);
+        QPainter painter(&picture.image);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        paintHub(painter, QPointF((margin + fx / 4.0) / ratio, (margin + fy / 4.0) / ratio), gear.radius);
+        paint(painter, QPointF((margin + fx / 4.0) / ratio, (margin + fy / 4.0) / ratio));
         painter.end();
-        it = cache.emplace(key, std::move(hub)).first;
+        it = cache.emplace(key, std::move(picture)).first;
     }
-    const Hub& hub = it->second;
-    p.drawImage(QPointF((px - hub.margin) / ratio - world.dx(), (py - hub.margin) / ratio - world.dy()), hub.image);
+    const Picture& picture = it->second;
+    drawAligned(p, QPointF((px - picture.margin) / ratio - world.dx(), (py - picture.margin) / ratio - world.dy()), picture.image);
     return true;
+}
+
+bool drawHubImage(QPainter& p, const Gear& gear) {
+    return drawGearImage(p, gear, 0, 64, [&](QPainter& q, QPointF centre) { paintHub(q, centre, gear.radius); });
+}
+
+// A turning gear's teeth are drawn from images at every half degree of a tooth's turn: the
+// teeth repeat every tooth, and half a degree moves their tips a quarter of a point at most.
+constexpr double kTeethStep = 0.5;
+
+bool drawTeethImage(QPainter& p, const Gear& gear) {
+    const double period = 360.0 / gear.teeth;
+    const double turned = std::fmod(std::fmod(gear.angle, period) + period, period);
+    const long step = std::lround(turned / kTeethStep) % std::max(1L, std::lround(period / kTeethStep));
+    return drawGearImage(p, gear, std::pair<int, long>(gear.teeth, step), 1024, [&](QPainter& q, QPointF centre) {
+        q.translate(centre);
+        paintTeeth(q, gear.radius, gear.teeth, static_cast<double>(step) * kTeethStep);
+    });
 }
 
 }  // namespace
 
 void draw(QPainter& p, const Gear& gear) {
-    if (gear.teeth > 0) {
-        const auto teeth = [&](QPainter& q) {
-            q.rotate(gear.angle);
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            const double w = 6 / gear.radius;
-            const double inner = gear.radius - 3;
-            const double outer = gear.radius + 3;
-            for (int i = 0; i < gear.teeth; ++i) {
-                const double a = i * 2 * std::numbers::pi / gear.teeth;
-                path.moveTo(inner * std::cos(a), inner * std::sin(a));
-                path.lineTo(outer * std::cos(a), outer * std::sin(a));
-                path.lineTo(outer * std::cos(a + w), outer * std::sin(a + w));
-                path.lineTo(inner * std::cos(a + w), inner * std::sin(a + w));
-                path.closeSubpath();
-            }
-            fillPath(q, path, Colors::brass);
-        };
-        // A gear standing still (no energy to turn it) is painted once and drawn from an image.
-        if (std::abs(gear.spin) < 1e-3) {
-            const double reach = gear.radius + 4;
-            drawCached(p, PictureKey("teeth").add(gear.radius).add(gear.teeth).add(gear.angle), QPointF(gear.x, gear.y),
-                       QRectF(-reach, -reach, 2 * reach, 2 * reach), teeth);
-        } else {
-            p.save();
-            p.translate(gear.x, gear.y);
-            teeth(p);
-            p.restore();
-        }
+    if (gear.teeth > 0 && !drawTeethImage(p, gear)) {
+        p.save();
+        p.translate(gear.x, gear.y);
+        paintTeeth(p, gear.radius, gear.teeth, gear.angle);
+        p.restore();
     }
     if (!drawHubImage(p, gear)) paintHub(p, QPointF(gear.x, gear.y), gear.radius);
 }

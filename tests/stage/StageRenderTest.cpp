@@ -18,6 +18,8 @@
 #include "flea/paint/PaintColor.h"
 #include "flea/paint/UIFonts.h"
 #include "stage/AgentBubble.h"
+#include "stage/EffectPainter.h"
+#include "stage/Gear.h"
 #include "stage/PaintShapes.h"
 
 namespace tinkertent {
@@ -237,6 +239,33 @@ TEST(StageRender, TheRopePaintedStraightLooksAsThePenStrokesIt) {
             EXPECT_LE(apart, 6) << "ratio " << ratio << ", bend at " << bend;
         }
     }
+}
+
+TEST(StageRender, ATurningGearShowsItsTeethWithinHalfADegree) {
+    // Drawn at a pixel ratio of 2 the gear comes from its pictures; scaled by the painter instead,
+    // it is painted in place at its very angle. Its centre sits on a quarter pixel, as pictures do.
+    const auto draw = [](double angle, bool pictured) {
+        const Gear gear{.x = 30.25, .y = 30.5, .radius = 18, .teeth = 8, .angle = angle, .spin = 120};
+        QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        if (pictured) image.setDevicePixelRatio(2);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            if (!pictured) p.scale(2, 2);
+            EffectPainter::draw(p, gear);
+        }
+        image.setDevicePixelRatio(1);
+        return image;
+    };
+    // On a half degree, the picture is the gear painted in place; the teeth repeat every 45 degrees.
+    for (const double angle : {0.0, 7.5, -0.5, -50.0, 400.0}) {
+        EXPECT_LE(largestDifference(draw(angle, true), draw(angle, false)), 4) << "at " << angle << " degrees";
+    }
+    // Between, it is the nearest half degree's.
+    EXPECT_EQ(draw(7.3, true), draw(7.5, true));
+    EXPECT_EQ(draw(7.2, true), draw(7.0, true));
+    EXPECT_EQ(draw(-50.1, true), draw(40.0, true));
 }
 
 TEST(StageRender, IdleScenesReplaceTheActs) {
