@@ -140,7 +140,7 @@ void draw(QPainter& p, const UnicycleAct& act, const ActPerformers& performers) 
     p.save();
     p.translate(ux, hubY);
     p.rotate(act.wheelAngle);
-    strokeEllipse(p, circle(0, 0, 8), Colors::wheel, 2);
+    strokeCircle(p, {0, 0}, 8, Colors::wheel, 2);
     QPainterPath spokes;
     for (int k = 0; k < 6; ++k) {
         const double a = k * 60 * kPi / 180;
@@ -195,8 +195,8 @@ void draw(QPainter& p, const MotorcycleAct& act, const ActPerformers& performers
     p.save();
     p.translate(act.bikeX(), act.bikeY());
     p.rotate(act.tilt() * 180 / kPi);
-    strokeEllipse(p, QRectF(-13, -3, 9, 9), Colors::wheel, 2);
-    strokeEllipse(p, QRectF(5, -3, 9, 9), Colors::wheel, 2);
+    strokeCircle(p, {-8.5, 1.5}, 4.5, Colors::wheel, 2);
+    strokeCircle(p, {9.5, 1.5}, 4.5, Colors::wheel, 2);
     QPainterPath frame;
     frame.moveTo(-9, 0);
     frame.lineTo(0, -7);

@@ -23,14 +23,16 @@ void drawText(QPainter& p, QPointF topLeft, const QString& text, const QFont& fo
     p.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
 }
 
-std::optional<DirectPixels> directPixels(QPainter& painter) {
+namespace {
+
+// The pixels of an image the painter's raster engine paints, within its clip and the engine's
+// system clip, for a painter that neither fades nor blends otherwise; none for any other.
+// `turned` is the painter's transform; a clip is taken only with a transform that keeps
+// rectangles on whole pixels.
+std::optional<DirectPixels> imagePixels(QPainter& painter, const QTransform& t, bool turned) {
     QPaintEngine* engine = painter.paintEngine();
     if (engine == nullptr || engine->type() != QPaintEngine::Raster || engine->paintDevice() == nullptr ||
-        engine->paintDevice()->devType() != QInternal::Image) {
-        return std::nullopt;
-    }
-    const QTransform& t = painter.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0) || painter.opacity() < 1 ||
+        engine->paintDevice()->devType() != QInternal::Image || painter.opacity() < 1 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
         return std::nullopt;
     }
@@ -38,10 +40,27 @@ std::optional<DirectPixels> directPixels(QPainter& painter) {
     if (image->format() != QImage::Format_ARGB32_Premultiplied) return std::nullopt;
     QRect clip = image->rect();
     if (painter.hasClipping()) {
-        const QRegion region = painter.clipRegion();
-        if (region.rectCount() > 1) return std::nullopt;
+        QRectF mapped;
+        if (turned) {
+            // A clip set before the turn: its outline, turned back to the device, is still a
+            // rectangle there.
+            const QPolygonF outline = t.map(painter.clipPath().toFillPolygon());
+            mapped = outline.boundingRect();
+            const auto onCorner = [&](const QPointF& point) {
+                const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+                return (near(point.x(), mapped.left()) || near(point.x(), mapped.right())) &&
+                       (near(point.y(), mapped.top()) || near(point.y(), mapped.bottom()));
+            };
+            if (!std::all_of(outline.begin(), outline.end(), onCorner)) return std::nullopt;
+            // (Turning there and back leaves a hair off whole pixels.)
+            const auto snap = [](double v) { return std::abs(v - std::round(v)) < 1e-6 ? std::round(v) : v; };
+            mapped = QRectF(QPointF(snap(mapped.left()), snap(mapped.top())), QPointF(snap(mapped.right()), snap(mapped.bottom())));
+        } else {
+            const QRegion region = painter.clipRegion();
+            if (region.rectCount() > 1) return std::nullopt;
+            mapped = t.mapRect(QRectF(region.boundingRect()));
+        }
         // Rectangles in the painter's units land on whole pixels only when they map onto them.
-        const QRectF mapped = t.mapRect(QRectF(region.boundingRect()));
         if (mapped != QRectF(mapped.toAlignedRect())) return std::nullopt;
         clip &= mapped.toAlignedRect();
     }
@@ -56,6 +75,85 @@ std::optional<DirectPixels> directPixels(QPainter& painter) {
                         .clip = clip,
                         .offset = QPointF(t.dx(), t.dy()),
                         .ratio = t.m11()};
+}
+
+}  // namespace
+
+QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, double outer, std::uint32_t premultiplied) {
+    if (!(std::abs(cx) < 1e6 && std::abs(cy) < 1e6 && outer > 0 && outer < 1e5 && outer > inner) || premultiplied == 0) return {};
+    const QRect& clip = target.clip;
+    const double most = std::min(1.0, outer - inner);
+    const double reach = outer + 0.5;
+    const double hole = inner - 0.5;
+    const int top = std::max(clip.top(), static_cast<int>(std::floor(cy - reach)));
+    const int bottom = std::min(clip.bottom() + 1, static_cast<int>(std::ceil(cy + reach)) + 1);
+    const int clipLeft = clip.left();
+    const int clipRight = clip.right() + 1;
+    if (top >= bottom) return {};
+    int changedLeft = clipRight;
+    int changedRight = clipLeft;
+    for (int row = top; row < bottom; ++row) {
+        const double dy = row + 0.5 - cy;
+        const double outerSq = reach * reach - dy * dy;
+        if (outerSq <= 0) continue;
+        const double span = std::sqrt(outerSq);
+        const double gap = hole > 0 && hole * hole > dy * dy ? std::sqrt(hole * hole - dy * dy) : -1;
+        std::uint32_t* dest = target.bits + static_cast<std::size_t>(row) * target.stride;
+        const auto run = [&](double from, double to) {
+            const int left = std::max(clipLeft, static_cast<int>(std::floor(from - 0.5)));
+            const int right = std::min(clipRight, static_cast<int>(std::ceil(to - 0.5)) + 1);
+            // Single precision is plenty for a coverage of 8 bits, and its square root is cheaper.
+            const auto fy = static_cast<float>(dy * dy);
+            const auto fx = static_cast<float>(left + 0.5 - cx);
+            const auto fInner = static_cast<float>(inner - 0.5);
+            const auto fOuter = static_cast<float>(outer + 0.5);
+            const auto fMost = static_cast<float>(most);
+            for (int col = left; col < right; ++col) {
+                const float dx = fx + static_cast<float>(col - left);
+                const float d = std::sqrt(dx * dx + fy);
+                const float cover = std::min({d - fInner, fOuter - d, fMost});
+                if (cover <= 0) continue;
+                const auto c = static_cast<std::uint32_t>(std::min(cover, 1.0F) * 255 + 0.5F);
+                if (c == 0) continue;
+                dest[col] = overAtCoverage(premultiplied, c, dest[col]);
+            }
+            changedLeft = std::min(changedLeft, left);
+            changedRight = std::max(changedRight, right);
+        };
+        if (gap < 0) {
+            run(cx - span, cx + span);
+        } else {
+            run(cx - span, cx - gap);
+            run(cx + gap, cx + span);
+        }
+    }
+    if (changedLeft >= changedRight) return {};
+    return QRect(QPoint(changedLeft, top), QPoint(changedRight - 1, bottom - 1));
+}
+
+void strokeCircle(QPainter& p, QPointF centre, double radius, const Rgba& color, double width) {
+    const QTransform& t = p.deviceTransform();
+    // Turned or not, a circle stays a circle when the painter scales alike along both axes.
+    const bool similar = t.type() <= QTransform::TxRotate && std::abs(t.m11() - t.m22()) < 1e-9 &&
+                         std::abs(t.m12() + t.m21()) < 1e-9;
+    const double scale = std::hypot(t.m11(), t.m12());
+    const std::optional<DirectPixels> target = similar && scale > 0 ? imagePixels(p, t, t.type() > QTransform::TxScale) : std::nullopt;
+    if (!target) {
+        strokeEllipse(p, QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), color, width);
+        return;
+    }
+    const QPointF at = t.map(centre);
+    // Straight into the painter's pixels, a ring outside the area being repainted would be lost.
+    const double reach = (radius + width / 2) * scale + 1;
+    if (!DrawnArea::reaches(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).toAlignedRect())) return;
+    blendRing(*target, at.x(), at.y(), (radius - width / 2) * scale, (radius + width / 2) * scale,
+              qPremultiply(paintColor(color).rgba64()).toArgb32());
+}
+
+std::optional<DirectPixels> directPixels(QPainter& painter) {
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0)) return std::nullopt;
+    return imagePixels(painter, t, false);
 }
 
 // Column by column: each device pixel is covered by the share of four samples across its column

@@ -71,6 +71,16 @@ struct DirectPixels {
 };
 std::optional<DirectPixels> directPixels(QPainter& p);
 
+// A ring: the band between radii `inner` and `outer` about (cx, cy), in device pixels, each
+// pixel covered by the part of the band within half a pixel of its centre, blended over the
+// pixels within `target.clip`. Returns the pixels it may have changed.
+QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, double outer, std::uint32_t premultiplied);
+
+// A circle's outline `width` points wide about `centre`, as `strokeEllipse` draws it with the stage
+// pen, to within a level or two; blended straight into the painter's pixels when it paints an
+// image (turned or not, the painter's stroker costs far more), stroked by the painter otherwise.
+void strokeCircle(QPainter& p, QPointF centre, double radius, const Rgba& color, double width);
+
 // A rope through `points` (x rising from each to the next), `width` points thick measured square
 // to it, its ends cut square, its bends gentle and mitred: what `strokePath` draws with the stage
 // pen, to within a few levels of coverage at its bends. Blended straight into the painter's

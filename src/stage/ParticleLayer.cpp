@@ -180,7 +180,6 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
     if (premultiplied == 0) return;
     // Each pixel is covered by the part of the band [inner, outer] within half a pixel of its centre.
     const double reach = outer + 0.5;
-    const double hole = inner - 0.5;
     if (recorder_ != nullptr) {
         KeyHasher key;
         key.add(std::uint64_t{1}).add(cx).add(cy).add(inner).add(outer).add(static_cast<std::uint64_t>(premultiplied));
@@ -189,54 +188,12 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
                         key.value());
         return;
     }
-    const double most = std::min(1.0, outer - inner);
-    const int top = std::max(clip_.top(), static_cast<int>(std::floor(cy - reach)));
-    const int bottom = std::min(clip_.bottom() + 1, static_cast<int>(std::ceil(cy + reach)) + 1);
-    const int clipLeft = clip_.left();
-    const int clipRight = clip_.right() + 1;
-    if (top >= bottom) return;
-    if (direct_ && !paint::DrawnArea::reaches(QRect(QPoint(static_cast<int>(std::floor(cx - reach)), top),
-                                                   QPoint(static_cast<int>(std::ceil(cx + reach)), bottom - 1)))) {
-        return;
-    }
-    int dirtyLeft = clipRight;
-    int dirtyRight = clipLeft;
-    for (int row = top; row < bottom; ++row) {
-        const double dy = row + 0.5 - cy;
-        const double outerSq = reach * reach - dy * dy;
-        if (outerSq <= 0) continue;
-        const double span = std::sqrt(outerSq);
-        const double gap = hole > 0 && hole * hole > dy * dy ? std::sqrt(hole * hole - dy * dy) : -1;
-        std::uint32_t* dest = bits_ + static_cast<std::size_t>(row) * stride_;
-        const auto run = [&](double from, double to) {
-            const int left = std::max(clipLeft, static_cast<int>(std::floor(from - 0.5)));
-            const int right = std::min(clipRight, static_cast<int>(std::ceil(to - 0.5)) + 1);
-            // Single precision is plenty for a coverage of 8 bits, and its square root is cheaper.
-            const auto fy = static_cast<float>(dy * dy);
-            const auto fx = static_cast<float>(left + 0.5 - cx);
-            const auto fInner = static_cast<float>(inner - 0.5);
-            const auto fOuter = static_cast<float>(outer + 0.5);
-            const auto fMost = static_cast<float>(most);
-            for (int col = left; col < right; ++col) {
-                const float dx = fx + static_cast<float>(col - left);
-                const float d = std::sqrt(dx * dx + fy);
-                const float cover = std::min({d - fInner, fOuter - d, fMost});
-                if (cover <= 0) continue;
-                const auto c = static_cast<std::uint32_t>(std::min(cover, 1.0F) * 255 + 0.5F);
-                if (c == 0) continue;
-                dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);
-            }
-            dirtyLeft = std::min(dirtyLeft, left);
-            dirtyRight = std::max(dirtyRight, right);
-        };
-        if (gap < 0) {
-            run(cx - span, cx + span);
-        } else {
-            run(cx - span, cx - gap);
-            run(cx + gap, cx + span);
-        }
-    }
-    markDirty(dirtyLeft, top, dirtyRight, bottom);
+    // Straight into the painter's pixels, a ring outside the area being repainted would be lost.
+    if (direct_ && !paint::DrawnArea::reaches(QRectF(cx - reach, cy - reach, 2 * reach, 2 * reach).toAlignedRect())) return;
+    const QRect changed = paint::blendRing(
+        paint::DirectPixels{.bits = bits_, .stride = stride_, .clip = clip_, .offset = offset_, .ratio = ratio_}, cx, cy, inner,
+        outer, premultiplied);
+    if (!changed.isEmpty()) markDirty(changed.left(), changed.top(), changed.right() + 1, changed.bottom() + 1);
 }
 
 void ParticleLayer::addFrame(const QRectF& outer, const QRectF& inner, const QColor& color) {

@@ -45,6 +45,15 @@ int largestDifference(const QImage& a, const QImage& b) {
     return most;
 }
 
+// The sum of an image's alpha over all its pixels.
+double totalInk(const QImage& image) {
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ink += qAlpha(image.pixel(x, y));
+    }
+    return ink;
+}
+
 class StageBackdrop : public ::testing::TestWithParam<double> {};
 
 TEST_P(StageBackdrop, GroundBuntingTentsBannerMeterAndGearsSitWhereTheLayoutPutsThem) {
@@ -225,17 +234,13 @@ TEST(StageRender, TheRopePaintedStraightLooksAsThePenStrokesIt) {
             // The stroker lays a little more ink inside a bend than the band holds: a few pixels
             // there differ, by a fifth at most.
             EXPECT_LE(largestDifference(straight, stroked), 64) << "ratio " << ratio << ", bend at " << bend;
-            double inkStraight = 0;
-            double inkStroked = 0;
             int apart = 0;
             for (int y = 0; y < straight.height(); ++y) {
                 for (int x = 0; x < straight.width(); ++x) {
-                    inkStraight += qAlpha(straight.pixel(x, y));
-                    inkStroked += qAlpha(stroked.pixel(x, y));
                     if (std::abs(qAlpha(straight.pixel(x, y)) - qAlpha(stroked.pixel(x, y))) > 16) ++apart;
                 }
             }
-            EXPECT_NEAR(inkStraight / inkStroked, 1, 0.02) << "ratio " << ratio << ", bend at " << bend;
+            EXPECT_NEAR(totalInk(straight) / totalInk(stroked), 1, 0.02) << "ratio " << ratio << ", bend at " << bend;
             EXPECT_LE(apart, 6) << "ratio " << ratio << ", bend at " << bend;
         }
     }
@@ -266,6 +271,34 @@ TEST(StageRender, ATurningGearShowsItsTeethWithinHalfADegree) {
     EXPECT_EQ(draw(7.3, true), draw(7.5, true));
     EXPECT_EQ(draw(7.2, true), draw(7.0, true));
     EXPECT_EQ(draw(-50.1, true), draw(40.0, true));
+}
+
+TEST(StageRender, AWheelPaintedStraightLooksAsThePenStrokesIt) {
+    for (const double ratio : {1.0, 1.25, 2.0}) {
+        for (const double turn : {0.0, 33.0}) {
+            const auto paint = [&](bool clipped) {
+                QImage image(static_cast<int>(40 * ratio), static_cast<int>(40 * ratio), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                // (A clip of more than one rectangle sends the wheel through the painter's stroker.)
+                if (clipped) painter.setClipRegion(QRegion(0, 0, 40, 39) + QRegion(0, 39, 10, 1));
+                painter.translate(17.3, 19.6);
+                painter.rotate(turn);
+                paint::strokeCircle(painter, QPointF(1.5, -0.5), 8, Colors::wheel, 2);
+                paint::strokeCircle(painter, QPointF(-8.5, 1.5), 4.5, Colors::wheel, 2);
+                return image;
+            };
+            const QImage straight = paint(false);
+            const QImage stroked = paint(true);
+            // Each pixel is covered by the band within half a pixel of its centre, which on a small
+            // circle lays a few hundredths more ink than the stroker, and an edge pixel may differ by
+            // some seventy levels.
+            EXPECT_NEAR(totalInk(straight) / totalInk(stroked), 1, 0.05) << "ratio " << ratio << ", turned " << turn;
+            EXPECT_LE(largestDifference(straight, stroked), 72) << "ratio " << ratio << ", turned " << turn;
+        }
+    }
 }
 
 TEST(StageRender, IdleScenesReplaceTheActs) {
