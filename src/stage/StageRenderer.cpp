@@ -489,7 +489,9 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
 
 StageRenderer::StormFrame StageRenderer::stormFrame(const std::vector<StormPoint>& field, double width, double height,
                                                     double seconds, double energy) {
-    const double t = seconds;
+    // Every wave below repeats after 40π seconds: reduced first, the sines are spared reducing a
+    // clock of hundreds of millions of seconds themselves, far the slowest way they take.
+    const double t = std::fmod(seconds, 40 * std::numbers::pi);
     const double intensity = std::clamp((energy - 0.75) * 4, 0.0, 1.0);
     const auto n = static_cast<std::size_t>((intensity * 0.6 + 0.4) * 60);
     StormFrame frame;
