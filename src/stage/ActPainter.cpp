@@ -156,8 +156,7 @@ void draw(QPainter& p, const UnicycleAct& act, const ActPerformers& performers) 
 void draw(QPainter& p, const JugglingAct& act, const ActPerformers& performers) {
     drawActFlea(p, performers, ActKey::juggling, act.x, act.y - 12, 1, act.phase, JugglingAct::fleaScale);
     for (int i = 0; i < 3; ++i) {
-        fillEllipse(p, circle(act.ballX(i), act.ballY(i), 4),
-                    Colors::bunting[static_cast<std::size_t>(i) % Colors::bunting.size()]);
+        fillCircle(p, {act.ballX(i), act.ballY(i)}, 4, Colors::bunting[static_cast<std::size_t>(i) % Colors::bunting.size()]);
     }
 }
 
@@ -166,7 +165,7 @@ void draw(QPainter& p, const FireBreatherAct& act, const ActPerformers& performe
         Rgba{1, 0.4, 0}, Rgba{1, 0.267, 0}, Rgba{1, 0.667, 0}, Rgba{1, 0.133, 0}, Rgba{1, 0.867, 0}};
     drawActFlea(p, performers, ActKey::firebreather, act.x + 20, act.y - 14, 1, act.phase, FireBreatherAct::fleaScale);
     strokeLine(p, {act.x + 30, act.y - 20}, {act.x + 38, act.y - 24}, Rgba{0.545, 0.271, 0.075}, 2);
-    fillEllipse(p, circle(act.x + 39, act.y - 25, 3), Rgba{1, 0.4, 0});
+    fillCircle(p, {act.x + 39, act.y - 25}, 3, Rgba{1, 0.4, 0});
     const double intensity = act.intensity();
     const double length = act.flameLength();
     const int n = act.puffCount();
@@ -174,7 +173,7 @@ void draw(QPainter& p, const FireBreatherAct& act, const ActPerformers& performe
         const double t = static_cast<double>(k) / n;
         const double s = std::sin(10 * t + 6 * act.phase);
         const double r = std::max(3 * intensity * (1 - 0.6 * t), 1.0);
-        fillEllipse(p, circle(act.x + 42 + length * t, act.y - 25 + s * (8 * t + 4), r), kFlame[flameColor(act.phase, k)]);
+        fillCircle(p, {act.x + 42 + length * t, act.y - 25 + s * (8 * t + 4)}, r, kFlame[flameColor(act.phase, k)]);
     }
 }
 

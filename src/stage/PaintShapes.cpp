@@ -131,23 +131,38 @@ QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, 
     return QRect(QPoint(changedLeft, top), QPoint(changedRight - 1, bottom - 1));
 }
 
-void strokeCircle(QPainter& p, QPointF centre, double radius, const Rgba& color, double width) {
+namespace {
+
+// The band between radii `inner` and `outer` (points) about `centre`, blended straight into the
+// painter's pixels when it paints an image and scales alike along both axes, turned or not;
+// false when it cannot be.
+bool blendCircle(QPainter& p, QPointF centre, double inner, double outer, const Rgba& color) {
     const QTransform& t = p.deviceTransform();
     // Turned or not, a circle stays a circle when the painter scales alike along both axes.
     const bool similar = t.type() <= QTransform::TxRotate && std::abs(t.m11() - t.m22()) < 1e-9 &&
                          std::abs(t.m12() + t.m21()) < 1e-9;
     const double scale = std::hypot(t.m11(), t.m12());
     const std::optional<DirectPixels> target = similar && scale > 0 ? imagePixels(p, t, t.type() > QTransform::TxScale) : std::nullopt;
-    if (!target) {
-        strokeEllipse(p, QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), color, width);
-        return;
-    }
+    if (!target) return false;
     const QPointF at = t.map(centre);
-    // Straight into the painter's pixels, a ring outside the area being repainted would be lost.
-    const double reach = (radius + width / 2) * scale + 1;
-    if (!DrawnArea::reaches(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).toAlignedRect())) return;
-    blendRing(*target, at.x(), at.y(), (radius - width / 2) * scale, (radius + width / 2) * scale,
-              qPremultiply(paintColor(color).rgba64()).toArgb32());
+    // Straight into the painter's pixels, a circle outside the area being repainted would be lost.
+    const double reach = outer * scale + 1;
+    if (!DrawnArea::reaches(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).toAlignedRect())) return true;
+    blendRing(*target, at.x(), at.y(), inner * scale, outer * scale, qPremultiply(paintColor(color).rgba64()).toArgb32());
+    return true;
+}
+
+}  // namespace
+
+void strokeCircle(QPainter& p, QPointF centre, double radius, const Rgba& color, double width) {
+    if (!blendCircle(p, centre, radius - width / 2, radius + width / 2, color)) {
+        strokeEllipse(p, QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), color, width);
+    }
+}
+
+void fillCircle(QPainter& p, QPointF centre, double radius, const Rgba& color) {
+    // (A band from below the centre has no hole.)
+    if (!blendCircle(p, centre, -1, radius, color)) fillEllipse(p, circle(centre.x(), centre.y(), radius), color);
 }
 
 std::optional<DirectPixels> directPixels(QPainter& painter) {

@@ -80,6 +80,8 @@ QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, 
 // pen, to within a level or two; blended straight into the painter's pixels when it paints an
 // image (turned or not, the painter's stroker costs far more), stroked by the painter otherwise.
 void strokeCircle(QPainter& p, QPointF centre, double radius, const Rgba& color, double width);
+// A filled circle, as `fillEllipse` fills it, in the same way.
+void fillCircle(QPainter& p, QPointF centre, double radius, const Rgba& color);
 
 // A rope through `points` (x rising from each to the next), `width` points thick measured square
 // to it, its ends cut square, its bends gentle and mitred: what `strokePath` draws with the stage

@@ -248,11 +248,13 @@ QRegion bandedRegion(const std::vector<QRect>& rects) {
     return region;
 }
 
-// The rectangles of marks found in one list and not the other (as many times as they are not).
-std::vector<QRect> changedMarks(std::vector<DamageRecorder::Mark> before, std::vector<DamageRecorder::Mark> after) {
-    const auto byKey = [](const DamageRecorder::Mark& a, const DamageRecorder::Mark& b) { return a.key < b.key; };
-    std::sort(before.begin(), before.end(), byKey);
-    std::sort(after.begin(), after.end(), byKey);
+// Marks in the order `changedMarks` compares them.
+void sortMarks(std::vector<DamageRecorder::Mark>& marks) {
+    std::sort(marks.begin(), marks.end(), [](const DamageRecorder::Mark& a, const DamageRecorder::Mark& b) { return a.key < b.key; });
+}
+
+// The rectangles of marks found in one sorted list and not the other (as many times as they are not).
+std::vector<QRect> changedMarks(const std::vector<DamageRecorder::Mark>& before, const std::vector<DamageRecorder::Mark>& after) {
     std::vector<QRect> changed;
     auto b = before.begin();
     auto a = after.begin();
@@ -292,8 +294,11 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
         drawLayers(p, stage);
         pass_ = Pass::whole;
     }
-    const std::vector<QRect> changed = whole ? std::vector<QRect>{} : changedMarks(lastMarks_, recorder_->marks());
-    lastMarks_ = recorder_->marks();
+    // (The last frame's marks are kept sorted: each frame sorts only its own.)
+    std::vector<DamageRecorder::Mark> marks = recorder_->marks();
+    sortMarks(marks);
+    const std::vector<QRect> changed = whole ? std::vector<QRect>{} : changedMarks(lastMarks_, marks);
+    lastMarks_ = std::move(marks);
 
     if (whole) {
         QPainter p(&image);

@@ -167,7 +167,7 @@ private:
     bool wholeRatio_ = true;
     QImage scratch_;       // where they are painted before they are copied into the kept picture
     std::unique_ptr<DamageRecorder> recorder_;
-    std::vector<DamageRecorder::Mark> lastMarks_;
+    std::vector<DamageRecorder::Mark> lastMarks_;  // sorted by key
     CellGrid cells_;  // the cells being repainted
 
     ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles

@@ -273,7 +273,7 @@ TEST(StageRender, ATurningGearShowsItsTeethWithinHalfADegree) {
     EXPECT_EQ(draw(-50.1, true), draw(40.0, true));
 }
 
-TEST(StageRender, AWheelPaintedStraightLooksAsThePenStrokesIt) {
+TEST(StageRender, WheelsAndBallsPaintedStraightLookAsThePainterDrawsThem) {
     for (const double ratio : {1.0, 1.25, 2.0}) {
         for (const double turn : {0.0, 33.0}) {
             const auto paint = [&](bool clipped) {
@@ -282,12 +282,13 @@ TEST(StageRender, AWheelPaintedStraightLooksAsThePenStrokesIt) {
                 image.fill(Qt::transparent);
                 QPainter painter(&image);
                 painter.setRenderHint(QPainter::Antialiasing, true);
-                // (A clip of more than one rectangle sends the wheel through the painter's stroker.)
+                // (A clip of more than one rectangle sends them through the painter's own ways.)
                 if (clipped) painter.setClipRegion(QRegion(0, 0, 40, 39) + QRegion(0, 39, 10, 1));
                 painter.translate(17.3, 19.6);
                 painter.rotate(turn);
                 paint::strokeCircle(painter, QPointF(1.5, -0.5), 8, Colors::wheel, 2);
                 paint::strokeCircle(painter, QPointF(-8.5, 1.5), 4.5, Colors::wheel, 2);
+                paint::fillCircle(painter, QPointF(9.2, 8.7), 4, Colors::bunting[0]);
                 return image;
             };
             const QImage straight = paint(false);
