@@ -250,10 +250,7 @@ void ParticleLayer::place(int kind, double x, double y, int size, int height, co
     const paint::QuarterPixel py = paint::quarterPixel(yd);
     const Sprite& sprite = this->sprite(kind, size, height, px.quarter, py.quarter);
     if (recorder_ != nullptr) {
-        QRect covered;
-        for (const Mask& m : sprite.parts) {
-            covered |= QRect(static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top, m.width, m.height);
-        }
+        const QRect covered = sprite.bounds.translated(static_cast<int>(px.pixel), static_cast<int>(py.pixel));
         KeyHasher key;
         key.add(std::uint64_t{2}).add(kind).add(size).add(height).add(px.quarter).add(py.quarter);
         recorder_->note(covered, key.add(static_cast<std::uint64_t>(premultiplied)).value());
@@ -306,6 +303,8 @@ const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int heigh
                       QColor(255, 255, 255));
         }
         made->parts.push_back(trimmed(image, margin));
+        const Mask& m = made->parts.back();
+        made->bounds |= QRect(m.left, m.top, m.width, m.height);
     }
     if (slot != nullptr) {
         *slot = std::move(made);

@@ -65,6 +65,7 @@ private:
     // What one shape blends, in order: a star's four strokes, or a single mask.
     struct Sprite {
         std::vector<Mask> parts;
+        QRect bounds;  // of all its parts, from the pixel holding the centre
     };
     // Blends the sprite of `kind` at `size` (and `height`) eighths of a device pixel, centred on (x, y).
     void place(int kind, double x, double y, int size, int height, const QColor& color);
