@@ -122,6 +122,7 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
 }
 
 BENCHMARK_CAPTURE(stageFrame, rest_1920x150, 1920, 150, 1.0, Load::rest, Paint::whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, typing_1920x150, 1920, 150, 1.0, Load::typing, Paint::whole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageFrame, steady_1920x150, 1920, 150, 1.0, Load::steady, Paint::whole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageFrame, worst_1920x150, 1920, 150, 1.0, Load::worst, Paint::whole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageFrame, rest_2560x188, 2560, 188, 1.25, Load::rest, Paint::whole)->Unit(benchmark::kMillisecond);
