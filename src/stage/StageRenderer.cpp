@@ -279,10 +279,19 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     const int height = static_cast<int>(std::ceil(stage.height()));
     bool whole = false;
     if (!recorder_ || recorder_->width() != image.width() || recorder_->height() != image.height() ||
-        recorder_->devicePixelRatioF() != ratio) {
+        recorder_->devicePixelRatioF() != ratio || marksStale_) {
         recorder_ = std::make_unique<DamageRecorder>(image);
         lastMarks_.clear();
+        marksStale_ = false;
         whole = true;
+    }
+    // In a sparkle storm the sparkles land all over the stage and nearly every part moves each
+    // frame: painting the whole picture beside the kept one and keeping the cells that came out
+    // different costs less than first finding what changed. The marks fall out of date meanwhile,
+    // so the frame after the storm is painted whole.
+    if (!whole && stage.idlePhase < 3 && stage.energy.normalized() > 0.75) {
+        marksStale_ = true;
+        return paintWholeKeepingDifferences(image, stage);
     }
 
     recorder_->clear();
@@ -301,8 +310,7 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     lastMarks_ = std::move(marks);
 
     if (whole) {
-        QPainter p(&image);
-        draw(p, stage);
+        paintWhole(image, stage);
         return QRegion(0, 0, width, height);
     }
     cells_ = CellGrid(ratio, width, height);
@@ -313,10 +321,7 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     // The places are cleared in a second image and every part that reaches into them is drawn
     // there whole, unclipped, exactly as the whole pass draws it; then the places are copied over.
     // (Clipped, the rasteriser may round an edge a level or two differently.)
-    if (scratch_.size() != image.size() || scratch_.devicePixelRatio() != ratio) {
-        scratch_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
-        scratch_.setDevicePixelRatio(ratio);
-    }
+    prepareScratch(image);
     const QRegion painted = bandedRegion(places);
     wholeRatio_ = ratio == std::floor(ratio);
     if (ratio == 1) {
@@ -363,6 +368,87 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
         return around;
     }
     return painted;
+}
+
+void StageRenderer::paintWhole(QImage& image, const TinkertentStage& stage) {
+    // Cleared whole first: the pass clears the stage's rectangle, which at a fractional pixel
+    // ratio only partly covers the last row and column of pixels.
+    std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    drawLayers(p, stage);
+}
+
+void StageRenderer::prepareScratch(const QImage& image) {
+    if (scratch_.size() != image.size() || scratch_.devicePixelRatio() != image.devicePixelRatio()) {
+        scratch_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+        scratch_.setDevicePixelRatio(image.devicePixelRatio());
+    }
+}
+
+QRegion StageRenderer::paintWholeKeepingDifferences(QImage& image, const TinkertentStage& stage) {
+    prepareScratch(image);
+    paintWhole(scratch_, stage);
+    // Compared in square cells of device pixels, row band by row band; each run of differing
+    // cells along a band is copied into the kept picture and shown.
+    constexpr int kCell = cellSize;
+    const int w = image.width();
+    const int h = image.height();
+    const int columns = (w + kCell - 1) / kCell;
+    const int wholeColumns = w / kCell;
+    uchar* const imageBits = image.bits();
+    const uchar* const scratchBits = scratch_.constBits();
+    const std::ptrdiff_t imageStride = image.bytesPerLine();
+    const std::ptrdiff_t scratchStride = scratch_.bytesPerLine();
+    std::vector<char> differs(static_cast<std::size_t>(columns));
+    std::vector<QRect> places;
+    for (int top = 0; top < h; top += kCell) {
+        const int bottom = std::min(top + kCell, h);
+        std::fill(differs.begin(), differs.end(), 0);
+        for (int row = top; row < bottom; ++row) {
+            const uchar* kept = imageBits + row * imageStride;
+            const uchar* fresh = scratchBits + row * scratchStride;
+            for (int c = 0; c < wholeColumns; ++c) {
+                // (Eight words at a time, which the compiler turns into a few vector compares.)
+                std::uint64_t apart = 0;
+                for (int i = 0; i < kCell * 4; i += 8) {
+                    std::uint64_t a = 0;
+                    std::uint64_t b = 0;
+                    std::memcpy(&a, kept + c * kCell * 4 + i, 8);
+                    std::memcpy(&b, fresh + c * kCell * 4 + i, 8);
+                    apart |= a ^ b;
+                }
+                differs[static_cast<std::size_t>(c)] |= static_cast<char>(apart != 0);
+            }
+            if (wholeColumns < columns) {
+                const int from = wholeColumns * kCell * 4;
+                differs[static_cast<std::size_t>(wholeColumns)] |=
+                    static_cast<char>(std::memcmp(kept + from, fresh + from, static_cast<std::size_t>(w * 4 - from)) != 0);
+            }
+        }
+        for (int c = 0; c < columns;) {
+            if (differs[static_cast<std::size_t>(c)] == 0) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < columns && differs[static_cast<std::size_t>(c)] != 0) ++c;
+            const int left = first * kCell;
+            const int right = std::min(c * kCell, w);
+            for (int row = top; row < bottom; ++row) {
+                std::memcpy(imageBits + row * imageStride + static_cast<std::ptrdiff_t>(left) * 4,
+                            scratchBits + row * scratchStride + static_cast<std::ptrdiff_t>(left) * 4, static_cast<std::size_t>(right - left) * 4);
+            }
+            places.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        }
+    }
+    const double ratio = image.devicePixelRatio();
+    if (ratio == 1) return bandedRegion(places);
+    // In points: whole points around the device pixels that changed, so that none is left unshown.
+    QRegion around;
+    for (const QRect& r : places) around += QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(r)).toAlignedRect();
+    return around;
 }
 
 // Bunting, rope and tent tops never change once the stage is laid out, so they are painted once

@@ -112,6 +112,14 @@ private:
     void drawStageProps(QPainter& painter, const TinkertentStage& stage);
     void drawMeterAndNotice(QPainter& painter, const TinkertentStage& stage);
 
+    // The whole picture into `image`, which is cleared first.
+    void paintWhole(QImage& image, const TinkertentStage& stage);
+    // The image the places being repainted are painted in first, of `image`'s size and ratio.
+    void prepareScratch(const QImage& image);
+    // Paints the whole picture in the scratch image and copies the cells of `image` that differ
+    // from it; returns those places, in stage points.
+    QRegion paintWholeKeepingDifferences(QImage& image, const TinkertentStage& stage);
+
     const QImage& canopy(const TinkertentStage& stage, double ratio);
 
     struct BannerImage {
@@ -168,6 +176,7 @@ private:
     QImage scratch_;       // where they are painted before they are copied into the kept picture
     std::unique_ptr<DamageRecorder> recorder_;
     std::vector<DamageRecorder::Mark> lastMarks_;  // sorted by key
+    bool marksStale_ = false;  // the last frames were painted whole, without noting their marks
     CellGrid cells_;  // the cells being repainted
 
     ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles

@@ -4,6 +4,8 @@
 // a stage at rest repaints little of itself.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -91,6 +93,9 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
         CustomFlea{.name = "Emerald", .bodyColorIndex = 3, .discoveredAct = "juggling", .createdAt = Date::fromReference(10)}};
     stage.updateAvailableVersion = "9.9.9";
     bool idled = false;
+    int stormy = 0;
+    // What a window shown only the places each frame reports would hold.
+    QImage shown(s.kept.size(), QImage::Format_ARGB32_Premultiplied);
     for (int frame = 0; frame < 280; ++frame) {
         // Brisk typing with a click now and then; then quiet, the reservoir empty, until an idle
         // scene plays (the idle clock runs ten times fast); then typing again.
@@ -107,7 +112,16 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
         if (frame == 90) s.link.actions.clear();
         s.rig.frame({.roster = frame < 150 ? &roster : nullptr, .progression = shippedProgression()});
         idled = idled || stage.idlePhase >= 3;
-        s.repaint();
+        stormy += stage.energy.normalized() > 0.75 ? 1 : 0;
+        const double ratio = s.kept.devicePixelRatio();
+        for (const QRect& place : s.repaint()) {
+            const QRect pixels = QTransform::fromScale(ratio, ratio).mapRect(QRectF(place)).toAlignedRect() & s.kept.rect();
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                std::memcpy(shown.scanLine(y) + pixels.left() * 4, s.kept.constScanLine(y) + pixels.left() * 4,
+                            static_cast<std::size_t>(pixels.width()) * 4);
+            }
+        }
+        ASSERT_EQ(firstDifference(shown, s.kept), "") << "the places reported, frame " << frame;
         const std::string difference = firstDifference(s.kept, s.wholeFrame());
         if (!difference.empty()) {
             keep(s.kept, std::string("repaint-kept-") + show.name);
@@ -115,6 +129,7 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
         }
         ASSERT_EQ(difference, "") << "frame " << frame << ", idle phase " << stage.idlePhase;
     }
+    EXPECT_GT(stormy, 10) << "a sparkle storm blew";
     EXPECT_TRUE(idled) << "an idle scene played";
     EXPECT_EQ(stage.idlePhase, 0) << "and typing ended it";
 }
