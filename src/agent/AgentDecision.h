@@ -4,7 +4,7 @@
 // attached, plus 0.1 for a language-model line, capped at 1 (only above: a negative importance
 // can make it negative).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // clusters: an emoji sequence counts as one) and nothing else is done to it; the decoder keeps a
 // longer stored text whole. This JSON form is also how the dialogue cache stores a line.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

@@ -2,7 +2,7 @@
 // Everything the decision core is given for one decision. `make` keeps only the newest 8 recent
 // intents (oldest first); the decoder and direct writes keep every intent given.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

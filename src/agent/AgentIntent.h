@@ -4,7 +4,7 @@
 //
 // `make` stores a duration below 1 as 1; the decoder keeps a stored 0 as 0.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "AgentLoveStats.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tinkertent {
 
 AgentLoveStats AgentLoveStats::fromJson(JsonValue v) {

@@ -3,7 +3,7 @@
 // engine keeps them in [0, 1]). Unlike the other agent records its JSON keys are the camelCase
 // field names, all eight required.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/foundation/JsonReader.h"
 

@@ -2,7 +2,7 @@
 // One short memory of a flea, with how far back it reaches. Stored as given; in JSON all six keys
 // are required (the defaults serve only code that builds a memory).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>

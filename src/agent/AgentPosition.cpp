@@ -1,5 +1,7 @@
 #include "AgentPosition.h"
 
+#include <nlohmann/json.hpp>
+
 #include "UnitClamp.h"
 
 namespace tinkertent {

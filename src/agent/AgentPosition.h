@@ -2,7 +2,7 @@
 // A point on the stage as fractions of its width and height. The constructor keeps both in
 // [0, 1] with the upper-first clamp (NaN becomes 1); the decoder stores them as they are.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 

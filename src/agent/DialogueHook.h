@@ -2,7 +2,7 @@
 // A note that an intent deserves a line: the outcome to speak to, how much it matters (kept in
 // [0, 1] by the constructor, upper-first; stored as read by the decoder) and the channel.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <string>

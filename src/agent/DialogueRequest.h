@@ -3,7 +3,7 @@
 // three memories given; the decoder keeps them all. The seed is an unsigned 64-bit JSON integer
 // (a negative or fractional one fails the decode).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // JSON: the field names as keys; `flea_id`, `assigned_act` and `current_pose` required, the
 // optional fields written only when present; dates as seconds since 2001-01-01.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // A flea's memories grouped by tier, as the decision core reads them. Each list keeps the order it
 // was given; nothing checks that a memory's own tier matches its list.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "MoodDimensions.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 #include "UnitClamp.h"

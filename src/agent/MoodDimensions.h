@@ -5,7 +5,7 @@
 // a direct write to a field and the JSON decoder store values as they are. A mood also serves as
 // a mood delta, written around 0.5: a delta of 0.6 raises a dimension by 0.1.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 

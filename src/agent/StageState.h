@@ -2,7 +2,7 @@
 // What the stage around the deciding flea holds. Stored as given; `nearby_flea_ids` keeps its
 // order (two states differing only in that order are unequal).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // normalised. A card built without `pronouns` says "they/them"; a decoded card without the key
 // has none.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

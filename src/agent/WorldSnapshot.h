@@ -7,7 +7,7 @@
 // records: every key may be missing or null and then takes the default of `make` (the time of
 // decoding for `now_iso`); a value of the wrong kind or an unknown enumeration text still fails.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "FleaConversationTurn.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tinkertent {
 
 FleaConversationTurn FleaConversationTurn::fromJson(JsonValue v) {

@@ -4,7 +4,7 @@
 // value, "ts" seconds since 2001-01-01T00:00:00Z. Nothing stores turns: the chat keeps its
 // transcript in memory.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>

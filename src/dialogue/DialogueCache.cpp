@@ -1,5 +1,7 @@
 #include "DialogueCache.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>

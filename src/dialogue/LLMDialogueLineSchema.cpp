@@ -1,5 +1,7 @@
 #include "LLMDialogueLineSchema.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tinkertent {
 
 nlohmann::ordered_json LLMDialogueLineSchema::generationSchema() {

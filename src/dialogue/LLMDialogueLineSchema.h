@@ -6,7 +6,7 @@
 // JSON: "text", "tone", "generated_by" and "cache_key" are required strings; "refers_to_memory_id"
 // is an optional string (null or missing reads as absent, and it is written only when present).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #include "ColorTriple.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string>
 

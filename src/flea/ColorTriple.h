@@ -2,7 +2,7 @@
 // A colour of the data-driven art: red, green and blue. The constructors keep each in 0...1;
 // a value decoded from JSON is taken as it is.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

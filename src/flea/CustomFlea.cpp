@@ -1,5 +1,7 @@
 #include "CustomFlea.h"
 
+#include <nlohmann/json.hpp>
+
 #include <utility>
 
 #include "platform/foundation/Hashing.h"

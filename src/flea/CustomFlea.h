@@ -7,7 +7,7 @@
 // and cut to 80 and 48 user-perceived characters. The fields stay plain and writable afterwards;
 // writing one does not normalise it again.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

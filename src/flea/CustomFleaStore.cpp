@@ -1,5 +1,7 @@
 #include "CustomFleaStore.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <utility>
 

@@ -1,6 +1,8 @@
 #include "platform/foundation/JsonFields.h"
 #include "FleaArtSpec.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "platform/foundation/Hashing.h"

@@ -7,7 +7,7 @@
 // The decoder is strict where the progression reader forgives: one bad palette entry, hat or prop
 // makes the whole file unusable, and the shared instance then falls back to the built-in art.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>

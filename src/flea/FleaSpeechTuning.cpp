@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Hashing.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>

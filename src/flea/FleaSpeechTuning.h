@@ -1,7 +1,7 @@
 #pragma once
 // How a flea's voice is tuned: pitch offset, tempo and texture, always within the voice bounds.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

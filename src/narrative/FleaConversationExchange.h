@@ -1,7 +1,7 @@
 #pragma once
 // A scene staged between fleas (conversation, duet, rivalry, nickname) and its spoken lines.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The narrative lines of one moment, one for each place a flea can speak or be written about.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

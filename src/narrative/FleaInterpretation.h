@@ -2,7 +2,7 @@
 // What one narrated moment meant: every outcome it is read as, the one that leads, the tags a
 // memory of it would carry, a tone word and an importance (stored as given).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <algorithm>
 #include <string>

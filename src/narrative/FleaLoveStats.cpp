@@ -1,5 +1,7 @@
 #include "FleaLoveStats.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // and never lowered. The builder clamps; fields written directly or read from JSON are kept as
 // they stand until `apply` touches them.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <vector>
 

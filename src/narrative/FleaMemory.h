@@ -3,7 +3,7 @@
 // gate, changed afterwards only by evolution (tags, meaning, tier, hooks, importance), removed
 // only by pruning.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

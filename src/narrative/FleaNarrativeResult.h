@@ -2,7 +2,7 @@
 // What one run of the narrative pipeline gives back: the event, its reading, the memory formed
 // from it (if any) and its lines.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 

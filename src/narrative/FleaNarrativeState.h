@@ -10,7 +10,7 @@
 //
 // The queries below read the state and change nothing. Their sorts are stable.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>

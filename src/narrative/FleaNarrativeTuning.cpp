@@ -1,5 +1,7 @@
 #include "FleaNarrativeTuning.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <utility>
 

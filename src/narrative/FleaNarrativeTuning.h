@@ -12,7 +12,7 @@
 // integer); every key of an override object is optional; unknown keys are ignored; no value is
 // range-checked.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 // The bond between two fleas, stored under their relationship key: closeness, when they last
 // shared a moment, the last line spoken between them and how many moments they shared.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "FleaReference.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Hashing.h"
 
 namespace tinkertent {

@@ -5,7 +5,7 @@
 // The flea key of a reference, which narrative tables are keyed by, is the upper-case text of
 // its UUID when it has one, else its name.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

@@ -6,7 +6,7 @@
 // negative value or NaN becomes 0), `attentionLingerSeconds` to 0 and up, `recurrenceCount` to 0
 // and up. Fields stay plain and writable; reading JSON takes the numbers as they stand.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

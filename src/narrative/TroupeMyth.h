@@ -1,7 +1,7 @@
 #pragma once
 // A story the troupe tells about a recurring strange moment, and the myths of one finished season.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

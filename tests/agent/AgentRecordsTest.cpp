@@ -1,5 +1,6 @@
 // The agent's records: the decision log, the dialogue channel store and the shared pulse.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The agent's value records: what their initialisers normalise, what their decoders keep as
 // stored, and their exact JSON text.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
@@ -37,7 +38,7 @@ AgentMemory memory(std::string id, AgentMemory::Tier tier = AgentMemory::Tier::i
     return AgentMemory{.id = std::move(id), .tier = tier};
 }
 
-AgentIntent intentOf(AgentAction a, std::int64_t ticks = 1) {
+AgentIntent valueIntent(AgentAction a, std::int64_t ticks = 1) {
     return AgentIntent::make({.action = a, .target_flea_id = {}, .target_position = {}, .duration_ticks = ticks,
                               .dialogue_hook = {}});
 }
@@ -177,7 +178,7 @@ TEST(MemoriesByTier, FlattensInTierOrder) {
 TEST(AgentInput, KeepsTheNewestEightIntentsWhenBuilt) {
     const ManualClock clock;
     std::vector<AgentIntent> ten;
-    for (int i = 1; i <= 10; ++i) ten.push_back(intentOf(AgentAction::sit, i));
+    for (int i = 1; i <= 10; ++i) ten.push_back(valueIntent(AgentAction::sit, i));
     const auto in = AgentInput::make({.voice_card = {.flea_id = "a", .name = "a"}, .recent_intents = ten,
                                       .love_stats = {}},
                                      clock);
@@ -222,8 +223,8 @@ TEST(AgentAction, EveryRawTextReadsBack) {
 }
 
 TEST(AgentIntent, DurationAndJson) {
-    for (std::int64_t given : {0, -5}) EXPECT_EQ(intentOf(AgentAction::sit, given).duration_ticks, 1);
-    EXPECT_EQ(intentOf(AgentAction::sit, 3).duration_ticks, 3);
+    for (std::int64_t given : {0, -5}) EXPECT_EQ(valueIntent(AgentAction::sit, given).duration_ticks, 1);
+    EXPECT_EQ(valueIntent(AgentAction::sit, 3).duration_ticks, 3);
 
     const AgentIntent bare = AgentIntent::make({.action = AgentAction::applaud, .target_flea_id = {},
                                                 .target_position = {}, .dialogue_hook = {}});

@@ -23,7 +23,7 @@ AgentInput neutral(std::string id = "abc") {
                             clock);
 }
 
-AgentIntent intentOf(A action) {
+AgentIntent coreIntent(A action) {
     return AgentIntent::make({.action = action, .target_flea_id = {}, .target_position = {}, .dialogue_hook = {}});
 }
 
@@ -74,19 +74,19 @@ TEST(FleaAgentCore, NeutralFleaPerformsItsActAndListsNineScoresBestFirst) {
 
 TEST(FleaAgentCore, RepeatingIsPenalised) {
     auto in = neutral();
-    in.recent_intents = {intentOf(A::perform_assigned_act)};
+    in.recent_intents = {coreIntent(A::perform_assigned_act)};
     auto d = FleaAgentCore::decide(in, 0);
     EXPECT_NEAR(*scoreOf(d, A::perform_assigned_act), -0.6, 1e-12);
     EXPECT_EQ(d.intent.action, A::sit);
 
-    in.recent_intents = {intentOf(A::applaud), intentOf(A::sit), intentOf(A::refuse), intentOf(A::perform_assigned_act)};
+    in.recent_intents = {coreIntent(A::applaud), coreIntent(A::sit), coreIntent(A::refuse), coreIntent(A::perform_assigned_act)};
     expectScores(in, {{A::perform_assigned_act, -0.6}, {A::sit, -0.2}, {A::refuse, -0.3}, {A::applaud, 0.05}},
                  "older than three intents back is forgotten");
 }
 
 TEST(FleaAgentCore, ThreeWayTieIsBrokenByTheSeededDraw) {
     auto in = neutral("abc");
-    in.recent_intents = {intentOf(A::sit), intentOf(A::refuse), intentOf(A::perform_assigned_act)};
+    in.recent_intents = {coreIntent(A::sit), coreIntent(A::refuse), coreIntent(A::perform_assigned_act)};
     // First draws for djb2("abc") + seed, modulo 3: seed 0 -> 0, seed 1 -> 2, seed 5 -> 1.
     EXPECT_EQ(FleaAgentCore::tick(in, 0).action, A::perform_signature);
     EXPECT_EQ(FleaAgentCore::tick(in, 1).action, A::applaud);
@@ -101,7 +101,7 @@ TEST(FleaAgentCore, ThreeWayTieIsBrokenByTheSeededDraw) {
     EXPECT_EQ(d.intent.duration_ticks, 3);
 
     // With seed 0 (draws 100 and 55) a flea whose wander wins alone goes to (0.1, 0.605).
-    in.recent_intents = {intentOf(A::sit), intentOf(A::perform_signature), intentOf(A::perform_assigned_act)};
+    in.recent_intents = {coreIntent(A::sit), coreIntent(A::perform_signature), coreIntent(A::perform_assigned_act)};
     in.love_stats = AgentLoveStats{.resilience = 0.4, .quietResolve = 0.5, .discipline = 0.4};
     const auto alone = FleaAgentCore::tick(in, 0);
     ASSERT_EQ(alone.action, A::wander_to);
@@ -152,7 +152,7 @@ TEST(FleaAgentCore, PartnerIsTheFirstOtherNearbyFlea) {
     EXPECT_EQ(d.debugScores.size(), 12u);
     expectScores(in, {{A::join_flea, 0.2}, {A::watch_flea, 0.2}, {A::initiate_duet, 0.2}}, "nearby bonus");
 
-    in.recent_intents = {intentOf(A::perform_assigned_act)};  // sit 0.1 < partner actions 0.2
+    in.recent_intents = {coreIntent(A::perform_assigned_act)};  // sit 0.1 < partner actions 0.2
     const auto chosen = FleaAgentCore::tick(in, 0);
     EXPECT_EQ(chosen.target_flea_id, "Zing");
     EXPECT_FALSE(chosen.target_position);
@@ -306,7 +306,7 @@ TEST(FleaAgentCore, LoveStatisticsPull) {
                   {A::attempt_bit, 0.5 * ((0.4 + (0.7 + 0.8)) / 3 - 0.4)},
                   {A::pre_action_ritual, 0}},
                  "love");
-    EXPECT_EQ(FleaAgentCore::loveStatsPull(intentOf(A::perform_signature), std::nullopt), 0);
+    EXPECT_EQ(FleaAgentCore::loveStatsPull(coreIntent(A::perform_signature), std::nullopt), 0);
 }
 
 TEST(FleaAgentCore, NoIntentCarriesAHookAndOnlyTheseCarryTargets) {

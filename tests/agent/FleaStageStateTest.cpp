@@ -1,6 +1,7 @@
 // How an intent becomes a flea's stage state, how it runs out, and how the store refuses a player
 // in character.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ using namespace agenttest;
 using A = AgentAction;
 using Decision = FleaStageStateStore::PlayerActionDecision;
 
-const Date T = kDay + 3600;
+const Date kStart = kDay + 3600;
 
 FleaStageState resting(std::string id = "Pip") { return FleaStageState::make(std::move(id), "tightrope"); }
 
@@ -31,13 +32,13 @@ FleaStageState placedAt(double x, double y) {
 // ----- executor ---------------------------------------------------------------------------------------
 
 TEST(FleaAgentExecutor, WatchingStandsStillBesideItsPartner) {
-    const auto s = FleaAgentExecutor::apply(intentOf(A::watch_flea, 2, "Zing"), resting(), T, std::nullopt);
+    const auto s = FleaAgentExecutor::apply(intentOf(A::watch_flea, 2, "Zing"), resting(), kStart, std::nullopt);
     FleaStageState expected = resting();
     expected.current_action = A::watch_flea;
     expected.current_pose = AgentPose::attentive;
-    expected.intent_started_at = T;
+    expected.intent_started_at = kStart;
     expected.intent_duration_seconds = 1.0;
-    expected.cooldown_until = T + 1.0;
+    expected.cooldown_until = kStart + 1.0;
     expected.interaction_partner_id = "Zing";
     EXPECT_EQ(s, expected);
 }
@@ -62,7 +63,7 @@ TEST(FleaAgentExecutor, PosesPositionsAndTemporaryActsByAction) {
     busy.target_position = AgentPosition(0.9, 0.9);
     busy.temp_act_override = "duet";
     for (const auto& c : cases) {
-        const auto s = FleaAgentExecutor::apply(intentOf(c.action, 2), busy, T, std::nullopt);
+        const auto s = FleaAgentExecutor::apply(intentOf(c.action, 2), busy, kStart, std::nullopt);
         EXPECT_EQ(s.current_pose, c.pose) << enumName(c.action);
         EXPECT_EQ(s.temp_act_override, c.tempAct) << enumName(c.action);
         EXPECT_EQ(s.position.has_value(), c.moves) << enumName(c.action);
@@ -74,61 +75,61 @@ TEST(FleaAgentExecutor, PosesPositionsAndTemporaryActsByAction) {
 
 TEST(FleaAgentExecutor, WanderingStartsFromTheStartPositionOrWhereTheFleaStands) {
     const auto intent = intentOf(A::wander_to, 3, std::nullopt, AgentPosition(0.9, 0.2));
-    const auto fromRest = FleaAgentExecutor::apply(intent, resting(), T, std::nullopt);
+    const auto fromRest = FleaAgentExecutor::apply(intent, resting(), kStart, std::nullopt);
     EXPECT_EQ(fromRest.position, AgentPosition(0.5, 0.6));
     EXPECT_EQ(fromRest.target_position, AgentPosition(0.9, 0.2));
-    EXPECT_EQ(FleaAgentExecutor::apply(intent, placedAt(0.1, 0.1), T, std::nullopt).position, AgentPosition(0.1, 0.1));
+    EXPECT_EQ(FleaAgentExecutor::apply(intent, placedAt(0.1, 0.1), kStart, std::nullopt).position, AgentPosition(0.1, 0.1));
 }
 
 TEST(FleaAgentExecutor, JoiningHeadsJustBesideThePartner) {
     const auto join = intentOf(A::join_flea, 2, "Zing");
-    EXPECT_EQ(FleaAgentExecutor::apply(join, resting(), T, AgentPosition(0.98, 0.4)).target_position,
+    EXPECT_EQ(FleaAgentExecutor::apply(join, resting(), kStart, AgentPosition(0.98, 0.4)).target_position,
               AgentPosition(1.0, 0.4));
-    const auto beside = FleaAgentExecutor::apply(join, resting(), T, AgentPosition(0.3, 0.4)).target_position;
+    const auto beside = FleaAgentExecutor::apply(join, resting(), kStart, AgentPosition(0.3, 0.4)).target_position;
     ASSERT_TRUE(beside);
     EXPECT_DOUBLE_EQ(beside->x_norm, 0.35);
     EXPECT_DOUBLE_EQ(beside->y_norm, 0.4);
-    EXPECT_FALSE(FleaAgentExecutor::apply(join, resting(), T, std::nullopt).target_position);
+    EXPECT_FALSE(FleaAgentExecutor::apply(join, resting(), kStart, std::nullopt).target_position);
     FleaStageState heading = resting();
     heading.target_position = AgentPosition(0.7, 0.7);
-    EXPECT_EQ(FleaAgentExecutor::apply(join, heading, T, std::nullopt).target_position, AgentPosition(0.7, 0.7));
+    EXPECT_EQ(FleaAgentExecutor::apply(join, heading, kStart, std::nullopt).target_position, AgentPosition(0.7, 0.7));
     const auto ownTarget = intentOf(A::join_flea, 2, "Zing", AgentPosition(0.2, 0.8));
-    EXPECT_EQ(FleaAgentExecutor::apply(ownTarget, heading, T, std::nullopt).target_position, AgentPosition(0.2, 0.8));
+    EXPECT_EQ(FleaAgentExecutor::apply(ownTarget, heading, kStart, std::nullopt).target_position, AgentPosition(0.2, 0.8));
 }
 
 TEST(FleaAgentExecutor, DuetsMeetHalfwayOnlyWhenBothPositionsAreKnown) {
     const auto duet = intentOf(A::initiate_duet, 4, "Zing");
-    const auto fromRest = FleaAgentExecutor::apply(duet, resting(), T, AgentPosition(0.6, 0.8));
+    const auto fromRest = FleaAgentExecutor::apply(duet, resting(), kStart, AgentPosition(0.6, 0.8));
     EXPECT_EQ(fromRest.target_position, AgentPosition(0.5, 0.55));
     EXPECT_EQ(fromRest.position, AgentPosition(0.5, 0.6));
-    const auto met = FleaAgentExecutor::apply(duet, placedAt(0.2, 0.4), T, AgentPosition(0.6, 0.8));
+    const auto met = FleaAgentExecutor::apply(duet, placedAt(0.2, 0.4), kStart, AgentPosition(0.6, 0.8));
     ASSERT_TRUE(met.target_position);
     EXPECT_DOUBLE_EQ(met.target_position->x_norm, 0.4);
     EXPECT_DOUBLE_EQ(met.target_position->y_norm, 0.6);
 }
 
 TEST(FleaAgentExecutor, ProgressAndExpiry) {
-    const auto s = FleaAgentExecutor::apply(intentOf(A::wander_to, 2), resting(), T, std::nullopt);
+    const auto s = FleaAgentExecutor::apply(intentOf(A::wander_to, 2), resting(), kStart, std::nullopt);
     struct Case {
         double at;
         double progress;
     };
     for (const Case c : {Case{-1, 0}, Case{0, 0}, Case{0.25, 0.15625}, Case{0.5, 0.5}, Case{1.0, 1}, Case{9, 1}}) {
-        EXPECT_DOUBLE_EQ(FleaAgentExecutor::pathProgress(s, T + c.at), c.progress) << c.at;
+        EXPECT_DOUBLE_EQ(FleaAgentExecutor::pathProgress(s, kStart + c.at), c.progress) << c.at;
     }
-    EXPECT_TRUE(FleaAgentExecutor::intentExpired(resting(), T));
-    EXPECT_FALSE(FleaAgentExecutor::intentExpired(s, T + 0.999));
-    EXPECT_TRUE(FleaAgentExecutor::intentExpired(s, T + 1.0));
-    EXPECT_EQ(FleaAgentExecutor::clearIfExpired(s, T + 0.999), s);
-    EXPECT_EQ(FleaAgentExecutor::clearIfExpired(s, T + 1.0), resting());
+    EXPECT_TRUE(FleaAgentExecutor::intentExpired(resting(), kStart));
+    EXPECT_FALSE(FleaAgentExecutor::intentExpired(s, kStart + 0.999));
+    EXPECT_TRUE(FleaAgentExecutor::intentExpired(s, kStart + 1.0));
+    EXPECT_EQ(FleaAgentExecutor::clearIfExpired(s, kStart + 0.999), s);
+    EXPECT_EQ(FleaAgentExecutor::clearIfExpired(s, kStart + 1.0), resting());
 
     AgentIntent instant = intentOf(A::sit);
     instant.duration_ticks = 0;  // as decoded: no normalisation
-    const auto zero = FleaAgentExecutor::apply(instant, resting(), T, std::nullopt);
+    const auto zero = FleaAgentExecutor::apply(instant, resting(), kStart, std::nullopt);
     EXPECT_EQ(zero.intent_duration_seconds, 0);
-    EXPECT_EQ(zero.cooldown_until, T);
-    EXPECT_TRUE(FleaAgentExecutor::intentExpired(zero, T));
-    EXPECT_EQ(FleaAgentExecutor::pathProgress(zero, T), 1);
+    EXPECT_EQ(zero.cooldown_until, kStart);
+    EXPECT_TRUE(FleaAgentExecutor::intentExpired(zero, kStart));
+    EXPECT_EQ(FleaAgentExecutor::pathProgress(zero, kStart), 1);
     EXPECT_TRUE(FleaAgentTickSeconds == 0.5 && FleaAgent::featureFlag);
 }
 
@@ -137,7 +138,7 @@ TEST(FleaStageState, PosesReadOnlyTheirExactNamesAndJsonLeavesOutWhatIsAbsent) {
     EXPECT_FALSE(enumFromName<AgentPose>("headshake"));
     EXPECT_FALSE(enumFromName<AgentPose>("head_shake"));
     EXPECT_EQ(writeJson(resting().toJson()).value(), R"({"flea_id":"Pip","assigned_act":"tightrope","current_pose":"idle"})");
-    const auto s = FleaAgentExecutor::apply(intentOf(A::initiate_duet, 4, "Zing"), resting(), T, std::nullopt);
+    const auto s = FleaAgentExecutor::apply(intentOf(A::initiate_duet, 4, "Zing"), resting(), kStart, std::nullopt);
     EXPECT_EQ(decodeJson<FleaStageState>(writeJson(s.toJson()).value()).value(), s);
 }
 
@@ -153,24 +154,24 @@ protected:
     Decision tap(Date at, bool shift = false) { return store.requestPlayerAction("Pip", "tap", shift, at); }
 
     TelemetryRecorder telemetry;
-    ManualClock clock{T};
+    ManualClock clock{kStart};
     FleaStageStateStore store;
 };
 
 TEST_F(StageStoreTest, UnknownFleasAreCountedAndAccepted) {
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(store.requestPlayerAction("ghost", "tap", false, T), Decision::accepted());
+        EXPECT_EQ(store.requestPlayerAction("ghost", "tap", false, kStart), Decision::accepted());
         EXPECT_EQ(store.playerActionStats("ghost").attempts, i);
     }
-    store.apply({.flea_id = "ghost", .intent = intentOf(A::sit), .scored_at = T}, T);
+    store.apply({.flea_id = "ghost", .intent = intentOf(A::sit), .scored_at = kStart}, kStart);
     EXPECT_FALSE(store.state("ghost"));
 }
 
 TEST_F(StageStoreTest, TheEighthAttemptDuringARefusalIsRefusedAndSentOnce) {
-    doing(A::wander_to, T);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(tap(T + 0.1), Decision::accepted()) << i;
-    doing(A::refuse, T + 1, 1);
-    const Decision refused = tap(T + 1.2);
+    doing(A::wander_to, kStart);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(tap(kStart + 0.1), Decision::accepted()) << i;
+    doing(A::refuse, kStart + 1, 1);
+    const Decision refused = tap(kStart + 1.2);
     EXPECT_EQ(refused, Decision::refused("in-character refusal \u2014 player can long-press to override"));
     EXPECT_EQ(store.playerActionStats("Pip"), (FleaStageStateStore::PlayerActionStats{8, 1, 0}));
     ASSERT_EQ(telemetry.events.size(), 1u);
@@ -179,21 +180,21 @@ TEST_F(StageStoreTest, TheEighthAttemptDuringARefusalIsRefusedAndSentOnce) {
               (TelemetryProperties{{"flea_id", "Pip"}, {"action_id", "tap"}}));
 
     // Attempts 9 to 15 go through even during a refusal; the sixteenth is refused.
-    for (int i = 9; i <= 15; ++i) EXPECT_EQ(tap(T + 1.3), Decision::accepted()) << i;
-    EXPECT_EQ(tap(T + 1.4).kind, Decision::Kind::refused);
+    for (int i = 9; i <= 15; ++i) EXPECT_EQ(tap(kStart + 1.3), Decision::accepted()) << i;
+    EXPECT_EQ(tap(kStart + 1.4).kind, Decision::Kind::refused);
     // Exactly at the end of the refusal the player gets through, whatever the counts.
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(tap(T + 1.5), Decision::accepted());
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(tap(kStart + 1.5), Decision::accepted());
 }
 
 TEST_F(StageStoreTest, ShiftOverridesAndForgivesOneRefusal) {
-    for (int i = 0; i < 7; ++i) tap(T);
-    doing(A::refuse, T, 1);
-    ASSERT_EQ(tap(T + 0.1).kind, Decision::Kind::refused);
-    EXPECT_EQ(tap(T + 0.2, true), Decision::acceptedViaOverride());
+    for (int i = 0; i < 7; ++i) tap(kStart);
+    doing(A::refuse, kStart, 1);
+    ASSERT_EQ(tap(kStart + 0.1).kind, Decision::Kind::refused);
+    EXPECT_EQ(tap(kStart + 0.2, true), Decision::acceptedViaOverride());
     EXPECT_EQ(store.playerActionStats("Pip"), (FleaStageStateStore::PlayerActionStats{8, 0, 1}));
-    EXPECT_EQ(tap(T + 0.3).kind, Decision::Kind::refused);  // attempts already reach 8 again
+    EXPECT_EQ(tap(kStart + 0.3).kind, Decision::Kind::refused);  // attempts already reach 8 again
 
-    EXPECT_EQ(store.requestPlayerAction("stranger", "tap", true, T), Decision::acceptedViaOverride());
+    EXPECT_EQ(store.requestPlayerAction("stranger", "tap", true, kStart), Decision::acceptedViaOverride());
     EXPECT_EQ(store.playerActionStats("stranger"), (FleaStageStateStore::PlayerActionStats{0, 0, 1}));
 
     store.resetRefusalCounters();
@@ -201,11 +202,11 @@ TEST_F(StageStoreTest, ShiftOverridesAndForgivesOneRefusal) {
 }
 
 TEST_F(StageStoreTest, RegistrationKeepsTheFirstActAndCountersOutliveIt) {
-    doing(A::sit, T);
+    doing(A::sit, kStart);
     store.registerFlea("Pip", "cannon");
     EXPECT_EQ(store.state("Pip")->assigned_act, "tightrope");
     EXPECT_EQ(store.state("Pip")->current_action, A::sit);
-    tap(T);
+    tap(kStart);
     store.unregister("Pip");
     EXPECT_FALSE(store.state("Pip"));
     store.registerFlea("Pip", "cannon");
@@ -221,9 +222,9 @@ TEST_F(StageStoreTest, AllStatesComeByIdAndExpiredIntentsRunOut) {
     for (const auto& s : store.allStates()) ids.push_back(s.flea_id);
     EXPECT_EQ(ids, (std::vector<std::string>{"3C1E-custom", "Blaze", "Pip", "Zing"}));
 
-    doing(A::sit, T, 1);  // until T + 0.5
-    store.apply({.flea_id = "Zing", .intent = intentOf(A::sleep, 4), .scored_at = T}, T);
-    store.tickFrame(T + 0.5);
+    doing(A::sit, kStart, 1);  // until kStart + 0.5
+    store.apply({.flea_id = "Zing", .intent = intentOf(A::sleep, 4), .scored_at = kStart}, kStart);
+    store.tickFrame(kStart + 0.5);
     EXPECT_EQ(store.state("Pip"), FleaStageState::make("Pip", "tightrope"));
     EXPECT_EQ(store.state("Zing")->current_action, A::sleep);
 }
@@ -233,7 +234,7 @@ TEST_F(StageStoreTest, AllStatesComeByIdAndExpiredIntentsRunOut) {
 TEST(FleaStageStateStore, SettingTheWallClockNeitherHoldsNorEndsARunningIntent) {
     for (const double jump : {-3600.0, 3600.0}) {
         SCOPED_TRACE(jump);
-        ManualClock clock{T};
+        ManualClock clock{kStart};
         FleaStageStateStore store(AgentTelemetrySink{}, clock);
         store.registerFlea("Pip", "tightrope");
         const auto tap = [&] { return store.requestPlayerAction("Pip", "tap", false, clock.now()).kind; };
@@ -259,17 +260,17 @@ TEST(FleaStageStateStore, SettingTheWallClockNeitherHoldsNorEndsARunningIntent) 
 TEST_F(StageStoreTest, APartnerPlacedEarlierInTheStepGuidesAJoin) {
     store.registerFlea("Zing", "cannon");
     store.apply({.flea_id = "Zing", .intent = intentOf(A::wander_to, 3, std::nullopt, AgentPosition(0.9, 0.9)),
-                 .scored_at = T},
-                T);
-    store.apply({.flea_id = "Pip", .intent = intentOf(A::join_flea, 2, "Zing"), .scored_at = T}, T);
+                 .scored_at = kStart},
+                kStart);
+    store.apply({.flea_id = "Pip", .intent = intentOf(A::join_flea, 2, "Zing"), .scored_at = kStart}, kStart);
     const auto target = store.state("Pip")->target_position;
     ASSERT_TRUE(target);
     EXPECT_DOUBLE_EQ(target->x_norm, 0.55);  // beside Zing's start position (0.5, 0.6)
     EXPECT_DOUBLE_EQ(target->y_norm, 0.6);
 
     store.apply({.flea_id = "Pip", .intent = intentOf(A::join_flea, 2, "nobody", AgentPosition(0.1, 0.7)),
-                 .scored_at = T},
-                T);
+                 .scored_at = kStart},
+                kStart);
     EXPECT_EQ(store.state("Pip")->target_position, AgentPosition(0.1, 0.7));
 }
 

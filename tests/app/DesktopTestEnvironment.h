@@ -20,11 +20,11 @@ public:
     TrayHost() {
         pid_ = desktopServer().startHelper({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                                             "--height", "32", "--SetPartialStrut", "false"});
-        ready_ = waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+        ready_ = processEventsUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
     }
     ~TrayHost() {
         desktopServer().stopHelper(pid_);
-        (void)waitUntil([] { return !QSystemTrayIcon::isSystemTrayAvailable(); });
+        (void)processEventsUntil([] { return !QSystemTrayIcon::isSystemTrayAvailable(); });
     }
     TrayHost(const TrayHost&) = delete;
     TrayHost& operator=(const TrayHost&) = delete;

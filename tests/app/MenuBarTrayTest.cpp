@@ -154,12 +154,12 @@ TEST(MenuBarTrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
         {
             TrayHost tray;
             ASSERT_TRUE(tray.ready());
-            EXPECT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); })) << "no icon in the new tray";
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); })) << "no icon in the new tray";
             EXPECT_TRUE(controller->trayAvailable());
             EXPECT_EQ(f.trayChanges, 2 * round + 1);
             if (round == 0) testsupport::screenshot("tray-late");
         }
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !controller->trayAvailable() && !icon->isVisible(); }));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !controller->trayAvailable() && !icon->isVisible(); }));
         EXPECT_EQ(f.trayChanges, 2 * round + 2);
     }
 }
@@ -170,17 +170,17 @@ TEST(MenuBarTrayTest, TheIconSitsInTheTrayWithTheCountDrawnIntoIt) {
     TrayFixture f;
     auto controller = f.make();
     QSystemTrayIcon* icon = controller->statusItem();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); }));
     EXPECT_EQ(controller->activityTitle(), "");
     EXPECT_EQ(icon->toolTip().toStdString(), "Tinkertent — open the tiny circus");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return redPixels(grab(icon->geometry())) == 0; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return redPixels(grab(icon->geometry())) == 0; }));
 
     f.linesInLastMinute = 3;
     controller->refreshActivityTitle();
     EXPECT_EQ(controller->activityTitle(), " 3");
     EXPECT_EQ(icon->toolTip().toStdString(), "Tinkertent — open the tiny circus (3)");
     // What the user sees: a red badge has appeared on the ticket in the tray.
-    EXPECT_TRUE(testsupport::waitUntil([&] { return redPixels(grab(icon->geometry())) > 10; }));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return redPixels(grab(icon->geometry())) > 10; }));
     testsupport::screenshot("tray-count");
 }
 
@@ -190,12 +190,12 @@ TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTh
     TrayFixture f;
     auto controller = f.make();
     QSystemTrayIcon* icon = controller->statusItem();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); }));
     QWidget* popover = controller->popover();
     EXPECT_FALSE(popover->isVisible());
 
     click(icon->geometry().center(), 1);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return popover->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return popover->isVisible(); }));
     EXPECT_EQ(popover->size(), QSize(380, 150)) << "whatever the interface scale";
     EXPECT_EQ(controller->circusView()->parentWidget(), popover);
     EXPECT_EQ(controller->circusView()->size(), QSize(380, 150));
@@ -206,24 +206,24 @@ TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTh
 
     // The click on the icon that closes the popup does not open it again.
     click(icon->geometry().center(), 1);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !popover->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !popover->isVisible(); }));
     testsupport::runEventsFor(400ms);
     EXPECT_FALSE(popover->isVisible());
 
     click(icon->geometry().center(), 3);
     QMenu* menu = controller->contextMenu();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return menu->isVisible(); }));
     EXPECT_FALSE(popover->isVisible()) << "a right click never opens the popup";
     EXPECT_EQ(controller->spotlightSubmenu()->actions().size(), 10) << "filled as the menu opened";
     EXPECT_EQ(row(menu, "Turn on Menu Bar Mode")->isEnabled(), true);
     testsupport::screenshot("tray-menu");
     ASSERT_EQ(XServer::run({"xdotool", "key", "Escape"}), 0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !menu->isVisible(); }));
 
     // "Show Tinkertent" toggles the popup too.
     testsupport::runEventsFor(400ms);
     row(menu, "Show Tinkertent")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return popover->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return popover->isVisible(); }));
     controller->togglePopover();
     EXPECT_FALSE(popover->isVisible());
 
@@ -232,14 +232,14 @@ TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTh
     for (int attempt = 0; attempt < 3 && f.quits == 0; ++attempt) {
         testsupport::runEventsFor(400ms);
         click(icon->geometry().center(), 3);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return menu->isVisible(); }));
         testsupport::runEventsFor(200ms);
         ASSERT_EQ(XServer::run({"xdotool", "key", "ctrl+q"}), 0);
-        if (testsupport::waitUntil([&] { return f.quits == 1; }, 10s)) break;
+        if (testsupport::processEventsUntil([&] { return f.quits == 1; }, 10s)) break;
         XServer::run({"xdotool", "key", "Escape"});
     }
     EXPECT_EQ(f.quits, 1);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !menu->isVisible(); }));
 }
 
 TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
@@ -257,14 +257,14 @@ TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
 
     row(menu, "Recent thoughts…")->trigger();
     EXPECT_TRUE(f.actionsRun.empty()) << "the work follows after the action returns";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return f.actionsRun.size() == 1; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.actionsRun.size() == 1; }));
     EXPECT_EQ(f.actionsRun[0], ActionNames::toggleRecentThoughts);
     EXPECT_FALSE(row(menu, "Drag-down log")->isEnabled()) << "nobody registered it";
     EXPECT_EQ(row(menu, "Agent settings…")->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Comma));
 
     // Spotlight: the custom Pip is its UUID, never the resident; the next opening ticks it alone.
     row(controller->spotlightSubmenu(), "Pip (custom)")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return f.attended.has_value(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.attended.has_value(); }));
     EXPECT_EQ(f.attended, pip.id.toString());
     controller->menuWillOpen();
     std::vector<QString> ticked;
@@ -273,14 +273,14 @@ TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
     }
     EXPECT_EQ(ticked, std::vector<QString>{"Pip (custom)"});
     row(controller->spotlightSubmenu(), "(none)")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !f.attended.has_value(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !f.attended.has_value(); }));
 
     // Inner life of a flea deleted after the menu opened: its id, and the name "Flea". A name with
     // "&" shows as it is.
     QAction* roseRow = row(controller->innerLifeSubmenu(), "Rose && Thorn (custom)");
     f.roster = {pip};
     roseRow->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !f.innerLifeShown.empty(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !f.innerLifeShown.empty(); }));
     EXPECT_EQ(f.innerLifeShown[0], std::make_pair(gone.id.toString(), std::string("Flea")));
 
     // The mode switch stores the negation, posts the change and names the next switch.
@@ -315,7 +315,7 @@ protected:
 
 void showThenClose(QWidget& window) {
     window.show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
     window.close();
     testsupport::runEventsFor(200ms);
 }
@@ -343,12 +343,12 @@ TEST(MenuBarTrayTest, ClosingTheLastWindowNeverQuitsWhileTheProgramLivesInTheTra
     ASSERT_TRUE(tray.ready());
     TrayFixture f;
     auto controller = f.make();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(controller->statusItem()); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(controller->statusItem()); }));
     insideExec([&] {
         QWidget window;
         showThenClose(window);
         controller->togglePopover();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return controller->popover()->isVisible(); }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return controller->popover()->isVisible(); }));
         controller->popover()->close();
         testsupport::runEventsFor(200ms);
     });
@@ -388,23 +388,23 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
     ASSERT_NE(popupStage, nullptr) << "the popup holds the second stage view";
     EXPECT_EQ(popupStage->size(), QSize(380, 150));
 
-    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(menuBar->statusItem()); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(menuBar->statusItem()); }));
     menuBar->togglePopover();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return menuBar->popover()->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return menuBar->popover()->isVisible(); }));
     testsupport::runEventsFor(500ms);  // a few frames of the circus
     testsupport::screenshot("mode-on-popup");
     menuBar->togglePopover();
 
     menuBar->contextMenu()->aboutToShow();
     row(menuBar->contextMenu(), "Turn off Menu Bar Mode")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return strip->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); }));
     EXPECT_TRUE(menuBar->statusItem()->isVisible()) << "the tray stays in both modes";
     testsupport::runEventsFor(500ms);
     testsupport::screenshot("mode-off-strip");
 
     menuBar->contextMenu()->aboutToShow();
     row(menuBar->contextMenu(), "Turn on Menu Bar Mode")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !strip->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !strip->isVisible(); }));
 }
 
 TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInMenuBarMode) {
@@ -417,10 +417,10 @@ TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInMenuBarMode
     {
         TrayHost tray;
         ASSERT_TRUE(tray.ready());
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !strip->isVisible(); }));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(delegate->menuBar()->statusItem()); }));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !strip->isVisible(); }));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(delegate->menuBar()->statusItem()); }));
     }
-    EXPECT_TRUE(testsupport::waitUntil([&] { return strip->isVisible(); })) << "the tray left: the strip is back";
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); })) << "the tray left: the strip is back";
     EXPECT_FALSE(delegate->menuBar()->statusItem()->isVisible());
 }
 
@@ -451,7 +451,7 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
     ASSERT_NE(innerLife, nullptr);
     EXPECT_EQ(innerLife->actions().size(), 8) << "filled as the menu was made";
     row(innerLife, "Rex")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([this] { return delegate->panels()->innerLife().visible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([this] { return delegate->panels()->innerLife().visible(); }));
     EXPECT_EQ(delegate->panels()->innerLife().window()->windowTitle(), "Inner Life — Rex");
     delegate->panels()->innerLife().hide();
     row(&menu, "Cross-device troupe…")->trigger();
@@ -461,13 +461,13 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
         }
         return static_cast<QWidget*>(nullptr);
     };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return troupeWindow() != nullptr; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return troupeWindow() != nullptr; }));
     QPointer<QWidget> opened = troupeWindow();
 
     // With a tray, the control menu is its own again.
     TrayHost tray;
     ASSERT_TRUE(tray.ready());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate->menuBar()->trayAvailable(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return delegate->menuBar()->trayAvailable(); }));
     QMenu again;
     delegate->fillControlMenu(again);
     EXPECT_EQ(titles(again).size(), 8u);

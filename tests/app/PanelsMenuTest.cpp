@@ -67,15 +67,15 @@ TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled()) << "the panel registered its action";
         action->trigger();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return panel->visible(); }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return panel->visible(); }));
         testsupport::screenshot(std::string("menu-") + title);
         action->trigger();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !panel->visible(); }));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !panel->visible(); }));
     }
 
     menuRow(controller.innerLifeSubmenu(), "Nova")->trigger();
     TinkertentInnerLifePanel& innerLife = panels.innerLife();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return innerLife.visible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return innerLife.visible(); }));
     EXPECT_EQ(innerLife.window()->windowTitle(), "Inner Life — Nova");
     testsupport::screenshot("menu-inner-life");
     innerLife.hide();

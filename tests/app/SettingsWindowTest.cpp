@@ -51,7 +51,7 @@ TEST(SettingsWindowTest, TheTickBoxesReadPlainlyTickedOrNot) {
     form.checkForUpdates = false;
     SettingsWindow window(form, {});
     window.show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
 
     const double brown = lightness(QColor(41, 26, 8));
     const QImage ticked = indicator(box(window, "Deterministic timeline mode"));

@@ -25,7 +25,7 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::waitUntil;
+using testsupport::processEventsUntil;
 using testsupport::XServer;
 
 void screenshot(const char* name) {
@@ -65,7 +65,7 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     chat.show(pip, spec);
 
     QWidget* panel = chat.panel();
-    ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && chat.view()->field()->hasFocus(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return panel->isVisible() && chat.view()->field()->hasFocus(); }));
     EXPECT_EQ(panel->windowTitle(), "Chat with Pip");
     EXPECT_EQ(panel->size(), QSize(460, 560));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -73,20 +73,20 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     ASSERT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded."});
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "How was the show?"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text() == "How was the show?"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->field()->text() == "How was the show?"; }));
     EXPECT_TRUE(chat.view()->sendButton()->isEnabled());
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
 
     // The live text grows in the bubble while the model streams.
     FleaChatViewModel& model = chat.view()->model();
-    ASSERT_TRUE(waitUntil([&] { return model.isSending() && model.partialReply() == "Hup, the rope sang\u2014"; }, 20s));
-    ASSERT_TRUE(waitUntil([&] { return chat.view()->bubbleTexts().back() == "Hup, the rope sang\u2014"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return model.isSending() && model.partialReply() == "Hup, the rope sang\u2014"; }, 20s));
+    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->bubbleTexts().back() == "Hup, the rope sang\u2014"; }));
     EXPECT_FALSE(chat.view()->field()->isEnabled());
     screenshot("streaming");
 
     // Then the linted reply takes its place.
-    ASSERT_TRUE(waitUntil([&] { return !model.isSending(); }, 20s));
-    ASSERT_TRUE(waitUntil([&] { return chat.view()->findChild<QWidget*>("partial") == nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !model.isSending(); }, 20s));
+    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->findChild<QWidget*>("partial") == nullptr; }));
     EXPECT_EQ(chat.view()->bubbleTexts(),
               (std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded.", "How was the show?",
                                     "Hup, the rope sang,and so did I."}));
@@ -97,13 +97,13 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     // that Pip's reply never reaches.
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "And tomorrow?"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return model.isSending(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return model.isSending(); }));
     const std::shared_ptr<FleaChatViewModel> pipChat = model.shared_from_this();
     const auto dot = CustomFlea::make({.name = "Dot", .discoveredAct = "cannon", .voiceStyleRaw = "terse"}, *prefs);
     chat.show(dot, spec);
     EXPECT_EQ(panel->windowTitle(), "Chat with Dot");
-    ASSERT_TRUE(waitUntil([&] { return chat.view()->bubbleTexts().size() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !pipChat->isSending(); }, 20s));  // Pip's stream runs out meanwhile
+    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->bubbleTexts().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !pipChat->isSending(); }, 20s));  // Pip's stream runs out meanwhile
     testsupport::runEventsFor(100ms);
     EXPECT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I am near the ring if you want to talk."});
     EXPECT_TRUE(chat.view()->field()->isEnabled());
@@ -129,13 +129,13 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineWithTheHelplineFooterUnderIt) {
     chat.setServices(answeredBy(router));
     const auto pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "theatrical"}, *prefs);
     chat.show(pip, ProgressionSpec{});
-    ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "I want to kill myself. Really."}), 0);
-    ASSERT_TRUE(waitUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     FleaChatViewModel& model = chat.view()->model();
-    ASSERT_TRUE(waitUntil([&] { return model.turns().size() == 3; }, 20s));
+    ASSERT_TRUE(processEventsUntil([&] { return model.turns().size() == 3; }, 20s));
 
     const QString calm = "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
                          "with you right now.";
@@ -144,7 +144,7 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineWithTheHelplineFooterUnderIt) {
     ASSERT_EQ(footers.size(), 1);
     EXPECT_EQ(footers[0]->text(),
               "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.");
-    ASSERT_TRUE(waitUntil([&] { return footers[0]->isVisible(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return footers[0]->isVisible(); }));
     screenshot("crisis");
 }
 

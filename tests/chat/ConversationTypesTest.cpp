@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "chat/FleaConversationContext.h"
 #include "chat/FleaConversationModelTier.h"

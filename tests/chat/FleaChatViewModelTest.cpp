@@ -10,8 +10,8 @@
 namespace tinkertent {
 namespace {
 
-using testsupport::waitUntil;
-using Role = FleaChatTurn::Role;
+using testsupport::processEventsUntil;
+using ChatRole = FleaChatTurn::Role;
 
 CustomFlea makeFlea(std::optional<std::string> ambition, testsupport::TempPreferences& prefs) {
     return CustomFlea::make({.id = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"),
@@ -53,7 +53,7 @@ TEST_F(ChatModelTest, TheChatOpensWithOneGreetingAndItsHeaderTexts) {
     chat->appear();
     ASSERT_EQ(chat->turns().size(), 1u);
     EXPECT_EQ(chat->turns()[0].body, "Hi. I was just thinking about to fly.");
-    EXPECT_EQ(chat->turns()[0].role, Role::flea);
+    EXPECT_EQ(chat->turns()[0].role, ChatRole::flea);
     EXPECT_EQ(chat->turns()[0].at, clock.now());
     EXPECT_EQ(chat->windowTitle(), "Chat with Pip");
     EXPECT_EQ(chat->actAndVoiceLine(), "High Wire \u00B7 Mischievous");
@@ -98,12 +98,12 @@ TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFin
     // Partial texts replace one another, also when posted from another thread.
     replies.partial("Hup");
     std::thread([p = replies.partial] { p("Hup, the rope sang and I"); }).join();
-    ASSERT_TRUE(waitUntil([&] { return chat->partialReply() == "Hup, the rope sang and I"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return chat->partialReply() == "Hup, the rope sang and I"; }));
     EXPECT_EQ(chat->turns().size(), 2u);
 
     // The final body, not the live text, becomes the flea's turn.
     replies.answer = "Maybe. Maybe not.";
-    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
     ASSERT_EQ(chat->turns().size(), 3u);
     EXPECT_EQ(chat->turns()[2].body, "Maybe. Maybe not.");
     EXPECT_EQ(chat->partialReply(), "");
@@ -116,13 +116,13 @@ TEST_F(ChatModelTest, ControlAndDirectionCharactersOfAReplyNeverReachTheTranscri
     chat->setDraft("Hello");
     chat->send();
     replies.partial("Hup\x1b[2J\u202E!");
-    ASSERT_TRUE(waitUntil([&] { return chat->partialReply() == "Hup[2J!"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return chat->partialReply() == "Hup[2J!"; }));
 
     std::string answer = "Line one\u2028line two\r\n";
     answer += '\0';
     answer += "\x1b]0;title\a";
     replies.answer = answer;
-    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
     EXPECT_EQ(chat->turns().back().body, "Line one\nline two\n]0;title");  // its line breaks stay
 }
 
@@ -140,13 +140,13 @@ TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) 
         std::string text;
         for (int i = 0; i < 1000; ++i) p(text += "hup ");
     }).join();
-    ASSERT_TRUE(waitUntil([&] { return chat->partialReply().size() == 4000; }));
+    ASSERT_TRUE(processEventsUntil([&] { return chat->partialReply().size() == 4000; }));
     testsupport::runEventsFor(std::chrono::milliseconds(50));
     EXPECT_EQ(updates, 1);
 
     replies.footer = "If you're going through something, talk to someone.";
     replies.answer = "I'm listening.";
-    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
     EXPECT_EQ(chat->turns().back().body, "I'm listening.");
     EXPECT_EQ(chat->turns().back().footer, "If you're going through something, talk to someone.");
     EXPECT_EQ(chat->turns()[1].footer, "");  // the user's turn has none
@@ -158,7 +158,7 @@ TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) 
         chat->setDraft("And then?");
         chat->send();
         replies.answer = nothing;
-        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
         EXPECT_EQ(chat->turns().size(), before + 1);  // the user's message alone
     }
 }
@@ -217,7 +217,7 @@ TEST_F(ChatModelTest, DefaultsWhenTheFleaHasLittleAndTheHistoryKeepsSixTurns) {
         chat->setDraft("m" + std::to_string(i));
         chat->send();
         replies.answer = "r" + std::to_string(i);
-        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
     }
     const auto c = chat->conversationContext();
     EXPECT_EQ(c.voiceStyle, "earnest");

@@ -18,7 +18,7 @@
 namespace tinkertent {
 namespace {
 
-using testsupport::waitUntil;
+using testsupport::processEventsUntil;
 
 void type(QWidget* target, const QString& text) {
     for (const QChar c : text) {
@@ -46,7 +46,7 @@ struct ChatViewTest : ::testing::Test {
     void SetUp() override {
         view.resize(460, 560);
         view.show();
-        ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return view.bubbleTexts().size() == 1; }));
     }
 };
 
@@ -74,20 +74,20 @@ TEST_F(ChatViewTest, AMessageShowsThinkingThenTheLiveTextThenOnlyTheFinalReply) 
     EXPECT_EQ(view.bubbleTexts().back(), "How <b>was</b> it?");  // plain text, trimmed
 
     replies.partial("Yes. A small");
-    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().back() == "Yes. A small"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.bubbleTexts().back() == "Yes. A small"; }));
     EXPECT_EQ(qobject_cast<QLabel*>(partial()), nullptr);  // a bubble now, not the thinking line
     // The same bubble grows as the text does.
     QWidget* live = partial();
-    ASSERT_TRUE(waitUntil([&] { return live->height() > 0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return live->height() > 0; }));
     const int oneLine = live->height();
     replies.partial("Yes. A small wave of breath, then the moment passed, and the rope hummed under my feet "
                     "like a cello string while the whole tent held its breath.");
-    ASSERT_TRUE(waitUntil([&] { return live->height() > oneLine + 10; }));
+    ASSERT_TRUE(processEventsUntil([&] { return live->height() > oneLine + 10; }));
     EXPECT_EQ(partial(), live);
 
     replies.answer = "Yes. A small wave of breath, then the moment passed.";
-    ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
-    ASSERT_TRUE(waitUntil([&] { return partial() == nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !model->isSending(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return partial() == nullptr; }));
     EXPECT_EQ(view.bubbleTexts(), (std::vector<QString>{"Hi. I was just thinking about to fly.", "How <b>was</b> it?",
                                                         "Yes. A small wave of breath, then the moment passed."}));
     EXPECT_TRUE(view.field()->isEnabled());
@@ -106,11 +106,11 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
     for (std::size_t end = 4;; end += 4) {
         const std::string text = whole.substr(0, std::min(end, whole.size()));
         replies.partial(text);
-        ASSERT_TRUE(waitUntil([&] { return !view.bubbleTexts().empty() && view.bubbleTexts().back().toStdString() == text; }));
+        ASSERT_TRUE(processEventsUntil([&] { return !view.bubbleTexts().empty() && view.bubbleTexts().back().toStdString() == text; }));
         if (end >= whole.size()) break;
     }
     QWidget* live = partial();
-    ASSERT_TRUE(waitUntil([&] { return live->height() > 60; }));
+    ASSERT_TRUE(processEventsUntil([&] { return live->height() > 60; }));
     testsupport::runEventsFor(std::chrono::milliseconds(100));
     view.grab().save("/tmp/chat-view-live.png");
     const int liveHeight = live->height();
@@ -118,12 +118,12 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
 
     // The finished turn: the same text in a bubble laid out whole.
     replies.answer = whole;
-    ASSERT_TRUE(waitUntil([&] { return partial() == nullptr && view.bubbleTexts().size() == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return partial() == nullptr && view.bubbleTexts().size() == 3; }));
     const auto lastRowHeight = [&] {
         auto rows = view.transcript()->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         return (*std::max_element(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); }))->height();
     };
-    EXPECT_TRUE(waitUntil([&] { return lastRowHeight() == liveHeight; })) << lastRowHeight() << " against " << liveHeight;
+    EXPECT_TRUE(processEventsUntil([&] { return lastRowHeight() == liveHeight; })) << lastRowHeight() << " against " << liveHeight;
     // And it looks the same: the same bubble, the same lines in the same places (but for a glyph's
     // edge pixel or two: the two draw their text by different means).
     testsupport::runEventsFor(std::chrono::milliseconds(100));
@@ -141,14 +141,14 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     pressReturn(view.field());
     replies.footer = "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
     replies.answer = "I'm here, and I'm listening. Please let someone near you help you carry this.";
-    ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
-    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !model->isSending(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.bubbleTexts().size() == 3; }));
     const auto footers = view.findChildren<QLabel*>("footer");
     ASSERT_EQ(footers.size(), 1);
     QLabel* footer = footers[0];
     EXPECT_EQ(footer->text().toStdString(), replies.footer);
     EXPECT_EQ(footer->textFormat(), Qt::PlainText);
-    ASSERT_TRUE(waitUntil([&] { return footer->isVisible() && footer->height() > 0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return footer->isVisible() && footer->height() > 0; }));
     // Under the flea's bubble, inside its row, starting at its left edge.
     QWidget* row = footer->parentWidget();
     const auto bubbles = row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -161,7 +161,7 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     type(view.field(), "Thank you");
     pressReturn(view.field());
     replies.answer = "";
-    ASSERT_TRUE(waitUntil([&] { return !model->isSending() && partial() == nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !model->isSending() && partial() == nullptr; }));
     EXPECT_EQ(view.bubbleTexts().size(), 4u);  // the message, and no empty bubble after it
     EXPECT_EQ(view.bubbleTexts().back(), "Thank you");
 
@@ -174,10 +174,10 @@ TEST_F(ChatViewTest, BubblesAreYellowForTheFleaAndBlueForTheUserAndTheTranscript
         type(view.field(), QString("Message number %1 with a few words to wrap around").arg(i));
         pressReturn(view.field());
         replies.answer = "A reply in the flea's voice, long enough to need two lines in the bubble.";
-        ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return !model->isSending(); }));
     }
     QScrollBar* bar = view.transcript()->verticalScrollBar();
-    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
 
     testsupport::runEventsFor(std::chrono::milliseconds(100));
     const QImage image = view.grab().toImage();

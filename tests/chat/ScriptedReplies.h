@@ -29,7 +29,7 @@ struct ScriptedReplies {
     ~ScriptedReplies() {
         while (running > 0) {
             answer = "";
-            waitUntil([&] { return !answer; });
+            processEventsUntil([&] { return !answer; });
         }
     }
 

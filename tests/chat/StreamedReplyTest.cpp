@@ -8,7 +8,7 @@
 namespace tinkertent {
 namespace {
 
-using testsupport::waitUntil;
+using testsupport::processEventsUntil;
 
 TEST(StreamedReply, TheTextSoFarIsShownAtMostOnceAFrameAndTheLastOfItAlways) {
     ManualClock clock;
@@ -33,7 +33,7 @@ TEST(StreamedReply, TheTextSoFarIsShownAtMostOnceAFrameAndTheLastOfItAlways) {
     ASSERT_TRUE(reply.append("a"));
     ASSERT_TRUE(reply.append("b"));
     EXPECT_EQ(shown.back(), "0123456789a");
-    ASSERT_TRUE(waitUntil([&] { return shown.back() == "0123456789ab"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return shown.back() == "0123456789ab"; }));
     EXPECT_EQ(reply.text(), "0123456789ab");
     EXPECT_FALSE(reply.capped());
     EXPECT_EQ(reply.reply(), "0123456789ab");

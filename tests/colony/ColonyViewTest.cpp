@@ -24,7 +24,7 @@ namespace tinkertent {
 namespace {
 
 using testsupport::ColonyFixture;
-using testsupport::waitUntil;
+using testsupport::processEventsUntil;
 
 void typeInto(QWidget* w, const QString& text) {
     for (const QChar c : text) {
@@ -72,7 +72,7 @@ TEST_F(ColonyViewTest, TheWizardSheetCreatesAFleaThatAppearsAsTheLastRow) {
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->windowModality(), Qt::WindowModal);
     EXPECT_EQ(wizard->size(), QSize(500, 600));
-    ASSERT_TRUE(waitUntil([&] { return wizard->isVisible(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return wizard->isVisible(); }));
     EXPECT_FALSE(wizard->nameField()->text().isEmpty()) << "opens with a built-in name";
     EXPECT_EQ(wizard->colorChips().size(), 8u);
     EXPECT_TRUE(wizard->colorChips()[0]->isChecked());
@@ -102,7 +102,7 @@ TEST_F(ColonyViewTest, TheWizardSheetCreatesAFleaThatAppearsAsTheLastRow) {
     shot(wizard, "view-reveal");
     wizard->welcomeButton()->click();
 
-    ASSERT_TRUE(waitUntil([&] { return colony->wizard() == nullptr && colony->list()->count() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return colony->wizard() == nullptr && colony->list()->count() == 2; }));
     EXPECT_EQ(store->fleas().back().name, "Pippa");
     EXPECT_EQ(store->fleas().back().discoveredAct, "firebreather");
     EXPECT_EQ(store->fleas().back().bodyColorIndex, 5);
@@ -125,16 +125,16 @@ TEST_F(ColonyViewTest, TheDetailPaneWritesEveryControlThroughTheStore) {
     EXPECT_EQ(detail->practiceButton()->text(), "Practice with Zest  (+10 XP)");
 
     detail->practiceButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "30 XP"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "30 XP"; }));
 
     detail->slider("Pitch")->setValue(0);
     EXPECT_EQ(store->fleas()[0].voicePitchSemitones, -7);
-    ASSERT_TRUE(waitUntil([&] { return detail->sliderValue("Pitch")->text() == "-7.0"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return detail->sliderValue("Pitch")->text() == "-7.0"; }));
 
     detail->voicePicker()->setCurrentIndex(0);
     emit detail->voicePicker()->activated(0);
     EXPECT_EQ(store->fleas()[0].voiceStyleRaw, "theatrical");
-    ASSERT_TRUE(waitUntil([&] { return detail->sampleLineLabel()->text() == "Behold, a tiny entrance!"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return detail->sampleLineLabel()->text() == "Behold, a tiny entrance!"; }));
 
     detail->ambitionField()->setFocus();
     typeInto(detail->ambitionField(), "to fly ");
@@ -147,13 +147,13 @@ TEST_F(ColonyViewTest, TheDetailPaneWritesEveryControlThroughTheStore) {
               (std::vector<std::string>{"ambition_curious", "superstition_skeptic", "social_crowd"}));
 
     // The first node costs 15: ready, and unlocking it spends the experience once.
-    ASSERT_TRUE(waitUntil([&] { return !detail->techTree()->cards().empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !detail->techTree()->cards().empty(); }));
     shot(detail, "view-detail-before");
     // The cards are made afresh at each change of the roster: found anew after events ran.
     TechNodeCardButton* first = detail->techTree()->cards()[0];
     EXPECT_TRUE(first->isEnabled());
     first->click();
-    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "15 XP"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "15 XP"; }));
     first = detail->techTree()->cards()[0];
     EXPECT_EQ(first->card().state, TechNodeState::unlocked);
     EXPECT_FALSE(first->isEnabled());

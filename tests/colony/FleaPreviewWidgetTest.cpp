@@ -83,7 +83,7 @@ TEST(FleaPreviewWidgetTest, ItAnimatesOnlyWhileShown) {
     EXPECT_FALSE(preview.isAnimating());
     preview.show();
     EXPECT_TRUE(preview.isAnimating());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return preview.phase() >= 0.1; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return preview.phase() >= 0.1; }));
     preview.hide();
     EXPECT_FALSE(preview.isAnimating());
     const double stopped = preview.phase();

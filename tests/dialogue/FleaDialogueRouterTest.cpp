@@ -23,7 +23,7 @@ using testsupport::awaitTask;
 using testsupport::FakeGenerator;
 using testsupport::line;
 using testsupport::request;
-using testsupport::waitUntil;
+using testsupport::processEventsUntil;
 
 struct Tracked {
     std::string name;
@@ -136,7 +136,7 @@ TEST_F(FleaDialogueRouterTest, ALateModelIsAbandonedAtTheLimitAndItsAnswerNeverR
     EXPECT_EQ(llm->finished, 0) << "the router answered before the model did";
     EXPECT_EQ(result, (FleaDialogueResult{line("Bell hit clean.", key), Reason::llmTimedOut, false}));
 
-    ASSERT_TRUE(waitUntil([&] { return llm->finished == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return llm->finished == 1; }));
     EXPECT_TRUE(llm->sawStop);
     EXPECT_EQ(cache->get(key)->text, "Bell hit clean.");
     const auto again = awaitTask(router.generate(pip));

@@ -8,8 +8,8 @@ using namespace tinkertent;
 
 namespace {
 
-constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+constexpr auto kInt64Min = std::numeric_limits<std::int64_t>::min();
+constexpr auto kInt64Max = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace
 
@@ -17,7 +17,7 @@ TEST(FleaLevels, BuiltInTableLevels) {
     EXPECT_EQ(FleaLevels::builtInThresholds(),
               (std::vector<std::int64_t>{0, 15, 40, 90, 180, 320, 520, 780, 1100, 1500, 2000, 2600}));
     const std::pair<std::int64_t, int> cases[] = {
-        {kMin, 1}, {-5, 1}, {0, 1}, {14, 1}, {15, 2}, {39, 2}, {40, 3}, {2599, 11}, {2600, 12}, {1000000, 12}, {kMax, 12},
+        {kInt64Min, 1}, {-5, 1}, {0, 1}, {14, 1}, {15, 2}, {39, 2}, {40, 3}, {2599, 11}, {2600, 12}, {1000000, 12}, {kInt64Max, 12},
     };
     for (const auto& [xp, level] : cases) EXPECT_EQ(FleaLevels::level(xp), level) << "xp " << xp;
 }
@@ -28,7 +28,7 @@ TEST(FleaLevels, UnsortedAndEmptyTables) {
     EXPECT_EQ(FleaLevels::level(5, unsorted), 1);
     EXPECT_EQ(FleaLevels::level(60, unsorted), 3);
     const std::vector<std::int64_t> empty;
-    for (std::int64_t xp : {kMin, std::int64_t{0}, kMax}) {
+    for (std::int64_t xp : {kInt64Min, std::int64_t{0}, kInt64Max}) {
         EXPECT_EQ(FleaLevels::level(xp, empty), 1);
         EXPECT_EQ(FleaLevels::progressBounds(xp, empty), (FleaProgressBounds{0, 0}));
     }
@@ -37,7 +37,7 @@ TEST(FleaLevels, UnsortedAndEmptyTables) {
 TEST(FleaLevels, ProgressBounds) {
     const auto& t = FleaLevels::builtInThresholds();
     const std::pair<std::int64_t, FleaProgressBounds> cases[] = {
-        {0, {0, 15}}, {100, {90, 180}}, {2600, {2600, 2600}}, {3000, {2600, 2600}}, {-5, {0, 15}}, {kMin, {0, 15}},
+        {0, {0, 15}}, {100, {90, 180}}, {2600, {2600, 2600}}, {3000, {2600, 2600}}, {-5, {0, 15}}, {kInt64Min, {0, 15}},
     };
     for (const auto& [xp, bounds] : cases) EXPECT_EQ(FleaLevels::progressBounds(xp, t), bounds) << "xp " << xp;
     // Below the only threshold the level is still 1: both bounds are that threshold.

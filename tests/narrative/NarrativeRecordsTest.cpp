@@ -1,6 +1,7 @@
 // The narrative records: builders that clamp, equality, and JSON forms with their required and
 // optional keys; love statistics; the tuning and its strict JSON; the memory-gating log.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,6 @@
 // The four narrative vocabularies: wire strings both ways, case order, trait texts, tier order.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -18,7 +18,7 @@ using testsupport::awaitTask;
 using testsupport::jan6;
 using testsupport::TempDir;
 
-ChapterDocument::Formats plainFormats() {
+ChapterDocument::Formats plainExportFormats() {
     return ChapterDocument::Formats{.fullDate = [](Date d) { return dayKey(d); },
                                     .shortTime = [](Date d) { return formatDate(d, "HH:mm"); }};
 }
@@ -50,7 +50,7 @@ TEST_F(ChapterExportTest, WritesTodaysChapterFromTheSourcesIntoADesktopMadeWhenM
     rig.sources.channelStore = [&store] { return &store; };
     ASSERT_FALSE(fs::exists(rig.desktop()));
 
-    const auto file = awaitTask(TinkertentChapterExport::writeToDesktop(rig.context(), plainFormats()));
+    const auto file = awaitTask(TinkertentChapterExport::writeToDesktop(rig.context(), plainExportFormats()));
 
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, rig.desktop() / "Tinkertent-2025-01-06.md");
@@ -64,10 +64,10 @@ TEST_F(ChapterExportTest, WritesTodaysChapterFromTheSourcesIntoADesktopMadeWhenM
 
 TEST_F(ChapterExportTest, ASecondExportOfTheDayReplacesTheFirstAndLeavesNoTemporaryFile) {
     giveLines(1);
-    ASSERT_TRUE(awaitTask(TinkertentChapterExport::writeToDesktop(rig.context(), plainFormats())));
+    ASSERT_TRUE(awaitTask(TinkertentChapterExport::writeToDesktop(rig.context(), plainExportFormats())));
     giveLines(2);
     rig.clock.advance(60);
-    const auto file = awaitTask(TinkertentChapterExport::writeToDesktop(rig.context(), plainFormats()));
+    const auto file = awaitTask(TinkertentChapterExport::writeToDesktop(rig.context(), plainExportFormats()));
 
     ASSERT_TRUE(file);
     EXPECT_NE(TempDir::readFile(*file).find("**2** lines in the recent feed."), std::string::npos);
@@ -77,17 +77,17 @@ TEST_F(ChapterExportTest, ASecondExportOfTheDayReplacesTheFirstAndLeavesNoTempor
 TEST_F(ChapterExportTest, NoDesktopOrAFailedWriteGivesNothingAndRevealsNothing) {
     auto noDesktop = rig.context();
     noDesktop.desktopDir.clear();
-    EXPECT_FALSE(awaitTask(TinkertentChapterExport::writeToDesktop(noDesktop, plainFormats())));
+    EXPECT_FALSE(awaitTask(TinkertentChapterExport::writeToDesktop(noDesktop, plainExportFormats())));
 
     // The Desktop's name is taken by a plain file: no folder can be made there.
     auto blocked = rig.context();
     blocked.desktopDir = rig.dir / "not-a-folder";
     TempDir::writeFile(blocked.desktopDir, "x");
-    EXPECT_FALSE(awaitTask(TinkertentChapterExport::writeToDesktop(blocked, plainFormats())));
+    EXPECT_FALSE(awaitTask(TinkertentChapterExport::writeToDesktop(blocked, plainExportFormats())));
 
     // The file's name is taken by a folder: the write fails and the folder stays.
     fs::create_directories(rig.desktop() / "Tinkertent-2025-01-06.md");
-    EXPECT_FALSE(awaitTask(TinkertentChapterExport::writeToDesktop(rig.context(), plainFormats())));
+    EXPECT_FALSE(awaitTask(TinkertentChapterExport::writeToDesktop(rig.context(), plainExportFormats())));
     EXPECT_TRUE(fs::is_directory(rig.desktop() / "Tinkertent-2025-01-06.md"));
     EXPECT_EQ(desktopEntries().size(), 1u);  // no temporary left behind
 

@@ -188,7 +188,7 @@ TEST_F(YesterdayBannerTest, TheAlertAsksAndAnswers) {
             done = true;
         };
         auto task = ask();
-        ASSERT_TRUE(testsupport::waitUntil([&] {
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
             }
@@ -208,7 +208,7 @@ TEST_F(YesterdayBannerTest, TheAlertAsksAndAnswers) {
         for (QAbstractButton* b : buttons) {
             if (b->text() == (chooseOpen ? "Open it" : "Not now")) b->click();
         }
-        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return done; }));
         EXPECT_EQ(result, chooseOpen);
     }
 }

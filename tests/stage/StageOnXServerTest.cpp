@@ -62,7 +62,7 @@ QImage windowPixels(const QWidget& window) {
 std::string describe(QRgb pixel) { return QColor::fromRgba(pixel).name(QColor::HexArgb).toStdString(); }
 
 TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
-    ASSERT_TRUE(testsupport::waitUntil([] { return x11::compositingManagerRunning(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return x11::compositingManagerRunning(); }));
 
     QWidget window;
     window.setAttribute(Qt::WA_TranslucentBackground);
@@ -72,7 +72,7 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
     Cover cover(&window);
     cover.setGeometry(360, 20, 24, 24);
     window.show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
     {
         const auto pixels = x11::WindowPixels::attach(*window.windowHandle());
         ASSERT_TRUE(pixels) << "a transparent window under a compositor takes pixels directly";
@@ -86,7 +86,7 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
         stage.addClick();
         for (int k = 0; k < 6; ++k) stage.addKeypress();
         const std::int64_t until = stage.frameCount + frames;
-        ASSERT_TRUE(testsupport::waitUntil([&] { return stage.frameCount >= until; }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount >= until; }));
 
         // No event is handled between these: the window holds the last frame the stage ran.
         const QImage shown = windowPixels(window);

@@ -35,7 +35,7 @@ TEST(StageView, FramesRunOnlyOnScreenAndShowingDropsStaleInput) {
     EXPECT_FALSE(stage.paused());
     EXPECT_FALSE(stage.energy.clicked) << "the click came while away";
     EXPECT_EQ(stage.energy.newKeys, 0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return stage.frameCount >= 3; })) << "on screen the frames run";
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount >= 3; })) << "on screen the frames run";
     EXPECT_TRUE(stage.shockwaves.empty()) << "and play no reaction to it";
 
     view.hide();

@@ -12,7 +12,7 @@
 
 namespace tinkertent::testsupport {
 
-inline bool waitUntil(const std::function<bool()>& condition,
+inline bool processEventsUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     QTimer wake;  // keeps a quiet event loop checking the condition
@@ -27,7 +27,7 @@ inline bool waitUntil(const std::function<bool()>& condition,
 // Processes events for a while without waiting for anything: for proving that something does
 // NOT happen within a stretch of time (a request that must not be sent).
 inline void runEventsFor(std::chrono::milliseconds span) {
-    (void)waitUntil([] { return false; }, span);
+    (void)processEventsUntil([] { return false; }, span);
 }
 
 }  // namespace tinkertent::testsupport

@@ -9,7 +9,7 @@
 //
 // Raw texts match exactly (case-sensitive). JSON reads and writes them through JsonTraits.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <optional>
@@ -53,8 +53,9 @@ struct JsonTraits<E, std::void_t<decltype(EnumNames<E>::table)>> {
     static E read(JsonValue v) { return readEnum(v, EnumNames<E>::table); }
 };
 
-template <class E, class = std::void_t<decltype(EnumNames<E>::table)>>
-nlohmann::json enumJson(E value) {
+// The result type is a parameter so that this header needs only nlohmann's declarations.
+template <class E, class Json = nlohmann::json, class = std::void_t<decltype(EnumNames<E>::table)>>
+Json enumJson(E value) {
     return std::string(enumName(value));
 }
 

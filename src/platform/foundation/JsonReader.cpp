@@ -1,8 +1,10 @@
 #include "JsonReader.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "JsonWriter.h"
 
@@ -29,9 +31,38 @@ void throwJsonType(const char* expected) { throw JsonDecodeError(std::string("ex
 
 // ----- JsonValue -----------------------------------------------------------------------------------
 
+static_assert(kJsonPadding == simdjson::SIMDJSON_PADDING);
+static_assert(sizeof(simdjson::dom::element) == sizeof(JsonValue) &&
+              alignof(simdjson::dom::element) <= alignof(JsonValue) &&
+              std::is_trivially_copyable_v<simdjson::dom::element>);
+
+JsonValue::JsonValue(const simdjson::dom::element& e) { std::memcpy(e_, &e, sizeof e_); }
+
+simdjson::dom::element JsonValue::element() const {
+    simdjson::dom::element e;
+    std::memcpy(&e, e_, sizeof e_);
+    return e;
+}
+
+bool JsonValue::isNull() const { return element().is_null(); }
+bool JsonValue::isObject() const { return element().is_object(); }
+bool JsonValue::isArray() const { return element().is_array(); }
+
+void JsonValue::eachElement(void* f, void (*call)(void*, JsonValue)) const {
+    simdjson::dom::array a;
+    if (element().get_array().get(a) != simdjson::SUCCESS) return;
+    for (simdjson::dom::element x : a) call(f, JsonValue(x));
+}
+
+void JsonValue::eachMember(void* f, void (*call)(void*, std::string_view, JsonValue)) const {
+    simdjson::dom::object o;
+    if (element().get_object().get(o) != simdjson::SUCCESS) return;
+    for (auto field : o) call(f, field.key, JsonValue(field.value));
+}
+
 JsonValue::Kind JsonValue::kind() const {
     using simdjson::dom::element_type;
-    switch (e_.type()) {
+    switch (element().type()) {
         case element_type::ARRAY: return Kind::array;
         case element_type::OBJECT: return Kind::object;
         case element_type::INT64:
@@ -46,16 +77,16 @@ JsonValue::Kind JsonValue::kind() const {
 
 std::optional<bool> JsonValue::getBool() const {
     bool b;
-    if (e_.get_bool().get(b) != simdjson::SUCCESS) return std::nullopt;
+    if (element().get_bool().get(b) != simdjson::SUCCESS) return std::nullopt;
     return b;
 }
 
 std::optional<std::int64_t> JsonValue::getInt64() const {
     using simdjson::dom::element_type;
-    switch (e_.type()) {
-        case element_type::INT64: return e_.get_int64().value_unsafe();
+    switch (element().type()) {
+        case element_type::INT64: return element().get_int64().value_unsafe();
         case element_type::DOUBLE: {
-            const double d = e_.get_double().value_unsafe();
+            const double d = element().get_double().value_unsafe();
             // Exactly representable whole values only; 2^63 itself is out of range.
             if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
                 return static_cast<std::int64_t>(d);
@@ -68,15 +99,15 @@ std::optional<std::int64_t> JsonValue::getInt64() const {
 
 std::optional<std::uint64_t> JsonValue::getUInt64() const {
     using simdjson::dom::element_type;
-    switch (e_.type()) {
-        case element_type::UINT64: return e_.get_uint64().value_unsafe();
+    switch (element().type()) {
+        case element_type::UINT64: return element().get_uint64().value_unsafe();
         case element_type::INT64: {
-            const std::int64_t i = e_.get_int64().value_unsafe();
+            const std::int64_t i = element().get_int64().value_unsafe();
             if (i >= 0) return static_cast<std::uint64_t>(i);
             return std::nullopt;
         }
         case element_type::DOUBLE: {
-            const double d = e_.get_double().value_unsafe();
+            const double d = element().get_double().value_unsafe();
             // Exactly representable whole values only; 2^64 itself is out of range.
             if (std::isfinite(d) && std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0) {
                 return static_cast<std::uint64_t>(d);
@@ -89,23 +120,23 @@ std::optional<std::uint64_t> JsonValue::getUInt64() const {
 
 std::optional<double> JsonValue::getDouble() const {
     using simdjson::dom::element_type;
-    switch (e_.type()) {
-        case element_type::INT64: return static_cast<double>(e_.get_int64().value_unsafe());
-        case element_type::UINT64: return static_cast<double>(e_.get_uint64().value_unsafe());
-        case element_type::DOUBLE: return e_.get_double().value_unsafe();
+    switch (element().type()) {
+        case element_type::INT64: return static_cast<double>(element().get_int64().value_unsafe());
+        case element_type::UINT64: return static_cast<double>(element().get_uint64().value_unsafe());
+        case element_type::DOUBLE: return element().get_double().value_unsafe();
         default: return std::nullopt;
     }
 }
 
 std::optional<std::string_view> JsonValue::getString() const {
     std::string_view s;
-    if (e_.get_string().get(s) != simdjson::SUCCESS) return std::nullopt;
+    if (element().get_string().get(s) != simdjson::SUCCESS) return std::nullopt;
     return s;
 }
 
 std::optional<JsonValue> JsonValue::find(std::string_view key) const {
     simdjson::dom::object o;
-    if (e_.get_object().get(o) != simdjson::SUCCESS) return std::nullopt;
+    if (element().get_object().get(o) != simdjson::SUCCESS) return std::nullopt;
     simdjson::dom::element v;
     if (o.at_key(key).get(v) != simdjson::SUCCESS) return std::nullopt;
     return JsonValue(v);
@@ -119,9 +150,9 @@ std::vector<std::pair<std::string_view, JsonValue>> JsonValue::members() const {
 
 std::size_t JsonValue::size() const {
     simdjson::dom::array a;
-    if (e_.get_array().get(a) == simdjson::SUCCESS) return a.size();
+    if (element().get_array().get(a) == simdjson::SUCCESS) return a.size();
     simdjson::dom::object o;
-    if (e_.get_object().get(o) == simdjson::SUCCESS) return o.size();
+    if (element().get_object().get(o) == simdjson::SUCCESS) return o.size();
     return 0;
 }
 
@@ -130,9 +161,9 @@ nlohmann::json JsonValue::toNlohmann() const {
         case Kind::null: return nullptr;
         case Kind::boolean: return *getBool();
         case Kind::integer:
-            if (e_.type() == simdjson::dom::element_type::UINT64) return e_.get_uint64().value_unsafe();
-            return e_.get_int64().value_unsafe();
-        case Kind::number: return e_.get_double().value_unsafe();
+            if (element().type() == simdjson::dom::element_type::UINT64) return element().get_uint64().value_unsafe();
+            return element().get_int64().value_unsafe();
+        case Kind::number: return element().get_double().value_unsafe();
         case Kind::string: return std::string(*getString());
         case Kind::array: {
             auto out = nlohmann::json::array();
@@ -201,27 +232,35 @@ std::optional<std::string> widenBigIntegers(std::string_view text) {
 
 }  // namespace
 
-Result<JsonValue> JsonParser::parse(std::string_view text) {
-    // A UTF-8 byte-order mark before the value is skipped, as Foundation's parsers skip it.
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    return finish(parser_.parse(text.data(), text.size(), true), text);
-}
+namespace {
 
-Result<JsonValue> JsonParser::parsePadded(const char* data, std::size_t length) {
-    return finish(parser_.parse(data, length, false), std::string_view(data, length));
-}
-
-Result<JsonValue> JsonParser::finish(simdjson::simdjson_result<simdjson::dom::element> r, std::string_view text) {
+Result<JsonValue> finish(simdjson::dom::parser& parser, simdjson::simdjson_result<simdjson::dom::element> r,
+                         std::string_view text) {
     simdjson::dom::element e;
     auto err = r.get(e);
     // simdjson refuses integers beyond 64 bits, which Foundation's parsers read as the nearest
     // double (and which the writer writes for whole doubles from 2^64 up to 1e21): such a text
     // is read again from a copy that marks them as doubles. Only failing texts pay for this.
     if (err == simdjson::NUMBER_ERROR) {
-        if (auto widened = widenBigIntegers(text)) err = parser_.parse(*widened).get(e);
+        if (auto widened = widenBigIntegers(text)) err = parser.parse(*widened).get(e);
     }
     if (err != simdjson::SUCCESS) return fail(std::string("invalid JSON: ") + simdjson::error_message(err));
     return JsonValue(e);
+}
+
+}  // namespace
+
+JsonParser::JsonParser() : parser_(std::make_unique<simdjson::dom::parser>()) {}
+JsonParser::~JsonParser() = default;
+
+Result<JsonValue> JsonParser::parse(std::string_view text) {
+    // A UTF-8 byte-order mark before the value is skipped, as Foundation's parsers skip it.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return finish(*parser_, parser_->parse(text.data(), text.size(), true), text);
+}
+
+Result<JsonValue> JsonParser::parsePadded(const char* data, std::size_t length) {
+    return finish(*parser_, parser_->parse(data, length, false), std::string_view(data, length));
 }
 
 // ----- readers -------------------------------------------------------------------------------------

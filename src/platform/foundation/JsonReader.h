@@ -6,13 +6,16 @@
 // - an optional key that is missing or null reads as absent;
 // - keys a record does not know are ignored.
 // Decoders throw `JsonDecodeError` inside their own layer; `decodeJson` turns that into a Result.
-
-#include <simdjson.h>
+//
+// simdjson stays behind this header (a quarter of the files include it): a value holds the
+// element's bytes, and the parser lives behind a pointer.
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,7 +28,15 @@
 #include "Result.h"
 #include "Uuid.h"
 
+namespace simdjson::dom {
+class element;
+class parser;
+}  // namespace simdjson::dom
+
 namespace tinkertent {
+
+// The readable bytes simdjson needs after the end of a text it parses in place.
+inline constexpr std::size_t kJsonPadding = 64;
 
 class JsonDecodeError : public std::runtime_error {
 public:
@@ -50,12 +61,12 @@ public:
     enum class Kind { null, boolean, integer, number, string, array, object };
 
     JsonValue() = default;
-    explicit JsonValue(simdjson::dom::element e) : e_(e) {}
+    explicit JsonValue(const simdjson::dom::element& e);
 
     Kind kind() const;
-    bool isNull() const { return e_.is_null(); }
-    bool isObject() const { return e_.is_object(); }
-    bool isArray() const { return e_.is_array(); }
+    bool isNull() const;
+    bool isObject() const;
+    bool isArray() const;
 
     std::optional<bool> getBool() const;
     // An integer, or a number whose value is exactly a signed 64-bit integer (2.0, 1e3).
@@ -74,15 +85,13 @@ public:
     std::vector<std::pair<std::string_view, JsonValue>> members() const;
     template <class F>
     void forEachElement(F&& f) const {
-        simdjson::dom::array a;
-        if (e_.get_array().get(a) != simdjson::SUCCESS) return;
-        for (simdjson::dom::element x : a) f(JsonValue(x));
+        eachElement(&f, [](void* g, JsonValue x) { (*static_cast<std::remove_reference_t<F>*>(g))(x); });
     }
     template <class F>
     void forEachMember(F&& f) const {
-        simdjson::dom::object o;
-        if (e_.get_object().get(o) != simdjson::SUCCESS) return;
-        for (auto field : o) f(field.key, JsonValue(field.value));
+        eachMember(&f, [](void* g, std::string_view k, JsonValue x) {
+            (*static_cast<std::remove_reference_t<F>*>(g))(k, x);
+        });
     }
     std::size_t size() const;
 
@@ -90,7 +99,13 @@ public:
     nlohmann::json toNlohmann() const;
 
 private:
-    simdjson::dom::element e_;
+    void eachElement(void* f, void (*call)(void*, JsonValue)) const;
+    void eachMember(void* f, void (*call)(void*, std::string_view, JsonValue)) const;
+    simdjson::dom::element element() const;
+
+    // The element (a document and a place on its tape), as its bytes; all zero is simdjson's
+    // invalid element.
+    alignas(8) unsigned char e_[16] = {};
 };
 
 // A reusable parser. A parsed value stays valid until the next parse or the parser's end.
@@ -98,19 +113,19 @@ private:
 // (above 2^64 - 1 or below -2^63) as a number: the nearest double.
 class JsonParser {
 public:
-    JsonParser() = default;
+    JsonParser();
+    ~JsonParser();
     JsonParser(const JsonParser&) = delete;
     JsonParser& operator=(const JsonParser&) = delete;
 
     // A whole document; a UTF-8 byte-order mark before it is skipped.
     Result<JsonValue> parse(std::string_view text);
-    // For text that already has simdjson::SIMDJSON_PADDING readable bytes after its end
-    // (a line inside a padded file buffer): parsed without a copy.
+    // For text that already has kJsonPadding readable bytes after its end (a line inside a
+    // padded file buffer): parsed without a copy.
     Result<JsonValue> parsePadded(const char* data, std::size_t length);
 
 private:
-    Result<JsonValue> finish(simdjson::simdjson_result<simdjson::dom::element> r, std::string_view text);
-    simdjson::dom::parser parser_;
+    std::unique_ptr<simdjson::dom::parser> parser_;
 };
 
 // ----- decoding rules ------------------------------------------------------------------------------

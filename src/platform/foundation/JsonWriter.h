@@ -10,7 +10,7 @@
 //   that is not valid UTF-8, values nested deeper than kMaxJsonDepth or a date without a text
 //   form (iso8601DateJson) fail the whole write instead of writing what cannot be read again.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <string>

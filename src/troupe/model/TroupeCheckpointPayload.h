@@ -3,7 +3,7 @@
 // snapshot is shared, not copied, between copies of the body (it never changes), which keeps the
 // payload union small.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <memory>

@@ -3,23 +3,19 @@
 // checkpoint events, use ISO 8601 text with whole seconds; the export bundle writes its snapshot
 // with numbers of seconds since 2001-01-01T00:00:00Z, fraction kept.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string_view>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
-#include "platform/foundation/JsonWriter.h"
 
 namespace tinkertent {
 
 enum class TroupeDateForm { iso8601, referenceSeconds };
 
-inline nlohmann::json troupeDateJson(Date d, TroupeDateForm form) {
-    if (form == TroupeDateForm::referenceSeconds) return d.secondsSinceReference;
-    return iso8601DateJson(d);
-}
+nlohmann::json troupeDateJson(Date d, TroupeDateForm form);
 
 inline Date readTroupeDate(JsonValue v, TroupeDateForm form) {
     return form == TroupeDateForm::referenceSeconds ? readReferenceDate(v) : readISO8601Date(v);

@@ -8,7 +8,7 @@
 // event written elsewhere keeps the envelope kind it was written with, and the fold goes by its
 // payload.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Bodies of the progress events: experience earned by one flea or by every flea, and a tech-tree
 // node unlocked. Constructors store their values unchanged.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

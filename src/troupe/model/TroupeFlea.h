@@ -2,7 +2,7 @@
 // A custom flea as the troupe knows it. Deleting a flea sets `tombstoned`; the record stays, so the
 // id is never used again. Only the fold changes a record.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

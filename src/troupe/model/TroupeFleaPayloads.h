@@ -4,7 +4,7 @@
 // which clamps the voice numbers that are present to the voice bounds. Decoding keeps the numbers
 // as written.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

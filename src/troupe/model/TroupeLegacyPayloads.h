@@ -3,7 +3,7 @@
 // (its custom fleas, counters, milestones, surprises and settings), carried in one event. Its
 // constructors store their values unchanged; decoding applies none of their defaults.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

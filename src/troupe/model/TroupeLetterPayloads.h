@@ -4,7 +4,7 @@
 // written without an id gets a fresh random one and a shared letter keeps only the first 120
 // characters of its excerpt.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

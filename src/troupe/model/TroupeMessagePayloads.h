@@ -3,7 +3,7 @@
 // and a conversation started. Constructors store their values unchanged; the message constructors
 // without a message id make a fresh random one.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

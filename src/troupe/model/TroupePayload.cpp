@@ -1,5 +1,7 @@
 #include "TroupePayload.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 
 namespace tinkertent {
@@ -51,6 +53,17 @@ constexpr std::array<Reader, sizeof...(I)> makeReaders(std::index_sequence<I...>
 constexpr auto kReaders = makeReaders(std::make_index_sequence<std::variant_size_v<Storage>>{});
 
 }  // namespace
+
+static_assert(std::is_nothrow_move_constructible_v<TroupePayload::Storage> &&
+              std::is_nothrow_move_assignable_v<TroupePayload::Storage>);
+
+TroupePayload::TroupePayload(const TroupePayload&) = default;
+TroupePayload::TroupePayload(TroupePayload&&) noexcept = default;
+TroupePayload& TroupePayload::operator=(const TroupePayload&) = default;
+TroupePayload& TroupePayload::operator=(TroupePayload&&) noexcept = default;
+TroupePayload::~TroupePayload() = default;
+
+bool TroupePayload::operator==(const TroupePayload&) const = default;
 
 std::size_t TroupePayload::hash() const {
     std::size_t seed = value_.index();

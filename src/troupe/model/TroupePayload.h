@@ -12,7 +12,7 @@
 // the case with `visit` or `get<Body>()`; `caseKind()` gives the payload's kind, which an envelope
 // decoded from elsewhere may contradict.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -221,8 +221,17 @@ public:
     // The kind whose body this payload holds.
     TroupeEventKind caseKind() const { return static_cast<TroupeEventKind>(value_.index()); }
 
+    // Copying, moving, destroying and comparing are compiled once, in TroupePayload.cpp: the
+    // variant's code for every case would otherwise be generated again in each file that holds
+    // events.
+    TroupePayload(const TroupePayload&);
+    TroupePayload(TroupePayload&&) noexcept;
+    TroupePayload& operator=(const TroupePayload&);
+    TroupePayload& operator=(TroupePayload&&) noexcept;
+    ~TroupePayload();
+
     // Same case and equal bodies; different cases are never equal.
-    bool operator==(const TroupePayload&) const = default;
+    bool operator==(const TroupePayload&) const;
     std::size_t hash() const;
 
     static TroupePayload fromJson(JsonValue v);

@@ -2,7 +2,7 @@
 // Bodies of the setting and session events, and the setting keys the troupe shares between devices.
 // Constructors store their values unchanged.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <functional>

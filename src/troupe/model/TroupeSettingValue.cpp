@@ -1,5 +1,7 @@
 #include "TroupeSettingValue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <type_traits>
 
 #include "platform/foundation/Hashing.h"

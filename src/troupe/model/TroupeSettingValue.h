@@ -5,7 +5,7 @@
 // texts; anything else fails with "Unsupported setting value type". A whole double is written without
 // a fraction (2.0 as 2) and so reads back as an integer.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // arrays. Dates take the carrying document's form: ISO 8601 text in the event log, numbers of
 // seconds since 2001 in the export bundle.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // only the fold changes them. Each codes itself as one JSON object keyed by its field names; the
 // date form is the carrying document's (TroupeDateForm).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // Bodies of the spatial events: a flea anchored on a surface of a room, an anchor cleared, and a
 // room registered with its acts. Constructors store their values unchanged; every key is required.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

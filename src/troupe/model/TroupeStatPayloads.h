@@ -3,7 +3,7 @@
 // acknowledged by one device, and a surprise event fired. Constructors store their values
 // unchanged; every key is required.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <utility>

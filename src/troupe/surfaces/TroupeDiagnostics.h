@@ -14,7 +14,7 @@
 //
 // Runs on the store's (main) thread.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <filesystem>

@@ -15,7 +15,7 @@
 //
 // Files are written atomically with mode 0600. All of it runs on the store's (main) thread.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

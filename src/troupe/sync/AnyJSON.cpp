@@ -1,5 +1,7 @@
 #include "AnyJSON.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tinkertent {
 
 AnyJSON AnyJSON::fromJson(JsonValue v) {

@@ -2,7 +2,7 @@
 // Any JSON value, for bodies whose shape the reader does not know: a Boolean, a number (always a
 // double, so an integer beyond 2^53 loses precision), a text, an array, an object, or null.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <map>

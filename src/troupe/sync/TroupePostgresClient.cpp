@@ -1,5 +1,7 @@
 #include "TroupePostgresClient.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 
 #include "platform/foundation/EnumNames.h"

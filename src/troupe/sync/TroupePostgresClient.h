@@ -26,7 +26,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

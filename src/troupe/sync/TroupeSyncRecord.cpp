@@ -1,5 +1,7 @@
 #include "TroupeSyncRecord.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/JsonWriter.h"
 

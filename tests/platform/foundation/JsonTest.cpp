@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cmath>
@@ -227,7 +228,7 @@ TEST(JsonReader, IntegersBeyond64BitsReadAsTheNearestDouble) {
     const std::string text = R"({"big":98765432109876543488,"low":-9223372036854775809,)"
                              R"("top":18446744073709551615,"s":"1 18446744073709551616 \" 98765432109876543488","x":[1e2,-3]})";
     std::string padded = text + "\n";
-    padded.append(simdjson::SIMDJSON_PADDING, '\0');
+    padded.append(kJsonPadding, '\0');
     JsonParser parser;
     for (bool inPlace : {false, true}) {
         auto root = inPlace ? parser.parsePadded(padded.data(), text.size()) : parser.parse(text);
@@ -254,7 +255,7 @@ TEST(JsonReader, SkipsAByteOrderMarkBeforeADocument) {
 
 TEST(JsonReader, PaddedLinesParseInPlaceAndConvertToDynamicValues) {
     std::string buffer = R"({"a":[1,2.5,"x",null,{"b":false}]})" "\n" R"({"c":1})";
-    buffer.append(simdjson::SIMDJSON_PADDING, '\0');
+    buffer.append(kJsonPadding, '\0');
     JsonParser parser;
     auto first = parser.parsePadded(buffer.data(), buffer.find('\n'));
     ASSERT_TRUE(first.ok());

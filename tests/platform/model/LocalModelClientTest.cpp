@@ -134,7 +134,7 @@ TEST_F(LocalModelClientTest, CancellingAStreamStopsIt) {
         cancellation));
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().cancelled);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return server.abandonedStreams() == 1; }));
 }
 
 TEST(ModelConfiguration, TheEnvironmentComesFirstThenThePreferencesThenNothing) {

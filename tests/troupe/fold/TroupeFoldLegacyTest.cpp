@@ -1,6 +1,7 @@
 // Merging a device's pre-troupe state: new fleas join, known ones stay untouched, counters rise,
 // surprises add up, portable settings are taken over.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

@@ -2,6 +2,7 @@
 // experience, messages, letters, anchors, sessions, a checkpoint, repeated events) folds to the
 // same snapshot, the one that applying the log event by event in canonical order gives.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <random>

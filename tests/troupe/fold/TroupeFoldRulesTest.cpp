@@ -1,6 +1,7 @@
 // The rule of every event kind, each through a few small logs: what it changes, what it leaves,
 // which time it stamps, and where experience and counters stop.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 #include <string>
@@ -19,7 +20,7 @@ constexpr std::int64_t kMinInt = std::numeric_limits<std::int64_t>::min();
 using Steps = std::vector<std::pair<double, TroupePayload>>;
 
 // A troupe of flea 1 (live, 10 xp) and flea 2 (tombstoned, 10 xp), with the last event at time 1.
-TroupeSnapshot troupe() {
+TroupeSnapshot ruleTroupe() {
     return applied({}, {{0, created(1, "Live")},
                         {0, created(2, "Gone")},
                         {0, xp(std::nullopt, 10)},
@@ -66,8 +67,8 @@ TEST(TroupeFoldRules, FleaCreatedBuildsTheFleaFromItsBody) {
 }
 
 TEST(TroupeFoldRules, FleaCreatedNeverOverwritesNorRevives) {
-    const auto s = applied(troupe(), {{5, created(1, "Again")}, {5, created(2, "Back")}});
-    EXPECT_EQ(s, withTime(troupe(), 5));
+    const auto s = applied(ruleTroupe(), {{5, created(1, "Again")}, {5, created(2, "Back")}});
+    EXPECT_EQ(s, withTime(ruleTroupe(), 5));
 }
 
 TEST(TroupeFoldRules, FleaLevelEventsNeedALiveFlea) {
@@ -82,7 +83,7 @@ TEST(TroupeFoldRules, FleaLevelEventsNeedALiveFlea) {
             TroupePayload::fleaDeleted(f),  // a tombstone stays as it was
         };
         for (const auto& payload : cases) {
-            EXPECT_EQ(applied(troupe(), {{5, payload}}), withTime(troupe(), 5)) << writeJson(payload.toJson()).value();
+            EXPECT_EQ(applied(ruleTroupe(), {{5, payload}}), withTime(ruleTroupe(), 5)) << writeJson(payload.toJson()).value();
         }
     }
 }
@@ -94,11 +95,11 @@ TEST(TroupeFoldRules, RenameRecustomizeAssignAndDelete) {
     partial.superstitions = std::vector<std::string>{"salt"};
     partial.currentActKey = "juggling";
 
-    const auto s = applied(troupe(), {{2, TroupePayload::fleaRenamed(fleaId(1), "Zing")},
+    const auto s = applied(ruleTroupe(), {{2, TroupePayload::fleaRenamed(fleaId(1), "Zing")},
                                       {3, TroupePayload::fleaRecustomized(partial)},
                                       {4, TroupePayload::actAssigned(fleaId(1), "trapeze")},
                                       {5, TroupePayload::fleaDeleted(fleaId(1))}});
-    TroupeFlea expected = troupe().fleas.at(fleaId(1));
+    TroupeFlea expected = ruleTroupe().fleas.at(fleaId(1));
     expected.name = "Zing";
     expected.hatKind = "crown";
     expected.traits = {"shy"};
@@ -125,7 +126,7 @@ TEST(TroupeFoldRules, ExperienceGoesToLiveFleasAndStopsAtTheMaximum) {
         {"beyond the maximum", {{2, xp(1, kMaxInt)}, {3, xp(std::nullopt, kMaxInt)}}, kMaxInt},
     };
     for (const auto& c : cases) {
-        const auto s = applied(troupe(), c.steps);
+        const auto s = applied(ruleTroupe(), c.steps);
         EXPECT_EQ(s.fleas.at(fleaId(1)).xp, c.live) << c.name;
         EXPECT_EQ(s.fleas.at(fleaId(2)).xp, 10) << c.name;
     }
@@ -149,7 +150,7 @@ TEST(TroupeFoldRules, NodeUnlockedPaysOnceAndNeverMintsExperience) {
         {"no overflow below the minimum", kMinInt, {kMaxInt}, 0},
     };
     for (const auto& c : cases) {
-        auto start = troupe();
+        auto start = ruleTroupe();
         start.fleas.at(fleaId(1)).xp = c.startXp;
         Steps steps;
         for (auto cost : c.costs) steps.push_back({2, TroupePayload::nodeUnlocked(fleaId(1), "cannon", "n1", cost)});
@@ -318,8 +319,8 @@ TEST(TroupeFoldRules, LettersReadAndAcknowledged) {
 }
 
 TEST(TroupeFoldRules, ConversationStartedOnlyMovesTheTime) {
-    EXPECT_EQ(applied(troupe(), {{9, TroupePayload::conversationStarted(fleaId(1), messageId(1))}}),
-              withTime(troupe(), 9));
+    EXPECT_EQ(applied(ruleTroupe(), {{9, TroupePayload::conversationStarted(fleaId(1), messageId(1))}}),
+              withTime(ruleTroupe(), 9));
 }
 
 TEST(TroupeFoldRules, AnniversariesOncePerFleaAndKind) {

@@ -1,6 +1,7 @@
 // The fold as a whole: canonical order, repeated ids, newer schema versions, the event count and
 // last event time, live application against a reload, and checkpoints in the middle of a log.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

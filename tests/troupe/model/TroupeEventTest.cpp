@@ -1,6 +1,7 @@
 // The troupe event envelope and payload union: one event of every kind decoded and written back
 // byte for byte, the strict rejections, and what decoding deliberately leaves alone.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>
@@ -193,7 +194,7 @@ TEST(TroupeEvent, ALineIsWrittenOnlyWhenItReadsBackAlike) {
         ASSERT_EQ(line.ok(), c.written) << (line.ok() ? *line : line.error().message);
         if (!line.ok()) continue;
         std::string padded = *line + "\n";
-        padded.append(simdjson::SIMDJSON_PADDING, '\0');
+        padded.append(kJsonPadding, '\0');
         const auto root = parser.parsePadded(padded.data(), line->size());
         ASSERT_TRUE(root.ok()) << *line;
         const auto back = decodeValue(*root, [](JsonValue v) { return TroupeEvent::fromJson(v); });

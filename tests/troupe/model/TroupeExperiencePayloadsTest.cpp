@@ -1,5 +1,6 @@
 // Experience and unlock bodies: the optional flea id, the exact source strings, carried integers.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "PayloadTestSupport.h"
 #include "troupe/model/TroupeExperiencePayloads.h"

@@ -1,5 +1,6 @@
 // Flea bodies: voice clamps of the constructors, strict decoding, optional keys, exact bytes.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>

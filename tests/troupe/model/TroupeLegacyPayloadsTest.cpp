@@ -1,5 +1,6 @@
 // The legacy state body with its nested records, and the checkpoint body carrying a whole snapshot.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 #include <string>

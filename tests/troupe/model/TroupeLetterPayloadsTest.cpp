@@ -1,6 +1,7 @@
 // Letter and anniversary bodies: the excerpt cut by user-perceived characters, the anniversary
 // wire strings, optional keys, fresh letter ids, exact bytes.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "PayloadTestSupport.h"
 #include "platform/foundation/Text.h"

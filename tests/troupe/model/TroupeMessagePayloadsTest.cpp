@@ -1,5 +1,6 @@
 // Conversation bodies: the exact model tier, optional ids, fresh message ids, exact bytes.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "PayloadTestSupport.h"
 #include "troupe/model/TroupeMessagePayloads.h"

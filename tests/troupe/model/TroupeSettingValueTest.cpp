@@ -1,5 +1,6 @@
 // Setting values (their decode order and number forms) and the setting and session bodies.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>

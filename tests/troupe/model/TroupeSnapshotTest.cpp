@@ -1,6 +1,7 @@
 // The folded troupe snapshot: its JSON form in both date forms, order independence, the flea
 // record's clamps and derived values, and the entry records.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>

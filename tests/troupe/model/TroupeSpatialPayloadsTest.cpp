@@ -1,5 +1,6 @@
 // Spatial bodies: transforms of any length as 32-bit numbers, exact surface kinds, required keys.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

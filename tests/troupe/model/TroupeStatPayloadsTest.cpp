@@ -1,5 +1,6 @@
 // Tally bodies: exact counter names, any number as delta, free-text ids, required keys.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

@@ -27,7 +27,7 @@ namespace {
 const Uuid kDevice = *Uuid::parse("5F0C3B4E-1D2A-4C3B-9E8F-7A6B5C4D3E2F");
 const Uuid kPeer = *Uuid::parse("0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9");
 const Uuid kFlea = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-const Date kNow = *parseISO8601("2025-01-31T09:15:00Z");
+const Date kStoreNow = *parseISO8601("2025-01-31T09:15:00Z");
 
 Uuid idNumber(int n) {
     char text[40];
@@ -35,16 +35,16 @@ Uuid idNumber(int n) {
     return *Uuid::parse(text);
 }
 
-TroupeEvent event(int n, TroupePayload payload, Date ts = kNow) {
+TroupeEvent event(int n, TroupePayload payload, Date ts = kStoreNow) {
     return TroupeEvent::make({.id = idNumber(n), .payload = std::move(payload), .ts = ts, .deviceId = kDevice});
 }
-TroupeEvent created(int n, Date ts = kNow) {
+TroupeEvent created(int n, Date ts = kStoreNow) {
     return event(n,
                  TroupeFleaCreated{
-                     .fleaId = kFlea, .name = "Zing", .bodyColorIndex = 3, .hatKind = "fez", .discoveredAct = "cannon", .createdAt = kNow},
+                     .fleaId = kFlea, .name = "Zing", .bodyColorIndex = 3, .hatKind = "fez", .discoveredAct = "cannon", .createdAt = kStoreNow},
                  ts);
 }
-TroupeEvent xp(int n, std::int64_t amount, Date ts = kNow) {
+TroupeEvent xp(int n, std::int64_t amount, Date ts = kStoreNow) {
     return event(n, TroupePayload::xpEarned(kFlea, amount, TroupeXPSource::practice), ts);
 }
 
@@ -58,7 +58,7 @@ public:
 
 class TroupeStoreTest : public ::testing::Test {
 protected:
-    TroupeStoreTest() : clock_(kNow), prefs_(temp_ / "preferences.json", [](const std::string&) {}) {
+    TroupeStoreTest() : clock_(kStoreNow), prefs_(temp_ / "preferences.json", [](const std::string&) {}) {
         centre_.addObserver(TroupeStore::eventAppendedNotification,
                             [this](const Notification& n) { appended_.push_back(n.userInfo); });
         centre_.addObserver(TroupeStore::snapshotChangedNotification, [this](const Notification&) { ++changed_; });
@@ -111,11 +111,11 @@ TEST_F(TroupeStoreTest, LoadFoldsTheLogAndSkipsWhatItCannotRead) {
         EXPECT_EQ(store->snapshot(), TroupeSnapshot{});
         EXPECT_EQ(changed_, 1);  // announced even without a log
         ASSERT_TRUE(store->append(created(1)).ok());
-        ASSERT_TRUE(store->append(xp(2, 10, kNow + 5)).ok());
+        ASSERT_TRUE(store->append(xp(2, 10, kStoreNow + 5)).ok());
         ASSERT_TRUE(store->flush().ok());
     }
     // A peer's event whose envelope kind differs from its payload's, garbage, and a torn last line.
-    auto peers = xp(3, 99, kNow + 6);
+    auto peers = xp(3, 99, kStoreNow + 6);
     peers.kind = TroupeEventKind::fleaRenamed;
     peers.deviceId = kPeer;
     std::string bytes = logBytes() + writeJson(peers.toJson()).value() + "\nnot json\n{\"id\":";
@@ -127,7 +127,7 @@ TEST_F(TroupeStoreTest, LoadFoldsTheLogAndSkipsWhatItCannotRead) {
     EXPECT_EQ(store->snapshot().eventCount, 3);  // the peer's event is kept, folded by its payload
     EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 109);
     EXPECT_FALSE(store->appendIfNew(peers));  // its id is known: a later pull does not write it again
-    ASSERT_TRUE(store->append(xp(4, 1, kNow + 7)).ok());
+    ASSERT_TRUE(store->append(xp(4, 1, kStoreNow + 7)).ok());
     ASSERT_TRUE(store->flush().ok());
     // The torn line was closed first: the new event is a line of its own and reads back.
     auto reloaded = open();
@@ -159,11 +159,11 @@ TEST_F(TroupeStoreTest, AppendChecksTimeVersionKindAndKnownIds) {
     auto knownMismatch = created(1);
     knownMismatch.kind = TroupeEventKind::xpEarned;
     const Row rows[] = {
-        {"48 h ahead is inside", xp(20, 1, kNow + 172800), std::nullopt},
-        {"just past 48 h ahead", xp(21, 1, kNow + 172800.5), TroupeStoreError::clockSkew()},
-        {"five years back is inside", xp(22, 1, kNow - 157680000), std::nullopt},
-        {"just before five years back", xp(23, 1, kNow - 157680001), TroupeStoreError::clockSkew()},
-        {"skew is tested before a known id", created(1, kNow + 3 * 86400), TroupeStoreError::clockSkew()},
+        {"48 h ahead is inside", xp(20, 1, kStoreNow + 172800), std::nullopt},
+        {"just past 48 h ahead", xp(21, 1, kStoreNow + 172800.5), TroupeStoreError::clockSkew()},
+        {"five years back is inside", xp(22, 1, kStoreNow - 157680000), std::nullopt},
+        {"just before five years back", xp(23, 1, kStoreNow - 157680001), TroupeStoreError::clockSkew()},
+        {"skew is tested before a known id", created(1, kStoreNow + 3 * 86400), TroupeStoreError::clockSkew()},
         {"newer schema", newer, TroupeStoreError::schemaVersionUnsupported(2)},
         {"older schema passes", older, std::nullopt},
         {"this device's kind disagrees with its payload", mismatch, TroupeStoreError::kindMismatch()},
@@ -247,19 +247,19 @@ TEST_F(TroupeStoreTest, SinksAndNotificationsFollowEachAcceptedEvent) {
     EXPECT_EQ(twice->received.size(), 2u);
     EXPECT_EQ(sink->received.size(), 2u);
     // A refused event reaches nobody.
-    EXPECT_FALSE(store->append(xp(3, 1, kNow + 1e9)).ok());
+    EXPECT_FALSE(store->append(xp(3, 1, kStoreNow + 1e9)).ok());
     EXPECT_EQ(sink->received.size(), 2u);
     EXPECT_EQ(appended_.size(), 2u);
 }
 
 TEST_F(TroupeStoreTest, SessionsAndMilestoneAcknowledgements) {
     auto store = open();
-    store->markSessionEnd(kNow);  // no start: nothing
-    store->markSessionStart(std::string("Desk"), kNow);
-    store->markSessionEnd(kNow + 90);
-    store->markSessionEnd(kNow + 95);  // already ended: nothing
-    store->markSessionStart(std::nullopt, kNow + 100);
-    store->markSessionEnd(kNow + 50);  // before the start: zero
+    store->markSessionEnd(kStoreNow);  // no start: nothing
+    store->markSessionStart(std::string("Desk"), kStoreNow);
+    store->markSessionEnd(kStoreNow + 90);
+    store->markSessionEnd(kStoreNow + 95);  // already ended: nothing
+    store->markSessionStart(std::nullopt, kStoreNow + 100);
+    store->markSessionEnd(kStoreNow + 50);  // before the start: zero
     store->acknowledgeMilestones({"first_flea", "ten_fleas"});
     store->acknowledgeMilestones({});
     auto events = store->allLoggedEvents();
@@ -282,14 +282,14 @@ TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
     store->attach(sink);
 
     // Out of time order in, sorted by time then id out.
-    std::vector<TroupeEvent> replacement = {xp(9, 7, kNow + 20), created(3, kNow + 10), xp(8, 1, kNow + 20)};
+    std::vector<TroupeEvent> replacement = {xp(9, 7, kStoreNow + 20), created(3, kStoreNow + 10), xp(8, 1, kStoreNow + 20)};
     std::optional<bool> outcome;
     store->rewrite(replacement, [&](Status<> s) { outcome = s.ok(); });
     // The new state holds from the call on: an id only the new list has is known at once.
     EXPECT_EQ(store->snapshot(), TroupeFold::fold(replacement));
-    EXPECT_FALSE(store->appendIfNew(xp(9, 7, kNow + 20)));
-    EXPECT_TRUE(store->append(xp(9, 7, kNow + 20)).ok());  // a no-op, not a second line
-    ASSERT_TRUE(store->append(xp(4, 100, kNow + 30)).ok());  // appended while the file is replaced
+    EXPECT_FALSE(store->appendIfNew(xp(9, 7, kStoreNow + 20)));
+    EXPECT_TRUE(store->append(xp(9, 7, kStoreNow + 20)).ok());  // a no-op, not a second line
+    ASSERT_TRUE(store->append(xp(4, 100, kStoreNow + 30)).ok());  // appended while the file is replaced
     ASSERT_TRUE(store->flush().ok());
     EXPECT_EQ(outcome, true);
     auto logged = store->allLoggedEvents();
@@ -316,12 +316,12 @@ TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
         testsupport::FileSizeLimit full(bytesBefore.size() + 1000);
         store->rewrite(refused, [&](Status<> s) { outcome = s.ok(); });
         EXPECT_EQ(store->snapshot(), TroupeFold::fold(refused));
-        ASSERT_TRUE(store->append(xp(51, 2, kNow + 40)).ok());
+        ASSERT_TRUE(store->append(xp(51, 2, kStoreNow + 40)).ok());
         ASSERT_TRUE(store->flush().ok());
     }
     EXPECT_EQ(outcome, false);
-    EXPECT_EQ(logBytes(), bytesBefore + writeJson(xp(51, 2, kNow + 40).toJson()).value() + "\n");
-    TroupeFold::apply(xp(51, 2, kNow + 40), stateBefore);
+    EXPECT_EQ(logBytes(), bytesBefore + writeJson(xp(51, 2, kStoreNow + 40).toJson()).value() + "\n");
+    TroupeFold::apply(xp(51, 2, kStoreNow + 40), stateBefore);
     stateBefore.eventCount += 1;
     EXPECT_EQ(store->snapshot(), stateBefore);
     EXPECT_TRUE(store->appendIfNew(created(50)));  // free again: only the failed list had it
@@ -416,13 +416,13 @@ TEST(TroupeStoreFolder, FallsBackToAPrivateTemporaryFolder) {
 TEST(TroupeStoreChild, AppendsUntilKilled) {
     const char* dir = std::getenv("TT_STORE_CHILD_DIR");
     if (dir == nullptr) GTEST_SKIP() << "runs only as the child of another test";
-    ManualClock clock(kNow);
+    ManualClock clock(kStoreNow);
     Preferences prefs(fs::path(dir) / "preferences.json", [](const std::string&) {});
     NotificationCenter centre;
     TroupeStore store(TroupeStore::Services{prefs, clock, centre}, TroupeStore::Options{fs::path(dir) / "Troupe", kDevice, {}});
     (void)store.append(created(1));
     for (int n = 2; n < 100000; ++n) {
-        (void)store.append(xp(n, 1, kNow + n * 0.001));
+        (void)store.append(xp(n, 1, kStoreNow + n * 0.001));
         if (n % 5 == 0) (void)store.flush();
     }
 }
@@ -446,7 +446,7 @@ TEST_F(TroupeStoreTest, AKilledWriterLosesNoEarlierEvent) {
     const std::int64_t loaded = store->snapshot().eventCount;
     EXPECT_GE(loaded, static_cast<std::int64_t>(before.size()) - 1);  // at most a torn last line
     EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, loaded - 1);
-    ASSERT_TRUE(store->append(xp(200000, 1, kNow + 200)).ok());
+    ASSERT_TRUE(store->append(xp(200000, 1, kStoreNow + 200)).ok());
     ASSERT_TRUE(store->flush().ok());
     EXPECT_EQ(open()->snapshot().eventCount, loaded + 1);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "SurfacesTestSupport.h"
+#include "platform/foundation/JsonWriter.h"
 #include "troupe/model/TroupeMessagePayloads.h"
 #include "troupe/surfaces/TroupeDiagnostics.h"
 #include "troupe/surfaces/TroupeExport.h"

@@ -21,8 +21,8 @@
 namespace tinkertent {
 namespace {
 
-const Uuid kThis = *Uuid::parse("AAAAAAAA-1111-4111-8111-AAAAAAAAAAAA");
-const Date kNow = Date::fromReference(800'000'000);
+const Uuid kThisDevice = *Uuid::parse("AAAAAAAA-1111-4111-8111-AAAAAAAAAAAA");
+const Date kRecordsNow = Date::fromReference(800'000'000);
 
 TroupeFlea flea(const char* id, const char* name, std::int64_t xp, double createdAt, bool tombstoned = false) {
     TroupeFlea f;
@@ -51,7 +51,7 @@ TEST(TroupeWatchBridgeTest, TheHeadlineIsTheOldestOfTheMostExperiencedLivingFlea
     s.fleas.begin()->second.currentActName = std::nullopt;
     s.stats.keystrokes = 1234.9;
     s.stats.clicks = 1e30;
-    const auto summary = TroupeWatchBridge::makeSummary(s, kThis, std::nullopt, kNow);
+    const auto summary = TroupeWatchBridge::makeSummary(s, kThisDevice, std::nullopt, kRecordsNow);
     EXPECT_EQ(summary.headlineFleaName, "Old");
     EXPECT_EQ(summary.activeFleaCount, 2);
     EXPECT_EQ(summary.totalUnlockedNodes, 2);
@@ -59,12 +59,12 @@ TEST(TroupeWatchBridgeTest, TheHeadlineIsTheOldestOfTheMostExperiencedLivingFlea
     EXPECT_EQ(summary.totalClicks, INT64_MAX);
     EXPECT_FALSE(summary.headlineFleaCurrentAct.has_value());
     s.stats.clicks = std::nan("");
-    EXPECT_EQ(TroupeWatchBridge::makeSummary(s, kThis, std::nullopt, kNow).totalClicks, 0);
+    EXPECT_EQ(TroupeWatchBridge::makeSummary(s, kThisDevice, std::nullopt, kRecordsNow).totalClicks, 0);
 }
 
 TEST(TroupeWatchBridgeTest, StoresSortedJsonBytesAndReadsThemBack) {
     testsupport::TempPreferences prefs;
-    const auto empty = TroupeWatchBridge::makeSummary(TroupeSnapshot{}, kThis, std::nullopt, kNow);
+    const auto empty = TroupeWatchBridge::makeSummary(TroupeSnapshot{}, kThisDevice, std::nullopt, kRecordsNow);
     TroupeWatchBridge::writeSummary(empty, *prefs);
     const auto bytes = prefs->data(TroupeWatchBridge::summaryKey);
     ASSERT_TRUE(bytes.has_value());
@@ -74,7 +74,7 @@ TEST(TroupeWatchBridgeTest, StoresSortedJsonBytesAndReadsThemBack) {
     EXPECT_EQ(TroupeWatchBridge::currentSummary(*prefs), empty);
 
     const Uuid troupe = *Uuid::parse("cccccccc-3333-4333-8333-cccccccccccc");
-    const auto full = TroupeWatchBridge::makeSummary(threeFleas(), kThis, troupe, kNow);
+    const auto full = TroupeWatchBridge::makeSummary(threeFleas(), kThisDevice, troupe, kRecordsNow);
     TroupeWatchBridge::writeSummary(full, *prefs);
     EXPECT_EQ(TroupeWatchBridge::currentSummary(*prefs), full);
     const auto text = prefs->data(TroupeWatchBridge::summaryKey);
@@ -122,7 +122,7 @@ TEST(TroupeTelemetryTest, TheCatalogueHoldsThirtyFiveDistinctTroupeNamesInOrder)
 }
 
 TEST(TroupeLifetimeStatsTest, CountsTheWholeTroupeInOnePass) {
-    EXPECT_EQ(TroupeLifetimeStats::compute(TroupeSnapshot{}, kNow), TroupeLifetimeStats::empty());
+    EXPECT_EQ(TroupeLifetimeStats::compute(TroupeSnapshot{}, kRecordsNow), TroupeLifetimeStats::empty());
 
     TroupeSnapshot s = threeFleas();
     s.stats.sessions = 3.9;
@@ -177,7 +177,7 @@ TEST(TroupeLifetimeCardTest, WordsTheFiguresItIsGiven) {
 
 TEST(TroupeAttentionEnergyTest, TheClampRecoversInAStraightLineAndThenRemovesItself) {
     namespace E = TroupeAttentionEnergy;
-    const Date t0 = kNow;
+    const Date t0 = kRecordsNow;
     E::apply(0.7, 15, t0);
     EXPECT_DOUBLE_EQ(E::currentMultiplier(t0 - 1), 0.7);
     EXPECT_EQ(E::effectiveCeiling(100, t0), 70);
@@ -239,7 +239,7 @@ TEST(TroupeBeatTest, TheOverlayShowsOneBeatAndFoldsAnOverlongQueue) {
 
     // A beat goes by itself after its own time; a cancelled timer dismisses nothing.
     model.enqueue(TroupeBeat{.title = "quick", .autoDismissAfter = 0.05});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !model.hasContent(); }));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !model.hasContent(); }));
     model.enqueue(TroupeBeat{.title = "kept", .autoDismissAfter = 0.05});
     model.dismissAll();
     model.enqueue(beat("later"));
@@ -248,10 +248,10 @@ TEST(TroupeBeatTest, TheOverlayShowsOneBeatAndFoldsAnOverlongQueue) {
 }
 
 TEST(TroupeSurfaceTextTest, RelativePhrasesAndPrettyJson) {
-    EXPECT_EQ(RelativeTime::phrase(kNow + 300, kNow), "in 5 minutes");
-    EXPECT_EQ(RelativeTime::phrase(kNow - 7200, kNow), "2 hours ago");
-    EXPECT_EQ(RelativeTime::phrase(kNow - 90000, kNow), "yesterday");
-    EXPECT_EQ(RelativeTime::phrase(kNow + 0.2, kNow), "now");
+    EXPECT_EQ(RelativeTime::phrase(kRecordsNow + 300, kRecordsNow), "in 5 minutes");
+    EXPECT_EQ(RelativeTime::phrase(kRecordsNow - 7200, kRecordsNow), "2 hours ago");
+    EXPECT_EQ(RelativeTime::phrase(kRecordsNow - 90000, kRecordsNow), "yesterday");
+    EXPECT_EQ(RelativeTime::phrase(kRecordsNow + 0.2, kRecordsNow), "now");
 
     const nlohmann::json doc = {{"b", {1, 2}}, {"a", {{"x", "s:{,}[]\"\\/"}}}, {"e", nlohmann::json::array()}, {"o", nlohmann::json::object()}};
     const std::string compact = writeJson(doc).value();

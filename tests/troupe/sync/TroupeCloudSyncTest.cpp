@@ -9,7 +9,7 @@ namespace tinkertent {
 namespace {
 
 using testsupport::PostgresTestServer;
-using testsupport::waitUntil;
+using testsupport::processEventsUntil;
 using testsupport::SyncDevice;
 using testsupport::TempDir;
 
@@ -117,7 +117,7 @@ TEST_F(TroupeCloudSyncTest, TwoDevicesConvergeThroughTheSubscription) {
     CloudDevice b(temp / "b", setting);
     a.device.append(120);
     b.device.append(30);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processEventsUntil([&] {
         return a.device.store->snapshot().eventCount == 150 && b.device.store->snapshot().eventCount == 150;
     })) << a.device.store->snapshot().eventCount << " / " << b.device.store->snapshot().eventCount;
     EXPECT_EQ(rows(), 150);
@@ -133,7 +133,7 @@ TEST_F(TroupeCloudSyncTest, ALostAnswerIsSentAgainWithoutADuplicate) {
     losing->toLose = 2;
     auto sync = device.engine(losing);
     device.append(70);
-    ASSERT_TRUE(waitUntil([&] { return losing->toLose == 0 && sync->pendingPushCount() == 0 && !sync->isPushRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return losing->toLose == 0 && sync->pendingPushCount() == 0 && !sync->isPushRunning(); }));
     EXPECT_EQ(rows(), 70);
     EXPECT_EQ(distinctRows(), 70);
 }
@@ -141,24 +141,24 @@ TEST_F(TroupeCloudSyncTest, ALostAnswerIsSentAgainWithoutADuplicate) {
 TEST_F(TroupeCloudSyncTest, AServerStoppedMidQueueIsTransientAndTheQueueDrainsAfterItsRestart) {
     CloudDevice a(temp / "a", setting, false);
     CloudDevice b(temp / "b", setting);
-    ASSERT_TRUE(waitUntil([&] { return b.sync->lastPullTs().has_value(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return b.sync->lastPullTs().has_value(); }));
     std::vector<std::string> errors;
     QObject::connect(a.sync.get(), &TroupeSync::changed, [&] {
         if (a.sync->state().value == TroupeSyncState::Case::error) errors.push_back(a.sync->state().message);
     });
     a.device.append(400);
-    ASSERT_TRUE(waitUntil([&] { return a.sync->lastPushTs().has_value(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return a.sync->lastPushTs().has_value(); }));
     PostgresTestServer::stopImmediately();
-    ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors.front().rfind("transient: ", 0), 0u) << errors.front();
     EXPECT_GT(a.sync->pendingPushCount(), 0);
 
     PostgresTestServer::start();
-    ASSERT_TRUE(waitUntil([&] { return a.sync->pendingPushCount() == 0 && !a.sync->isPushRunning(); },
+    ASSERT_TRUE(processEventsUntil([&] { return a.sync->pendingPushCount() == 0 && !a.sync->isPushRunning(); },
                           std::chrono::seconds(60)));
     EXPECT_EQ(rows(), 400);
     EXPECT_EQ(distinctRows(), 400);
-    ASSERT_TRUE(waitUntil([&] { return b.device.store->snapshot().eventCount == 400; }))
+    ASSERT_TRUE(processEventsUntil([&] { return b.device.store->snapshot().eventCount == 400; }))
         << b.device.store->snapshot().eventCount;
 }
 
@@ -173,7 +173,7 @@ TEST_F(TroupeCloudSyncTest, AWrongPasswordOrAMissingPrivilegePausesTheEngine) {
         SyncDevice device(folder.path());
         auto sync = device.engine(transportFor(s));
         device.append(1);
-        ASSERT_TRUE(waitUntil([&] { return sync->state() == TroupeSyncState::pausedNoICloud(); }))
+        ASSERT_TRUE(processEventsUntil([&] { return sync->state() == TroupeSyncState::pausedNoICloud(); }))
             << sync->state().text();
         EXPECT_EQ(sync->pendingPushCount(), 1);
         EXPECT_EQ(sync->state().text().find("pw"), std::string::npos);
@@ -183,17 +183,17 @@ TEST_F(TroupeCloudSyncTest, AWrongPasswordOrAMissingPrivilegePausesTheEngine) {
 TEST_F(TroupeCloudSyncTest, PagesFollowArrivalSoEqualTimesAndWrongClocksLoseNothing) {
     CloudDevice a(temp / "a", setting, false);
     a.device.append(250);  // all at the same second: a page edge falls among equal times
-    ASSERT_TRUE(waitUntil([&] { return rows() == 250 && !a.sync->isPushRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return rows() == 250 && !a.sync->isPushRunning(); }));
     a.device.clock.advance(-3600);  // a device whose clock is an hour behind writes last
     a.device.append(1);
-    ASSERT_TRUE(waitUntil([&] { return rows() == 251 && !a.sync->isPushRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return rows() == 251 && !a.sync->isPushRunning(); }));
 
     CloudDevice b(temp / "b", setting, false);
     std::vector<int> pages;
     QObject::connect(b.sync.get(), &TroupeSync::pullEnded, [&](int n) { pages.push_back(n); });
     for (int i = 0; i < 3; ++i) {
         b.sync->pullNow();
-        ASSERT_TRUE(waitUntil([&] { return static_cast<int>(pages.size()) == i + 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return static_cast<int>(pages.size()) == i + 1; }));
     }
     EXPECT_EQ(pages, (std::vector<int>{200, 51, 0}));
     EXPECT_EQ(b.device.store->snapshot().eventCount, 251);
@@ -202,17 +202,17 @@ TEST_F(TroupeCloudSyncTest, PagesFollowArrivalSoEqualTimesAndWrongClocksLoseNoth
 TEST_F(TroupeCloudSyncTest, DeletingTheZoneRemovesItsRecordsAndAPushMakesItAgain) {
     CloudDevice a(temp / "a", setting, false);
     a.device.append(5);
-    ASSERT_TRUE(waitUntil([&] { return rows() == 5 && !a.sync->isPushRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return rows() == 5 && !a.sync->isPushRunning(); }));
     a.sync->pullNow();
-    ASSERT_TRUE(waitUntil([&] { return a.sync->lastPullTs().has_value() && !a.sync->isPullRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return a.sync->lastPullTs().has_value() && !a.sync->isPullRunning(); }));
     a.sync->deleteCloudCopy();
-    ASSERT_TRUE(waitUntil([&] { return !a.sync->lastPullTs().has_value(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !a.sync->lastPullTs().has_value(); }));
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(PostgresTestServer::scalar("SELECT count(*) FROM troupe_zones", database), "0");
     EXPECT_EQ(a.device.store->snapshot().eventCount, 5);
 
     const auto later = a.device.append(1);
-    ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return rows() == 1; }));
     EXPECT_EQ(PostgresTestServer::scalar("SELECT record_name FROM troupe_records", database), later[0].toString());
 }
 
@@ -221,7 +221,7 @@ TEST_F(TroupeCloudSyncTest, AnotherDatabaseIsAnotherAccount) {
     {
         auto sync = device.engine(transportFor(setting));
         sync->pullNow();
-        ASSERT_TRUE(waitUntil([&] { return sync->lastPullTs().has_value(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return sync->lastPullTs().has_value(); }));
     }
     EXPECT_EQ(device.accountChanges, 0);
     auto sync = device.engine(transportFor(PostgresTestServer::tcpSetting(PostgresTestServer::freshDatabase())));
@@ -229,7 +229,7 @@ TEST_F(TroupeCloudSyncTest, AnotherDatabaseIsAnotherAccount) {
     device.centre.addObserver(TroupeSync::iCloudAccountChangedNotification,
                               [&](const Notification&) { stateWhenAnnounced = sync->state(); });
     sync->pullNow();
-    ASSERT_TRUE(waitUntil([&] { return device.accountChanges == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return device.accountChanges == 1; }));
     EXPECT_EQ(stateWhenAnnounced, TroupeSyncState::pausedNoICloud());
 }
 
@@ -238,15 +238,15 @@ TEST_F(TroupeCloudSyncTest, TheFirstPullFromAnotherDatabaseStartsAtItsBeginning)
     {
         auto sync = device.engine(transportFor(setting));
         device.append(13);
-        ASSERT_TRUE(waitUntil([&] { return rows() == 13 && !sync->isPushRunning(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return rows() == 13 && !sync->isPushRunning(); }));
         sync->pullNow();
-        ASSERT_TRUE(waitUntil([&] { return sync->lastPullTs().has_value() && !sync->isPullRunning(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return sync->lastPullTs().has_value() && !sync->isPullRunning(); }));
     }
     // The cursor stands after the 13th record of the first database; another holds 20 records.
     const std::string other = PostgresTestServer::freshDatabase();
     CloudDevice writer(temp / "writer", PostgresTestServer::tcpSetting(other), false);
     const auto written = writer.device.append(20);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processEventsUntil([&] {
         return PostgresTestServer::scalar("SELECT count(*) FROM troupe_records", other) == "20" &&
                !writer.sync->isPushRunning();
     }));
@@ -255,7 +255,7 @@ TEST_F(TroupeCloudSyncTest, TheFirstPullFromAnotherDatabaseStartsAtItsBeginning)
     std::vector<int> pages;
     QObject::connect(sync.get(), &TroupeSync::pullEnded, [&](int n) { pages.push_back(n); });
     sync->pullNow();
-    ASSERT_TRUE(waitUntil([&] { return !pages.empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !pages.empty(); }));
     EXPECT_EQ(pages, (std::vector<int>{20}));
     EXPECT_EQ(device.accountChanges, 1);
     UuidSet held;

@@ -8,7 +8,7 @@ namespace tinkertent {
 namespace {
 
 using testsupport::FakeTransport;
-using testsupport::waitUntil;
+using testsupport::processEventsUntil;
 using testsupport::SyncDevice;
 using testsupport::TempDir;
 
@@ -31,7 +31,7 @@ protected:
 
     // Waits until the transport holds `count` records and the push run has ended.
     static bool drained(const TroupeSync& sync, const FakeTransport& t, std::size_t count) {
-        return waitUntil([&] { return t.cloud.size() == count && sync.pendingPushCount() == 0 && !sync.isPushRunning(); });
+        return processEventsUntil([&] { return t.cloud.size() == count && sync.pendingPushCount() == 0 && !sync.isPushRunning(); });
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(TroupeSyncTest, AFailedBatchGoesBackToTheFrontAndItsClassDecidesTheRetry)
             if (states.empty() || !(states.back() == sync->state())) states.push_back(sync->state());
         });
         const auto first = d.append(1);
-        ASSERT_TRUE(waitUntil([&] { return std::find(states.begin(), states.end(), c.state) != states.end(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return std::find(states.begin(), states.end(), c.state) != states.end(); }));
         if (c.retried) {
             ASSERT_TRUE(drained(*sync, *t, 1));
             ASSERT_EQ(t->pushes.size(), 2u);
@@ -137,7 +137,7 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
     auto sync = device.engine(transport);
     sync->pullNow();
     sync->pullNow();  // a pull is running: nothing more
-    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
     EXPECT_EQ(transport->pulls.size(), 1u);
     EXPECT_EQ(device.store->snapshot().eventCount, 3);
     EXPECT_EQ(sync->lastPullTs(), future.ts);  // the refused event still moves the time
@@ -148,7 +148,7 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
 
     // The next pull starts after every record read, the unreadable one included.
     sync->pullNow();
-    ASSERT_TRUE(waitUntil([&] { return transport->pulls.size() == 2 && !sync->isPullRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return transport->pulls.size() == 2 && !sync->isPullRunning(); }));
     EXPECT_EQ(transport->pulls[1], 5);
     const std::string cursor = TempDir::readFile(sync->cursorFile());
     EXPECT_NE(cursor.find("\"lastPullPosition\":5"), std::string::npos) << cursor;
@@ -159,7 +159,7 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
 TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
     auto sync = device.engine(transport);
     sync->pullNow();
-    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
     EXPECT_EQ(sync->lastPullTs(), device.clock.now());
     EXPECT_EQ(TempDir::readFile(sync->cursorFile()), "{\"lastPullTs\":\"2025-01-31T09:15:00Z\"}");
 
@@ -167,7 +167,7 @@ TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
     transport->pullFailure = TroupeSyncError::transient("timeout");
     device.clock.advance(60);
     sync->pullNow();
-    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning() && transport->pulls.size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning() && transport->pulls.size() == 2; }));
     EXPECT_EQ(sync->state(), TroupeSyncState::error("transient: timeout"));
     EXPECT_EQ(sync->lastPullTs(), testsupport::kSyncNow);
 }
@@ -179,7 +179,7 @@ TEST_F(TroupeSyncTest, AnotherAccountEmptiesTheQueueAndTheCursorAndIsAnnounced) 
     transport->account("troupe_app/db1/1111");
     device.append(2);
     sync->pullNow();
-    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning() && !sync->isPushRunning() && sync->lastPullTs(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning() && !sync->isPushRunning() && sync->lastPullTs(); }));
     ASSERT_EQ(sync->pendingPushCount(), 2);
     transport->account("troupe_app/db1/1111");  // the same account again changes nothing
     EXPECT_EQ(device.accountChanges, 0);
@@ -199,7 +199,7 @@ TEST_F(TroupeSyncTest, EventsNotPushedBeforeQuittingArePushedAtTheNextStart) {
         failing->pushScript.assign(10, TroupeSyncError::auth());
         auto sync = device.engine(failing);
         ids = device.append(4);
-        ASSERT_TRUE(waitUntil([&] { return failing->pushes.size() == 1 && !sync->isPushRunning(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return failing->pushes.size() == 1 && !sync->isPushRunning(); }));
         EXPECT_EQ(sync->pendingPushCount(), 4);
         ASSERT_TRUE(sync->flush().ok());
     }
@@ -235,7 +235,7 @@ TEST_F(TroupeSyncTest, TheQueueInMemoryIsBoundedAndTheRestComesBackFromTheLogInO
     transport->pushScript.push_back(TroupeSyncError::permanent("held"));
     auto sync = device.engine(transport, options);
     const auto ids = device.append(130);
-    ASSERT_TRUE(waitUntil([&] { return sync->pendingPushCount() == 130 && !sync->isPushRunning(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return sync->pendingPushCount() == 130 && !sync->isPushRunning(); }));
     sync->schedulePush();
     ASSERT_TRUE(drained(*sync, *transport, 130));
     EXPECT_EQ(names(transport->cloud), names(ids));
@@ -246,9 +246,9 @@ TEST_F(TroupeSyncTest, DeletingTheCloudCopyForgetsTheCursorAndKeepsTheStore) {
     device.append(2);
     ASSERT_TRUE(drained(*sync, *transport, 2));
     sync->pullNow();
-    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning() && sync->lastPullTs(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning() && sync->lastPullTs(); }));
     sync->deleteCloudCopy();
-    ASSERT_TRUE(waitUntil([&] { return !sync->lastPullTs().has_value(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->lastPullTs().has_value(); }));
     EXPECT_TRUE(transport->cloud.empty());
     EXPECT_EQ(device.store->snapshot().eventCount, 2);
     EXPECT_EQ(sync->state(), TroupeSyncState::idle());
@@ -269,7 +269,7 @@ TEST_F(TroupeSyncTest, WithoutAUsableDatabaseSettingTheEngineSaysSoAndKeepsItsQu
         SyncDevice d(folder.path());
         auto sync = d.engine(TroupeCloudTransport::fromSettingText(c.setting));
         d.append(2);
-        ASSERT_TRUE(waitUntil([&] { return sync->state() == c.state && !sync->isPushRunning(); })) << sync->state().text();
+        ASSERT_TRUE(processEventsUntil([&] { return sync->state() == c.state && !sync->isPushRunning(); })) << sync->state().text();
         EXPECT_EQ(sync->pendingPushCount(), 2);
     }
 }
@@ -277,7 +277,7 @@ TEST_F(TroupeSyncTest, WithoutAUsableDatabaseSettingTheEngineSaysSoAndKeepsItsQu
 TEST_F(TroupeSyncTest, AnEngineGoneWhileItsRequestsAreOutIgnoresTheirAnswers) {
     auto sync = device.engine(transport);
     device.append(3);
-    ASSERT_TRUE(waitUntil([&] { return transport->pushes.size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return transport->pushes.size() == 1; }));
     sync->pullNow();
     sync.reset();  // the push's and the pull's answers are still on their way
     testsupport::runEventsFor(std::chrono::milliseconds(50));
