@@ -86,7 +86,7 @@ void fillCircle(QPainter& p, QPointF centre, double radius, const Rgba& color);
 // A rope through `points` (x rising from each to the next), `width` points thick measured square
 // to it, its ends cut square, its bends gentle and mitred: what `strokePath` draws with the stage
 // pen, to within a few levels of coverage at its bends. Blended straight into the painter's
-// direct pixels when it has them (the stroker costs some ten times as much, and a walker bends
+// direct pixels when it has them (the stroker costs several times as much, and a walker bends
 // the rope anew almost every frame); stroked by the painter otherwise.
 void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color, double width);
 
