@@ -1,8 +1,7 @@
 #pragma once
-// The dialogue inspector's text, built apart from its window so that tests read it as text: one
-// line tallying the router's latest calls (answered by the model, served from the cache, covered
-// by a fallback), then the calls, newest first, each with what it takes to see why its line came
-// out as it did.
+// What the dialogue inspector shows, as styled text a test can read without a window. When a
+// flea says something odd, this is where we look: how many recent lines the model wrote, how many
+// the cache served and how many a stand-in covered, then each call on its own, latest on top.
 
 #include <string>
 #include <vector>
@@ -26,11 +25,11 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
-// Whether a fallback stood in. The router records its reason, or "noFallbackNeeded" (or nothing)
-// when the intended generator answered.
+// True when a stand-in wrote the line instead of the generator asked for. The router leaves the
+// reason empty, or writes "noFallbackNeeded", when nothing had to stand in.
 bool tookFallback(const DialogueDebugEntry& call);
 
-// `ring` is the host's record of calls, oldest first; ages count back from `now`.
+// Lays out the host's call log (kept oldest first); each call's age is taken against `now`.
 Content build(const std::vector<DialogueDebugEntry>& ring, Date now);
 
 }  // namespace tinkertent::DialogueInspectorModel

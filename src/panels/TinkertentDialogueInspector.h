@@ -1,8 +1,7 @@
 #pragma once
-// The dialogue inspector, a tool for tuning the fleas' lines: a titled panel in the bottom-right
-// corner of the primary screen showing how the latest lines were made (its text comes from
-// DialogueInspectorModel). It rereads the host's calls every 1.5 seconds while shown and costs
-// nothing while hidden.
+// The window we open while tuning what the fleas say. It only lays out what
+// DialogueInspectorModel writes, and asks for it again every 1.5 seconds while it is open; once
+// closed it does no work at all.
 
 #include "PanelController.h"
 #include "PanelSources.h"
