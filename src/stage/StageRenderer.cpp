@@ -150,7 +150,7 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
     if (nextPart()) {
         particleLayer_.begin(p, W, H);
         const double e = stage.energy.normalized();
-        if (stage.idlePhase < 3 && e > 0.75) drawEnergySparkleStorm(stage, e);
+        if (stormBlowing(stage)) drawEnergySparkleStorm(stage, e);
         const QColor body = paintColor(Colors::flea);
         const QColor head = paintColor(Colors::fleaLight);
         for (const auto& group : stage.audienceGroups) {
@@ -289,7 +289,7 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     // frame: painting the whole picture beside the kept one and keeping the cells that came out
     // different costs less than first finding what changed. The marks fall out of date meanwhile,
     // so the frame after the storm is painted whole.
-    if (!whole && stage.idlePhase < 3 && stage.energy.normalized() > 0.75) {
+    if (!whole && stormBlowing(stage)) {
         marksStale_ = true;
         return paintWholeKeepingDifferences(image, stage);
     }
@@ -576,6 +576,10 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
         case IdleStory::sandwich: IdleScenePainter::drawSandwich(p, scene); break;
         case IdleStory::stargazing: IdleScenePainter::drawStargazing(p, scene); break;
     }
+}
+
+bool StageRenderer::stormBlowing(const TinkertentStage& stage) {
+    return stage.idlePhase < 3 && stage.energy.normalized() > 0.75;
 }
 
 StageRenderer::StormFrame StageRenderer::stormFrame(const std::vector<StormPoint>& field, double width, double height,

@@ -106,6 +106,8 @@ private:
     static void fillWithin(QPainter& painter, const QRectF& box, const Rgba& color);
     void drawBanner(QPainter& painter, const TinkertentStage& stage);
     void drawShow(QPainter& painter, const TinkertentStage& stage);
+    // Whether the sparkle storm is up: the acts on stage and the energy above 0.75.
+    static bool stormBlowing(const TinkertentStage& stage);
     // White sparkles over the stage for energy above 0.75, moving with the stage clock's wall time;
     // they join the open batch of small shapes.
     void drawEnergySparkleStorm(const TinkertentStage& stage, double energy);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include <QFontMetricsF>
 
@@ -52,6 +53,23 @@ double totalInk(const QImage& image) {
         for (int x = 0; x < image.width(); ++x) ink += qAlpha(image.pixel(x, y));
     }
     return ink;
+}
+
+// `draw` painted into a width × height point image at `ratio`, first as the stage paints (straight
+// into the pixels where it can), then through the painter's own ways: a clip of more than one
+// rectangle, all of them holding the image or lying past it, sends every drawing there.
+std::pair<QImage, QImage> paintedBothWays(int width, int height, double ratio, const std::function<void(QPainter&)>& draw) {
+    const auto paint = [&](bool clipped) {
+        QImage image(static_cast<int>(width * ratio), static_cast<int>(height * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        if (clipped) painter.setClipRegion(QRegion(0, 0, width, height) + QRegion(0, height, 10, 1));
+        draw(painter);
+        return image;
+    };
+    return {paint(false), paint(true)};
 }
 
 class StageBackdrop : public ::testing::TestWithParam<double> {};
@@ -217,20 +235,10 @@ TEST(StageRender, TheRopePaintedStraightLooksAsThePenStrokesIt) {
                 rope[static_cast<std::size_t>(i)] =
                     QPointF(192 * t, 5 * std::sin(std::numbers::pi * t) + std::max(0.0, 3 - 25 * std::abs(t - bend)));
             }
-            const auto paint = [&](bool clipped) {
-                QImage image(static_cast<int>(210 * ratio), static_cast<int>(24 * ratio), QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(ratio);
-                image.fill(Qt::transparent);
-                QPainter painter(&image);
-                painter.setRenderHint(QPainter::Antialiasing, true);
-                // (A clip of more than one rectangle sends the rope through the painter's stroker.)
-                if (clipped) painter.setClipRegion(QRegion(0, 0, 210, 24) + QRegion(0, 24, 10, 1));
+            const auto [straight, stroked] = paintedBothWays(210, 24, ratio, [&](QPainter& painter) {
                 painter.translate(5.3, 7.6);
                 paint::strokeRope(painter, rope, Colors::rope, 2);
-                return image;
-            };
-            const QImage straight = paint(false);
-            const QImage stroked = paint(true);
+            });
             // The stroker lays a little more ink inside a bend than the band holds: a few pixels
             // there differ, by a fifth at most.
             EXPECT_LE(largestDifference(straight, stroked), 64) << "ratio " << ratio << ", bend at " << bend;
@@ -276,23 +284,13 @@ TEST(StageRender, ATurningGearShowsItsTeethWithinHalfADegree) {
 TEST(StageRender, WheelsAndBallsPaintedStraightLookAsThePainterDrawsThem) {
     for (const double ratio : {1.0, 1.25, 2.0}) {
         for (const double turn : {0.0, 33.0}) {
-            const auto paint = [&](bool clipped) {
-                QImage image(static_cast<int>(40 * ratio), static_cast<int>(40 * ratio), QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(ratio);
-                image.fill(Qt::transparent);
-                QPainter painter(&image);
-                painter.setRenderHint(QPainter::Antialiasing, true);
-                // (A clip of more than one rectangle sends them through the painter's own ways.)
-                if (clipped) painter.setClipRegion(QRegion(0, 0, 40, 39) + QRegion(0, 39, 10, 1));
+            const auto [straight, stroked] = paintedBothWays(40, 40, ratio, [&](QPainter& painter) {
                 painter.translate(17.3, 19.6);
                 painter.rotate(turn);
                 paint::strokeCircle(painter, QPointF(1.5, -0.5), 8, Colors::wheel, 2);
                 paint::strokeCircle(painter, QPointF(-8.5, 1.5), 4.5, Colors::wheel, 2);
                 paint::fillCircle(painter, QPointF(9.2, 8.7), 4, Colors::bunting[0]);
-                return image;
-            };
-            const QImage straight = paint(false);
-            const QImage stroked = paint(true);
+            });
             // Each pixel is covered by the band within half a pixel of its centre, which on a small
             // circle lays a few hundredths more ink than the stroker, and an edge pixel may differ by
             // some seventy levels.
