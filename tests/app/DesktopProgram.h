@@ -49,13 +49,16 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("XDG_", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
                 entry.rfind("TINKERTENT_", 0) == 0 || entry.rfind("ASAN_OPTIONS=", 0) == 0)
                 continue;
             env.push_back(entry);
         }
         std::filesystem::create_directories(home / "run");
         std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+        // A home of its own: the chapter saved on quit goes to its Desktop, never the user's, and
+        // a chapter left there on an earlier day cannot raise yesterday's banner over the test.
+        env.push_back("HOME=" + home.path().string());
         env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
         env.push_back("XDG_DATA_HOME=" + (home / "data").string());
         env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
