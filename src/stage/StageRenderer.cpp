@@ -277,21 +277,21 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     const double ratio = image.devicePixelRatio();
     const int width = static_cast<int>(std::ceil(stage.width()));
     const int height = static_cast<int>(std::ceil(stage.height()));
-    bool whole = false;
-    if (!recorder_ || recorder_->width() != image.width() || recorder_->height() != image.height() ||
-        recorder_->devicePixelRatioF() != ratio || marksStale_) {
-        recorder_ = std::make_unique<DamageRecorder>(image);
-        lastMarks_.clear();
-        marksStale_ = false;
-        whole = true;
-    }
+    const bool fits = recorder_ && recorder_->width() == image.width() && recorder_->height() == image.height() &&
+                      recorder_->devicePixelRatioF() == ratio;
     // In a sparkle storm the sparkles land all over the stage and nearly every part moves each
     // frame: painting the whole picture beside the kept one and keeping the cells that came out
     // different costs less than first finding what changed. The marks fall out of date meanwhile,
     // so the frame after the storm is painted whole.
-    if (!whole && stormBlowing(stage)) {
+    if (fits && stormBlowing(stage)) {
         marksStale_ = true;
         return paintWholeKeepingDifferences(image, stage);
+    }
+    const bool whole = !fits || marksStale_;
+    if (!fits) recorder_ = std::make_unique<DamageRecorder>(image);
+    if (whole) {
+        lastMarks_.clear();
+        marksStale_ = false;
     }
 
     recorder_->clear();

@@ -157,6 +157,17 @@ TEST(StageRepaint, OnlyWhatChangesIsRepainted) {
     EXPECT_GT(area, 0);
     EXPECT_LT(area, 1000 * 150 / 3) << "a resting frame repaints under a third of the strip";
 
+    // In a sparkle storm a frame that shows nothing new repaints nothing, frame after frame; the
+    // first one after it is painted whole.
+    s.rig.stage.energy.value = s.rig.stage.energy.smooth = s.rig.stage.energy.maxValue;
+    s.rig.frame();
+    s.repaint();
+    EXPECT_TRUE(s.repaint().isEmpty()) << "the storm's second look at the same frame";
+    EXPECT_TRUE(s.repaint().isEmpty()) << "and its third";
+    s.rig.stage.energy.value = s.rig.stage.energy.smooth = 0;
+    EXPECT_EQ(s.repaint(), QRegion(0, 0, 1000, 150)) << "the marks renewed after the storm";
+    EXPECT_TRUE(s.repaint().isEmpty());
+
     // A click's rings and burst reach far wider.
     s.rig.stage.addClick();
     s.rig.frame();
