@@ -78,9 +78,9 @@ inline std::uint64_t fnv(std::string_view s) {
     return h;
 }
 
-// Calls `emit(token, hash)` with every kept token of an already lower-cased text, in order.
+// Calls `onToken(token, hash)` with every kept token of an already lower-cased text, in order.
 template <class F>
-void forEachToken(std::string_view lowered, F&& emit) {
+void forEachToken(std::string_view lowered, F&& onToken) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(lowered.data());
     const auto length = static_cast<std::int32_t>(lowered.size());
     std::int32_t i = 0;
@@ -90,7 +90,7 @@ void forEachToken(std::string_view lowered, F&& emit) {
     const auto close = [&](std::int32_t end) {
         if (start < 0) return;
         const std::string_view token = lowered.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-        if (longEnough(token, ascii) && !isStopword(token)) emit(token, ascii ? hash : fnv(token));
+        if (longEnough(token, ascii) && !isStopword(token)) onToken(token, ascii ? hash : fnv(token));
         start = -1;
     };
     while (i < length) {

@@ -21,7 +21,7 @@ struct Group {
     bool relationshipNeedsOther;
 };
 
-constexpr std::array<Group, 13> kGroups{{
+constexpr std::array<Group, 13> kLineGroups{{
     {"cleanSuccess", "", "Clean as a bell.", "That one had corners.", "Tonight my feet knew the song before I did.",
      "", "A precise little bow closed the act.", "", false},
     {"spotlightBloom_playerSeen", "", "You saw that.", "The light found me.",
@@ -56,28 +56,28 @@ constexpr std::array<Group, 13> kGroups{{
      "A first attempt became a memory.", "", false},
 }};
 
-const Group& groupOf(FleaOutcome o) {
+const Group& lineGroupOf(FleaOutcome o) {
     switch (o) {
-        case FleaOutcome::cleanSuccess: return kGroups[0];
+        case FleaOutcome::cleanSuccess: return kLineGroups[0];
         case FleaOutcome::spotlightBloom:
-        case FleaOutcome::playerSeen: return kGroups[1];
-        case FleaOutcome::tenderRecovery: return kGroups[2];
-        case FleaOutcome::comicBit: return kGroups[3];
-        case FleaOutcome::braveAttempt: return kGroups[4];
-        case FleaOutcome::growthMoment: return kGroups[5];
+        case FleaOutcome::playerSeen: return kLineGroups[1];
+        case FleaOutcome::tenderRecovery: return kLineGroups[2];
+        case FleaOutcome::comicBit: return kLineGroups[3];
+        case FleaOutcome::braveAttempt: return kLineGroups[4];
+        case FleaOutcome::growthMoment: return kLineGroups[5];
         case FleaOutcome::strangeMagic:
         case FleaOutcome::omenMemory:
-        case FleaOutcome::mythSeed: return kGroups[6];
+        case FleaOutcome::mythSeed: return kLineGroups[6];
         case FleaOutcome::bondingMoment:
         case FleaOutcome::mentorBond:
-        case FleaOutcome::warmRivalry: return kGroups[7];
-        case FleaOutcome::duetSpark: return kGroups[8];
-        case FleaOutcome::quietResolve: return kGroups[9];
-        case FleaOutcome::signatureMoment: return kGroups[10];
-        case FleaOutcome::softMiss: return kGroups[11];
-        case FleaOutcome::discoveryMemory: return kGroups[12];
+        case FleaOutcome::warmRivalry: return kLineGroups[7];
+        case FleaOutcome::duetSpark: return kLineGroups[8];
+        case FleaOutcome::quietResolve: return kLineGroups[9];
+        case FleaOutcome::signatureMoment: return kLineGroups[10];
+        case FleaOutcome::softMiss: return kLineGroups[11];
+        case FleaOutcome::discoveryMemory: return kLineGroups[12];
     }
-    return kGroups[11];
+    return kLineGroups[11];
 }
 
 std::string key(const Group& g, std::string_view channel) {
@@ -119,7 +119,7 @@ bool hasUnfilledPlaceholder(std::string_view text) {
 }
 
 Lines bakedLines(FleaOutcome outcome, const std::optional<std::string>& other) {
-    const Group& g = groupOf(outcome);
+    const Group& g = lineGroupOf(outcome);
     const FleaLocalizedStrings::Placeholder fill[] = {{"other", otherValue(g, other)}};
     return build(
         g, other, [&](std::string_view, std::string_view text) { return FleaLocalizedStrings::substitute(text, fill); },
@@ -130,7 +130,7 @@ Lines bakedLines(FleaOutcome outcome, const std::optional<std::string>& other) {
 }
 
 Lines lines(FleaOutcome outcome, const std::optional<std::string>& other) {
-    const Group& g = groupOf(outcome);
+    const Group& g = lineGroupOf(outcome);
     const std::string_view value = otherValue(g, other);
     // The built-in templates are filled in one pass, so a name is never read as a placeholder;
     // a catalog's own text is offered the name only when there is one.

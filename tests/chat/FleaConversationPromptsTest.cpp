@@ -11,7 +11,7 @@ using Role = FleaConversationTurn::Role;
 
 FleaConversationTurn turn(Role role, std::string body) { return {.role = role, .body = std::move(body)}; }
 
-FleaConversationContext context(std::string voice, std::vector<FleaConversationTurn> history = {}) {
+FleaConversationContext promptContext(std::string voice, std::vector<FleaConversationTurn> history = {}) {
     return FleaConversationContext::make({.fleaName = "Pip",
                                           .voiceStyle = std::move(voice),
                                           .ambition = "to fly",
@@ -23,7 +23,7 @@ FleaConversationContext context(std::string voice, std::vector<FleaConversationT
 }
 
 TEST(FleaConversationPrompts, TheStrictPromptIsWrittenPieceByPiece) {
-    auto c = context("terse", {turn(Role::flea, "Hi."), turn(Role::user, "How was it?")});
+    auto c = promptContext("terse", {turn(Role::flea, "Hi."), turn(Role::user, "How was it?")});
     c.traits = {"ambition_curious", "social_duet"};
     c.superstitions = {"never on Tuesdays", "left foot first"};
     c.memories = {"Wobbled on the rope."};
@@ -48,7 +48,7 @@ TEST(FleaConversationPrompts, TheStrictPromptIsWrittenPieceByPiece) {
 }
 
 TEST(FleaConversationPrompts, EmptyPartsLeaveTheirPlaceholdersAndBlankLines) {
-    const auto prompt = strictPrompt(context("Terse"), "", 500);
+    const auto prompt = strictPrompt(promptContext("Terse"), "", 500);
     EXPECT_NE(prompt.find("Your superstitions: (none recorded).\nTraits: (none recorded)."), std::string::npos);
     EXPECT_NE(prompt.find("  - No explicit inner-life profile yet; infer lightly from act, mood, and memories."), std::string::npos);
     // A capitalised voice takes the earnest rows.
@@ -59,14 +59,14 @@ TEST(FleaConversationPrompts, EmptyPartsLeaveTheirPlaceholdersAndBlankLines) {
 }
 
 TEST(FleaConversationPrompts, TheBaselineAndTightPrompts) {
-    auto c = context("deadpan", {turn(Role::user, "Hello")});
+    auto c = promptContext("deadpan", {turn(Role::user, "Hello")});
     c.memories = {"Fell once."};
     EXPECT_EQ(baselinePrompt(c, "fell", 500),
               "You are Pip, a circus flea. Voice: deadpan.\nYou do the Tightrope act. You want to fly.\n"
               "Respond in character to the player's message.\n\n  - Fell once.\n\n"
               "Recent conversation (the last few exchanges, for continuity \u2014\ndo not re-narrate; just continue "
               "naturally):\nYou: Hello");
-    EXPECT_EQ(tightPrompt(context("deadpan")),
+    EXPECT_EQ(tightPrompt(promptContext("deadpan")),
               "You are Pip. Style: deadpan. Act: Tightrope.\nReply in 1-2 sentences. No em-dashes.\n\n");
 }
 
@@ -113,7 +113,7 @@ TEST(FleaConversationPrompts, TemplateRepliesGoByVoice) {
         {"earnest", "Hi", "Pretty good, I think. I was nervous but the bit worked."},
         {"Terse", "Hi", "Pretty good, I think. I was nervous but the bit worked."},
     };
-    for (const auto& c : cases) EXPECT_EQ(templateFallback(context(c.voice), c.message), c.reply) << c.voice << c.message;
+    for (const auto& c : cases) EXPECT_EQ(templateFallback(promptContext(c.voice), c.message), c.reply) << c.voice << c.message;
 }
 
 }  // namespace

@@ -11,10 +11,10 @@ namespace {
 
 using namespace PanelFeed;
 
-const Date now = Date::fromReference(800'000'000);
+const Date feedNow = Date::fromReference(800'000'000);
 
 RecentLine line(const std::string& flea, const std::string& action, double ageSeconds) {
-    return RecentLine{.fleaID = flea, .actionRaw = action, .line = flea + " says", .at = now - ageSeconds};
+    return RecentLine{.fleaID = flea, .actionRaw = action, .line = flea + " says", .at = feedNow - ageSeconds};
 }
 
 TEST(PanelFeedTest, EachPanelWritesAgesAtItsThresholds) {
@@ -58,18 +58,18 @@ TEST(PanelFeedTest, PerMinuteBucketsRunFromTheOldestMinuteToNow) {
     const std::vector<RecentLine> ring = {line("Pip", "applaud", 0),    line("Pip", "applaud", 59.9),
                                           line("Zing", "applaud", 61),  line("Pip", "applaud", 3599),
                                           line("Pip", "applaud", 3600), line("Pip", "applaud", -1)};
-    const auto all = perMinute(ring, 60, now);
+    const auto all = perMinute(ring, 60, feedNow);
     ASSERT_EQ(all.size(), 60u);
     EXPECT_EQ(all[59], 2);  // now and 59.9 s ago: the current minute
     EXPECT_EQ(all[58], 1);  // 61 s ago
     EXPECT_EQ(all[0], 1);   // 3599 s ago; an hour old and the future are left out
     EXPECT_EQ(std::accumulate(all.begin(), all.end(), std::int64_t{0}), 4);
 
-    const auto pip = perMinute(ring, 60, now, std::string("Pip"));
+    const auto pip = perMinute(ring, 60, feedNow, std::string("Pip"));
     EXPECT_EQ(pip[58], 0);
     EXPECT_EQ(pip[59], 2);
-    EXPECT_EQ(perMinute(ring, 30, now).size(), 30u);
-    EXPECT_TRUE(perMinute(ring, 0, now).empty());
+    EXPECT_EQ(perMinute(ring, 30, feedNow).size(), 30u);
+    EXPECT_TRUE(perMinute(ring, 0, feedNow).empty());
 }
 
 }  // namespace

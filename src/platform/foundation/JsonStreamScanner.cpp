@@ -4,7 +4,7 @@ namespace tinkertent {
 namespace {
 
 bool isHexDigit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 bool isWhiteSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Number states after which the number may end: a zero, integer digits, fraction digits, exponent digits.
@@ -100,7 +100,7 @@ bool JsonStreamScanner::feed(std::string_view piece) {
                     capturing_ = depth <= options_.captureDepth;
                     captured_.clear();
                     capturedCut_ = false;
-                } else if (c == '-' || isDigit(c)) {
+                } else if (c == '-' || isDecimalDigit(c)) {
                     listener_.valueBegins(Kind::number, depth, at);
                     token_ = Token::number;
                     numberState_ = c == '-' ? 0 : (c == '0' ? 1 : 2);
@@ -244,7 +244,7 @@ const char* JsonStreamScanner::stringByte(unsigned char c) {
 
 bool JsonStreamScanner::numberByte(char c, bool& consumed) {
     consumed = true;
-    const bool digit = isDigit(c);
+    const bool digit = isDecimalDigit(c);
     switch (numberState_) {
         case 0:  // after the sign
             if (!digit) return false;
