@@ -2,14 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tinkertent {
-namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
-
-}  // namespace
 
 void JugglingAct::onInput(double strength) { throwBoost = std::max(throwBoost, 0.5 * strength); }
 

@@ -5,10 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <random>
 
 namespace tinkertent {
+
+// A whole turn in radians: the range of every random phase.
+inline constexpr double kTwoPi = 2 * std::numbers::pi;
 
 class RandomSource {
 public:

@@ -23,7 +23,6 @@ namespace tinkertent {
 namespace {
 
 using namespace paint;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // The one descriptor every stage prop resolves its colour roles against.
 const FleaArtDescriptor& propDescriptor(const FleaArtSpec& art) {

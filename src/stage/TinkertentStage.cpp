@@ -15,7 +15,6 @@ void keepNewest(std::vector<T>& list, std::size_t limit) {
     if (list.size() > limit) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - limit));
 }
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kTimelineStep = 1.0 / 60;
 
 constexpr std::array<const char*, 6> kClickWords{"BANG!", "POW!", "SNAP!", "WHEE!", "BOOM!", "CRACK!"};
