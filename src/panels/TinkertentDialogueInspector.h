@@ -1,7 +1,6 @@
 #pragma once
-// The window we open while tuning what the fleas say. It only lays out what
-// DialogueInspectorModel writes, and asks for it again every 1.5 seconds while it is open; once
-// closed it does no work at all.
+// The inspector's window: it shows DialogueInspectorModel's text and refreshes it on a timer
+// that runs only while the window is open.
 
 #include "PanelController.h"
 #include "PanelSources.h"
