@@ -5,7 +5,9 @@
 // it changed, as the running program does, and adds typing at ten keys a second (as the
 // whole-program benchmark types) and the idle scene asleep (the campfire, after 40 s at rest),
 // and counts the stage points it repainted per frame (`repainted`): what the window then clears,
-// composes and sends to the X server.
+// composes and sends to the X server. `typing_cold` runs each frame after other work has filled
+// the caches, as in the running program, where the X server and the compositor run between two
+// frames: there the pictures, sprites and code the frame reads come from memory.
 //
 // The benchmarks run on a thread of the toolkit's global thread pool: from there the raster
 // engine paints everything on the calling thread instead of splitting tall fills across the pool,
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BenchGuiApp.h"
 #include "stage/StageRenderer.h"
@@ -30,6 +33,14 @@ namespace {
 
 enum class Load { rest, idle, typing, steady, worst };
 enum class Paint { whole, changes };
+enum class Caches { warm, cold };
+
+// Reads and writes a buffer larger than the caches the frame's data would stay in.
+void chill() {
+    static std::vector<char> other(24 << 20);
+    for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
+    benchmark::DoNotOptimize(other.data());
+}
 
 struct Rig {
     ManualClock clock{Date::fromReference(1000)};
@@ -81,7 +92,8 @@ void settle(Rig& rig, Load load) {
     }
 }
 
-void stageFrame(benchmark::State& state, double width, double height, double scale, Load load, Paint paint) {
+void stageFrame(benchmark::State& state, double width, double height, double scale, Load load, Paint paint,
+                Caches caches = Caches::warm) {
     Rig rig(width, height, scale, load, paint);
     settle(rig, load);
     std::size_t particles = 0;
@@ -113,6 +125,11 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
                 for (int k = 0; k < 200; ++k) rig.stage.energy.addKeypress();
                 break;
         }
+        if (caches == Caches::cold) {
+            state.PauseTiming();
+            chill();
+            state.ResumeTiming();
+        }
         rig.frame();
         particles += rig.stage.particles.particles.size();
         benchmark::DoNotOptimize(rig.image.constBits());
@@ -129,12 +146,14 @@ BENCHMARK_CAPTURE(stageFrame, rest_2560x188, 2560, 188, 1.25, Load::rest, Paint:
 BENCHMARK_CAPTURE(stageFrame, steady_2560x188, 2560, 188, 1.25, Load::steady, Paint::whole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageFrame, worst_2560x188, 2560, 188, 1.25, Load::worst, Paint::whole)->Unit(benchmark::kMillisecond);
 
-void stageRepaint(benchmark::State& state, double width, double height, double scale, Load load) {
-    stageFrame(state, width, height, scale, load, Paint::changes);
+void stageRepaint(benchmark::State& state, double width, double height, double scale, Load load,
+                  Caches caches = Caches::warm) {
+    stageFrame(state, width, height, scale, load, Paint::changes, caches);
 }
 BENCHMARK_CAPTURE(stageRepaint, rest_1920x150, 1920, 150, 1.0, Load::rest)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, idle_1920x150, 1920, 150, 1.0, Load::idle)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, typing_1920x150, 1920, 150, 1.0, Load::typing)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageRepaint, typing_cold_1920x150, 1920, 150, 1.0, Load::typing, Caches::cold)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, steady_1920x150, 1920, 150, 1.0, Load::steady)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, worst_1920x150, 1920, 150, 1.0, Load::worst)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, rest_2560x188, 2560, 188, 1.25, Load::rest)->Unit(benchmark::kMillisecond);

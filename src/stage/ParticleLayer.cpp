@@ -256,8 +256,9 @@ void ParticleLayer::place(int kind, double x, double y, int size, int height, co
         recorder_->note(covered, key.add(static_cast<std::uint64_t>(premultiplied)).value());
         return;
     }
-    for (const Mask& m : sprite.parts) {
-        blend(m, static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top, premultiplied);
+    for (int part = 0; part < sprite.count; ++part) {
+        const Mask& m = sprite.parts[static_cast<std::size_t>(part)];
+        blend(m, sprite.bytes.data(), static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top, premultiplied);
     }
 }
 
@@ -302,9 +303,7 @@ const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int heigh
             paintMask(p, static_cast<MaskKind>(kind + part), margin + fracX / 4.0, margin + fracY / 4.0, r, h, pen,
                       QColor(255, 255, 255));
         }
-        made->parts.push_back(trimmed(image, margin));
-        const Mask& m = made->parts.back();
-        made->bounds |= QRect(m.left, m.top, m.width, m.height);
+        addTrimmed(*made, image, margin);
     }
     if (slot != nullptr) {
         *slot = std::move(made);
@@ -313,7 +312,7 @@ const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int heigh
     return *sprites_.emplace(key, std::move(made)).first->second;
 }
 
-ParticleLayer::Mask ParticleLayer::trimmed(const QImage& image, int margin) {
+void ParticleLayer::addTrimmed(Sprite& sprite, const QImage& image, int margin) {
     const int side = image.width();
     int left = side, top = side, right = -1, bottom = -1;
     for (int row = 0; row < side; ++row) {
@@ -326,24 +325,26 @@ ParticleLayer::Mask ParticleLayer::trimmed(const QImage& image, int margin) {
             bottom = std::max(bottom, row);
         }
     }
-    Mask m;
-    if (right < 0) return m;
+    Mask& m = sprite.parts[static_cast<std::size_t>(sprite.count++)];
+    if (right < 0) return;
     m.left = left - margin;
     m.top = top - margin;
     m.width = right - left + 1;
     m.height = bottom - top + 1;
-    m.coverage.resize(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height));
-    m.rows.resize(static_cast<std::size_t>(m.height));
-    for (int row = 0; row < m.height; ++row) {
-        std::uint8_t* line = m.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m.width);
-        std::memcpy(line, image.constScanLine(top + row) + left, static_cast<std::size_t>(m.width));
+    m.offset = sprite.bytes.size();
+    sprite.bounds |= QRect(m.left, m.top, m.width, m.height);
+    for (int row = top; row <= bottom; ++row) {
+        const uchar* line = image.constScanLine(row) + left;
         int first = 0;
         int end = m.width;
         while (first < end && line[first] == 0) ++first;
         while (end > first && line[end - 1] == 0) --end;
-        m.rows[static_cast<std::size_t>(row)] = {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end)};
+        const std::array<std::uint16_t, 2> span{static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end)};
+        const std::size_t at = sprite.bytes.size();
+        sprite.bytes.resize(at + sizeof span + static_cast<std::size_t>(end - first));
+        std::memcpy(sprite.bytes.data() + at, span.data(), sizeof span);
+        std::memcpy(sprite.bytes.data() + at + sizeof span, line + first, static_cast<std::size_t>(end - first));
     }
-    return m;
 }
 
 #if defined(__SSE2__)
@@ -385,7 +386,7 @@ int blendFour(std::uint32_t* dest, const std::uint8_t* cover, int col, int to, s
 }  // namespace
 #endif
 
-void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultiplied) {
+void ParticleLayer::blend(const Mask& m, const std::uint8_t* bytes, int x, int y, std::uint32_t premultiplied) {
     const int left = std::max(x, clip_.left());
     const int top = std::max(y, clip_.top());
     const int right = std::min(x + m.width, clip_.right() + 1);
@@ -393,12 +394,17 @@ void ParticleLayer::blend(const Mask& m, int x, int y, std::uint32_t premultipli
     if (left >= right || top >= bottom) return;
     // Straight into the painter's pixels, a shape outside the area being repainted would be lost.
     if (direct_ && !paint::DrawnArea::reaches(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)))) return;
-    for (int row = top; row < bottom; ++row) {
-        const auto [first, end] = m.rows[static_cast<std::size_t>(row - y)];
-        const int from = std::max(left, x + first);
-        const int to = std::min(right, x + end);
-        const std::uint8_t* cover = m.coverage.data() + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(m.width) +
-                                    (from - x);
+    const std::uint8_t* line = bytes + m.offset;
+    for (int row = y; row < bottom; ++row) {
+        std::array<std::uint16_t, 2> span{};
+        std::memcpy(span.data(), line, sizeof span);
+        const std::uint8_t* covered = line + sizeof span;
+        line = covered + (span[1] - span[0]);
+        if (row < top) continue;
+        const int from = std::max(left, x + span[0]);
+        const int to = std::min(right, x + span[1]);
+        if (from >= to) continue;
+        const std::uint8_t* cover = covered + (from - x - span[0]);
         std::uint32_t* dest = bits_ + static_cast<std::size_t>(row) * stride_;
         int col = from;
 #if defined(__SSE2__)

@@ -54,24 +54,30 @@ public:
     void end(QPainter& painter);
 
 private:
+    // A mask's rows lie one after the other in its sprite's bytes, each as its covered columns
+    // [first, end) (two 16-bit numbers) followed by their coverage: a sprite is one block of
+    // memory, read front to back, and blending a few hundred of them a frame after other
+    // programs have had the caches costs few misses.
     struct Mask {
         int left = 0;  // of the first column from the pixel holding the centre
         int top = 0;
         int width = 0;
         int height = 0;
-        std::vector<std::uint8_t> coverage;
-        std::vector<std::pair<std::uint16_t, std::uint16_t>> rows;  // each row's covered columns [first, end)
+        std::size_t offset = 0;  // of its first row in the sprite's bytes
     };
     // What one shape blends, in order: a star's four strokes, or a single mask.
     struct Sprite {
-        std::vector<Mask> parts;
+        std::array<Mask, 4> parts{};
+        int count = 0;
         QRect bounds;  // of all its parts, from the pixel holding the centre
+        std::vector<std::uint8_t> bytes;
     };
     // Blends the sprite of `kind` at `size` (and `height`) eighths of a device pixel, centred on (x, y).
     void place(int kind, double x, double y, int size, int height, const QColor& color);
     const Sprite& sprite(int kind, int size, int height, int fracX, int fracY);
-    static Mask trimmed(const QImage& image, int margin);
-    void blend(const Mask& mask, int x, int y, std::uint32_t premultiplied);
+    // Adds the covered part of `image`, a mask drawn around its centre `margin` pixels in, to `sprite`.
+    static void addTrimmed(Sprite& sprite, const QImage& image, int margin);
+    void blend(const Mask& mask, const std::uint8_t* bytes, int x, int y, std::uint32_t premultiplied);
     // A shape too large for a mask, painted straight into the layer; `reach` bounds it around (x, y).
     void addWithPainter(const std::function<void(QPainter&)>& paint, double x, double y, double reachX, double reachY);
     void markDirty(int left, int top, int right, int bottom);
