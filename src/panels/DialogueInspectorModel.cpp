@@ -4,11 +4,17 @@
 
 namespace tinkertent::DialogueInspectorModel {
 
+namespace {
+
 using W = PanelFont::Weight;
 
+// The router names "noFallbackNeeded" when it answered directly; entries written without a
+// reason count the same.
 bool tookFallback(const DialogueDebugEntry& call) {
     return !call.fallback.empty() && call.fallback != "noFallbackNeeded";
 }
+
+}  // namespace
 
 Content build(const std::vector<DialogueDebugEntry>& ring, Date now) {
     const auto recent = PanelFeed::newestFirst(ring, maxEntries);

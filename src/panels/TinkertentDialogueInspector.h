@@ -1,6 +1,5 @@
 #pragma once
-// The inspector's window: it shows DialogueInspectorModel's text and refreshes it on a timer
-// that runs only while the window is open.
+// A developer's window onto the dialogue calls, refreshed while it is open and idle otherwise.
 
 #include "PanelController.h"
 #include "PanelSources.h"
