@@ -113,7 +113,9 @@ void AgentOverlays::drawMoodBars(QPainter& painter, const TinkertentStage& stage
         };
         paint::PictureKey key("mood");
         for (const auto& bar : bars) key.add(std::isnan(bar.first) ? 0.0 : std::clamp(bar.first, 0.0, 1.0));
-        // Four bars 6 wide, 12 apart, 16 high: drawn once per mood.
+        // Four bars 6 wide, 12 apart, 16 high: drawn once per mood, and only each flea's latest
+        // kept (a drifting mood would crowd out every other picture).
+        const paint::PictureKey slot = paint::PictureKey("mood").add(name);
         paint::drawCached(painter, key, QPointF(at->x - 22, at->y + 24), QRectF(-1, -1, 44, 18), [&](QPainter& p) {
             for (std::size_t i = 0; i < std::size(bars); ++i) {
                 const double x = 12.0 * static_cast<double>(i);
@@ -122,7 +124,7 @@ void AgentOverlays::drawMoodBars(QPainter& painter, const TinkertentStage& stage
                 const double h = 16 * value;
                 fillRounded(p, QRectF(x, 16 - h, 6, h), 2, bars[i].second, 0.85);
             }
-        });
+        }, paint::Placement::exact, 1, &slot);
     }
 }
 

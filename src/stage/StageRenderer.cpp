@@ -43,6 +43,44 @@ StageRenderer::StageRenderer(RandomSource* random)
     : ownedRandom_(random != nullptr ? nullptr : std::make_unique<SystemRandomSource>()),
       random_(random != nullptr ? random : ownedRandom_.get()) {}
 
+// A painter left open on an image from frame to frame, and put back each time in the state it
+// began in: opening a painter, or saving its state, copies the whole state every frame.
+struct StageRenderer::KeptPainter {
+    explicit KeptPainter(QImage& image) : painter(&image) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        hints = painter.renderHints();
+        pen = painter.pen();
+        brush = painter.brush();
+        background = painter.background();
+        font = painter.font();
+    }
+    void reset() {
+        painter.resetTransform();
+        painter.setClipping(false);
+        painter.setOpacity(1);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(pen);
+        painter.setBrush(brush);
+        painter.setBrushOrigin(0, 0);
+        painter.setBackground(background);
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.setFont(font);
+        painter.setLayoutDirection(Qt::LayoutDirectionAuto);
+        painter.setRenderHints(~hints, false);
+        painter.setRenderHints(hints, true);
+    }
+
+    QPainter painter;
+    QPainter::RenderHints hints;
+    QPen pen;
+    QBrush brush;
+    QBrush background;
+    QFont font;
+};
+
+StageRenderer::~StageRenderer() = default;
+
 const std::vector<StageRenderer::StormPoint>& StageRenderer::stormField(RandomSource& random) {
     static std::vector<StormPoint> field;
     static std::once_flag made;
@@ -309,7 +347,10 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     lastMarks_ = std::move(marks);
 
     if (whole) {
-        paintWhole(image, stage);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        paintWhole(image, p, stage);
         return QRegion(0, 0, width, height);
     }
     cells_ = CellGrid(ratio, width, height);
@@ -342,9 +383,7 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
         }
     }
     {
-        QPainter p(&scratch_);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
+        QPainter& p = scratchPainter();
         const DrawnArea within(repaintArea_);
         pass_ = Pass::repaint;
         drawLayers(p, stage);
@@ -369,26 +408,33 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     return painted;
 }
 
-void StageRenderer::paintWhole(QImage& image, const TinkertentStage& stage) {
+void StageRenderer::paintWhole(QImage& image, QPainter& p, const TinkertentStage& stage) {
     // Cleared whole first: the pass clears the stage's rectangle, which at a fractional pixel
     // ratio only partly covers the last row and column of pixels.
     std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
     drawLayers(p, stage);
 }
 
 void StageRenderer::prepareScratch(const QImage& image) {
     if (scratch_.size() != image.size() || scratch_.devicePixelRatio() != image.devicePixelRatio()) {
+        scratchPainter_.reset();
         scratch_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
         scratch_.setDevicePixelRatio(image.devicePixelRatio());
     }
 }
 
+QPainter& StageRenderer::scratchPainter() {
+    if (!scratchPainter_) {
+        scratchPainter_ = std::make_unique<KeptPainter>(scratch_);
+        return scratchPainter_->painter;
+    }
+    scratchPainter_->reset();
+    return scratchPainter_->painter;
+}
+
 QRegion StageRenderer::paintWholeKeepingDifferences(QImage& image, const TinkertentStage& stage) {
     prepareScratch(image);
-    paintWhole(scratch_, stage);
+    paintWhole(scratch_, scratchPainter(), stage);
     // Compared in square cells of device pixels, row band by row band; each run of differing
     // cells along a band is copied into the kept picture and shown.
     constexpr int kCell = cellSize;

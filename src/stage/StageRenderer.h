@@ -56,6 +56,7 @@ public:
 
     // `random` picks the flame colours and makes the storm field; a fresh system source when absent.
     explicit StageRenderer(RandomSource* random = nullptr);
+    ~StageRenderer();
 
     void setAgentOverlays(StageAgentOverlays* overlays) { overlays_ = overlays; }
 
@@ -114,10 +115,12 @@ private:
     void drawStageProps(QPainter& painter, const TinkertentStage& stage);
     void drawMeterAndNotice(QPainter& painter, const TinkertentStage& stage);
 
-    // The whole picture into `image`, which is cleared first.
-    void paintWhole(QImage& image, const TinkertentStage& stage);
+    // The whole picture into `image`, which is cleared first, through `painter`, open on it.
+    void paintWhole(QImage& image, QPainter& painter, const TinkertentStage& stage);
     // The image the places being repainted are painted in first, of `image`'s size and ratio.
     void prepareScratch(const QImage& image);
+    // The painter kept open on the scratch image from frame to frame, in the state it began in.
+    QPainter& scratchPainter();
     // Paints the whole picture in the scratch image and copies the cells of `image` that differ
     // from it; returns those places, in stage points.
     QRegion paintWholeKeepingDifferences(QImage& image, const TinkertentStage& stage);
@@ -176,6 +179,8 @@ private:
     QRegion repaintArea_;  // device pixels of the places being repainted
     bool wholeRatio_ = true;
     QImage scratch_;       // where they are painted before they are copied into the kept picture
+    struct KeptPainter;
+    std::unique_ptr<KeptPainter> scratchPainter_;  // open on the scratch image
     std::unique_ptr<DamageRecorder> recorder_;
     std::vector<DamageRecorder::Mark> lastMarks_;  // sorted by key
     bool marksStale_ = false;  // the last frames were painted whole, without noting their marks

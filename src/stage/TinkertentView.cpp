@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
+#include "flea/paint/PremultipliedPixel.h"
 #include "platform/desktop/WindowPixels.h"
 #include "platform/input/InputMonitor.h"
 #include "stage/RestingPointer.h"
@@ -47,6 +50,18 @@ std::optional<StageWindowFrame> windowFrame(const QWidget* view) {
     const double height = screen ? screen->geometry().height() : 0;
     return StageWindowFrame{.minX = static_cast<double>(f.left()), .minY = height - f.top() - f.height(),
                             .maxX = static_cast<double>(f.left() + f.width()), .maxY = height - f.top()};
+}
+
+// `look` laid over `patch` with its top-left corner at `at`, both premultiplied, pixel for pixel
+// as the raster engine lays one image over another (no painter: opening one on each patch cost
+// more than the patch).
+void layOver(QImage& patch, const QImage& look, QPoint at) {
+    const QRect within = QRect(at, look.size()) & patch.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        auto* dest = reinterpret_cast<std::uint32_t*>(patch.scanLine(y));
+        const auto* source = reinterpret_cast<const std::uint32_t*>(look.constScanLine(y - at.y()));
+        for (int x = within.left(); x <= within.right(); ++x) dest[x] = paint::over(source[x - at.x()], dest[x]);
+    }
 }
 
 }  // namespace
@@ -176,17 +191,17 @@ void TinkertentView::showChanges(const QRegion& changed) {
     for (const QRect& place : covered) {
         const QRect pixels = toPixels(place) & image.rect();
         if (pixels.isEmpty()) continue;
-        QImage patch = image.copy(pixels);
-        patch.setDevicePixelRatio(1);
-        QPainter painter(&patch);
+        QImage patch(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int row = 0; row < pixels.height(); ++row) {
+            std::memcpy(patch.scanLine(row), image.constScanLine(pixels.top() + row) + static_cast<std::ptrdiff_t>(pixels.left()) * 4,
+                        static_cast<std::size_t>(pixels.width()) * 4);
+        }
         for (Cover& cover : covers_) {
             if (!cover.widget || !cover.widget->isVisible()) continue;
             const QRect over = toPixels(cover.widget->geometry().translated(-pos()));
             if (!over.intersects(pixels)) continue;
-            const QImage& look = coverLook(cover);
-            painter.drawImage(QRectF(over.topLeft() - pixels.topLeft(), look.size()), look, QRectF(look.rect()));
+            layOver(patch, coverLook(cover), over.topLeft() - pixels.topLeft());
         }
-        painter.end();
         pixels_->show(patch, origin + pixels.topLeft());
     }
     const QRegion uncovered = changed - covered;
