@@ -178,9 +178,8 @@ void TinkertentView::showChanges(const QRegion& changed) {
         return;
     }
     const double ratio = devicePixelRatioF();
-    const auto toPixels = [ratio](const QRect& r) {
-        return QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)).toAlignedRect();
-    };
+    const QTransform scale = QTransform::fromScale(ratio, ratio);
+    const auto toPixels = [ratio, &scale](const QRect& r) { return ratio == 1 ? r : scale.mapRect(QRectF(r)).toAlignedRect(); };
     const QPoint at = mapTo(window(), QPoint(0, 0));
     const QPoint origin(static_cast<int>(std::lround(at.x() * ratio)), static_cast<int>(std::lround(at.y() * ratio)));
     const QImage& image = picture();
