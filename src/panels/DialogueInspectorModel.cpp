@@ -1,6 +1,7 @@
 #include "DialogueInspectorModel.h"
 
 #include "PanelFeed.h"
+#include "dialogue/FleaDialogueFallbackReason.h"
 
 namespace tinkertent::DialogueInspectorModel {
 
@@ -8,10 +9,8 @@ namespace {
 
 using W = PanelFont::Weight;
 
-// The router names "noFallbackNeeded" when it answered directly; entries written without a
-// reason count the same.
 bool tookFallback(const DialogueDebugEntry& call) {
-    return !call.fallback.empty() && call.fallback != "noFallbackNeeded";
+    return !call.fallback.empty() && call.fallback != enumName(FleaDialogueFallbackReason::noFallbackNeeded);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
-// What the dialogue inspector shows, as plain text runs: kept out of the window so that tests
-// check it without one.
+// Kept apart from the window so that tests need no display.
 
 #include <string>
 #include <vector>
@@ -22,7 +21,6 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
-// `ring` in the order the host appended it; each line's age counts up to `now`.
 Content build(const std::vector<DialogueDebugEntry>& ring, Date now);
 
 }  // namespace tinkertent::DialogueInspectorModel

@@ -16,7 +16,6 @@ TinkertentDialogueInspector::TinkertentDialogueInspector(const PanelSources& sou
 std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94), scale_);
     window->setWindowTitle("Tinkertent · Dialogue inspector");
-    // Against the right edge, a little above the bottom of the free area.
     window->setGeometry(area.right() + 1 - scaled(width + 24), area.bottom() + 1 - scaled(80 + height), scaled(width),
                         scaled(height));
     auto* layout = new QVBoxLayout(window.get());

@@ -1,5 +1,4 @@
 #pragma once
-// A developer's window onto the dialogue calls, refreshed while it is open and idle otherwise.
 
 #include "PanelController.h"
 #include "PanelSources.h"
