@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "flea/CustomFleaStore.h"
@@ -190,11 +189,7 @@ void TinkertentView::showChanges(const QRegion& changed) {
     for (const QRect& place : covered) {
         const QRect pixels = toPixels(place) & image.rect();
         if (pixels.isEmpty()) continue;
-        QImage patch(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int row = 0; row < pixels.height(); ++row) {
-            std::memcpy(patch.scanLine(row), image.constScanLine(pixels.top() + row) + static_cast<std::ptrdiff_t>(pixels.left()) * 4,
-                        static_cast<std::size_t>(pixels.width()) * 4);
-        }
+        QImage patch = image.copy(pixels);
         for (Cover& cover : covers_) {
             if (!cover.widget || !cover.widget->isVisible()) continue;
             const QRect over = toPixels(cover.widget->geometry().translated(-pos()));
