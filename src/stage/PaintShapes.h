@@ -1,6 +1,6 @@
 #pragma once
-// Small painting helpers shared by the stage's painters: fills and strokes in stage colours with
-// the stage's line ends, and text placed by its top-left corner.
+// Painting helpers of the stage's painters beyond the plain fills and strokes: circles and ropes
+// blended straight into an image's pixels, and text placed by its top-left corner.
 
 #include <QFont>
 #include <QPainter>
@@ -15,49 +15,9 @@
 
 #include "flea/paint/Colors.h"
 #include "flea/paint/PaintColor.h"
+#include "flea/paint/PaintPrimitives.h"
 
 namespace tinkertent::paint {
-
-inline QRectF circle(double cx, double cy, double r) { return {cx - r, cy - r, 2 * r, 2 * r}; }
-
-inline void fillEllipse(QPainter& p, const QRectF& box, const Rgba& c, double opacity = 1) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(paintColor(c, opacity));
-    p.drawEllipse(box);
-}
-
-inline void fillRect(QPainter& p, const QRectF& box, const Rgba& c, double opacity = 1) {
-    p.fillRect(box, paintColor(c, opacity));
-}
-
-inline void fillPath(QPainter& p, const QPainterPath& path, const Rgba& c, double opacity = 1) {
-    p.fillPath(path, paintColor(c, opacity));
-}
-
-inline void strokeLine(QPainter& p, QPointF a, QPointF b, const Rgba& c, double width, double opacity = 1) {
-    p.setPen(stagePen(c, width, opacity));
-    p.drawLine(a, b);
-}
-
-inline void strokePath(QPainter& p, const QPainterPath& path, const Rgba& c, double width, double opacity = 1) {
-    p.strokePath(path, stagePen(c, width, opacity));
-}
-
-inline void strokeEllipse(QPainter& p, const QRectF& box, const Rgba& c, double width, double opacity = 1) {
-    p.setPen(stagePen(c, width, opacity));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(box);
-}
-
-inline QPainterPath triangle(QPointF a, QPointF b, QPointF c) {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.moveTo(a);
-    path.lineTo(b);
-    path.lineTo(c);
-    path.closeSubpath();
-    return path;
-}
 
 // The pixels a painter paints when it paints an image through its raster engine (an image, or a
 // widget's backing store) without turning, fading or clipping to more than one rectangle: code

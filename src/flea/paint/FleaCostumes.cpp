@@ -11,39 +11,19 @@
 
 #include "FleaArtPainter.h"
 #include "PaintColor.h"
+#include "PaintPrimitives.h"
 #include "flea/FleaArtDescriptor.h"
 
 namespace tinkertent {
 namespace {
 
+using paint::circle;
+using paint::fillEllipse;
+using paint::fillPath;
+using paint::strokeLine;
+using paint::triangle;
+
 constexpr double kPi = std::numbers::pi;
-
-QRectF circle(double cx, double cy, double r) { return {cx - r, cy - r, 2 * r, 2 * r}; }
-
-void fill(QPainter& p, const QPainterPath& path, const Rgba& c, double opacity = 1) {
-    p.fillPath(path, paintColor(c, opacity));
-}
-
-void fillEllipse(QPainter& p, const QRectF& box, const Rgba& c, double opacity = 1) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(paintColor(c, opacity));
-    p.drawEllipse(box);
-}
-
-void strokeLine(QPainter& p, QPointF a, QPointF b, const Rgba& c, double width, double opacity = 1) {
-    p.setPen(stagePen(c, width, opacity));
-    p.drawLine(a, b);
-}
-
-QPainterPath triangle(QPointF a, QPointF b, QPointF c) {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.moveTo(a);
-    path.lineTo(b);
-    path.lineTo(c);
-    path.closeSubpath();
-    return path;
-}
 
 }  // namespace
 
@@ -100,7 +80,7 @@ void drawFleaDecorations(QPainter& painter, double x, double y, double scale, bo
             if (i == 0) star.moveTo(pt); else star.lineTo(pt);
         }
         star.closeSubpath();
-        fill(painter, star, Colors::gold);
+        fillPath(painter, star, Colors::gold);
         fillEllipse(painter, circle(cx, cy, 0.6 * scale), SystemColors::white.withAlpha(0.9));
     }
     painter.restore();
@@ -131,23 +111,23 @@ void drawCostume(QPainter& painter, std::string_view act, double fleaX, double f
         canopy.arcMoveTo(box, 180);
         canopy.arcTo(box, 180, 180);
         canopy.closeSubpath();
-        fill(painter, canopy, Colors::tentRed, 0.8);
+        fillPath(painter, canopy, Colors::tentRed, 0.8);
     } else if (act == "strongman") {
         painter.fillRect(QRectF(hx - 1.1 * hr, hy - 0.3 * hr, 2.2 * hr, 2 * s), paintColor(Colors::tentRed, 0.9));
         const double ex = hx - 0.8 * f * hr;
         strokeLine(painter, QPointF(ex, hy - 0.3 * hr + 2 * s), QPointF(ex - 3 * f * s, hy + 3 * s), Colors::tentRed,
                    1.2 * s, 0.7);
     } else if (act == "juggling") {
-        fill(painter, triangle({fleaX, fleaY - 2 * s}, {fleaX - 3 * s, fleaY - 3.8 * s}, {fleaX - 3 * s, fleaY - 0.2 * s}),
+        fillPath(painter, triangle({fleaX, fleaY - 2 * s}, {fleaX - 3 * s, fleaY - 3.8 * s}, {fleaX - 3 * s, fleaY - 0.2 * s}),
              Colors::tentRed);
-        fill(painter, triangle({fleaX, fleaY - 2 * s}, {fleaX + 3 * s, fleaY - 3.8 * s}, {fleaX + 3 * s, fleaY - 0.2 * s}),
+        fillPath(painter, triangle({fleaX, fleaY - 2 * s}, {fleaX + 3 * s, fleaY - 3.8 * s}, {fleaX + 3 * s, fleaY - 0.2 * s}),
              Colors::tentRed);
         fillEllipse(painter, circle(fleaX, fleaY - 2 * s, 1.2 * s), Colors::gold);
     } else if (act == "firebreather") {
         const double b = headTop - s;
         const std::array<std::pair<double, double>, 3> spikes{{{hx - 3 * s, 3.5 * s}, {hx, 5 * s}, {hx + 3 * s, 3.5 * s}}};
         for (const auto& [c, height] : spikes) {
-            fill(painter, triangle({c - 1.5 * s, b}, {c, b - height}, {c + 1.5 * s, b}), Colors::gold);
+            fillPath(painter, triangle({c - 1.5 * s, b}, {c, b - height}, {c + 1.5 * s, b}), Colors::gold);
         }
         painter.fillRect(QRectF(hx - 5 * s, b, 10 * s, 1.5 * s), paintColor(Colors::gold));
     } else if (act == "trapeze") {

@@ -14,6 +14,7 @@
 #include "FleaCostumes.h"
 #include "FleaEffects.h"
 #include "PaintColor.h"
+#include "PaintPrimitives.h"
 #include "PixelSnap.h"
 
 namespace tinkertent {
@@ -23,19 +24,11 @@ constexpr Rgba kTopHat{0.1, 0.1, 0.18};
 constexpr Rgba kDefaultBody{0.18, 0.09, 0.06};
 constexpr Rgba kDefaultHead{0.29, 0.19, 0.13};
 
-void fillFigureEllipse(QPainter& p, const QRectF& box, const Rgba& c) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(paintColor(c));
-    p.drawEllipse(box);
-}
-
 void fillRect(QPainter& p, const QRectF& box, const Rgba& c) {
     p.setPen(Qt::NoPen);
     p.setBrush(paintColor(c));
     p.drawRect(box);
 }
-
-QRectF figureCircle(double cx, double cy, double r) { return {cx - r, cy - r, 2 * r, 2 * r}; }
 
 // The palette colour of entry `rgb`, or the default when it holds fewer than three numbers.
 Rgba paletteColour(const std::vector<double>& rgb, const Rgba& fallback) {
@@ -47,13 +40,13 @@ Rgba paletteColour(const std::vector<double>& rgb, const Rgba& fallback) {
 void paintFigure(QPainter& painter, double x, double y, double f, double s, const Rgba& body, const Rgba& head) {
     const double hx = x + 5 * f * s;
     const double hy = y - 4 * s;
-    fillFigureEllipse(painter, QRectF(x - 6 * s, y - 5 * s, 12 * s, 10 * s), body);
-    fillFigureEllipse(painter, figureCircle(hx, hy, 4.5 * s), head);
+    paint::fillEllipse(painter, QRectF(x - 6 * s, y - 5 * s, 12 * s, 10 * s), body);
+    paint::fillEllipse(painter, paint::circle(hx, hy, 4.5 * s), head);
     const double ex = hx + 1.5 * f * s;
     const double ey = hy - 0.5 * s;
-    fillFigureEllipse(painter, figureCircle(ex, ey, 2 * s), Colors::eyeWhite);
-    fillFigureEllipse(painter, figureCircle(ex + 0.4 * f, ey, 1.2 * s), Colors::pupil);
-    fillFigureEllipse(painter, QRectF(hx + 3.5 * f * s - 1.5 * s, hy + 0.5 * s, 3 * s, 1.7 * s), Colors::blush);
+    paint::fillEllipse(painter, paint::circle(ex, ey, 2 * s), Colors::eyeWhite);
+    paint::fillEllipse(painter, paint::circle(ex + 0.4 * f, ey, 1.2 * s), Colors::pupil);
+    paint::fillEllipse(painter, QRectF(hx + 3.5 * f * s - 1.5 * s, hy + 0.5 * s, 3 * s, 1.7 * s), Colors::blush);
 }
 
 // The figure's ellipses painted once into an image per look, size and position within a device
