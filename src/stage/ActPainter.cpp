@@ -108,8 +108,10 @@ void draw(QPainter& p, const CannonAct& act, const ActPerformers& performers) {
         fillEllipse(q, QRectF(px - 7, py + 4, 14, 10), Colors::wheel);
     });
     if (act.flash > 0) {
-        fillEllipse(p, circle(px + CannonAct::muzzleDX, py - CannonAct::muzzleDY, 18 * act.flash), SystemColors::orange,
-                    act.flash);
+        // Blended straight into the pixels: filled by the painter, a flash this wide is split
+        // across the toolkit's thread pool, waking its threads.
+        fillCircle(p, {px + CannonAct::muzzleDX, py - CannonAct::muzzleDY}, 18 * act.flash,
+                   SystemColors::orange.withAlpha(SystemColors::orange.a * act.flash));
     }
     if (act.flying()) {
         drawActFlea(p, performers, ActKey::cannon, act.fleaX, act.fleaY, 1, 3 * act.phase, CannonAct::flyingScale);

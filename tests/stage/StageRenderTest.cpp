@@ -300,6 +300,19 @@ TEST(StageRender, WheelsAndBallsPaintedStraightLookAsThePainterDrawsThem) {
     }
 }
 
+TEST(StageRender, TheCannonsFlashPaintedStraightLooksAsThePainterFillsIt) {
+    for (const double ratio : {1.0, 2.0}) {
+        for (const double flash : {1.0, 0.35}) {
+            const auto [straight, filled] = paintedBothWays(44, 44, ratio, [&](QPainter& painter) {
+                paint::fillCircle(painter, QPointF(21.7, 22.2), 18 * flash, SystemColors::orange.withAlpha(flash));
+            });
+            // (An edge pixel may differ by some thirty levels, as on the wheels.)
+            EXPECT_NEAR(totalInk(straight) / totalInk(filled), 1, 0.02) << "ratio " << ratio << ", flash " << flash;
+            EXPECT_LE(largestDifference(straight, filled), 36) << "ratio " << ratio << ", flash " << flash;
+        }
+    }
+}
+
 TEST(StageRender, IdleScenesReplaceTheActs) {
     for (const auto story : {IdleStory::stargazing, IdleStory::campfire, IdleStory::sandwich}) {
         StageRig rig({.settings = {.idleFast = true, .idleStory = story}});

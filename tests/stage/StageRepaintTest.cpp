@@ -1,7 +1,8 @@
 // The stage kept as one picture and repainted only where it changed: frame after frame of a busy
 // show (clicks, typing, the storm, props, words, the agent's marks, custom fleas, idle scenes and
 // back) it stays the very picture a whole repaint gives, at several scales and pixel ratios; and
-// a stage at rest repaints little of itself.
+// a stage at rest repaints little of itself; and the frames of a typed-at show wake none of the
+// toolkit's threads.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "FakeAgentLink.h"
@@ -73,6 +77,23 @@ std::string firstDifference(const QImage& a, const QImage& b) {
         }
     }
     return {};
+}
+
+// How often each thread of the toolkit's pool (it names them so) has been woken, by thread. The
+// raster engine hands a large fill to that pool, waking its threads from the frame.
+std::map<std::string, long> toolkitPoolWakeups() {
+    std::map<std::string, long> woken;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (!name.starts_with("Thread (pooled)")) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:")) woken[task.path().filename()] = std::stol(line.substr(24));
+        }
+    }
+    return woken;
 }
 
 struct Show {
@@ -174,6 +195,36 @@ TEST(StageRepaint, OnlyWhatChangesIsRepainted) {
     long clicked = 0;
     for (const QRect& r : s.repaint()) clicked += static_cast<long>(r.width()) * r.height();
     EXPECT_GT(clicked, area);
+}
+
+TEST(StageRepaint, TypingFramesWakeNoneOfTheToolkitsThreads) {
+    for (const double ratio : {1.0, 2.0}) {
+        Repainted s({.width = 1000, .height = 150}, ratio);
+        TinkertentStage& stage = s.rig.stage;
+        stage.energy.value = stage.energy.smooth = stage.energy.maxValue;
+        // The first frames paint the pictures kept for later ones (rigging, props), once.
+        for (int frame = 0; frame < 30; ++frame) {
+            s.rig.frame();
+            s.repaint();
+        }
+        const std::map<std::string, long> before = toolkitPoolWakeups();
+        bool flashed = false;
+        for (int frame = 0; frame < 120; ++frame) {
+            if (frame % 6 == 0) stage.addKeypress();
+            if (frame % 40 == 0) stage.cannon.flash = 1;
+            s.rig.frame();
+            flashed = flashed || stage.cannon.flash > 0;
+            s.repaint();
+        }
+        EXPECT_TRUE(flashed) << "the cannon's flash was drawn, ratio " << ratio;
+        for (const auto& [thread, woken] : toolkitPoolWakeups()) {
+            const auto was = before.find(thread);
+            EXPECT_TRUE(was != before.end()) << "a pool thread started, ratio " << ratio;
+            if (was != before.end()) {
+                EXPECT_EQ(woken, was->second) << "a pool thread woken, ratio " << ratio;
+            }
+        }
+    }
 }
 
 }  // namespace
