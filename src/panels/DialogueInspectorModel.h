@@ -1,5 +1,6 @@
 #pragma once
-// Kept apart from the window so that tests need no display.
+// The inspector's text, built from the host's ring of dialogue calls. Kept apart from the window so
+// that tests need no display.
 
 #include <string>
 #include <vector>

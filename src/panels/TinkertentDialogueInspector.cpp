@@ -16,8 +16,8 @@ TinkertentDialogueInspector::TinkertentDialogueInspector(const PanelSources& sou
 std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94), scale_);
     window->setWindowTitle("Tinkertent · Dialogue inspector");
-    window->setGeometry(area.right() + 1 - scaled(width + 24), area.bottom() + 1 - scaled(80 + height), scaled(width),
-                        scaled(height));
+    window->setGeometry(area.right() + 1 - scaled(width + rightInset), area.bottom() + 1 - scaled(height + bottomInset),
+                        scaled(width), scaled(height));
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, scaled(12), 0, 0);
     layout->setSpacing(scaled(8));
