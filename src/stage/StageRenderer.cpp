@@ -214,10 +214,6 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
     if (nextPart()) drawMeterAndNotice(p, stage);
 }
 
-namespace {
-
-}  // namespace
-
 StageRenderer::CellGrid::CellGrid(double ratio, int width, int height)
     : ratio_(ratio),
       width_(width),
