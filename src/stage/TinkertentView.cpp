@@ -109,6 +109,8 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent), ro
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] {
+        // The keys and clicks since the last frame (nothing woke the process for them).
+        InputMonitor::shared().readPending();
         frame();
         scheduleFrame();
     });
@@ -123,17 +125,30 @@ void TinkertentView::scheduleFrame() {
 
 void TinkertentView::showEvent(QShowEvent*) {
     stage_->resume();
+    readInputAtFrames(true);
     scheduleFrame();
 }
 
 void TinkertentView::hideEvent(QHideEvent*) {
     timer_->stop();
+    readInputAtFrames(false);
     stage_->pause();
+}
+
+void TinkertentView::readInputAtFrames(bool on) {
+    if (on == readingInput_) return;
+    readingInput_ = on;
+    if (on) {
+        InputMonitor::shared().beginReadingAtFrames();
+    } else {
+        InputMonitor::shared().endReadingAtFrames();
+    }
 }
 
 TinkertentView::~TinkertentView() {
     timer_->stop();
     InputMonitor::shared().removeListener(inputToken_);
+    readInputAtFrames(false);
 }
 
 bool TinkertentView::frame() {

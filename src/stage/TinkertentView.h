@@ -71,6 +71,8 @@ protected:
 
 private:
     void scheduleFrame();
+    // Whether the process's input is read at this view's frames (while it is on screen).
+    void readInputAtFrames(bool on);
     // Brings the kept picture up to date with the stage; the places that changed, in points.
     QRegion paintPicture();
     // The kept picture at the view's size in device pixels, in the window's shared memory once
@@ -100,6 +102,7 @@ private:
     bool paintingCover_ = false;
     QTimer* timer_ = nullptr;
     std::uint64_t inputToken_ = 0;
+    bool readingInput_ = false;
 };
 
 }  // namespace tinkertent

@@ -118,14 +118,17 @@ struct InputMonitor::X11Listener {
         return shift && super;
     }
 
-    void drain(InputMonitor& monitor) {
+    int drain(InputMonitor& monitor) {
+        int read = 0;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
                 auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(event);
                 if (ge->extension == opcode) handle(monitor, ge->event_type, event);
             }
             std::free(event);
+            ++read;
         }
+        return read;
     }
 
     void handle(InputMonitor& monitor, std::uint16_t type, xcb_generic_event_t* event) {
@@ -201,6 +204,7 @@ bool InputMonitor::start() {
                                                           QSocketNotifier::Read);
         X11Listener* raw = x11.get();
         QObject::connect(x11->notifier.get(), &QSocketNotifier::activated, [this, raw] { raw->drain(*this); });
+        x11->notifier->setEnabled(frameReaders_ == 0);
         x11_ = std::move(x11);
         if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
             notice("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; "
@@ -217,6 +221,19 @@ bool InputMonitor::start() {
     }
     return trusted_;
 }
+
+void InputMonitor::beginReadingAtFrames() {
+    if (++frameReaders_ == 1 && x11_) x11_->notifier->setEnabled(false);
+}
+
+void InputMonitor::endReadingAtFrames() {
+    if (frameReaders_ == 0 || --frameReaders_ > 0 || !x11_) return;
+    // What came since the last frame first; then each event as it arrives.
+    readPending();
+    x11_->notifier->setEnabled(true);
+}
+
+int InputMonitor::readPending() { return x11_ ? x11_->drain(*this) : 0; }
 
 InputMonitor::Token InputMonitor::addListener(KeyListener onKey, ClickListener onClick) {
     const Token token = nextToken_++;

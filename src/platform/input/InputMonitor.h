@@ -63,6 +63,16 @@ public:
     bool start();
     bool trusted() const { return trusted_; }
 
+    // While at least one caller reads the input at its frames (a stage view on screen), an
+    // event arriving wakes nothing: each frame takes what came since the last one, which is when
+    // the event's effect would first show anyway (every wake-up costs the process as much as a
+    // good part of a frame). With no such reader, each event is read as it arrives. Every
+    // `beginReadingAtFrames` is matched by one `endReadingAtFrames`.
+    void beginReadingAtFrames();
+    void endReadingAtFrames();
+    // Tells the listeners of every event that has arrived; returns how many it read.
+    int readPending();
+
     Token addListener(KeyListener onKey, ClickListener onClick);
     void removeListener(Token token);
     // Runs hotkey actions; one handler for the process.
@@ -79,6 +89,7 @@ private:
 
     bool trusted_ = false;
     bool started_ = false;
+    int frameReaders_ = 0;
     std::map<Token, std::pair<KeyListener, ClickListener>> listeners_;
     Token nextToken_ = 1;
     HotkeyHandler hotkeys_;

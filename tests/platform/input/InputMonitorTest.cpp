@@ -23,6 +23,15 @@ bool waitFor(const std::function<bool()>& done) {
     return done();
 }
 
+// An X server of its own, and the application whose event loop the monitor's reads run on.
+struct Desktop {
+    XServer x;
+    int argc = 1;
+    char name[12] = "input_tests";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+};
+
 struct Counts {
     int keys = 0;
     int superKeys = 0;
@@ -32,12 +41,8 @@ struct Counts {
 };
 
 TEST(InputMonitorTest, KeysAndClicksInOtherWindowsReachEveryListenerOnce) {
-    XServer x;
-    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-    int argc = 1;
-    char name[] = "input_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    Desktop desktop;
+    ASSERT_TRUE(desktop.x.ok()) << "Xvfb did not start";
 
     InputMonitor monitor;
     ASSERT_TRUE(monitor.start());
@@ -79,6 +84,50 @@ TEST(InputMonitorTest, KeysAndClicksInOtherWindowsReachEveryListenerOnce) {
     EXPECT_EQ(second.keys, first.keys);
     EXPECT_EQ(second.clicks, first.clicks);
     EXPECT_EQ(hotkeys, (std::vector<char>{'T', ','}));
+}
+
+TEST(InputMonitorTest, WhileFramesReadTheInputOnlyTheirReadsDeliverIt) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.x.ok()) << "Xvfb did not start";
+
+    InputMonitor monitor;
+    // Two readers, as two stage views on screen; the events wait for them until both are done.
+    monitor.beginReadingAtFrames();
+    monitor.beginReadingAtFrames();
+    ASSERT_TRUE(monitor.start());
+    bool reading = false;
+    int readKeys = 0;
+    int loopKeys = 0;
+    int clicks = 0;
+    monitor.addListener([&](const InputKey&, InputMonitor::Source) { ++(reading ? readKeys : loopKeys); },
+                        [&](const InputClick&, InputMonitor::Source) { ++clicks; });
+    const auto frame = [&] {
+        // The event loop turns between frames as it would in the program; only the frame reads.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        reading = true;
+        monitor.readPending();
+        reading = false;
+    };
+
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "abc"}), 0);
+    EXPECT_TRUE(waitFor([&] { frame(); return readKeys + loopKeys >= 3; }));
+    monitor.endReadingAtFrames();
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "de"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "click", "1"}), 0);
+    EXPECT_TRUE(waitFor([&] { frame(); return readKeys + loopKeys >= 5 && clicks >= 1; }));
+    EXPECT_EQ(readKeys, 5);
+    EXPECT_EQ(loopKeys, 0) << "the event loop delivered a key while frames read the input";
+
+    // The last reader done: what came meanwhile is told at once, and then each event as it arrives.
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "f"}), 0);
+    EXPECT_TRUE(waitFor([&] { frame(); return readKeys >= 6; }));
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "gh"}), 0);
+    monitor.endReadingAtFrames();
+    EXPECT_TRUE(waitFor([&] { return readKeys + loopKeys >= 8; }));
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "ij"}), 0);
+    EXPECT_TRUE(waitFor([&] { return readKeys + loopKeys >= 10; }));
+    EXPECT_GE(loopKeys, 2);
+    EXPECT_EQ(readKeys + loopKeys, 10);
 }
 
 TEST(InputMonitorTest, HotkeysFollowPhysicalKeysAndNeedBothModifiers) {
