@@ -1,6 +1,5 @@
 #include "TinkertentView.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,6 +17,7 @@
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
 #include "flea/paint/PremultipliedPixel.h"
+#include "platform/desktop/PointerPosition.h"
 #include "platform/desktop/WindowPixels.h"
 #include "platform/input/InputMonitor.h"
 #include "stage/RestingPointer.h"
@@ -32,9 +32,10 @@ void say(const char* line) {
     std::fflush(stdout);
 }
 
-// The pointer in screen points with a bottom-left origin, as the stage measures mouse travel.
+// The pointer in screen points with a bottom-left origin, as the stage measures mouse travel
+// (asked without a round trip each frame: the place is a sample old).
 TinkertentStage::PointerSample pointerSample() {
-    const QPoint at = QCursor::pos();
+    const QPoint at = x11::PointerPosition::shared().sample();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double height = screen ? screen->geometry().height() : 0;
     return {.x = static_cast<double>(at.x()), .y = height - at.y(), .screenHeight = height};
