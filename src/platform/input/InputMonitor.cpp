@@ -118,17 +118,14 @@ struct InputMonitor::X11Listener {
         return shift && super;
     }
 
-    int drain(InputMonitor& monitor) {
-        int read = 0;
+    void drain(InputMonitor& monitor) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
                 auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(event);
                 if (ge->extension == opcode) handle(monitor, ge->event_type, event);
             }
             std::free(event);
-            ++read;
         }
-        return read;
     }
 
     void handle(InputMonitor& monitor, std::uint16_t type, xcb_generic_event_t* event) {
@@ -233,7 +230,9 @@ void InputMonitor::endReadingAtFrames() {
     x11_->notifier->setEnabled(true);
 }
 
-int InputMonitor::readPending() { return x11_ ? x11_->drain(*this) : 0; }
+void InputMonitor::readPending() {
+    if (x11_) x11_->drain(*this);
+}
 
 InputMonitor::Token InputMonitor::addListener(KeyListener onKey, ClickListener onClick) {
     const Token token = nextToken_++;

@@ -65,13 +65,13 @@ public:
 
     // While at least one caller reads the input at its frames (a stage view on screen), an
     // event arriving wakes nothing: each frame takes what came since the last one, which is when
-    // the event's effect would first show anyway (every wake-up costs the process as much as a
-    // good part of a frame). With no such reader, each event is read as it arrives. Every
+    // the event's effect would first show anyway (a wake-up of its own costs the process a tenth
+    // of a frame's work or more). With no such reader, each event is read as it arrives. Every
     // `beginReadingAtFrames` is matched by one `endReadingAtFrames`.
     void beginReadingAtFrames();
     void endReadingAtFrames();
-    // Tells the listeners of every event that has arrived; returns how many it read.
-    int readPending();
+    // Tells the listeners of every event that has arrived.
+    void readPending();
 
     Token addListener(KeyListener onKey, ClickListener onClick);
     void removeListener(Token token);
