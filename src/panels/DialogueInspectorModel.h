@@ -1,6 +1,6 @@
 #pragma once
-// The inspector's text, built from the host's ring of dialogue calls. Kept apart from the window so
-// that tests need no display.
+// A pure function from DialogueDebugEntry values to the inspector's stats line and styled list, so
+// that unit tests can check the text without creating a window.
 
 #include <string>
 #include <vector>

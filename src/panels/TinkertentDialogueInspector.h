@@ -1,6 +1,6 @@
 #pragma once
-// For whoever tunes the fleas' lines: each recent line with the generator that wrote it, how long
-// it took, whether the cache answered, and why a template stood in when one did.
+// The window that shows DialogueInspectorModel's text: a stats label above a scrolling text view,
+// both rebuilt on every tick of the panel controller's timer.
 
 #include "PanelController.h"
 #include "PanelSources.h"
@@ -15,7 +15,7 @@ class TinkertentDialogueInspector : public PanelController {
 public:
     static constexpr int width = 520;
     static constexpr int height = 420;
-    // Its bottom-right corner's distance from the screen's.
+    // Margins to the screen area's right and bottom edges.
     static constexpr int rightInset = 24;
     static constexpr int bottomInset = 80;
 
