@@ -12,6 +12,8 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libicu-dev libssl-dev
   # drawing and windows, X11 input, event sounds, the secret store
   qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libcanberra-dev qtkeychain-qt6-dev
+  # the strip's input region: clicks on the empty sky go to the window beneath (X SHAPE)
+  libxcb-shape0-dev
   # network (awaited with QCoro) and the cloud database
   qcoro-qt6-dev libpq-dev
   # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,

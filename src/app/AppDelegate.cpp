@@ -236,7 +236,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                                       .agent = agentLink_.get(),
                                       .overlays = agentOverlays_.get(),
                                       .roster = customFleas_.get(),
-                                      .art = &shippedFleaArtSpec()},
+                                      .art = &shippedFleaArtSpec(),
+                                      .clickThrough = true},
                                      window_.get());
     stageViews_.emplace_back(circusView_);
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);

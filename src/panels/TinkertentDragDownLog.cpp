@@ -10,10 +10,12 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "DragDownLogModel.h"
 #include "PanelSurface.h"
 #include "PanelTextView.h"
+#include "platform/desktop/InputRegion.h"
 #include "platform/input/InputMonitor.h"
 
 namespace tinkertent {
@@ -44,6 +46,9 @@ bool clickInOwnWindow() {
     const QPoint at = QCursor::pos();
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || top->windowFlags().testFlag(Qt::WindowTransparentForInput)) continue;
+        // The strip's empty sky hands its clicks to the window beneath.
+        const QWindow* handle = top->windowHandle();
+        if (handle != nullptr && x11::InputRegion::letsThrough(*handle, at - top->geometry().topLeft())) continue;
         if (top->frameGeometry().contains(at)) return true;
     }
     return false;

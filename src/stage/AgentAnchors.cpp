@@ -23,6 +23,24 @@ std::optional<double> actX(const TinkertentStage& stage, std::string_view act) {
     return std::nullopt;
 }
 
+// The performer's place in an act.
+std::optional<AgentAnchor> performerIn(const TinkertentStage& stage, std::string_view act) {
+    const auto standing = [](const auto& a, double height) { return AgentAnchor{a.x, a.y - height}; };
+    if (act == ActKey::tightrope) return AgentAnchor{stage.tightrope.fleaX(), stage.tightrope.fleaY()};
+    if (act == ActKey::trapeze) return AgentAnchor{stage.trapeze.barX(), stage.trapeze.barY()};
+    if (act == ActKey::cannon) {
+        const CannonAct& cannon = stage.cannon;
+        if (cannon.flying()) return AgentAnchor{cannon.fleaX, cannon.fleaY};
+        return AgentAnchor{cannon.pivotX(), cannon.pivotY()};
+    }
+    if (act == ActKey::strongman) return standing(stage.strongman, 12);
+    if (act == ActKey::unicycle) return AgentAnchor{stage.unicycle.riderX(), stage.unicycle.y - 26};
+    if (act == ActKey::juggling) return standing(stage.juggling, 12);
+    if (act == ActKey::firebreather) return AgentAnchor{stage.firebreather.x + 20, stage.firebreather.y - 14};
+    if (act == ActKey::motorcycle) return AgentAnchor{stage.motorcycle.bikeX(), stage.motorcycle.bikeY() - 8};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<AgentAnchor> anchor(const TinkertentStage& stage, std::string_view fleaID) {
@@ -31,6 +49,13 @@ std::optional<AgentAnchor> anchor(const TinkertentStage& stage, std::string_view
     const std::optional<double> x = actX(stage, resident->act);
     if (!x) return std::nullopt;
     return AgentAnchor{*x, stage.groundY - 60};
+}
+
+std::optional<AgentAnchor> performer(const TinkertentStage& stage, std::string_view fleaID) {
+    // From the third idle phase on, the acts are off the stage.
+    if (stage.idlePhase >= 3) return std::nullopt;
+    const Resident* resident = Residents::find(fleaID);
+    return resident != nullptr ? performerIn(stage, resident->act) : std::nullopt;
 }
 
 std::optional<std::string_view> nearestResident(const TinkertentStage& stage, const StageWindowFrame& frame,

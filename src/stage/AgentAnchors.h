@@ -40,6 +40,11 @@ inline constexpr double nearestResidentRange = 120;
 
 std::optional<AgentAnchor> anchor(const TinkertentStage& stage, std::string_view fleaID);
 
+// Where the resident's act has its performer this frame, near enough for a click target (the
+// walker on the rope, the trapeze bar, the cannon's flea in flight or in the barrel, the rider,
+// the bike; the others stand at their act's x); none while an idle scene holds the stage.
+std::optional<AgentAnchor> performer(const TinkertentStage& stage, std::string_view fleaID);
+
 // The resident whose anchor x is closest to the pointer's x within the window (ties go to the
 // earlier resident), when the pointer lies within the window's vertical extent and less than
 // 120 points from that anchor; otherwise none.

@@ -20,6 +20,7 @@
 #include "platform/desktop/PointerPosition.h"
 #include "platform/desktop/WindowPixels.h"
 #include "platform/input/InputMonitor.h"
+#include "stage/ClickPlaces.h"
 #include "stage/RestingPointer.h"
 #include "stage/StageRenderer.h"
 #include "stage/TinkertentStage.h"
@@ -86,6 +87,7 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent), ro
     });
     renderer_ = std::make_unique<StageRenderer>();
     renderer_->setAgentOverlays(init.overlays);
+    if (init.clickThrough) clickPlaces_ = std::make_unique<ClickPlaces>(*this, *stage_, [this] { return coveredBySiblings(); });
 
     // Every key press and click winds this view; the Super keys themselves do not.
     InputMonitor& input = InputMonitor::shared();
@@ -98,8 +100,10 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent), ro
             // Where the pointer was on the desktop is nobody's business: only that a click came.
             say(source == InputMonitor::Source::global ? "🖱️ Global click detected" : "🖱️ Local click detected");
             stage_->addClick();
-            // The agent hears of it once this event is done, with the pointer and Shift as they are then.
+            // The agent hears of it once this event is done, with the pointer and Shift as they are then;
+            // a click that went through to the window beneath taps no flea.
             QTimer::singleShot(0, this, [this] {
+                if (clickPlaces_ && !clickPlaces_->takes(x11::PointerPosition::shared().sample())) return;
                 stage_->routeClickThroughAgent(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
             });
         });

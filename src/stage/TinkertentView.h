@@ -31,6 +31,7 @@ class WindowPixels;
 
 namespace tinkertent {
 
+class ClickPlaces;
 class CustomFleaStore;
 struct FleaArtSpec;
 class StageAgentLink;
@@ -47,6 +48,9 @@ public:
         StageAgentOverlays* overlays = nullptr;   // none: no agent marks drawn
         const CustomFleaStore* roster = nullptr;  // none: no custom fleas on the stage
         const FleaArtSpec* art = nullptr;         // the shipped art when absent
+        // The window takes clicks only where they do something (ClickPlaces); a click elsewhere
+        // reaches the window beneath and taps no flea.
+        bool clickThrough = false;
     };
 
     explicit TinkertentView(Init init, QWidget* parent = nullptr);
@@ -61,6 +65,8 @@ public:
     bool frame();
     // The kept picture the window is shown from, as the last frame left it.
     const QImage& keptPicture() { return picture(); }
+    // Where the window takes clicks; none unless made click-through.
+    ClickPlaces* clickPlaces() { return clickPlaces_.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,6 +100,7 @@ private:
     const CustomFleaStore* roster_;
     std::unique_ptr<TinkertentStage> stage_;
     std::unique_ptr<StageRenderer> renderer_;
+    std::unique_ptr<ClickPlaces> clickPlaces_;
     QImage picture_;  // the stage as last painted, which the window is shown from (without direct pixels)
     std::unique_ptr<x11::WindowPixels> pixels_;
     bool pixelsTried_ = false;       // the window was asked once whether it takes pixels directly

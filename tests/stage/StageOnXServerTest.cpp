@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
@@ -15,8 +16,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "FakeAgentLink.h"
+#include "platform/desktop/InputRegion.h"
 #include "platform/desktop/WindowPixels.h"
 #include "platform/desktop/X11Window.h"
+#include "stage/AgentAnchors.h"
+#include "stage/ClickPlaces.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
 #include "support/EventLoopWait.h"
@@ -24,6 +29,8 @@
 
 namespace tinkertent {
 namespace {
+
+using testsupport::XServer;
 
 class Cover : public QWidget {
 public:
@@ -113,6 +120,75 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
         }
         EXPECT_EQ(differing, 0) << "after " << stage.frameCount << " frames, first " << first;
     }
+}
+
+// A window that counts the presses it receives.
+class ClickCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        ++presses;
+        event->accept();
+    }
+};
+
+bool clickAt(QPoint screen) {
+    return XServer::run({"xdotool", "mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click",
+                         "1"}) == 0;
+}
+
+TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndControlsTakeThem) {
+    // Beneath: an ordinary window under the whole strip.
+    ClickCounter beneath;
+    beneath.setGeometry(0, 600, 900, 300);
+    beneath.show();
+
+    QWidget strip(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus);
+    strip.setAttribute(Qt::WA_TranslucentBackground);
+    strip.setAttribute(Qt::WA_ShowWithoutActivating);
+    strip.setGeometry(0, 700, 800, 150);
+    stagetest::FakeLink agent;
+    TinkertentView view({.size = QSize(800, 150), .agent = &agent, .clickThrough = true}, &strip);
+    ClickCounter control(&strip);
+    control.setGeometry(770, 6, 22, 22);
+    strip.show();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return beneath.windowHandle() && beneath.windowHandle()->isExposed() && strip.windowHandle() &&
+               strip.windowHandle()->isExposed() && strip.geometry().topLeft() == QPoint(0, 700);
+    }));
+    ClickPlaces* places = view.clickPlaces();
+    ASSERT_NE(places, nullptr);
+    const QPoint origin = strip.geometry().topLeft();
+    // The places are in the window's input shape once they have been handed on.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !places->takes(origin + QPoint(2, 2)); }));
+
+    // Pip the strongman stands still: a click on him is a tap, and the window beneath hears nothing.
+    const auto strongman = AgentAnchors::performer(view.stage(), "Pip");
+    ASSERT_TRUE(strongman);
+    const QPoint onFlea = origin + QPoint(static_cast<int>(strongman->x), static_cast<int>(strongman->y));
+    ASSERT_TRUE(clickAt(onFlea));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !agent.playerActions.empty(); }));
+    EXPECT_EQ(agent.playerActions.front(), std::make_tuple(std::string("Pip"), std::string("tap"), false));
+
+    // The sky straight above him: the window beneath gets the click, and no flea is tapped. The
+    // program's own windows know it too (a click there is a click elsewhere).
+    EXPECT_TRUE(x11::InputRegion::letsThrough(*strip.windowHandle(), QPoint(onFlea.x(), 4)));
+    EXPECT_FALSE(x11::InputRegion::letsThrough(*strip.windowHandle(), onFlea - origin));
+    ASSERT_TRUE(clickAt(QPoint(onFlea.x(), origin.y() + 4)));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return beneath.presses == 1; }));
+
+    // The control over the stage takes its click.
+    ASSERT_TRUE(clickAt(origin + QPoint(780, 16)));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return control.presses == 1; }));
+    // A marker click on the flea: everything before it has been routed.
+    ASSERT_TRUE(clickAt(onFlea));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return agent.playerActions.size() >= 2; }));
+    EXPECT_EQ(agent.playerActions.size(), 2u) << "only the clicks on the flea tap it";
+    EXPECT_EQ(beneath.presses, 1);
 }
 
 }  // namespace
