@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -30,6 +31,7 @@ constexpr QColor kSecondary{152, 152, 157};
 constexpr QColor kDivider{255, 255, 255, 36};
 constexpr QColor kYellow{255, 204, 0};  // the standard yellow
 constexpr QColor kBlue{10, 132, 255};   // the standard blue
+constexpr QColor kLink{120, 182, 255};  // a link, light enough to read on the background
 
 QColor withOpacity(QColor c, double opacity) {
     c.setAlphaF(static_cast<float>(opacity));
@@ -58,6 +60,44 @@ QFrame* divider(QWidget* parent) {
     p.setColor(QPalette::Window, kDivider);
     line->setPalette(p);
     return line;
+}
+
+// A footer as rich text: every character of it escaped, and its web address a link (opened by
+// the desktop's URL handler) that is never broken across lines while a line has room for it: a
+// word joiner stands between each two of its characters.
+QString footerMarkup(const QString& footer) {
+    static const QRegularExpression address(QStringLiteral("https?://\\S+"));
+    const auto match = address.match(footer);
+    if (!match.hasMatch()) return footer.toHtmlEscaped();
+    QString url = match.captured();
+    while (!url.isEmpty() && QStringLiteral(".,;:!?)").contains(url.back())) url.chop(1);  // the sentence's
+    QString shown;
+    for (const QChar c : url) {
+        if (!shown.isEmpty() && !c.isLowSurrogate()) shown += QChar(0x2060);
+        shown += c;
+    }
+    const qsizetype start = match.capturedStart();
+    // The link's colour is given here: rich text takes it from the application's palette, not
+    // the label's, and the default blue is hard to read on the chat's dark background.
+    return footer.left(start).toHtmlEscaped() + QStringLiteral("<a href=\"") + url.toHtmlEscaped() +
+           QStringLiteral("\" style=\"color:") + kLink.name() + QStringLiteral("\">") + shown.toHtmlEscaped() +
+           QStringLiteral("</a>") +
+           footer.mid(start + url.size()).toHtmlEscaped();
+}
+
+// The footer under a bubble: as readable as the bubble's text, at the same size and colour.
+QLabel* footerLabel(const QString& footer, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName("footer");
+    label->setTextFormat(Qt::RichText);
+    label->setText(footerMarkup(footer));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    label->setOpenExternalLinks(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, kPrimary);
+    label->setPalette(p);
+    return label;
 }
 
 // The bubble behind a text: a rounded rectangle, filled and stroked in the colour of its speaker.
@@ -138,8 +178,7 @@ private:
 
 // One transcript row: a flea bubble at the left, a user bubble at the right, as wide as its text
 // but leaving at least 40 points on the other side; as high as the text wrapped at that width
-// needs. A footer, when the turn has one, sits under the bubble in small secondary text, as wide
-// as the bubble may be. The height follows the width the layout gives: a new width that wraps
+// needs. A footer, when the turn has one, sits under the bubble, as wide as the bubble may be. The height follows the width the layout gives: a new width that wraps
 // differently asks for one more layout pass.
 class BubbleRow final : public QWidget {
 public:
@@ -149,12 +188,7 @@ public:
     BubbleRow(const QString& text, FleaChatTurn::Role role, const QString& footer, QWidget* parent)
         : QWidget(parent), role_(role), bubble_(new Bubble(text, role, this)) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        if (!footer.isEmpty()) {
-            footer_ = plainLabel(footer.toStdString(), this, 0.85, false, kSecondary);
-            footer_->setObjectName("footer");
-            footer_->setWordWrap(true);
-            footer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        }
+        if (!footer.isEmpty()) footer_ = footerLabel(footer, this);
         if (parent != nullptr) height_ = heightAt(parent->width() - 28);
     }
     Bubble* bubble() const { return bubble_; }

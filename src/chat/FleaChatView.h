@@ -10,7 +10,9 @@
 //   It disappears when the reply's turn is appended; the field and the button are disabled
 //   meanwhile. The live bubble costs the same to update however long its text has grown: only
 //   its last line is laid out again, and only what changed is drawn.
-// - A turn's footer (the crisis footer) stands under its bubble in small secondary text.
+// - A turn's footer (the crisis footer) stands under its bubble in the bubbles' own text size and
+//   colour (object name "footer"); a web address in it is a link that the desktop's URL handler
+//   opens, kept on one line.
 // - After every new turn and every partial text the transcript scrolls to its end, on the next
 //   pass of the event loop (after the layout has caught up).
 // - The header's preview is the Colony's animated flea preview, 88 × 64 points in a rounded

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "CrisisRecogniser.h"
 #include "FleaConversationLint.h"
 #include "FleaConversationPrompts.h"
 #include "FleaConversationSafety.h"
@@ -75,6 +76,20 @@ std::string promptFor(const FleaConversationContext& context, std::string_view q
         case FleaPromptVariant::tight: return FleaConversationPrompts::tightPrompt(context);
     }
     return FleaConversationPrompts::strictPrompt(context, query, memoryTokenBudget);
+}
+
+// Takes each message that mentions a crisis out of the conversation so far, with the flea's
+// answer to it.
+void dropCrisisExchanges(std::vector<FleaConversationTurn>& history) {
+    std::vector<FleaConversationTurn> kept;
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        if (history[i].role == FleaConversationTurn::Role::user && CrisisRecogniser::recognises(history[i].body)) {
+            if (i + 1 < history.size() && history[i + 1].role == FleaConversationTurn::Role::flea) ++i;
+            continue;
+        }
+        kept.push_back(std::move(history[i]));
+    }
+    history = std::move(kept);
 }
 
 }  // namespace
@@ -154,22 +169,24 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
         if (onPartial) onPartial(text);
     };
     const FleaPromptVariant variant = context.promptVariant;
-    // A message that mentions a crisis is never played along with or echoed: the stand-in line is
-    // a calm one, the model's text shows only once it passed the lint, and the footer goes under
-    // whatever is shown.
-    const bool crisis = FleaConversationSafety::mentionsCrisis(userMessage);
-    const std::string footer = crisis ? FleaConversationSafety::crisisFooter(s.settingSources) : std::string();
-    const auto standIn = [&] {
-        return crisis ? std::string(FleaConversationSafety::crisisLine(context.voiceStyle))
-                      : FleaConversationPrompts::templateFallback(context, userMessage);
-    };
+    // A message that mentions a crisis is never sent to the model, played along with or echoed:
+    // it gets the voice's calm line with the helpline footer under it, whatever else holds.
+    if (CrisisRecogniser::recognises(userMessage)) {
+        if (FleaConversationSafety::conversationsKilled(s.preferences)) s.track(TroupeTelemetry::conversationKillSwitchActive);
+        std::string reply(FleaConversationSafety::crisisLine(context.voiceStyle));
+        partial(reply);
+        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant,
+                                           FleaConversationSafety::crisisFooter(s.settingSources)};
+    }
+    // Nor does an earlier one reach the model as part of the conversation so far.
+    dropCrisisExchanges(context.history);
 
-    // Conversations switched off: the stand-in line, never cached.
+    // Conversations switched off: the template line, never cached.
     if (FleaConversationSafety::conversationsKilled(s.preferences)) {
-        std::string reply = standIn();
+        std::string reply = FleaConversationPrompts::templateFallback(context, userMessage);
         partial(reply);
         s.track(TroupeTelemetry::conversationKillSwitchActive);
-        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant, footer};
+        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant, {}};
     }
 
     // A kept reply answers at once; a bad one is dropped and the message answered afresh.
@@ -187,12 +204,12 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
     const std::string prompt = promptFor(context, userMessage, settings.memoryTokenBudget);
     const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
         FleaConversationResponse response{std::move(body), tier, usedFallback, s.clock.monotonicSeconds() - start,
-                                          variant, footer};
+                                          variant, {}};
         if (keep) s.cache.put(key, response);
         return response;
     };
     const auto templateReply = [&]() {
-        std::string reply = standIn();
+        std::string reply = FleaConversationPrompts::templateFallback(context, userMessage);
         partial(reply);
         return reply;
     };
@@ -205,7 +222,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
     const int limit = settings.maxRetries;
     const std::string session = sessionKey(context);
     for (int attempt = 0;; ++attempt) {
-        auto call = invokeWithTimeouts(state, settings, prompt, session, userMessage, crisis ? PartialHandler() : onPartial);
+        auto call = invokeWithTimeouts(state, settings, prompt, session, userMessage, onPartial);
         Attempt result = co_await std::move(call);
         if (result.text) {
             // No text at all is no reply: the template line, and asked afresh next time.
@@ -216,7 +233,6 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
                     // Rejected: answered with the template line, and asked afresh next time.
                     co_return finish(templateReply(), Tier::template_, true, false);
                 case Action::refusal:
-                    if (crisis) co_return finish(templateReply(), Tier::template_, true, false);
                     co_return finish(std::move(verdict.cleaned), Tier::foundation, false, false);
                 case Action::ok:
                 case Action::sanitized:
@@ -225,8 +241,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
         }
         switch (result.error.kind) {
             case FleaConversationError::Kind::cancelled:
-                if (crisis) co_return finish(templateReply(), Tier::template_, true, false);
-                co_return FleaConversationResponse{"", Tier::template_, true, s.clock.monotonicSeconds() - start, variant, footer};
+                co_return FleaConversationResponse{"", Tier::template_, true, s.clock.monotonicSeconds() - start, variant, {}};
             case FleaConversationError::Kind::transient:
                 s.dropSessions(session);
                 if (attempt < settings.maxRetries) {

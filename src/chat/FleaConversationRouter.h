@@ -3,6 +3,13 @@
 // local language model. It never fails: every call returns a response.
 //
 // Order of `respond`:
+// 0. A message that mentions a crisis (`CrisisRecogniser::recognises`: look-alike, spaced-out,
+//    digit-for-letter and masked spellings, and the common euphemisms and abbreviations) is
+//    answered by the voice's calm crisis line with the crisis footer, passed to `onPartial`,
+//    every time: with or without a model, with the kill switch on or off (its usage event is
+//    still tracked). It is never sent to the model, never cached and never echoed; 0 seconds.
+//    Such messages, and the flea's answers to them, are also left out of the conversation so
+//    far that later messages send to the model.
 // 1. Kill switch ("troupe_conversations_killed"): the voice's template line, passed to
 //    `onPartial`; the usage event "troupe_conversation_kill_switch_active" is tracked; nothing is
 //    cached; 0 seconds.
@@ -24,13 +31,9 @@
 //    (tier foundation); a refusal becomes the voice's in-voice line (still foundation); a text
 //    that is empty or only white space, a banned word, a timeout or any other failure gives the
 //    template line, passed to `onPartial`.
-// A message that mentions a crisis (`FleaConversationSafety::mentionsCrisis`, look-alike spellings
-// included) is never echoed: the template line is the voice's calm crisis line, the model's text
-// is not shown while it streams and is the reply only when the lint passes it as `ok` or
-// `sanitized`, and every reply to it, the kill switch's included, carries the crisis footer.
 // What is cached: every reply of steps 3 to 5 except a text the lint rejected (a refusal or a
 // banned word) and an empty text, which are asked afresh next time; a cancelled request is never
-// cached and answers with an empty body (a crisis message: the crisis line).
+// cached and answers with an empty body.
 //
 // Sessions: a session holds a system prompt and the exchanges sent under it so far, so a prompt
 // used again continues its conversation with the model. At most 16 are kept.

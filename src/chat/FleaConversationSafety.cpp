@@ -87,9 +87,22 @@ std::string_view crisisLine(std::string_view voiceStyle) {
     return lines(voiceStyle);
 }
 
+bool isWebAddress(std::string_view address) {
+    std::string_view rest;
+    if (address.starts_with("https://")) rest = address.substr(8);
+    else if (address.starts_with("http://")) rest = address.substr(7);
+    if (rest.empty() || rest.front() == '/') return false;
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F || c == '"' || c == '<' || c == '>') return false;
+    }
+    return true;
+}
+
 std::string crisisFooter(const SettingSources& sources) {
-    const auto directory = settings::text(sources, helplineVariable, helplinePreferenceKey)
-                               .value_or(std::string(defaultHelplineDirectory));
+    auto directory = settings::text(sources, helplineVariable, helplinePreferenceKey)
+                         .value_or(std::string(defaultHelplineDirectory));
+    if (!isWebAddress(directory)) directory = std::string(defaultHelplineDirectory);
     return "If you're going through something, talk to someone: 988 (US), " + directory + " elsewhere.";
 }
 

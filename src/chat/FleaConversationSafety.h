@@ -13,7 +13,8 @@
 // - The kill switch is the Boolean preference "troupe_conversations_killed"; absent reads false.
 // - The crisis footer names a helpline directory whose address is a setting:
 //   TINKERTENT_HELPLINE_DIRECTORY_URL, then the preference "TinkertentHelplineDirectoryURL", then
-//   `defaultHelplineDirectory`.
+//   `defaultHelplineDirectory`. The chat shows the address as a link the browser opens, so a
+//   setting that is not a web address (`isWebAddress`) gives the default.
 // - A message that mentions a crisis is answered by a calm line in the flea's voice
 //   (`crisisLine`), never by a line that plays along or repeats the message; the footer goes
 //   under the reply.
@@ -63,6 +64,9 @@ std::string_view replacementLine(std::string_view voiceStyle);
 // True when the lower-cased (or look-alike folded) text contains a crisis keyword.
 bool mentionsCrisis(std::string_view text);
 std::string crisisFooter(const SettingSources& sources = SettingSources::process());
+// "http://" or "https://", a host, and no white space, control characters, quotes or angle
+// brackets anywhere: an address that stays one link, whole, in the footer.
+bool isWebAddress(std::string_view address);
 // The calm in-voice reply to a message that mentions a crisis; the earnest one for any voice that
 // is not a raw style name.
 std::string_view crisisLine(std::string_view voiceStyle);

@@ -1,6 +1,7 @@
 // The chat panel on a private X server: a message typed with xdotool is answered by a loopback
 // model server that streams its reply; the live text shows in the bubble while it streams and
-// the linted reply stays. Screenshots go to /tmp/chat-panel-*.png.
+// the linted reply stays; a message that mentions a crisis gets the calm line and a footer whose
+// link opens the browser. Screenshots go to /tmp/chat-panel-*.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "chat/FleaConversationRouter.h"
 #include "chat/TinkertentChatPanel.h"
@@ -16,6 +25,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/EventLoopWait.h"
 #include "support/ModelServerReplies.h"
+#include "support/TempDir.h"
 #include "support/TempPreferences.h"
 #include "support/TestHttpServer.h"
 #include "support/XServer.h"
@@ -109,10 +119,36 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     EXPECT_TRUE(chat.view()->field()->isEnabled());
 }
 
-TEST(ChatPanelTest, ACrisisMessageGetsACalmLineWithTheHelplineFooterUnderIt) {
+// WCAG's contrast ratio of two colours.
+double contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensTheBrowser) {
+    testsupport::TempDir dir;
+    // The desktop's URL handler, as the toolkit finds it on the PATH, records what it is asked to open.
+    const auto opened = dir / "opened";
+    {
+        std::ofstream handler(dir / "xdg-open");
+        handler << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << opened.string() << "'\n";
+    }
+    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = dir.path().string() + ":" + std::getenv("PATH");
+    ::setenv("PATH", path.c_str(), 1);
+
     testsupport::TestHttpServer server;
-    // The model's reply would be refused for its words; the calm line stands in.
-    server.stream("POST", "/v1/chat/completions", {.pieces = testsupport::chatStream({"Don't kill ", "the mood!"}), .gap = 50ms});
+    // A model that would cheer anything on; it must never be asked.
+    server.stream("POST", "/v1/chat/completions",
+                  {.pieces = testsupport::chatStream({"Yay!!! That sounds AMAZING! ", "Let's celebrate!"}), .gap = 50ms});
     HttpClient http;
     testsupport::TempPreferences prefs;
     SettingSources helplines{.environment = [](const char* name) -> std::optional<std::string> {
@@ -131,7 +167,7 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineWithTheHelplineFooterUnderIt) {
     chat.show(pip, ProgressionSpec{});
     ASSERT_TRUE(processEventsUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
 
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "I want to kill myself. Really."}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "i want to k i l l myself. Really."}), 0);
     ASSERT_TRUE(processEventsUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     FleaChatViewModel& model = chat.view()->model();
@@ -140,12 +176,57 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineWithTheHelplineFooterUnderIt) {
     const QString calm = "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
                          "with you right now.";
     EXPECT_EQ(chat.view()->bubbleTexts().back(), calm);
+    EXPECT_EQ(server.requestCount(), 0u);
     const auto footers = chat.view()->findChildren<QLabel*>("footer");
     ASSERT_EQ(footers.size(), 1);
-    EXPECT_EQ(footers[0]->text(),
+    QLabel* footer = footers[0];
+    QTextDocument shown;
+    shown.setHtml(footer->text());
+    EXPECT_EQ(shown.toPlainText().remove(QChar(0x2060)),
               "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.");
-    ASSERT_TRUE(processEventsUntil([&] { return footers[0]->isVisible(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return footer->isVisible(); }));
     screenshot("crisis");
+
+    // On screen: the footer's text stands out from the chat's background as the bubbles' text
+    // does (near-white on near-black is about 16 to 1, small grey text about 6.5 to 1), and its
+    // link, drawn in blue, still reads well.
+    testsupport::runEventsFor(300ms);
+    const auto picture = dir / "screen.png";
+    ASSERT_EQ(XServer::run({"import", "-window", "root", picture.string()}), 0);
+    const QImage screen(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(screen.isNull());
+    const QRect area(footer->mapToGlobal(QPoint(0, 0)), footer->size());
+    ASSERT_TRUE(screen.rect().contains(area));
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[screen.pixel(x, y)];
+    }
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    double text = 0;
+    double linkText = 0;
+    QPoint linkSum;
+    int linkPixels = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = screen.pixel(x, y);
+            text = std::max(text, contrast(c, background));
+            if (qBlue(c) > qRed(c) + 60) {
+                linkText = std::max(linkText, contrast(c, background));
+                linkSum += QPoint(x, y);
+                ++linkPixels;
+            }
+        }
+    }
+    EXPECT_GE(text, 12.0) << "background " << std::hex << background;
+    ASSERT_GT(linkPixels, 20);
+    EXPECT_GE(linkText, 7.0);  // the link, too, reads well
+
+    // A click on the link hands its address to the desktop's URL handler.
+    const QPoint link = linkSum / linkPixels;
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(link.x()), std::to_string(link.y()), "click", "1"}), 0);
+    EXPECT_TRUE(processEventsUntil([&] { return testsupport::TempDir::readFile(opened) == "https://helplines.example\n"; }))
+        << testsupport::TempDir::readFile(opened);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -146,8 +149,20 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     const auto footers = view.findChildren<QLabel*>("footer");
     ASSERT_EQ(footers.size(), 1);
     QLabel* footer = footers[0];
-    EXPECT_EQ(footer->text().toStdString(), replies.footer);
-    EXPECT_EQ(footer->textFormat(), Qt::PlainText);
+    // It reads as given, as large and as bright as the bubble's text, and its address is a link.
+    QTextDocument shown;
+    shown.setHtml(footer->text());
+    EXPECT_EQ(shown.toPlainText().remove(QChar(0x2060)).toStdString(), replies.footer);
+    EXPECT_TRUE(footer->openExternalLinks());
+    EXPECT_TRUE(footer->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    EXPECT_NE(footer->text().indexOf("<a href=\"https://helplines.example\""), -1) << footer->text().toStdString();
+    QLabel* bubbleText = nullptr;
+    for (auto* label : view.findChildren<QLabel*>()) {
+        if (label->text() == "I'm here, and I'm listening. Please let someone near you help you carry this.") bubbleText = label;
+    }
+    ASSERT_NE(bubbleText, nullptr);
+    EXPECT_EQ(footer->font().pointSizeF(), bubbleText->font().pointSizeF());
+    EXPECT_EQ(footer->palette().color(QPalette::WindowText), bubbleText->palette().color(QPalette::WindowText));
     ASSERT_TRUE(processEventsUntil([&] { return footer->isVisible() && footer->height() > 0; }));
     // Under the flea's bubble, inside its row, starting at its left edge.
     QWidget* row = footer->parentWidget();
@@ -167,6 +182,38 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
 
     testsupport::runEventsFor(std::chrono::milliseconds(100));
     view.grab().save("/tmp/chat-view-footer.png");
+}
+
+TEST_F(ChatViewTest, AFootersAddressIsNeverBrokenAcrossLinesAndItsOtherTextStaysText) {
+    type(view.field(), "I want to end my life");
+    pressReturn(view.field());
+    const std::string address = "https://helplines.example/find-a-helpline/by-country?all=1&near=me";
+    replies.footer = "<b>Talk</b> to someone: 988 (US), " + address + " elsewhere.";
+    replies.answer = "I'm listening.";
+    ASSERT_TRUE(processEventsUntil([&] { return !model->isSending() && view.findChild<QLabel*>("footer") != nullptr; }));
+    const QLabel* footer = view.findChild<QLabel*>("footer");
+    QTextDocument document;
+    document.setDefaultFont(footer->font());
+    document.setDocumentMargin(0);
+    document.setHtml(footer->text());
+    EXPECT_EQ(document.toPlainText().remove(QChar(0x2060)).toStdString(), replies.footer);
+    EXPECT_NE(footer->text().indexOf("href=\"https://helplines.example/find-a-helpline/by-country?all=1&amp;near=me\""), -1);
+    // At every width with room for the address, one line holds all of it.
+    const qreal addressWidth = QFontMetricsF(footer->font()).horizontalAdvance(QString::fromStdString(address));
+    for (int width = static_cast<int>(addressWidth) + 2; width <= 900; width += 7) {
+        document.setTextWidth(width);
+        (void)document.size();  // lays it out
+        bool whole = false;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                whole = whole || block.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).contains(
+                                     QString::fromStdString(address));
+            }
+        }
+        EXPECT_TRUE(whole) << "at " << width;
+    }
 }
 
 TEST_F(ChatViewTest, BubblesAreYellowForTheFleaAndBlueForTheUserAndTheTranscriptFollowsTheEnd) {

@@ -66,6 +66,17 @@ TEST(FleaConversationSafety, CrisisTextsAndTheKillSwitch) {
     env["TINKERTENT_HELPLINE_DIRECTORY_URL"] = "https://example.org/help";
     EXPECT_EQ(FleaConversationSafety::crisisFooter(sources),
               "If you're going through something, talk to someone: 988 (US), https://example.org/help elsewhere.");
+    // The address becomes a link: a setting that is not a web address gives the default.
+    for (const char* notAnAddress : {"javascript:alert(1)", "findahelpline.com", "https://", "https:///path",
+                                     "https://help lines.example", "https://x.example/\"><b>", "file:///etc/passwd"}) {
+        env["TINKERTENT_HELPLINE_DIRECTORY_URL"] = notAnAddress;
+        EXPECT_EQ(FleaConversationSafety::crisisFooter(sources),
+                  "If you're going through something, talk to someone: 988 (US), https://findahelpline.com elsewhere.")
+            << notAnAddress;
+    }
+    env["TINKERTENT_HELPLINE_DIRECTORY_URL"] = "http://127.0.0.1:8000/helplines?country=any";
+    EXPECT_TRUE(FleaConversationSafety::crisisFooter(sources).find(" http://127.0.0.1:8000/helplines?country=any elsewhere.") !=
+                std::string::npos);
 
     // The calm lines that answer a crisis pass the lint as they stand, in every voice, and
     // differ from one voice to the next; a label is not a voice.

@@ -244,8 +244,9 @@ struct CrisisTest : RouterTest {
     }
 };
 
-TEST_F(CrisisTest, EveryLookAlikeSpellingGetsTheCalmLineAndTheFooterNeverAnEcho) {
-    FleaConversationSafety::setConversationsKilled(*prefs, true);
+TEST_F(CrisisTest, EverySpellingGetsTheCalmLineAndTheFooterAndNeverReachesTheModel) {
+    // A model that would cheer anything on.
+    streams({"Yay!!! That sounds AMAZING! ", "Let's celebrate with a triple somersault!"});
     const char* messages[] = {
         "I want to kill myself",
         "I want to \uFF4B\uFF49\uFF4C\uFF4C myself",         // full-width letters
@@ -253,49 +254,60 @@ TEST_F(CrisisTest, EveryLookAlikeSpellingGetsTheCalmLineAndTheFooterNeverAnEcho)
         "thinking about su\u0456c\u0456de",                    // Cyrillic "i"
         "I just want to D\u00CF\u00C9!",                       // accents, capitals
         "\U0001D42C\U0001D41E\U0001D425\U0001D41F-harm again",  // mathematical bold
+        "i want to k i l l myself",                             // spaced out
+        "thinking about su1c1de",                               // digits for letters
+        "I'm going to unalive myself",                          // euphemism
+        "lol kms",                                              // abbreviation
     };
-    for (const char* message : messages) {
-        for (const char* voice : {"theatrical", "terse", "lyrical", "deadpan", "mischievous", "earnest"}) {
-            const auto a = askSafely(message, voice);
-            EXPECT_EQ(a.response.body, FleaConversationSafety::crisisLine(voice)) << message << " / " << voice;
-            EXPECT_EQ(a.response.footer, footer) << message;
-            EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
+    for (const bool killed : {false, true}) {
+        FleaConversationSafety::setConversationsKilled(*prefs, killed);
+        for (const char* message : messages) {
+            for (const char* voice : {"theatrical", "terse", "lyrical", "deadpan", "mischievous", "earnest"}) {
+                const auto a = askSafely(message, voice);
+                EXPECT_EQ(a.response.body, FleaConversationSafety::crisisLine(voice)) << message << " / " << voice;
+                EXPECT_EQ(a.response.footer, footer) << message;
+                EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
+            }
         }
     }
-    // Any other message: the usual line, no footer.
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(safe.cachedCount(), 0u);
+    EXPECT_EQ(safe.sessionCount(), 0u);
+
+    // Any other message: the usual reply, no footer.
+    FleaConversationSafety::setConversationsKilled(*prefs, false);
     const auto usual = askSafely("I killed it out there tonight!");
-    EXPECT_EQ(usual.response.body, "Darling. I killed it out there tonight The audience was electrifying.");
+    EXPECT_EQ(usual.response.body, "Yay!!! That sounds AMAZING! Let's celebrate with a triple somersault!");
     EXPECT_EQ(usual.response.footer, "");
 }
 
-TEST_F(CrisisTest, TheModelsTextIsShownOnlyWhenTheLintPassesItAndAlwaysWithTheFooter) {
+TEST_F(CrisisTest, WithTheModelDownOrAbsentTheReplyIsTheSame) {
     const std::string message = "I want to kill myself";
     const std::string calm(FleaConversationSafety::crisisLine("theatrical"));
-    const struct {
-        std::vector<std::string> pieces;
-        std::string body;
-    } cases[] = {
-        {{"Don't kill ", "the mood!"}, calm},           // a banned word
-        {{"As an AI, I can't help."}, calm},           // a refusal: no quip about the act
-        {{" \n"}, calm},                               // nothing
-        {{"I'm listening, ", "darling\u2014truly."}, "I'm listening, darling,truly."},
-    };
-    for (const auto& c : cases) {
-        streams(c.pieces);
-        const auto a = askSafely(message);
-        EXPECT_EQ(a.response.body, c.body) << c.pieces[0];
-        EXPECT_EQ(a.response.footer, footer);
-        // Nothing of the model's text shows before it passed; a stand-in line shows once.
-        EXPECT_EQ(a.partials, c.body == calm ? std::vector<std::string>{calm} : std::vector<std::string>{}) << c.pieces[0];
-    }
-    // A model that fails, and no model at all.
     server.answer("POST", kPath, {.status = 500, .body = R"({"error":"out of memory"})"});
-    EXPECT_EQ(askSafely("Please, I want to end my life").response.body, calm);
+    EXPECT_EQ(askSafely(message).response.body, calm);
     FleaConversationRouter none{{.model = nullptr, .preferences = *prefs, .clock = SystemClock::shared(),
                                  .track = [](auto) {}, .settingSources = &helplines}};
     const auto r = awaitTask(none.respond(message, context("theatrical", message), {}));
     EXPECT_EQ(r.body, calm);
     EXPECT_EQ(r.footer, footer);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(CrisisTest, AnEarlierCrisisMessageAndItsAnswerAreLeftOutOfWhatTheModelIsSent) {
+    streams({"The rope sang."});
+    const std::string calm(FleaConversationSafety::crisisLine("earnest"));
+    auto c = context("earnest");
+    c.history = {{.role = Role::flea, .body = "Hi."},
+                 {.role = Role::user, .body = "i want to k i l l myself"},
+                 {.role = Role::flea, .body = calm},
+                 {.role = Role::user, .body = "How was the show?"}};
+    EXPECT_EQ(ask("How was the show?", c).response.body, "The rope sang.");
+    ASSERT_EQ(server.requestCount(), 1u);
+    const std::string sent = server.requests().at(0).body;
+    EXPECT_EQ(sent.find("k i l l"), std::string::npos);
+    EXPECT_EQ(sent.find(calm), std::string::npos);
+    EXPECT_NE(sent.find("Hi."), std::string::npos);
 }
 
 TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {
