@@ -21,6 +21,7 @@
 #include "agent/host/TinkertentAgentHost.h"
 #include "app/AgentStageLink.h"
 #include "app/ArcOverlayController.h"
+#include "app/AutostartEntry.h"
 #include "app/CloseButton.h"
 #include "app/Configuration.h"
 #include "app/ControlMenuModel.h"
@@ -36,6 +37,8 @@
 #include "chat/TinkertentChatPanel.h"
 #include "colony/ColonyWindow.h"
 #include "dialogue/DialogueCache.h"
+#include "dialogue/FleaDialogueRouter.h"
+#include "dialogue/LLMDialogueGenerator.h"
 #include "flea/CustomFleaStore.h"
 #include "flea/FleaArtSpec.h"
 #include "flea/ProgressionSpec.h"
@@ -178,6 +181,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                            std::move(work));
     };
     // The agent host works with the roster from now on.
+    modelInUse_ = ModelConfiguration::resolve();
     host_ = std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{.customFleas = customFleas_.get()});
     SharedStore::batchStores(later);
     customFleas_->batchExperienceSaves(later);
@@ -476,11 +480,16 @@ void AppDelegate::fillControlMenu(QMenu& menu) {
 
 void AppDelegate::openSettingsPanel() {
     if (!settingsWindow_) {
-        const SettingsForm form = SettingsForm::load(Preferences::standard(), deterministicMode_, deterministicSeed_);
+        const auto autostart = AutostartEntry::forThisProgram();
+        const SettingsForm form = SettingsForm::load(Preferences::standard(), deterministicMode_, deterministicSeed_,
+                                                     SettingSources::process().environment,
+                                                     autostart && autostart->enabled());
         settingsWindow_ = std::make_unique<SettingsWindow>(
             form, SettingsWindow::Actions{.save = [this] { saveSettingsPanel(); },
                                           .cancel = [this] { closeSettingsPanel(); },
-                                          .diagnostics = [this] { exportDiagnosticsAction(); }});
+                                          .diagnostics = [this] { exportDiagnosticsAction(); },
+                                          .relaunch = [this] { relaunch("settings"); }});
+        settingsWindow_->adjustSize();
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             settingsWindow_->move(screen->availableGeometry().center() - settingsWindow_->rect().center());
         }
@@ -498,14 +507,42 @@ void AppDelegate::closeSettingsPanel() {
 
 void AppDelegate::saveSettingsPanel() {
     if (!settingsWindow_) return;
-    const auto outcome =
-        SettingsModel::save(settingsWindow_->form(), Preferences::standard(), uiScale_, deterministicSeed_);
+    const auto autostart = AutostartEntry::forThisProgram();
+    const auto saved = SettingsModel::save(settingsWindow_->form(), Preferences::standard(), uiScale_,
+                                           deterministicSeed_, autostart ? &*autostart : nullptr);
+    settingsWindow_->showProblems(saved ? SettingsProblems{} : saved.error());
+    if (!saved) return;  // the window stays, saying what is wrong
+    const SettingsSaveOutcome& outcome = *saved;
     deterministicMode_ = outcome.deterministicMode;
     deterministicSeed_ = outcome.deterministicSeed;
     if (circusView_) circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
+    applyModelConfiguration();
+    if (outcome.menuBarModeChanged) NotificationCenter::shared().post(MENU_BAR_MODE_CHANGED_NOTIFICATION);
     showStatusMessage("Settings saved", 0.62, 1.0, 0.62);
-    closeSettingsPanel();
-    if (outcome.relaunch) restartForDisplayScaleChange();
+    if (outcome.relaunch) {
+        closeSettingsPanel();
+        restartForDisplayScaleChange();
+    } else if (!outcome.appliedAtNextStart.empty()) {
+        settingsWindow_->offerRelaunch(outcome.appliedAtNextStart);  // stays open with the offer
+    } else {
+        closeSettingsPanel();
+    }
+}
+
+void AppDelegate::applyModelConfiguration() {
+    ModelConfiguration configuration = ModelConfiguration::resolve();
+    if (configuration == modelInUse_) return;
+    modelInUse_ = std::move(configuration);
+    // The stage's next line asks the new server; a line already asked ends with the old one.
+    if (host_) {
+        host_->dialogueRouter().setModelGenerator(LLMDialogueGenerator::makeIfConfigured(
+            SettingSources::process(), Preferences::standard(), LLMDialogueGenerator::Made::whileRunning));
+    }
+    // The chat's router is made again, with the new server, for the next message; a reply on its
+    // way holds the state it works on and ends as it began.
+    conversationRouter_.reset();
+    say(modelInUse_.configured() ? "🧠 The model server setting changed: the next lines and chat replies use it."
+                                 : "🧠 No model server is set now: lines come from the templates.");
 }
 
 void AppDelegate::exportDiagnosticsAction() {
@@ -540,7 +577,9 @@ void AppDelegate::selectDisplayScaleAuto() {
     restartForDisplayScaleChange();
 }
 
-void AppDelegate::restartForDisplayScaleChange() {
+void AppDelegate::restartForDisplayScaleChange() { relaunch("display scale"); }
+
+void AppDelegate::relaunch(const std::string& what) {
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();
     std::error_code ec;
@@ -555,9 +594,8 @@ void AppDelegate::restartForDisplayScaleChange() {
     child.setProcessEnvironment(environment);
     if (ec || !child.startDetached()) {
         const std::string why = ec ? ec.message() : child.errorString().toStdString();
-        std::printf("⚠️ Could not restart automatically after display scale change: %s. "
-                    "The new scale applies at the next start.\n",
-                    why.c_str());
+        std::printf("⚠️ Could not restart automatically: %s. The new %s will be used from the next start.\n",
+                    why.c_str(), what.c_str());
         std::fflush(stdout);
         return;  // the program keeps running
     }

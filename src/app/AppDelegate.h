@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/SettingsModel.h"
+#include "platform/model/ModelConfiguration.h"
 
 class QMenu;
 class QWidget;
@@ -65,6 +66,9 @@ public:
     void selectDisplayScale(double scale);
     void selectDisplayScaleAuto();
     void restartForDisplayScaleChange();
+    // Starts the program again with the same arguments and quits this one; when the new process
+    // cannot start, says so (the new `what` is then used from the next start) and runs on.
+    void relaunch(const std::string& what);
 
     double uiScale() const { return uiScale_; }
     bool deterministicMode() const { return deterministicMode_; }
@@ -92,6 +96,8 @@ private:
     // The strip closed from outside quits as the close button does, unless the tray holds the
     // circus, when it only hides. Whether the window may close now.
     bool stripClosed();
+    // The stage's lines and the chat ask the model server now configured, from their next request.
+    void applyModelConfiguration();
     // Each stage shows the one update check's answer.
     void scheduleUpdateNotice(TinkertentView* view);
 
@@ -124,6 +130,7 @@ private:
     std::unique_ptr<ColonyWindow> colony_;
     std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;  // made on first show
     bool troupeActionAdded_ = false;
+    ModelConfiguration modelInUse_;  // what the stage's lines and the chat ask
     double uiScale_ = 1.0;
     bool deterministicMode_;
     std::int64_t deterministicSeed_;

@@ -12,7 +12,10 @@
 
 namespace tinkertent {
 
-inline const std::string APP_VERSION = "1.4.0";
+// The version and the desktop id (the desktop entry, metainfo, icon and autostart file names)
+// come from the build, which installs the files under the same names.
+inline const std::string APP_VERSION = TT_APP_VERSION;
+inline const std::string APP_ID = TT_APP_ID;
 inline const std::string UI_SCALE_PREF_KEY = "TinkertentUIScale";
 inline const std::string DETERMINISTIC_MODE_PREF_KEY = "TinkertentDeterministicMode";
 inline const std::string DETERMINISTIC_SEED_PREF_KEY = "TinkertentDeterministicSeed";

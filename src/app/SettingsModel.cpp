@@ -2,11 +2,54 @@
 
 #include <cmath>
 
+#include "AutostartEntry.h"
 #include "Configuration.h"
 #include "ControlMenuModel.h"
+#include "MenuBarModel.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/Text.h"
+#include "platform/model/ModelConfiguration.h"
+#include "troupe/sync/TroupePostgresEndpoint.h"
 
 namespace tinkertent {
+namespace {
+
+// The longest text a field shows of a variable's value.
+constexpr std::size_t kShownCharacters = 2048;
+
+SettingsTextField textField(const Preferences& prefs, const SettingsForm::Environment& environment,
+                            const char* variable, const char* preferenceKey) {
+    if (environment) {
+        if (const auto value = environment(variable); value && !text::trimmed(*value).empty()) {
+            return {.text = text::cleaned(text::trimmed(*value), kShownCharacters), .overriddenBy = variable};
+        }
+    }
+    return {.text = prefs.string(preferenceKey).value_or(""), .overriddenBy = ""};
+}
+
+// A rule's refusal as the form says it: "refused: plain http goes only to this computer; …" reads
+// "Plain http goes only to this computer; …".
+std::string inWords(std::string message) {
+    if (message.starts_with("refused: ")) message.erase(0, 9);
+    if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') message[0] = static_cast<char>(message[0] - 'a' + 'A');
+    return message + ".";
+}
+
+// Stores a text field's trimmed text, or removes the key when it is empty; a field a variable sets
+// is left alone. Whether the stored text changed.
+bool storeText(Preferences& prefs, const SettingsTextField& field, const char* preferenceKey) {
+    if (field.overridden()) return false;
+    const std::string before = text::trimmed(prefs.string(preferenceKey).value_or(""));
+    const std::string after = text::trimmed(field.text);
+    if (after.empty()) {
+        prefs.remove(preferenceKey);
+    } else {
+        prefs.set(preferenceKey, after);
+    }
+    return before != after;
+}
+
+}  // namespace
 
 // The scales the control menu offers, after the automatic choice.
 const std::vector<std::string>& SettingsForm::scaleTitles() {
@@ -25,7 +68,8 @@ std::optional<double> SettingsForm::scaleOfTitle(const std::string& title) {
     return std::nullopt;
 }
 
-SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode, std::int64_t deterministicSeed) {
+SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode, std::int64_t deterministicSeed,
+                                const Environment& environment, bool startAtLogin) {
     SettingsForm form;
     const double stored = prefs.doubleValue(UI_SCALE_PREF_KEY);
     if (stored > 0) {
@@ -37,6 +81,14 @@ SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode
             }
         }
     }
+    form.modelServer =
+        textField(prefs, environment, ModelConfiguration::urlVariable, ModelConfiguration::urlPreferenceKey);
+    form.modelName =
+        textField(prefs, environment, ModelConfiguration::nameVariable, ModelConfiguration::namePreferenceKey);
+    form.troupeServer = textField(prefs, environment, TroupePostgresEndpoint::productionVariable,
+                                  TroupePostgresEndpoint::productionPreferenceKey);
+    form.menuBarMode = prefs.boolValue(MENU_BAR_MODE_PREF_KEY);
+    form.startAtLogin = startAtLogin;
     form.deterministicMode = deterministicMode;
     form.seedText = std::to_string(deterministicSeed);
     form.checkForUpdates = !prefs.isBool(CHECK_FOR_UPDATES_PREF_KEY) || prefs.boolValue(CHECK_FOR_UPDATES_PREF_KEY);
@@ -45,8 +97,32 @@ SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode
 
 namespace SettingsModel {
 
-SettingsSaveOutcome save(const SettingsForm& form, Preferences& prefs, double currentUIScale,
-                         std::int64_t currentSeed) {
+SettingsProblems problems(const SettingsForm& form) {
+    SettingsProblems out;
+    // A field a variable sets is not the form's to judge: Save leaves it alone.
+    if (const std::string url = text::trimmed(form.modelServer.text); !form.modelServer.overridden() && !url.empty()) {
+        if (auto problem = ModelConfiguration::problemWithURL(url)) out.modelServer = inWords(*problem);
+    }
+    if (const std::string url = text::trimmed(form.troupeServer.text); !form.troupeServer.overridden() && !url.empty()) {
+        if (auto endpoint = TroupePostgresEndpoint::fromText(url); !endpoint) out.troupeServer = inWords(endpoint.error().message);
+    }
+    return out;
+}
+
+Result<SettingsSaveOutcome, SettingsProblems> save(const SettingsForm& form, Preferences& prefs, double currentUIScale,
+                                                   std::int64_t currentSeed, const AutostartEntry* autostart) {
+    if (auto found = problems(form); found.any()) return fail(std::move(found));
+    // The login entry first: when it cannot be written, nothing else is stored either.
+    if (autostart == nullptr ? form.startAtLogin : autostart->enabled() != form.startAtLogin) {
+        const auto written = autostart != nullptr ? autostart->setEnabled(form.startAtLogin)
+                                                  : Status<>(fail("the running program cannot be found"));
+        if (!written) {
+            SettingsProblems found;
+            found.startAtLogin = inWords(written.error().message);
+            return fail(std::move(found));
+        }
+    }
+
     const double previousStored = prefs.doubleValue(UI_SCALE_PREF_KEY);
     const auto& titles = SettingsForm::scaleTitles();
     const std::string title =
@@ -64,6 +140,16 @@ SettingsSaveOutcome save(const SettingsForm& form, Preferences& prefs, double cu
     out.deterministicSeed = settings::parseInteger(form.seedText).value_or(currentSeed);
     prefs.set(DETERMINISTIC_SEED_PREF_KEY, out.deterministicSeed);
     prefs.set(CHECK_FOR_UPDATES_PREF_KEY, form.checkForUpdates);
+
+    // The model server and its model are asked afresh for each line: the delegate applies them now.
+    storeText(prefs, form.modelServer, ModelConfiguration::urlPreferenceKey);
+    storeText(prefs, form.modelName, ModelConfiguration::namePreferenceKey);
+    // The troupe server's address is read once a run.
+    if (storeText(prefs, form.troupeServer, TroupePostgresEndpoint::productionPreferenceKey)) {
+        out.appliedAtNextStart.push_back("the troupe server");
+    }
+    out.menuBarModeChanged = prefs.boolValue(MENU_BAR_MODE_PREF_KEY) != form.menuBarMode;
+    prefs.set(MENU_BAR_MODE_PREF_KEY, form.menuBarMode);
 
     out.relaunch = chosen ? std::abs(currentUIScale - *chosen) > 0.02 : previousStored > 0;
     return out;

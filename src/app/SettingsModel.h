@@ -1,45 +1,90 @@
 #pragma once
 // The settings form's state and what Save does with it, decided without widgets.
+//
+// - Each text setting (the model server, its model, the troupe server) is checked by the rules its
+//   environment variable follows, and a field that variable sets shows the variable's value and
+//   is left alone by Save: the variable would win over anything stored.
+// - Save checks every field first and stores nothing while one is wrong; it then writes or removes
+//   the login entry when the switch differs from what the entry says, and stores the rest.
+// - An empty text field removes its preference: that setting is then unset.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Settings.h"
 
 namespace tinkertent {
 
+class AutostartEntry;
 class Preferences;
 
+// A text setting as the form shows it.
+struct SettingsTextField {
+    std::string text;
+    std::string overriddenBy;  // the environment variable that sets it; empty: the field is editable
+
+    bool overridden() const { return !overriddenBy.empty(); }
+    bool operator==(const SettingsTextField&) const = default;
+};
+
 struct SettingsForm {
+    using Environment = std::function<std::optional<std::string>(const char* name)>;
+
     // The pop-up's titles, in order; the first means no stored scale.
     static const std::vector<std::string>& scaleTitles();
     // The scale of a title, nullopt for "Auto (Recommended)" and anything unknown.
     static std::optional<double> scaleOfTitle(const std::string& title);
 
     int scaleIndex = 0;
+    SettingsTextField modelServer;
+    SettingsTextField modelName;
+    SettingsTextField troupeServer;
+    bool menuBarMode = false;
+    bool startAtLogin = false;
+    bool checkForUpdates = true;
+    // Under "Advanced".
     bool deterministicMode = false;
     std::string seedText;
-    bool checkForUpdates = true;
 
-    // The form as it opens: the stored scale's entry, the delegate's timeline values and the
-    // stored update choice.
-    static SettingsForm load(const Preferences& prefs, bool deterministicMode, std::int64_t deterministicSeed);
+    // The form as it opens: the stored scale's entry, the stored texts (or the variables that set
+    // them), the stored switches, what the login entry says, and the delegate's timeline values.
+    static SettingsForm load(const Preferences& prefs, bool deterministicMode, std::int64_t deterministicSeed,
+                             const Environment& environment = {}, bool startAtLogin = false);
+};
+
+// What is wrong, field by field, in words for the form; empty where nothing is.
+struct SettingsProblems {
+    std::string modelServer;
+    std::string troupeServer;
+    std::string startAtLogin;
+
+    bool any() const { return !modelServer.empty() || !troupeServer.empty() || !startAtLogin.empty(); }
 };
 
 struct SettingsSaveOutcome {
     bool deterministicMode = false;
     std::int64_t deterministicSeed = 0;
-    bool relaunch = false;  // the display scale changed: it applies only in a new process
+    bool relaunch = false;            // the display scale changed: it applies only in a new process
+    bool menuBarModeChanged = false;  // the strip and the tray follow the new mode now
+    // Settings now stored that the running program takes up only when it starts again, as the
+    // window names them ("the troupe server").
+    std::vector<std::string> appliedAtNextStart;
 };
 
 namespace SettingsModel {
 
-// Stores the form in `prefs` and says what the delegate must apply. An unreadable seed keeps
+// The checks alone; nothing is written.
+SettingsProblems problems(const SettingsForm& form);
+
+// Stores the form in `prefs` (and the login switch through `autostart`; without one the switch can
+// only stay off) and says what the delegate must apply, or what is wrong and nothing stored. An unreadable seed keeps
 // `currentSeed`; the seed is written on every save.
-SettingsSaveOutcome save(const SettingsForm& form, Preferences& prefs, double currentUIScale,
-                         std::int64_t currentSeed);
+Result<SettingsSaveOutcome, SettingsProblems> save(const SettingsForm& form, Preferences& prefs, double currentUIScale,
+                                                   std::int64_t currentSeed, const AutostartEntry* autostart = nullptr);
 
 }  // namespace SettingsModel
 }  // namespace tinkertent

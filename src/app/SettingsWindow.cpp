@@ -2,94 +2,234 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 namespace {
 
-constexpr int kWidth = 440;
-constexpr int kHeight = 290;
-
-// The form is laid out from its bottom edge up; Qt counts from the top.
-QRect frame(int x, int y, int w, int h) { return QRect(x, kHeight - y - h, w, h); }
-
-const char* const kLabelStyle = "color: rgb(245, 232, 199); font-weight: bold; font-size: 12pt;";
+constexpr int kTitleWidth = 150;    // the titles' column
+constexpr int kTitleGap = 10;       // between a title and its control
+constexpr int kControlWidth = 280;  // the controls' column, which sets the window's width
 
 const QColor kCream(245, 232, 199);
 const QColor kBrown(41, 26, 8);
 
+const char* const kLabelStyle = "color: rgb(245, 232, 199); font-weight: bold; font-size: 12pt;";
+const char* const kNoteStyle = "color: rgb(214, 200, 168); font-size: 9pt;";
+const char* const kProblemStyle = "color: rgb(255, 168, 150); font-size: 9pt; font-weight: bold;";
+const char* const kNoticeStyle = "color: rgb(245, 232, 199); font-size: 10pt; font-weight: bold;";
+// The disclosure reads as a title in both states: no button face behind it.
+const char* const kDisclosureStyle =
+    "QToolButton { color: rgb(245, 232, 199); font-weight: bold; font-size: 12pt; border: none; background: transparent; }";
+
+QString qText(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* label(const QString& text, const char* style) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(style);
+    l->setWordWrap(true);
+    return l;
+}
+
 // A tick box in the labels' cream: a cream box on the brown window, its tick drawn in the brown,
 // so both states read plainly.
-QCheckBox* checkBox(QWidget* parent, const char* text, bool checked, QRect at) {
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+QCheckBox* checkBox(const char* text, bool checked) {
+    auto* box = new QCheckBox(QString::fromUtf8(text));
     QPalette palette = box->palette();
     palette.setColor(QPalette::WindowText, kCream);
     palette.setColor(QPalette::Base, kCream);
     palette.setColor(QPalette::Text, kBrown);
     box->setPalette(palette);
     box->setChecked(checked);
-    box->setGeometry(at);
     return box;
 }
 
-QLabel* label(QWidget* parent, const char* text, QRect at) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(kLabelStyle);
-    l->setGeometry(at);
-    return l;
+// A row of a title on the left and its control on the right.
+QHBoxLayout* titledRow(const char* title, QWidget* control) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kTitleGap);
+    auto* l = label(QString::fromUtf8(title), kLabelStyle);
+    l->setWordWrap(false);
+    l->setFixedWidth(kTitleWidth);
+    row->addWidget(l);
+    control->setMinimumWidth(kControlWidth);
+    row->addWidget(control, 1);
+    return row;
 }
 
 }  // namespace
 
 SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWidget(nullptr, Qt::Window) {
     setWindowTitle("Tinkertent Settings");
-    setFixedSize(kWidth, kHeight);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setObjectName("settingsWindow");
     setStyleSheet("#settingsWindow { background-color: rgb(41, 26, 8); }");
     setAttribute(Qt::WA_StyledBackground);
 
-    label(this, "Display scale", frame(24, 230, 180, 20));
-    scale_ = new QComboBox(this);
-    for (const auto& title : SettingsForm::scaleTitles()) scale_->addItem(QString::fromStdString(title));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(8);
+    // The window is as tall as what it shows: opening "Advanced" makes it taller.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    scale_ = new QComboBox;
+    for (const auto& title : SettingsForm::scaleTitles()) scale_->addItem(qText(title));
     scale_->setCurrentIndex(form.scaleIndex);
-    scale_->setGeometry(frame(220, 226, 190, 26));
+    layout->addLayout(titledRow("Display scale", scale_));
 
-    deterministic_ = checkBox(this, "Deterministic timeline mode", form.deterministicMode, frame(24, 148, 270, 24));
+    modelServer_ = addTextRow(layout, "Model server", form.modelServer, "http://127.0.0.1:8080",
+                              "Writes the fleas' lines and the chat; empty: no model.");
+    modelName_ = addTextRow(layout, "Model name", form.modelName, "the server's own");
+    troupeServer_ = addTextRow(layout, "Troupe server", form.troupeServer, "https://…",
+                               "Used from the program's next start.");
 
-    label(this, "Timeline seed", frame(24, 120, 140, 20));
-    seed_ = new QLineEdit(QString::fromStdString(form.seedText), this);
+    menuBarMode_ = addSwitch(layout, "Menu-bar mode: the circus lives in the tray", form.menuBarMode);
+    startAtLogin_ = addSwitch(layout, "Start at login", form.startAtLogin);
+    startAtLoginProblem_ = label("", kProblemStyle);
+    startAtLoginProblem_->hide();
+    layout->addWidget(startAtLoginProblem_);
+    updates_ = addSwitch(layout, "Check for updates on startup", form.checkForUpdates);
+
+    advancedToggle_ = new QToolButton;
+    advancedToggle_->setText("Advanced");
+    advancedToggle_->setCheckable(true);
+    advancedToggle_->setArrowType(Qt::RightArrow);
+    advancedToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    advancedToggle_->setAutoRaise(true);
+    advancedToggle_->setStyleSheet(kDisclosureStyle);
+    layout->addWidget(advancedToggle_);
+
+    advanced_ = new QWidget;
+    auto* advanced = new QVBoxLayout(advanced_);
+    advanced->setContentsMargins(16, 0, 0, 0);
+    deterministic_ = addSwitch(advanced, "Deterministic timeline mode", form.deterministicMode);
+    seed_ = new QLineEdit(qText(form.seedText));
     seed_->setEnabled(form.deterministicMode);
-    seed_->setGeometry(frame(220, 116, 120, 24));
+    auto* seedRow = new QHBoxLayout;
+    seedRow->setSpacing(kTitleGap);
+    seedRow->addWidget(label("Timeline seed", kLabelStyle));
+    seedRow->addWidget(seed_);
+    seedRow->addStretch();
+    seed_->setFixedWidth(140);
+    advanced->addLayout(seedRow);
+    advanced_->hide();
+    layout->addWidget(advanced_);
     // The seed can be typed only while the timeline is deterministic, before any save.
     connect(deterministic_, &QCheckBox::toggled, seed_, &QLineEdit::setEnabled);
+    connect(advancedToggle_, &QToolButton::toggled, this, [this](bool open) {
+        advancedToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        advanced_->setVisible(open);
+    });
 
-    updates_ = checkBox(this, "Check for updates on startup", form.checkForUpdates, frame(24, 76, 270, 24));
+    relaunchRow_ = new QWidget;
+    auto* relaunchLayout = new QHBoxLayout(relaunchRow_);
+    relaunchLayout->setContentsMargins(0, 6, 0, 0);
+    relaunchText_ = label("", kNoticeStyle);
+    auto* relaunchNow = new QPushButton("Relaunch now");
+    relaunchLayout->addWidget(relaunchText_, 1);
+    relaunchLayout->addWidget(relaunchNow);
+    relaunchRow_->hide();
+    layout->addWidget(relaunchRow_);
 
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setGeometry(frame(132, 24, 80, 28));
-    auto* save = new QPushButton("Save", this);
-    save->setGeometry(frame(220, 24, 80, 28));
+    layout->addSpacing(8);
+    auto* buttons = new QHBoxLayout;
+    auto* diagnostics = new QPushButton("Diagnostics");
+    auto* cancel = new QPushButton("Cancel");
+    auto* save = new QPushButton("Save");
     save->setDefault(true);
-    auto* diagnostics = new QPushButton("Diagnostics", this);
-    diagnostics->setGeometry(frame(308, 24, 100, 28));
+    buttons->addWidget(diagnostics);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this, [a = actions.cancel] { if (a) a(); });
     connect(save, &QPushButton::clicked, this, [a = actions.save] { if (a) a(); });
     connect(diagnostics, &QPushButton::clicked, this, [a = actions.diagnostics] { if (a) a(); });
+    connect(relaunchNow, &QPushButton::clicked, this, [a = actions.relaunch] { if (a) a(); });
+}
+
+SettingsWindow::TextRow SettingsWindow::addTextRow(QVBoxLayout* section, const char* title,
+                                                   const SettingsTextField& field, const char* placeholder,
+                                                   const char* hint) {
+    TextRow row{.edit = new QLineEdit(qText(field.text)),
+                .note = label("", kNoteStyle),
+                .overriddenBy = field.overriddenBy,
+                .hint = hint};
+    row.edit->setPlaceholderText(QString::fromUtf8(placeholder));
+    if (field.overridden()) {
+        // The variable wins over anything stored, so the field shows it and cannot be changed here.
+        row.edit->setReadOnly(true);
+        QPalette palette = row.edit->palette();
+        palette.setColor(QPalette::Base, QColor(200, 190, 168));
+        row.edit->setPalette(palette);
+    }
+    section->addLayout(titledRow(title, row.edit));
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addSpacing(kTitleWidth + kTitleGap);
+    noteRow->addWidget(row.note, 1);
+    section->addLayout(noteRow);
+    showNote(row, "");
+    return row;
+}
+
+QCheckBox* SettingsWindow::addSwitch(QVBoxLayout* section, const char* text, bool checked) {
+    QCheckBox* box = checkBox(text, checked);
+    section->addWidget(box);
+    return box;
+}
+
+void SettingsWindow::showNote(const TextRow& row, const std::string& problem) {
+    if (!problem.empty()) {
+        row.note->setStyleSheet(kProblemStyle);
+        row.note->setText(qText(problem));
+    } else {
+        row.note->setStyleSheet(kNoteStyle);
+        row.note->setText(row.overriddenBy.empty() ? QString::fromUtf8(row.hint.c_str())
+                                                   : qText("Set by " + row.overriddenBy + "; change it there."));
+    }
+    row.note->setVisible(!row.note->text().isEmpty());
+}
+
+SettingsTextField SettingsWindow::fieldOf(const TextRow& row) {
+    return {.text = row.edit->text().toStdString(), .overriddenBy = row.overriddenBy};
 }
 
 SettingsForm SettingsWindow::form() const {
     SettingsForm f;
     f.scaleIndex = scale_->currentIndex() < 0 ? 0 : scale_->currentIndex();
+    f.modelServer = fieldOf(modelServer_);
+    f.modelName = fieldOf(modelName_);
+    f.troupeServer = fieldOf(troupeServer_);
+    f.menuBarMode = menuBarMode_->isChecked();
+    f.startAtLogin = startAtLogin_->isChecked();
+    f.checkForUpdates = updates_->isChecked();
     f.deterministicMode = deterministic_->isChecked();
     f.seedText = seed_->text().toStdString();
-    f.checkForUpdates = updates_->isChecked();
     return f;
+}
+
+void SettingsWindow::showProblems(const SettingsProblems& problems) {
+    showNote(modelServer_, problems.modelServer);
+    showNote(modelName_, "");
+    showNote(troupeServer_, problems.troupeServer);
+    startAtLoginProblem_->setText(qText(problems.startAtLogin));
+    startAtLoginProblem_->setVisible(!problems.startAtLogin.empty());
+}
+
+void SettingsWindow::offerRelaunch(const std::vector<std::string>& settings) {
+    const char* verb = settings.size() > 1 ? " apply" : " applies";
+    relaunchText_->setText(qText("Saved: " + text::joined(settings, " and ") + verb + " from the next start."));
+    relaunchRow_->show();
 }
 
 }  // namespace tinkertent

@@ -1,37 +1,78 @@
 #pragma once
-// The settings form: display scale, deterministic timeline and its seed, the update check, and
-// the diagnostics export, in a small floating window. Closing it with the title bar only hides
-// it; the next open shows the controls as the user left them.
+// The settings form in a small floating window: the display scale, the model server and its model,
+// the troupe server, the switches (menu-bar mode, start at login, the update check), and under
+// "Advanced" the deterministic timeline and its seed; Save, Cancel and the diagnostics export.
+// A field an environment variable sets shows that value read-only and names the variable; what is
+// wrong with a field shows under it. Closing the window with the title bar only hides it; the
+// next open shows the controls as the user left them.
+//
+// A switch is one row in its section (`addSwitch`): a new one is a field of the form, a row and a
+// line in `form()`.
 
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "SettingsModel.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
 
 namespace tinkertent {
 
 class SettingsWindow : public QWidget {
 public:
     struct Actions {
-        std::function<void()> save;         // reads form() and applies it
+        std::function<void()> save;  // reads form() and applies it
         std::function<void()> cancel;
         std::function<void()> diagnostics;
+        std::function<void()> relaunch;  // starts the program again with what is stored
     };
 
     SettingsWindow(const SettingsForm& form, Actions actions);
 
     SettingsForm form() const;
 
+    // Each field's problem under it; a field without one shows its note again.
+    void showProblems(const SettingsProblems& problems);
+    // After a save whose settings the program takes up only when it starts again: says which and
+    // offers to relaunch now.
+    void offerRelaunch(const std::vector<std::string>& settings);
+
 private:
+    struct TextRow {
+        QLineEdit* edit = nullptr;
+        QLabel* note = nullptr;
+        std::string overriddenBy;
+        std::string hint;  // shown while there is neither a variable to name nor a problem
+    };
+
+    TextRow addTextRow(QVBoxLayout* section, const char* title, const SettingsTextField& field, const char* placeholder,
+                       const char* hint = "");
+    QCheckBox* addSwitch(QVBoxLayout* section, const char* text, bool checked);
+    static void showNote(const TextRow& row, const std::string& problem);
+    static SettingsTextField fieldOf(const TextRow& row);
+
     QComboBox* scale_ = nullptr;
+    TextRow modelServer_;
+    TextRow modelName_;
+    TextRow troupeServer_;
+    QCheckBox* menuBarMode_ = nullptr;
+    QCheckBox* startAtLogin_ = nullptr;
+    QLabel* startAtLoginProblem_ = nullptr;
+    QCheckBox* updates_ = nullptr;
+    QToolButton* advancedToggle_ = nullptr;
+    QWidget* advanced_ = nullptr;
     QCheckBox* deterministic_ = nullptr;
     QLineEdit* seed_ = nullptr;
-    QCheckBox* updates_ = nullptr;
+    QWidget* relaunchRow_ = nullptr;
+    QLabel* relaunchText_ = nullptr;
 };
 
 }  // namespace tinkertent

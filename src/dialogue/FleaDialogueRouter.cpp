@@ -122,15 +122,17 @@ QCoro::Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest req
 QCoro::Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const DialogueRequest& request,
                                                                           const std::string& key) {
     if (forceTemplateFallback_) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::forcedByDevTools};
-    if (!llm_) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::noFallbackNeeded};
+    // This request's generator, whatever the router is given while it waits.
+    const std::shared_ptr<FleaDialogueGenerator> llm = llm_;
+    if (!llm) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::noFallbackNeeded};
 
-    auto asked = llm_->availability();
+    auto asked = llm->availability();
     const FleaDialogueAvailability availability = co_await std::move(asked);
     if (availability != FleaDialogueAvailability::available) {
         co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::llmUnavailable};
     }
 
-    auto call = withTimeout(timeLimit_, llm_, request);
+    auto call = withTimeout(timeLimit_, llm, request);
     std::optional<DialogueGeneratorResult> outcome = co_await std::move(call);
     if (!outcome) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::llmTimedOut};
     if (!*outcome) {

@@ -59,6 +59,9 @@ public:
     QCoro::Task<FleaDialogueResult> generate(DialogueRequest request);
 
     void setForceTemplateFallback(bool on) { forceTemplateFallback_ = on; }
+    // Another model generator (none: no model) for the requests that start from now on; a request
+    // already asking keeps the generator it asked.
+    void setModelGenerator(std::shared_ptr<FleaDialogueGenerator> llm) { llm_ = std::move(llm); }
     bool forceTemplateFallback() const { return forceTemplateFallback_; }
 
     const std::shared_ptr<DialogueCache>& cache() const { return cache_; }

@@ -71,9 +71,9 @@ QCoro::Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerato
 
 }  // namespace
 
-LLMDialogueGenerator::LLMDialogueGenerator(std::shared_ptr<ModelChat> model, Preferences& preferences)
+LLMDialogueGenerator::LLMDialogueGenerator(std::shared_ptr<ModelChat> model, Preferences& preferences, Made made)
     : state_(std::make_shared<State>(std::move(model), preferences)) {
-    if (state_->guardUp()) {
+    if (made == Made::withTheProgram && state_->guardUp()) {
         // The process ended during a call: this run does without the model, the next one tries again.
         state_->sittingOut = true;
         preferences.set(armedKey, PrefValue(false));
@@ -89,11 +89,11 @@ LLMDialogueGenerator::~LLMDialogueGenerator() {
 }
 
 std::shared_ptr<LLMDialogueGenerator> LLMDialogueGenerator::makeIfConfigured(const SettingSources& sources,
-                                                                            Preferences& preferences) {
+                                                                            Preferences& preferences, Made made) {
     auto configuration = ModelConfiguration::resolve(sources);
     if (!configuration.configured()) return nullptr;
     return std::make_shared<LLMDialogueGenerator>(std::make_shared<LocalModelClient>(std::move(configuration)),
-                                                  preferences);
+                                                  preferences, made);
 }
 
 QCoro::Task<FleaDialogueAvailability> LLMDialogueGenerator::availability() {

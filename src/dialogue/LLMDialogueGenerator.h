@@ -18,7 +18,8 @@
 //   generator is unavailable. A call that ends with an error also clears the armed key: a server
 //   that was down or slow once is asked again next time. A start that finds the key still armed
 //   (the process ended during a call) sits that run out, unavailable, and clears the key, so the
-//   run after it asks again.
+//   run after it asks again. A generator made while the program runs does not sit out: the armed
+//   key then belongs to a call still under way.
 // - When its caller stops waiting (the stop token), a waiting request leaves the queue and the
 //   running call is aborted, so the next request does not queue behind an abandoned one.
 //
@@ -46,12 +47,19 @@ public:
     static constexpr const char* armedKey = "tt_llm_first_call_armed";
     static constexpr const char* succeededKey = "tt_llm_first_call_succeeded_v1";
 
-    explicit LLMDialogueGenerator(std::shared_ptr<ModelChat> model, Preferences& preferences = Preferences::standard());
+    // When the generator is made: with the program, where a guard still armed means the last run
+    // ended during a call, or while it runs (another server was set), where it means a call of
+    // the generator it replaces is still under way.
+    enum class Made { withTheProgram, whileRunning };
+
+    explicit LLMDialogueGenerator(std::shared_ptr<ModelChat> model, Preferences& preferences = Preferences::standard(),
+                                  Made made = Made::withTheProgram);
     ~LLMDialogueGenerator() override;
 
     // A generator for the configured model server, or none when no server URL is set.
     static std::shared_ptr<LLMDialogueGenerator> makeIfConfigured(const SettingSources& sources = SettingSources::process(),
-                                                                  Preferences& preferences = Preferences::standard());
+                                                                  Preferences& preferences = Preferences::standard(),
+                                                                  Made made = Made::withTheProgram);
 
     QCoro::Task<FleaDialogueAvailability> availability() override;
     QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) override;

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
+#include "app/AutostartEntry.h"
 #include "app/Configuration.h"
+#include "app/MenuBarModel.h"
 #include "app/SettingsModel.h"
+#include "platform/foundation/Preferences.h"
+#include "platform/model/ModelConfiguration.h"
+#include "support/TempDir.h"
 #include "support/TempPreferences.h"
+#include "troupe/sync/TroupePostgresEndpoint.h"
 
 namespace tinkertent {
 namespace {
@@ -46,7 +55,7 @@ TEST(SettingsModelTest, SaveRelaunchesOnlyWhenTheScaleReallyChanges) {
         if (c.stored) prefs->set(UI_SCALE_PREF_KEY, *c.stored);
         SettingsForm form = SettingsForm::load(*prefs, false, 7);
         form.scaleIndex = c.chosenIndex;
-        const auto out = SettingsModel::save(form, *prefs, c.effective, 7);
+        const auto out = SettingsModel::save(form, *prefs, c.effective, 7).value();
         EXPECT_EQ(out.relaunch, c.relaunch) << c.chosenIndex;
         if (c.storedAfter) {
             EXPECT_DOUBLE_EQ(prefs->doubleValue(UI_SCALE_PREF_KEY), *c.storedAfter);
@@ -64,13 +73,144 @@ TEST(SettingsModelTest, SeedIsParsedStrictlyAndAlwaysWritten) {
         form.deterministicMode = true;
         form.seedText = text;
         form.checkForUpdates = false;
-        const auto out = SettingsModel::save(form, *prefs, 1.0, 42);
+        const auto out = SettingsModel::save(form, *prefs, 1.0, 42).value();
         EXPECT_EQ(out.deterministicSeed, expected) << text;
         EXPECT_EQ(prefs->integer(DETERMINISTIC_SEED_PREF_KEY), expected);
         EXPECT_TRUE(prefs->boolValue(DETERMINISTIC_MODE_PREF_KEY));
         EXPECT_TRUE(prefs->isBool(CHECK_FOR_UPDATES_PREF_KEY));
         EXPECT_FALSE(prefs->boolValue(CHECK_FOR_UPDATES_PREF_KEY));
     }
+}
+
+// An environment of the given variables only.
+SettingsForm::Environment environmentOf(std::map<std::string, std::string> variables) {
+    return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
+        const auto it = variables.find(name);
+        if (it == variables.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(SettingsModelTest, AddressesAreCheckedByTheirVariablesRules) {
+    struct Case {
+        std::string modelServer;
+        std::string troupeServer;
+        bool modelRefused;
+        bool troupeRefused;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", "https://troupe.example.org", false, false},
+        {" http://localhost:11434/v1 ", "http://[::1]:9000/", false, false},
+        {"https://models.example.org/v1", "", false, false},
+        {"", "", false, false},  // empty: unset
+        {"http://192.168.1.5:8080", "http://troupe.example.org", true, true},  // plain http elsewhere
+        {"ftp://127.0.0.1", "https://troupe.example.org/api", true, true},      // another scheme; a path
+        {"localhost:8080", "troupe.example.org", true, true},                   // no scheme
+    };
+    for (const auto& c : cases) {
+        SettingsForm form;
+        form.modelServer.text = c.modelServer;
+        form.troupeServer.text = c.troupeServer;
+        const SettingsProblems found = SettingsModel::problems(form);
+        EXPECT_EQ(!found.modelServer.empty(), c.modelRefused) << c.modelServer << ": " << found.modelServer;
+        EXPECT_EQ(!found.troupeServer.empty(), c.troupeRefused) << c.troupeServer << ": " << found.troupeServer;
+    }
+
+    // The form says what is wrong in words, and stores nothing while anything is.
+    SettingsForm form;
+    form.modelServer.text = "http://192.168.1.5:8080";
+    form.modelName.text = "llama";
+    form.menuBarMode = true;
+    form.seedText = "5";
+    EXPECT_EQ(SettingsModel::problems(form).modelServer,
+              "Plain http goes only to this computer; 192.168.1.5:8080 needs https.");
+    testsupport::TempPreferences prefs;
+    const auto saved = SettingsModel::save(form, *prefs, 1.0, 42);
+    ASSERT_FALSE(saved);
+    EXPECT_FALSE(saved.error().modelServer.empty());
+    EXPECT_TRUE(prefs->keys().empty());
+}
+
+TEST(SettingsModelTest, AFieldAVariableSetsShowsItAndIsLeftAlone) {
+    testsupport::TempPreferences prefs;
+    prefs->set(ModelConfiguration::urlPreferenceKey, std::string("http://127.0.0.1:1"));
+    prefs->set(TroupePostgresEndpoint::productionPreferenceKey, std::string("https://stored.example.org"));
+    const auto environment = environmentOf({{"TINKERTENT_MODEL_URL", " http://10.0.0.2:8080\u202e "},
+                                            {"TINKERTENT_MODEL_NAME", "   "}});
+    SettingsForm form = SettingsForm::load(*prefs, false, 1, environment);
+    // The variable's value, trimmed and cleaned for showing; a variable of only spaces sets nothing.
+    EXPECT_EQ(form.modelServer, (SettingsTextField{"http://10.0.0.2:8080", "TINKERTENT_MODEL_URL"}));
+    EXPECT_EQ(form.modelName, (SettingsTextField{"", ""}));
+    EXPECT_EQ(form.troupeServer, (SettingsTextField{"https://stored.example.org", ""}));
+
+    // The variable's own value is not the form's to judge, and Save keeps the stored one under it.
+    EXPECT_FALSE(SettingsModel::problems(form).any());
+    form.modelServer.text = "edited";
+    ASSERT_TRUE(SettingsModel::save(form, *prefs, 1.0, 1));
+    EXPECT_EQ(prefs->string(ModelConfiguration::urlPreferenceKey), "http://127.0.0.1:1");
+}
+
+TEST(SettingsModelTest, SavedSettingsAreReadBackAtTheNextStart) {
+    testsupport::TempDir dir;
+    const auto file = dir / "preferences.json";
+    {
+        Preferences prefs(file);
+        prefs.set(ModelConfiguration::namePreferenceKey, std::string("old-model"));
+        SettingsForm form = SettingsForm::load(prefs, false, 1);
+        form.modelServer.text = "  http://127.0.0.1:8080/v1 ";
+        form.modelName.text = "";  // cleared: unset
+        form.troupeServer.text = "https://troupe.example.org";
+        form.menuBarMode = true;
+        const auto out = SettingsModel::save(form, prefs, 1.0, 1).value();
+        EXPECT_TRUE(out.menuBarModeChanged);
+        EXPECT_EQ(out.appliedAtNextStart, std::vector<std::string>{"the troupe server"});
+        ASSERT_TRUE(prefs.flush());
+    }
+    Preferences prefs(file);
+    const SettingSources sources{.environment = environmentOf({}), .preferences = &prefs};
+    const SettingsForm form = SettingsForm::load(prefs, false, 1);
+    EXPECT_EQ(form.modelServer.text, "http://127.0.0.1:8080/v1");
+    EXPECT_EQ(form.modelName.text, "");
+    EXPECT_EQ(form.troupeServer.text, "https://troupe.example.org");
+    EXPECT_TRUE(form.menuBarMode);
+    EXPECT_EQ(ModelConfiguration::resolve(sources),
+              (ModelConfiguration{.baseURL = "http://127.0.0.1:8080/v1", .modelName = std::nullopt}));
+    EXPECT_EQ(TroupePostgresEndpoint::fromSettings(sources, TroupePostgresEndpoint::productionVariable,
+                                                   TroupePostgresEndpoint::productionPreferenceKey),
+              TroupePostgresEndpoint{"https://troupe.example.org"});
+    EXPECT_TRUE(resolvedMenuBarModeEnabled(sources));
+
+    // Saved again unchanged, nothing waits for a relaunch and the mode did not change.
+    const auto again = SettingsModel::save(form, prefs, 1.0, 1).value();
+    EXPECT_TRUE(again.appliedAtNextStart.empty());
+    EXPECT_FALSE(again.menuBarModeChanged);
+}
+
+TEST(SettingsModelTest, StartAtLoginWritesTheEntryOrSaysWhyNot) {
+    testsupport::TempDir dir;
+    testsupport::TempPreferences prefs;
+    const AutostartEntry entry(dir / "autostart" / "tt.desktop", "/usr/bin/tinkertent");
+    SettingsForm form;
+    form.seedText = "1";
+    form.startAtLogin = true;
+    ASSERT_TRUE(SettingsModel::save(form, *prefs, 1.0, 1, &entry));
+    EXPECT_TRUE(entry.enabled());
+    form.startAtLogin = false;
+    ASSERT_TRUE(SettingsModel::save(form, *prefs, 1.0, 1, &entry));
+    EXPECT_FALSE(entry.enabled());
+
+    // A folder that cannot be made: the switch says why, and nothing else is stored.
+    testsupport::TempDir::writeFile(dir / "blocked", "a file where the folder would go");
+    const AutostartEntry blocked(dir / "blocked" / "tt.desktop", "/usr/bin/tinkertent");
+    testsupport::TempPreferences untouched;
+    form.startAtLogin = true;
+    form.menuBarMode = true;
+    const auto saved = SettingsModel::save(form, *untouched, 1.0, 1, &blocked);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().startAtLogin.find("blocked"), std::string::npos) << saved.error().startAtLogin;
+    EXPECT_TRUE(untouched->keys().empty());
+    // Without an entry to write, the switch cannot be turned on.
+    EXPECT_FALSE(SettingsModel::save(form, *untouched, 1.0, 1, nullptr));
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
-// The settings form as drawn on a real X server: its tick boxes read plainly in both states.
+// The settings form on a real X server: its tick boxes read plainly in both states, a field an
+// environment variable sets shows it read-only and names it, problems show under their fields, and
+// the developer switches wait under "Advanced".
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolButton>
 
 #include <string>
 
+#include "DesktopTestEnvironment.h"
 #include "app/SettingsWindow.h"
 #include "support/EventLoopWait.h"
 
@@ -51,7 +58,8 @@ TEST(SettingsWindowTest, TheTickBoxesReadPlainlyTickedOrNot) {
     form.checkForUpdates = false;
     SettingsWindow window(form, {});
     window.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+    window.findChild<QToolButton*>()->click();  // "Advanced"
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return box(window, "Deterministic timeline mode")->isVisible(); }));
 
     const double brown = lightness(QColor(41, 26, 8));
     const QImage ticked = indicator(box(window, "Deterministic timeline mode"));
@@ -65,6 +73,81 @@ TEST(SettingsWindowTest, TheTickBoxesReadPlainlyTickedOrNot) {
     // The tick is dark on the light box: many more dark pixels inside than in the empty box.
     const double cream = lightness(QColor(245, 232, 199));
     EXPECT_GT(standingOut(ticked, cream, 120, true), standingOut(empty, cream, 120, true) + area / 10);
+}
+
+// The labels the window shows now.
+std::vector<std::string> shownLabels(const SettingsWindow& window) {
+    std::vector<std::string> texts;
+    for (const QLabel* l : window.findChildren<QLabel*>()) {
+        if (l->isVisible() && !l->text().isEmpty()) texts.push_back(l->text().toStdString());
+    }
+    return texts;
+}
+
+bool shows(const SettingsWindow& window, const std::string& text) {
+    const auto texts = shownLabels(window);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+QLineEdit* editShowing(SettingsWindow& window, const QString& text) {
+    for (QLineEdit* e : window.findChildren<QLineEdit*>()) {
+        if (e->text() == text) return e;
+    }
+    ADD_FAILURE() << "no field shows " << text.toStdString();
+    return nullptr;
+}
+
+TEST(SettingsWindowTest, OverridesProblemsAndTheAdvancedSwitches) {
+    SettingsForm form;
+    form.modelServer = {.text = "http://127.0.0.1:9000", .overriddenBy = "TINKERTENT_MODEL_URL"};
+    form.modelName = {.text = "tiny-model", .overriddenBy = ""};
+    form.troupeServer = {.text = "http://troupe.example.org", .overriddenBy = ""};
+    form.seedText = "7";
+    int relaunches = 0;
+    SettingsWindow window(form, {.relaunch = [&] { ++relaunches; }});
+    window.show();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+
+    // The variable's value, read-only, and the variable named; the stored name can be edited.
+    QLineEdit* server = editShowing(window, "http://127.0.0.1:9000");
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->isReadOnly());
+    EXPECT_TRUE(shows(window, "Set by TINKERTENT_MODEL_URL; change it there."));
+    EXPECT_FALSE(editShowing(window, "tiny-model")->isReadOnly());
+
+    // A problem shows under its field, and goes once it is mended.
+    const std::string problem = "Plain http goes only to this computer; troupe.example.org needs https.";
+    window.showProblems({.troupeServer = problem});
+    EXPECT_TRUE(shows(window, problem));
+    testsupport::screenshot("settings-problem");
+    window.showProblems({});
+    EXPECT_FALSE(shows(window, problem));
+
+    // The developer switches are under "Advanced", closed at first.
+    QCheckBox* deterministic = box(window, "Deterministic timeline mode");
+    EXPECT_FALSE(deterministic->isVisible());
+    const int closedHeight = window.height();
+    window.findChild<QToolButton*>()->click();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return deterministic->isVisible(); }));
+    EXPECT_GT(window.height(), closedHeight);
+    deterministic->click();
+    box(window, "Start at login")->click();
+
+    const SettingsForm read = window.form();
+    EXPECT_TRUE(read.deterministicMode);
+    EXPECT_TRUE(read.startAtLogin);
+    EXPECT_EQ(read.seedText, "7");
+    EXPECT_EQ(read.modelServer.overriddenBy, "TINKERTENT_MODEL_URL");
+    EXPECT_EQ(read.troupeServer.text, "http://troupe.example.org");
+
+    // After a save that waits for a relaunch, the window says so and offers it.
+    window.offerRelaunch({"the troupe server"});
+    EXPECT_TRUE(shows(window, "Saved: the troupe server applies from the next start."));
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (b->text() == "Relaunch now") b->click();
+    }
+    EXPECT_EQ(relaunches, 1);
+    testsupport::screenshot("settings-relaunch");
 }
 
 }  // namespace

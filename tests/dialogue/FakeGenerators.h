@@ -22,13 +22,20 @@ public:
     FleaDialogueAvailability available = FleaDialogueAvailability::available;
     DialogueGeneratorResult result = fail(DialogueGeneratorError{UnexpectedDialogueError{"not set up"}});
     std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds availabilityDelay{0};
     std::function<void()> during;
 
     int calls = 0;
     int finished = 0;
     bool sawStop = false;
 
-    QCoro::Task<FleaDialogueAvailability> availability() override { co_return available; }
+    QCoro::Task<FleaDialogueAvailability> availability() override {
+        if (availabilityDelay.count() > 0) {
+            auto sleep = QCoro::sleepFor(availabilityDelay);
+            co_await std::move(sleep);
+        }
+        co_return available;
+    }
 
     QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest, std::stop_token stop) override {
         ++calls;

@@ -144,6 +144,31 @@ TEST_F(FleaDialogueRouterTest, ALateModelIsAbandonedAtTheLimitAndItsAnswerNeverR
     EXPECT_EQ(again.line.text, "Bell hit clean.");
 }
 
+// The model server set while the program runs: the next request asks the new generator, and a
+// request already asking keeps the one it asked, whatever the router is given meanwhile.
+TEST_F(FleaDialogueRouterTest, AModelGivenWhileRunningAnswersFromTheNextRequest) {
+    auto router = make(false);
+    EXPECT_EQ(awaitTask(router.generate(pip)).line.generated_by, AgentDialogueGenerator::template_);
+
+    const DialogueRequest rex = request("Rex");
+    llm->result = line("From the model.", DialogueCache::makeCacheKey(rex), AgentDialogueGenerator::llm);
+    router.setModelGenerator(llm);
+    const auto asked = awaitTask(router.generate(rex));
+    EXPECT_EQ(asked, (FleaDialogueResult{*llm->result, Reason::noFallbackNeeded, false}));
+
+    const DialogueRequest dot = request("Dot");
+    llm->availabilityDelay = std::chrono::milliseconds(100);
+    auto underWay = router.generate(dot);  // waits for the model's availability
+    router.setModelGenerator(nullptr);
+    EXPECT_EQ(awaitTask(std::move(underWay)).line.text, "From the model.");
+    EXPECT_EQ(llm->calls, 2);
+
+    const auto afterwards = awaitTask(router.generate(request("Zing")));
+    EXPECT_EQ(afterwards.line.generated_by, AgentDialogueGenerator::template_);
+    EXPECT_EQ(afterwards.fallbackReason, Reason::noFallbackNeeded);
+    EXPECT_EQ(llm->calls, 2);
+}
+
 TEST_F(FleaDialogueRouterTest, AFailingTemplateGeneratorGivesTheStandByLine) {
     templates->result = fail(DialogueGeneratorError{UnexpectedDialogueError{"no banks"}});
     auto router = make(false);

@@ -190,6 +190,17 @@ TEST_F(LLMDialogueGeneratorTest, ARunThatDiedDuringTheFirstCallSitsOneRunOut) {
     EXPECT_EQ(availability(*make()), FleaDialogueAvailability::available);
 }
 
+// A generator made for another server while the program runs finds the guard armed by the call
+// of the one it replaces: it waits for that call, and is not sat out.
+TEST_F(LLMDialogueGeneratorTest, AGeneratorMadeWhileRunningWaitsForTheCallUnderWay) {
+    prefs->set(LLMDialogueGenerator::armedKey, PrefValue(true));
+    LLMDialogueGenerator replacement(model, *prefs, LLMDialogueGenerator::Made::whileRunning);
+    EXPECT_TRUE(armed());
+    EXPECT_EQ(availability(replacement), FleaDialogueAvailability::unavailable);
+    prefs->set(LLMDialogueGenerator::armedKey, PrefValue(false));  // the other call ended
+    EXPECT_EQ(availability(replacement), FleaDialogueAvailability::available);
+}
+
 TEST_F(LLMDialogueGeneratorTest, ACallerThatStopsWaitingLeavesTheQueueOrAbortsItsCall) {
     auto g = make();
     std::stop_source first, second;

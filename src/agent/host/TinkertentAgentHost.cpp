@@ -403,6 +403,8 @@ void TinkertentAgentHost::awardCustomFleaXPIfApplicable(const std::string& fleaI
 
 const DialogueChannelStore& TinkertentAgentHost::channelStore() const { return speech_->channelStore; }
 
+FleaDialogueRouter& TinkertentAgentHost::dialogueRouter() { return *speech_->router; }
+
 const SpokenLineRing& TinkertentAgentHost::spokenLines() const { return speech_->spoken; }
 
 const std::vector<DialogueDebugEntry>& TinkertentAgentHost::dialogueDebug() const { return speech_->callsInOrder(); }

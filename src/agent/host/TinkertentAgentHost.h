@@ -121,6 +121,8 @@ public:
     const FleaAgentScheduler& agentScheduler() const { return scheduler_; }
     const FleaStageStateStore& stageStateStore() const { return stageStateStore_; }
     DialogueCache& dialogueCache() { return *dialogueCache_; }
+    // The router every line is asked of; its model generator can be replaced while the host runs.
+    FleaDialogueRouter& dialogueRouter();
     const AgentDecisionLog& decisionLog() const { return decisionLog_; }
     const DialogueChannelStore& channelStore() const;
     const SpokenLineRing& spokenLines() const;

@@ -60,6 +60,7 @@ Paths Paths::fromEnvironment(const Environment& given) {
     p.desktopDir = userDesktopDir(configHome, p.home).value_or(p.home / "Desktop");
     p.homeDataDir = p.home / ".tinkertent";
     p.tempDir = absoluteDir(env, "TMPDIR").value_or("/tmp");
+    p.autostartDir = configHome / "autostart";
     return p;
 }
 
@@ -68,11 +69,17 @@ const Paths& Paths::current() {
     return paths;
 }
 
-std::optional<fs::path> Paths::executableDir() {
+std::optional<fs::path> Paths::executable() {
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || !exe.is_absolute()) return std::nullopt;
-    return exe.parent_path();
+    return exe;
+}
+
+std::optional<fs::path> Paths::executableDir() {
+    auto exe = executable();
+    if (!exe) return std::nullopt;
+    return exe->parent_path();
 }
 
 }  // namespace tinkertent

@@ -15,6 +15,7 @@ struct Paths {
     std::filesystem::path desktopDir;      // the user's XDG desktop folder
     std::filesystem::path homeDataDir;     // ~/.tinkertent: diagnostics and other user-facing data
     std::filesystem::path tempDir;         // $TMPDIR or /tmp
+    std::filesystem::path autostartDir;    // $XDG_CONFIG_HOME/autostart: what the session starts at login
 
     using Environment = std::function<std::optional<std::string>(const char* name)>;
 
@@ -24,8 +25,9 @@ struct Paths {
     // The process-wide paths, resolved once.
     static const Paths& current();
 
-    // The folder of the running executable (from /proc/self/exe), where its shipped data files
-    // lie; absent when it cannot be found.
+    // The running executable (from /proc/self/exe); absent when it cannot be found.
+    static std::optional<std::filesystem::path> executable();
+    // Its folder, from which its shipped data files are found.
     static std::optional<std::filesystem::path> executableDir();
 };
 

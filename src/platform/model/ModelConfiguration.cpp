@@ -1,5 +1,7 @@
 #include "ModelConfiguration.h"
 
+#include "platform/net/HttpClient.h"
+
 namespace tinkertent {
 
 ModelConfiguration ModelConfiguration::resolve(const SettingSources& sources) {
@@ -7,6 +9,12 @@ ModelConfiguration ModelConfiguration::resolve(const SettingSources& sources) {
         .baseURL = settings::text(sources, urlVariable, urlPreferenceKey),
         .modelName = settings::text(sources, nameVariable, namePreferenceKey),
     };
+}
+
+std::optional<std::string> ModelConfiguration::problemWithURL(const std::string& url) {
+    const ModelConfiguration configuration{.baseURL = url};
+    if (auto refusal = HttpClient::refusalFor(configuration.chatCompletionsURL())) return refusal->message;
+    return std::nullopt;
 }
 
 std::string ModelConfiguration::chatCompletionsURL() const {

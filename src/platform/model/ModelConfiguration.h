@@ -24,6 +24,10 @@ struct ModelConfiguration {
 
     static ModelConfiguration resolve(const SettingSources& sources = SettingSources::process());
 
+    // Why the network rules refuse `url` as the server's base address (https, or plain http only
+    // to this computer), or none when they allow it: the rules every request to the server meets.
+    static std::optional<std::string> problemWithURL(const std::string& url);
+
     bool configured() const { return baseURL.has_value(); }
     // The chat completions address under the base URL.
     std::string chatCompletionsURL() const;

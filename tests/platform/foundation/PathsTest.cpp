@@ -26,6 +26,7 @@ TEST(Paths, FollowTheXdgFolders) {
     EXPECT_EQ(p.homeDataDir, fs::path("/home/ann/.tinkertent"));
     EXPECT_EQ(p.desktopDir, fs::path("/home/ann/Desktop"));
     EXPECT_EQ(p.tempDir, fs::path("/tmp"));
+    EXPECT_EQ(p.autostartDir, fs::path("/home/ann/.config/autostart"));
     // Relative XDG values are ignored.
     EXPECT_EQ(Paths::fromEnvironment(envOf({{"HOME", "/h"}, {"XDG_CONFIG_HOME", "rel"}})).configDir,
               fs::path("/h/.config/tinkertent"));
