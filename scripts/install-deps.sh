@@ -19,6 +19,8 @@ packages=(
   # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,
   # a compositor and a tray, input synthesis, a session bus with a secret service; the layer check
   libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr trayer dbus-bin gnome-keyring
+  # the login entry checked and launched as a desktop session would
+  desktop-file-utils libglib2.0-bin
   # the whole-program benchmark counts the strip's repaints from the X server's damage reports
   libx11-dev libxdamage-dev
   python3
