@@ -331,6 +331,7 @@ void AppDelegate::scheduleUpdateNotice(TinkertentView* view) {
 
 void AppDelegate::connectProcessInput() {
     InputMonitor& input = InputMonitor::shared();
+    input.setDeviceSource(resolvedDeviceInput());
     input.start();
     inputListener_ = input.addListener(
         [this](const InputKey& key, InputMonitor::Source) {

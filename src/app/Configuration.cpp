@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/input/InputMonitor.h"
 
 namespace tinkertent {
 
@@ -55,6 +56,11 @@ std::int64_t resolvedDeterministicSeed(const SettingSources& sources) {
 bool resolvedCheckForUpdates(const SettingSources& sources) {
     if (sources.preferences == nullptr || !sources.preferences->isBool(CHECK_FOR_UPDATES_PREF_KEY)) return true;
     return sources.preferences->boolValue(CHECK_FOR_UPDATES_PREF_KEY);
+}
+
+bool resolvedDeviceInput(const SettingSources& sources) {
+    if (const auto v = envBool(DeviceSourceText::variable, sources)) return *v;
+    return sources.preferences != nullptr && sources.preferences->boolValue(DEVICE_INPUT_PREF_KEY);
 }
 
 std::filesystem::path getTinkertentDataDir() { return Paths::current().homeDataDir; }

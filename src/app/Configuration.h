@@ -20,6 +20,7 @@ inline const std::string UI_SCALE_PREF_KEY = "TinkertentUIScale";
 inline const std::string DETERMINISTIC_MODE_PREF_KEY = "TinkertentDeterministicMode";
 inline const std::string DETERMINISTIC_SEED_PREF_KEY = "TinkertentDeterministicSeed";
 inline const std::string CHECK_FOR_UPDATES_PREF_KEY = "TinkertentCheckForUpdates";
+inline const std::string DEVICE_INPUT_PREF_KEY = "TinkertentDeviceInput";
 inline constexpr std::int64_t DEFAULT_DETERMINISTIC_SEED = 424242;
 inline constexpr std::int64_t DEFAULT_TARGET_FPS = 60;
 
@@ -38,6 +39,9 @@ bool resolvedDeterministicMode(const SettingSources& sources = SettingSources::p
 std::int64_t resolvedDeterministicSeed(const SettingSources& sources = SettingSources::process());
 // On unless a Boolean false is stored under "TinkertentCheckForUpdates".
 bool resolvedCheckForUpdates(const SettingSources& sources = SettingSources::process());
+// Whether keys and clicks are read from the input devices (TINKERTENT_DEVICE_INPUT, then a Boolean
+// stored under "TinkertentDeviceInput"); off unless turned on.
+bool resolvedDeviceInput(const SettingSources& sources = SettingSources::process());
 
 // ~/.tinkertent, built only: the folder is neither created nor looked up.
 std::filesystem::path getTinkertentDataDir();

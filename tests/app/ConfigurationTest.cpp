@@ -82,6 +82,20 @@ TEST(ConfigurationTest, DeterministicModeEnvironmentOverridesThePreference) {
     }
 }
 
+TEST(ConfigurationTest, TheDeviceInputSourceIsOffUnlessTurnedOnAndTheEnvironmentDecidesFirst) {
+    const std::tuple<std::optional<std::string>, std::optional<bool>, bool> cases[] = {
+        {std::nullopt, std::nullopt, false}, {std::nullopt, true, true}, {"1", std::nullopt, true},
+        {"0", true, false},                   {"no", true, false},        {"junk", false, false},
+        {"junk", true, true},
+    };
+    for (const auto& [env, stored, expected] : cases) {
+        Sources s;
+        if (env) s.env["TINKERTENT_DEVICE_INPUT"] = *env;
+        if (stored) s.prefs->set(DEVICE_INPUT_PREF_KEY, *stored);
+        EXPECT_EQ(resolvedDeviceInput(s.get()), expected) << env.value_or("(unset)") << " " << stored.value_or(false);
+    }
+}
+
 TEST(ConfigurationTest, DeterministicSeedTakesAnyIntegerAndAStoredZero) {
     Sources s;
     EXPECT_EQ(resolvedDeterministicSeed(s.get()), 424242);

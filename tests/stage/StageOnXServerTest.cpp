@@ -13,24 +13,34 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FakeAgentLink.h"
 #include "platform/desktop/InputRegion.h"
 #include "platform/desktop/WindowPixels.h"
 #include "platform/desktop/X11Window.h"
+#include "platform/input/InputMonitor.h"
 #include "stage/AgentAnchors.h"
 #include "stage/ClickPlaces.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
 #include "support/EventLoopWait.h"
+#include "support/TempDir.h"
 #include "support/WidgetsOnXServer.h"
 
 namespace tinkertent {
 namespace {
 
 using testsupport::XServer;
+namespace fs = std::filesystem;
 
 class Cover : public QWidget {
 public:
@@ -189,6 +199,44 @@ TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndContr
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return agent.playerActions.size() >= 2; }));
     EXPECT_EQ(agent.playerActions.size(), 2u) << "only the clicks on the flea tap it";
     EXPECT_EQ(beneath.presses, 1);
+}
+
+TEST(StageOnXServer, WithTheDeviceSourceOnTypingInAnyProgramWindsTheStage) {
+    // A FIFO stands in for a keyboard under /dev/input: what a native Wayland program's typing
+    // looks like to the kernel.
+    testsupport::TempDir folder;
+    const fs::path node = folder / "event0";
+    ASSERT_EQ(::mkfifo(node.c_str(), 0600), 0);
+    const int keyboard = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(keyboard, 0);
+
+    QWidget window;
+    window.resize(400, 150);
+    TinkertentView view({.size = QSize(400, 150)}, &window);
+    std::int64_t awarded = 0;
+    view.stage().energy.setExperienceAward([&](std::int64_t amount) { awarded += amount; });
+    window.show();
+    InputMonitor& input = InputMonitor::shared();
+    input.setDeviceSource(true, folder.path());
+    ASSERT_EQ(input.globalSource(), InputMonitor::GlobalSource::devices);
+
+    std::vector<input_event> records;
+    const auto press = [&](std::uint16_t code) {
+        for (const int value : {1, 0}) {
+            records.push_back({.time = {}, .type = EV_KEY, .code = code, .value = value});
+            records.push_back({.time = {}, .type = EV_SYN, .code = SYN_REPORT, .value = 0});
+        }
+    };
+    for (const int code : {KEY_H, KEY_E, KEY_L, KEY_L, KEY_O, BTN_LEFT}) press(static_cast<std::uint16_t>(code));
+    const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
+    ASSERT_EQ(::write(keyboard, records.data(), static_cast<std::size_t>(bytes)), bytes);
+    // Five keys and a click: one experience a key, two a click.
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return awarded >= 7; }));
+    EXPECT_EQ(awarded, 7);
+    EXPECT_GT(view.stage().energy.value, 0);
+
+    input.setDeviceSource(false);
+    ::close(keyboard);
 }
 
 }  // namespace

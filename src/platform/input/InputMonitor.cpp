@@ -4,6 +4,7 @@
 #include <xcb/xinput.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSocketNotifier>
@@ -11,7 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
+
+#include "DeviceInputSource.h"
 
 namespace tinkertent {
 
@@ -34,9 +38,16 @@ namespace {
 
 constexpr std::uint32_t kShiftL = 0xffe1, kShiftR = 0xffe2, kSuperL = 0xffeb, kSuperR = 0xffec;
 
-void notice(const char* line) {
-    std::printf("%s\n", line);
+void notice(const std::string& line) {
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// How to turn the device source on, and what that means.
+std::string howToTurnOn() {
+    return std::string("To count them too, turn on \u201c") + DeviceSourceText::switchName +
+           "\u201d in the settings (or set " + DeviceSourceText::variable + "=1). " + DeviceSourceText::risk +
+           " Grant it with: " + DeviceSourceText::grant + ".";
 }
 
 }  // namespace
@@ -146,8 +157,8 @@ struct InputMonitor::X11Listener {
     }
 };
 
-// This program's own windows: counts their input when the global path is missing, and keeps a
-// hotkey typed into them from reaching them.
+// This program's own windows: counts their input where the global source cannot see it, and keeps
+// a hotkey typed into them from reaching them.
 class InputMonitor::LocalFilter : public QObject {
 public:
     explicit LocalFilter(InputMonitor& monitor) : monitor_(monitor) {}
@@ -163,14 +174,14 @@ protected:
             const bool superShift =
                 (key->modifiers() & Qt::MetaModifier) && (key->modifiers() & Qt::ShiftModifier);
             const bool hotkey = superShift && InputKeys::hotkeyLetter(code).has_value();
-            if (!monitor_.trusted()) {
+            if (!monitor_.seesOwnWindows()) {
                 const bool superKey = key->key() == Qt::Key_Super_L || key->key() == Qt::Key_Super_R ||
                                       key->key() == Qt::Key_Meta;
                 monitor_.keyPressed(code, superKey, superShift, Source::local);
             }
             return hotkey;
         }
-        if (event->type() == QEvent::MouseButtonPress && !monitor_.trusted()) {
+        if (event->type() == QEvent::MouseButtonPress && !monitor_.seesOwnWindows()) {
             const auto button = static_cast<QMouseEvent*>(event)->button();
             monitor_.buttonPressed(button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 3 : 0, Source::local);
         }
@@ -191,47 +202,135 @@ InputMonitor& InputMonitor::shared() {
     return *monitor;
 }
 
-bool InputMonitor::start() {
-    if (started_) return trusted_;
-    started_ = true;
-    auto x11 = std::make_unique<X11Listener>();
-    if (x11->open()) {
-        trusted_ = true;
-        x11->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x11->connection),
-                                                          QSocketNotifier::Read);
-        X11Listener* raw = x11.get();
-        QObject::connect(x11->notifier.get(), &QSocketNotifier::activated, [this, raw] { raw->drain(*this); });
-        x11->notifier->setEnabled(frameReaders_ == 0);
-        x11_ = std::move(x11);
-        if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
-            notice("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; "
-                   "native Wayland windows do not share their input.");
-        }
-    } else {
-        notice("⚠️ Typing and clicking in other windows will not wind the circus: this X server offers no "
-               "XInput2 (or there is no X server). Only input in Tinkertent's own windows counts. "
-               "Run it in an X11 session, or under XWayland with QT_QPA_PLATFORM=xcb.");
+void InputMonitor::setDeviceSource(bool on, std::filesystem::path folder) {
+    const bool changed = on != devicesWanted_ || folder != deviceFolder_;
+    devicesWanted_ = on;
+    deviceFolder_ = std::move(folder);
+    if (!started_ || !changed) return;
+    devices_.reset();
+    if (on && openDevices()) {
+        closeX11();
+    } else if (!x11_) {
+        openX11();
     }
+    tellWhatIsSeen();
+}
+
+bool InputMonitor::start() {
+    if (started_) return trusted();
+    started_ = true;
+    if (!(devicesWanted_ && openDevices())) openX11();
+    tellWhatIsSeen();
     if (QCoreApplication::instance() != nullptr) {
         local_ = std::make_unique<LocalFilter>(*this);
         QCoreApplication::instance()->installEventFilter(local_.get());
     }
-    return trusted_;
+    return trusted();
+}
+
+InputMonitor::GlobalSource InputMonitor::globalSource() const {
+    if (devices_) return GlobalSource::devices;
+    return x11_ ? GlobalSource::x11 : GlobalSource::none;
+}
+
+bool InputMonitor::seesOwnWindows() const {
+    if (devices_) return true;
+    // The X server sees only the windows this program has on it.
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    return x11_ && gui && QGuiApplication::platformName() == "xcb";
+}
+
+bool InputMonitor::openDevices() {
+    auto devices = std::make_unique<DeviceInputSource>(
+        EvdevDecoder::Output{
+            .key = [this](std::uint32_t keycode, bool superKey,
+                          bool superShift) { keyPressed(keycode, superKey, superShift, Source::global); },
+            .button = [this](int button) { buttonPressed(button, Source::global); },
+        },
+        deviceFolder_);
+    const DeviceInputSource::Opened opened = devices->open();
+    if (opened.devices == 0) {
+        std::string why;
+        if (opened.refused > 0) {
+            why = "permission denied for " + std::to_string(opened.refused) + " of " +
+                  std::to_string(opened.refused + opened.failed) + " in " + deviceFolder_.string() + ". To allow it: " +
+                  DeviceSourceText::grant + " (" + DeviceSourceText::risk + ")";
+        } else if (opened.failed > 0) {
+            why = "none of the " + std::to_string(opened.failed) + " in " + deviceFolder_.string() + " would open";
+        } else {
+            why = "there are none in " + deviceFolder_.string();
+        }
+        notice("⚠️ Counting typing in every program is on, but no input device can be read (" + why +
+               "). Only what the X server sees counts.");
+        return false;
+    }
+    devices->setWakeOnInput(frameReaders_ == 0);
+    devices_ = std::move(devices);
+    return true;
+}
+
+bool InputMonitor::openX11() {
+    auto x11 = std::make_unique<X11Listener>();
+    if (!x11->open()) return false;
+    x11->notifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x11->connection), QSocketNotifier::Read);
+    X11Listener* raw = x11.get();
+    QObject::connect(x11->notifier.get(), &QSocketNotifier::activated, [this, raw] { raw->drain(*this); });
+    x11->notifier->setEnabled(frameReaders_ == 0);
+    x11_ = std::move(x11);
+    return true;
+}
+
+void InputMonitor::closeX11() {
+    if (!x11_) return;
+    x11_.reset();
+}
+
+void InputMonitor::tellWhatIsSeen() {
+    switch (globalSource()) {
+        case GlobalSource::devices:
+            notice("⌨️ Typing and clicks in every program wind the circus: they are read from " +
+                   std::to_string(devices_->deviceCount()) +
+                   (devices_->deviceCount() == 1 ? " input device in " : " input devices in ") + deviceFolder_.string() +
+                   ". " +
+                   DeviceSourceText::risk +
+                   " Turn it off in the settings (or set " + DeviceSourceText::variable +
+                   "=0); leave the group with: " + DeviceSourceText::revoke + ".");
+            break;
+        case GlobalSource::x11:
+            if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
+                notice(std::string("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; native "
+                                   "Wayland windows do not share their input") +
+                       (seesOwnWindows() ? "." : " (this program's own windows count).") +
+                       (devicesWanted_ ? "" : " " + howToTurnOn()));
+            }
+            break;
+        case GlobalSource::none:
+            notice("⚠️ Typing and clicking in other windows will not wind the circus: this X server offers no "
+                   "XInput2 (or there is no X server). Only input in Tinkertent's own windows counts. Run it in an X11 session, or on XWayland "
+                   "(QT_QPA_PLATFORM=xcb), to count X11 programs." +
+                   (devicesWanted_ ? "" : " " + howToTurnOn()));
+            break;
+    }
 }
 
 void InputMonitor::beginReadingAtFrames() {
-    if (++frameReaders_ == 1 && x11_) x11_->notifier->setEnabled(false);
+    if (++frameReaders_ != 1) return;
+    if (x11_) x11_->notifier->setEnabled(false);
+    if (devices_) devices_->setWakeOnInput(false);
 }
 
 void InputMonitor::endReadingAtFrames() {
-    if (frameReaders_ == 0 || --frameReaders_ > 0 || !x11_) return;
+    if (frameReaders_ == 0 || --frameReaders_ > 0) return;
     // What came since the last frame first; then each event as it arrives.
     readPending();
-    x11_->notifier->setEnabled(true);
+    if (x11_) x11_->notifier->setEnabled(true);
+    if (devices_) devices_->setWakeOnInput(true);
 }
 
 void InputMonitor::readPending() {
     if (x11_) x11_->drain(*this);
+    if (devices_) devices_->readPending();
 }
 
 InputMonitor::Token InputMonitor::addListener(KeyListener onKey, ClickListener onClick) {

@@ -1,15 +1,21 @@
 #pragma once
-// The user's key presses and clicks, from everywhere on the desktop when the X server offers
-// XInput2 (2.1 or later: raw key and button events on the root window), else only from this
-// program's own windows. One monitor per process fans each event out to every listener (each
-// stage view), so an event is counted once however many views listen, and a hotkey runs its
-// action once for the process.
+// The user's key presses and clicks, from everywhere on the desktop where a global source can see
+// them, and from this program's own windows wherever the global source cannot. The global source
+// is one of:
+// - the kernel's input devices (/dev/input), when the user has turned that source on and at least
+//   one device can be read: it sees every program, native Wayland ones included;
+// - else the X server's XInput2 (2.1 or later: raw key and button events on the root window): every
+//   X11 program, under Wayland only those running on XWayland;
+// - else none.
+// One monitor per process fans each event out to every listener (each stage view), so an event is
+// counted once however many views listen, and a hotkey runs its action once for the process.
 //
 // Only what the listeners need leaves this class: a key's physical code (to skip the Super keys
 // and find hotkeys) and a click's button. Nothing here prints or keeps a key code or a character.
 // Main thread only.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +25,8 @@
 class QObject;
 
 namespace tinkertent {
+
+class DeviceInputSource;
 
 // The physical keys of the hotkeys: X key codes of the keys of a US layout.
 namespace InputKeys {
@@ -33,6 +41,17 @@ inline constexpr std::uint32_t Comma = 59;
 std::optional<char> hotkeyLetter(std::uint32_t keycode);
 }  // namespace InputKeys
 
+// What the user is told about the device source, in the settings window and at start.
+namespace DeviceSourceText {
+inline constexpr const char* switchName = "Count typing in every program";
+inline constexpr const char* variable = "TINKERTENT_DEVICE_INPUT";
+inline constexpr const char* risk =
+    "It reads the input devices (/dev/input), which needs membership of the 'input' group; while you are in "
+    "that group, any program you run can read your keystrokes.";
+inline constexpr const char* grant = "sudo usermod -aG input $USER, then log out and in again";
+inline constexpr const char* revoke = "sudo gpasswd -d $USER input";
+}  // namespace DeviceSourceText
+
 struct InputKey {
     bool superKey = false;            // a Super key itself: it winds nothing
     std::optional<char> hotkey;       // 'T', 'D', ..., ',' when pressed with Super and Shift held
@@ -45,6 +64,7 @@ struct InputClick {
 class InputMonitor {
 public:
     enum class Source { global, local };
+    enum class GlobalSource { none, x11, devices };
     using KeyListener = std::function<void(const InputKey&, Source)>;
     using ClickListener = std::function<void(const InputClick&, Source)>;
     using HotkeyHandler = std::function<void(char letter, Source)>;
@@ -57,11 +77,19 @@ public:
 
     static InputMonitor& shared();
 
+    // Whether the input devices are to be the global source (off unless the user turned it on), and
+    // where they are. Before `start` it decides what start opens; after, it switches at once.
+    void setDeviceSource(bool on, std::filesystem::path folder = "/dev/input");
+
     // Starts listening, once; later calls return the first answer. True when events from other
-    // windows arrive (XInput2); false means only this program's windows are seen, and a plain
-    // notice saying so and how to run under X11 has been printed once.
+    // programs arrive; false means only this program's windows are seen. A plain notice says once
+    // what is seen, what is not, and how to change it.
     bool start();
-    bool trusted() const { return trusted_; }
+    bool trusted() const { return globalSource() != GlobalSource::none; }
+    GlobalSource globalSource() const;
+    // Whether the input of this program's own windows reaches the global source; where it does
+    // not, the windows' own events count instead (never both).
+    bool seesOwnWindows() const;
 
     // While at least one caller reads the input at its frames (a stage view on screen), an
     // event arriving wakes nothing: each frame takes what came since the last one, which is when
@@ -87,13 +115,21 @@ private:
     struct X11Listener;
     class LocalFilter;
 
-    bool trusted_ = false;
+    // The global sources, opened and closed; each says what came of it.
+    bool openDevices();
+    bool openX11();
+    void closeX11();
+    void tellWhatIsSeen();
+
     bool started_ = false;
+    bool devicesWanted_ = false;
+    std::filesystem::path deviceFolder_ = "/dev/input";
     int frameReaders_ = 0;
     std::map<Token, std::pair<KeyListener, ClickListener>> listeners_;
     Token nextToken_ = 1;
     HotkeyHandler hotkeys_;
     std::unique_ptr<X11Listener> x11_;
+    std::unique_ptr<DeviceInputSource> devices_;
     std::unique_ptr<LocalFilter> local_;
 };
 

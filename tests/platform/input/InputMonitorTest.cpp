@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/input/InputMonitor.h"
+#include "support/TempDir.h"
 #include "support/XServer.h"
 
 namespace tinkertent {
@@ -143,6 +152,55 @@ TEST(InputMonitorTest, HotkeysFollowPhysicalKeysAndNeedBothModifiers) {
     monitor.keyPressed(30, false, true, InputMonitor::Source::local);  // A: no hotkey
     EXPECT_EQ(hotkeys, (std::vector<char>{'T', 'D', 'F', 'S', 'L', 'I', ','}));
     EXPECT_EQ(keys.size(), 9u);  // a hotkey is a key press too
+}
+
+TEST(InputMonitorTest, OwnWindowsCountWhereTheGlobalSourceCannotSeeThemAndNeverTwice) {
+    // A program whose windows are not on the X server (a native Wayland client; here Qt's offscreen
+    // platform) beside an X server whose XInput2 works.
+    XServer x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[12] = "input_tests";
+    char* argv[2] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    QWindow window;
+    window.show();
+    const auto typeAndClick = [&window] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 0, 0, "a");
+        QCoreApplication::sendEvent(&window, &key);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &press);
+    };
+
+    testsupport::TempDir devices;
+    ASSERT_EQ(::mkfifo((devices / "event0").c_str(), 0600), 0);
+    const int keyboard = ::open((devices / "event0").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(keyboard, 0);
+
+    struct Case {
+        const char* what;
+        bool deviceSource;
+        InputMonitor::GlobalSource source;
+        int counted;  // keys and clicks from the window
+    };
+    for (const Case& c : {Case{"the X server cannot see windows that are not on it", false, InputMonitor::GlobalSource::x11, 2},
+                          Case{"the input devices see every window", true, InputMonitor::GlobalSource::devices, 0}}) {
+        SCOPED_TRACE(c.what);
+        InputMonitor monitor;
+        monitor.setDeviceSource(c.deviceSource, devices.path());
+        ASSERT_TRUE(monitor.start());
+        ASSERT_EQ(monitor.globalSource(), c.source);
+        EXPECT_EQ(monitor.seesOwnWindows(), c.counted == 0);
+        int local = 0;
+        monitor.addListener([&](const InputKey&, InputMonitor::Source s) { local += s == InputMonitor::Source::local; },
+                            [&](const InputClick&, InputMonitor::Source s) { local += s == InputMonitor::Source::local; });
+        typeAndClick();
+        EXPECT_EQ(local, c.counted);
+    }
+    ::close(keyboard);
+    ::unsetenv("QT_QPA_PLATFORM");
 }
 
 }  // namespace
