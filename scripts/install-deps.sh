@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libcanberra-dev qtkeychain-qt6-dev
   # the strip's input region: clicks on the empty sky go to the window beneath (X SHAPE)
   libxcb-shape0-dev
+  # the Wayland platform plugin, for running as a native Wayland client (QT_QPA_PLATFORM=wayland)
+  qt6-wayland
   # network (awaited with QCoro) and the cloud database
   qcoro-qt6-dev libpq-dev
   # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,
