@@ -551,7 +551,8 @@ void AppDelegate::exportDiagnosticsAction() {
                                .deterministicSeed = deterministicSeed_,
                                .uiScale = uiScale_,
                                .viewWidth = circusView_ ? static_cast<double>(circusView_->width()) : 0,
-                               .viewHeight = circusView_ ? static_cast<double>(circusView_->height()) : 0};
+                               .viewHeight = circusView_ ? static_cast<double>(circusView_->height()) : 0,
+                               .troupeLastError = troupeWindow_ ? troupeWindow_->lastError() : std::nullopt};
     const auto file = DiagnosticsExport::write(runtime, SystemClock::shared(), getTinkertentDataDir(),
                                                SettingSources::process());
     if (file) {

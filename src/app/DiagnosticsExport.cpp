@@ -11,6 +11,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent::DiagnosticsExport {
 namespace {
@@ -76,7 +77,7 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
         settingsObject[key] = stored ? jsonOf(*stored) : nlohmann::json(nullptr);
     }
 
-    const nlohmann::json doc = {
+    nlohmann::json doc = {
         {"env", env},
         {"files", {{"dataDir", dir}}},
         {"generatedAtUtc", formatISO8601(now).value_or("")},
@@ -98,6 +99,7 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
         {"settings", settingsObject},
         {"version", APP_VERSION},
     };
+    if (runtime.troupeLastError) doc["runtime"]["troupeLastError"] = text::cleaned(*runtime.troupeLastError, 1000);
     // Text that is not valid UTF-8 (a host name, a stored value) is replaced, never fatal.
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

@@ -2,7 +2,9 @@
 // A small JSON snapshot of the shell's configuration for a problem report: when it was made, the
 // version, the system and host, the live runtime values, the data folder, the raw stored
 // preferences and the relevant environment variables. Written to
-// ~/.tinkertent/diagnostics/tktent-diagnostics-<yyyyMMdd-HHmmss>.json.
+// ~/.tinkertent/diagnostics/tktent-diagnostics-<yyyyMMdd-HHmmss>.json. While the troupe window
+// shows a failure, its error text (code and detail, which the window itself never shows) is in
+// "runtime" as "troupeLastError".
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +24,7 @@ struct DiagnosticsRuntime {
     double uiScale = 1.0;
     double viewWidth = 0;   // 0 when there is no stage view
     double viewHeight = 0;
+    std::optional<std::string> troupeLastError = std::nullopt;
 };
 
 namespace DiagnosticsExport {

@@ -72,6 +72,17 @@ TEST(DiagnosticsExportTest, RawValuesAsStoredAndOnlyNonEmptyVariables) {
     EXPECT_NE(text.find("\n  \"version\": \"1.4.0\"\n"), std::string::npos);
 }
 
+TEST(DiagnosticsExportTest, TheTroupeWindowsFailureIsThereWithItsCodeAndDetail) {
+    Fixture f;
+    EXPECT_FALSE(nlohmann::json::parse(DiagnosticsExport::document({}, f.clock.now(), f.data.path(), f.sources()))["runtime"]
+                     .contains("troupeLastError"));
+    const auto doc = nlohmann::json::parse(DiagnosticsExport::document(
+        {.troupeLastError = "network_error: transport: the exchange with 127.0.0.1:1 failed (ConnectionRefusedError)"},
+        f.clock.now(), f.data.path(), f.sources()));
+    EXPECT_EQ(doc["runtime"]["troupeLastError"],
+              "network_error: transport: the exchange with 127.0.0.1:1 failed (ConnectionRefusedError)");
+}
+
 TEST(DiagnosticsExportTest, ASecondExportInTheSameSecondKeepsTheFirst) {
     Fixture f;
     const auto first = DiagnosticsExport::write({}, f.clock, f.data.path(), f.sources());

@@ -433,6 +433,10 @@ HttpClient& HttpClient::shared() {
     return *client;
 }
 
+bool HttpClient::isOnThisComputer(std::string_view url) {
+    return isLoopbackHost(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))).host());
+}
+
 std::optional<HttpError> HttpClient::refusalFor(std::string_view url) {
     return refusalOf(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode));
 }

@@ -57,6 +57,8 @@ public:
 
     // Why the rules refuse a request to this address, or nullopt when they allow it.
     static std::optional<HttpError> refusalFor(std::string_view url);
+    // True when the address's host is this computer (a loopback address or "localhost").
+    static bool isOnThisComputer(std::string_view url);
 
     QCoro::Task<HttpResult> send(HttpRequest request, HttpCancellation cancellation = {});
     QCoro::Task<HttpResult> stream(HttpRequest request, HttpStreamHandler handler,

@@ -34,4 +34,9 @@ void TinkertentTroupeWindow::show() {
     window_->activateWindow();
 }
 
+std::optional<std::string> TinkertentTroupeWindow::lastError() const {
+    if (form_ == nullptr) return std::nullopt;
+    return form_->model().lastError();
+}
+
 }  // namespace tinkertent

@@ -31,6 +31,8 @@ public:
 
     QWidget* window() const { return window_.get(); }
     TroupeSettingsView* form() const { return form_; }
+    // The error text of the form's last failure, code and detail; none before the first show.
+    std::optional<std::string> lastError() const;
 
 private:
     TroupeStore& store_;

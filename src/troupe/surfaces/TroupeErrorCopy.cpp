@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/net/HttpClient.h"
+
 namespace tinkertent::TroupeErrorCopy {
 namespace {
 
@@ -113,19 +115,32 @@ std::string normalize(std::string_view text) {
     return std::string(code);
 }
 
-Entry entry(std::string_view errorText) {
+Entry entry(std::string_view errorText, const std::optional<std::string>& serverAddress) {
+    const std::string code = normalize(errorText);
+    if (code == "network_error" && serverAddress) {
+        return Entry{
+            .title = "Couldn't reach the troupe server",
+            .body = "The troupe server at " + *serverAddress +
+                    " did not answer. Tinkertent will keep retrying in the background. Anything you do locally is "
+                    "queued and will sync when the connection is back.",
+            .actionHint = HttpClient::isOnThisComputer(*serverAddress)
+                              ? "Check that the troupe server on this computer is running."
+                              : "Check that this computer is online and that the troupe server is running.",
+        };
+    }
     const auto& entries = table();
-    if (auto it = entries.find(normalize(errorText)); it != entries.end()) return it->second;
+    if (auto it = entries.find(code); it != entries.end()) return it->second;
     return Entry{
         .title = "Something went sideways",
-        .body = "Unexpected error: " + std::string(errorText) + ". Tinkertent will keep retrying in the background.",
-        .actionHint = "If this keeps happening, export diagnostics from Settings → Cross-device troupe and share them "
+        .body = "The troupe server's answer was not one Tinkertent knows. Tinkertent will keep retrying in the "
+                "background.",
+        .actionHint = "If this keeps happening, export diagnostics from the circus's control menu and share them "
                       "with support.",
     };
 }
 
-std::string summary(std::string_view errorText) {
-    const Entry e = entry(errorText);
+std::string summary(std::string_view errorText, const std::optional<std::string>& serverAddress) {
+    const Entry e = entry(errorText, serverAddress);
     return e.actionHint ? e.title + " — " + *e.actionHint : e.title;
 }
 

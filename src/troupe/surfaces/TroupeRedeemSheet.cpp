@@ -11,6 +11,7 @@
 
 #include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/Text.h"
+#include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeSettingsModel.h"
 
 namespace tinkertent {
@@ -21,6 +22,12 @@ QCoro::Task<> attempt(QPointer<TroupeRedeemSheet> sheet, TroupeSettingsModel& mo
     auto outcome = co_await model.redeem(std::move(code));
     // The sheet may have been closed meanwhile: then there is nothing left to show.
     if (sheet) finish(outcome);
+}
+
+// The words for a failure, as the form shows them: title, body and hint, one to a line.
+std::string shownWords(const std::string& error, const std::optional<std::string>& serverAddress) {
+    const TroupeErrorCopy::Entry words = TroupeErrorCopy::entry(error, serverAddress);
+    return words.title + "\n" + words.body + (words.actionHint ? "\n" + *words.actionHint : std::string());
 }
 
 }  // namespace
@@ -75,7 +82,11 @@ void TroupeRedeemSheet::refresh() {
     const std::string code = field_->text().toStdString();
     link_->setEnabled(text::characterCount(code) == 6 && !isRedeeming_);
     errorLine_->setVisible(error_.has_value());
-    errorLine_->setText(QString::fromStdString(error_.value_or("")));
+    errorLine_->setText(error_ ? QString::fromStdString(shownWords(*error_, model_.serverAddress())) : QString());
+    // The sheet grows to hold the words of a failure, wrapped at the field's width.
+    errorLine_->setMinimumHeight(error_ ? errorLine_->heightForWidth(field_->width()) : 0);
+    if (layout() != nullptr) layout()->activate();
+    if (const int needed = sizeHint().height(); needed > height()) resize(width(), needed);
 }
 
 void TroupeRedeemSheet::link() {

@@ -28,6 +28,7 @@ TroupeSettingsModel::TroupeSettingsModel(TroupeStore& store, std::optional<Troup
       credentials_(services.credentials != nullptr ? *services.credentials : *ownCredentials_),
       clock_(services.clock != nullptr ? *services.clock : SystemClock::shared()),
       track_(std::move(services.track)),
+      report_(std::move(services.report)),
       client_(std::make_unique<TroupePostgresClient>(
           endpoint_, std::nullopt, services.http,
           services.deleteConfirmationPhrase.value_or(TroupePostgresClient::deleteConfirmation()))),
@@ -57,6 +58,11 @@ std::string TroupeSettingsModel::computerName() {
 }
 
 std::optional<std::string> TroupeSettingsModel::credentialNotice() const { return credentials_.notice(); }
+
+std::optional<std::string> TroupeSettingsModel::serverAddress() const {
+    if (!endpoint_) return std::nullopt;
+    return endpoint_->baseURL;
+}
 
 void TroupeSettingsModel::setShowRedeemSheet(bool on) {
     showRedeemSheet_ = on;
@@ -132,12 +138,14 @@ std::string TroupeSettingsModel::errorText(const TroupePostgresError& error, boo
 
 std::string TroupeSettingsModel::errorTextOf(const TroupePostgresError& error) const {
     // Without a server the client could only fail as a network would; the user needs to hear why.
-    if (error.kind == TroupePostgresError::Kind::network && !client_->endpoint()) {
-        return std::string(noServerCode) + ": no troupe server is set; its base URL goes in " +
-               TroupePostgresEndpoint::productionVariable + " or the preference " +
-               TroupePostgresEndpoint::productionPreferenceKey;
-    }
-    return errorText(error, client_->credentials().has_value());
+    std::string text = error.kind == TroupePostgresError::Kind::network && !client_->endpoint()
+                           ? std::string(noServerCode) + ": no troupe server is set; its base URL goes in " +
+                                 TroupePostgresEndpoint::productionVariable + " or the preference " +
+                                 TroupePostgresEndpoint::productionPreferenceKey
+                           : errorText(error, client_->credentials().has_value());
+    // The code and its detail are for whoever looks into the problem; the form shows words.
+    reportLine(report_, "⚠️ Troupe server: " + text::cleaned(text, 400));
+    return text;
 }
 
 // ----- credentials -----------------------------------------------------------------------------------

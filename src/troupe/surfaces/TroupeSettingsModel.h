@@ -9,7 +9,9 @@
 // "auth_required" (no credentials, nothing sent), "auth_invalid" (the server refused the token),
 // "network_error: <detail>" or "invalid_json: <detail>", and "troupe_server_unset" (with a detail
 // that says how to set one) when there is no troupe server to ask. The usage events carry the code
-// alone, never a detail.
+// alone, never a detail. The user sees only the error copy's words for a text (TroupeErrorCopy,
+// given `serverAddress`); the text itself, code and detail, goes to the console as one line
+// ("⚠️ Troupe server: <text>") when the failure happens.
 //
 // Texts from the server are cleaned (text::cleaned) before they are shown: the pairing code, the
 // devices' names and kinds; the client has already cleaned its error texts.
@@ -30,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Uuid.h"
@@ -59,6 +62,7 @@ struct TroupeSettingsServices {
     std::function<void(std::string_view name, std::optional<TelemetryProperties> properties)> track = {};
     std::optional<std::string> deviceName = {};  // the computer's name
     std::optional<std::string> deleteConfirmationPhrase = {};  // the configured one
+    ConsoleReporter report = {};                 // standard error
 };
 
 class TroupeSettingsModel : public QObject, public std::enable_shared_from_this<TroupeSettingsModel> {
@@ -106,6 +110,8 @@ public:
 
     TroupeStore& store() const { return store_; }
     const std::optional<TroupePostgresEndpoint>& endpoint() const { return endpoint_; }
+    // The troupe server's base URL; none when no server is set.
+    std::optional<std::string> serverAddress() const;
     TroupePostgresClient& client() { return *client_; }
     TroupeDeviceKind deviceKind() const { return deviceKind_; }
     const std::string& deviceName() const { return deviceName_; }
@@ -163,6 +169,7 @@ private:
     TroupeCredentialStore& credentials_;
     const Clock& clock_;
     Track track_;
+    ConsoleReporter report_;
     std::unique_ptr<TroupePostgresClient> client_;
     TroupeDeviceKind deviceKind_;
     std::string deviceName_;

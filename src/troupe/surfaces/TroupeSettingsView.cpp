@@ -288,7 +288,7 @@ QWidget* TroupeSettingsView::buildContent() {
     if (const auto& error = m.lastError()) {
         QGroupBox* box = section("Something went wrong", content);
         box->layout()->setSpacing(6);
-        const TroupeErrorCopy::Entry entry = TroupeErrorCopy::entry(*error);
+        const TroupeErrorCopy::Entry entry = TroupeErrorCopy::entry(*error, m.serverAddress());
         QLabel* title = sized(plainLabel(qs(entry.title), box), 1.0, true);
         title->setObjectName("errorTitle");
         QPalette p = title->palette();

@@ -44,7 +44,8 @@ struct Device {
                                         .http = &http,
                                         .track = [](std::string_view, std::optional<TelemetryProperties>) {},
                                         .deviceName = name,
-                                        .deleteConfirmationPhrase = std::string(FakeTroupeServer::deletePhrase)}) {}
+                                        .deleteConfirmationPhrase = std::string(FakeTroupeServer::deletePhrase),
+                                        .report = [this](const std::string& line) { console.push_back(line); }}) {}
     TroupeSettingsModel& model() { return window.form()->model(); }
     template <class W = QPushButton>
     W* find(const char* name) { return window.window()->findChild<W*>(name); }
@@ -56,6 +57,30 @@ struct Device {
         return w;
     }
 
+    // Opens the code sheet, links with a code and waits for the failure; the sheet's error line, or
+    // null when none showed.
+    QLabel* failedRedeem() {
+        await("enterCode")->click();
+        TroupeRedeemSheet* sheet = nullptr;
+        if (!processEventsUntil([&] { return (sheet = window.form()->redeemSheet()) != nullptr && sheet->isVisible(); })) {
+            return nullptr;
+        }
+        sheet->codeField()->setText("123456");
+        sheet->linkButton()->click();
+        QLabel* line = sheet->findChild<QLabel*>("sheetError");
+        return processEventsUntil([&] { return line->isVisible() && !sheet->isRedeeming(); }) ? line : nullptr;
+    }
+    // Every text the window shows, each label's and each sheet's.
+    std::vector<QString> shownTexts() {
+        std::vector<QString> texts;
+        for (QLabel* label : window.window()->findChildren<QLabel*>()) texts.push_back(label->text());
+        if (auto* sheet = window.form()->redeemSheet()) {
+            for (QLabel* label : sheet->findChildren<QLabel*>()) texts.push_back(label->text());
+        }
+        return texts;
+    }
+
+    std::vector<std::string> console;
     Installation at;
     MemorySecretStore secrets;
     TroupeCredentialStore credentials;
@@ -197,6 +222,53 @@ TEST(TroupeSettingsFormTest, WithoutATroupeServerTheFormSaysHowToSetOne) {
     EXPECT_FALSE(body->text().contains("internet"));
     a.window.window()->resize(480, 760);
     screenshot("form-no-server");
+}
+
+TEST(TroupeSettingsFormTest, AServerOnThisComputerThatRefusesIsNamedAndNoCodeOrDetailIsShown) {
+    TempDir dir;
+    HttpClient http;
+    Device a(dir.path() / "a", "Desk", "http://127.0.0.1:1", http);
+    a.window.show();
+    a.window.window()->move(0, 0);
+    a.await("generateCode")->click();
+    QLabel* title = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (title = a.find<QLabel>("errorTitle")) != nullptr; }));
+    EXPECT_EQ(title->text(), "Couldn't reach the troupe server");
+    const QString body = a.find<QLabel>("errorBody")->text();
+    EXPECT_TRUE(body.contains("The troupe server at http://127.0.0.1:1 did not answer.")) << body.toStdString();
+    screenshot("form-refused");
+
+    // The sheet's failure is in the same words.
+    QLabel* sheetError = a.failedRedeem();
+    ASSERT_NE(sheetError, nullptr);
+    EXPECT_TRUE(sheetError->text().startsWith("Couldn't reach the troupe server\nThe troupe server at http://127.0.0.1:1"))
+        << sheetError->text().toStdString();
+    EXPECT_TRUE(sheetError->text().endsWith("Check that the troupe server on this computer is running."));
+    screenshot("sheet-refused");
+
+    // Nothing the user sees holds the code, the transport's detail or the internet; the console
+    // has both failures, code and detail.
+    for (const QString& text : a.shownTexts()) {
+        for (const char* hidden : {"network_error", "transport", "Refused", "internet"}) {
+            EXPECT_FALSE(text.contains(hidden)) << text.toStdString();
+        }
+    }
+    ASSERT_EQ(a.console.size(), 2u);
+    for (const auto& line : a.console) EXPECT_TRUE(line.starts_with("⚠️ Troupe server: network_error: ")) << line;
+}
+
+TEST(TroupeSettingsFormTest, WithoutATroupeServerTheSheetSaysHowToSetOneInWords) {
+    TempDir dir;
+    HttpClient http;
+    Device a(dir.path() / "a", "Desk", std::nullopt, http);
+    a.window.show();
+    QLabel* sheetError = a.failedRedeem();
+    ASSERT_NE(sheetError, nullptr);
+    EXPECT_TRUE(sheetError->text().startsWith("No troupe server is set\n")) << sheetError->text().toStdString();
+    EXPECT_TRUE(sheetError->text().contains("TINKERTENT_TROUPE_SERVER"));
+    EXPECT_FALSE(sheetError->text().contains("troupe_server_unset"));
+    ASSERT_EQ(a.console.size(), 1u);
+    EXPECT_TRUE(a.console[0].starts_with("⚠️ Troupe server: troupe_server_unset: ")) << a.console[0];
 }
 
 }  // namespace

@@ -105,11 +105,33 @@ TEST(TroupeErrorCopyTest, CodesFindTheirEntryWhateverDetailFollowsAndOthersFallB
     EXPECT_EQ(TroupeErrorCopy::summary("db_failure"), "We hit a database snag — Try again in a minute.");
     EXPECT_EQ(TroupeErrorCopy::summary("confirmation_required"), "Confirmation required");
 
+    // An unknown code gets the fallback, which shows nothing of the text.
     for (const std::string text : {"", "CODE_EXPIRED", "http_503", ": code_expired", "weird: a: b"}) {
         const auto e = TroupeErrorCopy::entry(text);
         EXPECT_EQ(e.title, "Something went sideways") << text;
-        EXPECT_EQ(e.body, "Unexpected error: " + text + ". Tinkertent will keep retrying in the background.");
+        if (!text.empty()) {
+            EXPECT_EQ(e.body.find(text), std::string::npos) << text;
+        }
     }
+
+    // A network error with the server's address names it, and asks about the internet only for
+    // a server elsewhere.
+    const struct {
+        const char* address;
+        const char* hint;
+    } servers[] = {
+        {"http://127.0.0.1:8443", "Check that the troupe server on this computer is running."},
+        {"http://localhost:8443", "Check that the troupe server on this computer is running."},
+        {"http://[::1]:8443", "Check that the troupe server on this computer is running."},
+        {"https://troupe.example.org", "Check that this computer is online and that the troupe server is running."},
+    };
+    for (const auto& server : servers) {
+        const auto e = TroupeErrorCopy::entry("network_error: transport: refused", std::string(server.address));
+        EXPECT_EQ(e.title, "Couldn't reach the troupe server");
+        EXPECT_TRUE(e.body.starts_with("The troupe server at " + std::string(server.address) + " did not answer.")) << e.body;
+        EXPECT_EQ(e.actionHint, server.hint) << server.address;
+    }
+    EXPECT_EQ(TroupeErrorCopy::entry("code_expired", std::string("http://127.0.0.1:1")), TroupeErrorCopy::entry("code_expired"));
 }
 
 TEST(TroupeTelemetryTest, TheCatalogueHoldsThirtyFiveDistinctTroupeNamesInOrder) {
