@@ -1,6 +1,7 @@
 #include "AgentStageLink.h"
 
 #include "agent/host/TinkertentAgentHost.h"
+#include "flea/FleaDisplayNames.h"
 #include "platform/foundation/EnumNames.h"
 
 namespace tinkertent {
@@ -19,10 +20,11 @@ AgentConsoleSummary AgentStageLink::consoleSummary() const {
     AgentConsoleSummary summary;
     const auto entries = host_.agentScheduler().diagnostics();
     summary.registeredFleas = entries.size();
-    summary.attendedFleaID = host_.attendedFleaID();
+    const auto name = FleaDisplayNames::namer(names_);
+    if (const auto attended = host_.attendedFleaID()) summary.attendedFlea = name(*attended);
     for (const auto& entry : entries) {
         if (!entry.recent_intent_actions.empty()) {
-            summary.lastActions.emplace_back(entry.flea_id, entry.recent_intent_actions.back());
+            summary.lastActions.emplace_back(name(entry.flea_id), entry.recent_intent_actions.back());
         }
     }
     return summary;

@@ -1,16 +1,19 @@
 #pragma once
 // The agent host as the stage sees it: the narrow link each stage view talks to, answered from the
-// host's fields and queries. One link serves every view. Main thread only.
+// host's fields and queries. One link serves every view. The console summary names each flea
+// through `names` (by id when there are none). Main thread only.
 
 #include "stage/StageAgentLink.h"
 
 namespace tinkertent {
 
+class FleaDisplayNames;
 class TinkertentAgentHost;
 
 class AgentStageLink final : public StageAgentLink {
 public:
-    explicit AgentStageLink(TinkertentAgentHost& host) : host_(host) {}
+    explicit AgentStageLink(TinkertentAgentHost& host, const FleaDisplayNames* names = nullptr)
+        : host_(host), names_(names) {}
 
     void setEnergyFraction(double fraction) override;
     void hoverFlea(const std::optional<std::string>& fleaID) override;
@@ -25,6 +28,7 @@ public:
 
 private:
     TinkertentAgentHost& host_;
+    const FleaDisplayNames* names_;
 };
 
 }  // namespace tinkertent

@@ -41,6 +41,7 @@
 #include "dialogue/LLMDialogueGenerator.h"
 #include "flea/CustomFleaStore.h"
 #include "flea/FleaArtSpec.h"
+#include "flea/FleaDisplayNames.h"
 #include "flea/ProgressionSpec.h"
 #include "panels/ExportSources.h"
 #include "panels/HostPanelSources.h"
@@ -82,9 +83,10 @@ std::optional<std::string> hostName() {
 
 // The chat reads the host's memories of a flea and the lines lately spoken on the stage, and the
 // router answers it.
-TinkertentChatPanel::Services chatServices(const TinkertentAgentHost& host,
+TinkertentChatPanel::Services chatServices(const TinkertentAgentHost& host, const FleaDisplayNames& names,
                                            std::function<FleaConversationRouter&()> router) {
     TinkertentChatPanel::Services services;
+    services.chat.sources.withNames = [&names](std::string_view text) { return names.withNames(text); };
     services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
     services.chat.sources.recentLines = [&host] { return host.spokenLines().lines(); };
     services.chat.respond = [router = std::move(router)](std::string text, FleaConversationContext context,
@@ -103,6 +105,12 @@ AppDelegate::AppDelegate()
       deterministicSeed_(resolvedDeterministicSeed()) {
     // Every roster change goes to the troupe log while dual-write is on.
     CustomFleaTroupeMirror::connect(*customFleas_, [this]() -> TroupeStore& { return troupeStore(); });
+    // A custom flea gone from the roster is read by the last name the troupe knew.
+    fleaNames_ = std::make_unique<FleaDisplayNames>(*customFleas_, [this](const Uuid& id) -> std::optional<std::string> {
+        const auto& fleas = troupeStore().snapshot().fleas;
+        const auto it = fleas.find(id);
+        return it == fleas.end() ? std::nullopt : std::optional<std::string>(it->second.name);
+    });
 }
 
 AppDelegate::~AppDelegate() {
@@ -133,6 +141,7 @@ AppDelegate::~AppDelegate() {
     // never the host or the router, so it ends harmlessly after them.
     conversationRouter_.reset();
     host_.reset();
+    fleaNames_.reset();
     customFleas_.reset();  // saves what waits
     troupeStore_.reset();
 }
@@ -197,19 +206,21 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The panels and the exports read the host, which raises the panels' signature toast.
     TinkertentAgentHost& host = *host_;
     panelSources_ = std::make_unique<PanelSources>(HostPanelSources::make(host));
+    panelSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
     panels_ = std::make_unique<TinkertentPanels>(*panelSources_, InputMonitor::shared(), Preferences::standard(),
                                                  Paths::current(), PanelScale(uiScale_));
     panels_->registerActions();
     exportSources_ = std::make_unique<ExportSources>(
         HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
+    exportSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
     TinkertentExports::registerActions(*exportSources_);
     host.setSignatureToast([this](const std::string& flea, const std::string& actionRaw, const std::string& line) {
-        panels_->signatureToast().surface(flea, actionRaw, line);
+        panels_->signatureToast().surface(fleaNames_->name(flea), actionRaw, line);
     });
     // The chat remembers with the host's memories and the lines lately spoken on the stage; the
     // Colony's detail pane opens it.
     chatPanel_ = std::make_unique<TinkertentChatPanel>();
-    chatPanel_->setServices(chatServices(host, [this]() -> FleaConversationRouter& { return conversationRouter(); }));
+    chatPanel_->setServices(chatServices(host, *fleaNames_, [this]() -> FleaConversationRouter& { return conversationRouter(); }));
     colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
         .store = customFleas_.get(),
         .prefs = &Preferences::standard(),
@@ -233,7 +244,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         [&environment](std::string_view name) { return environment(std::string(name).c_str()); }, uiScale_,
         static_cast<int>(resolvedTargetFPS()));
     // The agent host, reached by every stage through one narrow link.
-    agentLink_ = std::make_unique<AgentStageLink>(*host_);
+    agentLink_ = std::make_unique<AgentStageLink>(*host_, fleaNames_.get());
     agentOverlays_ = std::make_unique<AgentOverlays>(*agentLink_);
     circusView_ = new TinkertentView({.size = window_->size(),
                                       .settings = stageSettings,

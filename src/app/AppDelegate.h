@@ -27,6 +27,7 @@ class ArcOverlayController;
 class CloseButton;
 class CustomFleaStore;
 class FleaConversationRouter;
+class FleaDisplayNames;
 class TinkertentAgentHost;
 class TroupeStore;
 class UpdateCheck;
@@ -106,6 +107,7 @@ private:
     // host at launch, the others when first needed.
     std::unique_ptr<TroupeStore> troupeStore_;
     std::unique_ptr<CustomFleaStore> customFleas_;
+    std::unique_ptr<FleaDisplayNames> fleaNames_;  // how a person reads each flea
     std::unique_ptr<TinkertentAgentHost> host_;
     std::unique_ptr<FleaConversationRouter> conversationRouter_;
 

@@ -156,6 +156,9 @@ FleaConversationContext FleaChatViewModel::conversationContext() const {
         for (std::size_t i = from; i < own.size(); ++i) memories.push_back(own[i]->actionRaw + ": " + own[i]->line);
     }
     if (memories.size() > maxMemories) memories.resize(maxMemories);
+    if (services_.sources.withNames) {
+        for (auto& memory : memories) memory = services_.sources.withNames(memory);
+    }
 
     std::vector<std::string> innerLife;
     if (ambition) innerLife.push_back("Ambition: " + *ambition);

@@ -18,8 +18,8 @@
 //   completes into its own state, seen by nobody.
 // - `conversationContext` reads the flea, the transcript and the sources: up to 8 memory lines
 //   (the immediate, recent and season summaries that are not empty, then the last 6 stage
-//   lines spoken under the flea's id, as "<action>: <line>"), the inner-life lines, the last 6
-//   turns, the strict variant.
+//   lines spoken under the flea's id, as "<action>: <line>"), each with the fleas it names by
+//   id named by name, the inner-life lines, the last 6 turns, the strict variant.
 //
 // Thread contract: main thread; partial texts may arrive from any thread and are posted here.
 

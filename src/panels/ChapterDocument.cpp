@@ -36,7 +36,7 @@ std::string render(const Input& in, const Formats& formats) {
     line("> Today's chapter — autonomous flea decisions and dialogue.");
     line("");
     if (in.attendedFleaID) {
-        line("_**" + *in.attendedFleaID + "** is currently spotlit._");
+        line("_**" + fleaNameOf(in.fleaName, *in.attendedFleaID) + "** is currently spotlit._");
     } else {
         line("_No flea is spotlit._");
     }
@@ -53,7 +53,7 @@ std::string render(const Input& in, const Formats& formats) {
         const std::size_t first = in.diaryEntries.size() > maxDiaryEntries ? in.diaryEntries.size() - maxDiaryEntries : 0;
         for (std::size_t i = first; i < in.diaryEntries.size(); ++i) {
             const DiaryEntry& e = in.diaryEntries[i];
-            line("**" + e.flea + "** · " + formats.shortTime(e.at));
+            line("**" + fleaNameOf(in.fleaName, e.flea) + "** · " + formats.shortTime(e.at));
             line("");
             line("> " + e.line);
             line("");
@@ -69,8 +69,8 @@ std::string render(const Input& in, const Formats& formats) {
         line("");
         line("## Per flea");
         line("");
-        for (const auto& [name, lines] : byFlea) {
-            line("### " + name);
+        for (const auto& [id, lines] : byFlea) {
+            line("### " + fleaNameOf(in.fleaName, id));
             line("");
             const std::size_t first = lines.size() > maxLinesPerFlea ? lines.size() - maxLinesPerFlea : 0;
             for (std::size_t i = first; i < lines.size(); ++i) {

@@ -7,7 +7,9 @@
 // - title, quote line, spotlight line and feed count, each followed by a blank line;
 // - a diary section only with diary entries: the latest 12 by time, oldest of them first;
 // - a per-flea section only with recent lines: fleas in code-point order of their ids (so
-//   capitalised names come first), each with its last 20 lines, oldest first;
+//   capitalised names come first), each headed by its name and with its last 20 lines, oldest
+//   first;
+// - a flea is written by its name wherever it appears (the spotlight, the diary, the headings);
 // - a footer naming the time, or the quiet-day sentence when neither section was written.
 // Dates and times come through the given formats (the user's locale in the program).
 
@@ -41,6 +43,7 @@ struct Input {
     std::vector<RecentLine> recentLines;  // the ring, oldest first
     std::optional<std::string> attendedFleaID;
     std::vector<DiaryEntry> diaryEntries;  // sorted by time, oldest first
+    FleaNamer fleaName = {};  // how each flea is written (its id when empty)
 };
 
 struct Formats {

@@ -15,7 +15,7 @@ bool tookFallback(const DialogueDebugEntry& call) {
 
 }  // namespace
 
-Content build(const std::vector<DialogueDebugEntry>& ring, Date now) {
+Content build(const std::vector<DialogueDebugEntry>& ring, Date now, const FleaNamer& name) {
     const auto recent = PanelFeed::newestFirst(ring, maxEntries);
     std::size_t llm = 0, hits = 0, fallbacks = 0;
     for (const auto& call : recent) {
@@ -31,7 +31,7 @@ Content build(const std::vector<DialogueDebugEntry>& ring, Date now) {
         return content;
     }
     for (const auto& call : recent) {
-        const std::string head = call.flea + "  ·  " + call.outcomeKind + "  ·  " + call.channel + "  ·  " +
+        const std::string head = fleaNameOf(name, call.flea) + "  ·  " + call.outcomeKind + "  ·  " + call.channel + "  ·  " +
                                  call.generator + " (" + std::to_string(call.latencyMs) + "ms" +
                                  (call.cacheHit ? " · cache" : "") + ")  ·  " + PanelFeed::wholeAge(now - call.at, "") +
                                  "\n";

@@ -22,6 +22,7 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
-Content build(const std::vector<DialogueDebugEntry>& ring, Date now);
+// Each call's flea by `name`.
+Content build(const std::vector<DialogueDebugEntry>& ring, Date now, const FleaNamer& name = {});
 
 }  // namespace tinkertent::DialogueInspectorModel

@@ -19,6 +19,7 @@ struct Chip {
     bool operator==(const Chip&) const = default;
 };
 
-std::vector<Chip> chips(const std::vector<RecentLine>& ring, Date now);
+// Each chip's flea by `name`.
+std::vector<Chip> chips(const std::vector<RecentLine>& ring, Date now, const FleaNamer& name = {});
 
 }  // namespace tinkertent::DragDownLogModel

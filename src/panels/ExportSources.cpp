@@ -14,6 +14,8 @@ const DialogueChannelStore* ExportSources::readChannelStore() const {
     return channelStore ? channelStore() : nullptr;
 }
 
+std::string fleaNameOf(const FleaNamer& namer, const std::string& fleaID) { return namer ? namer(fleaID) : fleaID; }
+
 SignatureMoment ExportSources::readLastSignature() const { return lastSignature ? lastSignature() : SignatureMoment{}; }
 
 }  // namespace tinkertent

@@ -23,6 +23,11 @@ struct SignatureMoment {
     bool operator==(const SignatureMoment&) const = default;
 };
 
+// Names a flea for a person: the feeds key fleas by id (a resident's name, a custom flea's UUID
+// text), and a person reads the name. Empty: the id itself.
+using FleaNamer = std::function<std::string(const std::string& fleaID)>;
+std::string fleaNameOf(const FleaNamer& namer, const std::string& fleaID);
+
 struct ExportSources {
     // The ring, oldest first (at most 50 lines).
     std::function<std::vector<RecentLine>()> recentLines;
@@ -30,12 +35,14 @@ struct ExportSources {
     // The host's channel store; null when there is none (no diary then).
     std::function<const DialogueChannelStore*()> channelStore;
     std::function<SignatureMoment()> lastSignature;
+    FleaNamer fleaName;
 
     // Each missing source reads as empty.
     std::vector<RecentLine> readRecentLines() const;
     std::optional<std::string> readAttendedFleaID() const;
     const DialogueChannelStore* readChannelStore() const;
     SignatureMoment readLastSignature() const;
+    std::string readFleaName(const std::string& fleaID) const { return fleaNameOf(fleaName, fleaID); }
 };
 
 }  // namespace tinkertent

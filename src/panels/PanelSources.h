@@ -38,6 +38,8 @@ struct PanelSources {
     std::function<void(std::function<void(std::size_t)> done)> dialogueCacheCount;
     // Tells the host the auto-spotlight switch changed.
     std::function<void(bool on)> setAutoSpotlight;
+    // How a person reads a flea (see FleaNamer).
+    FleaNamer fleaName;
     // The clock the panels' ages are measured with; the system clock when null.
     const Clock* clock = nullptr;
 
@@ -50,6 +52,7 @@ struct PanelSources {
     void askDialogueCacheCount(std::function<void(std::size_t)> done) const;
     void tellAutoSpotlight(bool on) const;
     Date now() const;
+    std::string readFleaName(const std::string& fleaID) const { return fleaNameOf(fleaName, fleaID); }
 };
 
 }  // namespace tinkertent

@@ -26,13 +26,13 @@ std::string sparkline(const std::vector<std::int64_t>& buckets) {
     return out;
 }
 
-PanelText build(const std::vector<RecentLine>& lines, Date now) {
+PanelText build(const std::vector<RecentLine>& lines, Date now, const FleaNamer& name) {
     PanelText text;
     if (lines.empty()) {
         text.append(emptyText, PanelFont::system(12), PanelColor::white(0.5));
     } else {
         for (const auto& line : PanelFeed::newestFirst(lines, maxEntries)) {
-            text.append(line.fleaID + "  ·  " + actionLabel(line.actionRaw) + "  ·  " +
+            text.append(fleaNameOf(name, line.fleaID) + "  ·  " + actionLabel(line.actionRaw) + "  ·  " +
                             PanelFeed::thoughtsAge(now - line.at) + "\n",
                         PanelFont::system(11, W::semibold), PanelColor::yellow(0.75));
             text.append("  " + line.line + "\n\n", PanelFont::system(12), PanelColor::white(0.92));

@@ -22,7 +22,7 @@ std::string actionLabel(const std::string& actionRaw);
 // U+2581 … U+2588 by the nearest of bucket / max × 7; all spaces when nothing was counted.
 std::string sparkline(const std::vector<std::int64_t>& buckets);
 
-// The whole text from the ring (oldest first) at `now`.
-PanelText build(const std::vector<RecentLine>& lines, Date now);
+// The whole text from the ring (oldest first) at `now`, each speaker by `name`.
+PanelText build(const std::vector<RecentLine>& lines, Date now, const FleaNamer& name = {});
 
 }  // namespace tinkertent::RecentThoughtsModel

@@ -12,6 +12,7 @@ ChapterDocument::Input snapshot(const ExportContext& context) {
         .recentLines = context.sources.readRecentLines(),
         .attendedFleaID = context.sources.readAttendedFleaID(),
         .diaryEntries = store ? ChapterDocument::collectDiaryEntries(*store, now) : std::vector<ChapterDocument::DiaryEntry>{},
+        .fleaName = context.sources.fleaName,
     };
 }
 

@@ -31,7 +31,7 @@ std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& ar
 
 void TinkertentDialogueInspector::refresh() {
     if (text_ == nullptr) return;
-    const auto content = DialogueInspectorModel::build(sources_.readDialogueDebug(), sources_.now());
+    const auto content = DialogueInspectorModel::build(sources_.readDialogueDebug(), sources_.now(), sources_.fleaName);
     stats_->setText(QString::fromStdString(content.stats));
     text_->setPanelText(content.list);
 }

@@ -126,7 +126,7 @@ void TinkertentDragDownLog::refresh() {
         delete item;
     }
     QWidget* parent = window();
-    const auto chips = DragDownLogModel::chips(sources_.readRecentLines(), sources_.now());
+    const auto chips = DragDownLogModel::chips(sources_.readRecentLines(), sources_.now(), sources_.fleaName);
     if (chips.empty()) {
         chips_->addWidget(
             panelLabel(DragDownLogModel::quietText, PanelFont::system(12), PanelColor::white(0.5), scale_, parent));

@@ -34,7 +34,7 @@ std::unique_ptr<QWidget> TinkertentRecentThoughtsPanel::makeWindow(const QRect& 
 
 void TinkertentRecentThoughtsPanel::refresh() {
     if (text_ == nullptr) return;
-    text_->setPanelText(RecentThoughtsModel::build(sources_.readRecentLines(), sources_.now()));
+    text_->setPanelText(RecentThoughtsModel::build(sources_.readRecentLines(), sources_.now(), sources_.fleaName));
 }
 
 }  // namespace tinkertent

@@ -97,11 +97,11 @@ void drawQuote(QPainter& p, const QString& text, const QFont& font, const QRectF
 
 }  // namespace
 
-Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines) {
-    if (!toast.flea.empty()) return Subject{.name = toast.flea, .actionRaw = toast.actionRaw, .line = toast.line};
+Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines, const FleaNamer& name) {
+    if (!toast.flea.empty()) return Subject{.name = fleaNameOf(name, toast.flea), .actionRaw = toast.actionRaw, .line = toast.line};
     if (!recentLines.empty()) {
         const RecentLine& newest = recentLines.back();
-        return Subject{.name = newest.fleaID, .actionRaw = newest.actionRaw, .line = newest.line};
+        return Subject{.name = fleaNameOf(name, newest.fleaID), .actionRaw = newest.actionRaw, .line = newest.line};
     }
     return Subject{.name = "Tinkertent", .actionRaw = "", .line = quietLine};
 }
@@ -165,7 +165,8 @@ std::optional<std::string> encodePng(const QImage& image) {
 std::string fileName(Date now) { return "Tinkertent-" + formatDate(now, "yyyy-MM-dd-HHmmss") + ".png"; }
 
 QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context) {
-    const Subject subject = chooseSubject(context.sources.readLastSignature(), context.sources.readRecentLines());
+    const Subject subject = chooseSubject(context.sources.readLastSignature(), context.sources.readRecentLines(),
+                                          context.sources.fleaName);
     const QImage image = render(subject);
     if (image.isNull()) co_return std::nullopt;
     const std::string name = fileName(context.clock->now());

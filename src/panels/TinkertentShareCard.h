@@ -36,7 +36,8 @@ struct Subject {
     bool operator==(const Subject&) const = default;
 };
 
-Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines);
+// The subject's flea by `name`.
+Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines, const FleaNamer& name = {});
 std::string headline(const Subject& subject);
 
 // The card drawn; a null image when none could be made.

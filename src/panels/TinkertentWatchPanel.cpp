@@ -28,7 +28,7 @@ WatchFrame WatchPanelView::frame() const {
     return WatchFrame{.t = t,
                       .hintAlpha = hintAlpha_,
                       .tiles = WatchPanelModel::tiles(sources_.readDiagnostics(), sources_.readAttendedFleaID()),
-                      .subtitle = WatchPanelModel::subtitle(sources_.readRecentLines(), t)};
+                      .subtitle = WatchPanelModel::subtitle(sources_.readRecentLines(), t, sources_.fleaName)};
 }
 
 void WatchPanelView::paintEvent(QPaintEvent*) {

@@ -30,7 +30,7 @@ std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::opti
     return out;
 }
 
-Subtitle subtitle(const std::vector<RecentLine>& ring, double t) {
+Subtitle subtitle(const std::vector<RecentLine>& ring, double t, const FleaNamer& name) {
     Subtitle out;
     const std::size_t n = std::min(ring.size(), feedWindow);
     if (n == 0 || !std::isfinite(t)) return out;
@@ -38,6 +38,7 @@ Subtitle subtitle(const std::vector<RecentLine>& ring, double t) {
     const double k = std::trunc(t / secondsPerLine);
     const auto index = static_cast<std::size_t>(std::fmod(std::fabs(k), static_cast<double>(n)));
     out.line = ring[start + index];
+    out.speaker = fleaNameOf(name, out.line->fleaID);
     double p = std::fmod(t, secondsPerLine);
     if (p < 0) p += secondsPerLine;
     if (p < 0.6) out.fade = p / 0.6;

@@ -32,9 +32,10 @@ std::vector<Tile> tiles(const SchedulerDiagnostics& diagnostics, const std::opti
 
 struct Subtitle {
     std::optional<RecentLine> line;  // none: the quiet sentence
+    std::string speaker{};           // the line's flea by name
     double fade = 1;
     bool operator==(const Subtitle&) const = default;
 };
-Subtitle subtitle(const std::vector<RecentLine>& ring, double t);
+Subtitle subtitle(const std::vector<RecentLine>& ring, double t, const FleaNamer& name = {});
 
 }  // namespace tinkertent::WatchPanelModel

@@ -132,7 +132,7 @@ void WatchPanelPainter::paintSubtitle(QPainter& p, double a, double b, const Wat
         centred(p, QString::fromStdString(WatchPanelModel::quietText), fonts().quiet, white(0.45), a, b);
         return;
     }
-    centred(p, QString::fromStdString(sub.line->fleaID).toUpper(), fonts().flea, yellow(0.65 * sub.fade), a, b - 40);
+    centred(p, QString::fromStdString(sub.speaker).toUpper(), fonts().flea, yellow(0.65 * sub.fade), a, b - 40);
     centred(p, QString::fromStdString(sub.line->line), fonts().line, white(0.85 * sub.fade), a, b);
 }
 

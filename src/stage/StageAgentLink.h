@@ -16,11 +16,11 @@
 
 namespace tinkertent {
 
-// What the agent console line reports.
+// What the agent console line reports; each flea as a person reads it, by name.
 struct AgentConsoleSummary {
     std::size_t registeredFleas = 0;
-    std::optional<std::string> attendedFleaID{};
-    // Flea id and its most recent intent action, for every flea that has one, in ascending id order.
+    std::optional<std::string> attendedFlea{};
+    // A flea and its most recent intent action, for every flea that has one, in ascending id order.
     std::vector<std::pair<std::string, std::string>> lastActions{};
 };
 
@@ -57,7 +57,7 @@ public:
     virtual std::optional<AgentMood> mood(const std::string& fleaID) const = 0;
 };
 
-// "🪄 Agent: N fleas registered, no ticks yet", or "🪄 Agent[ · ✨ id]: id: action  id: action"
+// "🪄 Agent: N fleas registered, no ticks yet", or "🪄 Agent[ · ✨ flea]: flea: action  flea: action"
 // with at most eight entries.
 std::string agentConsoleLine(const AgentConsoleSummary& summary);
 

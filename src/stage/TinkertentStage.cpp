@@ -550,7 +550,7 @@ std::string agentConsoleLine(const AgentConsoleSummary& summary) {
         return "🪄 Agent: " + std::to_string(summary.registeredFleas) + " fleas registered, no ticks yet";
     }
     std::string line = "🪄 Agent";
-    if (summary.attendedFleaID) line += " · ✨ " + *summary.attendedFleaID;
+    if (summary.attendedFlea) line += " · ✨ " + *summary.attendedFlea;
     line += ": ";
     const std::size_t shown = std::min<std::size_t>(summary.lastActions.size(), 8);
     for (std::size_t i = 0; i < shown; ++i) {

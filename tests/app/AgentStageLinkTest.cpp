@@ -3,6 +3,7 @@
 
 #include "agent/host/HostRig.h"
 #include "app/AgentStageLink.h"
+#include "flea/FleaDisplayNames.h"
 
 namespace tinkertent {
 namespace {
@@ -68,7 +69,22 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     const auto summary = link.consoleSummary();
     EXPECT_EQ(summary.registeredFleas, 8u);
     EXPECT_FALSE(summary.lastActions.empty());
-    EXPECT_EQ(summary.attendedFleaID, rig->attendedFleaID());
+    EXPECT_EQ(summary.attendedFlea, rig->attendedFleaID());
+}
+
+TEST(AgentStageLink, TheConsoleSummaryNamesACustomFleaByItsName) {
+    HostRig rig;
+    const auto ziggy = rig.addFlea({.name = "Ziggy"});
+    rig->start();
+    FleaDisplayNames names(rig.fleas);
+    AgentStageLink link(*rig, &names);
+    link.hoverFlea(ziggy.id.toString());
+    rig.advance(30);  // ticks decide
+    const auto summary = link.consoleSummary();
+    EXPECT_EQ(summary.attendedFlea, std::optional<std::string>("Ziggy"));
+    const std::string line = agentConsoleLine(summary);
+    EXPECT_EQ(line.find(ziggy.id.toString()), std::string::npos) << line;
+    EXPECT_NE(line.find("Ziggy: "), std::string::npos) << line;
 }
 
 }  // namespace

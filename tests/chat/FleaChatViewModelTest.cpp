@@ -4,6 +4,7 @@
 
 #include "ScriptedReplies.h"
 #include "chat/FleaChatViewModel.h"
+#include "flea/FleaDisplayNames.h"
 #include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
 
@@ -206,6 +207,21 @@ TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
     auto sent = replies.requests.at(0).context;
     for (std::size_t i = 0; i < sent.history.size(); ++i) sent.history[i].id = c.history[i].id;
     EXPECT_EQ(sent, c);
+}
+
+TEST_F(ChatModelTest, TheModelReadsOtherFleasInTheMemoriesByName) {
+    CustomFleaStore roster(*prefs);
+    const auto ziggy = CustomFlea::make({.name = "Ziggy"}, *prefs);
+    roster.add(ziggy);
+    FleaDisplayNames names(roster);
+    const std::string gone = Uuid::random().toString();
+    sources.memoriesByTier = [&](const std::string&) {
+        return MemoriesByTier{.immediate = {memory(ziggy.id.toString() + " applaud"), memory("Pip bowed to " + gone)}};
+    };
+    sources.withNames = [&](std::string_view text) { return names.withNames(text); };
+    auto chat = make();
+    EXPECT_EQ(chat->conversationContext().memories,
+              (std::vector<std::string>{"Ziggy applaud", "Pip bowed to a departed flea"}));
 }
 
 TEST_F(ChatModelTest, DefaultsWhenTheFleaHasLittleAndTheHistoryKeepsSixTurns) {

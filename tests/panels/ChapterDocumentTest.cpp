@@ -168,6 +168,25 @@ TEST_F(ChapterDocumentTest, KeepsTheLatestTwelveDiaryEntriesAndTwentyLinesPerFle
     EXPECT_NE(md.find("**30** lines in the recent feed.\n"), std::string::npos);
 }
 
+TEST_F(ChapterDocumentTest, FleasAreWrittenByNameAndKeptApartById) {
+    const std::string ziggy = "63DED26B-0B1C-4F7A-9C1E-2D4B5A6C7D8E";
+    const std::string other = "0A1B2C3D-0B1C-4F7A-9C1E-2D4B5A6C7D8E";  // another flea of the same name
+    ChapterDocument::Input in{.now = jan6(9, 0),
+                              .recentLines = {spoken(ziggy, "bow", "one", jan6(8, 0)), spoken(other, "bow", "two", jan6(8, 1)),
+                                              spoken("Rex", "sit", "three", jan6(8, 2))},
+                              .attendedFleaID = ziggy,
+                              .diaryEntries = {{.flea = ziggy, .line = "Dear diary.", .at = jan6(7, 0)}},
+                              .fleaName = [&](const std::string& id) { return id == "Rex" ? id : std::string("Ziggy"); }};
+    const std::string md = ChapterDocument::render(in, plainFormats());
+    EXPECT_EQ(md.find("63DED26B"), std::string::npos) << md;
+    EXPECT_NE(md.find("_**Ziggy** is currently spotlit._\n"), std::string::npos) << md;
+    EXPECT_NE(md.find("**Ziggy** · 07:00\n"), std::string::npos) << md;
+    EXPECT_NE(md.find("### Ziggy\n\n- _bow_  ·  \"two\"  ·  08:01\n\n### Ziggy\n\n- _bow_  ·  \"one\"  ·  08:00\n"),
+              std::string::npos)
+        << md;
+    EXPECT_NE(md.find("### Rex\n"), std::string::npos);
+}
+
 TEST_F(ChapterDocumentTest, ActionLabels) {
     const std::pair<const char*, const char*> cases[] = {
         {"perform_signature", "signature"}, {"attempt_bit", "tries something"}, {"initiate_duet", "duet"},

@@ -8,6 +8,8 @@
 #include "panels/RecentThoughtsModel.h"
 #include "panels/TimelineModel.h"
 #include "panels/WatchPanelModel.h"
+#include "flea/FleaDisplayNames.h"
+#include "support/TempPreferences.h"
 
 namespace tinkertent {
 namespace {
@@ -260,6 +262,34 @@ TEST(WatchPanelModelTest, TheFeedRotatesEverySixSecondsOverTheLastTwenty) {
     EXPECT_NEAR(WatchPanelModel::subtitle(one, 6 * 10 + 0.3).fade, 0.5, 1e-9);
     EXPECT_DOUBLE_EQ(WatchPanelModel::subtitle(one, 6 * 10 + 3).fade, 1);
     EXPECT_NEAR(WatchPanelModel::subtitle(one, 6 * 10 + 5.6).fade, 0.5, 1e-9);
+}
+
+// --- Names ---
+
+TEST(PanelNamesTest, EveryFeedShowsACustomFleaByItsName) {
+    testsupport::TempPreferences prefs;
+    CustomFleaStore roster(*prefs);
+    const auto ziggy = CustomFlea::make({.name = "Ziggy"}, *prefs);
+    roster.add(ziggy);
+    FleaDisplayNames names(roster);
+    const FleaNamer name = FleaDisplayNames::namer(&names);
+    const std::string id = ziggy.id.toString();
+    const std::vector<RecentLine> ring{spoken(id, "applaud", "Bravo!", 5)};
+
+    EXPECT_EQ(DragDownLogModel::chips(ring, now, name).at(0).flea, "Ziggy");
+    EXPECT_EQ(WatchPanelModel::subtitle(ring, 3, name).speaker, "Ziggy");
+    const PanelText thoughts = RecentThoughtsModel::build(ring, now, name);
+    const auto inspector = DialogueInspectorModel::build(
+        {{.flea = id, .outcomeKind = "cheer", .channel = "thought_bubble", .generator = "template", .line = "Bravo!", .at = now}},
+        now, name);
+    for (const auto* text : {&thoughts, &inspector.list}) {
+        std::string all;
+        for (const auto& run : text->runs) all += run.text;
+        EXPECT_NE(all.find("Ziggy  ·  "), std::string::npos) << all;
+        EXPECT_EQ(all.find(id), std::string::npos) << all;
+    }
+    // Without a namer, the id is what there is.
+    EXPECT_EQ(DragDownLogModel::chips(ring, now).at(0).flea, id);
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ TEST_F(ShareCardTest, TheSubjectIsTheToastThenTheNewestLineThenTheQuietTroupe) {
     EXPECT_EQ(Card::chooseSubject(toast, feed), (Card::Subject{"Zing", "perform_signature", "Ta-da!"}));
     EXPECT_EQ(Card::chooseSubject({}, feed), (Card::Subject{"Rex", "applaud", "newest"}));
     EXPECT_EQ(Card::chooseSubject({}, {}), (Card::Subject{"Tinkertent", "", Card::quietLine}));
+    // Each named for a person.
+    const FleaNamer name = [](const std::string& id) { return id + " the Great"; };
+    EXPECT_EQ(Card::chooseSubject(toast, feed, name).name, "Zing the Great");
+    EXPECT_EQ(Card::chooseSubject({}, feed, name).name, "Rex the Great");
 }
 
 TEST_F(ShareCardTest, Headlines) {

@@ -487,7 +487,7 @@ TEST(StageConsole, EnergyAndAgentLinesEveryTwoSeconds) {
 
     EXPECT_EQ(agentConsoleLine({.registeredFleas = 3}), "🪄 Agent: 3 fleas registered, no ticks yet");
     EXPECT_EQ(agentConsoleLine({.registeredFleas = 3,
-                                .attendedFleaID = "Nova",
+                                .attendedFlea = "Nova",
                                 .lastActions = {{"Dot", "perform_signature"}, {"Nova", "pre_action_ritual"}}}),
               "🪄 Agent · ✨ Nova: Dot: perform_signature  Nova: pre_action_ritual");
 }
