@@ -1,16 +1,30 @@
 # make run    install what is missing, build Release and start the circus on this display
 # make test   install what is missing, build the test build (ASan + UBSan, warnings as errors), run CTest
 # make bench  build Release and run the benchmarks
-.PHONY: deps run test bench clean layers
+# make install PREFIX=dir   build Release and install under dir (default /usr/local)
+# make package              build Release and make a Debian package in build/release
+.PHONY: deps run test bench clean layers install package release
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 BENCH_DIR := build/release
+PREFIX ?= /usr/local
 
 run: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BUILD_TESTS=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target tinkertent
 	$(BENCH_DIR)/src/app/tinkertent
+
+# The program and what an install lays out beside it (its data and icons).
+release: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BUILD_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target tinkertent tt_icons
+
+install: release
+	cmake --install $(BENCH_DIR) --prefix $(PREFIX)
+
+package: release
+	cd $(BENCH_DIR) && cpack
 
 deps:
 	@bash scripts/install-deps.sh

@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build ccache make pkg-config lld
+  # the icons rendered from their drawing; the Debian package and its dependencies from the linked
+  # libraries (dpkg-shlibdeps, and file, which CPack uses to find the programs)
+  librsvg2-bin dpkg-dev file
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # foundation libraries
@@ -21,8 +24,8 @@ packages=(
   # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,
   # a compositor and a tray, input synthesis, a session bus with a secret service; the layer check
   libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr trayer dbus-bin gnome-keyring
-  # the login entry checked and launched as a desktop session would
-  desktop-file-utils libglib2.0-bin
+  # the desktop entries checked and launched as a desktop session would, the metainfo checked
+  desktop-file-utils libglib2.0-bin appstream
   # the whole-program benchmark counts the strip's repaints from the X server's damage reports
   libx11-dev libxdamage-dev
   python3

@@ -43,6 +43,7 @@
 #include "flea/FleaArtSpec.h"
 #include "flea/FleaDisplayNames.h"
 #include "flea/ProgressionSpec.h"
+#include "flea/ShippedData.h"
 #include "panels/ExportSources.h"
 #include "panels/HostPanelSources.h"
 #include "panels/PanelSources.h"
@@ -179,6 +180,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     say("     Clicks = EXPLOSIONS. Keys = energy bursts.");
     say("     Press Ctrl+C here to quit (or use the X button).");
     say("");
+    if (!shippedDataFile()) {
+        say("⚠️ The data file flea_progression.json is neither beside the program nor in ../share/tinkertent: "
+            "the fleas are drawn from built-in art and have no level data.");
+    }
 
     // The troupe's steps run after the launch handler returns, on the main loop.
     QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });

@@ -193,7 +193,8 @@ std::optional<FleaArtSpec> FleaArtSpec::loadBundled(const std::filesystem::path&
 }
 
 std::optional<FleaArtSpec> FleaArtSpec::loadBundled() {
-    // Only the file shipped beside the program; never one found through the working directory.
+    // Only the file shipped with the program, found from its own folder; never one found through
+    // the working directory.
     const auto file = shippedDataFile();
     if (!file) return std::nullopt;
     return loadBundled(*file);

@@ -127,8 +127,8 @@ struct FleaArtSpec {
     // Every key; optional fields only when present.
     nlohmann::ordered_json toJson() const;
 
-    // The file shipped beside the program, or a given file; absent when it is missing, unreadable
-    // or not decodable.
+    // The file shipped with the program (ShippedData.h), or a given file; absent when it is
+    // missing, unreadable or not decodable.
     static std::optional<FleaArtSpec> loadBundled();
     static std::optional<FleaArtSpec> loadBundled(const std::filesystem::path& file);
 
@@ -160,7 +160,7 @@ struct EnumNames<FleaArtSpec::Primitive::PathSegment::Kind> {
         {{E::move, "move"}, {E::line, "line"}, {E::quad, "quad"}, {E::cubic, "cubic"}, {E::arc, "arc"}, {E::close, "close"}}};
 };
 
-// The art shipped with this run: the file beside the program, read on the first call, or the
+// The art shipped with this run: the file shipped with the program, read on the first call, or the
 // fallback when it cannot be used; the same immutable value on every later call (from any
 // thread), never reloaded. A constant of the run, not a hub: the application hands it to the
 // stages, the Colony window and the chat; tests build their own.

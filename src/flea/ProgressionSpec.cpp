@@ -163,8 +163,8 @@ ProgressionSpec loadProgressionSpec(const std::filesystem::path& file) {
 }
 
 ProgressionSpec loadProgressionSpec() {
-    // Only the copy shipped beside the program is read: a file chosen by the working directory
-    // would let whoever starts the program decide its data.
+    // Only the copy shipped with the program, found from its own folder, is read: a file chosen by
+    // the working directory would let whoever starts the program decide its data.
     const auto file = shippedDataFile();
     if (!file) return {};
     return loadProgressionSpec(*file);

@@ -84,7 +84,7 @@ struct ProgressionSpec {
 // The file's "levels" → "thresholds" list, when it is a list of integers (an empty list included).
 std::optional<std::vector<std::int64_t>> progressionLevelThresholds(JsonValue root);
 
-// The shipped data file beside the running executable. Never fails: a file that is missing,
+// The data file shipped with the running executable (ShippedData.h). Never fails: a file that is missing,
 // unreadable or not JSON gives empty progression data. Loading changes nothing else: whoever
 // needs the data (levels included) is handed it.
 ProgressionSpec loadProgressionSpec();

@@ -7,10 +7,18 @@
 
 namespace tinkertent {
 
+std::optional<std::filesystem::path> shippedDataFileFor(const std::filesystem::path& executableDir) {
+    for (auto file : {executableDir / kShippedDataName, executableDir / ".." / "share" / "tinkertent" / kShippedDataName}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file.lexically_normal();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> shippedDataFile() {
     auto dir = Paths::executableDir();
     if (!dir) return std::nullopt;
-    return *dir / "flea_progression.json";
+    return shippedDataFileFor(*dir);
 }
 
 std::optional<std::string> readShippedFile(const std::filesystem::path& file) {

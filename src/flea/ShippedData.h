@@ -1,6 +1,8 @@
 #pragma once
-// The data file shipped beside the program: "flea_progression.json", read by the progression
-// reader and the art loader.
+// The data file shipped with the program: "flea_progression.json", read by the progression
+// reader and the art loader. It is found from the executable's own folder, never from the working
+// directory: beside the executable (the build tree), else in `../share/tinkertent/` (an installed
+// tree, under whatever prefix it was installed or unpacked).
 
 #include <filesystem>
 #include <optional>
@@ -8,7 +10,12 @@
 
 namespace tinkertent {
 
-// The file's place beside the running executable; absent when the executable cannot be found.
+inline constexpr const char* kShippedDataName = "flea_progression.json";
+
+// The data file of an executable in `executableDir`: the first of the two places that holds a
+// regular file; absent when neither does.
+std::optional<std::filesystem::path> shippedDataFileFor(const std::filesystem::path& executableDir);
+// The same for the running executable; absent too when the executable cannot be found.
 std::optional<std::filesystem::path> shippedDataFile();
 
 // The whole file, or absent when it cannot be read (missing, a folder, no permission).

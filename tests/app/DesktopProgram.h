@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,17 +43,34 @@ inline std::string readFile(const std::filesystem::path& file) {
     return s.str();
 }
 
+inline std::string output(std::vector<std::string> args) {
+    std::string out;
+    XServer::run(std::move(args), &out);
+    return out;
+}
+
+// How the program is started: which executable, with what arguments, and which variables of the
+// test's environment it does not get (DISPLAY, to start it without a display; QT_QPA_PLATFORM,
+// otherwise set to the X11 plugin, to leave the choice to the program).
+struct Launch {
+    std::string binary = TT_APP_BINARY;
+    std::vector<std::string> arguments{};
+    std::vector<std::string> withoutVariables{};
+};
+
 // The program with its own folders; its output goes to a file.
 class Program {
 public:
-    Program(const testsupport::TempDir& home, const std::filesystem::path& output) {
+    Program(const testsupport::TempDir& home, const std::filesystem::path& output, Launch launch = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
                 entry.rfind("TINKERTENT_", 0) == 0 || entry.rfind("ASAN_OPTIONS=", 0) == 0)
                 continue;
-            env.push_back(entry);
+            bool dropped = false;
+            for (const auto& name : launch.withoutVariables) dropped = dropped || entry.rfind(name + "=", 0) == 0;
+            if (!dropped) env.push_back(entry);
         }
         std::filesystem::create_directories(home / "run");
         std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
@@ -62,7 +80,10 @@ public:
         env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
         env.push_back("XDG_DATA_HOME=" + (home / "data").string());
         env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
-        env.push_back("QT_QPA_PLATFORM=xcb");
+        const auto& without = launch.withoutVariables;
+        if (std::find(without.begin(), without.end(), "QT_QPA_PLATFORM") == without.end()) {
+            env.push_back("QT_QPA_PLATFORM=xcb");
+        }
         env.push_back("ASAN_OPTIONS=detect_leaks=0");  // the toolkit's own caches outlive main
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
@@ -72,9 +93,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::string binary = TT_APP_BINARY;
-        char* argv[] = {binary.data(), nullptr};
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        std::vector<char*> argv = {launch.binary.data()};
+        for (auto& a : launch.arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, launch.binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
@@ -84,24 +106,34 @@ public:
         }
     }
     bool started() const { return pid_ > 0; }
-    // The exit status once the program has ended within the deadline; -1 otherwise.
+    // The exit status once the program has ended within the deadline; -1 otherwise, or when a
+    // signal ended it.
     int waitForExit(std::chrono::seconds limit = 60s) {
         int status = 0;
         const bool done = waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
         if (!done) return -1;
         exited_ = true;
+        signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // The signal that ended the program (an abort, a crash), or 0.
+    int signal() const { return signal_; }
 
 private:
     pid_t pid_ = -1;
     bool exited_ = false;
+    int signal_ = 0;
 };
 
-inline std::string output(std::vector<std::string> args) {
-    std::string out;
-    XServer::run(std::move(args), &out);
-    return out;
+// The strip window: the one named "Tinkertent" that is marked as a dock.
+inline std::string stripWindowId() {
+    std::istringstream ids(output({"xdotool", "search", "--name", "^Tinkertent$"}));
+    std::string id;
+    while (ids >> id) {
+        if (output({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos)
+            return id;
+    }
+    return "";
 }
 
 }  // namespace tinkertent::testsupport

@@ -41,19 +41,9 @@ using testsupport::XServer;
 using testsupport::Program;
 using testsupport::output;
 using testsupport::readFile;
+using testsupport::stripWindowId;
 using testsupport::waitFor;
 namespace fs = std::filesystem;
-
-// The strip window: the one named "Tinkertent" that the window manager maps as a dock.
-std::string stripWindowId() {
-    std::istringstream ids(output({"xdotool", "search", "--name", "^Tinkertent$"}));
-    std::string id;
-    while (ids >> id) {
-        if (output({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).find("_NET_WM_WINDOW_TYPE_DOCK") != std::string::npos)
-            return id;
-    }
-    return "";
-}
 
 // Asks a window to close as a window manager does for Alt+F4 or a panel's close button: the
 // WM_DELETE_WINDOW message of the WM_PROTOCOLS it offers. True once the server has it.

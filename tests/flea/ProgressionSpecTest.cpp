@@ -8,6 +8,7 @@
 
 #include "flea/FleaLevels.h"
 #include "flea/ProgressionSpec.h"
+#include "flea/ShippedData.h"
 
 using namespace tinkertent;
 namespace fs = std::filesystem;
@@ -179,6 +180,23 @@ TEST_F(ProgressionFiles, UnreadableOrBrokenFilesGiveNoData) {
     for (const auto& file : files) {
         EXPECT_EQ(loadProgressionSpec(file), ProgressionSpec{}) << file;
     }
+}
+
+// The build tree keeps the file beside the program; an installed tree under any prefix keeps it in
+// share/tinkertent beside bin.
+TEST_F(ProgressionFiles, TheDataIsFoundBesideTheProgramOrInItsShareFolder) {
+    const fs::path bin = dir_ / "prefix" / "bin";
+    const fs::path share = dir_ / "prefix" / "share" / "tinkertent";
+    fs::create_directories(bin);
+    fs::create_directories(share);
+    EXPECT_EQ(shippedDataFileFor(bin), std::nullopt);
+    fs::create_directories(share / kShippedDataName);  // a folder is no data file
+    EXPECT_EQ(shippedDataFileFor(bin), std::nullopt);
+    fs::remove(share / kShippedDataName);
+    std::ofstream(share / kShippedDataName) << "{}";
+    EXPECT_EQ(shippedDataFileFor(bin), share / kShippedDataName);
+    std::ofstream(bin / kShippedDataName) << "{}";
+    EXPECT_EQ(shippedDataFileFor(bin), bin / kShippedDataName);
 }
 
 TEST_F(ProgressionFiles, TheWorkingDirectoryPlaysNoPart) {
