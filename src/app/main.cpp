@@ -1,6 +1,7 @@
-// The program's entry point: one instance per user, the X11 platform plugin, the delegate's
-// launch sequence, and a quit that writes the session end and flushes every writer, whether it
-// comes from the close button, the menu, or Ctrl+C / SIGTERM in the terminal.
+// The program's entry point: the command line, the X display it needs, one instance per user, the
+// X11 platform plugin, the delegate's launch sequence, and a quit that writes the session end and
+// flushes every writer, whether it comes from the close button, the menu, or Ctrl+C / SIGTERM in
+// the terminal.
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -9,13 +10,19 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/Configuration.h"
 #include "platform/desktop/SingleInstanceLock.h"
+#include "platform/desktop/XDisplayCheck.h"
 #include "platform/foundation/MainThread.h"
 
 namespace {
@@ -32,6 +39,24 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
     using namespace tinkertent;
+
+    // --help and --version answer without a display; anything else unknown ends here.
+    const CommandLine command = CommandLine::parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (command.action) {
+        case CommandLine::Action::help:
+        case CommandLine::Action::version: std::fputs(command.output.c_str(), stdout); return 0;
+        case CommandLine::Action::refuse: std::fputs(command.output.c_str(), stderr); return CommandLine::kRefusedStatus;
+        case CommandLine::Action::start: break;
+    }
+    // The X11 platform (the one this program runs on unless told otherwise) aborts without a
+    // display: say why instead.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr || std::string_view(platform) == "xcb") {
+        if (auto problem = XDisplayCheck::problem(std::getenv("DISPLAY"))) {
+            std::fprintf(stderr, "🖥️ %s\n", problem->c_str());
+            return 1;
+        }
+    }
 
     // A relaunch waits for the process it replaces to let go of the lock.
     const bool relaunched = std::getenv("TINKERTENT_RELAUNCH_OF") != nullptr;

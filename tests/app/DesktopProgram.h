@@ -56,6 +56,7 @@ struct Launch {
     std::string binary = TT_APP_BINARY;
     std::vector<std::string> arguments{};
     std::vector<std::string> withoutVariables{};
+    std::vector<std::string> variables{};  // "NAME=value", added after those left out
 };
 
 // The program with its own folders; its output goes to a file.
@@ -85,6 +86,7 @@ public:
             env.push_back("QT_QPA_PLATFORM=xcb");
         }
         env.push_back("ASAN_OPTIONS=detect_leaks=0");  // the toolkit's own caches outlive main
+        env.insert(env.end(), launch.variables.begin(), launch.variables.end());
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
