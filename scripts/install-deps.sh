@@ -13,8 +13,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # foundation libraries
   nlohmann-json3-dev libsimdjson-dev libicu-dev libssl-dev
-  # drawing and windows, X11 input, event sounds, the secret store
-  qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libcanberra-dev qtkeychain-qt6-dev
+  # drawing and windows, X11 input, event sounds (and ALSA, kept quiet beneath them), the secret store
+  qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libcanberra-dev libasound2-dev qtkeychain-qt6-dev
   # the strip's input region: clicks on the empty sky go to the window beneath (X SHAPE)
   libxcb-shape0-dev
   # the Wayland platform plugin, for running as a native Wayland client (QT_QPA_PLATFORM=wayland)

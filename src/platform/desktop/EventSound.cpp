@@ -1,13 +1,21 @@
 #include "EventSound.h"
 
+#include <alsa/asoundlib.h>
 #include <canberra.h>
+
+#include <cstdio>
 
 namespace tinkertent::EventSound {
 namespace {
 
+// ALSA writes each failure (no card, no default device) to standard error itself, a dozen lines
+// a sound; what matters is said once, below.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 // One context for the process, made on first use; null when libcanberra has none to give.
 ca_context* context() {
     static ca_context* made = [] {
+        snd_lib_error_set_handler(quietAlsa);
         ca_context* c = nullptr;
         if (ca_context_create(&c) != CA_SUCCESS) return static_cast<ca_context*>(nullptr);
         ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Tinkertent", CA_PROP_APPLICATION_ID, "tinkertent",
@@ -20,9 +28,15 @@ ca_context* context() {
 }  // namespace
 
 void play(const std::string& eventId) {
+    static bool toldOnce = false;
     ca_context* c = context();
-    if (c == nullptr) return;
-    ca_context_play(c, 0, CA_PROP_EVENT_ID, eventId.c_str(), CA_PROP_EVENT_DESCRIPTION, "Signature moment", nullptr);
+    const int result = c == nullptr ? CA_ERROR_NOTAVAILABLE
+                                    : ca_context_play(c, 0, CA_PROP_EVENT_ID, eventId.c_str(),
+                                                      CA_PROP_EVENT_DESCRIPTION, "Signature moment", nullptr);
+    if (result == CA_SUCCESS || toldOnce) return;
+    toldOnce = true;
+    std::printf("🔇 Sounds cannot play here (%s): they are skipped quietly.\n", ca_strerror(result));
+    std::fflush(stdout);
 }
 
 }  // namespace tinkertent::EventSound

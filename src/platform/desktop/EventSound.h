@@ -1,7 +1,8 @@
 #pragma once
 // Short event sounds of the desktop's sound theme, played through libcanberra. A sound that
-// cannot be played (no sound server, no such event in the theme) plays nothing and says nothing.
-// Main thread only.
+// cannot be played (no sound device or server, no such event in the theme) plays nothing; the
+// first such failure of the run says so in one console line, and later ones say nothing. The
+// sound libraries' own complaints never reach the terminal. Main thread only.
 
 #include <string>
 
