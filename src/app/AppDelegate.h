@@ -79,6 +79,7 @@ public:
     TinkertentMenuBarController* menuBar() const { return menuBar_.get(); }
     ArcOverlayController* arcOverlay() const { return arcOverlay_.get(); }
     TinkertentPanels* panels() const { return panels_.get(); }
+    TinkertentAgentHost* host() const { return host_.get(); }
 
 private:
     // Made on first use: making the troupe store loads and folds the log, and the router takes
