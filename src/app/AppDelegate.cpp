@@ -30,6 +30,7 @@
 #include "app/MenuBarModel.h"
 #include "app/MenuShortcuts.h"
 #include "app/SettingsWindow.h"
+#include "app/SuperKeyName.h"
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
@@ -104,6 +105,8 @@ AppDelegate::AppDelegate()
     : customFleas_(std::make_unique<CustomFleaStore>(Preferences::standard())),
       deterministicMode_(resolvedDeterministicMode()),
       deterministicSeed_(resolvedDeterministicSeed()) {
+    // Menus and tool tips name the logo key as Linux does.
+    SuperKeyName::install();
     // Every roster change goes to the troupe log while dual-write is on.
     CustomFleaTroupeMirror::connect(*customFleas_, [this]() -> TroupeStore& { return troupeStore(); });
     // A custom flea gone from the roster is read by the last name the troupe knew.
@@ -119,7 +122,10 @@ AppDelegate::~AppDelegate() {
     if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
     if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
     if (colony_) ActionRegistry::shared().remove(ActionNames::openColony);
-    if (troupeActionAdded_) ActionRegistry::shared().remove(ActionNames::openTroupeWindow);
+    if (troupeActionAdded_) {
+        ActionRegistry::shared().remove(ActionNames::openTroupeWindow);
+        ActionRegistry::shared().remove(ActionNames::openSettings);
+    }
     if (exportSources_) TinkertentExports::unregisterActions();
     if (host_) host_->setSignatureToast({});
 
@@ -204,6 +210,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // A request still running when the program ends holds its own state, not the check.
     updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Init{.feedURL = resolvedUpdateFeedURL()});
     ActionRegistry::shared().add(ActionNames::openTroupeWindow, [this] { showTroupeWindow(); });
+    // The settings window, for the tray menu while the strip and its menu are hidden.
+    ActionRegistry::shared().add(ActionNames::openSettings, [this] { openSettingsPanel(); });
     troupeActionAdded_ = true;
     // The interface scale of the main screen, which every window is sized by.
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -28,7 +28,7 @@ inline constexpr double kDisplayScales[] = {1.0, 1.1, 1.25, 1.4};
 
 // Action names of the rows.
 inline const std::string& kOpenColony = ActionNames::openColony;
-inline const std::string kOpenSettings = "openSettingsPanel";
+inline const std::string& kOpenSettings = ActionNames::openSettings;
 inline const std::string kExportDiagnostics = "exportDiagnosticsAction";
 inline const std::string kSelectScale = "selectDisplayScale";
 inline const std::string kSelectScaleAuto = "selectDisplayScaleAuto";

@@ -26,6 +26,11 @@ MenuBarRow item(std::string title, std::string action, std::string shortcut = {}
     return MenuBarRow{.title = std::move(title), .action = std::move(action), .shortcut = std::move(shortcut)};
 }
 
+MenuBarRow stripRow(MenuBarRow row) {
+    row.whileStripHidden = true;
+    return row;
+}
+
 std::string customTitle(const CustomFlea& flea) { return flea.name + " (custom)"; }
 
 }  // namespace
@@ -33,7 +38,8 @@ std::string customTitle(const CustomFlea& flea) { return flea.name + " (custom)"
 const std::vector<std::string>& registryActions() {
     static const std::vector<std::string> names = {kOpenRecentThoughts, kExportChapter,         kSaveShareCard,
                                                    kOpenWatchPanel,     kOpenDragDown,           kOpenDialogueInspector,
-                                                   kOpenAgentSettings,  kOpenTroupeSettings};
+                                                   kOpenAgentSettings,  kOpenTroupeSettings,    kOpenColony,
+                                                   kOpenSettings};
     return names;
 }
 
@@ -60,6 +66,8 @@ std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const 
         MenuBarRow{.kind = MenuBarRow::Kind::submenu, .title = kInnerLifeSubmenu},
         separator(),
         item("Cross-device troupe…", kOpenTroupeSettings),
+        stripRow(item("Colony (Create a Flea)…", kOpenColony, "Meta+C")),
+        stripRow(item("Settings…", kOpenSettings)),
         separator(),
         item(modeSwitchTitle(modeOn), kToggleMenuBarMode),
         separator(),

@@ -42,6 +42,9 @@ struct MenuBarRow {
     std::optional<std::string> fleaID{};  // a custom flea's UUID text (the row's represented object)
     bool checked = false;
     bool enabled = true;
+    // Shown only while the strip is hidden (menu-bar mode with a tray): the strip's own menu,
+    // which holds the row otherwise, is then out of reach.
+    bool whileStripHidden = false;
 
     bool operator==(const MenuBarRow&) const = default;
 };
@@ -59,6 +62,8 @@ inline const std::string& kOpenDragDown = ActionNames::toggleDragDownLog;
 inline const std::string& kOpenDialogueInspector = ActionNames::toggleDialogueInspector;
 inline const std::string& kOpenAgentSettings = ActionNames::toggleAgentSettings;  // not the shell's settings
 inline const std::string& kOpenTroupeSettings = ActionNames::openTroupeWindow;
+inline const std::string& kOpenColony = ActionNames::openColony;
+inline const std::string& kOpenSettings = ActionNames::openSettings;
 inline const std::string kToggleMenuBarMode = "toggleMenuBarMode";
 inline const std::string kQuit = "quit";
 inline const std::string kSpotlightSubmenu = "Spotlight";
@@ -69,7 +74,7 @@ inline const std::string kTrayRefusal =
     "⚠️ Menu-bar mode needs a system tray, and none is running: the strip stays on screen.";
 inline const std::string kTrayRefusalStatus = "No system tray: the strip stays";
 
-// The actions the registry runs (rows 3 to 9 and 13).
+// The actions the registry runs (rows 3 to 9 and 13 to 15).
 const std::vector<std::string>& registryActions();
 
 // " 3" for three lines in the last minute; "" for none.
@@ -81,7 +86,8 @@ std::string toolTip(std::int64_t count);
 std::string modeSwitchTitle(bool modeOn);
 
 // The context menu, top to bottom. A registry row is enabled only while `available` says its
-// action is registered; the two submenus come empty.
+// action is registered; the two submenus come empty. The Colony and settings rows are marked
+// `whileStripHidden`.
 std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const std::string&)>& available);
 
 // "(none)", a separator, the residents in roll-call order, then (when there are any) a separator and one

@@ -14,7 +14,7 @@ protected:
         auto* menu = static_cast<QMenu*>(watched);
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
         for (QAction* action : menu->actions()) {
-            if (!action->isEnabled() || action->shortcut().isEmpty()) continue;
+            if (!action->isEnabled() || !action->isVisible() || action->shortcut().isEmpty()) continue;
             if (action->shortcut().matches(pressed) != QKeySequence::ExactMatch) continue;
             // Closed first, as a click on the row would: the row may open a window of its own.
             menu->hide();

@@ -7,8 +7,8 @@ class QMenu;
 
 namespace tinkertent::MenuShortcuts {
 
-// While `menu` is open, a key press matching one of its enabled rows' shortcuts closes the menu
-// and chooses that row.
+// While `menu` is open, a key press matching one of its enabled, shown rows' shortcuts closes the
+// menu and chooses that row.
 void install(QMenu& menu);
 
 }  // namespace tinkertent::MenuShortcuts

@@ -132,6 +132,7 @@ TinkertentMenuBarController::MenuRows TinkertentMenuBarController::addMenuRows(Q
         QAction* action = into.addAction(menuText(row.title));
         if (!row.shortcut.empty()) action->setShortcut(QKeySequence::fromString(QString::fromStdString(row.shortcut)));
         action->setEnabled(row.enabled);
+        if (row.whileStripHidden) built.whileStripHidden.push_back(action);
         const std::string name = row.action;
         if (name == MenuBarModel::kTogglePopover) {
             connect(action, &QAction::triggered, this, [this] { togglePopover(); });
@@ -164,6 +165,8 @@ void TinkertentMenuBarController::refreshMenuRows(const MenuRows& rows) {
     }
     // A panel registered after start becomes available without a rebuild.
     for (const auto& [action, name] : rows.registry) action->setEnabled(hasAction(name));
+    const bool stripHidden = !MenuBarModel::stripShown(preferences_.boolValue(MENU_BAR_MODE_PREF_KEY), trayAvailable());
+    for (QAction* action : rows.whileStripHidden) action->setVisible(stripHidden);
 }
 
 void TinkertentMenuBarController::fillSubmenu(QMenu& menu, const std::vector<MenuBarRow>& rows, bool spotlight) {

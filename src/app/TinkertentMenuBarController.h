@@ -128,6 +128,7 @@ private:
         QMenu* innerLife = nullptr;
         QAction* modeSwitch = nullptr;
         std::vector<std::pair<QAction*, std::string>> registry;
+        std::vector<QAction*> whileStripHidden;
     };
 
     MenuRows addMenuRows(QMenu& into);

@@ -161,6 +161,9 @@ void TinkertentDragDownLog::show() {
     motion_->start(QAbstractAnimation::DeleteWhenStopped);
 
     if (!monitor_) {
+        // A click made before the log came down is not one that sends it up: the click on a menu
+        // row that chose the log may still wait to be read (the stage reads input at its frames).
+        input_.readPending();
         monitor_ = input_.addListener(nullptr, [this](const InputClick& click, InputMonitor::Source source) {
             if (source != InputMonitor::Source::global || click.right) return;
             QTimer::singleShot(0, window(), [this] { clicked(); });

@@ -1,7 +1,8 @@
 #pragma once
 // The drag-down log: a full-width strip 86 points high that slides down from the top of the main
 // screen with chips of the newest lines. It never takes a click (the mouse goes through it), and
-// a left click in another application sends it back up. Refreshed every second while shown.
+// a left click in another application made after it came down sends it back up (so the click on a
+// menu row that opened it does not). Refreshed every second while shown.
 
 #include <QParallelAnimationGroup>
 #include <QPointer>

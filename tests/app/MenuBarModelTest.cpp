@@ -79,13 +79,20 @@ TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
     EXPECT_EQ(titles(rows), (std::vector<std::string>{
                                 "Show Tinkertent", "---", "Recent thoughts…", "Export today's chapter…",
                                 "Save share card…", "Watch the Troupe…", "Drag-down log", "Dialogue inspector…",
-                                "Agent settings…", "Spotlight", "Inner Life", "---", "Cross-device troupe…", "---",
-                                "Turn on Menu Bar Mode", "---", "Quit Tinkertent"}));
+                                "Agent settings…", "Spotlight", "Inner Life", "---", "Cross-device troupe…",
+                                "Colony (Create a Flea)…", "Settings…", "---", "Turn on Menu Bar Mode", "---",
+                                "Quit Tinkertent"}));
     std::vector<std::string> keys;
     for (const auto& row : rows) keys.push_back(row.shortcut);
     EXPECT_EQ(keys, (std::vector<std::string>{"", "", "Meta+Shift+T", "Meta+Shift+D", "Meta+Shift+S", "Meta+Shift+F",
-                                              "Meta+Shift+L", "Meta+Shift+I", "Meta+Shift+,", "", "", "", "", "", "",
-                                              "", "Ctrl+Q"}));
+                                              "Meta+Shift+L", "Meta+Shift+I", "Meta+Shift+,", "", "", "", "", "Meta+C",
+                                              "", "", "", "", "Ctrl+Q"}));
+    // The Colony and the settings are the strip's; the tray menu shows them while the strip is hidden.
+    std::vector<std::string> stripRows;
+    for (const auto& row : rows) {
+        if (row.whileStripHidden) stripRows.push_back(row.title);
+    }
+    EXPECT_EQ(stripRows, (std::vector<std::string>{"Colony (Create a Flea)…", "Settings…"}));
     EXPECT_EQ(rows[9].kind, Kind::submenu);
     EXPECT_EQ(rows[10].kind, Kind::submenu);
 
@@ -97,7 +104,7 @@ TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
     EXPECT_EQ(enabled, (std::vector<std::string>{"Show Tinkertent", "Recent thoughts…", "Cross-device troupe…",
                                                  "Turn on Menu Bar Mode", "Quit Tinkertent"}));
 
-    EXPECT_EQ(MenuBarModel::contextRows(true, {})[14].title, "Turn off Menu Bar Mode");
+    EXPECT_EQ(MenuBarModel::contextRows(true, {})[16].title, "Turn off Menu Bar Mode");
 }
 
 TEST(MenuBarModelTest, SpotlightListsNoneTheResidentsThenTheCustomFleasWithOneTick) {

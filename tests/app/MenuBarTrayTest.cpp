@@ -19,6 +19,7 @@
 #include "DesktopTestEnvironment.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarModel.h"
+#include "app/SuperKeyName.h"
 #include "app/TinkertentMenuBarController.h"
 #include "app/TransparentWindow.h"
 #include "panels/TinkertentInnerLifePanel.h"
@@ -51,6 +52,7 @@ struct TrayFixture {
     int quits = 0;
     int trayChanges = 0;
     std::vector<std::pair<QWidget*, QSize>> stagesMade;
+    std::function<bool()> trayAvailable;  // none: the real tray's presence
 
     std::unique_ptr<TinkertentMenuBarController> make() {
         return std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
@@ -86,6 +88,7 @@ struct TrayFixture {
             .clock = &clock,
             .preferences = &*prefs,
             .notifications = &center,
+            .trayAvailable = trayAvailable,
             .trayChanged = [this] { ++trayChanges; },
         });
     }
@@ -294,6 +297,49 @@ TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
 
     row(menu, "Quit Tinkertent")->trigger();
     EXPECT_EQ(f.quits, 1);
+}
+
+TEST(MenuBarTrayTest, WhileTheStripIsHiddenTheTrayMenuCarriesTheColonyAndTheSettings) {
+    TrayFixture f;
+    bool tray = true;
+    f.trayAvailable = [&tray] { return tray; };
+    auto controller = f.make();
+    QMenu* menu = controller->contextMenu();
+    const auto shown = [&](const char* title) {
+        controller->menuWillOpen();
+        return row(menu, title)->isVisible();
+    };
+    // Mode off: the strip's own menu has them.
+    EXPECT_FALSE(shown("Colony (Create a Flea)…"));
+    EXPECT_FALSE(shown("Settings…"));
+
+    f.prefs->set(MENU_BAR_MODE_PREF_KEY, true);
+    EXPECT_TRUE(shown("Colony (Create a Flea)…"));
+    EXPECT_TRUE(shown("Settings…"));
+    row(menu, "Colony (Create a Flea)…")->trigger();
+    row(menu, "Settings…")->trigger();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.actionsRun.size() == 2; }));
+    EXPECT_EQ(f.actionsRun, (std::vector<std::string>{ActionNames::openColony, ActionNames::openSettings}));
+
+    // The tray goes: the strip is back, and its menu has them again.
+    tray = false;
+    EXPECT_FALSE(shown("Colony (Create a Flea)…"));
+}
+
+TEST(MenuBarTrayTest, MenusNameTheLogoKeySuper) {
+    SuperKeyName::install();
+    TrayFixture f;
+    auto controller = f.make();
+    QMenu* menu = controller->contextMenu();
+    controller->menuWillOpen();
+    // What a menu writes in its shortcut column.
+    const auto column = [&](const char* title) { return row(menu, title)->shortcut().toString(QKeySequence::NativeText); };
+    EXPECT_EQ(column("Recent thoughts…"), "Super+Shift+T");
+    EXPECT_EQ(column("Agent settings…"), "Super+Shift+,");
+    EXPECT_EQ(column("Colony (Create a Flea)…"), "Super+C");
+    EXPECT_EQ(column("Quit Tinkertent"), "Ctrl+Q");
+    // The stored, portable form is unchanged.
+    EXPECT_EQ(row(menu, "Recent thoughts…")->shortcut().toString(QKeySequence::PortableText), "Meta+Shift+T");
 }
 
 // Counts the application's quit requests and swallows them, so the test program goes on.

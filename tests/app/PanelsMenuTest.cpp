@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -79,6 +82,51 @@ TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
     EXPECT_EQ(innerLife.window()->windowTitle(), "Inner Life — Nova");
     testsupport::screenshot("menu-inner-life");
     innerLife.hide();
+}
+
+TEST(PanelsMenuTest, TheDragDownLogChosenWithAClickComesDownAndStays) {
+    testsupport::TempPreferences prefs;
+    NotificationCenter center;
+    const PanelSources sources;
+    InputMonitor& input = InputMonitor::shared();
+    ASSERT_TRUE(input.start()) << "the X server offers no raw input";
+    // As while a stage view is on screen: the input is read at its frames. The first frame
+    // comes after the menu has chosen its row, as when the frame is late or the program busy.
+    input.beginReadingAtFrames();
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, [&input] { input.readPending(); });
+    TinkertentPanels panels(sources, input, *prefs, Paths::current());
+    panels.registerActions();
+    TinkertentMenuBarController controller(TinkertentMenuBarController::Init{
+        .services = {.customFleas = [] { return std::vector<CustomFlea>{}; }},
+        .preferences = &*prefs,
+        .notifications = &center,
+        .trayAvailable = [] { return false; },
+    });
+    controller.menuWillOpen();
+    QMenu* menu = controller.contextMenu();
+    menu->popup(QPoint(200, 200));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return menu->isVisible(); }));
+    QAction* row = menuRow(menu, "Drag-down log");
+    ASSERT_NE(row, nullptr);
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(row).center());
+    ASSERT_EQ(testsupport::XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
+
+    // Down in its place under the screen's top edge, as from the hotkey.
+    TinkertentDragDownLog& log = panels.dragDownLog();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return log.window() != nullptr && log.window()->isVisible(); }));
+    frames.start(16);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(testsupport::processEventsUntil([&] {
+        return log.visible() && log.window()->isVisible() &&
+               log.window()->geometry().top() == screen.top() + TinkertentDragDownLog::belowTop;
+    })) << (log.window() ? log.window()->geometry().top() : -1);
+    testsupport::screenshot("menu-drag-down-clicked");
+    // A click made after it came down still sends it up.
+    ASSERT_EQ(testsupport::XServer::run({"xdotool", "mousemove", "700", "600", "click", "1"}), 0);
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !log.window()->isVisible(); }));
+    frames.stop();
+    input.endReadingAtFrames();
 }
 
 }  // namespace

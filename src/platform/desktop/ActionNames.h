@@ -16,6 +16,7 @@ inline const std::string toggleDragDownLog = "toggleDragDownLog";
 inline const std::string toggleDialogueInspector = "toggleDialogueInspector";
 inline const std::string toggleAgentSettings = "toggleAgentSettings";
 inline const std::string openTroupeWindow = "openTroupeWindow";
+inline const std::string openSettings = "openSettingsPanel";  // the program's settings window
 
 // The action of a Super+Shift hotkey: a letter, or ',' for the agent settings the tray menu
 // offers under that key.
