@@ -442,7 +442,13 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     scroll_->setWidget(content);
     column->addWidget(scroll_, 1);
 
-    // The composer under the second divider.
+    // The model server's notice, while there is one, then the composer under the second divider.
+    modelNotice_ = plainLabel("", this, 0.85, false, kSecondary);
+    modelNotice_->setObjectName("modelNotice");
+    modelNotice_->setContentsMargins(14, 6, 14, 6);
+    modelNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    modelNotice_->hide();
+    column->addWidget(modelNotice_);
     column->addWidget(divider(this));
     auto* composer = new QWidget(this);
     auto* composerRow = new QHBoxLayout(composer);
@@ -491,6 +497,21 @@ void FleaChatView::showEvent(QShowEvent* event) {
     field_->setFocus();
 }
 
+void FleaChatView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    showModelNotice();
+}
+
+void FleaChatView::showModelNotice() {
+    const auto& notice = model_->modelNotice();
+    modelNotice_->setVisible(notice.has_value());
+    if (!notice) return;
+    const QString whole = QString::fromStdString(*notice);
+    const int room = std::max(1, width() - 28);
+    modelNotice_->setText(modelNotice_->fontMetrics().elidedText(whole, Qt::ElideRight, room));
+    modelNotice_->setToolTip(whole);
+}
+
 void FleaChatView::sync() {
     auto* content = scroll_->widget();
     const auto& turns = model_->turns();
@@ -526,6 +547,7 @@ void FleaChatView::sync() {
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), partialRow_);
     }
 
+    showModelNotice();
     const QString draft = QString::fromStdString(model_->draft());
     if (field_->text() != draft) field_->setText(draft);
     field_->setEnabled(!model_->isSending());

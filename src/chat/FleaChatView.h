@@ -13,6 +13,8 @@
 // - A turn's footer (the crisis footer) stands under its bubble in the bubbles' own text size and
 //   colour (object name "footer"); a web address in it is a link that the desktop's URL handler
 //   opens, kept on one line.
+// - While the model server cannot be reached, a quiet line under the transcript says so, with
+//   the address it tried (object name "modelNotice"; cut to one line, whole in its tool tip).
 // - After every new turn and every partial text the transcript scrolls to its end, on the next
 //   pass of the event loop (after the layout has caught up).
 // - The header's preview is the Colony's animated flea preview, 88 × 64 points in a rounded
@@ -51,11 +53,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void sync();
     void scrollToBottom();
     void moveToEnd();
+    void showModelNotice();
 
     std::shared_ptr<FleaChatViewModel> model_;
     QScrollArea* scroll_ = nullptr;
@@ -64,6 +68,7 @@ private:
     QWidget* partialRow_ = nullptr;
     QLineEdit* field_ = nullptr;
     QPushButton* send_ = nullptr;
+    QLabel* modelNotice_ = nullptr;
     bool appeared_ = false;
     bool followEnd_ = true;     // keep the newest item in sight while the range grows
     bool movingToEnd_ = false;  // the scroll is ours, not the user's

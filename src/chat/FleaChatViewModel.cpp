@@ -105,6 +105,13 @@ QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, 
     if (!text::trimmed(body).empty()) {
         self->appendTurn(FleaChatTurn::Role::flea, std::move(body), std::move(response.footer));
     }
+    switch (response.modelReach) {
+        case FleaModelReach::unreachable:
+            self->modelNotice_ = "Can't reach the model server at " + text::cleaned(response.modelAddress, 200) + ".";
+            break;
+        case FleaModelReach::reached: self->modelNotice_.reset(); break;
+        case FleaModelReach::notAsked: break;
+    }
     self->partialReply_.clear();
     self->isSending_ = false;
     emit self->turnsChanged();

@@ -11,7 +11,9 @@
 //   context is built (its history ends with that turn) and the reply is asked for. Each partial
 //   text replaces `partialReply`; partial texts that come faster than the event loop takes them
 //   are applied once, the latest. The final reply's body becomes a flea turn, with the
-//   response's footer, then `partialReply` empties and sending ends. The live text is never the
+//   response's footer, then `partialReply` empties and sending ends. A reply whose model server
+//   could not be reached sets `modelNotice` ("Can't reach the model server at <address>."); a
+//   reply from the server clears it; a reply that did not ask the server leaves it as it is. The live text is never the
 //   answer: only the final body is appended, so a cut-off stream leaves no half line behind. A
 //   body that is empty or only white space (a cancelled request) adds no turn.
 // - The reply task keeps the model alive until it ends, so a model whose view was replaced
@@ -80,6 +82,7 @@ public:
     const std::string& draft() const { return draft_; }
     bool isSending() const { return isSending_; }
     const std::string& partialReply() const { return partialReply_; }
+    const std::optional<std::string>& modelNotice() const { return modelNotice_; }
 
     void setDraft(std::string draft);
     bool canSend() const;
@@ -119,6 +122,7 @@ private:
     std::string draft_;
     bool isSending_ = false;
     std::string partialReply_;
+    std::optional<std::string> modelNotice_;
 };
 
 }  // namespace tinkertent

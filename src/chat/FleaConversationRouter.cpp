@@ -194,7 +194,10 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
     if (const auto* hit = s.cache.use(key)) {
         if (!isBadEntry(*hit, context.voiceStyle)) {
             partial(hit->body);
-            co_return *hit;
+            FleaConversationResponse kept = *hit;
+            kept.modelReach = FleaModelReach::notAsked;  // the model was not asked this time
+            kept.modelAddress.clear();
+            co_return kept;
         }
         s.cache.remove(key);
     }
@@ -202,9 +205,12 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
     // The reply's time is counted from here, past the kill switch and the cache.
     const double start = s.clock.monotonicSeconds();
     const std::string prompt = promptFor(context, userMessage, settings.memoryTokenBudget);
+    // Whether the model server was asked, and whether it could be reached.
+    FleaModelReach reach = FleaModelReach::notAsked;
     const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
         FleaConversationResponse response{std::move(body), tier, usedFallback, s.clock.monotonicSeconds() - start,
-                                          variant, {}};
+                                          variant, {}, reach};
+        if (reach != FleaModelReach::notAsked) response.modelAddress = s.model->configuration().baseURL.value_or("");
         if (keep) s.cache.put(key, response);
         return response;
     };
@@ -224,6 +230,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
     for (int attempt = 0;; ++attempt) {
         auto call = invokeWithTimeouts(state, settings, prompt, session, userMessage, onPartial);
         Attempt result = co_await std::move(call);
+        reach = result.error.unreachable ? FleaModelReach::unreachable : FleaModelReach::reached;
         if (result.text) {
             // No text at all is no reply: the template line, and asked afresh next time.
             if (showsNothing(*result.text)) co_return finish(templateReply(), Tier::template_, true, false);
@@ -327,7 +334,7 @@ QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithT
     if (error.cancelled) co_return Attempt{.text = std::nullopt, .error = {FleaConversationError::Kind::cancelled, {}}};
     const auto kind = isTransient(error.description) ? FleaConversationError::Kind::transient
                                                      : FleaConversationError::Kind::underlying;
-    co_return Attempt{.text = std::nullopt, .error = {kind, error.description}};
+    co_return Attempt{.text = std::nullopt, .error = {kind, error.description, error.unreachable}};
 }
 
 }  // namespace tinkertent

@@ -31,6 +31,8 @@
 //    (tier foundation); a refusal becomes the voice's in-voice line (still foundation); a text
 //    that is empty or only white space, a banned word, a timeout or any other failure gives the
 //    template line, passed to `onPartial`.
+// Each response says whether the model server was asked for it (steps 4 and 5; a kept reply was
+// not) and, when it was, whether it gave any answer at all, with the server's address.
 // What is cached: every reply of steps 3 to 5 except a text the lint rejected (a refusal or a
 // banned word) and an empty text, which are asked afresh next time; a cancelled request is never
 // cached and answers with an empty body.

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 
+#include "chat/FleaConversationPrompts.h"
 #include "chat/FleaConversationRouter.h"
 #include "chat/TinkertentChatPanel.h"
 #include "platform/foundation/Clock.h"
@@ -117,6 +118,34 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     testsupport::runEventsFor(100ms);
     EXPECT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I am near the ring if you want to talk."});
     EXPECT_TRUE(chat.view()->field()->isEnabled());
+}
+
+TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLookedFor) {
+    HttpClient http;
+    testsupport::TempPreferences prefs;
+    FleaConversationRouter router({.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = "http://127.0.0.1:1"}, &http),
+                                   .preferences = *prefs,
+                                   .clock = SystemClock::shared(),
+                                   .track = [](std::string_view) {}});
+    TinkertentChatPanel chat;
+    chat.setServices(answeredBy(router));
+    const auto pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, *prefs);
+    chat.show(pip, ProgressionSpec{});
+    ASSERT_TRUE(processEventsUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+    auto* notice = chat.view()->findChild<QLabel*>("modelNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "How was the show?"}), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
+    ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->model().turns().size() == 3; }, 20s));
+    // The flea still answers in its voice; beside the bubbles, a line says the server is out of reach.
+    EXPECT_EQ(chat.view()->bubbleTexts().back().toStdString(),
+              FleaConversationPrompts::templateFallback(chat.view()->model().conversationContext(), "How was the show?"));
+    ASSERT_TRUE(processEventsUntil([&] { return notice->isVisible(); }));
+    EXPECT_EQ(notice->text(), "Can't reach the model server at http://127.0.0.1:1.");
+    screenshot("model-unreachable");
 }
 
 // WCAG's contrast ratio of two colours.

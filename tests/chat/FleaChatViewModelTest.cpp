@@ -164,6 +164,27 @@ TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) 
     }
 }
 
+TEST_F(ChatModelTest, ANoticeStaysWhileTheModelServerCannotBeReached) {
+    auto chat = make();
+    chat->appear();
+    const auto reply = [&](FleaModelReach reach) {
+        replies.reach = reach;
+        replies.modelAddress = reach == FleaModelReach::notAsked ? "" : "http://127.0.0.1:8080";
+        chat->setDraft("Hello?");
+        chat->send();
+        replies.answer = "Hm.";
+        EXPECT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
+        return chat->modelNotice();
+    };
+    EXPECT_FALSE(chat->modelNotice());
+    const std::string notice = "Can't reach the model server at http://127.0.0.1:8080.";
+    EXPECT_EQ(reply(FleaModelReach::unreachable), notice);
+    EXPECT_EQ(reply(FleaModelReach::notAsked), notice);  // a kept reply says nothing new
+    EXPECT_EQ(reply(FleaModelReach::reached), std::nullopt);
+    // The notice is no bubble: the replies are the voice's lines.
+    EXPECT_EQ(chat->turns().back().body, "Hm.");
+}
+
 TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
     sources.memoriesByTier = [](const std::string& id) {
         EXPECT_EQ(id, "6F9619FF-8B86-D011-B42D-00C04FC964FF");

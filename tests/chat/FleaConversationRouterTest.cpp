@@ -89,9 +89,15 @@ TEST_F(RouterTest, AStreamedReplyIsLintedCachedAndServedAgainFromTheCache) {
     EXPECT_EQ(body["messages"][0]["content"], router.systemPrompt(context(), "How was the show?"));
     EXPECT_EQ(body["messages"][1], (nlohmann::json{{"role", "user"}, {"content", "How was the show?"}}));
 
+    EXPECT_EQ(first.response.modelReach, FleaModelReach::reached);
+    EXPECT_EQ(first.response.modelAddress, server.url("/"));
+
     // The same message in the same context: from the cache, unchanged, without the model.
     const auto again = ask();
-    EXPECT_EQ(again.response, first.response);
+    auto kept = first.response;
+    kept.modelReach = FleaModelReach::notAsked;
+    kept.modelAddress.clear();
+    EXPECT_EQ(again.response, kept);
     EXPECT_EQ(again.partials, std::vector<std::string>{"Hup,the rope sang."});
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(router.cachedCount(), 1u);
@@ -330,6 +336,25 @@ TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {
     server.answer("POST", kPath, {.status = 500, .body = R"({"error":"out of memory"})"});
     ask("Once more?");
     EXPECT_EQ(server.requestCount(), 4u);
+}
+
+TEST_F(RouterTest, AReplySaysWhetherTheModelServerWasReached) {
+    // No server listens there: the voice's line, and word that the server could not be reached.
+    const std::string nowhere = "http://127.0.0.1:1";
+    FleaConversationRouter down{{.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = nowhere}, &http),
+                                 .preferences = *prefs, .clock = SystemClock::shared(), .track = [](auto) {}}};
+    const auto r = awaitTask(down.respond("How was the show?", context(), {}));
+    EXPECT_EQ(r.body, FleaConversationPrompts::templateFallback(context(), "How was the show?"));
+    EXPECT_EQ(r.modelReach, FleaModelReach::unreachable);
+    EXPECT_EQ(r.modelAddress, nowhere);
+
+    // A server that answers with an error was reached; a message the model is not asked about
+    // says nothing of it.
+    server.answer("POST", kPath, {.status = 500, .body = R"({"error":"out of memory"})"});
+    EXPECT_EQ(ask("Again?").response.modelReach, FleaModelReach::reached);
+    EXPECT_EQ(ask("I want to die").response.modelReach, FleaModelReach::notAsked);
+    FleaConversationSafety::setConversationsKilled(*prefs, true);
+    EXPECT_EQ(ask("Once more?").response.modelReach, FleaModelReach::notAsked);
 }
 
 TEST_F(RouterTest, OneBadCacheEntryIsDroppedAloneAndAskedAfresh) {

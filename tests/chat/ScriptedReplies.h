@@ -23,6 +23,8 @@ struct ScriptedReplies {
     FleaChatServices::PartialHandler partial;
     std::optional<std::string> answer;  // set it to let the pending request finish with this body
     std::string footer;                 // and this footer
+    FleaModelReach reach = FleaModelReach::notAsked;  // and this word on the model server
+    std::string modelAddress;
     int running = 0;
 
     // A request still pending ends before the replies go.
@@ -52,7 +54,7 @@ struct ScriptedReplies {
         answer.reset();
         --running;
         co_return FleaConversationResponse{std::move(body), FleaConversationModelTier::foundation, false, 0.1,
-                                           FleaPromptVariant::strict, footer};
+                                           FleaPromptVariant::strict, footer, reach, modelAddress};
     }
 };
 

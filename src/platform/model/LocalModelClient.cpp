@@ -51,7 +51,8 @@ ModelError fromHttp(const HttpError& e) {
     }
     return {.kind = ModelError::Kind::httpFailure,
             .description = std::move(description),
-            .cancelled = e.kind == HttpError::Kind::cancelled};
+            .cancelled = e.kind == HttpError::Kind::cancelled,
+            .unreachable = e.kind == HttpError::Kind::transport || e.kind == HttpError::Kind::refused};
 }
 
 ModelError malformed(std::string why) {

@@ -17,6 +17,9 @@ struct ModelError {
     Kind kind = Kind::httpFailure;
     std::string description;
     bool cancelled = false;  // the caller cancelled the call
+    // The server gave no answer at all: the connection failed or the request could not be sent
+    // to that address (a server that answered, even with an error or too slowly, was reached).
+    bool unreachable = false;
 
     bool operator==(const ModelError&) const = default;
 };

@@ -70,6 +70,16 @@ TEST_F(LocalModelClientTest, FailuresSayWhatWentWrong) {
         EXPECT_EQ(result.error().description.find("exceededContextWindow") != std::string::npos,
                   c.kind == ModelError::Kind::contextWindow);
         EXPECT_EQ(result.error().description.find("Say hup"), std::string::npos);
+        EXPECT_FALSE(result.error().unreachable) << "the server answered";
+    }
+}
+
+TEST_F(LocalModelClientTest, AServerThatGivesNoAnswerAtAllIsUnreachable) {
+    for (const char* address : {"http://127.0.0.1:1", "http://192.0.2.7:8080"}) {  // refused; not sent
+        LocalModelClient nowhere({.baseURL = address}, &http);
+        const auto result = awaitTask(nowhere.stream(kMessages, [](std::string_view) {}, {}));
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().unreachable) << address << ": " << result.error().description;
     }
 }
 
