@@ -25,14 +25,16 @@ public:
     XServer(int width = 1440, int height = 900) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        // Xvfb writes its display number to the descriptor once it accepts clients.
+        // Xvfb writes its display number to the descriptor once it accepts clients. Without
+        // -noreset it starts over each time its last client leaves, and a test that connects
+        // again in that moment finds no server (or one without its extensions yet).
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 9);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        std::vector<std::string> args = {"Xvfb", "-displayfd", "9", "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "9", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
