@@ -51,6 +51,8 @@ void ClickPlaces::update() {
         shape_ = x11::InputRegion::attach(*window->windowHandle());
     }
     if (!sink_ && !shape_) return;
+    // A window manager takes the shape over to the window's frame only once it manages the window.
+    if (!sink_ && !window->windowHandle()->isExposed()) return;
     QRegion places = fleaNeighbourhoods(stage_);
     if (controls_) places += controls_();
     places.translate(view_.mapTo(window, QPoint(0, 0)));
@@ -72,6 +74,9 @@ bool ClickPlaces::takes(QPoint screenPoint) const {
 bool ClickPlaces::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &view_) {
         if (event->type() == QEvent::Show) {
+            // Mapped anew, perhaps in a new frame: the places go again.
+            handed_.reset();
+            if (shape_) shape_->resend();
             update();
             timer_->start();
         } else if (event->type() == QEvent::Hide) {

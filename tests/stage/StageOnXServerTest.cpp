@@ -145,15 +145,38 @@ protected:
     }
 };
 
+// The root window's child that holds `window` (its window manager's frame, or itself).
+xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t window) {
+    while (true) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (tree == nullptr) return XCB_NONE;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_NONE) return window;
+        window = parent;
+    }
+}
+
+// The root window's child that takes a click at the pointer, as the server sees it now.
+xcb_window_t underPointer(xcb_connection_t* c) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    const xcb_window_t child = reply != nullptr ? reply->child : xcb_window_t{XCB_NONE};
+    std::free(reply);
+    return child;
+}
+
 bool clickAt(QPoint screen) {
     return XServer::run({"xdotool", "mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click",
                          "1"}) == 0;
 }
 
 TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndControlsTakeThem) {
-    // Beneath: an ordinary window under the whole strip.
-    ClickCounter beneath;
-    beneath.setGeometry(0, 600, 900, 300);
+    // Beneath: a window under the strip (not as large as the screen: the window manager would
+    // take that for a full-screen one and keep it above all else).
+    ClickCounter beneath(nullptr);
+    beneath.setWindowFlag(Qt::FramelessWindowHint);
+    beneath.setGeometry(10, 600, 1000, 280);
     beneath.show();
 
     QWidget strip(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -167,7 +190,8 @@ TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndContr
     control.setGeometry(770, 6, 22, 22);
     strip.show();
     ASSERT_TRUE(testsupport::processEventsUntil([&] {
-        return beneath.windowHandle() && beneath.windowHandle()->isExposed() && strip.windowHandle() &&
+        return beneath.windowHandle() && beneath.windowHandle()->isExposed() &&
+               beneath.geometry().contains(QRect(20, 700, 780, 150)) && strip.windowHandle() &&
                strip.windowHandle()->isExposed() && strip.geometry().topLeft() == QPoint(0, 700);
     }));
     ClickPlaces* places = view.clickPlaces();
@@ -188,7 +212,13 @@ TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndContr
     // program's own windows know it too (a click there is a click elsewhere).
     EXPECT_TRUE(x11::InputRegion::letsThrough(*strip.windowHandle(), QPoint(onFlea.x(), 4)));
     EXPECT_FALSE(x11::InputRegion::letsThrough(*strip.windowHandle(), onFlea - origin));
-    ASSERT_TRUE(clickAt(QPoint(onFlea.x(), origin.y() + 4)));
+    // (Once the window manager has taken the shape over to the strip's frame.)
+    const QPoint sky(onFlea.x(), origin.y() + 4);
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(sky.x()), std::to_string(sky.y())}), 0);
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return underPointer(c) == topLevelOf(c, static_cast<xcb_window_t>(beneath.winId())); }));
+    ASSERT_TRUE(clickAt(sky));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return beneath.presses == 1; }));
 
     // The control over the stage takes its click.

@@ -5,7 +5,8 @@
 // as the surface's input region.
 //
 // Setting it is one request with no answer awaited, so it never holds up a frame; the same places
-// again send nothing. On a platform without X11, or a server without SHAPE, `attach` gives none
+// again send nothing. A window manager that frames the window copies the shape to the frame when
+// the shape changes after it took the window on: so the places are best set once it is shown. On a platform without X11, or a server without SHAPE, `attach` gives none
 // and the whole window keeps taking clicks. Main thread only.
 
 #include <QRegion>
@@ -30,6 +31,9 @@ public:
     void set(const QRegion& points);
     // The places last set.
     const QRegion& places() const { return places_; }
+    // The window has been mapped anew: the next `set` sends its places even when they are the
+    // same (a window manager that put the window in a new frame may have read none).
+    void resend() { sentTo_ = 0; }
 
     // Whether a click at `windowPoint` (the window's points) goes through `window` to the one
     // beneath: only where places have been set for it and leave the point out.
