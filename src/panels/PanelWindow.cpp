@@ -11,6 +11,15 @@
 #include "platform/desktop/X11Window.h"
 
 namespace tinkertent {
+namespace {
+
+// Click-through panels under XWayland: see configurePanelWindow.
+bool bypassesWindowManager(const PanelWindowStyle& style) {
+    return style.kind == PanelWindowKind::clickThrough && x11::onXWayland();
+}
+
+}  // namespace
+
 void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
     Qt::WindowFlags flags;
     switch (style.kind) {
@@ -27,6 +36,9 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
         case PanelWindowKind::clickThrough:
             flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint;
+            // A Wayland compositor that manages it may still give it the focus (sway does, and tiles
+            // it): past the window manager, as a notification, it is only shown where it is put.
+            if (bypassesWindowManager(style)) flags |= Qt::BypassWindowManagerHint;
             window.setAttribute(Qt::WA_TranslucentBackground);
             window.setAttribute(Qt::WA_TransparentForMouseEvents);
             break;
@@ -48,7 +60,8 @@ void presentPanelWindow(QWidget& window, const PanelWindowStyle& style) {
     window.winId();  // the native window exists before it is mapped, so the hints are read at map
     QWindow* handle = window.windowHandle();
     const bool hinted = style.kind != PanelWindowKind::ordinary;
-    if (handle != nullptr && hinted && firstShow) x11::preparePanelWindow(*handle, style.allWorkspaces);
+    if (handle != nullptr && hinted && firstShow)
+        x11::preparePanelWindow(*handle, style.allWorkspaces, bypassesWindowManager(style));
     window.show();
     window.raise();
     if (handle != nullptr && hinted) x11::requestPanelStates(*handle, style.allWorkspaces);

@@ -87,6 +87,8 @@ void requestStates(xcb_connection_t* c, xcb_window_t id, bool allWorkspaces) {
 
 bool available() { return connection() != nullptr; }
 
+bool onXWayland() { return available() && std::getenv("WAYLAND_DISPLAY") != nullptr; }
+
 void prepareStripWindow(QWindow& window) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;
@@ -104,10 +106,15 @@ void requestStripStates(QWindow& window) {
     requestStates(c, static_cast<xcb_window_t>(window.winId()), true);
 }
 
-void preparePanelWindow(QWindow& window, bool allWorkspaces) {
+void preparePanelWindow(QWindow& window, bool allWorkspaces, bool notification) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;
-    setStates(c, static_cast<xcb_window_t>(window.winId()), allWorkspaces);
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (notification) {
+        const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+    }
+    setStates(c, id, allWorkspaces);
     xcb_flush(c);
 }
 

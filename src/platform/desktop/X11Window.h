@@ -11,6 +11,8 @@ namespace tinkertent::x11 {
 
 // True when the application runs on the X11 platform plugin (XWayland under Wayland included).
 bool available();
+// True when that X server is XWayland, in a Wayland session.
+bool onXWayland();
 
 // Before the first show: the window type "dock" (undecorated, never focused, kept above, on every
 // workspace), the states above, sticky, skip-taskbar and skip-pager, and workspace "all".
@@ -20,8 +22,10 @@ void prepareStripWindow(QWindow& window);
 void requestStripStates(QWindow& window);
 
 // A floating panel: kept above, out of the task bar and the pager; with `allWorkspaces` also
-// sticky and on workspace "all". Before the first show, then asked again once shown.
-void preparePanelWindow(QWindow& window, bool allWorkspaces);
+// sticky and on workspace "all". Before the first show, then asked again once shown. A
+// `notification` (a toast, a click-through strip) has that window type: a Wayland compositor
+// gives no focus to a window of that type that bypasses it (see onXWayland).
+void preparePanelWindow(QWindow& window, bool allWorkspaces, bool notification = false);
 void requestPanelStates(QWindow& window, bool allWorkspaces);
 
 // Whether a native event, as a QAbstractNativeEventFilter is handed it, tells that the X window
