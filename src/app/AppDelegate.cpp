@@ -32,6 +32,7 @@
 #include "app/SettingsWindow.h"
 #include "app/SuperKeyName.h"
 #include "app/TinkertentMenuBarController.h"
+#include "app/StripSurface.h"
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
 #include "chat/FleaConversationRouter.h"
@@ -134,6 +135,7 @@ AppDelegate::~AppDelegate() {
     settingsWindow_.reset();
     arcOverlay_.reset();
     window_.reset();  // the strip and its stage
+    stripSurface_.reset();
     agentOverlays_.reset();
     agentLink_.reset();
     troupeWindow_.reset();
@@ -251,6 +253,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     const QRectF strip(area.x(), area.y() + area.height() - 80 * uiScale_ - height, area.width(), height);
     window_ = std::make_unique<TransparentWindow>(strip.toAlignedRect());
     window_->setCloseHandler([this] { return stripClosed(); });
+    // Where the compositor offers the layer shell, the strip is a layer surface of its own.
+    stripSurface_ = StripSurface::create(*window_, static_cast<int>(std::lround(80 * uiScale_)));
 
     const auto environment = SettingSources::process().environment;
     const StageSettings stageSettings = StageSettings::fromEnvironment(
@@ -265,7 +269,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                                       .overlays = agentOverlays_.get(),
                                       .roster = customFleas_.get(),
                                       .art = &shippedFleaArtSpec(),
-                                      .clickThrough = true},
+                                      .clickThrough = true,
+                                      .sink = stripSurface_ ? &stripSurface_->sink() : nullptr},
                                      window_.get());
     stageViews_.emplace_back(circusView_);
     circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);

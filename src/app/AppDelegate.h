@@ -29,6 +29,7 @@ class CustomFleaStore;
 class FleaConversationRouter;
 class FleaDisplayNames;
 class TinkertentAgentHost;
+class StripSurface;
 class TroupeStore;
 class UpdateCheck;
 class TinkertentChatPanel;
@@ -119,6 +120,7 @@ private:
     // Declared first so the stages that use them never outlive them.
     std::unique_ptr<AgentStageLink> agentLink_;
     std::unique_ptr<AgentOverlays> agentOverlays_;
+    std::unique_ptr<StripSurface> stripSurface_;  // outlives the strip window, whose stage draws on it
     std::unique_ptr<TransparentWindow> window_;
     QPointer<CloseButton> closeButton_;
     TinkertentView* circusView_ = nullptr;  // owned by the window

@@ -50,6 +50,11 @@ TransparentWindow::TransparentWindow(const QRect& geometry) : QWidget(nullptr) {
 TransparentWindow::~TransparentWindow() = default;
 
 void TransparentWindow::present() {
+    if (testAttribute(Qt::WA_DontShowOnScreen)) {
+        // Shown on a surface of its own (StripSurface): nothing to ask of a window manager.
+        show();
+        return;
+    }
     // The native window exists before it is mapped, so the window manager reads the states at map.
     winId();
     if (QWindow* handle = windowHandle()) x11::prepareStripWindow(*handle);

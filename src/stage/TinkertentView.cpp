@@ -17,6 +17,7 @@
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
 #include "flea/paint/PremultipliedPixel.h"
+#include "platform/desktop/PictureSink.h"
 #include "platform/desktop/PointerPosition.h"
 #include "platform/desktop/WindowPixels.h"
 #include "platform/input/InputMonitor.h"
@@ -67,7 +68,8 @@ void layOver(QImage& patch, const QImage& look, QPoint at) {
 
 }  // namespace
 
-TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent), roster_(init.roster) {
+TinkertentView::TinkertentView(Init init, QWidget* parent)
+    : QWidget(parent), roster_(init.roster), givenSink_(init.sink) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -87,7 +89,11 @@ TinkertentView::TinkertentView(Init init, QWidget* parent) : QWidget(parent), ro
     });
     renderer_ = std::make_unique<StageRenderer>();
     renderer_->setAgentOverlays(init.overlays);
-    if (init.clickThrough) clickPlaces_ = std::make_unique<ClickPlaces>(*this, *stage_, [this] { return coveredBySiblings(); });
+    if (init.clickThrough) {
+        clickPlaces_ = std::make_unique<ClickPlaces>(*this, *stage_, [this] { return coveredBySiblings(); });
+        if (givenSink_ != nullptr && givenSink_->takesInputRegion())
+            clickPlaces_->setSink([sink = givenSink_](const QRegion& places) { sink->setInputRegion(places); });
+    }
 
     // Every key press and click winds this view; the Super keys themselves do not.
     InputMonitor& input = InputMonitor::shared();
@@ -129,12 +135,14 @@ void TinkertentView::scheduleFrame() {
 }
 
 void TinkertentView::showEvent(QShowEvent*) {
+    if (pixels_) pixels_->setShown(true);
     stage_->resume();
     readInputAtFrames(true);
     scheduleFrame();
 }
 
 void TinkertentView::hideEvent(QHideEvent*) {
+    if (pixels_) pixels_->setShown(false);
     timer_->stop();
     readInputAtFrames(false);
     stage_->pause();
@@ -168,11 +176,13 @@ QImage& TinkertentView::picture() {
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     if (!pixelsTried_ && isVisible() && window()->windowHandle() != nullptr) {
         pixelsTried_ = true;
-        pixels_ = x11::WindowPixels::attach(*window()->windowHandle());
-        if (pixels_) {
-            picture_ = QImage();
+        if (givenSink_ != nullptr) {
+            pixels_ = givenSink_;
+        } else if ((windowPixels_ = x11::WindowPixels::attach(*window()->windowHandle()))) {
+            pixels_ = windowPixels_.get();
             window()->windowHandle()->installEventFilter(this);
         }
+        if (pixels_) picture_ = QImage();
     }
     QImage& image = pixels_ ? pixels_->image(pixels) : picture_;
     if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -291,7 +301,7 @@ void TinkertentView::paintEvent(QPaintEvent* event) {
 bool TinkertentView::eventFilter(QObject* watched, QEvent* event) {
     // An exposed window is shown again from the toolkit's backing store, which frames sent
     // straight to the window have left behind: the view is painted there afresh first.
-    if (event->type() == QEvent::Expose && pixels_ && watched == window()->windowHandle()) update();
+    if (event->type() == QEvent::Expose && windowPixels_ && watched == window()->windowHandle()) update();
     // A widget over the stage that paints itself may look otherwise now.
     if (event->type() == QEvent::Paint && !paintingCover_) {
         for (Cover& cover : covers_) {

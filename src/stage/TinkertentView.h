@@ -25,11 +25,9 @@
 
 class QTimer;
 
-namespace tinkertent::x11 {
-class WindowPixels;
-}
-
 namespace tinkertent {
+
+class PictureSink;
 
 class ClickPlaces;
 class CustomFleaStore;
@@ -51,6 +49,9 @@ public:
         // The window takes clicks only where they do something (ClickPlaces); a click elsewhere
         // reaches the window beneath and taps no flea.
         bool clickThrough = false;
+        // Shows the picture in place of the window's own pixels (the strip's layer surface); not
+        // owned, and outlives the view. None: the X11 window's pixels, or the toolkit.
+        PictureSink* sink = nullptr;
     };
 
     explicit TinkertentView(Init init, QWidget* parent = nullptr);
@@ -102,7 +103,9 @@ private:
     std::unique_ptr<StageRenderer> renderer_;
     std::unique_ptr<ClickPlaces> clickPlaces_;
     QImage picture_;  // the stage as last painted, which the window is shown from (without direct pixels)
-    std::unique_ptr<x11::WindowPixels> pixels_;
+    PictureSink* givenSink_;
+    std::unique_ptr<PictureSink> windowPixels_;
+    PictureSink* pixels_ = nullptr;  // where the picture is shown directly, if anywhere
     bool pixelsTried_ = false;       // the window was asked once whether it takes pixels directly
     const uchar* pictureBits_ = nullptr;  // the kept picture's memory when last painted
     std::vector<Cover> covers_;

@@ -66,6 +66,7 @@ PointerPosition::PointerPosition() {
 PointerPosition::~PointerPosition() = default;
 
 QPoint PointerPosition::sample() {
+    if (overSurface_) return *overSurface_;
     if (!x_) return QCursor::pos();
     xcb_connection_t* c = x_->c;
     if (x_->asked) {

@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include <memory>
+#include <optional>
 
 namespace tinkertent::x11 {
 
@@ -24,9 +25,15 @@ public:
     // The pointer's place in the toolkit's screen coordinates (as `QCursor::pos`).
     QPoint sample();
 
+    // While the pointer is over a surface of this program that the X server does not see (a layer
+    // surface of its own), that surface tells where it is, and samples give that place; none: the
+    // pointer has left it, and the server answers again.
+    void setOverSurface(std::optional<QPoint> at) { overSurface_ = at; }
+
 private:
     struct Connection;
     std::unique_ptr<Connection> x_;
+    std::optional<QPoint> overSurface_;
 };
 
 }  // namespace tinkertent::x11

@@ -26,28 +26,30 @@
 #include <cstdint>
 #include <memory>
 
+#include "PictureSink.h"
+
 class QRegion;
 class QWindow;
 
 namespace tinkertent::x11 {
 
-class WindowPixels {
+class WindowPixels : public PictureSink {
 public:
     // For the native top-level `window` (created and shown); none when it cannot be used.
     static std::unique_ptr<WindowPixels> attach(QWindow& window);
-    ~WindowPixels();
+    ~WindowPixels() override;
     WindowPixels(const WindowPixels&) = delete;
     WindowPixels& operator=(const WindowPixels&) = delete;
 
     // The picture, `pixels` in size, premultiplied ARGB; its content is kept while the size stays.
     // Never copy the image (a copy would detach from shared memory).
-    QImage& image(QSize pixels);
+    QImage& image(QSize pixels) override;
     // Sends `rects` (device pixels of the picture) to the window, the picture's origin at `offset`
     // device pixels of the window, with the patches given before it.
-    void show(const QRegion& rects, QPoint offset);
+    void show(const QRegion& rects, QPoint offset) override;
     // Queues a small image of the caller's own to go to the window at `at` device pixels with the
     // next `show` of rectangles.
-    void show(const QImage& patch, QPoint at);
+    void show(const QImage& patch, QPoint at) override;
     // Whether the picture is shared with the server (false: pixels go over the connection).
     bool sharesMemory() const { return segment_ != 0; }
 

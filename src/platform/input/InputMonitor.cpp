@@ -174,14 +174,14 @@ protected:
             const bool superShift =
                 (key->modifiers() & Qt::MetaModifier) && (key->modifiers() & Qt::ShiftModifier);
             const bool hotkey = superShift && InputKeys::hotkeyLetter(code).has_value();
-            if (!monitor_.seesOwnWindows()) {
+            if (!monitor_.seesInputOf(watched)) {
                 const bool superKey = key->key() == Qt::Key_Super_L || key->key() == Qt::Key_Super_R ||
                                       key->key() == Qt::Key_Meta;
                 monitor_.keyPressed(code, superKey, superShift, Source::local);
             }
             return hotkey;
         }
-        if (event->type() == QEvent::MouseButtonPress && !monitor_.seesOwnWindows()) {
+        if (event->type() == QEvent::MouseButtonPress && !monitor_.seesInputOf(watched)) {
             const auto button = static_cast<QMouseEvent*>(event)->button();
             monitor_.buttonPressed(button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 3 : 0, Source::local);
         }
@@ -238,6 +238,11 @@ bool InputMonitor::seesOwnWindows() const {
     // The X server sees only the windows this program has on it.
     const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     return x11_ && gui && QGuiApplication::platformName() == "xcb";
+}
+
+bool InputMonitor::seesInputOf(const QObject* window) const {
+    if (devices_) return true;
+    return outOfSight_.count(window) == 0 && seesOwnWindows();
 }
 
 bool InputMonitor::openDevices() {

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QObject;
@@ -90,6 +91,12 @@ public:
     // Whether the input of this program's own windows reaches the global source; where it does
     // not, the windows' own events count instead (never both).
     bool seesOwnWindows() const;
+    // A window of this program shown on a surface of its own that the X server does not see (the
+    // strip's layer surface): its input counts as its own unless the input devices are read.
+    void addWindowOutOfSight(const QObject* window) { outOfSight_.insert(window); }
+    void removeWindowOutOfSight(const QObject* window) { outOfSight_.erase(window); }
+    // Whether an event that reached `window` reaches the global source too.
+    bool seesInputOf(const QObject* window) const;
 
     // While at least one caller reads the input at its frames (a stage view on screen), an
     // event arriving wakes nothing: each frame takes what came since the last one, which is when
@@ -131,6 +138,7 @@ private:
     std::unique_ptr<X11Listener> x11_;
     std::unique_ptr<DeviceInputSource> devices_;
     std::unique_ptr<LocalFilter> local_;
+    std::set<const QObject*> outOfSight_;
 };
 
 }  // namespace tinkertent

@@ -1,0 +1,69 @@
+#include "StripSurface.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/desktop/LayerStrip.h"
+#include "platform/desktop/PointerPosition.h"
+#include "platform/input/InputMonitor.h"
+
+namespace tinkertent {
+
+std::unique_ptr<StripSurface> StripSurface::create(TransparentWindow& window, int bottomMargin) {
+    const double ratio = window.devicePixelRatioF();
+    auto layer = wayland::LayerStrip::create({.size = window.size(),
+                                              .bottomMargin = bottomMargin,
+                                              .scale = std::max(1, static_cast<int>(std::lround(ratio)))});
+    if (!layer) return nullptr;
+    std::printf("ℹ️ The strip is a layer surface of this Wayland compositor: at the bottom, above other windows, "
+                "never taking the keyboard.\n");
+    std::fflush(stdout);
+    return std::unique_ptr<StripSurface>(new StripSurface(window, std::move(layer)));
+}
+
+StripSurface::StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerStrip> layer)
+    : window_(&window), layer_(std::move(layer)) {
+    // Laid out and painted, never mapped: the layer surface shows it.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.winId();
+    // The X server sees no input on the surface: the window's own events count for it.
+    outOfSight_ = window.windowHandle();
+    if (outOfSight_ != nullptr) InputMonitor::shared().addWindowOutOfSight(outOfSight_);
+    layer_->setPointerHandler({
+        .button = [this](QPointF at, Qt::MouseButton which, bool pressed) { button(at, which, pressed); },
+        .moved = [this](std::optional<QPointF> at) { pointerMoved(at); },
+    });
+}
+
+StripSurface::~StripSurface() {
+    x11::PointerPosition::shared().setOverSurface(std::nullopt);
+    if (outOfSight_ != nullptr) InputMonitor::shared().removeWindowOutOfSight(outOfSight_);
+}
+
+PictureSink& StripSurface::sink() { return *layer_; }
+
+void StripSurface::pointerMoved(std::optional<QPointF> at) {
+    if (!at || !window_) {
+        x11::PointerPosition::shared().setOverSurface(std::nullopt);
+        return;
+    }
+    x11::PointerPosition::shared().setOverSurface(window_->geometry().topLeft() + at->toPoint());
+}
+
+void StripSurface::button(QPointF at, Qt::MouseButton which, bool pressed) {
+    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    if (handle == nullptr || !window_->isVisible()) return;
+    pointerMoved(at);
+    held_.setFlag(which, pressed);
+    const QPointF global = at + window_->geometry().topLeft();
+    QMouseEvent event(pressed ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at, at, global, which, held_,
+                      QGuiApplication::queryKeyboardModifiers());
+    QCoreApplication::sendEvent(handle, &event);
+}
+
+}  // namespace tinkertent

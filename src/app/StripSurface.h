@@ -1,0 +1,52 @@
+#pragma once
+// The strip shown on a layer surface of its own, where the compositor offers the layer shell
+// (sway and the other wlroots compositors, KDE): the strip window stays the toolkit's (laid out,
+// painted, and its children's clicks handled as ever) but is never mapped on the X server, and its
+// stage sends its pictures to the surface instead. What the pointer does on the surface comes back
+// to the strip window as the toolkit's own mouse events at the same places, so the close button,
+// its menu and taps on the fleas work as on X11; and while the pointer is over the surface, that
+// is where the stage's pointer samples say it is (the X server cannot see it there).
+//
+// On GNOME (no layer shell) and on X11 there is none, and the strip is the X11 window as before.
+// Main thread only.
+
+#include <memory>
+#include <optional>
+
+#include <QPointF>
+#include <QPointer>
+
+#include "app/TransparentWindow.h"
+
+namespace tinkertent {
+
+class PictureSink;
+
+namespace wayland {
+class LayerStrip;
+}
+
+class StripSurface {
+public:
+    // For `window` (its geometry set, not yet shown), `bottomMargin` points above the output's
+    // bottom edge; none when the compositor offers no layer shell.
+    static std::unique_ptr<StripSurface> create(TransparentWindow& window, int bottomMargin);
+    ~StripSurface();
+    StripSurface(const StripSurface&) = delete;
+    StripSurface& operator=(const StripSurface&) = delete;
+
+    // Where the strip's stage shows its pictures.
+    PictureSink& sink();
+
+private:
+    StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerStrip> layer);
+    void pointerMoved(std::optional<QPointF> at);
+    void button(QPointF at, Qt::MouseButton which, bool pressed);
+
+    QPointer<TransparentWindow> window_;  // may go first
+    const QObject* outOfSight_ = nullptr;  // its native window, as the input monitor knows it
+    std::unique_ptr<wayland::LayerStrip> layer_;
+    Qt::MouseButtons held_;
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,441 @@
+#include "LayerStrip.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// The protocol names an argument `namespace`, a word C++ keeps for itself.
+#define namespace wl_namespace
+#include "wlr-layer-shell-unstable-v1-client.h"
+#undef namespace
+
+namespace tinkertent::wayland {
+namespace {
+
+constexpr std::uint32_t kShmFormat = WL_SHM_FORMAT_ARGB8888;  // premultiplied, as QImage's ARGB32_Premultiplied
+constexpr int kBuffers = 2;
+
+// Copies the pixels of `to` (a rectangle of `into`) from `from`, whose origin lies at `origin` of `into`.
+void copyRect(QImage& into, const QImage& from, const QRect& to, QPoint origin = QPoint(0, 0)) {
+    for (int y = to.top(); y <= to.bottom(); ++y) {
+        std::memcpy(into.scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * 4,
+                    from.constScanLine(y - origin.y()) + static_cast<std::ptrdiff_t>(to.left() - origin.x()) * 4,
+                    static_cast<std::size_t>(to.width()) * 4);
+    }
+}
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+struct LayerStrip::Impl {
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        QImage pixels;  // over the shared memory
+        bool busy = false;  // the compositor holds it
+        QRegion behind;     // window pixels changed since it was last filled
+    };
+
+    Init init;
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    wl_seat* seat = nullptr;
+    wl_pointer* pointer = nullptr;
+    zwlr_layer_shell_v1* shell = nullptr;
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    wl_callback* frameCallback = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    // The memory both buffers live in.
+    void* memory = nullptr;
+    std::size_t memoryBytes = 0;
+    std::array<Buffer, kBuffers> buffers;
+
+    QImage picture;   // the caller's kept picture
+    QImage composed;  // the window as it should look: the picture with the patches laid over
+    QRegion damage;   // window pixels changed since the last commit
+    bool configured = false;
+    bool shown = true;
+    bool mapped = false;  // a buffer is attached
+    bool lost = false;
+    std::optional<QPointF> pointerAt;
+    Pointer pointerHandler;
+    std::optional<QRegion> inputRegion;  // in points; none until set
+    bool regionDue = false;              // set on the surface, not yet committed
+    Counts counts;
+
+    ~Impl() {
+        notifier.reset();
+        releaseBuffers();
+        if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
+        if (layer != nullptr) zwlr_layer_surface_v1_destroy(layer);
+        if (surface != nullptr) wl_surface_destroy(surface);
+        if (pointer != nullptr) wl_pointer_destroy(pointer);
+        if (seat != nullptr) wl_seat_destroy(seat);
+        if (shell != nullptr) zwlr_layer_shell_v1_destroy(shell);
+        if (shm != nullptr) wl_shm_destroy(shm);
+        if (compositor != nullptr) wl_compositor_destroy(compositor);
+        if (registry != nullptr) wl_registry_destroy(registry);
+        if (display != nullptr) {
+            wl_display_flush(display);
+            wl_display_disconnect(display);
+        }
+    }
+
+    QSize pixelSize() const { return init.size * init.scale; }
+
+    // ----- the surface ---------------------------------------------------------------------------
+
+    // A new layer surface, committed bare: the compositor answers with a configure.
+    void makeSurface() {
+        surface = wl_compositor_create_surface(compositor);
+        wl_surface_set_buffer_scale(surface, init.scale);
+        layer = zwlr_layer_shell_v1_get_layer_surface(shell, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP,
+                                                      "tinkertent");
+        static const zwlr_layer_surface_v1_listener listener{
+            .configure =
+                [](void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t, std::uint32_t) {
+                    auto* self = static_cast<Impl*>(data);
+                    zwlr_layer_surface_v1_ack_configure(layer, serial);
+                    self->configured = true;
+                    self->commitIfDue();
+                },
+            // Its output went away: a new surface, on whichever output the compositor chooses.
+            .closed = [](void* data, zwlr_layer_surface_v1*) { static_cast<Impl*>(data)->remakeSurface(); },
+        };
+        zwlr_layer_surface_v1_add_listener(layer, &listener, this);
+        zwlr_layer_surface_v1_set_size(layer, static_cast<std::uint32_t>(init.size.width()),
+                                       static_cast<std::uint32_t>(init.size.height()));
+        zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_margin(layer, 0, 0, init.bottomMargin, 0);
+        // Placed against the output's edge as it is, whatever panels keep for themselves.
+        zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
+        zwlr_layer_surface_v1_set_keyboard_interactivity(layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+        wl_surface_commit(surface);
+        flush();
+    }
+
+    void remakeSurface() {
+        if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
+        frameCallback = nullptr;
+        zwlr_layer_surface_v1_destroy(layer);
+        wl_surface_destroy(surface);
+        layer = nullptr;
+        surface = nullptr;
+        configured = false;
+        mapped = false;
+        // The old surface's buffers may still be held; new ones are made for the new surface.
+        releaseBuffers();
+        makeSurface();
+        if (inputRegion) applyInputRegion();
+    }
+
+    void applyInputRegion() {
+        wl_region* region = wl_compositor_create_region(compositor);
+        for (const QRect& r : *inputRegion & QRect(QPoint(0, 0), init.size))
+            wl_region_add(region, r.x(), r.y(), r.width(), r.height());
+        wl_surface_set_input_region(surface, region);
+        wl_region_destroy(region);
+        // Taken with the next frame, or alone once the frame on its way has been shown.
+        regionDue = true;
+        commitIfDue();
+    }
+
+    // ----- buffers -------------------------------------------------------------------------------
+
+    bool allocateBuffers() {
+        releaseBuffers();
+        const QSize size = pixelSize();
+        const int stride = size.width() * 4;
+        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(size.height());
+        if (bytes == 0) return false;
+        const int fd = memfd_create("tinkertent-strip", MFD_CLOEXEC);
+        if (fd < 0) return false;
+        memoryBytes = bytes * kBuffers;
+        if (ftruncate(fd, static_cast<off_t>(memoryBytes)) != 0) {
+            ::close(fd);
+            return false;
+        }
+        memory = mmap(nullptr, memoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (memory == MAP_FAILED) {
+            memory = nullptr;
+            ::close(fd);
+            return false;
+        }
+        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(memoryBytes));
+        ::close(fd);
+        static const wl_buffer_listener listener{.release = [](void* data, wl_buffer* released) {
+            auto* self = static_cast<Impl*>(data);
+            for (Buffer& b : self->buffers)
+                if (b.buffer == released) b.busy = false;
+            self->commitIfDue();
+        }};
+        for (int i = 0; i < kBuffers; ++i) {
+            Buffer& b = buffers[static_cast<std::size_t>(i)];
+            auto* start = static_cast<uchar*>(memory) + bytes * static_cast<std::size_t>(i);
+            b.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(bytes * static_cast<std::size_t>(i)),
+                                                 size.width(), size.height(), stride, kShmFormat);
+            wl_buffer_add_listener(b.buffer, &listener, this);
+            b.pixels = QImage(start, size.width(), size.height(), stride, QImage::Format_ARGB32_Premultiplied);
+            b.busy = false;
+            b.behind = QRect(QPoint(0, 0), size);
+        }
+        wl_shm_pool_destroy(pool);
+        return true;
+    }
+
+    void releaseBuffers() {
+        for (Buffer& b : buffers) {
+            if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
+            b = Buffer{};
+        }
+        if (memory != nullptr) munmap(memory, memoryBytes);
+        memory = nullptr;
+        memoryBytes = 0;
+    }
+
+    // ----- frames --------------------------------------------------------------------------------
+
+    // Sends what changed, once the surface is configured, the last frame has been shown and a
+    // buffer is free; otherwise it waits for whichever of those comes.
+    void commitIfDue() {
+        if (lost || !shown || !configured || frameCallback != nullptr) return;
+        if (damage.isEmpty() && mapped) {
+            // Nothing to draw: a new input region goes on its own.
+            if (!regionDue) return;
+            regionDue = false;
+            wl_surface_commit(surface);
+            flush();
+            return;
+        }
+        regionDue = false;
+        if (buffers[0].buffer == nullptr && !allocateBuffers()) return;
+        Buffer* spare = nullptr;
+        for (Buffer& b : buffers)
+            if (!b.busy) spare = &b;
+        if (spare == nullptr) return;
+        // The buffer catches up on every change since it was last filled.
+        for (const QRect& r : spare->behind) copyRect(spare->pixels, composed, r);
+        spare->behind = QRegion();
+        spare->busy = true;
+        wl_surface_attach(surface, spare->buffer, 0, 0);
+        const QRegion damaged = mapped ? damage : QRegion(QRect(QPoint(0, 0), pixelSize()));
+        for (const QRect& r : damaged) {
+            wl_surface_damage_buffer(surface, r.x(), r.y(), r.width(), r.height());
+            counts.damagedPixels += static_cast<long long>(r.width()) * r.height();
+        }
+        damage = QRegion();
+        mapped = true;
+        static const wl_callback_listener done{.done = [](void* data, wl_callback* callback, std::uint32_t) {
+            auto* self = static_cast<Impl*>(data);
+            wl_callback_destroy(callback);
+            self->frameCallback = nullptr;
+            self->commitIfDue();
+        }};
+        frameCallback = wl_surface_frame(surface);
+        wl_callback_add_listener(frameCallback, &done, this);
+        wl_surface_commit(surface);
+        ++counts.frames;
+        flush();
+    }
+
+    // Marks window pixels changed: every buffer is behind on them.
+    void changed(const QRegion& pixels) {
+        damage += pixels;
+        for (Buffer& b : buffers) b.behind += pixels;
+    }
+
+    // ----- the connection ------------------------------------------------------------------------
+
+    void flush() {
+        if (display != nullptr && !lost) wl_display_flush(display);
+    }
+
+    void readEvents() {
+        if (lost) return;
+        while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
+        wl_display_flush(display);
+        if (wl_display_read_events(display) != 0 || wl_display_dispatch_pending(display) < 0 ||
+            wl_display_get_error(display) != 0) {
+            say("⚠️ The connection to the Wayland compositor was lost (" +
+                std::string(std::strerror(wl_display_get_error(display))) + "): the strip is gone.");
+            notifier->setEnabled(false);
+            lost = true;
+        }
+    }
+
+    // ----- the pointer ---------------------------------------------------------------------------
+
+    void bindPointer(bool has) {
+        if (has && pointer == nullptr) {
+            pointer = wl_seat_get_pointer(seat);
+            static const wl_pointer_listener listener{
+                .enter = [](void* data, wl_pointer*, std::uint32_t, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
+                    static_cast<Impl*>(data)->pointerMoved(s, QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+                },
+                .leave = [](void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+                    auto* self = static_cast<Impl*>(data);
+                    self->pointerAt.reset();
+                    if (self->pointerHandler.moved) self->pointerHandler.moved(std::nullopt);
+                },
+                .motion = [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+                    auto* self = static_cast<Impl*>(data);
+                    self->pointerMoved(self->surface, QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+                },
+                .button = [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
+                             std::uint32_t state) {
+                    auto* self = static_cast<Impl*>(data);
+                    const Qt::MouseButton which = button == BTN_LEFT    ? Qt::LeftButton
+                                                  : button == BTN_RIGHT  ? Qt::RightButton
+                                                  : button == BTN_MIDDLE ? Qt::MiddleButton
+                                                                         : Qt::NoButton;
+                    if (which == Qt::NoButton || !self->pointerAt || !self->pointerHandler.button) return;
+                    self->pointerHandler.button(*self->pointerAt, which, state == WL_POINTER_BUTTON_STATE_PRESSED);
+                },
+                .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
+                .frame = [](void*, wl_pointer*) {},
+                .axis_source = [](void*, wl_pointer*, std::uint32_t) {},
+                .axis_stop = [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
+                .axis_discrete = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
+            };
+            wl_pointer_add_listener(pointer, &listener, this);
+        } else if (!has && pointer != nullptr) {
+            wl_pointer_destroy(pointer);
+            pointer = nullptr;
+        }
+    }
+
+    void pointerMoved(wl_surface* over, QPointF at) {
+        if (over != surface) return;
+        pointerAt = at;
+        if (pointerHandler.moved) pointerHandler.moved(at);
+    }
+};
+
+std::unique_ptr<LayerStrip> LayerStrip::create(const Init& init) {
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr || init.size.isEmpty() || init.scale < 1) return nullptr;
+    auto d = std::make_unique<Impl>();
+    d->init = init;
+    d->display = wl_display_connect(nullptr);
+    if (d->display == nullptr) return nullptr;
+    d->registry = wl_display_get_registry(d->display);
+    static const wl_registry_listener listener{
+        .global =
+            [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+                auto* self = static_cast<Impl*>(data);
+                const std::string kind = interface;
+                if (kind == wl_compositor_interface.name && version >= 4) {
+                    self->compositor =
+                        static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+                } else if (kind == wl_shm_interface.name) {
+                    self->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+                } else if (kind == zwlr_layer_shell_v1_interface.name) {
+                    self->shell = static_cast<zwlr_layer_shell_v1*>(
+                        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, 3u)));
+                } else if (kind == wl_seat_interface.name && self->seat == nullptr) {
+                    self->seat = static_cast<wl_seat*>(
+                        wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+                    static const wl_seat_listener seatListener{
+                        .capabilities =
+                            [](void* data, wl_seat*, std::uint32_t caps) {
+                                static_cast<Impl*>(data)->bindPointer((caps & WL_SEAT_CAPABILITY_POINTER) != 0);
+                            },
+                        .name = [](void*, wl_seat*, const char*) {},
+                    };
+                    wl_seat_add_listener(self->seat, &seatListener, self);
+                }
+            },
+        .global_remove = [](void*, wl_registry*, std::uint32_t) {},
+    };
+    wl_registry_add_listener(d->registry, &listener, d.get());
+    // The one question asked and waited for: what the compositor offers.
+    if (wl_display_roundtrip(d->display) < 0 || d->compositor == nullptr || d->shm == nullptr || d->shell == nullptr)
+        return nullptr;
+    d->composed = QImage(d->pixelSize(), QImage::Format_ARGB32_Premultiplied);
+    d->composed.fill(Qt::transparent);
+    d->makeSurface();
+    d->notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(d->display), QSocketNotifier::Read);
+    Impl* raw = d.get();
+    QObject::connect(d->notifier.get(), &QSocketNotifier::activated, [raw] { raw->readEvents(); });
+    return std::unique_ptr<LayerStrip>(new LayerStrip(std::move(d)));
+}
+
+LayerStrip::LayerStrip(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
+LayerStrip::~LayerStrip() = default;
+
+QImage& LayerStrip::image(QSize pixels) {
+    if (d_->picture.size() != pixels) {
+        d_->picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        d_->picture.fill(Qt::transparent);
+    }
+    return d_->picture;
+}
+
+void LayerStrip::show(const QImage& patch, QPoint at) {
+    if (patch.isNull()) return;
+    const QRect place = QRect(at, patch.size()) & d_->composed.rect();
+    if (place.isEmpty()) return;
+    const QImage source = patch.format() == QImage::Format_ARGB32_Premultiplied
+                              ? patch
+                              : patch.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    copyRect(d_->composed, source, place, at);
+    d_->changed(place);
+}
+
+void LayerStrip::show(const QRegion& rects, QPoint offset) {
+    QRegion changed;
+    for (const QRect& wanted : rects) {
+        const QRect from = wanted & d_->picture.rect();
+        const QRect to = from.translated(offset) & d_->composed.rect();
+        if (to.isEmpty()) continue;
+        copyRect(d_->composed, d_->picture, to, offset);
+        changed += to;
+    }
+    d_->changed(changed);
+    d_->commitIfDue();
+}
+
+void LayerStrip::setInputRegion(const QRegion& points) {
+    if (d_->lost) return;
+    d_->inputRegion = points;
+    d_->applyInputRegion();
+}
+
+void LayerStrip::setShown(bool shown) {
+    if (shown == d_->shown || d_->lost) return;
+    d_->shown = shown;
+    if (!shown) {
+        // No buffer: the surface is unmapped and comes back only through a new configure.
+        if (d_->frameCallback != nullptr) wl_callback_destroy(d_->frameCallback);
+        d_->frameCallback = nullptr;
+        wl_surface_attach(d_->surface, nullptr, 0, 0);
+        wl_surface_commit(d_->surface);
+        d_->mapped = false;
+        d_->configured = false;
+        d_->flush();
+        return;
+    }
+    wl_surface_commit(d_->surface);
+    d_->flush();
+}
+
+void LayerStrip::setPointerHandler(Pointer pointer) { d_->pointerHandler = std::move(pointer); }
+
+LayerStrip::Counts LayerStrip::counts() const { return d_->counts; }
+
+}  // namespace tinkertent::wayland

@@ -1,0 +1,157 @@
+#pragma once
+// A private headless sway (wlroots' headless backend, the pixman renderer, no input devices) with
+// XWayland, for tests of the program on a Wayland desktop. sway refuses to run as root: when the
+// tests do, it runs as `nobody` in a runtime folder of its own, and root is let onto its XWayland
+// (xhost). While the object lives, WAYLAND_DISPLAY (a full path), DISPLAY and SWAYSOCK point at it;
+// `ok()` says whether it came up within the deadline.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempDir.h"  // writeFile
+#include "support/XServer.h"
+
+extern char** environ;
+
+namespace tinkertent::testsupport {
+
+class Sway {
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+    static constexpr const char* kBackground = "#204060";
+
+    Sway() {
+        namespace fs = std::filesystem;
+        const bool root = ::geteuid() == 0;
+        // Short: a socket's path has room for about a hundred characters.
+        char folder[] = "/tmp/sway-XXXXXX";
+        if (::mkdtemp(folder) == nullptr) return;
+        runtime_ = folder;
+        if (root && ::chown(runtime_.c_str(), 65534, 65534) != 0) return;
+        const fs::path config = runtime_ / "config";
+        TempDir::writeFile(config, std::string("xwayland force\n") + "output HEADLESS-1 resolution " +
+                                       std::to_string(kWidth) + "x" + std::to_string(kHeight) + " bg " + kBackground +
+                                       " solid_color\n" + "default_border none\n" +
+                                       "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/display.tmp\" && mv "
+                                       "\"$XDG_RUNTIME_DIR/display.tmp\" \"$XDG_RUNTIME_DIR/display\"'\n");
+        std::vector<std::string> args;
+        if (root) args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        for (const char* a : {"sway", "-c"}) args.emplace_back(a);
+        args.push_back(config.string());
+        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_.string(), "HOME=" + runtime_.string(),
+                                        "WLR_BACKENDS=headless",
+                                        "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "PATH=/usr/bin:/bin"};
+        pid_ = spawn(args, env, runtime_ / "sway.log");
+        if (pid_ <= 0) return;
+
+        // Up once its sockets are there and its XWayland has a display.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::string display;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            for (const auto& entry : fs::directory_iterator(runtime_)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos) wayland_ = entry.path();
+                if (name.rfind("sway-ipc", 0) == 0) ipc_ = entry.path();
+            }
+            std::ifstream in(runtime_ / "display");
+            if (in) std::getline(in, display);
+            if (!wayland_.empty() && !ipc_.empty() && !display.empty()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (wayland_.empty() || ipc_.empty() || display.empty()) return;
+        display_ = display;
+        for (const auto& [name, value] : {std::pair{"WAYLAND_DISPLAY", wayland_.string()}, std::pair{"DISPLAY", display_},
+                                          std::pair{"SWAYSOCK", ipc_.string()}}) {
+            if (const char* old = std::getenv(name)) previous_.emplace_back(name, old);
+            else previous_.emplace_back(name, std::nullopt);
+            ::setenv(name, value.c_str(), 1);
+        }
+        // XWayland accepts its own user; root is let on too.
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = -1;
+            if (root) {
+                const pid_t xhost = spawn({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "xhost",
+                                           "+si:localuser:root"},
+                                          {"DISPLAY=" + display_, "PATH=/usr/bin:/bin"}, runtime_ / "xhost.log");
+                if (xhost > 0) ::waitpid(xhost, &status, 0);
+            } else {
+                status = 0;
+            }
+            if (status == 0 && XServer::run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}) == 0) {
+                up_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    ~Sway() {
+        for (const auto& [name, value] : previous_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            for (int i = 0; i < 200 && ::waitpid(pid_, nullptr, WNOHANG) != pid_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        if (!runtime_.empty()) std::filesystem::remove_all(runtime_, ec);
+    }
+
+    bool ok() const { return up_; }
+    // What sway said, for a failure's message.
+    std::string log() const {
+        std::ifstream in(runtime_ / "sway.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    static pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                       const std::filesystem::path& output) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<std::string> a = args, e = env;
+        std::vector<char*> argv, envp;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        for (auto& s : e) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    std::filesystem::path runtime_;
+    pid_t pid_ = -1;
+    std::filesystem::path wayland_;
+    std::filesystem::path ipc_;
+    std::string display_;
+    bool up_ = false;
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
+};
+
+}  // namespace tinkertent::testsupport
