@@ -140,6 +140,8 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
     const std::size_t left = count("LeaveNotify");
     ASSERT_TRUE(pointer.moveTo(Sway::kWidth * 42 / 100, top + 135 - 12));
     ASSERT_TRUE(waitFor([&] { return count("LeaveNotify") > left; })) << readFile(home / "xev.txt");
+    // The pointer over the strip spotlights the flea beneath it (the X server cannot see it there).
+    EXPECT_TRUE(waitFor([&] { return readFile(log).find("🪄 Agent · ✨ Pip") != std::string::npos; })) << readFile(log);
     ASSERT_TRUE(pointer.click(Sway::kWidth * 42 / 100, top + 135 - 12));
     EXPECT_TRUE(waitFor([&] { return readFile(log).find("🖱️ Local click detected") != std::string::npos; }))
         << readFile(log);
