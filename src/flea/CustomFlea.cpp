@@ -13,22 +13,23 @@
 namespace tinkertent {
 namespace {
 
-// The normalisation shared by `make` and `fromJson`; the voice style is filled in by the caller.
-CustomFlea normalized(CustomFlea f) {
-    if (f.customTraits.size() > CustomFlea::maxTraits) f.customTraits.resize(CustomFlea::maxTraits);
-    f.voicePitchSemitones = FleaVoiceBounds::clampPitch(f.voicePitchSemitones);
-    f.voiceTempo = FleaVoiceBounds::clampTempo(f.voiceTempo);
-    f.voiceTexture = FleaVoiceBounds::clampTexture(f.voiceTexture);
-    f.ambition = CustomFlea::normalizeAmbition(f.ambition);
-    f.superstitions = CustomFlea::normalizeSuperstitions(f.superstitions);
-    return f;
-}
-
 std::string defaultStyleRaw(const Preferences& prefs) {
     return std::string(rawValue(FleaVoiceDefaults::style(prefs)));
 }
 
 }  // namespace
+
+// The normalisation shared by `make` and `fromJson`; the voice style is filled in by the caller.
+CustomFlea CustomFlea::normalized() const {
+    CustomFlea f = *this;
+    if (f.customTraits.size() > maxTraits) f.customTraits.resize(maxTraits);
+    f.voicePitchSemitones = FleaVoiceBounds::clampPitch(f.voicePitchSemitones);
+    f.voiceTempo = FleaVoiceBounds::clampTempo(f.voiceTempo);
+    f.voiceTexture = FleaVoiceBounds::clampTexture(f.voiceTexture);
+    f.ambition = normalizeAmbition(f.ambition);
+    f.superstitions = normalizeSuperstitions(f.superstitions);
+    return f;
+}
 
 std::optional<std::string> CustomFlea::normalizeAmbition(const std::optional<std::string>& ambition) {
     if (!ambition) return std::nullopt;
@@ -65,7 +66,7 @@ CustomFlea CustomFlea::make(Init init, const Preferences& prefs, const Clock& cl
     f.superstitions = std::move(init.superstitions);
     f.xp = init.xp;
     f.unlockedNodeIDs = std::move(init.unlockedNodeIDs);
-    return normalized(std::move(f));
+    return f.normalized();
 }
 
 CustomFlea CustomFlea::fromJson(JsonValue v, const Preferences& prefs, const Clock& clock) {
@@ -91,7 +92,7 @@ CustomFlea CustomFlea::fromJson(JsonValue v, const Preferences& prefs, const Clo
     f.xp = r.optionalOr<std::int64_t>("xp", 0);
     f.unlockedNodeIDs = r.optionalOr<Strings>("unlockedNodeIDs", {});
     if (!f.voiceStyleRaw) f.voiceStyleRaw = defaultStyleRaw(prefs);
-    return normalized(std::move(f));
+    return f.normalized();
 }
 
 nlohmann::ordered_json CustomFlea::toJson() const {

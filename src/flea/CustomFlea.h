@@ -71,6 +71,9 @@ struct CustomFlea {
     static CustomFlea make(Init init, const Preferences& prefs = Preferences::standard(),
                               const Clock& clock = SystemClock::shared());
 
+    // This record normalised as `make` and `fromJson` do it (the voice style stays as it is).
+    CustomFlea normalized() const;
+
     // JSON: "name", "bodyColorIndex", "hatKind" and "discoveredAct" are required; every other key
     // may be absent or null (a fresh id, now, empty lists, the stored default style, voice
     // 0 / 1 / 1, xp 0). A wrongly typed value or a bad "id" fails the whole object.

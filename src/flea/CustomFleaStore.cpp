@@ -148,6 +148,16 @@ void CustomFleaStore::updateInnerLife(const Uuid& fleaID, std::vector<std::strin
     troupeEmit(CustomFleaRecustomized{std::move(updated), std::move(normalizedAmbition)});
 }
 
+void CustomFleaStore::applyRemoteChange(std::vector<CustomFlea> fleas, bool experienceOnly) {
+    willChange();
+    fleas_ = std::move(fleas);
+    if (experienceOnly) {
+        experienceSaves_.request();
+    } else {
+        experienceSaves_.saveNow();
+    }
+}
+
 std::optional<std::string> CustomFleaStore::committedBranch(const CustomFlea& flea,
                                                                const std::vector<ProgressionSpec::TechNode>& tree) {
     for (const auto& node : tree) {

@@ -89,6 +89,11 @@ public:
                          double voicePitchSemitones, double voiceTempo, double voiceTexture,
                          std::optional<std::string> ambition, std::vector<std::string> superstitions);
 
+    // Takes the roster as a change made elsewhere left it (another computer's, through the troupe
+    // log): the observers are told, the roster is saved (with the experience batch when only
+    // experience changed) and nothing is reported to the troupe mirror, which wrote it already.
+    void applyRemoteChange(std::vector<CustomFlea> fleas, bool experienceOnly);
+
     // The branch of the first node of `tree` (tree order, not unlock order) that the flea has
     // unlocked and that has a branch.
     static std::optional<std::string> committedBranch(const CustomFlea& flea,

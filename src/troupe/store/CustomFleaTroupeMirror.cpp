@@ -1,5 +1,7 @@
 #include "CustomFleaTroupeMirror.h"
 
+#include "platform/foundation/EnumNames.h"
+
 namespace tinkertent {
 namespace {
 
@@ -55,6 +57,42 @@ void CustomFleaTroupeMirror::connect(CustomFleaStore& fleas, std::function<Troup
         // Dropped: the roster has been saved already, and a refusal has been reported by the store.
         (void)troupe().appendKind(eventFor(change));
     });
+}
+
+std::size_t CustomFleaTroupeMirror::join(const std::vector<CustomFlea>& fleas, TroupeStore& troupe, bool allFleas) {
+    TroupeLegacyStateSnapshot state{.originPlatform = std::string(enumName(troupe.deviceKind())),
+                                    .originVersion = TT_PROGRAM_VERSION,
+                                    .fleas = {},
+                                    .stats = std::nullopt,
+                                    .milestonesEarned = {},
+                                    .surpriseEventsFired = {},
+                                    .portableSettings = {}};
+    std::vector<const CustomFlea*> unknown;
+    for (const CustomFlea& f : fleas) {
+        const bool known = troupe.snapshot().fleas.contains(f.id);
+        if (known && !allFleas) continue;
+        if (!known) unknown.push_back(&f);
+        state.fleas.push_back(TroupeLegacyFleaSnapshot{.fleaId = f.id,
+                                                       .name = f.name,
+                                                       .bodyColorIndex = f.bodyColorIndex,
+                                                       .hatKind = f.hatKind,
+                                                       .discoveredAct = f.discoveredAct,
+                                                       .createdAt = f.createdAt,
+                                                       .traits = f.customTraits,
+                                                       .xp = f.xp,
+                                                       .unlockedNodeIds = f.unlockedNodeIDs});
+    }
+    if (state.fleas.empty()) return 0;
+    const std::size_t carried = state.fleas.size();
+    const auto joined = troupe.appendKind(TroupePayload::legacyStateSnapshot(std::move(state)));
+    if (!joined) return 0;  // refused and reported by the store
+    // After the legacy event in the fold's order, which goes by time first; the log keeps whole
+    // seconds.
+    const Date later = joined->ts + 1;
+    for (const CustomFlea* f : unknown) {
+        (void)troupe.appendKind(eventFor(CustomFleaRecustomized{*f, f->normalizedAmbition()}), later);
+    }
+    return carried;
 }
 
 }  // namespace tinkertent

@@ -1,0 +1,131 @@
+#include "TroupeRosterFollower.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Saturating.h"
+
+namespace tinkertent {
+namespace {
+
+// A roster flea made from a folded record that appeared.
+CustomFlea fleaFrom(const TroupeFlea& t) {
+    const FleaSpeechTuning voice = t.speechTuning();
+    CustomFlea f{.id = t.id,
+                 .name = t.name,
+                 .bodyColorIndex = t.bodyColorIndex,
+                 .hatKind = t.hatKind,
+                 .discoveredAct = t.discoveredAct,
+                 .createdAt = t.createdAt,
+                 .customTraits = t.traits,
+                 .voiceStyleRaw = t.voiceStyle,
+                 .voicePitchSemitones = voice.pitchSemitones,
+                 .voiceTempo = voice.tempoScale,
+                 .voiceTexture = voice.textureBlend,
+                 .ambition = t.ambition,
+                 .superstitions = t.superstitions,
+                 .xp = t.xp,
+                 .unlockedNodeIDs = std::vector<std::string>(t.unlockedNodeIds.begin(), t.unlockedNodeIds.end())};
+    return f.normalized();
+}
+
+template <class Field, class Value>
+void takeIfChanged(Field& field, const Value& before, const Value& after) {
+    if (!(before == after)) field = after;
+}
+
+template <class Field>
+void takeIfChanged(Field& field, const std::optional<double>& before, const std::optional<double>& after) {
+    if (before != after && after) field = *after;
+}
+
+// What changed between the two folded records, passed on to the roster flea. True when more
+// than experience moved.
+bool passOn(CustomFlea& f, const TroupeFlea& b, const TroupeFlea& a) {
+    const CustomFlea old = f;
+    takeIfChanged(f.name, b.name, a.name);
+    takeIfChanged(f.bodyColorIndex, b.bodyColorIndex, a.bodyColorIndex);
+    takeIfChanged(f.hatKind, b.hatKind, a.hatKind);
+    takeIfChanged(f.discoveredAct, b.discoveredAct, a.discoveredAct);
+    takeIfChanged(f.createdAt, b.createdAt, a.createdAt);
+    takeIfChanged(f.customTraits, b.traits, a.traits);
+    takeIfChanged(f.voiceStyleRaw, b.voiceStyle, a.voiceStyle);
+    takeIfChanged(f.voicePitchSemitones, b.voicePitchSemitones, a.voicePitchSemitones);
+    takeIfChanged(f.voiceTempo, b.voiceTempo, a.voiceTempo);
+    takeIfChanged(f.voiceTexture, b.voiceTexture, a.voiceTexture);
+    takeIfChanged(f.ambition, b.ambition, a.ambition);
+    takeIfChanged(f.superstitions, b.superstitions, a.superstitions);
+    for (const std::string& node : a.unlockedNodeIds) {
+        if (b.unlockedNodeIds.contains(node)) continue;
+        if (std::find(f.unlockedNodeIDs.begin(), f.unlockedNodeIDs.end(), node) == f.unlockedNodeIDs.end()) {
+            f.unlockedNodeIDs.push_back(node);
+        }
+    }
+    bool more = !(f == old);
+    f = f.normalized();
+    // The amount the troupe's total moved by, never the total itself: this computer's own
+    // awards are in its roster already.
+    f.xp = saturatingAdd(f.xp, saturatingSubtract(a.xp, b.xp));
+    return more;
+}
+
+}  // namespace
+
+TroupeRosterFollower::Followed TroupeRosterFollower::followed(const std::vector<CustomFlea>& roster,
+                                                              const FleaRecords& before, const FleaRecords& after) {
+    Followed out{.roster = roster};
+    for (const auto& [id, a] : after) {
+        const auto was = before.find(id);
+        const TroupeFlea* b = was == before.end() ? nullptr : &was->second;
+        if (b != nullptr && *b == a) continue;
+        auto held = std::find_if(out.roster.begin(), out.roster.end(), [&](const CustomFlea& f) { return f.id == id; });
+
+        if (a.tombstoned) {
+            // Deleted elsewhere: it leaves this roster too (a record tombstoned before stays unchanged).
+            if (held == out.roster.end()) continue;
+            std::erase_if(out.roster, [&](const CustomFlea& f) { return f.id == id; });
+            out.changed = true;
+            out.experienceOnly = false;
+        } else if (b == nullptr || b->tombstoned) {
+            // Appeared: made elsewhere. A flea this roster holds already keeps this computer's record.
+            if (held != out.roster.end()) continue;
+            out.roster.push_back(fleaFrom(a));
+            out.changed = true;
+            out.experienceOnly = false;
+        } else if (held != out.roster.end()) {
+            // Changed elsewhere. A flea this computer removed is not brought back by it.
+            const CustomFlea old = *held;
+            if (passOn(*held, *b, a)) out.experienceOnly = false;
+            if (!(*held == old)) out.changed = true;
+        }
+    }
+    return out;
+}
+
+TroupeRosterFollower::Followed TroupeRosterFollower::caughtUp(const std::vector<CustomFlea>& roster,
+                                                              const FleaRecords& troupe) {
+    Followed out{.roster = roster};
+    for (CustomFlea& f : out.roster) {
+        const auto it = troupe.find(f.id);
+        if (it == troupe.end() || it->second.tombstoned || it->second.xp <= f.xp) continue;
+        f.xp = it->second.xp;
+        out.changed = true;
+    }
+    return out;
+}
+
+TroupeRosterFollower::TroupeRosterFollower(CustomFleaStore& roster, TroupeStore& troupe)
+    : roster_(roster), troupe_(troupe) {}
+
+void TroupeRosterFollower::catchUp() {
+    Followed next = caughtUp(roster_.fleas(), troupe_.snapshot().fleas);
+    if (next.changed) roster_.applyRemoteChange(std::move(next.roster), true);
+}
+
+void TroupeRosterFollower::around(const std::function<void()>& change) {
+    const FleaRecords before = troupe_.snapshot().fleas;
+    change();
+    Followed next = followed(roster_.fleas(), before, troupe_.snapshot().fleas);
+    if (next.changed) roster_.applyRemoteChange(std::move(next.roster), next.experienceOnly);
+}
+
+}  // namespace tinkertent
