@@ -11,6 +11,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/TempDir.h"
+
 namespace tinkertent::testsupport {
 
 class PostgresTestServer {
@@ -81,6 +83,28 @@ public:
                                     env("TT_PG_LOG") + " -w -t 60 start >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
+};
+
+// A test on a fresh database of the server, with the application role's connection string and
+// a folder of its own.
+class PostgresDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PostgresTestServer::available()) << "run through tests/support/with-postgres.sh";
+        database = PostgresTestServer::freshDatabase();
+        setting = PostgresTestServer::tcpSetting(database);
+    }
+    // The records the cloud copy holds (-1 when they cannot be counted).
+    int rows() const { return count("SELECT count(*) FROM troupe_records"); }
+    int distinctRows() const { return count("SELECT count(DISTINCT event_id) FROM troupe_records"); }
+    int count(const std::string& sql) const {
+        const std::string n = PostgresTestServer::scalar(sql, database);
+        return n.empty() ? -1 : std::stoi(n);
+    }
+
+    TempDir temp;
+    std::string database;
+    std::string setting;
 };
 
 }  // namespace tinkertent::testsupport

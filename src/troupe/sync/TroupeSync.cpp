@@ -1,5 +1,6 @@
 #include "TroupeSync.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -39,14 +40,10 @@ private:
     TroupeSync* engine_;
 };
 
-namespace {
-
-std::function<double()> systemRandom() {
+std::function<double()> TroupeSync::systemRandom() {
     auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
     return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
 }
-
-}  // namespace
 
 TroupeSync::TroupeSync(Services services) : TroupeSync(std::move(services), Options()) {}
 
@@ -56,6 +53,7 @@ TroupeSync::TroupeSync(Services services, Options options)
       notifications_(services.notifications ? *services.notifications : NotificationCenter::shared()),
       clock_(services.clock ? *services.clock : SystemClock::shared()),
       random_(services.random ? services.random : systemRandom()),
+      intake_(std::move(services.intake)),
       options_(options),
       cursorFile_(store_.directory() / cursorFileName),
       mark_(store_.directory() / pushMarkFileName),
@@ -225,6 +223,15 @@ double TroupeSync::backoffSeconds(double first) {
     return wait;
 }
 
+void TroupeSync::retryNow() {
+    if (backoffTimer_->isActive()) {
+        backoffTimer_->stop();
+        endPushRun(true, false);
+        return;
+    }
+    schedulePush();
+}
+
 void TroupeSync::endPushRun(bool retry, bool drained) {
     QTimer::singleShot(0, this, [this, retry, drained] {
         pushRunning_ = false;
@@ -259,6 +266,7 @@ void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncEr
         performPull();
         return;
     }
+    lastPullFailed_ = !outcome;
     if (!outcome) {
         setFailure(outcome.error());
         endPullRun(0);
@@ -266,18 +274,28 @@ void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncEr
     }
     const auto& records = outcome.value();
     std::optional<Date> newest = lastPullTs_;
+    std::vector<TroupeEvent> events;
+    events.reserve(records.size());
     for (const TroupeSyncRecord& record : records) {
         // The position passes every record read, also one that does not convert: it would
         // otherwise come back on every pull.
         lastPullPosition_ = std::max(lastPullPosition_.value_or(0), record.position);
         auto event = TroupeSync::event(record);
         if (!event) continue;
-        {
-            std::lock_guard lock(pullAppendingMutex_);
-            pullAppending_.insert(event->id);
-        }
-        (void)store_.appendIfNew(*event);
         if (!newest || *newest < event->ts) newest = event->ts;
+        events.push_back(std::move(*event));
+    }
+    {
+        std::lock_guard lock(pullAppendingMutex_);
+        for (const TroupeEvent& e : events) pullAppending_.insert(e.id);
+    }
+    const auto takeIn = [this, &events] {
+        for (const TroupeEvent& e : events) (void)store_.appendIfNew(e);
+    };
+    if (intake_) {
+        intake_(takeIn);
+    } else {
+        takeIn();
     }
     {
         std::lock_guard lock(pullAppendingMutex_);
@@ -288,6 +306,11 @@ void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncEr
     setState(TroupeSyncState::idle());
     emit changed();
     endPullRun(static_cast<int>(records.size()));
+}
+
+void TroupeSync::pullFromBeginning() {
+    lastPullPosition_.reset();
+    saveCursor();
 }
 
 void TroupeSync::endPullRun(int records) {
@@ -351,6 +374,7 @@ void TroupeSync::accountSeen(const std::string& identity) {
         handleICloudIdentityChange();
     } else {
         saveCursor();
+        emit changed();
     }
 }
 
@@ -425,6 +449,13 @@ void TroupeSync::setFailure(const TroupeSyncError& e) {
     }
 }
 
+Status<> TroupeSync::flush() {
+    // The store's sink calls since the loop last ran are waiting as posted calls of this object.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    saveCursor();
+    return mark_.flush();
+}
+
 // Best effort both ways: a cursor that cannot be read or written is not reported.
 void TroupeSync::loadCursor() {
     std::ifstream in(cursorFile_, std::ios::binary);
@@ -435,16 +466,18 @@ void TroupeSync::loadCursor() {
         std::optional<Date> ts;
         std::optional<std::int64_t> position;
         std::optional<std::string> account;
+        std::optional<Date> pushTs;
     };
     auto cursor = decodeJson(text.str(), [](JsonValue v) {
         JsonObjectReader r(v);
         return Cursor{r.optional("lastPullTs", readISO8601Date), r.optional<std::int64_t>("lastPullPosition"),
-                      r.optional<std::string>("account")};
+                      r.optional<std::string>("account"), r.optional("lastPushTs", readISO8601Date)};
     });
     if (!cursor) return;
     lastPullTs_ = cursor->ts;
     lastPullPosition_ = cursor->position;
     account_ = cursor->account;
+    lastPushTs_ = cursor->pushTs;
 }
 
 void TroupeSync::saveCursor() {
@@ -452,6 +485,7 @@ void TroupeSync::saveCursor() {
     if (lastPullTs_) j["lastPullTs"] = formatISO8601(*lastPullTs_).value_or("");
     if (lastPullPosition_) j["lastPullPosition"] = *lastPullPosition_;
     if (account_) j["account"] = *account_;
+    if (lastPushTs_) j["lastPushTs"] = formatISO8601(*lastPushTs_).value_or("");
     auto text = writeJson(j);
     if (!text) return;
     // A cursor that is not saved only makes the next start pull again from the older one; the

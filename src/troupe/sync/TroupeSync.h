@@ -4,15 +4,17 @@
 // It listens to the troupe store as an event sink, queues every event the store takes in (except
 // those its own pull hands to the store) and pushes the queue in batches of 50. On request it
 // pulls one page of up to 200 records that arrived after its cursor and hands them to the store
-// with appendIfNew. It publishes its state for the user interface, follows a change of the cloud
-// account, and can delete the cloud copy. Nothing creates it at launch: an owner that wants cloud
-// sync makes one, keeps it, calls ensureSubscription() once and pullNow() whenever records may
-// have arrived (the transport's observeChanges tells when).
+// with appendIfNew, inside the owner's intake (Services::intake) so that the owner can follow
+// what the page changed. It publishes its state for the user interface, follows a change of the
+// cloud account, and can delete the cloud copy. An owner that wants cloud sync (the running sync,
+// TroupeSyncRunner) makes one, keeps it, calls ensureSubscription() once and pullNow() whenever
+// records may have arrived (the transport's observeChanges tells when).
 //
 // Beside the store's log it keeps:
 // - "cloudkit_cursor.json": {"lastPullTs": ISO 8601 text, "lastPullPosition": integer,
-//   "account": identity text}, each key left out when unknown. The position, not the time, is
-//   the cursor; the time is what the interface shows;
+//   "account": identity text, "lastPushTs": ISO 8601 text}, each key left out when unknown. The
+//   position, not the time, is the cursor; the times are what the interface shows (the push time
+//   goes to the file with the next pull's cursor, and at flush);
 // - the push mark (TroupePushMark), so events not pushed before quitting go out at the next
 //   start. The queue in memory holds at most maximumQueuedEvents; the rest wait in the mark and
 //   are read back from the log when the queue runs dry. When the mark cannot take queued events,
@@ -83,6 +85,8 @@ public:
     // doubled that many times, capped at `maximum`, moved by `spread` times (2u - 1) for a
     // uniform u in [0, 1).
     static double backoffDelay(double first, int failuresInRow, double maximum, double spread, double u);
+    // A uniform source in [0, 1) seeded from the system, for spreading the waits.
+    static std::function<double()> systemRandom();
 
     struct Services {
         TroupeStore* store = nullptr;                          // required; must outlive the engine
@@ -90,6 +94,9 @@ public:
         NotificationCenter* notifications = nullptr;           // none: the shared centre
         const Clock* clock = nullptr;                          // none: the system clock
         std::function<double()> random = {};                   // uniform in [0, 1); none: the system's
+        // Every pulled page reaches the store inside a call of this: it must run `takeIn` once,
+        // at once. None: the page is simply taken in.
+        std::function<void(const std::function<void()>& takeIn)> intake = {};
     };
 
     explicit TroupeSync(Services services);
@@ -108,6 +115,8 @@ public:
     std::filesystem::path cursorFile() const { return cursorFile_; }
     bool isPushRunning() const { return pushRunning_; }
     bool isPullRunning() const { return pullRunning_; }
+    // The last pull run ended on a failure.
+    bool lastPullFailed() const { return lastPullFailed_; }
 
     // The sink's entry: queues the events (any thread; the work happens on the main thread).
     void receive(const std::vector<TroupeEvent>& events);
@@ -116,6 +125,11 @@ public:
     void schedulePush();
     // Starts a pull run (one page) unless one is running.
     void pullNow();
+    // A push waiting out its back-off goes now; otherwise a push run starts unless one is running
+    // (a batch a permanent failure left at the front goes out again).
+    void retryNow();
+    // The next pull starts at the beginning of the cloud copy (what the store knows is skipped).
+    void pullFromBeginning();
     // Asks the transport for the change subscription; only a failure shows, in `state`.
     void ensureSubscription();
     // Deletes the cloud copy; the outcome shows in `state`. The queue and the store stay.
@@ -123,8 +137,12 @@ public:
     // Empties the local troupe and forgets the cursor, for a different cloud account.
     void resetForNewICloudAccount();
 
-    // Makes the push mark durable (for quitting).
-    Status<> flush() { return mark_.flush(); }
+    // For quitting, after the event loop: takes in the events handed over and not yet queued (so
+    // that the mark holds them), saves the cursor file and makes the push mark durable.
+    Status<> flush();
+
+    // The cloud account's identity once a connection has told it (also from the cursor file).
+    const std::optional<std::string>& account() const { return account_; }
 
     // One record as a troupe event: the six fields must be there and of their form, else the
     // failure is decodeFailure("missing CKRecord fields for event " + record name); a payload
@@ -165,6 +183,7 @@ private:
     NotificationCenter& notifications_;
     const Clock& clock_;
     std::function<double()> random_;
+    std::function<void(const std::function<void()>&)> intake_;
     Options options_;
 
     TroupeSyncState state_;        // what is published: engineState_, or the mark's failure
@@ -184,6 +203,7 @@ private:
 
     bool pushRunning_ = false;
     bool pullRunning_ = false;
+    bool lastPullFailed_ = false;
     int failuresInRow_ = 0;
     QTimer* backoffTimer_ = nullptr;
 

@@ -91,26 +91,7 @@ private:
     std::shared_ptr<TroupeSyncTransport> inner_;
 };
 
-class TroupeCloudSyncTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(PostgresTestServer::available()) << "run through tests/support/with-postgres.sh";
-        database = PostgresTestServer::freshDatabase();
-        setting = PostgresTestServer::tcpSetting(database);
-    }
-    int rows() const {
-        const std::string n = PostgresTestServer::scalar("SELECT count(*) FROM troupe_records", database);
-        return n.empty() ? -1 : std::stoi(n);
-    }
-    int distinctRows() const {
-        const std::string n = PostgresTestServer::scalar("SELECT count(DISTINCT event_id) FROM troupe_records", database);
-        return n.empty() ? -1 : std::stoi(n);
-    }
-
-    TempDir temp;
-    std::string database;
-    std::string setting;
-};
+class TroupeCloudSyncTest : public testsupport::PostgresDatabaseTest {};
 
 TEST_F(TroupeCloudSyncTest, TwoDevicesConvergeThroughTheSubscription) {
     CloudDevice a(temp / "a", setting);

@@ -1,0 +1,281 @@
+#include "TroupeSyncRunner.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/foundation/Text.h"
+#include "troupe/store/CustomFleaTroupeMirror.h"
+#include "troupe/sync/TroupeCloudTransport.h"
+
+namespace tinkertent {
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The problem an engine state stands for; none for a state that shows no problem.
+std::optional<std::string> problemOf(const TroupeSyncState& state) {
+    switch (state.value) {
+    case TroupeSyncState::Case::pausedNoICloud:
+        return "database_login_refused";
+    case TroupeSyncState::Case::error: {
+        const std::string& m = state.message;
+        if (startsWith(m, TroupeSync::markFailureText)) {
+            return "push_mark_unwritable: " + m.substr(std::string(TroupeSync::markFailureText).size());
+        }
+        if (startsWith(m, "transient: ")) return "database_unreachable: " + m.substr(11);
+        if (m == "quota exceeded") return "database_full";
+        return "database_refused: " + m;
+    }
+    case TroupeSyncState::Case::idle:
+    case TroupeSyncState::Case::syncing:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TroupeSyncRunner::TroupeSyncRunner(Services services)
+    : store_(*services.store),
+      roster_(*services.roster),
+      preferences_(services.preferences != nullptr ? *services.preferences : Preferences::standard()),
+      settings_(services.settings ? *services.settings
+                                  : SettingSources{SettingSources::process().environment, &preferences_}),
+      notifications_(services.notifications),
+      clock_(services.clock),
+      random_(services.random ? std::move(services.random) : TroupeSync::systemRandom()),
+      makeTransport_(std::move(services.transport)),
+      options_(services.options),
+      report_(std::move(services.report)),
+      follower_(roster_, store_) {
+    pullRetry_ = new QTimer(this);
+    pullRetry_->setSingleShot(true);
+    pullRetry_->setTimerType(Qt::PreciseTimer);
+    connect(pullRetry_, &QTimer::timeout, this, [this] { poke(); });
+}
+
+TroupeSyncRunner::~TroupeSyncRunner() {
+    if (transport_) transport_->observeChanges({});
+}
+
+void TroupeSyncRunner::say(const std::string& line) const {
+    if (report_) {
+        report_(line);
+        return;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::optional<std::string> TroupeSyncRunner::resolvedSetting() const { return PgConnectionSettings::resolve(settings_); }
+
+// ----- starting and stopping --------------------------------------------------------------------------
+
+void TroupeSyncRunner::start() { reconcile(); }
+
+void TroupeSyncRunner::setSyncEnabled(bool on) {
+    preferences_.set(CustomFleaStore::dualWriteKey, on);
+    reconcile();
+}
+
+Result<Ok, std::string> TroupeSyncRunner::setDatabaseSetting(const std::string& text) {
+    const std::string trimmed = text::trimmed(text);
+    if (trimmed.empty()) {
+        preferences_.remove(PgConnectionSettings::preferenceKey);
+        reconcile();
+        return Ok{};
+    }
+    auto parsed = PgConnectionSettings::parse(trimmed);
+    if (!parsed) return Failure<std::string>{parsed.error().message};
+    if (parsed->value("password")) {
+        return Failure<std::string>{std::string("the preferences are a plain file, so a password is not kept there: "
+                                                "put it in ~/.pgpass (libpq reads it from there), or name the "
+                                                "database in ") +
+                                    PgConnectionSettings::environmentVariable};
+    }
+    preferences_.set(PgConnectionSettings::preferenceKey, trimmed);
+    reconcile();
+    return Ok{};
+}
+
+void TroupeSyncRunner::reconcile() {
+    const auto text = resolvedSetting();
+    status_.databaseFromEnvironment = settings::envText(settings_, PgConnectionSettings::environmentVariable).has_value();
+    settingProblem_.reset();
+    if (!text) {
+        stopEngine();
+        status_.off = Off::noDatabase;
+        status_.database.reset();
+        refresh();
+        return;
+    }
+    auto parsed = PgConnectionSettings::parse(*text);
+    if (!parsed) {
+        stopEngine();
+        status_.off = Off::badSetting;
+        status_.database.reset();
+        settingProblem_ = "database_setting_invalid: " + parsed.error().message;
+        refresh();
+        return;
+    }
+    status_.database = parsed->description;
+    const bool switchedOff =
+        preferences_.isBool(CustomFleaStore::dualWriteKey) && !preferences_.boolValue(CustomFleaStore::dualWriteKey);
+    if (switchedOff) {
+        stopEngine();
+        status_.off = Off::switchedOff;
+        refresh();
+        return;
+    }
+    // Sync means the roster's changes go to the troupe log.
+    if (!preferences_.boolValue(CustomFleaStore::dualWriteKey)) preferences_.set(CustomFleaStore::dualWriteKey, true);
+    if (engine_ && runningSetting_ == text) {
+        refresh();
+        return;
+    }
+    stopEngine();
+    startEngine(parsed.value());
+    runningSetting_ = text;
+    refresh();
+}
+
+void TroupeSyncRunner::startEngine(const PgConnectionSettings& settings) {
+    transport_ = makeTransport_ ? makeTransport_(settings) : std::make_shared<TroupeCloudTransport>(settings);
+    engine_ = std::make_unique<TroupeSync>(
+        TroupeSync::Services{.store = &store_,
+                             .transport = transport_,
+                             .notifications = notifications_,
+                             .clock = clock_,
+                             .random = random_,
+                             .intake = [this](const std::function<void()>& takeIn) { follower_.around(takeIn); }},
+        options_);
+    connect(engine_.get(), &TroupeSync::changed, this, [this] { engineChanged(); });
+    connect(engine_.get(), &TroupeSync::pullEnded, this, [this](int records) { pullEnded(records); });
+    transport_->observeChanges([this] { poke(); });
+    say("🔄 Troupe sync is on: " + settings.description);
+    follower_.catchUp();
+    engine_->ensureSubscription();
+    // Fleas made while nothing shared them come along from the start. On an account this roster
+    // was not joined to yet, every flea comes along once the account is known (engineChanged).
+    if (const auto& account = engine_->account(); account && preferences_.string(joinedAccountKey) == *account) {
+        (void)CustomFleaTroupeMirror::join(roster_.fleas(), store_, false);
+    }
+    poke();
+    engineChanged();
+}
+
+void TroupeSyncRunner::stopEngine() {
+    pullRetry_->stop();
+    pullAgain_ = false;
+    pullFailures_ = 0;
+    runningSetting_.reset();
+    if (!engine_) return;
+    transport_->observeChanges({});
+    engine_.reset();
+    transport_.reset();
+    say("⏸️ Troupe sync is off.");
+}
+
+// ----- while it runs ----------------------------------------------------------------------------------
+
+void TroupeSyncRunner::engineChanged() {
+    if (!engine_) return;
+    // A cloud account this roster has not been shared with gets every flea once.
+    if (const auto& account = engine_->account(); account && preferences_.string(joinedAccountKey) != *account) {
+        preferences_.set(joinedAccountKey, *account);
+        (void)CustomFleaTroupeMirror::join(roster_.fleas(), store_, true);
+    }
+    refresh();
+}
+
+void TroupeSyncRunner::poke() {
+    if (!engine_) return;
+    if (engine_->isPullRunning()) {
+        pullAgain_ = true;
+        return;
+    }
+    pullRetry_->stop();
+    engine_->pullNow();
+}
+
+void TroupeSyncRunner::pullEnded(int records) {
+    if (!engine_) return;
+    if (engine_->lastPullFailed()) {
+        const double wait = TroupeSync::backoffDelay(options_.transientSeconds, pullFailures_, options_.maximumSeconds,
+                                                     options_.spread, random_());
+        pullFailures_ = std::min(pullFailures_ + 1, 30);
+        pullRetry_->start(static_cast<int>(std::lround(wait * 1000.0)));
+        return;
+    }
+    pullFailures_ = 0;
+    if (records == TroupeSync::pullPageSize || pullAgain_) {
+        pullAgain_ = false;
+        engine_->pullNow();
+    }
+}
+
+void TroupeSyncRunner::syncNow() {
+    if (!engine_) return;
+    poke();
+    engine_->retryNow();
+}
+
+void TroupeSyncRunner::troupeReplaced() {
+    if (!engine_) return;
+    engine_->pullFromBeginning();
+    (void)CustomFleaTroupeMirror::join(roster_.fleas(), store_, true);
+    poke();
+}
+
+// ----- status -----------------------------------------------------------------------------------------
+
+void TroupeSyncRunner::refresh() {
+    Status next = status_;
+    next.running = engine_ != nullptr;
+    if (engine_) {
+        next.lastPush = engine_->lastPushTs();
+        next.lastPull = engine_->lastPullTs();
+        next.waiting = engine_->pendingPushCount();
+        // A problem stays through the next attempt and goes with the first success.
+        if (auto problem = problemOf(engine_->state())) {
+            next.problem = std::move(problem);
+        } else if (engine_->state().value == TroupeSyncState::Case::idle) {
+            next.problem.reset();
+        }
+    } else {
+        next.lastPush.reset();
+        next.lastPull.reset();
+        next.waiting = 0;
+        next.problem = settingProblem_;
+    }
+    if (next == status_) return;
+    if (next.problem && next.problem != status_.problem) say("⚠️ Troupe sync: " + text::cleaned(*next.problem, 400));
+    status_ = std::move(next);
+    emit changed();
+}
+
+// ----- quitting ---------------------------------------------------------------------------------------
+
+QCoro::Task<> TroupeSyncRunner::finishPushing(std::chrono::milliseconds limit) {
+    QPointer<TroupeSyncRunner> self(this);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (engine_ && engine_->pendingPushCount() > 0) engine_->retryNow();
+    while (self && self->engine_ && (self->engine_->pendingPushCount() > 0 || self->engine_->isPushRunning()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    }
+}
+
+void TroupeSyncRunner::flushAtQuit() {
+    if (!engine_) return;
+    if (auto flushed = engine_->flush(); !flushed) {
+        say("⚠️ Troupe sync: events still waiting could not be kept for the next start: " + flushed.error().message);
+    }
+}
+
+}  // namespace tinkertent

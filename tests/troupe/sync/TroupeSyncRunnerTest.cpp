@@ -1,0 +1,241 @@
+// Sync as the program runs it: computers with a roster, a troupe store and a runner each, on one
+// real PostgreSQL database (tests/support/with-postgres.sh).
+#include <gtest/gtest.h>
+
+#include "SyncTestSupport.h"
+#include "flea/CustomFleaStore.h"
+#include "platform/foundation/DetachedTask.h"
+#include "support/PostgresTestServer.h"
+#include "troupe/store/CustomFleaTroupeMirror.h"
+#include "troupe/sync/TroupeCloudTransport.h"
+#include "troupe/sync/TroupeSyncRunner.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::PostgresTestServer;
+using testsupport::processEventsUntil;
+using testsupport::TempDir;
+
+const Uuid kPippa = *Uuid::parse("0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6");
+
+CustomFlea pippa(std::int64_t xp) {
+    return CustomFlea{.id = kPippa,
+                      .name = "Pippa",
+                      .bodyColorIndex = 5,
+                      .hatKind = "crown",
+                      .discoveredAct = "firebreather",
+                      .createdAt = SystemClock::shared().now() - 3600,
+                      .voiceStyleRaw = "terse",
+                      .xp = xp};
+}
+
+// One computer: its preferences, troupe store, roster (mirrored into the store) and runner; the
+// database named as the environment variable would name it.
+class Computer {
+public:
+    Computer(const std::filesystem::path& folder, std::optional<std::string> database,
+             std::vector<CustomFlea> fleasMadeBefore = {})
+        : folder_(folder), database_(std::move(database)), prefs(folder / "preferences.json", [](const std::string&) {}) {
+        store = std::make_unique<TroupeStore>(
+            TroupeStore::Services{prefs, SystemClock::shared(), centre, [](const std::string&) {}},
+            TroupeStore::Options{folder / "Troupe", std::nullopt, std::nullopt});
+        roster = std::make_unique<CustomFleaStore>(prefs);
+        for (auto& f : fleasMadeBefore) roster->add(std::move(f));  // dual-write off: nothing mirrored
+        CustomFleaTroupeMirror::connect(*roster, [this]() -> TroupeStore& { return *store; });
+        runner = std::make_unique<TroupeSyncRunner>(TroupeSyncRunner::Services{
+            .store = store.get(),
+            .roster = roster.get(),
+            .preferences = &prefs,
+            .settings = SettingSources{[this](const char* name) -> std::optional<std::string> {
+                                           if (std::string(name) == PgConnectionSettings::environmentVariable) return database_;
+                                           return std::nullopt;
+                                       },
+                                       &prefs},
+            .notifications = &centre,
+            .transport = [](const PgConnectionSettings& s) -> std::shared_ptr<TroupeSyncTransport> {
+                PgConnection::Timing timing;
+                timing.relistenFirstDelayMs = 50;
+                timing.relistenMaxDelayMs = 200;
+                timing.connectTimeoutMs = 3000;
+                return std::make_shared<TroupeCloudTransport>(s, timing);
+            },
+            .options = testsupport::SyncDevice::fastOptions(),
+            .report = [this](const std::string& line) { console.push_back(line); }});
+        runner->start();
+    }
+    ~Computer() { quit(); }
+
+    // As the program quits: what waits stays in the push mark.
+    void quit() {
+        if (!runner) return;
+        runner->flushAtQuit();
+        runner.reset();
+        roster.reset();
+        store.reset();
+    }
+
+    const CustomFlea* flea(const Uuid& id) const {
+        for (const auto& f : roster->fleas()) {
+            if (f.id == id) return &f;
+        }
+        return nullptr;
+    }
+    std::int64_t xpOf(const Uuid& id) const { return flea(id) ? flea(id)->xp : -1; }
+    bool said(const std::string& part) const {
+        return std::any_of(console.begin(), console.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+
+    std::filesystem::path folder_;
+    std::optional<std::string> database_;
+    Preferences prefs;
+    NotificationCenter centre;
+    std::unique_ptr<TroupeStore> store;
+    std::unique_ptr<CustomFleaStore> roster;
+    std::unique_ptr<TroupeSyncRunner> runner;
+    std::vector<std::string> console;
+};
+
+class TroupeSyncRunnerTest : public testsupport::PostgresDatabaseTest {};
+
+TEST_F(TroupeSyncRunnerTest, TwoComputersShareTheirFleasTheirExperienceAndTheirChanges) {
+    // A flea made on A before sync ran, with experience of its own.
+    Computer a(temp / "a", setting, {pippa(30)});
+    Computer b(temp / "b", setting);
+    ASSERT_TRUE(a.runner->status().running);
+    EXPECT_TRUE(a.prefs.boolValue(CustomFleaStore::dualWriteKey)) << "sync turns the roster's dual write on";
+    ASSERT_TRUE(processEventsUntil([&] { return b.flea(kPippa) != nullptr; })) << "the flea made on A reaches B";
+    EXPECT_EQ(b.flea(kPippa)->name, "Pippa");
+    EXPECT_EQ(b.xpOf(kPippa), 30);
+    EXPECT_EQ(b.flea(kPippa)->voiceStyleRaw, "terse");
+
+    // Keys on both computers: every award counts on both.
+    for (int i = 0; i < 3; ++i) a.roster->addXPToAll(1);
+    for (int i = 0; i < 2; ++i) b.roster->addXPToAll(1);
+    ASSERT_TRUE(processEventsUntil([&] { return a.xpOf(kPippa) == 35 && b.xpOf(kPippa) == 35; }))
+        << a.xpOf(kPippa) << " / " << b.xpOf(kPippa);
+
+    // A rename taken in on B (as an import takes it in) follows to A.
+    b.runner->followAround([&] { (void)b.store->appendKind(TroupePayload::fleaRenamed(kPippa, "Pip")); });
+    EXPECT_EQ(b.flea(kPippa)->name, "Pip");
+    ASSERT_TRUE(processEventsUntil([&] { return a.flea(kPippa)->name == "Pip"; }));
+
+    // A deletion on A leaves B.
+    a.roster->remove(*a.flea(kPippa));
+    ASSERT_TRUE(processEventsUntil([&] { return b.flea(kPippa) == nullptr; }));
+
+    // Nothing either took in was pushed back: the cloud holds each computer's own events once.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return a.runner->status().waiting == 0 && b.runner->status().waiting == 0 &&
+               rows() == a.store->snapshot().eventCount && rows() == b.store->snapshot().eventCount;
+    })) << rows() << " rows, " << a.store->snapshot().eventCount << " / " << b.store->snapshot().eventCount;
+    EXPECT_EQ(distinctRows(), rows());
+
+    const auto& status = b.runner->status();
+    EXPECT_EQ(status.database, "troupe_app@127.0.0.1:" + PostgresTestServer::env("TT_PG_PORT") + "/" + database);
+    EXPECT_TRUE(status.lastPush.has_value());
+    EXPECT_TRUE(status.lastPull.has_value());
+    EXPECT_FALSE(status.problem.has_value());
+    EXPECT_TRUE(b.said("🔄 Troupe sync is on: troupe_app@127.0.0.1"));
+    for (const auto& line : a.console) EXPECT_EQ(line.find(PostgresTestServer::password), std::string::npos) << line;
+}
+
+TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> database;
+        std::optional<bool> dualWrite;
+        bool running;
+        TroupeSyncRunner::Off off;
+        std::optional<std::string> problemCode;
+    };
+    const Case cases[] = {
+        {"no database", std::nullopt, std::nullopt, false, TroupeSyncRunner::Off::noDatabase, std::nullopt},
+        {"a database and an untouched switch", setting, std::nullopt, true, {}, std::nullopt},
+        {"a database, the switch turned off by the user", setting, false, false, TroupeSyncRunner::Off::switchedOff,
+         std::nullopt},
+        {"another computer without its certificate checked", "host=db.example.org sslmode=disable dbname=x", true,
+         false, TroupeSyncRunner::Off::badSetting, "database_setting_invalid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        {
+            Preferences prefs(folder / "preferences.json", [](const std::string&) {});
+            if (c.dualWrite) prefs.set(CustomFleaStore::dualWriteKey, *c.dualWrite);
+            ASSERT_TRUE(prefs.flush().ok());
+        }
+        Computer computer(folder.path(), c.database);
+        const auto& status = computer.runner->status();
+        EXPECT_EQ(status.running, c.running);
+        if (!c.running) {
+            EXPECT_EQ(status.off, c.off);
+        }
+        EXPECT_EQ(status.problem ? std::optional(status.problem->substr(0, status.problem->find(':'))) : std::nullopt,
+                  c.problemCode);
+        if (c.dualWrite == false) {
+            EXPECT_FALSE(computer.prefs.boolValue(CustomFleaStore::dualWriteKey));
+        }
+    }
+
+    // The troupe window's switch and database field.
+    Computer computer(temp / "window", std::nullopt);
+    EXPECT_FALSE(computer.runner->setDatabaseSetting(setting).ok()) << "a password is never kept in preferences";
+    EXPECT_FALSE(computer.prefs.contains(PgConnectionSettings::preferenceKey));
+    const std::string withoutPassword = "host=" + PostgresTestServer::env("TT_PG_SOCKET_DIR") + " port=" +
+                                        PostgresTestServer::env("TT_PG_PORT") + " dbname=" + database + " user=postgres";
+    ASSERT_TRUE(computer.runner->setDatabaseSetting(withoutPassword).ok());
+    EXPECT_EQ(computer.prefs.string(PgConnectionSettings::preferenceKey), withoutPassword);
+    EXPECT_TRUE(computer.runner->status().running);
+    ASSERT_TRUE(processEventsUntil([&] { return computer.runner->status().lastPull.has_value(); }));
+    computer.runner->setSyncEnabled(false);
+    EXPECT_FALSE(computer.runner->status().running);
+    EXPECT_FALSE(computer.prefs.boolValue(CustomFleaStore::dualWriteKey));
+    computer.runner->setSyncEnabled(true);
+    EXPECT_TRUE(computer.runner->status().running);
+    ASSERT_TRUE(computer.runner->setDatabaseSetting("").ok());
+    EXPECT_FALSE(computer.runner->status().running);
+    EXPECT_EQ(computer.runner->status().off, TroupeSyncRunner::Off::noDatabase);
+}
+
+QCoro::Task<> finishPushing(TroupeSyncRunner& runner, bool& finished) {
+    co_await runner.finishPushing(std::chrono::milliseconds(300));
+    finished = true;
+}
+
+TEST_F(TroupeSyncRunnerTest, ADatabaseThatIsDownIsShownAndRetriedAndWhatWaitsAtQuitGoesAtTheNextStart) {
+    Computer b(temp / "b", setting);
+    {
+        Computer a(temp / "a", setting, {pippa(0)});
+        ASSERT_TRUE(processEventsUntil([&] { return b.flea(kPippa) != nullptr && a.runner->status().waiting == 0; }));
+        PostgresTestServer::stopImmediately();
+        for (int i = 0; i < 7; ++i) a.roster->addXPToAll(1);
+        ASSERT_TRUE(processEventsUntil([&] {
+            const auto& p = a.runner->status().problem;
+            return p && p->rfind("database_unreachable:", 0) == 0;
+        })) << a.runner->status().problem.value_or("no problem");
+        EXPECT_TRUE(a.said("⚠️ Troupe sync: database_unreachable:"));
+        EXPECT_EQ(a.runner->status().waiting, 7);
+
+        // Quitting gives the queue its moment, then leaves it for the next start.
+        bool finished = false;
+        detach(finishPushing(*a.runner, finished));
+        ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+        EXPECT_EQ(a.runner->status().waiting, 7);
+    }
+    // A computer that starts while the database is down says so, and its pulls are retried.
+    Computer c(temp / "c", setting);
+    ASSERT_TRUE(processEventsUntil([&] { return c.runner->status().problem.has_value(); }));
+    PostgresTestServer::start();
+    ASSERT_TRUE(processEventsUntil([&] { return c.flea(kPippa) != nullptr && !c.runner->status().problem; }))
+        << c.runner->status().problem.value_or("no problem");
+    EXPECT_EQ(c.xpOf(kPippa), 0);
+
+    Computer again(temp / "a", setting);
+    ASSERT_TRUE(processEventsUntil([&] { return b.xpOf(kPippa) == 7 && c.xpOf(kPippa) == 7; }))
+        << b.xpOf(kPippa) << " / " << c.xpOf(kPippa);
+    EXPECT_EQ(again.xpOf(kPippa), 7);
+}
+
+}  // namespace
+}  // namespace tinkertent
