@@ -180,16 +180,43 @@ void TroupeStore::load() {
 }
 
 std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
-    log_->restoreIfRemoved();
-    (void)flush();  // what the disk refuses stays queued and is added below
+    const std::vector<std::string> unwritten = settleLog();
     std::vector<TroupeEvent> events;
     (void)decodeLines(logFile_, events);  // lines that cannot be read are no events
     // Lines the disk has refused so far are part of the log too.
     JsonParser parser;
-    for (const std::string& line : log_->pendingLines()) {
+    for (const std::string& line : unwritten) {
         if (auto event = decodeLine(parser.parse(line))) events.push_back(std::move(*event));
     }
     return events;
+}
+
+std::vector<std::string> TroupeStore::settleLog() {
+    log_->restoreIfRemoved();
+    (void)flush();  // what the disk refuses stays queued and is given back
+    return log_->pendingLines();
+}
+
+void TroupeStore::readLog(const fs::path& file, const std::vector<std::string>& unwritten,
+                          const std::function<void(TroupeEvent&&, std::string_view)>& f,
+                          const std::function<void(double)>& progress) {
+    std::error_code ec;
+    const auto size = static_cast<double>(fs::file_size(file, ec));
+    double read = 0;
+    std::size_t sinceReport = 0;
+    JsonParser parser;
+    TroupeLogFile::forEachLine(file, [&](std::string_view line) {
+        if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) f(std::move(*event), line);
+        read += static_cast<double>(line.size() + 1);
+        if (progress && ++sinceReport == 1000 && size > 0) {
+            sinceReport = 0;
+            progress(std::min(1.0, read / size));
+        }
+    });
+    for (const std::string& line : unwritten) {
+        if (auto event = decodeLine(parser.parse(line))) f(std::move(*event), line);
+    }
+    if (progress) progress(1.0);
 }
 
 // ----- appending -----------------------------------------------------------------------------------
@@ -289,13 +316,7 @@ void TroupeStore::acknowledgeMilestones(const std::vector<std::string>& mileston
 
 // ----- rewriting and resetting ---------------------------------------------------------------------
 
-std::size_t TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
-    auto pending = std::make_unique<PendingRewrite>();
-    pending->previousSnapshot = snapshot_;
-    pending->previousSeen = seenEventIds_;
-    pending->earlierSince = rewrites_.empty() ? 0 : rewrites_.back()->since.size();
-    pending->done = std::move(done);
-
+TroupeStore::PreparedRewrite TroupeStore::prepareRewrite(std::vector<TroupeEvent> events) {
     // In the log's order, each id once: the event the fold applies. An event of a newer version
     // stays when it comes before every event of this version with its id, for the version that
     // reads it.
@@ -311,12 +332,28 @@ std::size_t TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<
     });
     kept = UuidSet();
     keptOfThisVersion = UuidSet();
+    TroupeSnapshot snapshot = TroupeFold::fold(events);
+    UuidSet seen = supportedIds(events);
+    return PreparedRewrite{std::move(events), std::move(snapshot), std::move(seen)};
+}
+
+std::size_t TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
+    return rewrite(prepareRewrite(std::move(events)), std::move(done));
+}
+
+std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(Status<>)> done) {
+    auto pending = std::make_unique<PendingRewrite>();
+    pending->previousSnapshot = snapshot_;
+    pending->previousSeen = seenEventIds_;
+    pending->earlierSince = rewrites_.empty() ? 0 : rewrites_.back()->since.size();
+    pending->done = std::move(done);
 
     // From here on appends see the new state, so an id only the new list holds is known at once.
     willChange();
-    snapshot_ = TroupeFold::fold(events);
-    seenEventIds_ = supportedIds(events);
+    snapshot_ = std::move(prepared.snapshot);
+    seenEventIds_ = std::move(prepared.seen);
     publishSnapshotChanged();
+    std::vector<TroupeEvent>& events = prepared.events;
 
     // The lines are made on the writer's thread as the file is written, never all held at once.
     // An event without a JSON form cannot be written; it is left out of the file.

@@ -99,7 +99,8 @@ public:
     bool appendIfNew(const TroupeEvent& event);
     // The tests `append` puts a new event through (clock window, schema version, the kind of an
     // event of this device, a JSON form), without appending it: for callers that bring many
-    // events in at once, such as an import that replaces the log.
+    // events in at once, such as an import that replaces the log. It reads only what never
+    // changes after construction, so it may be called from any thread.
     Status<TroupeStoreError> admits(const TroupeEvent& event) const;
 
     void attach(const std::shared_ptr<TroupeEventSink>& sink);
@@ -114,6 +115,17 @@ public:
     // the writes queued before it).
     std::vector<TroupeEvent> allLoggedEvents();
 
+    // Makes the log file ready for a reader on another thread: writes it back when it was
+    // removed and waits for the writes queued before. Gives the lines the disk has refused so
+    // far, which belong to the log after the file's lines.
+    std::vector<std::string> settleLog();
+    // Calls f with each readable event of a settled log (its file, then the refused lines), in
+    // order, with its line as the log holds it, and `progress` now and then with the share of the
+    // file read. Any thread.
+    static void readLog(const std::filesystem::path& file, const std::vector<std::string>& unwritten,
+                        const std::function<void(TroupeEvent&&, std::string_view line)>& f,
+                        const std::function<void(double)>& progress = {});
+
     // Replaces the whole log by these events and the snapshot by their fold. The log is written
     // sorted, with each id once: its first event in that order, the one the fold applies (an
     // event of a newer schema version also stays when it comes first). The new state is
@@ -122,6 +134,17 @@ public:
     // call, which went to the old file) and the failure is reported. `done` is called on the main
     // thread with the outcome. Gives the number of events that go to the log.
     std::size_t rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done = {});
+
+    // The expensive part of a rewrite (the order, each id once, the fold), done on any thread
+    // beforehand so that a long log does not hold up the main thread; `rewrite(Prepared)` then
+    // only takes the result in.
+    struct PreparedRewrite {
+        std::vector<TroupeEvent> events;
+        TroupeSnapshot snapshot;
+        UuidSet seen;
+    };
+    static PreparedRewrite prepareRewrite(std::vector<TroupeEvent> events);
+    std::size_t rewrite(PreparedRewrite prepared, std::function<void(Status<>)> done = {});
 
     bool isMigrated() const;
     void migrateLegacyState(const TroupeLegacyStateSnapshot& state, const std::string& originVersion);

@@ -95,6 +95,38 @@ const std::map<std::string, Entry, std::less<>>& table() {
               "TINKERTENT_TROUPE_SERVER or in the preference “TinkertentTroupeServer”: https, or plain http only to "
               "this computer.",
               "Set the troupe server, then restart Tinkertent."}},
+            {"database_setting_invalid",
+             {"The troupe database setting can't be used",
+              "Sync stays off. A database on another computer must be reached over TLS with its certificate "
+              "checked (sslmode=verify-full, or no sslmode at all), and the setting must be a libpq connection "
+              "string: key=value pairs or a postgresql:// address.",
+              "Correct the connection string below, or in TINKERTENT_TROUPE_DATABASE."}},
+            {"database_unreachable",
+             {"Couldn't reach the troupe database",
+              "Sync keeps trying, waiting a little longer each time. What you do here is kept on this computer and "
+              "goes out when the database answers again.",
+              "Check that the database server is running and reachable, then press Sync now."}},
+            {"database_login_refused",
+             {"The troupe database refused this computer",
+              "The database did not accept the user or password of the connection string, or that user may not "
+              "create and use the troupe's tables. Nothing is lost: changes wait on this computer.",
+              "Check the user, the password in ~/.pgpass and the user's rights on the database."}},
+            {"database_full",
+             {"The troupe database is full",
+              "The database server has no room left for new records. Changes wait on this computer and sync tries "
+              "again later.",
+              "Free some space on the database server."}},
+            {"database_refused",
+             {"The troupe database refused a change",
+              "The database answered with an error that trying again will not mend. The changes it refused stay "
+              "queued on this computer and go out again with the next ones.",
+              "If this keeps happening, export diagnostics from the circus's control menu and share them with "
+              "support."}},
+            {"push_mark_unwritable",
+             {"Waiting changes can't be kept for the next start",
+              "Tinkertent could not write the list of changes still to send beside the troupe log. They go out "
+              "while it runs; if it quits before that, they stay on this computer only.",
+              "Free some disk space, or check the rights on Tinkertent's data folder."}},
             {"invalid_json",
              {"Malformed response",
               "The server returned an unexpected response. This is rare; please report it with the request id.",

@@ -24,12 +24,12 @@ namespace fs = std::filesystem;
 
 std::string lowerUuid(const Uuid& id) { return id.toLowerString(); }
 
-nlohmann::json manifestJson(const TroupeStore& store, std::optional<Uuid> troupeId, std::int64_t eventCount,
-                            Date now) {
+nlohmann::json manifestJson(const Uuid& deviceId, const std::string& deviceKind, std::optional<Uuid> troupeId,
+                            std::int64_t eventCount, Date now) {
     return {
         {"troupeId", troupeId ? nlohmann::json(lowerUuid(*troupeId)) : nlohmann::json(nullptr)},
-        {"deviceId", lowerUuid(store.deviceId())},
-        {"deviceKind", std::string(enumName(store.deviceKind()))},
+        {"deviceId", lowerUuid(deviceId)},
+        {"deviceKind", deviceKind},
         {"exportedAt", iso8601DateJson(now)},
         {"eventCount", eventCount},
     };
@@ -45,9 +45,9 @@ nlohmann::json snapshotJson(const TroupeStore& store) {
 
 ImportError importError(ImportError::Kind kind, std::string message = {}) { return {kind, std::move(message)}; }
 
-// Keeps the current log file beside it under a name no earlier copy has, readable by its owner only.
-Status<> keepLogAside(TroupeStore& store) {
-    if (auto flushed = store.flush(); !flushed) return fail(flushed.error().message);
+// Keeps the log file (settled by its store) beside it under a name no earlier copy has, readable
+// by its owner only.
+Status<> keepLogAside(const TroupeStore& store) {
     std::error_code ec;
     if (!fs::exists(store.logFile(), ec)) return Ok{};
     std::ifstream in(store.logFile(), std::ios::binary);
@@ -99,40 +99,59 @@ nlohmann::json payload(TroupeStore& store, std::optional<Uuid> troupeId) {
         {"format", format},
         {"formatVersion", fleatroupeFormatVersion},
         {"schemaVersion", troupeSchemaVersion},
-        {"manifest", manifestJson(store, troupeId, count, SystemClock::shared().now())},
+        {"manifest", manifestJson(store.deviceId(), std::string(enumName(store.deviceKind())), troupeId, count,
+                                  SystemClock::shared().now())},
         {"snapshot", snapshotJson(store)},
         {"events", std::move(events)},
     };
 }
 
+ExportSource exportSource(TroupeStore& store, std::optional<Uuid> troupeId) {
+    ExportSource source{.logFile = store.logFile(),
+                        .unwrittenLines = store.settleLog(),
+                        .snapshot = {},
+                        .deviceId = store.deviceId(),
+                        .deviceKind = std::string(enumName(store.deviceKind())),
+                        .troupeId = troupeId};
+    source.snapshot = writeJson(snapshotJson(store)).valueOr("{}");
+    return source;
+}
+
 Result<Ok, ExportError> write(TroupeStore& store, const fs::path& file, std::optional<Uuid> troupeId) {
-    const auto events = store.allLoggedEvents();
+    auto written = write(exportSource(store, troupeId), file);
+    if (!written) return fail(written.error());
+    return Ok{};
+}
+
+Result<std::int64_t, ExportError> write(const ExportSource& source, const fs::path& file, const Progress& progress) {
     AtomicFileWriter out(file);
     PrettyJson pretty;
-    std::string compact;
     // The members in the order of their sorted keys: events, format, formatVersion, manifest,
     // schemaVersion, snapshot.
     pretty.feed(R"({"events":[)", out.buffer());
     std::int64_t count = 0;
-    for (const auto& event : events) {
-        compact.clear();
-        if (count > 0) compact += ',';
-        if (!appendJson(compact, event.toJson())) continue;
-        ++count;
-        pretty.feed(compact, out.buffer());
-        out.spill();
-    }
-    auto manifest = writeJson(manifestJson(store, troupeId, count, SystemClock::shared().now()));
-    auto snapshot = writeJson(snapshotJson(store));
-    if (!manifest || !snapshot) return fail(ExportError{(manifest ? snapshot : manifest).error().message});
+    // Each event as the log holds it: the store wrote its line in the bundle's form (keys sorted,
+    // dates as ISO 8601 text), and only lines that read as events are taken.
+    TroupeStore::readLog(
+        source.logFile, source.unwrittenLines,
+        [&](TroupeEvent&&, std::string_view line) {
+            if (count > 0) pretty.feed(",", out.buffer());
+            ++count;
+            pretty.feed(line, out.buffer());
+            out.spill();
+        },
+        progress);
+    auto manifest = writeJson(
+        manifestJson(source.deviceId, source.deviceKind, source.troupeId, count, SystemClock::shared().now()));
+    if (!manifest) return fail(ExportError{manifest.error().message});
     pretty.feed(R"(],"format":"fleatroupe","formatVersion":)" + std::to_string(fleatroupeFormatVersion) +
                     R"(,"manifest":)" + *manifest + R"(,"schemaVersion":)" + std::to_string(troupeSchemaVersion) +
-                    R"(,"snapshot":)" + *snapshot + "}",
+                    R"(,"snapshot":)" + source.snapshot + "}",
                 out.buffer());
     pretty.finish(out.buffer());
     out.buffer() += '\n';
     if (auto committed = out.commit(); !committed) return fail(ExportError{committed.error().message});
-    return Ok{};
+    return count;
 }
 
 // ----- import --------------------------------------------------------------------------------------
@@ -243,7 +262,7 @@ private:
 
 }  // namespace
 
-Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits) {
+Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits, const Progress& progress) {
     const auto readFailure = [](std::string message) {
         return fail(importError(ImportError::Kind::readFailure, std::move(message)));
     };
@@ -272,6 +291,7 @@ Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits) {
         if (scanned - keepFrom > limits.maxEventBytes) listener.stop(listener.tooLarge());
         reader.consume(static_cast<std::size_t>(keepFrom - listener.textStart));
         listener.textStart = keepFrom;
+        if (progress && st.st_size > 0) progress(std::min(1.0, static_cast<double>(scanned) / static_cast<double>(st.st_size)));
     }
     if (reader.error()) return readFailure(*reader.error() + " " + file.string());
     if (scanner.tooDeep()) return readFailure("the file nests more than " + std::to_string(maxNesting) + " levels deep");
@@ -281,23 +301,37 @@ Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits) {
     return std::move(listener.bundle);
 }
 
-Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store, ImportMode mode) {
+Status<ImportError> check(const Bundle& bundle) {
     if (!bundle.isTroupeFormat) return fail(importError(ImportError::Kind::notATroupeFile));
     if (!bundle.eventsAreObjects) return fail(importError(ImportError::Kind::malformed, "events must be an array"));
-    std::vector<TroupeEvent>& events = bundle.events;
+    return Ok{};
+}
 
-    if (mode == ImportMode::merge) {
-        std::int64_t taken = 0;
-        for (const auto& event : events) {
-            if (store.appendIfNew(event)) ++taken;
-        }
-        return taken;
-    }
+Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const TroupeStore& store) {
+    if (auto checked = check(bundle); !checked) return fail(checked.error());
+    std::vector<TroupeEvent>& events = bundle.events;
     std::erase_if(events, [&](const TroupeEvent& e) { return !store.admits(e).ok(); });
     if (auto kept = keepLogAside(store); !kept) {
         return fail(importError(ImportError::Kind::keepAsideFailure, kept.error().message));
     }
-    return static_cast<std::int64_t>(store.rewrite(std::move(events)));
+    return TroupeStore::prepareRewrite(std::move(events));
+}
+
+Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store, ImportMode mode) {
+    if (auto checked = check(bundle); !checked) return fail(checked.error());
+    if (mode == ImportMode::merge) {
+        std::int64_t taken = 0;
+        for (const auto& event : bundle.events) {
+            if (store.appendIfNew(event)) ++taken;
+        }
+        return taken;
+    }
+    if (auto settled = store.flush(); !settled) {
+        return fail(importError(ImportError::Kind::keepAsideFailure, settled.error().message));
+    }
+    auto prepared = prepareReplace(std::move(bundle), store);
+    if (!prepared) return fail(prepared.error());
+    return static_cast<std::int64_t>(store.rewrite(std::move(prepared.value())));
 }
 
 Result<std::int64_t, ImportError> importFromURL(const fs::path& file, TroupeStore& store, ImportMode mode) {

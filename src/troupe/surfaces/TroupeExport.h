@@ -13,13 +13,16 @@
 // the fold applies). A replace first keeps the old log aside, beside it in the store's folder, and
 // refuses to go on when it cannot. Every refusal leaves the store as it was.
 //
-// Files are written atomically with mode 0600. All of it runs on the store's (main) thread.
+// Files are written atomically with mode 0600. What touches the store runs on its (main)
+// thread; a long export or import can do the rest elsewhere: `exportSource` then `write(source)`,
+// and `read`, `prepareReplace` then the store's `rewrite` (or `appendIfNew` per event to merge).
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +32,9 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeEvent.h"
+#include "troupe/store/TroupeStore.h"
 
 namespace tinkertent {
-
-class TroupeStore;
 
 namespace TroupeExport {
 
@@ -91,13 +93,39 @@ struct ReadLimits {
     std::size_t maxEventBytes = TroupeExport::maxEventBytes;
 };
 
+// How far a long export or import has come, from 0 to 1; called on the thread doing the work.
+using Progress = std::function<void(double share)>;
+
+// What an export takes from the store, on its thread: quick, as the log is settled and named,
+// not read (the snapshot is encoded here).
+struct ExportSource {
+    std::filesystem::path logFile;
+    std::vector<std::string> unwrittenLines;  // lines of the log the disk has refused so far
+    std::string snapshot;                     // its JSON text, dates as numbers
+    Uuid deviceId;
+    std::string deviceKind;
+    std::optional<Uuid> troupeId;
+};
+ExportSource exportSource(TroupeStore& store, std::optional<Uuid> troupeId);
+
 // The bundle as one JSON value (kept in memory whole; `write` streams instead).
 nlohmann::json payload(TroupeStore& store, std::optional<Uuid> troupeId);
 Result<Ok, ExportError> write(TroupeStore& store, const std::filesystem::path& file, std::optional<Uuid> troupeId);
+// The same from a source taken before, on any thread, the log read as the bundle is written;
+// the number of events written.
+Result<std::int64_t, ExportError> write(const ExportSource& source, const std::filesystem::path& file,
+                                        const Progress& progress = {});
 
-Result<Bundle, ImportError> read(const std::filesystem::path& file, ReadLimits limits = {});
+Result<Bundle, ImportError> read(const std::filesystem::path& file, ReadLimits limits = {},
+                                 const Progress& progress = {});
 // The number of events taken in.
 Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store, ImportMode mode);
+// What a bundle must be before anything changes: a troupe file whose events are an array.
+Status<ImportError> check(const Bundle& bundle);
+// The work of a replace before the store takes it in, on any thread once the store's log is
+// settled (TroupeStore::settleLog on its thread): the checked bundle's events that pass the
+// store's tests, the old log kept aside, the rewrite prepared.
+Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const TroupeStore& store);
 Result<std::int64_t, ImportError> importFromURL(const std::filesystem::path& file, TroupeStore& store, ImportMode mode);
 
 }  // namespace TroupeExport

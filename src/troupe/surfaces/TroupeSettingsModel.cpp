@@ -13,7 +13,9 @@
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
 #include "platform/telemetry/TroupeTelemetry.h"
+#include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/sync/TroupeSync.h"
+#include "troupe/sync/TroupeSyncRunner.h"
 
 namespace tinkertent {
 
@@ -34,8 +36,24 @@ TroupeSettingsModel::TroupeSettingsModel(TroupeStore& store, std::optional<Troup
           services.deleteConfirmationPhrase.value_or(TroupePostgresClient::deleteConfirmation()))),
       deviceKind_(store_.deviceKind()),
       deviceName_(services.deviceName.value_or(computerName())),
+      runner_(services.runner),
       // The first value is read, not assigned: no preference write, no usage event.
       dualWriteEnabled_(preferences_.boolValue(dualWriteKey)) {
+    TroupeBundleTransfer::Services transfer{.store = &store_};
+    if (runner_ != nullptr) {
+        transfer.follow = [runner = runner_](const std::function<void()>& change) { runner->followAround(change); };
+        transfer.replaced = [runner = runner_] { runner->troupeReplaced(); };
+    }
+    transfer_ = std::make_unique<TroupeBundleTransfer>(std::move(transfer));
+    if (runner_ != nullptr) {
+        // The runner turns dual write on when a database is named: the switch shows it.
+        connect(runner_, &TroupeSyncRunner::changed, this, [this] {
+            const bool stored = preferences_.boolValue(dualWriteKey);
+            if (stored == dualWriteEnabled_) return;
+            dualWriteEnabled_ = stored;
+            emit changed();
+        });
+    }
     if (!track_) {
         track_ = [](std::string_view name, std::optional<TelemetryProperties> properties) {
             Telemetry::track(std::string(name), std::move(properties));
@@ -78,6 +96,7 @@ void TroupeSettingsModel::setDualWriteEnabled(bool on) {
     dualWriteEnabled_ = on;
     preferences_.set(dualWriteKey, on);
     track(TroupeTelemetry::dualWriteToggled, TelemetryProperties{{"value", on}});
+    if (runner_ != nullptr) runner_->setSyncEnabled(on);
     emit changed();
 }
 
@@ -104,6 +123,69 @@ std::optional<std::string> TroupeSettingsModel::lastPushDescription() const {
 std::optional<std::string> TroupeSettingsModel::lastPullDescription() const {
     if (sync_ == nullptr || !sync_->lastPullTs()) return std::nullopt;
     return RelativeTime::phrase(*sync_->lastPullTs(), clock_.now());
+}
+
+// ----- the running sync --------------------------------------------------------------------------------
+
+std::string TroupeSettingsModel::syncStateText() const {
+    if (runner_ == nullptr) return "Off: sync does not run here";
+    const auto& status = runner_->status();
+    if (status.running) return "On: changes to your fleas are written to the troupe log and shared";
+    switch (status.off) {
+    case TroupeSyncRunner::Off::noDatabase:
+        return "Off: no troupe database is named";
+    case TroupeSyncRunner::Off::switchedOff:
+        return "Off: turned off with the switch above";
+    case TroupeSyncRunner::Off::badSetting:
+        return "Off: the troupe database setting cannot be used";
+    }
+    return "Off";
+}
+
+std::string TroupeSettingsModel::databaseText() const {
+    if (runner_ == nullptr || !runner_->status().database) return "none";
+    return text::cleaned(*runner_->status().database, 120);
+}
+
+namespace {
+
+std::string whenText(const std::optional<Date>& at, Date now) {
+    return at ? RelativeTime::phrase(*at, now) : std::string("never");
+}
+
+}  // namespace
+
+std::string TroupeSettingsModel::lastSyncPushText() const {
+    return whenText(runner_ != nullptr ? runner_->status().lastPush : std::nullopt, clock_.now());
+}
+
+std::string TroupeSettingsModel::lastSyncPullText() const {
+    return whenText(runner_ != nullptr ? runner_->status().lastPull : std::nullopt, clock_.now());
+}
+
+std::string TroupeSettingsModel::waitingText() const {
+    const std::int64_t n = runner_ != nullptr ? runner_->status().waiting : 0;
+    if (n == 0) return "nothing";
+    return std::to_string(n) + (n == 1 ? " event" : " events");
+}
+
+std::optional<std::string> TroupeSettingsModel::syncProblem() const {
+    return runner_ != nullptr ? runner_->status().problem : std::nullopt;
+}
+
+bool TroupeSettingsModel::canSyncNow() const { return runner_ != nullptr && runner_->status().running; }
+
+void TroupeSettingsModel::syncNow() {
+    if (runner_ != nullptr) runner_->syncNow();
+}
+
+Result<Ok, std::string> TroupeSettingsModel::setDatabaseSetting(const std::string& text) {
+    if (runner_ == nullptr) return Failure<std::string>{"sync does not run here"};
+    return runner_->setDatabaseSetting(text);
+}
+
+bool TroupeSettingsModel::databaseFromEnvironment() const {
+    return runner_ != nullptr && runner_->status().databaseFromEnvironment;
 }
 
 std::string TroupeSettingsModel::formatted(const std::string& code) {

@@ -47,8 +47,10 @@ class Clock;
 class HttpClient;
 class Preferences;
 class TroupeCredentialStore;
+class TroupeBundleTransfer;
 class TroupeStore;
 class TroupeSync;
+class TroupeSyncRunner;
 
 // The collaborators of the troupe settings model; each left empty takes the running program's.
 struct TroupeSettingsServices {
@@ -63,6 +65,9 @@ struct TroupeSettingsServices {
     std::optional<std::string> deviceName = {};  // the computer's name
     std::optional<std::string> deleteConfirmationPhrase = {};  // the configured one
     ConsoleReporter report = {};                 // standard error
+    // The running cloud sync, which the switch starts and stops and whose status the form shows;
+    // none: the form shows sync as off and imports change only the troupe log.
+    TroupeSyncRunner* runner = nullptr;
 };
 
 class TroupeSettingsModel : public QObject, public std::enable_shared_from_this<TroupeSettingsModel> {
@@ -122,6 +127,26 @@ public:
     std::optional<std::string> lastPushDescription() const;
     std::optional<std::string> lastPullDescription() const;
 
+    // The running sync as the form shows it: whether it is on (and why not), the database (never
+    // its password), the last push and pull ("never" before the first), the events waiting, and
+    // the current problem as an error text for the error copy.
+    TroupeSyncRunner* runner() const { return runner_; }
+    std::string syncStateText() const;
+    std::string databaseText() const;
+    std::string lastSyncPushText() const;
+    std::string lastSyncPullText() const;
+    std::string waitingText() const;
+    std::optional<std::string> syncProblem() const;
+    bool canSyncNow() const;
+    void syncNow();
+    // The database field: a connection string, or empty for none; the failure in words.
+    Result<Ok, std::string> setDatabaseSetting(const std::string& text);
+    // True while the environment variable names the database (the field cannot change it).
+    bool databaseFromEnvironment() const;
+
+    // Exports and imports of troupe bundles, their progress and outcome.
+    TroupeBundleTransfer& transfer() { return *transfer_; }
+
     // Restores the stored credentials and lists the devices; never fails.
     QCoro::Task<> bootstrap();
 
@@ -174,6 +199,8 @@ private:
     TroupeDeviceKind deviceKind_;
     std::string deviceName_;
     TroupeSync* sync_ = nullptr;
+    TroupeSyncRunner* runner_ = nullptr;
+    std::unique_ptr<TroupeBundleTransfer> transfer_;
 
     std::optional<Uuid> troupeId_;
     std::vector<DeviceRow> devices_;

@@ -1,12 +1,17 @@
 #include "TroupeSettingsView.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,10 +20,14 @@
 #include <QVBoxLayout>
 
 #include "platform/foundation/Clock.h"
+#include "platform/cloud/PgConnectionSettings.h"
 #include "platform/foundation/DetachedTask.h"
+#include "platform/foundation/Text.h"
 #include "troupe/surfaces/RelativeTime.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
+#include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeRedeemSheet.h"
+#include "troupe/sync/TroupeSyncRunner.h"
 
 namespace tinkertent {
 namespace {
@@ -48,7 +57,7 @@ QLabel* sized(QLabel* label, double factor, bool bold = false, bool italic = fal
 }
 
 // A title at the leading edge in the secondary colour, the value at the trailing edge.
-QWidget* labeledRow(const QString& title, const QString& value, QWidget* parent) {
+QWidget* labeledRow(const QString& title, const QString& value, QWidget* parent, QLabel** valueLabel = nullptr) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,6 +67,7 @@ QWidget* labeledRow(const QString& title, const QString& value, QWidget* parent)
     v->setWordWrap(false);
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(v);
+    if (valueLabel != nullptr) *valueLabel = v;
     return row;
 }
 
@@ -66,6 +76,39 @@ QGroupBox* section(const QString& header, QWidget* parent) {
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(8);
     return box;
+}
+
+QPalette warningPalette(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, QColor(200, 40, 40));
+    return p;
+}
+
+// An error text in the error copy's words: its title in red, its body, its hint.
+struct ErrorLabels {
+    QLabel* title;
+    QLabel* body;
+    QLabel* hint;
+};
+ErrorLabels errorLabels(QWidget* box, const char* prefix) {
+    QLabel* title = sized(plainLabel(QString(), box), 1.0, true);
+    title->setObjectName(QString(prefix) + "Title");
+    title->setPalette(warningPalette(title));
+    box->layout()->addWidget(title);
+    QLabel* body = sized(secondary(plainLabel(QString(), box)), 0.8);
+    body->setObjectName(QString(prefix) + "Body");
+    box->layout()->addWidget(body);
+    QLabel* hint = sized(secondary(plainLabel(QString(), box)), 0.8, false, true);
+    box->layout()->addWidget(hint);
+    return {title, body, hint};
+}
+void showError(const ErrorLabels& labels, const std::string& errorText,
+               const std::optional<std::string>& serverAddress = std::nullopt) {
+    const TroupeErrorCopy::Entry entry = TroupeErrorCopy::entry(errorText, serverAddress);
+    labels.title->setText(qs(entry.title));
+    labels.body->setText(qs(entry.body));
+    labels.hint->setText(qs(entry.actionHint.value_or("")));
+    labels.hint->setVisible(entry.actionHint.has_value());
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent, const char* icon = nullptr) {
@@ -89,6 +132,14 @@ TroupeSettingsView::TroupeSettingsView(TroupeStore& store, std::optional<TroupeP
     scroll_->setFrameShape(QFrame::NoFrame);
     layout->addWidget(scroll_);
     connect(model_.get(), &TroupeSettingsModel::changed, this, [this] { scheduleRebuild(); });
+    if (TroupeSyncRunner* runner = model_->runner()) {
+        connect(runner, &TroupeSyncRunner::changed, this, [this] { scheduleSyncRefresh(); });
+    }
+    connect(&model_->transfer(), &TroupeBundleTransfer::progressed, this, [this] { scheduleSyncRefresh(); });
+    connect(&model_->transfer(), &TroupeBundleTransfer::finished, this, [this] { scheduleRebuild(); });
+    ticker_ = new QTimer(this);
+    ticker_->setInterval(1000);
+    connect(ticker_, &QTimer::timeout, this, [this] { refreshSyncRows(); });
     rebuild();
 }
 
@@ -101,6 +152,43 @@ TroupeSettingsView::~TroupeSettingsView() {
 void TroupeSettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     detach(model_->bootstrap());  // its results come back through the model
+    refreshSyncRows();
+    ticker_->start();
+}
+
+void TroupeSettingsView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    ticker_->stop();
+}
+
+// Sync changes with every event while the user types: the rows follow at most once a frame.
+void TroupeSettingsView::scheduleSyncRefresh() {
+    if (syncRefreshPending_ || !isVisible()) return;
+    syncRefreshPending_ = true;
+    QTimer::singleShot(16, this, [this] {
+        syncRefreshPending_ = false;
+        refreshSyncRows();
+    });
+}
+
+void TroupeSettingsView::refreshSyncRows() {
+    TroupeSettingsModel& m = *model_;
+    if (rows_.state) rows_.state->setText(qs(m.syncStateText()));
+    if (rows_.database) rows_.database->setText(qs(m.databaseText()));
+    if (rows_.lastPush) rows_.lastPush->setText(qs(m.lastSyncPushText()));
+    if (rows_.lastPull) rows_.lastPull->setText(qs(m.lastSyncPullText()));
+    if (rows_.waiting) rows_.waiting->setText(qs(m.waitingText()));
+    if (rows_.syncNow) rows_.syncNow->setEnabled(m.canSyncNow());
+    if (rows_.problem) {
+        const auto problem = m.syncProblem();
+        rows_.problem->setVisible(problem.has_value());
+        if (problem) showError({rows_.problemTitle, rows_.problemBody, rows_.problemHint}, *problem);
+    }
+    if (rows_.progress) {
+        const TroupeBundleTransfer& t = m.transfer();
+        rows_.progress->setVisible(t.busy());
+        rows_.progress->setValue(static_cast<int>(t.progress() * 100));
+    }
 }
 
 void TroupeSettingsView::scheduleRebuild() {
@@ -116,7 +204,9 @@ void TroupeSettingsView::scheduleRebuild() {
 void TroupeSettingsView::rebuild() {
     const int scrolled = scroll_->verticalScrollBar()->value();
     QWidget* old = scroll_->takeWidget();
+    rows_ = {};
     scroll_->setWidget(buildContent());
+    refreshSyncRows();
     scroll_->verticalScrollBar()->setValue(scrolled);
     if (old != nullptr) old->deleteLater();
     presentSheetOrDialog();
@@ -164,19 +254,9 @@ QWidget* TroupeSettingsView::buildContent() {
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(12);
 
-    {
-        QGroupBox* box = section("Sync", content);
-        auto* toggle = new QCheckBox("Cross-device sync (beta)", box);
-        toggle->setObjectName("dualWrite");
-        toggle->setChecked(m.dualWriteEnabled());
-        connect(toggle, &QCheckBox::toggled, this, [this](bool on) { model_->setDualWriteEnabled(on); });
-        box->layout()->addWidget(toggle);
-        box->layout()->addWidget(sized(secondary(plainLabel(
-            "Experimental — your circus is shared between devices via your own troupe database and an opt-in "
-            "server. Off keeps everything local; on starts populating the troupe event log.",
-            box)), 0.85));
-        layout->addWidget(box);
-    }
+    layout->addWidget(buildSyncSection(content));
+    layout->addWidget(buildDatabaseSection(content));
+    layout->addWidget(buildBundleSection(content));
     {
         QGroupBox* box = section("Troupe", content);
         if (!linked) {
@@ -186,8 +266,6 @@ QWidget* TroupeSettingsView::buildContent() {
         }
         box->layout()->addWidget(
             labeledRow("This device", qs(m.thisDeviceLabel()), box));
-        if (auto push = m.lastPushDescription()) box->layout()->addWidget(labeledRow("Last push", qs(*push), box));
-        if (auto pull = m.lastPullDescription()) box->layout()->addWidget(labeledRow("Last pull", qs(*pull), box));
         if (auto notice = m.credentialNotice()) {
             QLabel* n = sized(plainLabel(qs(*notice), box), 0.85);
             n->setObjectName("credentialNotice");
@@ -288,17 +366,7 @@ QWidget* TroupeSettingsView::buildContent() {
     if (const auto& error = m.lastError()) {
         QGroupBox* box = section("Something went wrong", content);
         box->layout()->setSpacing(6);
-        const TroupeErrorCopy::Entry entry = TroupeErrorCopy::entry(*error, m.serverAddress());
-        QLabel* title = sized(plainLabel(qs(entry.title), box), 1.0, true);
-        title->setObjectName("errorTitle");
-        QPalette p = title->palette();
-        p.setColor(QPalette::WindowText, QColor(200, 40, 40));
-        title->setPalette(p);
-        box->layout()->addWidget(title);
-        QLabel* body = sized(secondary(plainLabel(qs(entry.body), box)), 0.8);
-        body->setObjectName("errorBody");
-        box->layout()->addWidget(body);
-        if (entry.actionHint) box->layout()->addWidget(sized(secondary(plainLabel(qs(*entry.actionHint), box)), 0.8, false, true));
+        showError(errorLabels(box, "error"), *error, m.serverAddress());
         layout->addWidget(box);
     }
     // What travels between devices and what never leaves this one.
@@ -313,6 +381,185 @@ QWidget* TroupeSettingsView::buildContent() {
     }
     layout->addStretch(1);
     return content;
+}
+
+QWidget* TroupeSettingsView::buildSyncSection(QWidget* content) {
+    TroupeSettingsModel& m = *model_;
+    QGroupBox* box = section("Sync", content);
+    auto* toggle = new QCheckBox("Cross-device sync (beta)", box);
+    toggle->setObjectName("dualWrite");
+    toggle->setChecked(m.dualWriteEnabled());
+    connect(toggle, &QCheckBox::toggled, this, [this](bool on) { model_->setDualWriteEnabled(on); });
+    box->layout()->addWidget(toggle);
+    box->layout()->addWidget(sized(secondary(plainLabel(
+        "On, every change to your fleas is written to this computer's troupe log and, while a troupe database "
+        "is named, shared with your other computers through it. Off keeps everything on this computer.",
+        box)), 0.85));
+    QLabel* value = nullptr;
+    const auto row = [&](const char* title, const char* name, QPointer<QLabel>& into) {
+        box->layout()->addWidget(labeledRow(title, QString(), box, &value));
+        value->setObjectName(name);
+        into = value;
+    };
+    row("Status", "syncState", rows_.state);
+    rows_.state->setWordWrap(true);
+    row("Database", "syncDatabase", rows_.database);
+    row("Last push", "syncLastPush", rows_.lastPush);
+    row("Last pull", "syncLastPull", rows_.lastPull);
+    row("Waiting to send", "syncWaiting", rows_.waiting);
+    auto* problem = new QWidget(box);
+    problem->setObjectName("syncProblem");
+    auto* problemLayout = new QVBoxLayout(problem);
+    problemLayout->setContentsMargins(0, 4, 0, 0);
+    problemLayout->setSpacing(4);
+    const ErrorLabels labels = errorLabels(problem, "syncProblem");
+    rows_.problem = problem;
+    rows_.problemTitle = labels.title;
+    rows_.problemBody = labels.body;
+    rows_.problemHint = labels.hint;
+    box->layout()->addWidget(problem);
+    QPushButton* now = button("Sync &now", "syncNow", box, "view-refresh");
+    connect(now, &QPushButton::clicked, this, [this] { model_->syncNow(); });
+    rows_.syncNow = now;
+    box->layout()->addWidget(now);
+    return box;
+}
+
+QWidget* TroupeSettingsView::buildDatabaseSection(QWidget* content) {
+    TroupeSettingsModel& m = *model_;
+    QGroupBox* box = section("Troupe database", content);
+    if (m.databaseFromEnvironment()) {
+        box->layout()->addWidget(sized(secondary(plainLabel(
+            qs(std::string("The environment variable ") + PgConnectionSettings::environmentVariable +
+               " names the database; unset it to name one here."),
+            box)), 0.85));
+        return box;
+    }
+    auto* field = new QLineEdit(box);
+    field->setObjectName("databaseSetting");
+    field->setPlaceholderText("host=db.example.org dbname=troupe user=me");
+    auto* use = button("Use", "useDatabase", box);
+    auto* line = new QWidget(box);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(field, 1);
+    h->addWidget(use);
+    box->layout()->addWidget(line);
+    const auto apply = [this, field] {
+        auto set = model_->setDatabaseSetting(field->text().toStdString());
+        databaseMessage_ = set ? std::nullopt : std::optional<std::string>("Not used: " + set.error());
+        scheduleRebuild();
+    };
+    connect(use, &QPushButton::clicked, this, apply);
+    connect(field, &QLineEdit::returnPressed, this, apply);
+    if (databaseMessage_) {
+        QLabel* message = sized(plainLabel(qs(text::cleaned(*databaseMessage_, 400)), box), 0.85);
+        message->setObjectName("databaseMessage");
+        message->setPalette(warningPalette(message));
+        box->layout()->addWidget(message);
+    }
+    box->layout()->addWidget(sized(secondary(plainLabel(
+        "A PostgreSQL connection string that both computers can reach (key=value pairs or a postgresql:// "
+        "address). The password goes in ~/.pgpass, never here. Empty, and “Use”, stops sharing.",
+        box)), 0.85));
+    return box;
+}
+
+QWidget* TroupeSettingsView::buildBundleSection(QWidget* content) {
+    TroupeSettingsModel& m = *model_;
+    const TroupeBundleTransfer& transfer = m.transfer();
+    QGroupBox* box = section("Troupe bundles", content);
+    auto* line = new QWidget(box);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    QPushButton* exporting = button("&Export troupe…", "exportTroupe", line, "document-save-as");
+    QPushButton* importing = button("&Import troupe…", "importTroupe", line, "document-open");
+    exporting->setEnabled(!transfer.busy());
+    importing->setEnabled(!transfer.busy());
+    connect(exporting, &QPushButton::clicked, this, [this] { chooseExportFile(); });
+    connect(importing, &QPushButton::clicked, this, [this] { chooseImportFile(); });
+    h->addWidget(exporting);
+    h->addWidget(importing);
+    h->addStretch(1);
+    box->layout()->addWidget(line);
+    auto* progress = new QProgressBar(box);
+    progress->setObjectName("transferProgress");
+    progress->setRange(0, 100);
+    rows_.progress = progress;
+    box->layout()->addWidget(progress);
+    if (const auto& outcome = transfer.lastOutcome(); outcome && !transfer.busy()) {
+        QLabel* said = sized(plainLabel(qs(outcome->message), box), 0.85);
+        said->setObjectName("transferOutcome");
+        if (!outcome->ok) said->setPalette(warningPalette(said));
+        box->layout()->addWidget(said);
+    }
+    box->layout()->addWidget(sized(secondary(plainLabel(
+        "A bundle holds this computer's whole troupe log in one file: a copy to keep, or a way to bring a "
+        "troupe to a computer that does not share a database with this one.",
+        box)), 0.85));
+    return box;
+}
+
+void TroupeSettingsView::chooseExportFile() {
+    if (fileDialog_ || model_->transfer().busy()) return;
+    const QString name = "Tinkertent troupe " + QDate::currentDate().toString("yyyy-MM-dd") + ".json";
+    fileDialog_ = new QFileDialog(this, "Export troupe", QDir::home().filePath(name), "Troupe bundles (*.json)");
+    fileDialog_->setObjectName("exportDialog");
+    fileDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    fileDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    fileDialog_->setDefaultSuffix("json");
+    fileDialog_->setWindowModality(Qt::WindowModal);
+    fileDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fileDialog_, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        if (model_->transfer().exportTo(file.toStdString(), model_->troupeId())) scheduleRebuild();
+    });
+    fileDialog_->open();
+}
+
+void TroupeSettingsView::chooseImportFile() {
+    if (fileDialog_ || model_->transfer().busy()) return;
+    fileDialog_ = new QFileDialog(this, "Import troupe", QDir::homePath(), "Troupe bundles (*.json);;All files (*)");
+    fileDialog_->setObjectName("importDialog");
+    fileDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    fileDialog_->setFileMode(QFileDialog::ExistingFile);
+    fileDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    fileDialog_->setWindowModality(Qt::WindowModal);
+    fileDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    // The question comes once the dialog has gone.
+    connect(fileDialog_, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { QTimer::singleShot(0, this, [this, file] { askImportMode(file); }); });
+    fileDialog_->open();
+}
+
+void TroupeSettingsView::askImportMode(const QString& file) {
+    if (importQuestion_ || model_->transfer().busy()) return;
+    const std::string name = text::cleaned(std::filesystem::path(file.toStdString()).filename().string(), 120);
+    std::string replaceText =
+        "Replace makes the bundle's events this computer's whole troupe log; the current log is kept beside it in "
+        "the troupe folder (events-before-import-….jsonl).";
+    if (model_->canSyncNow()) replaceText += " While sync is on, the troupe shared through the database comes back in.";
+    importQuestion_ = new QMessageBox(QMessageBox::Question, "Merge or replace?", qs("Import “" + name + "”?"),
+                                      QMessageBox::NoButton, this);
+    importQuestion_->setTextFormat(Qt::PlainText);
+    importQuestion_->setInformativeText(
+        qs("Merge adds the events this computer does not have yet and keeps everything it has.\n\n" + replaceText));
+    importQuestion_->setWindowModality(Qt::WindowModal);
+    QPushButton* merge = importQuestion_->addButton("&Merge", QMessageBox::AcceptRole);
+    merge->setObjectName("importMerge");
+    QPushButton* replace = importQuestion_->addButton("&Replace", QMessageBox::DestructiveRole);
+    replace->setObjectName("importReplace");
+    importQuestion_->addButton(QMessageBox::Cancel)->setObjectName("importCancel");
+    importQuestion_->setDefaultButton(merge);
+    connect(importQuestion_, &QMessageBox::finished, this, [this, merge, replace, file] {
+        QAbstractButton* chosen = importQuestion_ ? importQuestion_->clickedButton() : nullptr;
+        if (importQuestion_) importQuestion_->deleteLater();
+        importQuestion_ = nullptr;
+        std::optional<TroupeExport::ImportMode> mode;
+        if (chosen == merge) mode = TroupeExport::ImportMode::merge;
+        if (chosen == replace) mode = TroupeExport::ImportMode::replace;
+        if (mode && model_->transfer().importFrom(file.toStdString(), *mode)) scheduleRebuild();
+    });
+    importQuestion_->open();
 }
 
 }  // namespace tinkertent

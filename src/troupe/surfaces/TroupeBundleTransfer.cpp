@@ -1,0 +1,219 @@
+#include "TroupeBundleTransfer.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <mutex>
+
+#include "platform/foundation/Text.h"
+#include "troupe/store/TroupeEventSink.h"
+#include "troupe/store/TroupeStore.h"
+
+namespace tinkertent {
+
+// Keeps the events the store takes in while a replace is being prepared (the store calls its
+// sinks on the main thread).
+class TroupeBundleTransfer::Collector final : public TroupeEventSink {
+public:
+    void receive(const std::vector<TroupeEvent>& events) override {
+        taken.insert(taken.end(), events.begin(), events.end());
+    }
+    std::vector<TroupeEvent> taken;
+};
+
+namespace {
+
+std::string shownName(const std::filesystem::path& file) { return text::cleaned(file.filename().string(), 120); }
+
+std::string eventsText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " event" : " events"); }
+
+}  // namespace
+
+TroupeBundleTransfer::TroupeBundleTransfer(Services services) : services_(std::move(services)) {
+    if (!services_.follow) services_.follow = [](const std::function<void()>& change) { change(); };
+}
+
+TroupeBundleTransfer::~TroupeBundleTransfer() {
+    if (worker_.joinable()) worker_.join();
+    if (collector_) services_.store->detach(collector_.get());
+}
+
+std::string TroupeBundleTransfer::refusal(const TroupeExport::ImportError& e) {
+    using Kind = TroupeExport::ImportError::Kind;
+    switch (e.kind) {
+    case Kind::fileNotFound:
+        return "Nothing was imported: the file is not there.";
+    case Kind::readFailure:
+        return "Nothing was imported: the file could not be read (" + text::cleaned(e.message, 200) + ").";
+    case Kind::malformed:
+        return "Nothing was imported: the file is not a troupe bundle (" + text::cleaned(e.message, 200) + ").";
+    case Kind::notATroupeFile:
+        return "Nothing was imported: the file is not a troupe bundle.";
+    case Kind::keepAsideFailure:
+        return "Nothing was replaced: the current troupe log could not be kept aside (" +
+               text::cleaned(e.message, 200) + ").";
+    }
+    return "Nothing was imported.";
+}
+
+void TroupeBundleTransfer::begin() {
+    busy_ = true;
+    progress_ = 0;
+    shownPercent_->store(0);
+    outcome_.reset();
+    if (worker_.joinable()) worker_.join();  // the last job's worker has ended already
+    emit progressed();
+}
+
+void TroupeBundleTransfer::runOnWorker(std::function<void()> work) { worker_ = std::thread(std::move(work)); }
+
+// Called on the worker: hands the share over when it moved by a step the bar can show.
+void TroupeBundleTransfer::reportProgress(double share) {
+    const int percent = static_cast<int>(share * 100);
+    int shown = shownPercent_->load();
+    if (percent < shown + 2 || !shownPercent_->compare_exchange_strong(shown, percent)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, share] {
+            if (!busy_) return;
+            progress_ = share;
+            emit progressed();
+        },
+        Qt::QueuedConnection);
+}
+
+void TroupeBundleTransfer::finish(Outcome outcome) {
+    busy_ = false;
+    progress_ = 1;
+    outcome_ = std::move(outcome);
+    emit finished();
+}
+
+// ----- export -----------------------------------------------------------------------------------------
+
+bool TroupeBundleTransfer::exportTo(const std::filesystem::path& file, std::optional<Uuid> troupeId) {
+    if (busy_) return false;
+    begin();
+    auto source = std::make_shared<TroupeExport::ExportSource>(TroupeExport::exportSource(*services_.store, troupeId));
+    runOnWorker([this, source, file] {
+        auto written = TroupeExport::write(*source, file, [this](double share) { reportProgress(share); });
+        Outcome outcome = written ? Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "."}
+                                  : Outcome{false, "The troupe could not be exported: " +
+                                                       text::cleaned(written.error().writeFailure, 200) + "."};
+        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+// ----- import -----------------------------------------------------------------------------------------
+
+bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeExport::ImportMode mode) {
+    if (busy_) return false;
+    begin();
+    TroupeStore& store = *services_.store;
+    const std::string fileName = shownName(file);
+    // Reading takes the first half of the bar; the rest is the work on the store.
+    const auto readProgress = [this](double share) { reportProgress(share * 0.5); };
+
+    if (mode == TroupeExport::ImportMode::merge) {
+        runOnWorker([this, file, fileName, readProgress] {
+            auto bundle = TroupeExport::read(file, {}, readProgress);
+            if (bundle) {
+                if (auto checked = TroupeExport::check(*bundle); !checked) bundle = fail(checked.error());
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, bundle = std::make_shared<decltype(bundle)>(std::move(bundle)), fileName]() mutable {
+                    if (!*bundle) {
+                        finish({false, refusal((*bundle).error())});
+                        return;
+                    }
+                    auto events = std::make_shared<TroupeExport::Bundle>(std::move((*bundle).value()));
+                    mergeStep(std::move(events), 0, 0, fileName);
+                },
+                Qt::QueuedConnection);
+        });
+        return true;
+    }
+
+    // The old log is copied on the worker: every write queued before is on disk first, and what
+    // the store takes in from now on is kept to be offered again.
+    if (auto settled = store.flush(); !settled) {
+        finish({false, refusal({TroupeExport::ImportError::Kind::keepAsideFailure, settled.error().message})});
+        return true;
+    }
+    collector_ = std::make_shared<Collector>();
+    store.attach(collector_);
+    runOnWorker([this, file, fileName, readProgress, &store] {
+        auto bundle = TroupeExport::read(file, {}, readProgress);
+        Result<TroupeStore::PreparedRewrite, TroupeExport::ImportError> prepared =
+            bundle ? TroupeExport::prepareReplace(std::move(bundle.value()), store)
+                   : Result<TroupeStore::PreparedRewrite, TroupeExport::ImportError>(fail(bundle.error()));
+        reportProgress(0.9);
+        QMetaObject::invokeMethod(
+            this,
+            [this, prepared = std::make_shared<decltype(prepared)>(std::move(prepared)), fileName] {
+                if (!*prepared) {
+                    services_.store->detach(collector_.get());
+                    collector_.reset();
+                    finish({false, refusal((*prepared).error())});
+                    return;
+                }
+                applyReplace(std::move((*prepared).value()), fileName);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+// Offers the bundle's events to the store for a few milliseconds, then lets the loop run.
+void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next,
+                                     std::int64_t taken, std::string fileName) {
+    const auto& events = bundle->events;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(services_.stepSeconds);
+    services_.follow([&] {
+        while (next < events.size()) {
+            if (services_.store->appendIfNew(events[next])) ++taken;
+            if (++next % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
+    });
+    if (next < events.size()) {
+        progress_ = 0.5 + 0.5 * static_cast<double>(next) / static_cast<double>(events.size());
+        emit progressed();
+        QTimer::singleShot(0, this, [this, bundle = std::move(bundle), next, taken, fileName = std::move(fileName)] {
+            mergeStep(bundle, next, taken, fileName);
+        });
+        return;
+    }
+    const auto known = static_cast<std::int64_t>(events.size()) - taken;
+    std::string message = "Imported " + eventsText(taken) + " from " + fileName + " into this computer's troupe";
+    message += known > 0 ? " (" + eventsText(known) + " it held already or could not take were left out)." : ".";
+    finish({true, message});
+}
+
+void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName) {
+    TroupeStore& store = *services_.store;
+    store.detach(collector_.get());
+    std::vector<TroupeEvent> since = std::move(collector_->taken);
+    collector_.reset();
+    // The outcome comes once the store's writer has the new log on disk.
+    auto count = std::make_shared<std::size_t>(0);
+    QPointer<TroupeBundleTransfer> self(this);
+    auto written = [self, fileName, count](Status<> status) {
+        if (!self) return;
+        if (!status) {
+            self->finish({false, "The troupe could not be replaced: its new log could not be written (" +
+                                     text::cleaned(status.error().message, 200) + "); the previous one stays."});
+            return;
+        }
+        self->finish({true, "Replaced this computer's troupe with the " + eventsText(static_cast<std::int64_t>(*count)) +
+                                " of " + fileName + "; the previous log is kept beside it in the troupe folder."});
+    };
+    services_.follow([&] { *count = store.rewrite(std::move(prepared), std::move(written)); });
+    // What this computer did meanwhile stays (the roster has it already).
+    for (const TroupeEvent& e : since) (void)store.appendIfNew(e);
+    if (services_.replaced) services_.replaced();
+}
+
+}  // namespace tinkertent

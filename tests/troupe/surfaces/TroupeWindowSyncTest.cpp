@@ -1,0 +1,279 @@
+// The troupe window's sync rows and its bundle actions, on the private X server of the form tests:
+// the sync status as a runner reports it (a transport in memory stands for the database), the
+// database field, and a troupe of 100,000 events exported and imported back by replace through
+// the window's own buttons, file dialogs and question. Screenshots go to /tmp/surfaces-*.png.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <fstream>
+
+#include "SurfacesTestSupport.h"
+#include "flea/CustomFleaStore.h"
+#include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/MainThread.h"
+#include "support/EventLoopWait.h"
+#include "support/XServer.h"
+#include "troupe/store/CustomFleaTroupeMirror.h"
+#include "troupe/store/TroupeLogFile.h"
+#include "troupe/surfaces/TinkertentTroupeWindow.h"
+#include "troupe/surfaces/TroupeCredentialStore.h"
+#include "troupe/surfaces/TroupeExport.h"
+#include "troupe/surfaces/TroupeSettingsView.h"
+#include "troupe/sync/SyncTestSupport.h"
+#include "troupe/sync/TroupeSyncRunner.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::FakeTransport;
+using testsupport::Installation;
+using testsupport::MemorySecretStore;
+using testsupport::processEventsUntil;
+using testsupport::TempDir;
+using testsupport::XServer;
+
+const Uuid kBundled = *Uuid::parse("0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6");
+
+// An installation with a roster, its runner (the database from the window's field only) and its
+// troupe window; the runner's database is a transport in memory.
+struct Computer {
+    explicit Computer(const std::filesystem::path& root)
+        : at(root),
+          credentials(at.prefs(), secrets),
+          roster(at.prefs()),
+          runner(TroupeSyncRunner::Services{
+              .store = &at.store(),
+              .roster = &roster,
+              .preferences = &at.prefs(),
+              .settings = SettingSources{[](const char*) { return std::optional<std::string>(); }, &at.prefs()},
+              .notifications = &at.centre(),
+              .transport = [this](const PgConnectionSettings&) -> std::shared_ptr<TroupeSyncTransport> { return cloud; },
+              .options = testsupport::SyncDevice::fastOptions(),
+              .report = [](const std::string&) {}}),
+          window(at.store(), std::nullopt,
+                 TroupeSettingsServices{.preferences = &at.prefs(),
+                                        .credentials = &credentials,
+                                        .track = [](std::string_view, std::optional<TelemetryProperties>) {},
+                                        .deviceName = std::string("Desk"),
+                                        .runner = &runner}) {
+        CustomFleaTroupeMirror::connect(roster, [this]() -> TroupeStore& { return at.store(); });
+        runner.start();
+        window.show();
+        window.window()->move(0, 0);
+        window.window()->resize(480, 900);
+    }
+    template <class W = QWidget>
+    W* find(const char* name) const { return window.window()->findChild<W*>(name); }
+    QString text(const char* name) const {
+        auto* label = find<QLabel>(name);
+        return label != nullptr ? label->text() : QString();
+    }
+    // Waits for the form's control (the form is rebuilt after changes).
+    template <class W = QPushButton>
+    W* await(const char* name) const {
+        W* w = nullptr;
+        EXPECT_TRUE(processEventsUntil([&] { return (w = find<W>(name)) != nullptr && w->isEnabled() && w->isVisible(); }))
+            << name;
+        return w;
+    }
+
+    std::shared_ptr<FakeTransport> cloud = std::make_shared<FakeTransport>();
+    Installation at;
+    MemorySecretStore secrets;
+    TroupeCredentialStore credentials;
+    CustomFleaStore roster;
+    TroupeSyncRunner runner;
+    TinkertentTroupeWindow window;
+};
+
+void screenshot(const char* name) {
+    testsupport::runEventsFor(std::chrono::milliseconds(300));
+    XServer::run({"import", "-window", "root", std::string("/tmp/surfaces-") + name + ".png"});
+}
+
+}  // namespace
+
+TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndStopsSync) {
+    TempDir dir;
+    Computer c(dir / "c");
+    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncState").startsWith("Off"); }));
+    EXPECT_EQ(c.text("syncState"), "Off: no troupe database is named");
+    EXPECT_EQ(c.text("syncDatabase"), "none");
+    EXPECT_EQ(c.text("syncLastPush"), "never");
+    EXPECT_FALSE(c.find<QPushButton>("syncNow")->isEnabled());
+
+    // A connection string with a password is not kept; the field says why.
+    auto* field = c.await<QLineEdit>("databaseSetting");
+    field->setText("host=127.0.0.1 dbname=troupe user=me password=hunter2");
+    c.await("useDatabase")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.find<QLabel>("databaseMessage") != nullptr; }));
+    EXPECT_TRUE(c.text("databaseMessage").contains("~/.pgpass")) << c.text("databaseMessage").toStdString();
+    EXPECT_FALSE(c.at.prefs().contains(PgConnectionSettings::preferenceKey));
+
+    // Without one, sync starts: dual write on, the database named, a first pull.
+    field = c.await<QLineEdit>("databaseSetting");
+    field->setText("host=127.0.0.1 dbname=troupe user=me");
+    c.await("useDatabase")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncLastPull") != "never"; })) << c.text("syncState").toStdString();
+    EXPECT_TRUE(c.text("syncState").startsWith("On")) << c.text("syncState").toStdString();
+    EXPECT_EQ(c.text("syncDatabase"), "me@127.0.0.1/troupe");
+    EXPECT_TRUE(c.at.prefs().boolValue(CustomFleaStore::dualWriteKey));
+    c.roster.add(CustomFlea{.id = Uuid::random(), .name = "Pippa", .hatKind = "crown", .discoveredAct = "cannon"});
+    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncLastPush") != "never" && c.text("syncWaiting") == "nothing"; }));
+
+    // A database that does not answer: the problem in the error copy's words, never its detail.
+    const auto refused = TroupeSyncError::transient("could not connect to server: Connection refused");
+    c.cloud->pullFailure = refused;
+    c.cloud->pushScript.assign(100'000, refused);
+    c.roster.addXPToAll(1);
+    ASSERT_TRUE(processEventsUntil([&] { return c.find<QWidget>("syncProblem")->isVisible(); }));
+    EXPECT_EQ(c.text("syncProblemTitle"), "Couldn't reach the troupe database");
+    EXPECT_FALSE(c.text("syncProblemBody").contains("Connection refused"));
+    screenshot("sync-unreachable");
+    // Sync now asks again at once; the answer clears the problem.
+    c.cloud->pullFailure.reset();
+    c.cloud->pushScript.clear();
+    const auto pullsBefore = c.cloud->pulls.size();
+    c.await("syncNow")->click();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return c.cloud->pulls.size() > pullsBefore && !c.find<QWidget>("syncProblem")->isVisible() &&
+               c.text("syncWaiting") == "nothing";
+    }));
+
+    // The switch stops sync and says so.
+    c.find<QCheckBox>("dualWrite")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncState") == "Off: turned off with the switch above"; }));
+    EXPECT_FALSE(c.runner.status().running);
+}
+
+namespace {
+
+// A log of `count` events: a flea made, then experience for it. The lines are one event's line
+// with the id changed, which writes 100,000 of them in a blink even in the checked test build.
+void writeLog(const std::filesystem::path& troupeFolder, int count) {
+    std::filesystem::create_directories(troupeFolder);
+    std::ofstream out(troupeFolder / TroupeStore::logFileName);
+    const Uuid device = Uuid::random();
+    const Date made = SystemClock::shared().now() - 60;
+    out << *writeJson(TroupeEvent::make({.id = Uuid::random(),
+                                         .payload = TroupeFleaCreated{.fleaId = kBundled, .name = "Bundle",
+                                                                      .hatKind = "crown", .discoveredAct = "cannon",
+                                                                      .createdAt = made},
+                                         .ts = made,
+                                         .deviceId = device})
+                          .toJson())
+        << '\n';
+    const Uuid first = *Uuid::parse("00000000-0000-4000-8000-000000000000");
+    std::string line = *writeJson(TroupeEvent::make({.id = first,
+                                                     .payload = TroupePayload::xpEarned(kBundled, 1, TroupeXPSource::click),
+                                                     .ts = made + 1,
+                                                     .deviceId = device})
+                                      .toJson());
+    const auto at = line.find(first.toString()) + 24;  // the last twelve digits of the id
+    char digits[16];
+    for (int i = 1; i < count; ++i) {
+        std::snprintf(digits, sizeof digits, "%012d", i);
+        line.replace(at, 12, digits);
+        out << line << '\n';
+    }
+}
+
+// Chooses the file in the window's file dialog, as a person would, once it is up.
+void choose(Computer& c, const std::filesystem::path& file) {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        dialog = c.window.form()->fileDialog();
+        return dialog != nullptr && dialog->isVisible();
+    }));
+    dialog->selectFile(QString::fromStdString(file.string()));
+    static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its button calls it
+}
+
+// Waits for the window's transfer to end, counting how often the event loop turned meanwhile and
+// the progress values the bar showed between its ends.
+struct Watched {
+    int turns = 0;
+    int partialProgress = 0;
+};
+Watched untilTransferEnds(Computer& c) {
+    Watched w;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++w.turns;
+        auto* bar = c.find<QProgressBar>("transferProgress");
+        if (bar != nullptr && bar->isVisible() && bar->value() > 0 && bar->value() < 100) ++w.partialProgress;
+    });
+    tick.start(5);
+    EXPECT_TRUE(processEventsUntil([&] { return c.find<QLabel>("transferOutcome") != nullptr; }, std::chrono::minutes(3)));
+    return w;
+}
+
+}  // namespace
+
+TEST(TroupeWindowSyncTest, AHundredThousandEventTroupeGoesOutAndComesBackByReplaceThroughTheWindow) {
+    // The store's writer hands the replace's outcome over as the program's dispatcher does.
+    mainthread::install([](mainthread::Task work) {
+        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+    });
+    struct Uninstall {
+        ~Uninstall() { mainthread::install({}); }
+    } uninstall;
+    TempDir dir;
+    constexpr int kEvents = 100'000;
+    writeLog(dir / "a" / "data" / "Troupe", kEvents);
+    Computer a(dir / "a");
+    Computer b(dir / "b");
+    ASSERT_EQ(a.at.store().snapshot().eventCount, kEvents);
+    (void)b.at.store().appendKind(TroupePayload::milestoneEarned("first_flea"));  // a log of its own
+
+    // Out, through the window's export.
+    const auto bundle = dir / "troupe.json";
+    a.await("exportTroupe")->click();
+    choose(a, bundle);
+    const Watched exported = untilTransferEnds(a);
+    EXPECT_EQ(a.text("transferOutcome"), "Exported 100000 events to troupe.json.");
+    EXPECT_GT(exported.turns, 2) << "the event loop kept turning while the bundle was written";
+
+    // Back in, on the other computer, by replace.
+    b.await("importTroupe")->click();
+    choose(b, bundle);
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (question = b.window.form()->importQuestion()) != nullptr && question->isVisible(); }));
+    EXPECT_TRUE(question->informativeText().contains("the current log is kept beside it"));
+    screenshot("import-question");
+    question->findChild<QPushButton*>("importReplace")->click();
+    const Watched imported = untilTransferEnds(b);
+    EXPECT_EQ(b.text("transferOutcome"),
+              "Replaced this computer's troupe with the 100000 events of troupe.json; the previous log is kept beside it "
+              "in the troupe folder.");
+    EXPECT_GT(imported.turns, 2) << "the event loop kept turning while the bundle was read";
+    EXPECT_GT(exported.partialProgress + imported.partialProgress, 0) << "the bar showed the way";
+    screenshot("import-done");
+
+    TroupeStore& store = b.at.store();
+    EXPECT_EQ(store.snapshot().eventCount, kEvents);
+    EXPECT_EQ(store.snapshot().fleas, a.at.store().snapshot().fleas);
+    EXPECT_FALSE(store.snapshot().milestonesEarned.contains("first_flea"));
+    // The new log is on disk already: the outcome waited for it.
+    EXPECT_EQ(store.pendingWriteCount(), 0u);
+    EXPECT_EQ(TroupeLogFile::readLines(store.logFile()).size(), static_cast<std::size_t>(kEvents));
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(store.directory())) {
+        keptAside |= entry.path().filename().string().rfind(TroupeExport::keptLogPrefix, 0) == 0;
+    }
+    EXPECT_TRUE(keptAside);
+    // The roster followed: the flea the bundle brought, with its experience.
+    ASSERT_EQ(b.roster.fleas().size(), 1u);
+    EXPECT_EQ(b.roster.fleas()[0].name, "Bundle");
+    EXPECT_EQ(b.roster.fleas()[0].xp, kEvents - 1);
+}
+
+}  // namespace tinkertent
