@@ -69,6 +69,7 @@
 #include "troupe/surfaces/TroupeAttention.h"
 #include "troupe/surfaces/TinkertentTroupeWindow.h"
 #include "troupe/surfaces/TroupeWatchBridge.h"
+#include "troupe/sync/TroupeSyncRunner.h"
 
 namespace tinkertent {
 namespace {
@@ -151,6 +152,7 @@ AppDelegate::~AppDelegate() {
     conversationRouter_.reset();
     host_.reset();
     fleaNames_.reset();
+    syncRunner_.reset();
     customFleas_.reset();  // saves what waits
     troupeStore_.reset();
 }
@@ -176,7 +178,8 @@ FleaConversationRouter& AppDelegate::conversationRouter() {
 
 void AppDelegate::showTroupeWindow() {
     if (!troupeWindow_) {
-        troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(troupeStore());
+        troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(
+            troupeStore(), TroupePostgresEndpoint::production(), TroupeSettingsServices{.runner = syncRunner_.get()});
     }
     troupeWindow_->show();
 }
@@ -389,6 +392,10 @@ int AppDelegate::stageViewCount() const {
 void AppDelegate::runTroupeLaunchSteps() {
     // Creating the store loads and folds the log.
     TroupeStore& store = troupeStore();
+    // Sync, when a troupe database is named, from before this launch's session start on.
+    syncRunner_ = std::make_unique<TroupeSyncRunner>(
+        TroupeSyncRunner::Services{.store = &store, .roster = customFleas_.get()});
+    syncRunner_->start();
     // The arrival and milestone decision reads the troupe as it was before this launch's own
     // session start, which would otherwise make this device look just seen.
     const TroupeSnapshot before = store.snapshot();
@@ -416,6 +423,8 @@ void AppDelegate::applicationWillTerminate() {
     if (auto flushed = store.flush(); !flushed) {
         std::printf("⚠️ The troupe log could not be saved: %s\n", flushed.error().message.c_str());
     }
+    // What sync has not pushed yet, the session end with it, waits for the next start.
+    if (syncRunner_) syncRunner_->flushAtQuit();
     // What the host's dialogue cache holds back is written here, while the host still exists.
     if (host_) {
         if (auto flushed = host_->dialogueCache().flush(); !flushed) {
@@ -436,8 +445,11 @@ void AppDelegate::applicationWillTerminate() {
 
 namespace {
 
-QCoro::Task<> saveChapterThenQuit(const ExportSources& sources) {
-    co_await TinkertentExports::chapterOnQuit(sources);
+// The day's chapter when there is one to save, then a few seconds for sync's queue; what is
+// still waiting then goes at the next start.
+QCoro::Task<> finishThenQuit(const ExportSources* sources, TroupeSyncRunner* sync) {
+    if (sources != nullptr) co_await TinkertentExports::chapterOnQuit(*sources);
+    if (sync != nullptr) co_await sync->finishPushing(std::chrono::seconds(3));
     QCoreApplication::quit();
 }
 
@@ -446,11 +458,7 @@ QCoro::Task<> saveChapterThenQuit(const ExportSources& sources) {
 void AppDelegate::quitApp() {
     if (quitting_) return;
     quitting_ = true;
-    if (exportSources_) {
-        detach(saveChapterThenQuit(*exportSources_));
-    } else {
-        QCoreApplication::quit();  // quit before the launch made anything to save
-    }
+    detach(finishThenQuit(exportSources_.get(), syncRunner_.get()));
 }
 
 void AppDelegate::openColony() {

@@ -31,6 +31,7 @@ class FleaDisplayNames;
 class TinkertentAgentHost;
 class StripSurface;
 class TroupeStore;
+class TroupeSyncRunner;
 class UpdateCheck;
 class TinkertentChatPanel;
 struct ExportSources;
@@ -110,6 +111,8 @@ private:
     std::unique_ptr<TroupeStore> troupeStore_;
     std::unique_ptr<CustomFleaStore> customFleas_;
     std::unique_ptr<FleaDisplayNames> fleaNames_;  // how a person reads each flea
+    // Cloud sync from the launch's troupe steps to quit, over the troupe store and the roster.
+    std::unique_ptr<TroupeSyncRunner> syncRunner_;
     std::unique_ptr<TinkertentAgentHost> host_;
     std::unique_ptr<FleaConversationRouter> conversationRouter_;
 

@@ -110,6 +110,14 @@ public:
         }
     }
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // Kills it at once, as a crash would, and waits for it.
+    void kill() {
+        if (pid_ <= 0 || exited_) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        exited_ = true;
+    }
     // The exit status once the program has ended within the deadline; -1 otherwise, or when a
     // signal ended it.
     int waitForExit(std::chrono::seconds limit = 60s) {

@@ -1,0 +1,225 @@
+// Two computers as their users run them: two copies of the real program, each with its own home,
+// device id and private X server, naming one PostgreSQL database (the one this test program runs
+// beside). Keys are typed into each program's own X server; the rename and the deletion come in
+// through each program's troupe window (import of a one-event bundle), the only way this program
+// takes such changes from a person. Rosters are read back from each home's saved preferences.
+// Screenshots: /tmp/troupe-travel-*.png.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "DesktopProgram.h"
+#include "flea/CustomFleaStore.h"
+#include "platform/foundation/JsonWriter.h"
+#include "support/PostgresTestServer.h"
+#include "support/TempDir.h"
+#include "support/XServer.h"
+#include "troupe/model/TroupeEvent.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::output;
+using testsupport::PostgresTestServer;
+using testsupport::Program;
+using testsupport::readFile;
+using testsupport::waitFor;
+using testsupport::XServer;
+namespace fs = std::filesystem;
+
+const Uuid kPippa = *Uuid::parse("0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6");
+constexpr int kStripTop = 670;  // on a 1440 × 900 screen
+
+// Helpers run against this X server from now on.
+void on(const XServer& x) { ::setenv("DISPLAY", x.display().c_str(), 1); }
+
+fs::path preferencesOf(const testsupport::TempDir& home) { return home / "config" / "tinkertent" / "preferences.json"; }
+
+// The roster as the program last saved it.
+std::vector<CustomFlea> savedRoster(const testsupport::TempDir& home) {
+    if (!fs::exists(preferencesOf(home))) return {};
+    Preferences prefs(preferencesOf(home), [](const std::string&) {});
+    CustomFleaStore roster(prefs, SystemClock::shared(), [](const std::string&) {});
+    return roster.fleas();
+}
+std::optional<CustomFlea> savedFlea(const testsupport::TempDir& home, const Uuid& id) {
+    for (const auto& f : savedRoster(home)) {
+        if (f.id == id) return f;
+    }
+    return std::nullopt;
+}
+
+// Pixels of the strip near the colour of an Emerald flea's body.
+int emeraldPixels(const XServer& x, const std::string& name) {
+    on(x);
+    const std::string shot = "/tmp/troupe-travel-" + name + ".png";
+    if (XServer::run({"import", "-window", "root", shot}) != 0) return -1;
+    const QImage image(QString::fromStdString(shot));
+    const QColor emerald = QColor::fromRgbF(0.1f, 0.48f, 0.3f);
+    int n = 0;
+    for (int y = kStripTop; y < std::min(image.height(), kStripTop + 150); ++y) {
+        for (int px = 0; px < image.width(); ++px) {
+            const QColor c = image.pixelColor(px, y);
+            if (std::abs(c.red() - emerald.red()) <= 6 && std::abs(c.green() - emerald.green()) <= 6 &&
+                std::abs(c.blue() - emerald.blue()) <= 6)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// A bundle of one event from a third computer, as another troupe would hand it over.
+fs::path bundleOf(const testsupport::TempDir& dir, const std::string& name, TroupePayload payload) {
+    const TroupeEvent event = TroupeEvent::make(
+        {.id = Uuid::random(), .payload = std::move(payload), .ts = SystemClock::shared().now(), .deviceId = Uuid::random()});
+    const fs::path file = dir / (name + ".json");
+    testsupport::TempDir::writeFile(file, R"({"format":"fleatroupe","events":[)" + *writeJson(event.toJson()) + "]}");
+    return file;
+}
+
+bool visible(const std::string& namePattern) {
+    return !output({"xdotool", "search", "--onlyvisible", "--name", namePattern}).empty();
+}
+
+long visibleWindowsOfTheProgram() {
+    std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+    return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
+}
+
+// The control menu's troupe row, reached from the menu's end (its last rows are the tray
+// menu's: the troupe window, menu-bar mode, quit), then the window's import: the file typed into
+// the file dialog, then merge. True once the question has been answered.
+bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
+    on(x);
+    for (int attempt = 0; attempt < 4 && !visible("^Cross-device troupe$"); ++attempt) {
+        const long before = visibleWindowsOfTheProgram();
+        XServer::run({"xdotool", "mousemove", std::to_string(1440 - 21), std::to_string(kStripTop + 17), "click", "3"});
+        if (!waitFor([&] { return visibleWindowsOfTheProgram() > before; }, 15s)) continue;
+        XServer::run({"xdotool", "key", "--delay", "120", "Up", "Up", "Up", "Return"});
+        if (!waitFor([] { return visible("^Cross-device troupe$"); }, 15s)) {
+            XServer::run({"xdotool", "key", "Escape", "Escape"});
+        }
+    }
+    if (!visible("^Cross-device troupe$")) return false;
+    for (int attempt = 0; attempt < 4 && !visible("^Import troupe$"); ++attempt) {
+        XServer::run({"xdotool", "search", "--onlyvisible", "--name", "^Cross-device troupe$", "windowactivate", "--sync"});
+        XServer::run({"xdotool", "key", "alt+i"});
+        waitFor([] { return visible("^Import troupe$"); }, 15s);
+    }
+    if (!visible("^Import troupe$")) return false;
+    XServer::run({"xdotool", "type", "--delay", "20", bundle.string()});
+    // A completion the dialog offers for the typed path takes the first Return.
+    for (int attempt = 0; attempt < 3 && !visible("^Merge or replace\\?$"); ++attempt) {
+        XServer::run({"xdotool", "key", "Return"});
+        waitFor([] { return visible("^Merge or replace\\?$"); }, 10s);
+    }
+    if (!visible("^Merge or replace\\?$")) return false;
+    XServer::run({"xdotool", "key", "alt+m"});
+    return waitFor([] { return !visible("^Merge or replace\\?$"); }, 30s);
+}
+
+TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
+    ASSERT_TRUE(PostgresTestServer::available()) << "run through tests/support/with-postgres.sh";
+    const std::string database = PostgresTestServer::freshDatabase();
+    const testsupport::Launch named{.variables = {"TINKERTENT_TROUPE_DATABASE=" + PostgresTestServer::tcpSetting(database)}};
+    testsupport::TempDir homeA, homeB, files;
+
+    // Pippa, made on A before A shared anything.
+    fs::create_directories(preferencesOf(homeA).parent_path());
+    {
+        Preferences prefs(preferencesOf(homeA), [](const std::string&) {});
+        CustomFleaStore roster(prefs, SystemClock::shared(), [](const std::string&) {});
+        roster.add(CustomFlea{.id = kPippa,
+                              .name = "Pippa",
+                              .bodyColorIndex = 5,
+                              .hatKind = "crown",
+                              .discoveredAct = "firebreather",
+                              .createdAt = SystemClock::shared().now() - 600,
+                              .voiceStyleRaw = "terse",
+                              .xp = 30});
+        ASSERT_TRUE(prefs.flush().ok());
+    }
+
+    XServer xb(1440, 900);
+    ASSERT_TRUE(xb.ok() && xb.startWindowManager());
+    Program b(homeB, homeB / "out.txt", named);
+    ASSERT_TRUE(waitFor([&] { return readFile(homeB / "out.txt").find("🔄 Troupe sync is on") != std::string::npos; }))
+        << readFile(homeB / "out.txt");
+    ASSERT_TRUE(waitFor([] { return visible("^Tinkertent$"); }));
+    const int before = emeraldPixels(xb, "b-before");
+
+    XServer xa(1440, 900);
+    ASSERT_TRUE(xa.ok() && xa.startWindowManager());
+    Program a(homeA, homeA / "out.txt", named);
+    ASSERT_TRUE(waitFor([&] { return readFile(homeA / "out.txt").find("🔄 Troupe sync is on") != std::string::npos; }))
+        << readFile(homeA / "out.txt");
+    const auto syncOn = std::chrono::steady_clock::now();
+
+    // A's flea in B's roster and on B's stage, in its Emerald body.
+    ASSERT_TRUE(waitFor([&] { return savedFlea(homeB, kPippa).has_value(); })) << readFile(homeB / "out.txt");
+    std::printf("[ figure ] A's flea in B's saved roster %.1f s after A's sync started\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - syncOn).count());
+    EXPECT_EQ(savedFlea(homeB, kPippa)->name, "Pippa");
+    EXPECT_TRUE(waitFor([&] { return emeraldPixels(xb, "b-after") > before + 20; }))
+        << before << " Emerald pixels before, " << emeraldPixels(xb, "b-after") << " after";
+
+    // Keys typed on each computer: every flea earns 2 for each key (1 from each stage), and each
+    // computer's agents give it more now and then: the two totals meet, with every key in them.
+    const auto xpOn = [&](const testsupport::TempDir& home) {
+        const auto f = savedFlea(home, kPippa);
+        return f ? f->xp : -1;
+    };
+    const auto equalAndAtLeast = [&](std::int64_t least) {
+        const std::int64_t a = xpOn(homeA);
+        return a >= least && a == xpOn(homeB);
+    };
+    on(xa);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", "abcdefghij"}), 0);
+    on(xb);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", "klmnopqr"}), 0);
+    ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(30 + 2 * (10 + 8)); })) << xpOn(homeA) << " / " << xpOn(homeB);
+
+    // A rename on B shows on A.
+    ASSERT_TRUE(importThroughTheTroupeWindow(xb, bundleOf(files, "rename", TroupePayload::fleaRenamed(kPippa, "Pip"))))
+        << readFile(homeB / "out.txt");
+    ASSERT_TRUE(waitFor([&] { return savedFlea(homeA, kPippa) && savedFlea(homeA, kPippa)->name == "Pip"; }));
+    EXPECT_EQ(savedFlea(homeB, kPippa)->name, "Pip");
+
+    // A killed while its push fails for want of the database: its keys still reach B once it
+    // starts again.
+    PostgresTestServer::stopImmediately();
+    const std::int64_t beforeKill = xpOn(homeA);
+    on(xa);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", "stuvw"}), 0);
+    ASSERT_TRUE(waitFor([&] { return xpOn(homeA) >= beforeKill + 2 * 5; })) << xpOn(homeA);
+    EXPECT_TRUE(waitFor([&] { return readFile(homeA / "out.txt").find("database_unreachable") != std::string::npos; }));
+    a.kill();
+    PostgresTestServer::start();
+    Program again(homeA, homeA / "again.txt", named);
+    ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(beforeKill + 2 * 5); }, 90s))
+        << xpOn(homeA) << " / " << xpOn(homeB) << "\n" << readFile(homeA / "again.txt");
+
+    // A deletion on A leaves B.
+    ASSERT_TRUE(importThroughTheTroupeWindow(xa, bundleOf(files, "delete", TroupePayload::fleaDeleted(kPippa))))
+        << readFile(homeA / "again.txt");
+    ASSERT_TRUE(waitFor([&] { return !savedFlea(homeB, kPippa).has_value(); }));
+    EXPECT_FALSE(savedFlea(homeA, kPippa).has_value());
+
+    // Neither console showed the database's password.
+    for (const fs::path& log : {homeA / "out.txt", homeA / "again.txt", homeB / "out.txt"}) {
+        EXPECT_EQ(readFile(log).find(PostgresTestServer::password), std::string::npos) << log;
+    }
+}
+
+}  // namespace
+}  // namespace tinkertent
