@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <random>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/foundation/EnumNames.h"
@@ -56,6 +57,14 @@ TroupeSync::TroupeSync(Services services, Options options)
       intake_(std::move(services.intake)),
       options_(options),
       cursorFile_(store_.directory() / cursorFileName),
+      // Best effort: a cursor that is not written only makes the next start pull again from the
+      // older one, and the store skips the events it already holds. Nothing is reported or retried.
+      cursorWriter_(
+          [file = cursorFile_](const BackgroundWriter<std::string>::Batch& texts) {
+              (void)writeFileAtomically(file, *texts.back());
+              return BackgroundWriter<std::string>::Progress{.finished = texts.size(), .error = std::nullopt};
+          },
+          {.failurePrefix = {}, .report = [](const std::string&) {}}),
       mark_(store_.directory() / pushMarkFileName),
       sink_(std::make_shared<Sink>(this)) {
     backoffTimer_ = new QTimer(this);
@@ -69,18 +78,16 @@ TroupeSync::TroupeSync(Services services, Options options)
         if (self) self->accountSeen(identity);
     });
 
-    // Events queued before the last quit and never pushed go out now.
-    const auto waiting = mark_.load();
-    waitingInMark_ = waiting.size();
-    if (waitingInMark_ > 0) {
-        refillFromMark();
-        schedulePush();
-    }
+    // Events queued before the last quit and never pushed go out now, read back from the log.
+    waitingInMark_ = mark_.load().size();
+    updatePendingCount();
+    if (waitingInMark_ > 0) schedulePush();
 }
 
 TroupeSync::~TroupeSync() {
     sink_->forget();
     transport_->observeAccount({});
+    if (refillWorker_.joinable()) refillWorker_.join();
 }
 
 // ----- queueing ------------------------------------------------------------------------------------
@@ -108,6 +115,7 @@ void TroupeSync::receiveOnMain(std::vector<TroupeEvent> events) {
             pendingQueue_.push_back(std::move(e));
         } else {
             ++waitingInMark_;  // read back from the log when the queue runs dry
+            if (refilling_) ++receivedDuringRefill_;
         }
     }
     updatePendingCount();
@@ -115,27 +123,53 @@ void TroupeSync::receiveOnMain(std::vector<TroupeEvent> events) {
 }
 
 // The queue ran dry while the mark holds more: the next events, in the order they were queued,
-// from the log.
+// are read back from the log on a worker (a long log takes a while), and the push run goes on
+// with them. Events received meanwhile wait in the mark for the next refill.
 void TroupeSync::refillFromMark() {
     const auto waiting = mark_.load();
-    std::unordered_map<Uuid, std::size_t> rank;
-    for (std::size_t i = 0; i < waiting.size(); ++i) rank.emplace(waiting[i], i);
-    std::vector<std::pair<std::size_t, TroupeEvent>> found;
-    for (TroupeEvent& e : store_.allLoggedEvents()) {
-        auto it = rank.find(e.id);
-        if (it == rank.end()) continue;
-        found.emplace_back(it->second, std::move(e));
-        rank.erase(it);
+    auto rank = std::make_shared<std::unordered_map<Uuid, std::size_t>>();
+    for (std::size_t i = 0; i < waiting.size(); ++i) rank->emplace(waiting[i], i);
+    std::vector<std::string> unwritten = store_.settleLog();
+    const std::uint64_t generation = ++refillGeneration_;
+    receivedDuringRefill_ = 0;
+    refilling_ = true;
+    if (refillWorker_.joinable()) refillWorker_.join();  // the last refill's worker has ended
+    refillWorker_ = std::thread([this, rank, unwritten = std::move(unwritten), file = store_.logFile(), generation] {
+        std::vector<std::pair<std::size_t, TroupeEvent>> found;
+        TroupeStore::readLog(file, unwritten, [&](TroupeEvent&& e, std::string_view) {
+            auto it = rank->find(e.id);
+            if (it == rank->end()) return;
+            found.emplace_back(it->second, std::move(e));
+            rank->erase(it);
+        });
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Uuid> gone;
+        for (const auto& [id, index] : *rank) gone.push_back(id);
+        QMetaObject::invokeMethod(
+            this,
+            [this, found = std::move(found), gone = std::move(gone), generation]() mutable {
+                refilled(std::move(found), gone, generation);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TroupeSync::refilled(std::vector<std::pair<std::size_t, TroupeEvent>> found, const std::vector<Uuid>& gone,
+                          std::uint64_t generation) {
+    refilling_ = false;
+    // Another account emptied the queue and the mark meanwhile: what was read belongs to neither.
+    if (generation != refillGeneration_) {
+        endPushRun(false, true);
+        return;
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Ids the log no longer holds (reset, rewritten without them) have nothing left to push.
-    std::vector<Uuid> gone;
-    for (const auto& [id, index] : rank) gone.push_back(id);
     (void)mark_.remove(gone);  // a failure only makes the next start look for them again
     const std::size_t take = std::min(found.size(), options_.queueLimit);
     for (std::size_t i = 0; i < take; ++i) pendingQueue_.push_back(std::move(found[i].second));
-    waitingInMark_ = found.size() - take;
+    waitingInMark_ = found.size() - take + receivedDuringRefill_;
+    receivedDuringRefill_ = 0;
     updatePendingCount();
+    pushStep();
 }
 
 void TroupeSync::updatePendingCount() {
@@ -154,7 +188,10 @@ void TroupeSync::schedulePush() {
 }
 
 void TroupeSync::pushStep() {
-    if (pendingQueue_.empty() && waitingInMark_ > 0) refillFromMark();
+    if (pendingQueue_.empty() && waitingInMark_ > 0) {
+        refillFromMark();  // goes on when the events are read
+        return;
+    }
     if (pendingQueue_.empty()) {
         nothingWaits();
         endPushRun(false, true);
@@ -383,6 +420,7 @@ void TroupeSync::handleICloudIdentityChange() {
     setState(TroupeSyncState::pausedNoICloud());
     pendingQueue_.clear();
     waitingInMark_ = 0;
+    ++refillGeneration_;  // a refill still reading is dropped
     (void)mark_.clear();
     nothingWaits();
     updatePendingCount();
@@ -453,6 +491,7 @@ Status<> TroupeSync::flush() {
     // The store's sink calls since the loop last ran are waiting as posted calls of this object.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     saveCursor();
+    (void)cursorWriter_.flush();
     return mark_.flush();
 }
 
@@ -488,9 +527,7 @@ void TroupeSync::saveCursor() {
     if (lastPushTs_) j["lastPushTs"] = formatISO8601(*lastPushTs_).value_or("");
     auto text = writeJson(j);
     if (!text) return;
-    // A cursor that is not saved only makes the next start pull again from the older one; the
-    // store skips the events it already holds.
-    (void)writeFileAtomically(cursorFile_, *text);
+    cursorWriter_.push(std::move(text.value()), true);
 }
 
 }  // namespace tinkertent

@@ -14,10 +14,11 @@
 // - "cloudkit_cursor.json": {"lastPullTs": ISO 8601 text, "lastPullPosition": integer,
 //   "account": identity text, "lastPushTs": ISO 8601 text}, each key left out when unknown. The
 //   position, not the time, is the cursor; the times are what the interface shows (the push time
-//   goes to the file with the next pull's cursor, and at flush);
+//   goes to the file with the next pull's cursor, and at flush). The file is written by a worker
+//   of its own, only the newest state when several wait, so a pull never waits for the disk;
 // - the push mark (TroupePushMark), so events not pushed before quitting go out at the next
 //   start. The queue in memory holds at most maximumQueuedEvents; the rest wait in the mark and
-//   are read back from the log when the queue runs dry. When the mark cannot take queued events,
+//   are read back from the log, on a worker, when the queue runs dry. When the mark cannot take queued events,
 //   that promise is broken: the state is error(markFailureText + the reason) until nothing waits
 //   any more, whatever the engine does meanwhile, since quitting then would lose those events.
 //
@@ -29,7 +30,8 @@
 // each wait spread by a random share so that devices do not retry in step.
 //
 // Thread contract: main thread only, except `receive` (through the sink), which any thread may
-// call and which only schedules a main-thread step. Destruction cancels the running push and
+// call and which only schedules a main-thread step, and the refill's worker, which reads only the
+// log file and hands what it read to the main thread. Destruction cancels the running push and
 // pull runs.
 
 #include <QObject>
@@ -41,8 +43,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/foundation/BackgroundWriter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -166,6 +171,8 @@ private:
     void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t account);
     void endPullRun(int records);
     void refillFromMark();
+    void refilled(std::vector<std::pair<std::size_t, TroupeEvent>> found, const std::vector<Uuid>& gone,
+                  std::uint64_t generation);
     void accountSeen(const std::string& identity);
     void handleICloudIdentityChange();
     void loadCursor();
@@ -197,9 +204,15 @@ private:
     std::uint64_t accountGeneration_ = 0;  // counts the changes of account seen
 
     std::filesystem::path cursorFile_;
+    BackgroundWriter<std::string> cursorWriter_;
     TroupePushMark mark_;
     std::deque<TroupeEvent> pendingQueue_;
     std::size_t waitingInMark_ = 0;  // queued events held only by the mark, not in memory
+    // Reading events back from the log for the queue, on a worker.
+    std::thread refillWorker_;
+    bool refilling_ = false;
+    std::size_t receivedDuringRefill_ = 0;
+    std::uint64_t refillGeneration_ = 0;
 
     bool pushRunning_ = false;
     bool pullRunning_ = false;

@@ -150,9 +150,13 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
     sync->pullNow();
     ASSERT_TRUE(processEventsUntil([&] { return transport->pulls.size() == 2 && !sync->isPullRunning(); }));
     EXPECT_EQ(transport->pulls[1], 5);
-    const std::string cursor = TempDir::readFile(sync->cursorFile());
-    EXPECT_NE(cursor.find("\"lastPullPosition\":5"), std::string::npos) << cursor;
-    EXPECT_NE(cursor.find("\"lastPullTs\":\"2025-03-02T09:15:00Z\""), std::string::npos) << cursor;
+    // The cursor file is written by a worker of its own.
+    std::string cursor;
+    EXPECT_TRUE(processEventsUntil([&] {
+        cursor = TempDir::readFile(sync->cursorFile());
+        return cursor.find("\"lastPullPosition\":5") != std::string::npos &&
+               cursor.find("\"lastPullTs\":\"2025-03-02T09:15:00Z\"") != std::string::npos;
+    })) << cursor;
     (void)ids;
 }
 
@@ -161,7 +165,9 @@ TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
     sync->pullNow();
     ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
     EXPECT_EQ(sync->lastPullTs(), device.clock.now());
-    EXPECT_EQ(TempDir::readFile(sync->cursorFile()), "{\"lastPullTs\":\"2025-01-31T09:15:00Z\"}");
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return TempDir::readFile(sync->cursorFile()) == "{\"lastPullTs\":\"2025-01-31T09:15:00Z\"}"; }))
+        << TempDir::readFile(sync->cursorFile());
 
     // A failed pull leaves the cursor.
     transport->pullFailure = TroupeSyncError::transient("timeout");
@@ -189,7 +195,9 @@ TEST_F(TroupeSyncTest, AnotherAccountEmptiesTheQueueAndTheCursorAndIsAnnounced) 
     EXPECT_EQ(sync->state(), TroupeSyncState::pausedNoICloud());
     EXPECT_EQ(sync->pendingPushCount(), 0);
     EXPECT_EQ(sync->lastPullTs(), std::nullopt);
-    EXPECT_EQ(TempDir::readFile(sync->cursorFile()), "{\"account\":\"troupe_app\\/db2\\/2222\"}");
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return TempDir::readFile(sync->cursorFile()) == "{\"account\":\"troupe_app\\/db2\\/2222\"}"; }))
+        << TempDir::readFile(sync->cursorFile());
 }
 
 TEST_F(TroupeSyncTest, EventsNotPushedBeforeQuittingArePushedAtTheNextStart) {
