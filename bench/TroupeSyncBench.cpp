@@ -3,7 +3,6 @@
 // subscription. Started without a server, the program runs itself again beside one of its own
 // (tests/support/with-postgres.sh), so `make bench` needs nothing more.
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -18,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchEventLoop.h"
+#include "BenchPostgres.h"
 #include "troupe/sync/TroupeCloudTransport.h"
 #include "troupe/sync/TroupeSync.h"
 
@@ -29,47 +30,10 @@ namespace {
 const Date kNow = *parseISO8601("2025-01-31T09:15:00Z");
 const Uuid kFlea = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
+using bench::freshSetting;
+using bench::rowsIn;
 
-void superuser(const std::string& sql) {
-    const std::string conninfo = "host=" + env("TT_PG_SOCKET_DIR") + " port=" + env("TT_PG_PORT") + " dbname=postgres user=postgres";
-    PGconn* c = PQconnectdb(conninfo.c_str());
-    PQclear(PQexec(c, sql.c_str()));
-    PQfinish(c);
-}
-
-// A fresh database owned by a role with a password, as the program would use it.
-std::string freshSetting() {
-    static int counter = 0;
-    if (counter == 0) superuser("CREATE ROLE troupe_bench LOGIN PASSWORD 'bench-pw'");
-    const std::string db = "bench_" + std::to_string(++counter);
-    superuser("CREATE DATABASE " + db + " OWNER troupe_bench");
-    return "host=127.0.0.1 port=" + env("TT_PG_PORT") + " dbname=" + db + " user=troupe_bench password=bench-pw";
-}
-
-int rowsIn(const std::string& setting) {
-    const std::string db = setting.substr(setting.find("dbname=") + 7, setting.find(' ', setting.find("dbname=")) - setting.find("dbname=") - 7);
-    const std::string conninfo = "host=" + env("TT_PG_SOCKET_DIR") + " port=" + env("TT_PG_PORT") + " dbname=" + db + " user=postgres";
-    PGconn* c = PQconnectdb(conninfo.c_str());
-    PGresult* r = PQexec(c, "SELECT count(*) FROM troupe_records");
-    const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r, 0, 0)) : -1;
-    PQclear(r);
-    PQfinish(c);
-    return n;
-}
-
-template <class F>
-bool runUntil(F&& done, std::chrono::seconds deadline = std::chrono::seconds(600)) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
+using bench::runUntil;
 
 struct Device {
     // Every queued event pushed (the queue fills when the loop first runs).
@@ -105,7 +69,7 @@ void BM_PushQueuedEvents(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string setting = freshSetting();
+        const std::string setting = freshSetting("bench");
         Device device(setting);
         device.append(n);  // queued; nothing goes out before the loop runs
         state.ResumeTiming();
@@ -121,7 +85,7 @@ BENCHMARK(BM_PushQueuedEvents)->Arg(10'000)->Arg(100'000)->Iterations(1)->Unit(b
 
 void BM_PullPagesIntoAStore(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::string setting = freshSetting();
+    const std::string setting = freshSetting("bench");
     {
         Device writer(setting);
         writer.append(n);
@@ -149,7 +113,7 @@ BENCHMARK(BM_PullPagesIntoAStore)->Arg(10'000)->Iterations(1)->Unit(benchmark::k
 
 // From the end of one device's push to the event in the other device's store, through NOTIFY.
 void BM_NotifyToPulledLatency(benchmark::State& state) {
-    const std::string setting = freshSetting();
+    const std::string setting = freshSetting("bench");
     Device a(setting);
     Device b(setting);
     bool again = false;
@@ -195,18 +159,7 @@ BENCHMARK(BM_NotifyToPulledLatency)->Iterations(300)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("TT_PG_PORT") == nullptr) {
-        // Beside a server of our own.
-        std::vector<char*> args;
-        std::string wrapper = TT_WITH_POSTGRES;
-        args.push_back(wrapper.data());
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        std::string self = fs::read_symlink("/proc/self/exe");
-        args[1] = self.data();
-        ::execv(wrapper.c_str(), args.data());
-        return 127;
-    }
+    bench::besidePostgres(argc, argv, TT_WITH_POSTGRES);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
