@@ -589,7 +589,8 @@ void AppDelegate::exportDiagnosticsAction() {
                                .uiScale = uiScale_,
                                .viewWidth = circusView_ ? static_cast<double>(circusView_->width()) : 0,
                                .viewHeight = circusView_ ? static_cast<double>(circusView_->height()) : 0,
-                               .troupeLastError = troupeWindow_ ? troupeWindow_->lastError() : std::nullopt};
+                               .troupeLastError = troupeWindow_ ? troupeWindow_->lastError() : std::nullopt,
+                               .troupeSyncProblem = syncRunner_ ? syncRunner_->status().problem : std::nullopt};
     const auto file = DiagnosticsExport::write(runtime, SystemClock::shared(), getTinkertentDataDir(),
                                                SettingSources::process());
     if (file) {

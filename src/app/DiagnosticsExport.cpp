@@ -100,6 +100,7 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
         {"version", APP_VERSION},
     };
     if (runtime.troupeLastError) doc["runtime"]["troupeLastError"] = text::cleaned(*runtime.troupeLastError, 1000);
+    if (runtime.troupeSyncProblem) doc["runtime"]["troupeSyncProblem"] = text::cleaned(*runtime.troupeSyncProblem, 1000);
     // Text that is not valid UTF-8 (a host name, a stored value) is replaced, never fatal.
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

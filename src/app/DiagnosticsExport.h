@@ -4,7 +4,7 @@
 // preferences and the relevant environment variables. Written to
 // ~/.tinkertent/diagnostics/tktent-diagnostics-<yyyyMMdd-HHmmss>.json. While the troupe window
 // shows a failure, its error text (code and detail, which the window itself never shows) is in
-// "runtime" as "troupeLastError".
+// "runtime" as "troupeLastError", and while sync has a problem, its text as "troupeSyncProblem".
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +25,7 @@ struct DiagnosticsRuntime {
     double viewWidth = 0;   // 0 when there is no stage view
     double viewHeight = 0;
     std::optional<std::string> troupeLastError = std::nullopt;
+    std::optional<std::string> troupeSyncProblem = std::nullopt;
 };
 
 namespace DiagnosticsExport {

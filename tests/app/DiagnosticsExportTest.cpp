@@ -72,15 +72,18 @@ TEST(DiagnosticsExportTest, RawValuesAsStoredAndOnlyNonEmptyVariables) {
     EXPECT_NE(text.find("\n  \"version\": \"1.4.0\"\n"), std::string::npos);
 }
 
-TEST(DiagnosticsExportTest, TheTroupeWindowsFailureIsThereWithItsCodeAndDetail) {
+TEST(DiagnosticsExportTest, TheTroupeWindowsFailureAndSyncsProblemAreThereWithTheirCodeAndDetail) {
     Fixture f;
-    EXPECT_FALSE(nlohmann::json::parse(DiagnosticsExport::document({}, f.clock.now(), f.data.path(), f.sources()))["runtime"]
-                     .contains("troupeLastError"));
+    const auto none = nlohmann::json::parse(DiagnosticsExport::document({}, f.clock.now(), f.data.path(), f.sources()));
+    EXPECT_FALSE(none["runtime"].contains("troupeLastError"));
+    EXPECT_FALSE(none["runtime"].contains("troupeSyncProblem"));
     const auto doc = nlohmann::json::parse(DiagnosticsExport::document(
-        {.troupeLastError = "network_error: transport: the exchange with 127.0.0.1:1 failed (ConnectionRefusedError)"},
+        {.troupeLastError = "network_error: transport: the exchange with 127.0.0.1:1 failed (ConnectionRefusedError)",
+         .troupeSyncProblem = "database_unreachable: connection to server at \"127.0.0.1\", port 1 failed"},
         f.clock.now(), f.data.path(), f.sources()));
     EXPECT_EQ(doc["runtime"]["troupeLastError"],
               "network_error: transport: the exchange with 127.0.0.1:1 failed (ConnectionRefusedError)");
+    EXPECT_EQ(doc["runtime"]["troupeSyncProblem"], "database_unreachable: connection to server at \"127.0.0.1\", port 1 failed");
 }
 
 TEST(DiagnosticsExportTest, ASecondExportInTheSameSecondKeepsTheFirst) {
