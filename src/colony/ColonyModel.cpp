@@ -28,4 +28,13 @@ void ColonyModel::select(const Uuid& id) {
     }
 }
 
+bool ColonyModel::forgetGoneSelection() {
+    if (!selectedFlea_) return false;
+    for (const CustomFlea& flea : store_.fleas()) {
+        if (flea.id == selectedFlea_->id) return false;
+    }
+    selectedFlea_.reset();
+    return true;
+}
+
 }  // namespace tinkertent

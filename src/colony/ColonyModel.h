@@ -43,6 +43,9 @@ public:
     const std::optional<CustomFlea>& selectedFlea() const { return selectedFlea_; }
     // Choosing a row; an id the roster does not hold changes nothing.
     void select(const Uuid& id);
+    // Drops the selection of a flea the roster no longer holds (deleted on another computer);
+    // true when it did.
+    bool forgetGoneSelection();
 
     bool showWizard() const { return showWizard_; }
     void setShowWizard(bool shown) { showWizard_ = shown; }

@@ -105,6 +105,8 @@ void ColonyView::showEvent(QShowEvent* event) {
 ColonyView::~ColonyView() = default;
 
 void ColonyView::refreshList() {
+    // A flea shown in the detail pane may have been deleted elsewhere meanwhile.
+    if (model_.forgetGoneSelection()) showSelection();
     const QSignalBlocker quiet(list_);
     const auto rows = model_.rows();
     list_->clear();

@@ -32,7 +32,7 @@ TEST_F(ColonyModelTest, RowsFollowTheRosterWithCallingAndLevel) {
     EXPECT_EQ(rows[2].levelBadge, "Lv 12");
 }
 
-TEST_F(ColonyModelTest, TheSelectionStaysWhenAFleaIsAdded) {
+TEST_F(ColonyModelTest, TheSelectionStaysWhenAFleaIsAddedAndGoesWithItsFlea) {
     ColonyModel model(*store, spec);
     const Uuid zest = addFlea("Zest").id;
     model.select(zest);
@@ -43,6 +43,12 @@ TEST_F(ColonyModelTest, TheSelectionStaysWhenAFleaIsAdded) {
     EXPECT_EQ(model.selectedFlea()->id, zest);
     model.select(Uuid::random());  // not in the roster
     EXPECT_EQ(model.selectedFlea()->id, zest);
+
+    // Gone from the roster (deleted on another computer): no longer selected.
+    EXPECT_FALSE(model.forgetGoneSelection());
+    store->remove(*model.selectedFlea());
+    EXPECT_TRUE(model.forgetGoneSelection());
+    EXPECT_FALSE(model.selectedFlea());
 }
 
 }  // namespace
