@@ -556,6 +556,8 @@ void AppDelegate::saveSettingsPanel() {
     if (circusView_) circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     applyModelConfiguration();
     if (outcome.menuBarModeChanged) NotificationCenter::shared().post(MENU_BAR_MODE_CHANGED_NOTIFICATION);
+    // The devices are opened or closed now; the console says what is seen then.
+    if (outcome.deviceInputChanged) InputMonitor::shared().setDeviceSource(resolvedDeviceInput());
     showStatusMessage("Settings saved", 0.62, 1.0, 0.62);
     if (outcome.relaunch) {
         closeSettingsPanel();

@@ -8,6 +8,7 @@
 #include "MenuBarModel.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Text.h"
+#include "platform/input/InputMonitor.h"
 #include "platform/model/ModelConfiguration.h"
 #include "troupe/sync/TroupePostgresEndpoint.h"
 
@@ -92,6 +93,12 @@ SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode
     form.deterministicMode = deterministicMode;
     form.seedText = std::to_string(deterministicSeed);
     form.checkForUpdates = !prefs.isBool(CHECK_FOR_UPDATES_PREF_KEY) || prefs.boolValue(CHECK_FOR_UPDATES_PREF_KEY);
+    if (const auto set = settings::envFlag({.environment = environment}, DeviceSourceText::variable)) {
+        form.deviceInput = *set;
+        form.deviceInputOverriddenBy = DeviceSourceText::variable;
+    } else {
+        form.deviceInput = prefs.boolValue(DEVICE_INPUT_PREF_KEY);
+    }
     return form;
 }
 
@@ -150,6 +157,11 @@ Result<SettingsSaveOutcome, SettingsProblems> save(const SettingsForm& form, Pre
     }
     out.menuBarModeChanged = prefs.boolValue(MENU_BAR_MODE_PREF_KEY) != form.menuBarMode;
     prefs.set(MENU_BAR_MODE_PREF_KEY, form.menuBarMode);
+    // A variable that sets the device source wins over the preference: the stored value stays.
+    if (form.deviceInputOverriddenBy.empty()) {
+        out.deviceInputChanged = prefs.boolValue(DEVICE_INPUT_PREF_KEY) != form.deviceInput;
+        prefs.set(DEVICE_INPUT_PREF_KEY, form.deviceInput);
+    }
 
     out.relaunch = chosen ? std::abs(currentUIScale - *chosen) > 0.02 : previousStored > 0;
     return out;

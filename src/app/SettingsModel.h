@@ -7,6 +7,8 @@
 // - Save checks every field first and stores nothing while one is wrong; it then writes or removes
 //   the login entry when the switch differs from what the entry says, and stores the rest.
 // - An empty text field removes its preference: that setting is then unset.
+// - The device source's switch works the same way: with TINKERTENT_DEVICE_INPUT set, it shows that
+//   value, names the variable and Save leaves the stored value alone.
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +48,9 @@ struct SettingsForm {
     bool menuBarMode = false;
     bool startAtLogin = false;
     bool checkForUpdates = true;
+    // Typing in every program is counted from the input devices (see InputMonitor::setDeviceSource).
+    bool deviceInput = false;
+    std::string deviceInputOverriddenBy;  // the variable that sets it; empty: the switch is the user's
     // Under "Advanced".
     bool deterministicMode = false;
     std::string seedText;
@@ -70,6 +75,7 @@ struct SettingsSaveOutcome {
     std::int64_t deterministicSeed = 0;
     bool relaunch = false;            // the display scale changed: it applies only in a new process
     bool menuBarModeChanged = false;  // the strip and the tray follow the new mode now
+    bool deviceInputChanged = false;  // the input monitor opens or closes the devices now
     // Settings now stored that the running program takes up only when it starts again, as the
     // window names them ("the troupe server").
     std::vector<std::string> appliedAtNextStart;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/foundation/Text.h"
+#include "platform/input/InputMonitor.h"
 
 namespace tinkertent {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr int kTitleWidth = 150;    // the titles' column
 constexpr int kTitleGap = 10;       // between a title and its control
 constexpr int kControlWidth = 280;  // the controls' column, which sets the window's width
+constexpr int kSwitchIndent = 24;   // a switch's note starts under its text, past the box
 
 const QColor kCream(245, 232, 199);
 const QColor kBrown(41, 26, 8);
@@ -98,6 +100,21 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     startAtLoginProblem_->hide();
     layout->addWidget(startAtLoginProblem_);
     updates_ = addSwitch(layout, "Check for updates on startup", form.checkForUpdates);
+    // What reading the input devices costs, and how to grant and take back the access, where the
+    // choice is made.
+    deviceInput_ = addSwitch(layout, DeviceSourceText::switchName, form.deviceInput);
+    deviceInputOverriddenBy_ = form.deviceInputOverriddenBy;
+    std::string deviceNote = std::string("For typing in native Wayland programs. ") + DeviceSourceText::risk +
+                             "\nGrant: " + DeviceSourceText::grant + ".\nRevoke: switch this off, then " +
+                             DeviceSourceText::revoke + ".";
+    if (!deviceInputOverriddenBy_.empty()) {
+        deviceInput_->setEnabled(false);
+        deviceNote = "Set by " + deviceInputOverriddenBy_ + "; change it there. " + deviceNote;
+    }
+    auto* deviceNoteRow = new QHBoxLayout;
+    deviceNoteRow->setContentsMargins(kSwitchIndent, 0, 0, 0);
+    deviceNoteRow->addWidget(label(qText(deviceNote), kNoteStyle), 1);
+    layout->addLayout(deviceNoteRow);
 
     advancedToggle_ = new QToolButton;
     advancedToggle_->setText("Advanced");
@@ -213,6 +230,8 @@ SettingsForm SettingsWindow::form() const {
     f.menuBarMode = menuBarMode_->isChecked();
     f.startAtLogin = startAtLogin_->isChecked();
     f.checkForUpdates = updates_->isChecked();
+    f.deviceInput = deviceInput_->isChecked();
+    f.deviceInputOverriddenBy = deviceInputOverriddenBy_;
     f.deterministicMode = deterministic_->isChecked();
     f.seedText = seed_->text().toStdString();
     return f;

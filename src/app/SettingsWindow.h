@@ -1,6 +1,7 @@
 #pragma once
 // The settings form in a small floating window: the display scale, the model server and its model,
-// the troupe server, the switches (menu-bar mode, start at login, the update check), and under
+// the troupe server, the switches (menu-bar mode, start at login, the update check, counting typing
+// in every program from the input devices, with what that access costs), and under
 // "Advanced" the deterministic timeline and its seed; Save, Cancel and the diagnostics export.
 // A field an environment variable sets shows that value read-only and names the variable; what is
 // wrong with a field shows under it. Closing the window with the title bar only hides it; the
@@ -67,6 +68,8 @@ private:
     QCheckBox* startAtLogin_ = nullptr;
     QLabel* startAtLoginProblem_ = nullptr;
     QCheckBox* updates_ = nullptr;
+    QCheckBox* deviceInput_ = nullptr;
+    std::string deviceInputOverriddenBy_;
     QToolButton* advancedToggle_ = nullptr;
     QWidget* advanced_ = nullptr;
     QCheckBox* deterministic_ = nullptr;

@@ -18,6 +18,7 @@
 #include "DesktopTestEnvironment.h"
 #include "agent/host/TinkertentAgentHost.h"
 #include "app/AppDelegate.h"
+#include "app/Configuration.h"
 #include "app/MenuBarModel.h"
 #include "app/SettingsWindow.h"
 #include "app/TransparentWindow.h"
@@ -25,6 +26,7 @@
 #include "dialogue/FleaDialogueRouter.h"
 #include "dialogue/LLMDialogueGenerator.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/input/InputMonitor.h"
 #include "platform/model/ModelConfiguration.h"
 #include "support/AwaitTask.h"
 #include "support/EventLoopWait.h"
@@ -40,7 +42,7 @@ using testsupport::TestHttpServer;
 
 const std::string kStoredKeys[] = {ModelConfiguration::urlPreferenceKey, ModelConfiguration::namePreferenceKey,
                                    TroupePostgresEndpoint::productionPreferenceKey, MENU_BAR_MODE_PREF_KEY,
-                                   LLMDialogueGenerator::armedKey};
+                                   LLMDialogueGenerator::armedKey, DEVICE_INPUT_PREF_KEY};
 
 class SettingsDelegateTest : public ::testing::Test {
 protected:
@@ -48,12 +50,14 @@ protected:
         for (const auto& key : kStoredKeys) Preferences::standard().remove(key);
         ::unsetenv(ModelConfiguration::urlVariable);
         ::unsetenv(TroupePostgresEndpoint::productionVariable);
+        ::unsetenv(DeviceSourceText::variable);
         delegate = std::make_unique<AppDelegate>();
         delegate->applicationDidFinishLaunching();
     }
     void TearDown() override {
         delegate.reset();
         for (const auto& key : kStoredKeys) Preferences::standard().remove(key);
+        InputMonitor::shared().setDeviceSource(false);
     }
 
     // The open settings window, once the delegate has shown it.
@@ -145,6 +149,22 @@ TEST_F(SettingsDelegateTest, MenuBarModeSwitchesAtOnce) {
     press(*window, "Save");
     EXPECT_TRUE(processEventsUntil([&] { return !delegate->window()->isVisible(); }));
     EXPECT_TRUE(Preferences::standard().boolValue(MENU_BAR_MODE_PREF_KEY));
+}
+
+TEST_F(SettingsDelegateTest, TheDeviceSourceSwitchesAtOnceBothWays) {
+    ASSERT_FALSE(InputMonitor::shared().deviceSourceOn());
+    for (const bool on : {true, false}) {
+        SettingsWindow* window = openSettings();
+        ASSERT_NE(window, nullptr);
+        for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+            if (box->text() == DeviceSourceText::switchName) box->setChecked(on);
+        }
+        press(*window, "Save");
+        EXPECT_EQ(InputMonitor::shared().deviceSourceOn(), on);
+        EXPECT_EQ(Preferences::standard().boolValue(DEVICE_INPUT_PREF_KEY), on);
+        // Without a device it can read, the X server's events still count.
+        EXPECT_NE(InputMonitor::shared().globalSource(), InputMonitor::GlobalSource::none);
+    }
 }
 
 }  // namespace

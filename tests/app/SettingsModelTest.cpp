@@ -8,6 +8,7 @@
 #include "app/MenuBarModel.h"
 #include "app/SettingsModel.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/input/InputMonitor.h"
 #include "platform/model/ModelConfiguration.h"
 #include "support/TempDir.h"
 #include "support/TempPreferences.h"
@@ -148,6 +149,44 @@ TEST(SettingsModelTest, AFieldAVariableSetsShowsItAndIsLeftAlone) {
     form.modelServer.text = "edited";
     ASSERT_TRUE(SettingsModel::save(form, *prefs, 1.0, 1));
     EXPECT_EQ(prefs->string(ModelConfiguration::urlPreferenceKey), "http://127.0.0.1:1");
+}
+
+TEST(SettingsModelTest, TheDeviceSourceSwitchIsStoredUnlessItsVariableSetsIt) {
+    struct Case {
+        const char* variable;  // TINKERTENT_DEVICE_INPUT, or null when unset
+        bool stored;
+        bool shown;          // the switch as the form opens
+        bool overridden;     // read-only, naming the variable
+        bool storedAfter;    // the preference once the switch is flipped and saved
+        bool changed;        // the running program must switch the source now
+    };
+    const Case cases[] = {
+        {nullptr, false, false, false, true, true},
+        {nullptr, true, true, false, false, true},
+        {"1", false, true, true, false, false},
+        {"0", true, false, true, true, false},
+        {"perhaps", true, true, false, false, true},  // not a Boolean: the preference decides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable != nullptr ? c.variable : "unset");
+        testsupport::TempPreferences prefs;
+        prefs->set(DEVICE_INPUT_PREF_KEY, c.stored);
+        std::map<std::string, std::string> variables;
+        if (c.variable != nullptr) variables[DeviceSourceText::variable] = c.variable;
+        SettingsForm form = SettingsForm::load(*prefs, false, 1, environmentOf(variables));
+        EXPECT_EQ(form.deviceInput, c.shown);
+        EXPECT_EQ(form.deviceInputOverriddenBy, c.overridden ? DeviceSourceText::variable : "");
+
+        form.deviceInput = !form.deviceInput;
+        const auto out = SettingsModel::save(form, *prefs, 1.0, 1).value();
+        EXPECT_EQ(prefs->boolValue(DEVICE_INPUT_PREF_KEY), c.storedAfter);
+        EXPECT_EQ(out.deviceInputChanged, c.changed);
+        // What the program resolves at its next start agrees with what is stored.
+        if (!c.overridden) {
+            EXPECT_EQ(resolvedDeviceInput({.environment = environmentOf(variables), .preferences = &*prefs}),
+                      c.storedAfter);
+        }
+    }
 }
 
 TEST(SettingsModelTest, SavedSettingsAreReadBackAtTheNextStart) {

@@ -13,10 +13,13 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "DesktopTestEnvironment.h"
 #include "app/SettingsWindow.h"
+#include "platform/input/InputMonitor.h"
 #include "support/EventLoopWait.h"
 
 namespace tinkertent {
@@ -148,6 +151,43 @@ TEST(SettingsWindowTest, OverridesProblemsAndTheAdvancedSwitches) {
     }
     EXPECT_EQ(relaunches, 1);
     testsupport::screenshot("settings-relaunch");
+}
+
+// The one label that holds all of `parts`, as shown now.
+std::string labelHolding(const SettingsWindow& window, std::initializer_list<std::string> parts) {
+    for (const std::string& text : shownLabels(window)) {
+        if (std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return text.find(p) != std::string::npos; }))
+            return text;
+    }
+    return {};
+}
+
+TEST(SettingsWindowTest, TheDeviceSwitchSaysWhatReadAccessCostsAndHowToGrantAndRevokeIt) {
+    for (const bool overridden : {false, true}) {
+        SCOPED_TRACE(overridden ? "set by its variable" : "the user's");
+        SettingsForm form;
+        form.deviceInput = overridden;
+        if (overridden) form.deviceInputOverriddenBy = DeviceSourceText::variable;
+        SettingsWindow window(form, {});
+        window.show();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+
+        QCheckBox* devices = box(window, DeviceSourceText::switchName);
+        ASSERT_NE(devices, nullptr);
+        EXPECT_EQ(devices->isChecked(), overridden);
+        const std::string note = labelHolding(
+            window, {"/dev/input", "any program you run can read your keystrokes", "Grant: sudo usermod -aG input $USER",
+                     "Revoke: switch this off, then sudo gpasswd -d $USER input"});
+        EXPECT_FALSE(note.empty()) << "the note under the switch";
+        EXPECT_EQ(note.find("Set by TINKERTENT_DEVICE_INPUT; change it there.") != std::string::npos, overridden);
+        EXPECT_EQ(devices->isEnabled(), !overridden);
+        if (!overridden) {
+            testsupport::screenshot("settings-device-source");
+            devices->click();
+            EXPECT_TRUE(window.form().deviceInput);
+        }
+        EXPECT_EQ(window.form().deviceInputOverriddenBy, form.deviceInputOverriddenBy);
+    }
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ public:
     // Whether the input devices are to be the global source (off unless the user turned it on), and
     // where they are. Before `start` it decides what start opens; after, it switches at once.
     void setDeviceSource(bool on, std::filesystem::path folder = "/dev/input");
+    // Whether the user has it on (it may have found no device it could read: see globalSource).
+    bool deviceSourceOn() const { return devicesWanted_; }
 
     // Starts listening, once; later calls return the first answer. True when events from other
     // programs arrive; false means only this program's windows are seen. A plain notice says once
