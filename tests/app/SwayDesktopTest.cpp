@@ -6,13 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +20,6 @@
 namespace tinkertent {
 namespace {
 
-using testsupport::output;
 using testsupport::Program;
 using testsupport::readFile;
 using testsupport::Sway;
@@ -36,35 +31,6 @@ namespace fs = std::filesystem;
 QImage screen(const fs::path& file) {
     if (XServer::run({"grim", file.string()}) != 0) return {};
     return QImage(QString::fromStdString(file.string()));
-}
-
-// The window tree as sway gives it.
-std::string tree() { return output({"swaymsg", "-t", "get_tree"}); }
-
-// The names of the tree's windows, and which one has the focus.
-struct Windows {
-    std::vector<std::string> names;
-    std::string focused;
-};
-Windows windows() {
-    Windows found;
-    const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-        const std::string type = node["type"].toString().toStdString();
-        const std::string name = node["name"].toString().toStdString();
-        if (type == "con" || type == "floating_con") {
-            found.names.push_back(name);
-            if (node["focused"].toBool()) found.focused = name;
-        }
-        for (const char* children : {"nodes", "floating_nodes"})
-            for (const auto& child : node[children].toArray()) walk(child.toObject());
-    };
-    walk(QJsonDocument::fromJson(QByteArray::fromStdString(tree())).object());
-    return found;
-}
-
-bool hasWindow(const std::string& name) {
-    const auto names = windows().names;
-    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTakesNoFocus) {
@@ -98,7 +64,7 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
     }
     EXPECT_GE(clearSky, 4) << "the sky shows the desktop through it";
     EXPECT_EQ(clearTop, 5) << "nothing of the stage at the top of the output";
-    EXPECT_FALSE(hasWindow("Tinkertent")) << "no window of the strip's own:\n" << tree();
+    EXPECT_FALSE(Sway::windows().has("Tinkertent")) << "no window of the strip's own:\n" << Sway::tree();
 
     // Beneath the strip: an X11 window that sway tiles over the whole output and focuses.
     const pid_t beneath = [&] {
@@ -115,7 +81,7 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
         return pid;
     }();
     ASSERT_GT(beneath, 0);
-    ASSERT_TRUE(waitFor([&] { return windows().focused == "Event Tester"; })) << tree();
+    ASSERT_TRUE(waitFor([&] { return Sway::windows().focused == "Event Tester"; })) << Sway::tree();
 
     const auto count = [&](const std::string& event) {
         const std::string events = readFile(home / "xev.txt");
@@ -151,8 +117,8 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
     ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+l"}), 0);
     ASSERT_TRUE(waitFor([] { return XServer::run({"xdotool", "search", "--name", "^Latest thoughts$"}) == 0; }))
         << readFile(log);
-    EXPECT_EQ(windows().focused, "Event Tester") << tree();
-    EXPECT_FALSE(hasWindow("Latest thoughts")) << "not a window sway manages";
+    EXPECT_EQ(Sway::windows().focused, "Event Tester") << Sway::tree();
+    EXPECT_FALSE(Sway::windows().has("Latest thoughts")) << "not a window sway manages";
 
     // The close button, in the strip's top-right corner, quits.
     ASSERT_TRUE(pointer.click(Sway::kWidth - 10 - 11, top + 6 + 11));

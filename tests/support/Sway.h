@@ -3,7 +3,11 @@
 // XWayland, for tests of the program on a Wayland desktop. sway refuses to run as root: when the
 // tests do, it runs as `nobody` in a runtime folder of its own, and root is let onto its XWayland
 // (xhost). While the object lives, WAYLAND_DISPLAY (a full path), DISPLAY and SWAYSOCK point at it;
-// `ok()` says whether it came up within the deadline.
+// `ok()` says whether it came up within the deadline. `windows()` reads what sway manages.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +18,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -120,6 +126,36 @@ public:
     }
 
     bool ok() const { return up_; }
+
+    // The window tree as sway gives it.
+    static std::string tree() {
+        std::string out;
+        XServer::run({"swaymsg", "-t", "get_tree"}, &out);
+        return out;
+    }
+    // The names of the windows sway manages (tiled or floating), and which one has the focus.
+    struct Windows {
+        std::vector<std::string> names;
+        std::string focused;
+
+        bool has(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+    };
+    static Windows windows() {
+        Windows found;
+        const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+            const std::string type = node["type"].toString().toStdString();
+            const std::string name = node["name"].toString().toStdString();
+            if (type == "con" || type == "floating_con") {
+                found.names.push_back(name);
+                if (node["focused"].toBool()) found.focused = name;
+            }
+            for (const char* children : {"nodes", "floating_nodes"})
+                for (const auto& child : node[children].toArray()) walk(child.toObject());
+        };
+        walk(QJsonDocument::fromJson(QByteArray::fromStdString(tree())).object());
+        return found;
+    }
+
     // What sway said, for a failure's message.
     std::string log() const {
         std::ifstream in(runtime_ / "sway.log");
