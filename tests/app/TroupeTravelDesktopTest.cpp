@@ -1,19 +1,21 @@
 // Two computers as their users run them: two copies of the real program, each with its own home,
 // device id and private X server, naming one PostgreSQL database (the one this test program runs
-// beside). Keys are typed into each program's own X server; the rename and the deletion come in
-// through each program's troupe window (import of a one-event bundle), the only way this program
-// takes such changes from a person. Rosters are read back from each home's saved preferences.
+// beside). Keys are typed into each program's own X server; the rename, the deletion and a long
+// run of awards come in through each program's troupe window (import of a bundle), the only way
+// this program takes such changes from a person. Rosters are read back from each home's saved preferences.
 // Screenshots: /tmp/troupe-travel-*.png.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -78,13 +80,51 @@ int emeraldPixels(const XServer& x, const std::string& name) {
     return n;
 }
 
-// A bundle of one event from a third computer, as another troupe would hand it over.
-fs::path bundleOf(const testsupport::TempDir& dir, const std::string& name, TroupePayload payload) {
-    const TroupeEvent event = TroupeEvent::make(
-        {.id = Uuid::random(), .payload = std::move(payload), .ts = SystemClock::shared().now(), .deviceId = Uuid::random()});
+// A bundle of events from a third computer, as another troupe would hand it over.
+fs::path bundleOf(const testsupport::TempDir& dir, const std::string& name, const std::vector<TroupePayload>& payloads) {
+    const Uuid device = Uuid::random();
+    std::string events;
+    for (const TroupePayload& payload : payloads) {
+        const TroupeEvent event = TroupeEvent::make(
+            {.id = Uuid::random(), .payload = payload, .ts = SystemClock::shared().now(), .deviceId = device});
+        events += (events.empty() ? "" : ",") + *writeJson(event.toJson());
+    }
     const fs::path file = dir / (name + ".json");
-    testsupport::TempDir::writeFile(file, R"({"format":"fleatroupe","events":[)" + *writeJson(event.toJson()) + "]}");
+    testsupport::TempDir::writeFile(file, R"({"format":"fleatroupe","events":[)" + events + "]}");
     return file;
+}
+fs::path bundleOf(const testsupport::TempDir& dir, const std::string& name, TroupePayload payload) {
+    return bundleOf(dir, name, std::vector<TroupePayload>{std::move(payload)});
+}
+
+// Holds the troupe's records table against writes while it lives: a push sent meanwhile waits in
+// the database, unanswered.
+class RecordsHeld {
+public:
+    explicit RecordsHeld(const std::string& database) {
+        const std::string conninfo = "host=" + PostgresTestServer::env("TT_PG_SOCKET_DIR") +
+                                     " port=" + PostgresTestServer::env("TT_PG_PORT") + " dbname=" + database +
+                                     " user=postgres";
+        connection_ = PQconnectdb(conninfo.c_str());
+        PGresult* r = PQexec(connection_, "BEGIN; LOCK TABLE troupe_records IN SHARE MODE");
+        held_ = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+    }
+    ~RecordsHeld() { PQfinish(connection_); }  // the lock goes with the transaction
+    RecordsHeld(const RecordsHeld&) = delete;
+    RecordsHeld& operator=(const RecordsHeld&) = delete;
+    bool held() const { return held_; }
+
+private:
+    PGconn* connection_ = nullptr;
+    bool held_ = false;
+};
+
+// Pushes waiting for the records table.
+bool aPushWaits(const std::string& database) {
+    return PostgresTestServer::scalar(
+               "SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = 'troupe_records'::regclass", database) !=
+           "0";
 }
 
 bool visible(const std::string& namePattern) {
@@ -98,9 +138,16 @@ long visibleWindowsOfTheProgram() {
 
 // The control menu's troupe row, reached from the menu's end (its last rows are the tray
 // menu's: the troupe window, menu-bar mode, quit), then the window's import: the file typed into
-// the file dialog, then merge. True once the question has been answered.
+// the file dialog, then merge. True once the question has been answered; a step that does not
+// come is named, with a screenshot of the screen as it was.
 bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
     on(x);
+    const auto failed = [](const std::string& step) {
+        XServer::run({"import", "-window", "root", "/tmp/troupe-travel-failed-import.png"});
+        ADD_FAILURE() << step << " (screen: /tmp/troupe-travel-failed-import.png)";
+        return false;
+    };
+    if (!waitFor([] { return visible("^Tinkertent$"); })) return failed("the strip is not shown");
     for (int attempt = 0; attempt < 4 && !visible("^Cross-device troupe$"); ++attempt) {
         const long before = visibleWindowsOfTheProgram();
         XServer::run({"xdotool", "mousemove", std::to_string(1440 - 21), std::to_string(kStripTop + 17), "click", "3"});
@@ -110,22 +157,25 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
             XServer::run({"xdotool", "key", "Escape", "Escape"});
         }
     }
-    if (!visible("^Cross-device troupe$")) return false;
+    if (!visible("^Cross-device troupe$")) return failed("the troupe window did not open from the control menu");
     for (int attempt = 0; attempt < 4 && !visible("^Import troupe$"); ++attempt) {
         XServer::run({"xdotool", "search", "--onlyvisible", "--name", "^Cross-device troupe$", "windowactivate", "--sync"});
         XServer::run({"xdotool", "key", "alt+i"});
         waitFor([] { return visible("^Import troupe$"); }, 15s);
     }
-    if (!visible("^Import troupe$")) return false;
+    if (!visible("^Import troupe$")) return failed("the import's file dialog did not open");
     XServer::run({"xdotool", "type", "--delay", "20", bundle.string()});
-    // A completion the dialog offers for the typed path takes the first Return.
-    for (int attempt = 0; attempt < 3 && !visible("^Merge or replace\\?$"); ++attempt) {
+    // A completion the dialog offers for the typed path takes the first Return. Once the dialog
+    // has gone no Return follows: the question's default answer would take it.
+    for (int attempt = 0; attempt < 3 && visible("^Import troupe$"); ++attempt) {
         XServer::run({"xdotool", "key", "Return"});
-        waitFor([] { return visible("^Merge or replace\\?$"); }, 10s);
+        waitFor([] { return !visible("^Import troupe$"); }, 10s);
     }
-    if (!visible("^Merge or replace\\?$")) return false;
+    if (visible("^Import troupe$")) return failed("the file dialog did not take the bundle");
+    if (!waitFor([] { return visible("^Merge or replace\\?$"); })) return failed("merge or replace was not asked");
     XServer::run({"xdotool", "key", "alt+m"});
-    return waitFor([] { return !visible("^Merge or replace\\?$"); }, 30s);
+    if (!waitFor([] { return !visible("^Merge or replace\\?$"); }, 30s)) return failed("the question stayed");
+    return true;
 }
 
 TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
@@ -209,14 +259,35 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
     ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(beforeKill + 2 * 5); }, 90s))
         << xpOn(homeA) << " / " << xpOn(homeB) << "\n" << readFile(homeA / "again.txt");
 
+    // A killed while a push is out: 12,000 awards taken in on A (more than the queue holds in
+    // memory; the rest waits in the push mark), the first batch sent and left unanswered. Once A
+    // starts again every award reaches B, the batch the database took after A died counted once.
+    constexpr int kAwards = 12'000;
+    const std::int64_t beforeAwards = xpOn(homeA);
+    {
+        RecordsHeld records(database);
+        ASSERT_TRUE(records.held());
+        ASSERT_TRUE(importThroughTheTroupeWindow(
+            xa, bundleOf(files, "awards",
+                         std::vector<TroupePayload>(kAwards, TroupePayload::xpEarned(kPippa, 1, TroupeXPSource::practice)))))
+            << readFile(homeA / "again.txt");
+        ASSERT_TRUE(waitFor([&] { return xpOn(homeA) >= beforeAwards + kAwards && aPushWaits(database); }, 90s))
+            << xpOn(homeA) << "\n" << readFile(homeA / "again.txt");
+        again.kill();
+    }
+    on(xa);
+    Program third(homeA, homeA / "third.txt", named);
+    ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(beforeAwards + kAwards); }, 120s))
+        << xpOn(homeA) << " / " << xpOn(homeB) << "\n" << readFile(homeA / "third.txt");
+
     // A deletion on A leaves B.
     ASSERT_TRUE(importThroughTheTroupeWindow(xa, bundleOf(files, "delete", TroupePayload::fleaDeleted(kPippa))))
-        << readFile(homeA / "again.txt");
+        << readFile(homeA / "third.txt");
     ASSERT_TRUE(waitFor([&] { return !savedFlea(homeB, kPippa).has_value(); }));
     EXPECT_FALSE(savedFlea(homeA, kPippa).has_value());
 
     // Neither console showed the database's password.
-    for (const fs::path& log : {homeA / "out.txt", homeA / "again.txt", homeB / "out.txt"}) {
+    for (const fs::path& log : {homeA / "out.txt", homeA / "again.txt", homeA / "third.txt", homeB / "out.txt"}) {
         EXPECT_EQ(readFile(log).find(PostgresTestServer::password), std::string::npos) << log;
     }
 }
