@@ -1,12 +1,15 @@
 # make run    install what is missing, build Release and start the circus on this display
 # make test   install what is missing, build the test build (ASan + UBSan, warnings as errors), run CTest
+# make dev    the same build without unity batches in build/dev, where a changed file recompiles alone
+#             (TARGET=name builds only that target); run its tests with ctest --test-dir build/dev
 # make bench  build Release and run the benchmarks
 # make install PREFIX=dir   build Release and install under dir (default /usr/local)
 # make package              build Release and make a Debian package in build/release
-.PHONY: deps run test bench clean layers install package release
+.PHONY: deps run test dev bench clean layers install package release
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
+DEV_DIR := build/dev
 BENCH_DIR := build/release
 PREFIX ?= /usr/local
 
@@ -34,6 +37,10 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_WERROR=ON -DTT_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+dev: deps
+	cmake -S . -B $(DEV_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_WERROR=ON -DTT_BUILD_TESTS=ON -DCMAKE_UNITY_BUILD=OFF
+	cmake --build $(DEV_DIR) -j $(JOBS) $(if $(TARGET),--target $(TARGET))
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=ON
