@@ -9,8 +9,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <qcoro/qcorotask.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -59,6 +57,7 @@
 #include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/Task.h"
 #include "platform/input/InputMonitor.h"
 #include "platform/model/LocalModelClient.h"
 #include "platform/model/ModelConfiguration.h"
@@ -447,7 +446,7 @@ namespace {
 
 // The day's chapter when there is one to save, then a few seconds for sync's queue; what is
 // still waiting then goes at the next start.
-QCoro::Task<> finishThenQuit(const ExportSources* sources, TroupeSyncRunner* sync) {
+Task<> finishThenQuit(const ExportSources* sources, TroupeSyncRunner* sync) {
     if (sources != nullptr) co_await TinkertentExports::chapterOnQuit(*sources);
     if (sync != nullptr) co_await sync->finishPushing(std::chrono::seconds(3));
     QCoreApplication::quit();

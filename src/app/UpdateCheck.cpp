@@ -1,7 +1,5 @@
 #include "UpdateCheck.h"
 
-#include <qcoro/qcorotask.h>
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +11,7 @@
 
 #include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/JsonReader.h"
+#include "platform/foundation/Task.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 
@@ -118,7 +117,7 @@ struct UpdateCheck::State {
     // What `checkForUpdates` does, on the state alone.
     static void check(const std::shared_ptr<State>& state, Callback callback);
 
-    static QCoro::Task<> run(std::shared_ptr<State> state, HttpRequest request) {
+    static Task<> run(std::shared_ptr<State> state, HttpRequest request) {
         const HttpResult reply = co_await state->http->send(std::move(request));
         // Any failure (refused address, timeout, error status, too large a body) ends it silently.
         if (reply) {

@@ -58,7 +58,7 @@ void FleaChatViewModel::send() {
     detach(reply(shared_from_this(), std::move(text), conversationContext()));  // returns at once
 }
 
-QCoro::Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, std::string text,
+Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, std::string text,
                                        FleaConversationContext context) {
     // Partial texts may come from any thread. The latest waits in the inbox; one call posted to
     // the main thread, where the model lives, takes whatever is latest when it runs, so a burst of

@@ -26,7 +26,6 @@
 // Thread contract: main thread; partial texts may arrive from any thread and are posted here.
 
 #include <QObject>
-#include <QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -40,6 +39,7 @@
 #include "flea/CustomFlea.h"
 #include "flea/ProgressionSpec.h"
 #include "flea/paint/FleaFigure.h"
+#include "platform/foundation/Task.h"
 
 namespace tinkertent {
 
@@ -51,7 +51,7 @@ class Clock;
 struct FleaChatServices {
     using PartialHandler = std::function<void(const std::string&)>;
     using Responder =
-        std::function<QCoro::Task<FleaConversationResponse>(std::string, FleaConversationContext, PartialHandler)>;
+        std::function<Task<FleaConversationResponse>(std::string, FleaConversationContext, PartialHandler)>;
 
     FleaChatSources sources{};
     Responder respond{};
@@ -111,7 +111,7 @@ signals:
 
 private:
     FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Services services);
-    static QCoro::Task<> reply(std::shared_ptr<FleaChatViewModel> self, std::string text, FleaConversationContext context);
+    static Task<> reply(std::shared_ptr<FleaChatViewModel> self, std::string text, FleaConversationContext context);
     void appendTurn(FleaChatTurn::Role role, std::string body, std::string footer = {});
     Date now() const;
 

@@ -154,13 +154,13 @@ std::string FleaConversationRouter::systemPrompt(const FleaConversationContext& 
 
 void FleaConversationRouter::resetSessions() { state_->sessions.clear(); }
 
-QCoro::Task<FleaConversationResponse> FleaConversationRouter::respond(std::string userMessage,
+Task<FleaConversationResponse> FleaConversationRouter::respond(std::string userMessage,
                                                                       FleaConversationContext context,
                                                                       PartialHandler onPartial) {
     return answer(state_, settings, std::move(userMessage), std::move(context), std::move(onPartial));
 }
 
-QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<State> state, Settings settings,
+Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<State> state, Settings settings,
                                                                     std::string userMessage,
                                                                     FleaConversationContext context,
                                                                     PartialHandler onPartial) {
@@ -270,7 +270,7 @@ QCoro::Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared
     co_return finish(templateReply(), Tier::template_, true, true);
 }
 
-QCoro::Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithTimeouts(
+Task<FleaConversationRouter::Attempt> FleaConversationRouter::invokeWithTimeouts(
     std::shared_ptr<State> state, Settings settings, std::string systemPrompt, std::string sessionKey,
     std::string userMessage, PartialHandler onPartial) {
     State& s = *state;

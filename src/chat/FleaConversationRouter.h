@@ -46,8 +46,6 @@
 // Thread contract: main thread. `onPartial` is called on the main thread too; callers must not
 // rely on that (the chat view posts the texts to its own thread either way).
 
-#include <QCoroTask>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -61,6 +59,7 @@
 #include "FleaConversationResponse.h"
 #include "LRUResponseCache.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Task.h"
 #include "platform/model/ModelChat.h"
 
 namespace tinkertent {
@@ -101,7 +100,7 @@ public:
     // Read when a reply starts.
     Settings settings;
 
-    QCoro::Task<FleaConversationResponse> respond(std::string userMessage, FleaConversationContext context,
+    Task<FleaConversationResponse> respond(std::string userMessage, FleaConversationContext context,
                                                   PartialHandler onPartial = {});
 
     // The system prompt of the context's variant; `query` ranks the memories (empty: given order).
@@ -128,10 +127,10 @@ private:
     // What the replies work on: shared by the router and every reply still running.
     struct State;
 
-    static QCoro::Task<FleaConversationResponse> answer(std::shared_ptr<State> state, Settings settings,
+    static Task<FleaConversationResponse> answer(std::shared_ptr<State> state, Settings settings,
                                                        std::string userMessage, FleaConversationContext context,
                                                        PartialHandler onPartial);
-    static QCoro::Task<Attempt> invokeWithTimeouts(std::shared_ptr<State> state, Settings settings,
+    static Task<Attempt> invokeWithTimeouts(std::shared_ptr<State> state, Settings settings,
                                                    std::string systemPrompt, std::string sessionKey,
                                                    std::string userMessage, PartialHandler onPartial);
 

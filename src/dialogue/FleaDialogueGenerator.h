@@ -6,13 +6,12 @@
 // for a stop, and a generator that can stop early does so. Whatever a stopped call still yields
 // is dropped by the router.
 
-#include <QCoroTask>
-
 #include <stop_token>
 
 #include "DialogueGenerationError.h"
 #include "FleaDialogueAvailability.h"
 #include "agent/DialogueRequest.h"
+#include "platform/foundation/Task.h"
 
 namespace tinkertent {
 
@@ -20,8 +19,8 @@ class FleaDialogueGenerator {
 public:
     virtual ~FleaDialogueGenerator() = default;
 
-    virtual QCoro::Task<FleaDialogueAvailability> availability() = 0;
-    virtual QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) = 0;
+    virtual Task<FleaDialogueAvailability> availability() = 0;
+    virtual Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) = 0;
 };
 
 }  // namespace tinkertent

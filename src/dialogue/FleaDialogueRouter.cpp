@@ -49,8 +49,8 @@ struct RaceFinished {
     std::optional<DialogueGeneratorResult> await_resume() { return std::move(race->value); }
 };
 
-QCoro::Task<> runCall(std::shared_ptr<Race> race, std::shared_ptr<FleaDialogueGenerator> generator,
-                      DialogueRequest request) {
+Task<> runCall(std::shared_ptr<Race> race, std::shared_ptr<FleaDialogueGenerator> generator,
+               DialogueRequest request) {
     // (Tasks are named before they are awaited: the compiler mishandles temporaries inside co_await.)
     auto call = generator->generate(std::move(request), race->stop.get_token());
     auto result = co_await std::move(call);
@@ -58,9 +58,9 @@ QCoro::Task<> runCall(std::shared_ptr<Race> race, std::shared_ptr<FleaDialogueGe
 }
 
 // The model call's result, or none when the limit ran out first.
-QCoro::Task<std::optional<DialogueGeneratorResult>> withTimeout(std::chrono::milliseconds limit,
-                                                                std::shared_ptr<FleaDialogueGenerator> generator,
-                                                                DialogueRequest request) {
+Task<std::optional<DialogueGeneratorResult>> withTimeout(std::chrono::milliseconds limit,
+                                                         std::shared_ptr<FleaDialogueGenerator> generator,
+                                                         DialogueRequest request) {
     auto race = std::make_shared<Race>();
     race->timer = new QTimer();
     race->timer->setSingleShot(true);
@@ -95,7 +95,7 @@ FleaDialogueRouter::FleaDialogueRouter(std::shared_ptr<FleaDialogueGenerator> ll
                                    })),
       timeLimit_(collaborators.timeLimit) {}
 
-QCoro::Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest request) {
+Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest request) {
     const std::string key = DialogueCache::makeCacheKey(request);
     const Date started = clock_.now();
 
@@ -119,7 +119,7 @@ QCoro::Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest req
     co_return result;
 }
 
-QCoro::Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const DialogueRequest& request,
+Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const DialogueRequest& request,
                                                                           const std::string& key) {
     if (forceTemplateFallback_) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::forcedByDevTools};
     // This request's generator, whatever the router is given while it waits.
@@ -150,7 +150,7 @@ QCoro::Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const
     co_return ModelAttempt{.line = std::move(line), .reason = FleaDialogueFallbackReason::noFallbackNeeded};
 }
 
-QCoro::Task<AgentDialogueLine> FleaDialogueRouter::produceTemplate(const DialogueRequest& request, const std::string& key) {
+Task<AgentDialogueLine> FleaDialogueRouter::produceTemplate(const DialogueRequest& request, const std::string& key) {
     auto call = template_->generate(request, std::stop_token());
     auto generated = co_await std::move(call);
     std::optional<AgentDialogueLine> line;

@@ -56,7 +56,7 @@ public:
                        std::shared_ptr<DialogueCache> cache = nullptr, bool forceTemplateFallback = false,
                        Collaborators collaborators = {});
 
-    QCoro::Task<FleaDialogueResult> generate(DialogueRequest request);
+    Task<FleaDialogueResult> generate(DialogueRequest request);
 
     void setForceTemplateFallback(bool on) { forceTemplateFallback_ = on; }
     // Another model generator (none: no model) for the requests that start from now on; a request
@@ -76,8 +76,8 @@ private:
         std::optional<AgentDialogueLine> line;
         FleaDialogueFallbackReason reason = FleaDialogueFallbackReason::noFallbackNeeded;
     };
-    QCoro::Task<ModelAttempt> askModel(const DialogueRequest& request, const std::string& key);
-    QCoro::Task<AgentDialogueLine> produceTemplate(const DialogueRequest& request, const std::string& key);
+    Task<ModelAttempt> askModel(const DialogueRequest& request, const std::string& key);
+    Task<AgentDialogueLine> produceTemplate(const DialogueRequest& request, const std::string& key);
     void emitTelemetry(const DialogueRequest& request, const FleaDialogueResult& result, Date started) const;
 
     std::shared_ptr<FleaDialogueGenerator> llm_;

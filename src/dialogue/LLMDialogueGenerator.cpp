@@ -66,7 +66,7 @@ struct LLMDialogueGenerator::State {
 
 namespace {
 
-QCoro::Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerator::State> s, DialogueRequest request,
+Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerator::State> s, DialogueRequest request,
                                               HttpCancellation cancellation);
 
 }  // namespace
@@ -96,7 +96,7 @@ std::shared_ptr<LLMDialogueGenerator> LLMDialogueGenerator::makeIfConfigured(con
                                                   preferences, made);
 }
 
-QCoro::Task<FleaDialogueAvailability> LLMDialogueGenerator::availability() {
+Task<FleaDialogueAvailability> LLMDialogueGenerator::availability() {
     // Read afresh every time: the keys are the truth.
     co_return state_->sittingOut || state_->guardUp() ? FleaDialogueAvailability::unavailable
                                                       : FleaDialogueAvailability::available;
@@ -106,7 +106,7 @@ std::size_t LLMDialogueGenerator::waitingCount() const { return state_->queue.si
 
 namespace {
 
-QCoro::Task<> drainIfPossible(std::shared_ptr<LLMDialogueGenerator::State> s) {
+Task<> drainIfPossible(std::shared_ptr<LLMDialogueGenerator::State> s) {
     if (s->inFlight) co_return;
     s->inFlight = true;
     while (!s->queue.empty()) {
@@ -129,7 +129,7 @@ QCoro::Task<> drainIfPossible(std::shared_ptr<LLMDialogueGenerator::State> s) {
     s->inFlight = false;
 }
 
-QCoro::Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerator::State> s, DialogueRequest request,
+Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerator::State> s, DialogueRequest request,
                                               HttpCancellation cancellation) {
     Preferences& prefs = s->preferences;
     if (!prefs.boolValue(LLMDialogueGenerator::succeededKey)) prefs.set(LLMDialogueGenerator::armedKey, PrefValue(true));
@@ -175,7 +175,7 @@ QCoro::Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerato
 
 }  // namespace
 
-QCoro::Task<DialogueGeneratorResult> LLMDialogueGenerator::generate(DialogueRequest request, std::stop_token stop) {
+Task<DialogueGeneratorResult> LLMDialogueGenerator::generate(DialogueRequest request, std::stop_token stop) {
     auto s = state_;
     if (s->queue.size() >= maxWaiting) {
         auto oldest = std::move(s->queue.front());

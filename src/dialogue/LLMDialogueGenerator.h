@@ -61,8 +61,8 @@ public:
                                                                   Preferences& preferences = Preferences::standard(),
                                                                   Made made = Made::withTheProgram);
 
-    QCoro::Task<FleaDialogueAvailability> availability() override;
-    QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) override;
+    Task<FleaDialogueAvailability> availability() override;
+    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) override;
 
     // Requests waiting behind the one in flight.
     std::size_t waitingCount() const;

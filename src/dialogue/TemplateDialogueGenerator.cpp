@@ -128,11 +128,11 @@ TemplateDialogueGenerator::TemplateDialogueGenerator() : season_(fleaSeason::cur
 
 TemplateDialogueGenerator::TemplateDialogueGenerator(std::optional<FleaSeason> season) : season_(season) {}
 
-QCoro::Task<FleaDialogueAvailability> TemplateDialogueGenerator::availability() {
+Task<FleaDialogueAvailability> TemplateDialogueGenerator::availability() {
     co_return FleaDialogueAvailability::available;
 }
 
-QCoro::Task<DialogueGeneratorResult> TemplateDialogueGenerator::generate(DialogueRequest request, std::stop_token) {
+Task<DialogueGeneratorResult> TemplateDialogueGenerator::generate(DialogueRequest request, std::stop_token) {
     co_return line(request);
 }
 

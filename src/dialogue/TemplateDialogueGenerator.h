@@ -41,8 +41,8 @@ public:
     // With the given season; none switches the seasonal and trait-season families off.
     explicit TemplateDialogueGenerator(std::optional<FleaSeason> season);
 
-    QCoro::Task<FleaDialogueAvailability> availability() override;  // always available
-    QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) override;
+    Task<FleaDialogueAvailability> availability() override;  // always available
+    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) override;
 
     // The line itself, at once; never fails.
     AgentDialogueLine line(const DialogueRequest& request);

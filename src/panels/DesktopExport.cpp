@@ -31,7 +31,7 @@ std::optional<fs::path> save(const fs::path& desktopDir, const std::string& file
     return file;
 }
 
-QCoro::Task<std::optional<fs::path>> saveAndReveal(ExportContext context, std::string fileName, Producer produce) {
+Task<std::optional<fs::path>> saveAndReveal(ExportContext context, std::string fileName, Producer produce) {
     // Named first: g++ 12 destroys a lambda made inside a co_await expression twice.
     auto work = [dir = context.desktopDir, name = std::move(fileName), produce = std::move(produce)]() -> std::optional<fs::path> {
         const std::optional<std::string> bytes = produce();

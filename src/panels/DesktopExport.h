@@ -5,8 +5,6 @@
 // not told. The disk work runs on a worker thread and is awaited, so the main thread never waits
 // for the disk.
 
-#include <qcoro/qcorotask.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +13,7 @@
 
 #include "ExportSources.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Task.h"
 
 namespace tinkertent {
 
@@ -38,8 +37,8 @@ std::optional<std::filesystem::path> save(const std::filesystem::path& desktopDi
 // Makes the bytes (`produce` gives nothing when it fails) and saves them, both on a worker thread;
 // then reveals the file through the context, back on the main thread.
 using Producer = std::function<std::optional<std::string>()>;
-QCoro::Task<std::optional<std::filesystem::path>> saveAndReveal(ExportContext context, std::string fileName,
-                                                                Producer produce);
+Task<std::optional<std::filesystem::path>> saveAndReveal(ExportContext context, std::string fileName,
+                                                         Producer produce);
 
 }  // namespace DesktopExport
 }  // namespace tinkertent

@@ -23,8 +23,8 @@ ChapterDocument::Formats localeFormats() {
     };
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context,
-                                                                 ChapterDocument::Formats formats) {
+Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context,
+                                                          ChapterDocument::Formats formats) {
     const ChapterDocument::Input input = snapshot(context);
     // Every argument is made before the co_await: g++ 12 destroys temporaries inside one twice.
     DesktopExport::Producer markdown = [text = ChapterDocument::render(input, formats)] {

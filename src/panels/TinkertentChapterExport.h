@@ -8,13 +8,13 @@
 // once (the channel store lives on the main thread, so the diary needs no waiting); only the
 // disk write runs on a worker thread, and the returned task finishes after it.
 
-#include <qcoro/qcorotask.h>
-
 #include <filesystem>
 #include <optional>
 
 #include "ChapterDocument.h"
 #include "DesktopExport.h"
+
+#include "platform/foundation/Task.h"
 
 namespace tinkertent::TinkertentChapterExport {
 
@@ -23,8 +23,8 @@ ChapterDocument::Input snapshot(const ExportContext& context);
 
 // Today's chapter written to the Desktop: the file, or nothing when the Desktop cannot be found
 // or the write fails.
-QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context,
-                                                                 ChapterDocument::Formats formats);
+Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context,
+                                                          ChapterDocument::Formats formats);
 
 // The formats of the user's locale.
 ChapterDocument::Formats localeFormats();

@@ -18,7 +18,7 @@ void printLine(const std::string& line) {
 
 }  // namespace
 
-QCoro::Task<> exportChapterFromHotkey(ExportContext context, Say say) {
+Task<> exportChapterFromHotkey(ExportContext context, Say say) {
     auto writing = TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
     const auto file = co_await std::move(writing);
     if (file) {
@@ -28,7 +28,7 @@ QCoro::Task<> exportChapterFromHotkey(ExportContext context, Say say) {
     }
 }
 
-QCoro::Task<> saveShareCardFromHotkey(ExportContext context, Say say) {
+Task<> saveShareCardFromHotkey(ExportContext context, Say say) {
     auto writing = TinkertentShareCard::writeToDesktop(std::move(context));
     const auto file = co_await std::move(writing);
     if (file) say("🖼  Share card → " + file->string());
@@ -47,12 +47,12 @@ void unregisterActions() {
     ActionRegistry::shared().remove(ActionNames::shareCard);
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources) {
+Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources) {
     auto saving = chapterOnQuit(ExportContext::standard(sources), printLine);
     co_return co_await std::move(saving);
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say) {
+Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say) {
     if (context.sources.readRecentLines().size() < minLinesForQuitChapter) co_return std::nullopt;
     auto writing = TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
     const auto file = co_await std::move(writing);

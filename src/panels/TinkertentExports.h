@@ -2,14 +2,14 @@
 // The exports' entry points for the shell: the actions its hotkeys look up by name, and the
 // chapter the quit handler saves.
 
-#include <qcoro/qcorotask.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "DesktopExport.h"
+
+#include "platform/foundation/Task.h"
 
 namespace tinkertent::TinkertentExports {
 
@@ -25,12 +25,12 @@ void registerActions(const ExportSources& sources);
 void unregisterActions();
 
 // The hotkeys' exports with their console lines.
-QCoro::Task<> exportChapterFromHotkey(ExportContext context, Say say);
-QCoro::Task<> saveShareCardFromHotkey(ExportContext context, Say say);
+Task<> exportChapterFromHotkey(ExportContext context, Say say);
+Task<> saveShareCardFromHotkey(ExportContext context, Say say);
 
 // At quit: when at least three lines were spoken, saves the chapter and prints where; the task
 // finishes after the file is on disk, so the shell quits once it is done. Silent otherwise.
-QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources);
-QCoro::Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say);
+Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources);
+Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say);
 
 }  // namespace tinkertent::TinkertentExports

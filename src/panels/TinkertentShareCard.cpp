@@ -164,7 +164,7 @@ std::optional<std::string> encodePng(const QImage& image) {
 
 std::string fileName(Date now) { return "Tinkertent-" + formatDate(now, "yyyy-MM-dd-HHmmss") + ".png"; }
 
-QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context) {
+Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context) {
     const Subject subject = chooseSubject(context.sources.readLastSignature(), context.sources.readRecentLines(),
                                           context.sources.fleaName);
     const QImage image = render(subject);

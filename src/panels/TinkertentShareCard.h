@@ -11,8 +11,6 @@
 // Thread contract: main thread. The drawing happens there; the PNG encoding and the disk write
 // run on a worker thread, and the returned task finishes after them.
 
-#include <qcoro/qcorotask.h>
-
 #include <QImage>
 
 #include <filesystem>
@@ -22,6 +20,8 @@
 
 #include "DesktopExport.h"
 #include "ExportSources.h"
+
+#include "platform/foundation/Task.h"
 
 namespace tinkertent::TinkertentShareCard {
 
@@ -47,6 +47,6 @@ std::optional<std::string> encodePng(const QImage& image);
 // "Tinkertent-" + the local time as yyyy-MM-dd-HHmmss + ".png".
 std::string fileName(Date now);
 
-QCoro::Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context);
+Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context);
 
 }  // namespace tinkertent::TinkertentShareCard

@@ -114,7 +114,7 @@ std::string summarise(const std::optional<std::string>& text) {
     return "Yesterday: " + parts + ". The chapter is on your Desktop.";
 }
 
-QCoro::Task<bool> askWithAlert(std::string summary) {
+Task<bool> askWithAlert(std::string summary) {
     // Owned here; the box is closed and gone before the answer is returned.
     auto box = std::make_unique<QMessageBox>();
     box->setWindowTitle(QStringLiteral("Tinkertent"));
@@ -135,12 +135,12 @@ QCoro::Task<bool> askWithAlert(std::string summary) {
     co_return box->clickedButton() == open;
 }
 
-QCoro::Task<> surfaceIfApplicable() {
+Task<> surfaceIfApplicable() {
     auto surfacing = surfaceIfApplicable(Context::standard());
     co_await std::move(surfacing);
 }
 
-QCoro::Task<> surfaceIfApplicable(Context context) {
+Task<> surfaceIfApplicable(Context context) {
     const Date now = context.clock->now();
     const std::string today = dayKey(now);
     if (context.preferences->string(lastShownKey).value_or("") == today) co_return;

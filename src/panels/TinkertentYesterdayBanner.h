@@ -14,8 +14,6 @@
 // Main thread. The alert is modal to the application, and the returned task waits for the
 // answer without blocking the event loop.
 
-#include <qcoro/qcorotask.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -24,6 +22,7 @@
 #include <string_view>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Task.h"
 
 namespace tinkertent {
 
@@ -43,7 +42,7 @@ struct Context {
     std::filesystem::path desktopDir;  // empty: no Desktop could be found
     Preferences* preferences = nullptr;
     // Shows the alert with the summary; true when the user chose "Open it".
-    std::function<QCoro::Task<bool>(std::string summary)> ask;
+    std::function<Task<bool>(std::string summary)> ask;
     std::function<void(const std::filesystem::path&)> reveal;
 
     static Context standard();
@@ -59,10 +58,10 @@ std::optional<std::string> readChapter(const std::filesystem::path& file);
 std::string summarise(const std::optional<std::string>& text);
 
 // The alert itself: application-modal, the two buttons, true for "Open it".
-QCoro::Task<bool> askWithAlert(std::string summary);
+Task<bool> askWithAlert(std::string summary);
 
-QCoro::Task<> surfaceIfApplicable();
-QCoro::Task<> surfaceIfApplicable(Context context);
+Task<> surfaceIfApplicable();
+Task<> surfaceIfApplicable(Context context);
 
 }  // namespace TinkertentYesterdayBanner
 }  // namespace tinkertent

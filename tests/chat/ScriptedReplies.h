@@ -41,7 +41,7 @@ struct ScriptedReplies {
         };
     }
 
-    QCoro::Task<FleaConversationResponse> run(std::string text, FleaConversationContext context,
+    Task<FleaConversationResponse> run(std::string text, FleaConversationContext context,
                                               FleaChatServices::PartialHandler onPartial) {
         requests.push_back({std::move(text), std::move(context)});
         partial = std::move(onPartial);

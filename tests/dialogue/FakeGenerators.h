@@ -29,7 +29,7 @@ public:
     int finished = 0;
     bool sawStop = false;
 
-    QCoro::Task<FleaDialogueAvailability> availability() override {
+    Task<FleaDialogueAvailability> availability() override {
         if (availabilityDelay.count() > 0) {
             auto sleep = QCoro::sleepFor(availabilityDelay);
             co_await std::move(sleep);
@@ -37,7 +37,7 @@ public:
         co_return available;
     }
 
-    QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest, std::stop_token stop) override {
+    Task<DialogueGeneratorResult> generate(DialogueRequest, std::stop_token stop) override {
         ++calls;
         if (during) during();
         if (delay.count() > 0) {
@@ -72,8 +72,8 @@ public:
 
     std::vector<Call> calls;
 
-    QCoro::Task<ModelResult> complete(std::vector<ModelMessage> messages, std::optional<ModelResponseSchema> schema,
-                                      HttpCancellation cancellation) override {
+    Task<ModelResult> complete(std::vector<ModelMessage> messages, std::optional<ModelResponseSchema> schema,
+                               HttpCancellation cancellation) override {
         auto slot = std::make_shared<Slot>();
         std::weak_ptr<Slot> weak = slot;
         cancellation.setAbortHook([weak] {

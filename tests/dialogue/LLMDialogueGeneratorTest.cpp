@@ -6,6 +6,7 @@
 #include "FakeGenerators.h"
 #include "dialogue/DialogueCache.h"
 #include "dialogue/LLMDialogueGenerator.h"
+#include "platform/foundation/DetachedTask.h"
 #include "support/AwaitTask.h"
 #include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
@@ -40,11 +41,11 @@ struct LLMDialogueGeneratorTest : ::testing::Test {
 
     // Starts a call that keeps its result under the request's flea id.
     void start(LLMDialogueGenerator& g, const std::string& fleaId, std::stop_token stop = {}) {
-        [](LLMDialogueGenerator& g, std::string id, std::stop_token stop,
-           std::map<std::string, DialogueGeneratorResult>& out) -> QCoro::Task<> {
+        detach([](LLMDialogueGenerator& g, std::string id, std::stop_token stop,
+           std::map<std::string, DialogueGeneratorResult>& out) -> Task<> {
             auto r = co_await g.generate(request(id), stop);
             out.emplace(id, std::move(r));
-        }(g, fleaId, stop, results);
+        }(g, fleaId, stop, results));
     }
     FleaDialogueAvailability availability(LLMDialogueGenerator& g) { return awaitTask(g.availability()); }
     bool armed() { return prefs->boolValue(LLMDialogueGenerator::armedKey); }

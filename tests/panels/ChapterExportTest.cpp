@@ -109,13 +109,13 @@ TEST_F(ChapterExportTest, QuitSavesTheChapterOnlyAfterThreeLines) {
 }
 
 TEST_F(ChapterExportTest, HotkeyPrintsTheOutcome) {
-    awaitTask([&]() -> QCoro::Task<bool> {
+    awaitTask([&]() -> Task<bool> {
         co_await TinkertentExports::exportChapterFromHotkey(rig.context(), rig.say);
         co_return true;
     }());
     auto noDesktop = rig.context();
     noDesktop.desktopDir.clear();
-    awaitTask([&]() -> QCoro::Task<bool> {
+    awaitTask([&]() -> Task<bool> {
         co_await TinkertentExports::exportChapterFromHotkey(noDesktop, rig.say);
         co_return true;
     }());

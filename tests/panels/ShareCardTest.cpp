@@ -147,7 +147,7 @@ TEST_F(ShareCardTest, SavesAPngNamedByTheSecondAndRevealsIt) {
 
 TEST_F(ShareCardTest, HotkeyPrintsTheFileAndStaysSilentOnFailure) {
     const auto run = [&](ExportContext context) {
-        awaitTask([&]() -> QCoro::Task<bool> {
+        awaitTask([&]() -> Task<bool> {
             co_await TinkertentExports::saveShareCardFromHotkey(context, rig.say);
             co_return true;
         }());

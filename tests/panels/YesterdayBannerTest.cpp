@@ -87,7 +87,7 @@ protected:
         return Banner::Context{.clock = &clock,
                                .desktopDir = desktop(),
                                .preferences = &*prefs,
-                               .ask = [this](std::string summary) -> QCoro::Task<bool> {
+                               .ask = [this](std::string summary) -> Task<bool> {
                                    asked.push_back(summary);
                                    co_return answer;
                                },
@@ -95,7 +95,7 @@ protected:
     }
 
     void surface() {
-        awaitTask([this]() -> QCoro::Task<bool> {
+        awaitTask([this]() -> Task<bool> {
             co_await Banner::surfaceIfApplicable(context());
             co_return true;
         }());
@@ -149,7 +149,7 @@ TEST_F(YesterdayBannerTest, WithoutAChapterItLooksAgainOnlyTheNextDay) {
     auto none = context();
     none.desktopDir.clear();
     clock.advance(24 * 3600);
-    awaitTask([&]() -> QCoro::Task<bool> {
+    awaitTask([&]() -> Task<bool> {
         co_await Banner::surfaceIfApplicable(none);
         co_return true;
     }());
@@ -183,7 +183,7 @@ TEST_F(YesterdayBannerTest, TheAlertAsksAndAnswers) {
         bool result = !chooseOpen;
         bool done = false;
         // Named: the coroutine refers to the lambda's captures while it waits.
-        const auto ask = [&]() -> QCoro::Task<> {
+        const auto ask = [&]() -> Task<> {
             result = co_await Banner::askWithAlert("Yesterday: <b>2</b> fleas spoke. The chapter is on your Desktop.");
             done = true;
         };

@@ -2,7 +2,7 @@
 // Runs a QCoro task to its end from a plain test body, processing Qt events meanwhile, and gives
 // back its value. Works for results without a default value (unlike QCoro::waitFor).
 
-#include <qcoro/qcorotask.h>
+#include "platform/foundation/Task.h"
 
 #include <chrono>
 #include <optional>
@@ -16,13 +16,13 @@ namespace tinkertent::testsupport {
 
 namespace detail {
 template <class T>
-QCoro::Task<> storeResult(QCoro::Task<T> task, std::optional<T>& out) {
+Task<> storeResult(Task<T> task, std::optional<T>& out) {
     out.emplace(co_await std::move(task));
 }
 }  // namespace detail
 
 template <class T>
-T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+T awaitTask(Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
     std::optional<T> out;
     auto running = detail::storeResult(std::move(task), out);
     const bool finished = processEventsUntil([&] { return out.has_value(); }, deadline);

@@ -1,7 +1,5 @@
 #include "TinkertentAgentHost.h"
 
-#include <qcoro/qcorotask.h>
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -24,6 +22,7 @@
 #include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/Task.h"
 
 namespace tinkertent {
 namespace {
@@ -135,13 +134,13 @@ struct TinkertentAgentHost::Speech {
         return callList;
     }
 
-    static QCoro::Task<> speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request, PendingTick pending,
-                                            std::string outcomeKind);
-    static QCoro::Task<> speakDiaryLine(std::shared_ptr<Speech> speech, DialogueRequest request, std::string speaker);
+    static Task<> speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request, PendingTick pending,
+                                     std::string outcomeKind);
+    static Task<> speakDiaryLine(std::shared_ptr<Speech> speech, DialogueRequest request, std::string speaker);
 };
 
-QCoro::Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request,
-                                                              PendingTick pending, std::string outcomeKind) {
+Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request,
+                                                       PendingTick pending, std::string outcomeKind) {
     const Clock& clock = speech->clock;
     const double started = clock.monotonicSeconds();
     auto asking = speech->router->generate(request);
@@ -169,8 +168,8 @@ QCoro::Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Sp
     }
 }
 
-QCoro::Task<> TinkertentAgentHost::Speech::speakDiaryLine(std::shared_ptr<Speech> speech, DialogueRequest request,
-                                                          std::string speaker) {
+Task<> TinkertentAgentHost::Speech::speakDiaryLine(std::shared_ptr<Speech> speech, DialogueRequest request,
+                                                   std::string speaker) {
     auto asking = speech->router->generate(request);
     const FleaDialogueResult result = co_await std::move(asking);
     const Date answered = speech->clock.now();

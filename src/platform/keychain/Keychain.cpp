@@ -30,7 +30,7 @@ SecretStoreError noAnswer() {
 // Starts the job on the next turn of the loop, after the wait for its end is in place, since a
 // job that cannot reach any service may finish inside start().
 template <class Job>
-QCoro::Task<bool> run(Job* job, std::chrono::milliseconds timeout) {
+Task<bool> run(Job* job, std::chrono::milliseconds timeout) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     QMetaObject::invokeMethod(job, &QKeychain::Job::start, Qt::QueuedConnection);
@@ -48,7 +48,7 @@ Keychain& Keychain::shared() {
     return keychain;
 }
 
-QCoro::Task<Result<std::optional<std::string>, SecretStoreError>> Keychain::read(std::string name) {
+Task<Result<std::optional<std::string>, SecretStoreError>> Keychain::read(std::string name) {
     auto* job = new QKeychain::ReadPasswordJob(QString::fromStdString(service_));
     job->setKey(QString::fromStdString(name));
     const bool answered = co_await run(job, timeout_);
@@ -67,7 +67,7 @@ QCoro::Task<Result<std::optional<std::string>, SecretStoreError>> Keychain::read
     co_return out;
 }
 
-QCoro::Task<Status<SecretStoreError>> Keychain::write(std::string name, std::string secret) {
+Task<Status<SecretStoreError>> Keychain::write(std::string name, std::string secret) {
     auto* job = new QKeychain::WritePasswordJob(QString::fromStdString(service_));
     job->setKey(QString::fromStdString(name));
     job->setTextData(QString::fromStdString(secret));
@@ -82,7 +82,7 @@ QCoro::Task<Status<SecretStoreError>> Keychain::write(std::string name, std::str
     co_return out;
 }
 
-QCoro::Task<Status<SecretStoreError>> Keychain::remove(std::string name) {
+Task<Status<SecretStoreError>> Keychain::remove(std::string name) {
     auto* job = new QKeychain::DeletePasswordJob(QString::fromStdString(service_));
     job->setKey(QString::fromStdString(name));
     const bool answered = co_await run(job, timeout_);

@@ -22,9 +22,9 @@ public:
     // The process-wide store of the "tinkertent" service.
     static Keychain& shared();
 
-    QCoro::Task<Result<std::optional<std::string>, SecretStoreError>> read(std::string name) override;
-    QCoro::Task<Status<SecretStoreError>> write(std::string name, std::string secret) override;
-    QCoro::Task<Status<SecretStoreError>> remove(std::string name) override;
+    Task<Result<std::optional<std::string>, SecretStoreError>> read(std::string name) override;
+    Task<Status<SecretStoreError>> write(std::string name, std::string secret) override;
+    Task<Status<SecretStoreError>> remove(std::string name) override;
 
 private:
     std::string service_;

@@ -6,12 +6,11 @@
 // with an error; none of them falls back to plain text (QtKeychain's insecure fallback is off).
 // The secret itself never appears in an error text or a log line.
 
-#include <qcoro/qcorotask.h>
-
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Task.h"
 
 namespace tinkertent {
 
@@ -32,11 +31,11 @@ public:
     virtual ~SecretStore() = default;
 
     // The secret under `name`; none when nothing is stored under it.
-    virtual QCoro::Task<Result<std::optional<std::string>, SecretStoreError>> read(std::string name) = 0;
+    virtual Task<Result<std::optional<std::string>, SecretStoreError>> read(std::string name) = 0;
     // Stores the secret under `name`, replacing what was there.
-    virtual QCoro::Task<Status<SecretStoreError>> write(std::string name, std::string secret) = 0;
+    virtual Task<Status<SecretStoreError>> write(std::string name, std::string secret) = 0;
     // Removes the secret; removing a name that holds nothing succeeds.
-    virtual QCoro::Task<Status<SecretStoreError>> remove(std::string name) = 0;
+    virtual Task<Status<SecretStoreError>> remove(std::string name) = 0;
 };
 
 }  // namespace tinkertent

@@ -1,12 +1,11 @@
 #include "LocalModelClient.h"
 
-#include <QCoroTask>
-
 #include <array>
 #include <utility>
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/Task.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 
@@ -99,9 +98,9 @@ std::string LocalModelClient::requestBody(const std::vector<ModelMessage>& messa
     return writeJson(body).valueOr("{}");
 }
 
-QCoro::Task<ModelResult> LocalModelClient::complete(std::vector<ModelMessage> messages,
-                                                    std::optional<ModelResponseSchema> schema,
-                                                    HttpCancellation cancellation) {
+Task<ModelResult> LocalModelClient::complete(std::vector<ModelMessage> messages,
+                                             std::optional<ModelResponseSchema> schema,
+                                             HttpCancellation cancellation) {
     if (!configuration_.configured()) {
         co_return fail(ModelError{.kind = ModelError::Kind::notConfigured, .description = "no model server is set"});
     }
@@ -123,9 +122,9 @@ QCoro::Task<ModelResult> LocalModelClient::complete(std::vector<ModelMessage> me
     co_return std::move(*content);
 }
 
-QCoro::Task<ModelResult> LocalModelClient::stream(std::vector<ModelMessage> messages,
-                                                  std::function<void(std::string_view)> onDelta,
-                                                  HttpCancellation cancellation) {
+Task<ModelResult> LocalModelClient::stream(std::vector<ModelMessage> messages,
+                                           std::function<void(std::string_view)> onDelta,
+                                           HttpCancellation cancellation) {
     if (!configuration_.configured()) {
         co_return fail(ModelError{.kind = ModelError::Kind::notConfigured, .description = "no model server is set"});
     }

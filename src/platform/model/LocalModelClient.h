@@ -33,11 +33,11 @@ public:
     explicit LocalModelClient(ModelConfiguration configuration, HttpClient* http = nullptr,
                               std::chrono::milliseconds timeout = defaultTimeout);
 
-    QCoro::Task<ModelResult> complete(std::vector<ModelMessage> messages, std::optional<ModelResponseSchema> schema,
-                                      HttpCancellation cancellation) override;
+    Task<ModelResult> complete(std::vector<ModelMessage> messages, std::optional<ModelResponseSchema> schema,
+                               HttpCancellation cancellation) override;
 
-    QCoro::Task<ModelResult> stream(std::vector<ModelMessage> messages, std::function<void(std::string_view)> onDelta,
-                                    HttpCancellation cancellation);
+    Task<ModelResult> stream(std::vector<ModelMessage> messages, std::function<void(std::string_view)> onDelta,
+                             HttpCancellation cancellation);
 
     const ModelConfiguration& configuration() const { return configuration_; }
 

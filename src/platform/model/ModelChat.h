@@ -2,8 +2,6 @@
 // One chat call to a language model: messages in, the assistant's text out. `LocalModelClient` is
 // the real one (an OpenAI-compatible server over HTTP); tests may give their own.
 
-#include <QCoroTask>
-
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -12,6 +10,7 @@
 
 #include "ModelError.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Task.h"
 #include "platform/net/HttpCancellation.h"
 
 namespace tinkertent {
@@ -35,9 +34,9 @@ public:
     virtual ~ModelChat() = default;
 
     // The whole answer at once. With a schema, the answer is JSON text meant to follow it.
-    virtual QCoro::Task<ModelResult> complete(std::vector<ModelMessage> messages,
-                                              std::optional<ModelResponseSchema> schema,
-                                              HttpCancellation cancellation) = 0;
+    virtual Task<ModelResult> complete(std::vector<ModelMessage> messages,
+                                       std::optional<ModelResponseSchema> schema,
+                                       HttpCancellation cancellation) = 0;
 };
 
 }  // namespace tinkertent

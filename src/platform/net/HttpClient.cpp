@@ -1,7 +1,6 @@
 #include "HttpClient.h"
 
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "LineSplitter.h"
+#include "platform/foundation/Task.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
@@ -184,8 +184,8 @@ struct Outgoing {
 
 // Takes its arguments by reference: the caller awaits it, and g++ 12 mishandles aggregates passed by
 // value into a coroutine.
-QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& out, const HttpStreamHandler* handler,
-                               HttpCancellation& cancellation, const std::vector<std::string>& secrets) {
+Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& out, const HttpStreamHandler* handler,
+                        HttpCancellation& cancellation, const std::vector<std::string>& secrets) {
     QNetworkRequest request(out.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -361,7 +361,7 @@ struct HttpClient::Impl {
         return *manager;
     }
 
-    QCoro::Task<HttpResult> run(HttpRequest request, const HttpStreamHandler* handler, HttpCancellation cancellation) {
+    Task<HttpResult> run(HttpRequest request, const HttpStreamHandler* handler, HttpCancellation cancellation) {
         QUrl url(QString::fromStdString(request.url), QUrl::StrictMode);
         if (auto refusal = refusalOf(url)) co_return HttpResult(fail(*refusal));
         for (const auto& [name, value] : request.headers) {
@@ -441,12 +441,12 @@ std::optional<HttpError> HttpClient::refusalFor(std::string_view url) {
     return refusalOf(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode));
 }
 
-QCoro::Task<HttpResult> HttpClient::send(HttpRequest request, HttpCancellation cancellation) {
+Task<HttpResult> HttpClient::send(HttpRequest request, HttpCancellation cancellation) {
     co_return co_await impl_->run(std::move(request), nullptr, std::move(cancellation));
 }
 
-QCoro::Task<HttpResult> HttpClient::stream(HttpRequest request, HttpStreamHandler handler,
-                                           HttpCancellation cancellation) {
+Task<HttpResult> HttpClient::stream(HttpRequest request, HttpStreamHandler handler,
+                                    HttpCancellation cancellation) {
     co_return co_await impl_->run(std::move(request), &handler, std::move(cancellation));
 }
 

@@ -21,8 +21,6 @@
 //
 // Requests are QCoro tasks: include <qcoro/qcorotask.h> where you `co_await` them.
 
-#include <qcoro/qcorofwd.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +32,7 @@
 #include "HttpResponse.h"
 #include "ServerSentEventParser.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Task.h"
 
 namespace tinkertent {
 
@@ -60,9 +59,9 @@ public:
     // True when the address's host is this computer (a loopback address or "localhost").
     static bool isOnThisComputer(std::string_view url);
 
-    QCoro::Task<HttpResult> send(HttpRequest request, HttpCancellation cancellation = {});
-    QCoro::Task<HttpResult> stream(HttpRequest request, HttpStreamHandler handler,
-                                   HttpCancellation cancellation = {});
+    Task<HttpResult> send(HttpRequest request, HttpCancellation cancellation = {});
+    Task<HttpResult> stream(HttpRequest request, HttpStreamHandler handler,
+                            HttpCancellation cancellation = {});
 
 private:
     struct Impl;

@@ -1,7 +1,5 @@
 #include "Telemetry.h"
 
-#include <qcoro/qcorotask.h>
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -18,6 +16,7 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Task.h"
 #include "platform/net/HttpClient.h"
 
 namespace tinkertent {
@@ -82,7 +81,7 @@ struct Telemetry::Impl : std::enable_shared_from_this<Telemetry::Impl> {
         if (flushTask != nullptr) flushTask->stop();
     }
 
-    static QCoro::Task<> send(std::shared_ptr<Impl> s, HttpRequest request, std::vector<std::function<void()>> done) {
+    static Task<> send(std::shared_ptr<Impl> s, HttpRequest request, std::vector<std::function<void()>> done) {
         // The outcome is not examined: whatever happened, this batch is gone.
         (void)co_await s->http.send(std::move(request));
         s->sendFinished();

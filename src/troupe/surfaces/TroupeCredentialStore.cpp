@@ -10,7 +10,7 @@ namespace tinkertent {
 TroupeCredentialStore::TroupeCredentialStore(Preferences& preferences, SecretStore& secrets)
     : preferences_(preferences), secrets_(secrets) {}
 
-QCoro::Task<std::optional<TroupePostgresCredentials>> TroupeCredentialStore::load() {
+Task<std::optional<TroupePostgresCredentials>> TroupeCredentialStore::load() {
     // A token in plain preferences is never trusted or kept.
     if (preferences_.contains(legacyTokenKey)) preferences_.remove(legacyTokenKey);
     const auto text = preferences_.string(troupeIdKey);
@@ -26,7 +26,7 @@ QCoro::Task<std::optional<TroupePostgresCredentials>> TroupeCredentialStore::loa
     co_return TroupePostgresCredentials{.troupeId = *id, .troupeToken = std::move(**token)};
 }
 
-QCoro::Task<> TroupeCredentialStore::persist(TroupePostgresCredentials credentials) {
+Task<> TroupeCredentialStore::persist(TroupePostgresCredentials credentials) {
     preferences_.set(troupeIdKey, credentials.troupeId.toString());
     if (preferences_.contains(legacyTokenKey)) preferences_.remove(legacyTokenKey);
     const auto written = co_await secrets_.write(tokenItemName, credentials.troupeToken);
@@ -42,7 +42,7 @@ QCoro::Task<> TroupeCredentialStore::persist(TroupePostgresCredentials credentia
     std::fflush(stdout);
 }
 
-QCoro::Task<> TroupeCredentialStore::clear() {
+Task<> TroupeCredentialStore::clear() {
     preferences_.remove(troupeIdKey);
     if (preferences_.contains(legacyTokenKey)) preferences_.remove(legacyTokenKey);
     sessionCredentials_.reset();

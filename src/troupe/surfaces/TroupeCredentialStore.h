@@ -10,11 +10,10 @@
 //
 // Main thread only. The store must outlive the tasks it started.
 
-#include <qcoro/qcorotask.h>
-
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Task.h"
 #include "troupe/sync/TroupePostgresCredentials.h"
 
 namespace tinkertent {
@@ -40,11 +39,11 @@ public:
     TroupeCredentialStore& operator=(const TroupeCredentialStore&) = delete;
 
     // The stored credentials; none when the id is missing or not a UUID, or no token is kept.
-    QCoro::Task<std::optional<TroupePostgresCredentials>> load();
+    Task<std::optional<TroupePostgresCredentials>> load();
     // Stores both; never fails (see the header).
-    QCoro::Task<> persist(TroupePostgresCredentials credentials);
+    Task<> persist(TroupePostgresCredentials credentials);
     // Forgets both, wherever they are kept.
-    QCoro::Task<> clear();
+    Task<> clear();
 
     // Why the link is not kept by the secret service, for the user; none while it is.
     const std::optional<std::string>& notice() const { return notice_; }

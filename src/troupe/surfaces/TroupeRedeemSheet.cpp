@@ -17,8 +17,8 @@
 namespace tinkertent {
 namespace {
 
-QCoro::Task<> attempt(QPointer<TroupeRedeemSheet> sheet, TroupeSettingsModel& model, std::string code,
-                      std::function<void(const Result<Ok, std::string>&)> finish) {
+Task<> attempt(QPointer<TroupeRedeemSheet> sheet, TroupeSettingsModel& model, std::string code,
+               std::function<void(const Result<Ok, std::string>&)> finish) {
     auto outcome = co_await model.redeem(std::move(code));
     // The sheet may have been closed meanwhile: then there is nothing left to show.
     if (sheet) finish(outcome);

@@ -232,24 +232,24 @@ std::string TroupeSettingsModel::errorTextOf(const TroupePostgresError& error) c
 
 // ----- credentials -----------------------------------------------------------------------------------
 
-QCoro::Task<std::optional<TroupePostgresCredentials>> TroupeSettingsModel::loadCredentials() {
+Task<std::optional<TroupePostgresCredentials>> TroupeSettingsModel::loadCredentials() {
     auto loaded = co_await credentials_.load();
     emit changed();  // the notice may have changed
     co_return loaded;
 }
 
-QCoro::Task<> TroupeSettingsModel::persistCredentials(const TroupePostgresCredentials& credentials) {
+Task<> TroupeSettingsModel::persistCredentials(const TroupePostgresCredentials& credentials) {
     co_await credentials_.persist(credentials);
     client_->setCredentials(credentials);
     emit changed();
 }
 
-QCoro::Task<> TroupeSettingsModel::clearCredentials() {
+Task<> TroupeSettingsModel::clearCredentials() {
     co_await credentials_.clear();
     emit changed();
 }
 
-QCoro::Task<> TroupeSettingsModel::bootstrap() {
+Task<> TroupeSettingsModel::bootstrap() {
     const auto keep = shared_from_this();  // the model lives until the action ends
     auto credentials = co_await loadCredentials();
     if (!credentials) co_return;
@@ -261,7 +261,7 @@ QCoro::Task<> TroupeSettingsModel::bootstrap() {
 
 // ----- server actions --------------------------------------------------------------------------------
 
-QCoro::Task<> TroupeSettingsModel::generateCode() {
+Task<> TroupeSettingsModel::generateCode() {
     const auto keep = shared_from_this();  // the model lives until the action ends
     isWorking_ = true;
     lastError_.reset();
@@ -301,7 +301,7 @@ QCoro::Task<> TroupeSettingsModel::generateCode() {
     setWorking(false);
 }
 
-QCoro::Task<Result<Ok, std::string>> TroupeSettingsModel::redeem(std::string code) {
+Task<Result<Ok, std::string>> TroupeSettingsModel::redeem(std::string code) {
     const auto keep = shared_from_this();  // the model lives until the action ends
     isWorking_ = true;
     lastError_.reset();
@@ -326,7 +326,7 @@ QCoro::Task<Result<Ok, std::string>> TroupeSettingsModel::redeem(std::string cod
     co_return Ok{};
 }
 
-QCoro::Task<> TroupeSettingsModel::refreshDevices() {
+Task<> TroupeSettingsModel::refreshDevices() {
     const auto keep = shared_from_this();  // the model lives until the action ends
     setWorking(true);
     auto reply = co_await client_->listDevices();
@@ -338,7 +338,7 @@ QCoro::Task<> TroupeSettingsModel::refreshDevices() {
     setWorking(false);
 }
 
-QCoro::Task<> TroupeSettingsModel::revokeDevice(Uuid deviceId) {
+Task<> TroupeSettingsModel::revokeDevice(Uuid deviceId) {
     const auto keep = shared_from_this();  // the model lives until the action ends
     setWorking(true);
     track(TroupeTelemetry::revokeDevice);
@@ -351,7 +351,7 @@ QCoro::Task<> TroupeSettingsModel::revokeDevice(Uuid deviceId) {
     setWorking(false);
 }
 
-QCoro::Task<> TroupeSettingsModel::unlinkSelf() {
+Task<> TroupeSettingsModel::unlinkSelf() {
     const auto keep = shared_from_this();  // the model lives until the action ends
     setWorking(true);
     track(TroupeTelemetry::unlinkSelf);
@@ -365,7 +365,7 @@ QCoro::Task<> TroupeSettingsModel::unlinkSelf() {
     setWorking(false);
 }
 
-QCoro::Task<> TroupeSettingsModel::deleteCloudCopy() {
+Task<> TroupeSettingsModel::deleteCloudCopy() {
     const auto keep = shared_from_this();  // the model lives until the action ends
     setWorking(true);
     track(TroupeTelemetry::deleteCloudCopy);

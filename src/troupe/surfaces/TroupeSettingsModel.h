@@ -21,8 +21,6 @@
 // form closed meanwhile lets its actions finish into a model nobody shows.
 // `changed` is emitted after every change of a published field.
 
-#include <qcoro/qcorotask.h>
-
 #include <QObject>
 
 #include <functional>
@@ -35,6 +33,7 @@
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Task.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/telemetry/TelemetryValue.h"
 #include "troupe/model/TroupeDeviceKind.h"
@@ -148,15 +147,15 @@ public:
     TroupeBundleTransfer& transfer() { return *transfer_; }
 
     // Restores the stored credentials and lists the devices; never fails.
-    QCoro::Task<> bootstrap();
+    Task<> bootstrap();
 
     // The six server actions. Only `redeem` fails to its caller, with the error text.
-    QCoro::Task<> generateCode();
-    QCoro::Task<Result<Ok, std::string>> redeem(std::string code);
-    QCoro::Task<> refreshDevices();
-    QCoro::Task<> revokeDevice(Uuid deviceId);
-    QCoro::Task<> unlinkSelf();
-    QCoro::Task<> deleteCloudCopy();
+    Task<> generateCode();
+    Task<Result<Ok, std::string>> redeem(std::string code);
+    Task<> refreshDevices();
+    Task<> revokeDevice(Uuid deviceId);
+    Task<> unlinkSelf();
+    Task<> deleteCloudCopy();
 
     // A six-character code as two groups of three ("123 456"); any other text unchanged. Characters
     // are the ones the user sees, never bytes: "éèêàùç" gives "éèê àùç".
@@ -182,10 +181,10 @@ private:
     void track(std::string_view name, std::optional<TelemetryProperties> properties = std::nullopt) const;
     void setWorking(bool on);
     void setLastError(std::optional<std::string> text);
-    QCoro::Task<std::optional<TroupePostgresCredentials>> loadCredentials();
+    Task<std::optional<TroupePostgresCredentials>> loadCredentials();
     // The caller keeps `credentials` alive until the task ends.
-    QCoro::Task<> persistCredentials(const TroupePostgresCredentials& credentials);
-    QCoro::Task<> clearCredentials();
+    Task<> persistCredentials(const TroupePostgresCredentials& credentials);
+    Task<> clearCredentials();
 
     TroupeStore& store_;
     std::optional<TroupePostgresEndpoint> endpoint_;

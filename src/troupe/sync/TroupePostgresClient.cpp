@@ -190,7 +190,7 @@ TroupePostgresError TroupePostgresClient::outgoing(TroupePostgresError error, co
 }
 
 template <class T>
-QCoro::Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::perform(HttpRequest request) {
+Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::perform(HttpRequest request) {
     // The token this request carries and the one held now (a reply may quote either).
     std::vector<std::string> tokens;
     if (credentials_) tokens.push_back(credentials_->troupeToken);
@@ -251,7 +251,7 @@ HttpRequest newRequest(const std::string& url, const char* method) {
 }  // namespace
 
 template <class T>
-QCoro::Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::post(std::string path, nlohmann::json body) {
+Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::post(std::string path, nlohmann::json body) {
     if (!endpoint_) co_return fail(TroupePostgresError::network("no troupe server is set"));
     HttpRequest request = newRequest(endpoint_->baseURL + path, "POST");
     request.headers.emplace_back("content-type", "application/json");
@@ -261,7 +261,7 @@ QCoro::Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::post(std::st
 }
 
 template <class T>
-QCoro::Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::postUnauthenticated(std::string path,
+Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::postUnauthenticated(std::string path,
                                                                                        nlohmann::json body) {
     if (!endpoint_) co_return fail(TroupePostgresError::network("no troupe server is set"));
     HttpRequest request = newRequest(endpoint_->baseURL + path, "POST");
@@ -271,7 +271,7 @@ QCoro::Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::postUnauthen
 }
 
 template <class T>
-QCoro::Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::get(std::string pathAndQuery, bool authorized) {
+Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::get(std::string pathAndQuery, bool authorized) {
     if (!endpoint_) co_return fail(TroupePostgresError::network("no troupe server is set"));
     HttpRequest request = newRequest(endpoint_->baseURL + pathAndQuery, "GET");
     if (authorized) {
@@ -282,7 +282,7 @@ QCoro::Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::get(std::str
 
 // ----- pairing, devices, deletion ------------------------------------------------------------------
 
-QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::BootstrapResponse>> TroupePostgresClient::bootstrapPair(
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::BootstrapResponse>> TroupePostgresClient::bootstrapPair(
     Uuid initiatorDeviceId, TroupeDeviceKind deviceKind, std::optional<std::string> deviceName) {
     auto reply = co_await postUnauthenticated<BootstrapResponse>("/api/troupe/pair/bootstrap",
                                                                  bootstrapBody(initiatorDeviceId, deviceKind, deviceName));
@@ -290,12 +290,12 @@ QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::BootstrapRespons
     co_return reply;
 }
 
-QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::CreateCodeResponse>>
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::CreateCodeResponse>>
 TroupePostgresClient::createPairCode() {
     co_return co_await post<CreateCodeResponse>("/api/troupe/pair/create", nlohmann::json::object());
 }
 
-QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::RedeemResponse>> TroupePostgresClient::redeem(
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::RedeemResponse>> TroupePostgresClient::redeem(
     std::string code, Uuid deviceId, TroupeDeviceKind deviceKind, std::optional<std::string> deviceName,
     std::optional<Uuid> targetDeviceId) {
     auto reply = co_await postUnauthenticated<RedeemResponse>(
@@ -304,23 +304,23 @@ QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::RedeemResponse>>
     co_return reply;
 }
 
-QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::CodeStatusResponse>>
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::CodeStatusResponse>>
 TroupePostgresClient::pollCodeStatus(std::string code) {
     // Sent without authorization; a token in the answer is not taken.
     co_return co_await get<CodeStatusResponse>("/api/troupe/pair/code-status?code=" + encodeQueryValue(code), false);
 }
 
-QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::DevicesResponse>> TroupePostgresClient::listDevices() {
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::DevicesResponse>> TroupePostgresClient::listDevices() {
     co_return co_await get<DevicesResponse>("/api/troupe/devices", true);
 }
 
-QCoro::Task<TroupePostgresClient::Outcome<Ok>> TroupePostgresClient::revokeDevice(Uuid deviceId) {
+Task<TroupePostgresClient::Outcome<Ok>> TroupePostgresClient::revokeDevice(Uuid deviceId) {
     auto reply = co_await post<R>("/api/troupe/devices/" + deviceId.toLowerString() + "/revoke", nlohmann::json::object());
     if (!reply) co_return fail(reply.error());
     co_return Ok{};
 }
 
-QCoro::Task<TroupePostgresClient::Outcome<Ok>> TroupePostgresClient::deleteCloudCopy() {
+Task<TroupePostgresClient::Outcome<Ok>> TroupePostgresClient::deleteCloudCopy() {
     auto reply = co_await post<R>("/api/troupe/delete", confirmationBody(deleteConfirmationPhrase_));
     if (!reply) co_return fail(reply.error());
     credentials_.reset();
@@ -351,13 +351,13 @@ nlohmann::json TroupePostgresClient::envelope(const TroupeEvent& event) {
             {"schemaVersion", event.schemaVersion}};
 }
 
-QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::PushResponse>> TroupePostgresClient::push(
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::PushResponse>> TroupePostgresClient::push(
     std::vector<TroupeEvent> events) {
     if (events.empty()) co_return PushResponse{.ok = true, .accepted = 0, .duplicates = 0};
     co_return co_await post<PushResponse>("/api/troupe/push", pushBody(events));
 }
 
-QCoro::Task<TroupePostgresClient::Outcome<TroupePostgresClient::PullResponse>> TroupePostgresClient::pull(
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::PullResponse>> TroupePostgresClient::pull(
     std::optional<Date> since, int limit) {
     std::string query = "/api/troupe/pull?limit=" + std::to_string(limit);
     if (since) query += "&since=" + encodeQueryValue(formatISO8601(*since).value_or(""));

@@ -24,8 +24,6 @@
 // Thread contract: main thread. Operations are QCoro tasks; several may be in flight at once and
 // finish in any order. The client must outlive the operations it started.
 
-#include <qcoro/qcorotask.h>
-
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -37,6 +35,7 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Task.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeDeviceKind.h"
 #include "troupe/model/TroupeEvent.h"
@@ -169,18 +168,18 @@ public:
     const std::optional<TroupePostgresCredentials>& credentials() const { return credentials_; }
     void setCredentials(std::optional<TroupePostgresCredentials> credentials) { credentials_ = std::move(credentials); }
 
-    QCoro::Task<Outcome<BootstrapResponse>> bootstrapPair(Uuid initiatorDeviceId, TroupeDeviceKind deviceKind,
+    Task<Outcome<BootstrapResponse>> bootstrapPair(Uuid initiatorDeviceId, TroupeDeviceKind deviceKind,
                                                           std::optional<std::string> deviceName);
-    QCoro::Task<Outcome<CreateCodeResponse>> createPairCode();
-    QCoro::Task<Outcome<RedeemResponse>> redeem(std::string code, Uuid deviceId, TroupeDeviceKind deviceKind,
+    Task<Outcome<CreateCodeResponse>> createPairCode();
+    Task<Outcome<RedeemResponse>> redeem(std::string code, Uuid deviceId, TroupeDeviceKind deviceKind,
                                                 std::optional<std::string> deviceName,
                                                 std::optional<Uuid> targetDeviceId);
-    QCoro::Task<Outcome<CodeStatusResponse>> pollCodeStatus(std::string code);
-    QCoro::Task<Outcome<PushResponse>> push(std::vector<TroupeEvent> events);
-    QCoro::Task<Outcome<PullResponse>> pull(std::optional<Date> since, int limit = 100);
-    QCoro::Task<Outcome<DevicesResponse>> listDevices();
-    QCoro::Task<Outcome<Ok>> revokeDevice(Uuid deviceId);
-    QCoro::Task<Outcome<Ok>> deleteCloudCopy();
+    Task<Outcome<CodeStatusResponse>> pollCodeStatus(std::string code);
+    Task<Outcome<PushResponse>> push(std::vector<TroupeEvent> events);
+    Task<Outcome<PullResponse>> pull(std::optional<Date> since, int limit = 100);
+    Task<Outcome<DevicesResponse>> listDevices();
+    Task<Outcome<Ok>> revokeDevice(Uuid deviceId);
+    Task<Outcome<Ok>> deleteCloudCopy();
 
     // The push envelope of one event, and the body object of its payload (empty when the
     // payload has no JSON form or its form has no object "body").
@@ -192,14 +191,14 @@ public:
 
 private:
     template <class T>
-    QCoro::Task<Outcome<T>> post(std::string path, nlohmann::json body);
+    Task<Outcome<T>> post(std::string path, nlohmann::json body);
     template <class T>
-    QCoro::Task<Outcome<T>> postUnauthenticated(std::string path, nlohmann::json body);
+    Task<Outcome<T>> postUnauthenticated(std::string path, nlohmann::json body);
     template <class T>
-    QCoro::Task<Outcome<T>> get(std::string pathAndQuery, bool authorized);
+    Task<Outcome<T>> get(std::string pathAndQuery, bool authorized);
     std::optional<TroupePostgresError> applyAuth(HttpRequest& request) const;
     template <class T>
-    QCoro::Task<Outcome<T>> perform(HttpRequest request);
+    Task<Outcome<T>> perform(HttpRequest request);
     static TroupePostgresError outgoing(TroupePostgresError error, const std::vector<std::string>& tokens);
 
     std::optional<TroupePostgresEndpoint> endpoint_;

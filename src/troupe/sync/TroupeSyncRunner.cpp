@@ -261,7 +261,7 @@ void TroupeSyncRunner::refresh() {
 
 // ----- quitting ---------------------------------------------------------------------------------------
 
-QCoro::Task<> TroupeSyncRunner::finishPushing(std::chrono::milliseconds limit) {
+Task<> TroupeSyncRunner::finishPushing(std::chrono::milliseconds limit) {
     QPointer<TroupeSyncRunner> self(this);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     if (engine_ && engine_->pendingPushCount() > 0) engine_->retryNow();

@@ -27,8 +27,6 @@
 
 #include <QObject>
 
-#include <qcoro/qcorotask.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -45,6 +43,7 @@
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Task.h"
 #include "troupe/store/TroupeRosterFollower.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/sync/TroupeSync.h"
@@ -118,7 +117,7 @@ public:
     void followAround(const std::function<void()>& change) { follower_.around(change); }
 
     // At quit, with the event loop running: waits until nothing waits to be pushed, or `limit`.
-    QCoro::Task<> finishPushing(std::chrono::milliseconds limit);
+    Task<> finishPushing(std::chrono::milliseconds limit);
     // At quit, after the event loop: what still waits stays in the push mark for the next start.
     void flushAtQuit();
 

@@ -223,8 +223,8 @@ TEST(AgentHostLines, TopBondsCountAFleasPartnersOfTheLastWeek) {
 // A model that answers each flea after its own delay.
 class SlowFirstModel final : public FleaDialogueGenerator {
 public:
-    QCoro::Task<FleaDialogueAvailability> availability() override { co_return FleaDialogueAvailability::available; }
-    QCoro::Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token) override {
+    Task<FleaDialogueAvailability> availability() override { co_return FleaDialogueAvailability::available; }
+    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token) override {
         auto sleep = QCoro::sleepFor(std::chrono::milliseconds(request.flea_id == "Pip" ? 300 : 10));
         co_await std::move(sleep);
         co_return AgentDialogueLine::make({.text = request.flea_id + " speaks.",

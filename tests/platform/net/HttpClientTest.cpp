@@ -390,7 +390,7 @@ TEST_F(HttpClientTest, AHeaderWithALineBreakIsRefused) {
 namespace tinkertent {
 namespace {
 
-QCoro::Task<> sendInto(HttpClient& client, HttpRequest request, std::optional<HttpResult>& out) {
+Task<> sendInto(HttpClient& client, HttpRequest request, std::optional<HttpResult>& out) {
     out.emplace(co_await client.send(std::move(request)));
 }
 

@@ -21,25 +21,25 @@
 namespace tinkertent::testsupport {
 
 // Runs a task that gives nothing back to its end.
-inline QCoro::Task<bool> finishing(QCoro::Task<> task) {
+inline Task<bool> finishing(Task<> task) {
     co_await std::move(task);
     co_return true;
 }
-inline void run(QCoro::Task<> task) { (void)awaitTask(finishing(std::move(task))); }
+inline void run(Task<> task) { (void)awaitTask(finishing(std::move(task))); }
 
 class MemorySecretStore final : public SecretStore {
 public:
-    QCoro::Task<Result<std::optional<std::string>, SecretStoreError>> read(std::string name) override {
+    Task<Result<std::optional<std::string>, SecretStoreError>> read(std::string name) override {
         if (refuse) co_return fail(refusal());
         auto it = items.find(name);
         co_return it == items.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
-    QCoro::Task<Status<SecretStoreError>> write(std::string name, std::string secret) override {
+    Task<Status<SecretStoreError>> write(std::string name, std::string secret) override {
         if (refuse) co_return fail(refusal());
         items[name] = std::move(secret);
         co_return Ok{};
     }
-    QCoro::Task<Status<SecretStoreError>> remove(std::string name) override {
+    Task<Status<SecretStoreError>> remove(std::string name) override {
         if (refuse) co_return fail(refusal());
         items.erase(name);
         co_return Ok{};

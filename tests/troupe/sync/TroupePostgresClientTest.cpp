@@ -34,7 +34,7 @@ std::vector<std::string> keysOf(const std::string& body) {
 }
 
 template <class T>
-QCoro::Task<> noteWhenDone(QCoro::Task<T> task, std::string name, std::vector<std::string>& finished) {
+Task<> noteWhenDone(Task<T> task, std::string name, std::vector<std::string>& finished) {
     auto r = co_await std::move(task);
     finished.push_back(r ? name : name + " failed");
 }

@@ -198,7 +198,7 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
     EXPECT_EQ(computer.runner->status().off, TroupeSyncRunner::Off::noDatabase);
 }
 
-QCoro::Task<> finishPushing(TroupeSyncRunner& runner, bool& finished) {
+Task<> finishPushing(TroupeSyncRunner& runner, bool& finished) {
     co_await runner.finishPushing(std::chrono::milliseconds(300));
     finished = true;
 }
