@@ -3,6 +3,7 @@
 disagrees with it or with itself:
 
 - includes: a folder includes only its own headers and those of the folders in its row;
+- rows: a row names only folders that its folder's files include, so the table says what is used;
 - cycles: neither the table's rows nor the folders' actual includes lead from a folder back to itself;
 - order: src/CMakeLists.txt adds every folder after each folder its row may use, so that it reads,
   top to bottom, as the layers from the ground up;
@@ -136,8 +137,13 @@ def check(root: Path) -> tuple:
                 if not any(allows(p, target) for p in rows[mine]):
                     problems.append(f"{name}:{number}: '{mine}' may not use '{target}' ({m.group(1)})")
 
-    # No cycles, in the rule or in the code.
+    # Each row names what its folder uses, no more.
     may_use = {f: {u for u in rows if u != f and any(allows(p, u) for p in rows[f])} for f in rows}
+    for folder in sorted(rows):
+        for unused in sorted(may_use[folder] - uses[folder]):
+            problems.append(f"src/README.md: the row of '{folder}' names '{unused}', which it does not use")
+
+    # No cycles, in the rule or in the code.
     for cycle in cycles(may_use):
         problems.append(f"src/README.md: the table allows a cycle: {' → '.join(cycle)}")
     for cycle in cycles(uses):
@@ -181,8 +187,8 @@ def main() -> int:
         print(f"❌ {p}")
     if problems:
         return 1
-    print(f"✅ layers: src/ follows src/README.md's table ({folders} folders): includes, no cycles, "
-          "the order of src/CMakeLists.txt, link lists")
+    print(f"✅ layers: src/ follows src/README.md's table ({folders} folders): includes, rows as used, "
+          "no cycles, the order of src/CMakeLists.txt, link lists")
     return 0
 
 

@@ -65,6 +65,8 @@ class CheckLayersTest(unittest.TestCase):
         cases = [
             ("an include the row does not allow", change(base__includes=["mid/Mid.h"]),
              "src/base/Base.h:2: 'base' may not use 'mid'"),
+            ("a row that names a folder it does not use", change(top__may_use=["mid", "base", "side"]),
+             "the row of 'top' names 'side', which it does not use"),
             ("a cycle in the table", change(base__may_use=["top"]),
              "the table allows a cycle: base → top → base"),
             ("a cycle in the includes, which the table allows",
