@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "agent/Residents.h"
+#include "flea/ActKey.h"
 #include "flea/CustomFlea.h"
 #include "flea/CustomFleaStore.h"
 #include "flea/FleaVoiceStyle.h"
@@ -75,7 +76,7 @@ AgentRoster::Changes AgentRoster::pickUp() {
 
 std::string AgentRoster::actKey(const CustomFlea& flea) {
     std::string act = text::lowercased(flea.discoveredAct);
-    if (act == "strongflea" || act == "powerlifter") return "strongman";
+    if (act == "strongflea" || act == "powerlifter") return ActKey::strongman;
     return act;
 }
 

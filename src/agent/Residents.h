@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "flea/ActKey.h"
+
 namespace tinkertent {
 
 struct Resident {
@@ -32,14 +34,14 @@ inline constexpr std::size_t count = 8;
 using Order = std::array<Resident, count>;
 
 inline constexpr Order rollCall{{
-    {"Nova", "tightrope", "soft and certain", 2, 0},
-    {"Pip", "strongman", "focused, working", 0, 3},
-    {"Rex", "cannon", "swagger and dry humor", 4, 2},
-    {"Zing", "trapeze", "playful and quick", 1, 1},
-    {"Dot", "unicycle", "quiet, methodical", 3, 4},
-    {"Fizz", "juggling", "excited, breathless", 5, 5},
-    {"Blaze", "firebreather", "ritual, deliberate", 6, 6},
-    {"Bugg", "motorcycle", "reckless, funny, delighted by danger", 7, 7},
+    {"Nova", ActKey::tightrope, "soft and certain", 2, 0},
+    {"Pip", ActKey::strongman, "focused, working", 0, 3},
+    {"Rex", ActKey::cannon, "swagger and dry humor", 4, 2},
+    {"Zing", ActKey::trapeze, "playful and quick", 1, 1},
+    {"Dot", ActKey::unicycle, "quiet, methodical", 3, 4},
+    {"Fizz", ActKey::juggling, "excited, breathless", 5, 5},
+    {"Blaze", ActKey::firebreather, "ritual, deliberate", 6, 6},
+    {"Bugg", ActKey::motorcycle, "reckless, funny, delighted by danger", 7, 7},
 }};
 
 // The voice hint of any other name or act key.

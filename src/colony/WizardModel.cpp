@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 
+#include "flea/ActKey.h"
 #include "flea/FleaVoiceDefaults.h"
 
 namespace tinkertent {
@@ -33,32 +34,32 @@ const std::array<std::string_view, 14>& WizardModel::builtInNames() {
 const std::array<WizardModel::Question, WizardModel::questionCount>& WizardModel::quizQuestions() {
     static const std::array<Question, questionCount> questions{{
         {"When you're nervous, you...",
-         {{{"Take a deep breath", "tightrope"},
-           {"Swing through it", "trapeze"},
-           {"Charge straight ahead", "cannon"},
-           {"Snack your feelings", "strongman"},
-           {"Pace in circles", "unicycle"},
-           {"Laugh it off", "juggling"},
-           {"Get loud", "firebreather"},
-           {"Rev the little engine", "motorcycle"}}}},
+         {{{"Take a deep breath", ActKey::tightrope},
+           {"Swing through it", ActKey::trapeze},
+           {"Charge straight ahead", ActKey::cannon},
+           {"Snack your feelings", ActKey::strongman},
+           {"Pace in circles", ActKey::unicycle},
+           {"Laugh it off", ActKey::juggling},
+           {"Get loud", ActKey::firebreather},
+           {"Rev the little engine", ActKey::motorcycle}}}},
         {"Your ideal way to travel is...",
-         {{{"A narrow, perfect line", "tightrope"},
-           {"Flying through the air", "trapeze"},
-           {"Launched like a projectile", "cannon"},
-           {"A very heavy cart", "strongman"},
-           {"A fast little wheel", "unicycle"},
-           {"Five things at once", "juggling"},
-           {"A trail of flame", "firebreather"},
-           {"Over a row of ramps", "motorcycle"}}}},
+         {{{"A narrow, perfect line", ActKey::tightrope},
+           {"Flying through the air", ActKey::trapeze},
+           {"Launched like a projectile", ActKey::cannon},
+           {"A very heavy cart", ActKey::strongman},
+           {"A fast little wheel", ActKey::unicycle},
+           {"Five things at once", ActKey::juggling},
+           {"A trail of flame", ActKey::firebreather},
+           {"Over a row of ramps", ActKey::motorcycle}}}},
         {"What do people love about you?",
-         {{{"My calm", "tightrope"},
-           {"My grace", "trapeze"},
-           {"My confidence", "cannon"},
-           {"My reliability", "strongman"},
-           {"My energy", "unicycle"},
-           {"My humour", "juggling"},
-           {"My passion", "firebreather"},
-           {"My nerve", "motorcycle"}}}},
+         {{{"My calm", ActKey::tightrope},
+           {"My grace", ActKey::trapeze},
+           {"My confidence", ActKey::cannon},
+           {"My reliability", ActKey::strongman},
+           {"My energy", ActKey::unicycle},
+           {"My humour", ActKey::juggling},
+           {"My passion", ActKey::firebreather},
+           {"My nerve", ActKey::motorcycle}}}},
     }};
     return questions;
 }
@@ -66,7 +67,7 @@ const std::array<WizardModel::Question, WizardModel::questionCount>& WizardModel
 std::string WizardModel::tally(const std::vector<std::string>& answers) {
     std::map<std::string, int> counts;
     for (const auto& act : answers) ++counts[act];
-    std::string winner = "tightrope";
+    std::string winner = ActKey::tightrope;
     int best = 0;
     // Answer order, and only a strictly greater count replaces the leader: ties go to the first.
     for (const auto& act : answers) {
@@ -172,7 +173,7 @@ CustomFlea WizardModel::makeFlea() const {
             .name = name,
             .bodyColorIndex = bodyColorIndex,
             .hatKind = hatKindID,
-            .discoveredAct = revealedAct_.value_or("tightrope"),
+            .discoveredAct = revealedAct_.value_or(ActKey::tightrope),
             .createdAt = clock_.now(),
             .customTraits = std::move(traits),
             .voiceStyleRaw = std::string(rawValue(voiceStyle)),

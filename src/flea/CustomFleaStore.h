@@ -25,6 +25,7 @@
 #include "CustomFlea.h"
 #include "CustomFleaChange.h"
 #include "ProgressionSpec.h"
+#include "TroupeDualWrite.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/ObserverList.h"
@@ -44,7 +45,7 @@ public:
     // Where a stored roster that cannot be read is kept before a save replaces it (further
     // unreadable rosters go to ".2", ".3", ...).
     static constexpr const char* unreadableKey = "tt_custom_fleas.unreadable";
-    static constexpr const char* dualWriteKey = "tt_troupe_dual_write_enabled";
+    static constexpr const char* dualWriteKey = troupeDualWriteKey;
 
     // Loads the roster from `prefs`. `report` receives the one-line notice of an unreadable
     // roster; by default it goes to standard error.

@@ -7,6 +7,7 @@
 
 #include "FleaNarrativeEngine.h"
 #include "agent/UnitClamp.h"
+#include "flea/ActKey.h"
 #include "narrative/FleaNarrativeTuning.h"
 #include "platform/foundation/FleaLocalizedStrings.h"
 
@@ -40,12 +41,12 @@ const std::map<T, Priority>& defaultOutcomeTuning() {
 // Acts whose moments lead differently; "strongflea" is its own key, not the strongman act's.
 const std::map<std::string, std::map<T, Priority>, std::less<>>& actOutcomeTuning() {
     static const std::map<std::string, std::map<T, Priority>, std::less<>> table{
-        {"cannon",
+        {ActKey::cannon,
          {{T::performanceSuccess, {O::signatureMoment, O::bondingMoment, O::cleanSuccess, O::spotlightBloom, O::strangeMagic}},
           {T::performanceMiss, {O::braveAttempt, O::tenderRecovery, O::comicBit, O::spotlightBloom, O::strangeMagic,
                                 O::growthMoment, O::softMiss}},
           {T::nearSuccess, {O::braveAttempt, O::bondingMoment, O::quietResolve, O::growthMoment, O::comicBit}}}},
-        {"tightrope",
+        {ActKey::tightrope,
          {{T::performanceMiss, {O::tenderRecovery, O::braveAttempt, O::comicBit, O::spotlightBloom, O::strangeMagic,
                                 O::growthMoment, O::softMiss}},
           {T::nearSuccess, {O::tenderRecovery, O::braveAttempt, O::quietResolve, O::growthMoment, O::comicBit,

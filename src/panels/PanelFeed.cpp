@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "agent/AgentAction.h"
+
 namespace tinkertent::PanelFeed {
 namespace {
 
@@ -18,11 +20,18 @@ DayStats dayStats(const std::vector<RecentLine>& lines) {
     DayStats stats;
     for (const auto& line : lines) {
         ++stats.total;
-        if (line.actionRaw == "perform_signature") ++stats.signatures;
-        else if (line.actionRaw == "attempt_bit") ++stats.bits;
-        else if (line.actionRaw == "initiate_duet") ++stats.duets;
-        else if (line.actionRaw == "refuse") ++stats.refusals;
-        else if (line.actionRaw == "diary") ++stats.diary;
+        const auto action = line.action();
+        if (!action) {
+            if (line.actionRaw == RecentLine::diary) ++stats.diary;
+            continue;
+        }
+        switch (*action) {
+            case AgentAction::perform_signature: ++stats.signatures; break;
+            case AgentAction::attempt_bit: ++stats.bits; break;
+            case AgentAction::initiate_duet: ++stats.duets; break;
+            case AgentAction::refuse: ++stats.refusals; break;
+            default: break;
+        }
     }
     return stats;
 }
@@ -54,12 +63,17 @@ std::string spaced(std::string raw) {
 }
 
 std::string actionLabel(std::string_view actionRaw, ActionWords words) {
-    if (actionRaw == "perform_signature") return "signature";
-    if (actionRaw == "attempt_bit") return words.bit;
-    if (actionRaw == "initiate_duet") return "duet";
-    if (actionRaw == "refuse") return words.refuse;
-    if (actionRaw == "applaud") return "applauds";
-    if (actionRaw == "pre_action_ritual") return "ritual";
+    if (const auto action = enumFromName<AgentAction>(actionRaw)) {
+        switch (*action) {
+            case AgentAction::perform_signature: return "signature";
+            case AgentAction::attempt_bit: return words.bit;
+            case AgentAction::initiate_duet: return "duet";
+            case AgentAction::refuse: return words.refuse;
+            case AgentAction::applaud: return "applauds";
+            case AgentAction::pre_action_ritual: return "ritual";
+            default: break;
+        }
+    }
     return spaced(std::string(actionRaw));
 }
 

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include "agent/AgentAction.h"
 #include "flea/paint/UIFonts.h"
 
 namespace tinkertent::TinkertentShareCard {
@@ -107,14 +108,18 @@ Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine
 }
 
 std::string headline(const Subject& s) {
-    const std::string& a = s.actionRaw;
-    if (a == "perform_signature") return s.name + " just pulled off a signature move.";
-    if (a == "attempt_bit") return s.name + " just tried something brave.";
-    if (a == "initiate_duet") return s.name + " just started a duet.";
-    if (a == "pre_action_ritual") return s.name + " just ran their pre-action ritual.";
-    if (a == "applaud") return s.name + " is applauding.";
-    if (a == "refuse") return s.name + " refused — politely.";
-    if (a == "diary") return "From " + s.name + "'s diary.";
+    if (s.actionRaw == RecentLine::diary) return "From " + s.name + "'s diary.";
+    if (const auto action = enumFromName<AgentAction>(s.actionRaw)) {
+        switch (*action) {
+            case AgentAction::perform_signature: return s.name + " just pulled off a signature move.";
+            case AgentAction::attempt_bit: return s.name + " just tried something brave.";
+            case AgentAction::initiate_duet: return s.name + " just started a duet.";
+            case AgentAction::pre_action_ritual: return s.name + " just ran their pre-action ritual.";
+            case AgentAction::applaud: return s.name + " is applauding.";
+            case AgentAction::refuse: return s.name + " refused — politely.";
+            default: break;
+        }
+    }
     return s.name + " — recent thought";
 }
 

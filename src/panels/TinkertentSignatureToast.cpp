@@ -10,6 +10,7 @@
 #include "PanelTextView.h"
 #include "PanelWindow.h"
 #include "TinkertentSettingsPanel.h"
+#include "agent/AgentAction.h"
 #include "platform/desktop/EventSound.h"
 #include "platform/foundation/Preferences.h"
 
@@ -29,10 +30,15 @@ TinkertentSignatureToast::TinkertentSignatureToast(Init init)
 TinkertentSignatureToast::~TinkertentSignatureToast() = default;
 
 std::string TinkertentSignatureToast::badgePhrase(const std::string& actionRaw) {
-    if (actionRaw == "perform_signature") return " · signature move";
-    if (actionRaw == "attempt_bit") return " · brave attempt";
-    if (actionRaw == "initiate_duet") return " · started a duet";
-    if (actionRaw == "pre_action_ritual") return " · ritual";
+    if (const auto action = enumFromName<AgentAction>(actionRaw)) {
+        switch (*action) {
+            case AgentAction::perform_signature: return " · signature move";
+            case AgentAction::attempt_bit: return " · brave attempt";
+            case AgentAction::initiate_duet: return " · started a duet";
+            case AgentAction::pre_action_ritual: return " · ritual";
+            default: break;
+        }
+    }
     return " · " + actionRaw;
 }
 
@@ -83,7 +89,7 @@ void TinkertentSignatureToast::surface(const std::string& flea, const std::strin
     presentPanelWindow(toast, toastStyle);
 
     if (TinkertentSettingsPanel::boolFor(preferences_, TinkertentSettingsPanel::signatureChimeKey, true) &&
-        actionRaw == "perform_signature") {
+        enumFromName<AgentAction>(actionRaw) == AgentAction::perform_signature) {
         chime_();
     }
 

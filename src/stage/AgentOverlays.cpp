@@ -13,6 +13,8 @@
 #include "PictureCache.h"
 #include "StageAgentLink.h"
 #include "TinkertentStage.h"
+#include "agent/AgentAction.h"
+#include "agent/FleaAgentCore.h"
 #include "flea/paint/UIFonts.h"
 #include "platform/foundation/Preferences.h"
 
@@ -35,8 +37,8 @@ bool AgentOverlays::preference(const char* key) const {
 }
 
 bool AgentOverlays::isInitiative(std::string_view actionRaw) {
-    return actionRaw == "perform_signature" || actionRaw == "attempt_bit" || actionRaw == "initiate_duet" ||
-           actionRaw == "pre_action_ritual";
+    const auto action = enumFromName<AgentAction>(actionRaw);
+    return action && FleaAgentCore::isInitiativeAction(*action);
 }
 
 void AgentOverlays::draw(QPainter& painter, const TinkertentStage& stage) {

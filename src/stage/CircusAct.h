@@ -7,6 +7,7 @@
 #include <concepts>
 
 #include "RandomSource.h"
+#include "flea/ActKey.h"
 
 namespace tinkertent {
 
@@ -14,17 +15,5 @@ template <class A>
 concept CircusAct = requires(A act, double dt, double energy, RandomSource& random) {
     { act.update(dt, energy, random) };
 };
-
-// The act keys, which pick an act's custom flea and costume.
-namespace ActKey {
-inline constexpr const char* tightrope = "tightrope";
-inline constexpr const char* trapeze = "trapeze";
-inline constexpr const char* cannon = "cannon";
-inline constexpr const char* strongman = "strongman";
-inline constexpr const char* unicycle = "unicycle";
-inline constexpr const char* juggling = "juggling";
-inline constexpr const char* firebreather = "firebreather";
-inline constexpr const char* motorcycle = "motorcycle";
-}  // namespace ActKey
 
 }  // namespace tinkertent

@@ -164,7 +164,7 @@ Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> s
     // A line the store refuses (its gossip throttle) stays in the rings all the same.
     (void)speech->channelStore.record(pending.flea_id, result.line, request.channel, answered);
     if (pending.intent.action == AgentAction::perform_signature && speech->signatureToast) {
-        speech->signatureToast(pending.flea_id, "perform_signature", text);
+        speech->signatureToast(pending.flea_id, actionRaw, text);
     }
 }
 
@@ -173,7 +173,8 @@ Task<> TinkertentAgentHost::Speech::speakDiaryLine(std::shared_ptr<Speech> speec
     auto asking = speech->router->generate(request);
     const FleaDialogueResult result = co_await std::move(asking);
     const Date answered = speech->clock.now();
-    speech->spoken.record({.fleaID = speaker, .actionRaw = "diary", .line = result.line.text, .at = answered});
+    speech->spoken.record(
+        {.fleaID = speaker, .actionRaw = std::string(RecentLine::diary), .line = result.line.text, .at = answered});
     (void)speech->channelStore.record(speaker, result.line, AgentDialogueChannel::diary_line, answered);
 }
 
@@ -366,7 +367,7 @@ void TinkertentAgentHost::runNarrativeEngine(const std::string& fleaID, const Ag
     }
     // A resident's own act; every other flea, custom ones included, is narrated under "tightrope".
     const Resident* resident = Residents::find(fleaID);
-    event.act = std::string(resident != nullptr ? resident->act : "tightrope");
+    event.act = std::string(resident != nullptr ? resident->act : ActKey::tightrope);
     event.rawResult = FleaEventResultMetrics::make(e.metrics);
     FleaEventContext context;
     context.playerAttention = attendedFleaID() == fleaID ? 0.7 : 0.2;

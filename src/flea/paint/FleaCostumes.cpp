@@ -12,6 +12,7 @@
 #include "FleaArtPainter.h"
 #include "PaintColor.h"
 #include "PaintPrimitives.h"
+#include "flea/ActKey.h"
 #include "flea/FleaArtDescriptor.h"
 
 namespace tinkertent {
@@ -97,7 +98,7 @@ void drawCostume(QPainter& painter, std::string_view act, double fleaX, double f
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (act == "tightrope") {
+    if (act == ActKey::tightrope) {
         // Parasol: a pole and a half-disc canopy swaying with the walk.
         const double px = fleaX + 2 * f * s;
         strokeLine(painter, QPointF(px, fleaY - 6 * s), QPointF(px, fleaY - 12 * s), Colors::gold, 1.2 * s);
@@ -112,27 +113,27 @@ void drawCostume(QPainter& painter, std::string_view act, double fleaX, double f
         canopy.arcTo(box, 180, 180);
         canopy.closeSubpath();
         fillPath(painter, canopy, Colors::tentRed, 0.8);
-    } else if (act == "strongman") {
+    } else if (act == ActKey::strongman) {
         painter.fillRect(QRectF(hx - 1.1 * hr, hy - 0.3 * hr, 2.2 * hr, 2 * s), paintColor(Colors::tentRed, 0.9));
         const double ex = hx - 0.8 * f * hr;
         strokeLine(painter, QPointF(ex, hy - 0.3 * hr + 2 * s), QPointF(ex - 3 * f * s, hy + 3 * s), Colors::tentRed,
                    1.2 * s, 0.7);
-    } else if (act == "juggling") {
+    } else if (act == ActKey::juggling) {
         fillPath(painter, triangle({fleaX, fleaY - 2 * s}, {fleaX - 3 * s, fleaY - 3.8 * s}, {fleaX - 3 * s, fleaY - 0.2 * s}),
              Colors::tentRed);
         fillPath(painter, triangle({fleaX, fleaY - 2 * s}, {fleaX + 3 * s, fleaY - 3.8 * s}, {fleaX + 3 * s, fleaY - 0.2 * s}),
              Colors::tentRed);
         fillEllipse(painter, circle(fleaX, fleaY - 2 * s, 1.2 * s), Colors::gold);
-    } else if (act == "firebreather") {
+    } else if (act == ActKey::firebreather) {
         const double b = headTop - s;
         const std::array<std::pair<double, double>, 3> spikes{{{hx - 3 * s, 3.5 * s}, {hx, 5 * s}, {hx + 3 * s, 3.5 * s}}};
         for (const auto& [c, height] : spikes) {
             fillPath(painter, triangle({c - 1.5 * s, b}, {c, b - height}, {c + 1.5 * s, b}), Colors::gold);
         }
         painter.fillRect(QRectF(hx - 5 * s, b, 10 * s, 1.5 * s), paintColor(Colors::gold));
-    } else if (act == "trapeze") {
+    } else if (act == ActKey::trapeze) {
         fillEllipse(painter, QRectF(hx - (hr + s), headTop - 2 * s, 2 * (hr + s), 0.9 * hr), Colors::tentRed, 0.7);
-    } else if (act == "motorcycle") {
+    } else if (act == ActKey::motorcycle) {
         fillEllipse(painter, QRectF(hx - 0.9 * hr, headTop - 2.5 * s, 1.8 * hr, 0.75 * hr), Colors::platform, 0.9);
         strokeLine(painter, QPointF(hx - 4 * f * s, headTop - 1.5 * s), QPointF(hx + 4 * f * s, headTop - 1.5 * s),
                    Colors::gold, 1.1 * s, 0.85);

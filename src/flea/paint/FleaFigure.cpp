@@ -16,6 +16,7 @@
 #include "PaintColor.h"
 #include "PaintPrimitives.h"
 #include "PixelSnap.h"
+#include "flea/ActKey.h"
 
 namespace tinkertent {
 namespace {
@@ -172,7 +173,7 @@ void drawActFlea(QPainter& painter, const ActPerformers& performers, std::string
     }
     if (flea == nullptr) {
         drawFlea(painter, x, y, facing, phase, scale, hat, std::nullopt, std::nullopt, std::nullopt, performers.art);
-        if (act == "motorcycle") drawCostume(painter, act, x, y, facing, phase, scale);
+        if (act == ActKey::motorcycle) drawCostume(painter, act, x, y, facing, phase, scale);
         return;
     }
 

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flea/TroupeDualWrite.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Result.h"
@@ -76,7 +77,7 @@ public:
     using DeviceRow = TroupePostgresClient::DeviceRow;
     using Track = std::function<void(std::string_view name, std::optional<TelemetryProperties> properties)>;
 
-    static constexpr const char* dualWriteKey = "tt_troupe_dual_write_enabled";
+    static constexpr const char* dualWriteKey = troupeDualWriteKey;
     // The device name sent when the system gives none.
     static constexpr const char* fallbackDeviceName = "Linux computer";
     // The error code of an action that had no troupe server to ask.
