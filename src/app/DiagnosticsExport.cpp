@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "Configuration.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Preferences.h"
@@ -111,8 +111,7 @@ Result<fs::path> write(const DiagnosticsRuntime& runtime, const Clock& clock, co
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        std::printf("⚠️ Failed to create diagnostics directory: %s\n", ec.message().c_str());
-        std::fflush(stdout);
+        printConsoleLine("⚠️ Failed to create diagnostics directory: " + ec.message());
         return fail(ec.message());
     }
     const Date now = clock.now();
@@ -123,12 +122,10 @@ Result<fs::path> write(const DiagnosticsRuntime& runtime, const Clock& clock, co
     const std::string text = document(runtime, now, dataDir, sources);
     const auto written = writeFileAtomically(file, text, 0600);
     if (!written) {
-        std::printf("⚠️ Failed to export diagnostics: %s\n", written.error().message.c_str());
-        std::fflush(stdout);
+        printConsoleLine("⚠️ Failed to export diagnostics: " + written.error().message);
         return fail(written.error().message);
     }
-    std::printf("ℹ️ Diagnostics exported: %s\n", file.c_str());
-    std::fflush(stdout);
+    printConsoleLine("ℹ️ Diagnostics exported: " + file.string());
     return file;
 }
 

@@ -6,9 +6,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdio>
-
 #include "platform/desktop/X11Window.h"
+#include "platform/foundation/ConsoleReporter.h"
 
 namespace tinkertent {
 
@@ -65,13 +64,14 @@ void TransparentWindow::present() {
     if (told) return;
     told = true;
     if (!x11::available()) {
-        std::printf("⚠️ Not running on X11: the strip may not stay above other windows or on every workspace. "
-                    "Start it with QT_QPA_PLATFORM=xcb (XWayland) for that.\n");
+        printConsoleLine(
+            "⚠️ Not running on X11: the strip may not stay above other windows or on every workspace. "
+            "Start it with QT_QPA_PLATFORM=xcb (XWayland) for that.");
     } else if (!x11::compositingManagerRunning()) {
-        std::printf("⚠️ No compositing manager is running, so the strip cannot be transparent: "
-                    "the sky shows black. Start one (your desktop's own, or picom or xcompmgr) to see through it.\n");
+        printConsoleLine(
+            "⚠️ No compositing manager is running, so the strip cannot be transparent: the sky shows "
+            "black. Start one (your desktop's own, or picom or xcompmgr) to see through it.");
     }
-    std::fflush(stdout);
 }
 
 void TransparentWindow::nativeWindowGone() {

@@ -23,6 +23,7 @@
 #include "app/Configuration.h"
 #include "platform/desktop/SingleInstanceLock.h"
 #include "platform/desktop/XDisplayCheck.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/MainThread.h"
 
 namespace {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     auto lock = SingleInstanceLock::acquire(SingleInstanceLock::defaultPath(),
                                             relaunched ? std::chrono::seconds(30) : std::chrono::seconds(0), &whyNot);
     if (!lock) {
-        std::printf("🎪 Tinkertent is already running (%s).\n", whyNot.c_str());
+        printConsoleLine("🎪 Tinkertent is already running (" + whyNot + ").");
         return 1;
     }
     ::unsetenv("TINKERTENT_RELAUNCH_OF");
@@ -119,9 +120,9 @@ int main(int argc, char** argv) {
             delegate.quitApp();
         });
     }
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
-    delegate.applicationDidFinishLaunching();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.shutDown(); });
+    delegate.launch();
     const int status = app.exec();
-    delegate.applicationWillTerminate();
+    delegate.shutDown();
     return status;
 }

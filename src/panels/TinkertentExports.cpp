@@ -1,23 +1,13 @@
 #include "TinkertentExports.h"
 
-#include <cstdio>
-
 #include "TinkertentChapterExport.h"
 #include "TinkertentShareCard.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/DetachedTask.h"
 
 namespace tinkertent::TinkertentExports {
-namespace {
-
-void printLine(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-}  // namespace
-
 Task<> exportChapterFromHotkey(ExportContext context, Say say) {
     auto writing = TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
     const auto file = co_await std::move(writing);
@@ -36,10 +26,12 @@ Task<> saveShareCardFromHotkey(ExportContext context, Say say) {
 
 void registerActions(const ExportSources& sources) {
     const ExportSources* from = &sources;
-    ActionRegistry::shared().add(ActionNames::chapterExport,
-                                 [from] { detach(exportChapterFromHotkey(ExportContext::standard(*from), printLine)); });
-    ActionRegistry::shared().add(ActionNames::shareCard,
-                                 [from] { detach(saveShareCardFromHotkey(ExportContext::standard(*from), printLine)); });
+    ActionRegistry::shared().add(ActionNames::chapterExport, [from] {
+        detach(exportChapterFromHotkey(ExportContext::standard(*from), printConsoleLine));
+    });
+    ActionRegistry::shared().add(ActionNames::shareCard, [from] {
+        detach(saveShareCardFromHotkey(ExportContext::standard(*from), printConsoleLine));
+    });
 }
 
 void unregisterActions() {
@@ -48,7 +40,7 @@ void unregisterActions() {
 }
 
 Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources) {
-    auto saving = chapterOnQuit(ExportContext::standard(sources), printLine);
+    auto saving = chapterOnQuit(ExportContext::standard(sources), printConsoleLine);
     co_return co_await std::move(saving);
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "flea/CustomFleaStore.h"
@@ -20,6 +19,7 @@
 #include "platform/desktop/PictureSink.h"
 #include "platform/desktop/PointerPosition.h"
 #include "platform/desktop/WindowPixels.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/input/InputMonitor.h"
 #include "stage/ClickPlaces.h"
 #include "stage/RestingPointer.h"
@@ -28,11 +28,6 @@
 
 namespace tinkertent {
 namespace {
-
-void say(const char* line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 // The pointer in screen points with a bottom-left origin, as the stage measures mouse travel
 // (asked without a round trip each frame: the place is a sample old).
@@ -82,10 +77,7 @@ TinkertentView::TinkertentView(Init init, QWidget* parent)
         .windowFrame = [this] { return windowFrame(this); },
         .art = init.art,
         .agent = init.agent,
-        .report = [](const std::string& line) {
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
-        },
+        .report = [](const std::string& line) { printConsoleLine(line); },
     });
     renderer_ = std::make_unique<StageRenderer>();
     renderer_->setAgentOverlays(init.overlays);
@@ -104,7 +96,8 @@ TinkertentView::TinkertentView(Init init, QWidget* parent)
         },
         [this](const InputClick&, InputMonitor::Source source) {
             // Where the pointer was on the desktop is nobody's business: only that a click came.
-            say(source == InputMonitor::Source::global ? "🖱️ Global click detected" : "🖱️ Local click detected");
+            printConsoleLine(source == InputMonitor::Source::global ? "🖱️ Global click detected"
+                                                                    : "🖱️ Local click detected");
             stage_->addClick();
             // The agent hears of it once this event is done, with the pointer and Shift as they are then;
             // a click that went through to the window beneath taps no flea.

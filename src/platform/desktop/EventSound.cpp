@@ -3,7 +3,9 @@
 #include <alsa/asoundlib.h>
 #include <canberra.h>
 
-#include <cstdio>
+#include <string>
+
+#include "platform/foundation/ConsoleReporter.h"
 
 namespace tinkertent::EventSound {
 namespace {
@@ -35,8 +37,7 @@ void play(const std::string& eventId) {
                                                       CA_PROP_EVENT_DESCRIPTION, "Signature moment", nullptr);
     if (result == CA_SUCCESS || toldOnce) return;
     toldOnce = true;
-    std::printf("🔇 Sounds cannot play here (%s): they are skipped quietly.\n", ca_strerror(result));
-    std::fflush(stdout);
+    printConsoleLine(std::string("🔇 Sounds cannot play here (") + ca_strerror(result) + "): they are skipped quietly.");
 }
 
 }  // namespace tinkertent::EventSound

@@ -9,13 +9,13 @@
 #include <QMouseEvent>
 #include <QSocketNotifier>
 
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "DeviceInputSource.h"
+#include "platform/foundation/ConsoleReporter.h"
 
 namespace tinkertent {
 
@@ -37,11 +37,6 @@ std::optional<char> hotkeyLetter(std::uint32_t keycode) {
 namespace {
 
 constexpr std::uint32_t kShiftL = 0xffe1, kShiftR = 0xffe2, kSuperL = 0xffeb, kSuperR = 0xffec;
-
-void notice(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // How to turn the device source on, and what that means.
 std::string howToTurnOn() {
@@ -265,8 +260,8 @@ bool InputMonitor::openDevices() {
         } else {
             why = "there are none in " + deviceFolder_.string();
         }
-        notice("⚠️ Counting typing in every program is on, but no input device can be read (" + why +
-               "). Only what the X server sees counts.");
+        printConsoleLine("⚠️ Counting typing in every program is on, but no input device can be read (" + why +
+                         "). Only what the X server sees counts.");
         return false;
     }
     devices->setWakeOnInput(frameReaders_ == 0);
@@ -294,27 +289,29 @@ void InputMonitor::closeX11() {
 void InputMonitor::tellWhatIsSeen() {
     switch (globalSource()) {
         case GlobalSource::devices:
-            notice("⌨️ Typing and clicks in every program wind the circus: they are read from " +
-                   std::to_string(devices_->deviceCount()) +
-                   (devices_->deviceCount() == 1 ? " input device in " : " input devices in ") + deviceFolder_.string() +
-                   ". " +
-                   DeviceSourceText::risk +
-                   " Turn it off in the settings (or set " + DeviceSourceText::variable +
-                   "=0); leave the group with: " + DeviceSourceText::revoke + ".");
+            printConsoleLine("⌨️ Typing and clicks in every program wind the circus: they are read from " +
+                             std::to_string(devices_->deviceCount()) +
+                             (devices_->deviceCount() == 1 ? " input device in " : " input devices in ") +
+                             deviceFolder_.string() + ". " + DeviceSourceText::risk +
+                             " Turn it off in the settings (or set " + DeviceSourceText::variable +
+                             "=0); leave the group with: " + DeviceSourceText::revoke + ".");
             break;
         case GlobalSource::x11:
             if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
-                notice(std::string("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; native "
-                                   "Wayland windows do not share their input") +
-                       (seesOwnWindows() ? "." : " (this program's own windows count).") +
-                       (devicesWanted_ ? "" : " " + howToTurnOn()));
+                printConsoleLine(
+                    std::string("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; native "
+                                "Wayland windows do not share their input") +
+                    (seesOwnWindows() ? "." : " (this program's own windows count).") +
+                    (devicesWanted_ ? "" : " " + howToTurnOn()));
             }
             break;
         case GlobalSource::none:
-            notice("⚠️ Typing and clicking in other windows will not wind the circus: this X server offers no "
-                   "XInput2 (or there is no X server). Only input in Tinkertent's own windows counts. Run it in an X11 session, or on XWayland "
-                   "(QT_QPA_PLATFORM=xcb), to count X11 programs." +
-                   (devicesWanted_ ? "" : " " + howToTurnOn()));
+            printConsoleLine(
+                "⚠️ Typing and clicking in other windows will not wind the circus: this X server offers no "
+                "XInput2 (or there is no X server). Only input in Tinkertent's own windows counts. Run it in an X11 "
+                "session, or on XWayland "
+                "(QT_QPA_PLATFORM=xcb), to count X11 programs." +
+                (devicesWanted_ ? "" : " " + howToTurnOn()));
             break;
     }
 }
