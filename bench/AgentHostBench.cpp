@@ -192,7 +192,8 @@ void AgentHostTick(benchmark::State& state) {
         std::int64_t xp = 0;
         for (const auto& flea : rig.fleas.fleas()) xp += flea.xp;
         state.counters["custom_xp"] = static_cast<double>(xp);
-        state.counters["pulse_bytes"] = static_cast<double>(SharedStore::appGroupSuite().data(SharedStore::agentPulseKey).value_or(Bytes{}).size());
+        state.counters["pulse_bytes"] =
+            static_cast<double>(SharedStore::sharedSuite().data(SharedStore::agentPulseKey).value_or(Bytes{}).size());
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    (void)tinkertent::SharedStore::appGroupSuite().flush();
+    (void)tinkertent::SharedStore::sharedSuite().flush();
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
     return 0;

@@ -1,5 +1,5 @@
 #pragma once
-// A small summary of the troupe's day for other processes of the app group: decisions and
+// A small summary of the troupe's day for other processes: decisions and
 // initiatives, the busiest flea, the last intent and the last thought. Kept as JSON under
 // "tt_agent_pulse" in the shared suite (SharedStore). Keys are the camelCase field names, all
 // ten written and all required (in any order); `updatedAt` is seconds since 2001-01-01 and its calendar day is

@@ -122,7 +122,7 @@ void FleaAgentScheduler::reportDecision(const std::string& flea_id, const AgentI
         }
         if (initiative) deps_.telemetry("flea_agent_initiative", {{"flea_id", flea_id}, {"intent_kind", action}});
     }
-    Preferences& suite = deps_.pulseSuite ? *deps_.pulseSuite : SharedStore::appGroupSuite();
+    Preferences& suite = deps_.pulseSuite ? *deps_.pulseSuite : SharedStore::sharedSuite();
     SharedStore::recordAgentDecision(flea_id, action, initiative, now, deps_.calendar, suite);
 }
 

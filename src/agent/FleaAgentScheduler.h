@@ -88,7 +88,7 @@ public:
 
     struct Dependencies {
         const Clock& clock = SystemClock::shared();
-        // The suite that keeps the shared pulse; none: the app group's suite.
+        // The suite that keeps the shared pulse; none: the shared suite.
         Preferences* pulseSuite = nullptr;
         AgentTelemetrySink telemetry = telemetryTrackSink();
         TimeZone calendar = TimeZone::local;

@@ -123,7 +123,7 @@ void keep(AgentPulse pulse, Preferences& suite, std::optional<Bytes> held, bool 
 
 }  // namespace
 
-Preferences& appGroupSuite() { return Preferences::suite(appGroupIdentifier); }
+Preferences& sharedSuite() { return Preferences::suite(sharedSuiteName); }
 
 std::optional<AgentPulse> decodePulse(const Preferences& suite) {
     const std::optional<Bytes> bytes = suite.data(agentPulseKey);

@@ -1,6 +1,6 @@
 #pragma once
-// The agent pulse in the app group's shared preferences suite, under "tt_agent_pulse": the UTF-8
-// bytes of its JSON, stored as binary data, for other processes of the app group to read.
+// The agent pulse in the shared preferences suite, under "tt_agent_pulse": the UTF-8
+// bytes of its JSON, stored as binary data, for other processes to read.
 //
 // - A pulse holds one calendar day: the first write of a new day starts from an empty pulse.
 // - A stored value that is missing, not binary, or does not decode counts as an empty pulse
@@ -32,28 +32,28 @@
 namespace tinkertent::SharedStore {
 
 inline constexpr const char* agentPulseKey = "tt_agent_pulse";
-// The application's app-group identifier: the name of the shared suite.
-inline constexpr const char* appGroupIdentifier = "group.tinkertent";
+// The shared suite's name, and so its file's ("group.tinkertent.json").
+inline constexpr const char* sharedSuiteName = "group.tinkertent";
 
-// The app group's suite (its own file beside the standard preferences).
-Preferences& appGroupSuite();
+// The shared suite: its own file beside the standard preferences, for what other processes read.
+Preferences& sharedSuite();
 
 // Today's pulse: none when nothing is stored, it does not decode, it is empty, or it is dated
 // another calendar day than `now`.
 std::optional<AgentPulse> loadAgentPulse(Date now, TimeZone calendar = TimeZone::local,
-                                         Preferences& suite = appGroupSuite());
+                                         Preferences& suite = sharedSuite());
 
 // Counts one decision of `fleaName` (the flea's id) taking `intent`; on a tie of per-flea counts
 // the flea that reached the count last becomes the top flea.
 void recordAgentDecision(std::string_view fleaName, std::string_view intent, bool isInitiative, Date at,
-                         TimeZone calendar = TimeZone::local, Preferences& suite = appGroupSuite());
+                         TimeZone calendar = TimeZone::local, Preferences& suite = sharedSuite());
 
 // Keeps the first 180 characters of `line` as the last thought; an empty line changes nothing.
-void recordAgentThought(std::string_view line, std::string_view fleaName, Date at,
-                        TimeZone calendar = TimeZone::local, Preferences& suite = appGroupSuite());
+void recordAgentThought(std::string_view line, std::string_view fleaName, Date at, TimeZone calendar = TimeZone::local,
+                        Preferences& suite = sharedSuite());
 
 // Removes the stored pulse.
-void clearAgentPulse(Preferences& suite = appGroupSuite());
+void clearAgentPulse(Preferences& suite = sharedSuite());
 
 // Stores at most once per window, `later` closing each window; none: every write stores at once
 // (the default). A pulse that waits is stored now.

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "agent/SharedStore.h"
@@ -28,9 +27,9 @@
 #include "app/MenuBarModel.h"
 #include "app/MenuShortcuts.h"
 #include "app/SettingsWindow.h"
+#include "app/StripSurface.h"
 #include "app/SuperKeyName.h"
 #include "app/TinkertentMenuBarController.h"
-#include "app/StripSurface.h"
 #include "app/TransparentWindow.h"
 #include "app/UpdateCheck.h"
 #include "chat/FleaConversationRouter.h"
@@ -53,7 +52,9 @@
 #include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
@@ -65,18 +66,13 @@
 #include "stage/TinkertentView.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeStore.h"
-#include "troupe/surfaces/TroupeAttention.h"
 #include "troupe/surfaces/TinkertentTroupeWindow.h"
+#include "troupe/surfaces/TroupeAttention.h"
 #include "troupe/surfaces/TroupeWatchBridge.h"
 #include "troupe/sync/TroupeSyncRunner.h"
 
 namespace tinkertent {
 namespace {
-
-void say(const char* line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 std::optional<std::string> hostName() {
     char name[256] = {};
@@ -183,15 +179,16 @@ void AppDelegate::showTroupeWindow() {
     troupeWindow_->show();
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
-    say("");
-    say("🎪  ** Tinkertent is starting! **");
-    say("     Your typing & mouse activity winds the circus.");
-    say("     Clicks = EXPLOSIONS. Keys = energy bursts.");
-    say("     Press Ctrl+C here to quit (or use the X button).");
-    say("");
+void AppDelegate::launch() {
+    printConsoleLine("");
+    printConsoleLine("🎪  ** Tinkertent is starting! **");
+    printConsoleLine("     Your typing & mouse activity winds the circus.");
+    printConsoleLine("     Clicks = EXPLOSIONS. Keys = energy bursts.");
+    printConsoleLine("     Press Ctrl+C here to quit (or use the X button).");
+    printConsoleLine("");
     if (!shippedDataFile()) {
-        say("⚠️ The data file flea_progression.json is neither beside the program nor in ../share/tinkertent: "
+        printConsoleLine(
+            "⚠️ The data file flea_progression.json is neither beside the program nor in ../share/tinkertent: "
             "the fleas are drawn from built-in art and have no level data.");
     }
 
@@ -336,7 +333,7 @@ void AppDelegate::applyMenuBarMode() {
         return;
     }
     if (modeOn) {
-        say(MenuBarModel::kTrayRefusal.c_str());
+        printConsoleLine(MenuBarModel::kTrayRefusal.c_str());
         showStatusMessage(MenuBarModel::kTrayRefusalStatus, 1.0, 0.68, 0.68);
     }
     if (!window_->isVisible()) window_->present();
@@ -377,8 +374,8 @@ void AppDelegate::connectProcessInput() {
         // Deferred to the next turn of the loop, as an action may open a window.
         QTimer::singleShot(0, [letter, name = *action] {
             if (!ActionRegistry::shared().run(name)) {
-                std::printf("ℹ️ Super+Shift+%c is not available yet: its window has not been built.\n", letter);
-                std::fflush(stdout);
+                printConsoleLine(std::string("ℹ️ Super+Shift+") + letter +
+                                 " is not available yet: its window has not been built.");
             }
         });
     });
@@ -409,37 +406,36 @@ void AppDelegate::runTroupeLaunchSteps() {
     // Milestones earned on other devices are acknowledged here once, so they are not offered again.
     if (!decision.pendingMilestones.empty()) store.acknowledgeMilestones(decision.pendingMilestones);
     // The watch summary then includes this launch's session and acknowledgements; it goes to the
-    // app group's shared suite, where the other processes read it.
-    TroupeWatchBridge::writeCurrentSummary(store, std::nullopt, SharedStore::appGroupSuite());
+    // shared suite, where the other processes read it.
+    TroupeWatchBridge::writeCurrentSummary(store, std::nullopt, SharedStore::sharedSuite());
 }
 
-void AppDelegate::applicationWillTerminate() {
+void AppDelegate::shutDown() {
     if (terminated_) return;
     terminated_ = true;
     TroupeStore& store = troupeStore();
     store.markSessionEnd(SystemClock::shared().now());
     // The session end and every pending line reach the disk before the process exits.
     if (auto flushed = store.flush(); !flushed) {
-        std::printf("⚠️ The troupe log could not be saved: %s\n", flushed.error().message.c_str());
+        printConsoleLine("⚠️ The troupe log could not be saved: " + flushed.error().message);
     }
     // What sync has not pushed yet, the session end with it, waits for the next start.
     if (syncRunner_) syncRunner_->flushAtQuit();
     // What the host's dialogue cache holds back is written here, while the host still exists.
     if (host_) {
         if (auto flushed = host_->dialogueCache().flush(); !flushed) {
-            std::printf("⚠️ The dialogue cache could not be saved: %s\n", flushed.error().message.c_str());
+            printConsoleLine("⚠️ The dialogue cache could not be saved: " + flushed.error().message);
         }
     }
     // What waits in memory goes to its suite, then the suites to the disk.
     SharedStore::flushAgentPulse();
     customFleas_->flush();
     if (auto saved = Preferences::standard().flush(); !saved) {
-        std::printf("⚠️ Preferences could not be saved: %s\n", saved.error().message.c_str());
+        printConsoleLine("⚠️ Preferences could not be saved: " + saved.error().message);
     }
-    if (auto saved = SharedStore::appGroupSuite().flush(); !saved) {
-        std::printf("⚠️ The shared preferences could not be saved: %s\n", saved.error().message.c_str());
+    if (auto saved = SharedStore::sharedSuite().flush(); !saved) {
+        printConsoleLine("⚠️ The shared preferences could not be saved: " + saved.error().message);
     }
-    std::fflush(stdout);
 }
 
 namespace {
@@ -461,7 +457,8 @@ void AppDelegate::quitApp() {
 }
 
 void AppDelegate::openColony() {
-    if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony)) say("ℹ️ The Colony window is not available.");
+    if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony))
+        printConsoleLine("ℹ️ The Colony window is not available.");
 }
 
 void AppDelegate::showControlMenu(QWidget* from) {
@@ -527,13 +524,9 @@ void AppDelegate::openSettingsPanel() {
                                           .diagnostics = [this] { exportDiagnosticsAction(); },
                                           .relaunch = [this] { relaunch("settings"); }});
         settingsWindow_->adjustSize();
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            settingsWindow_->move(screen->availableGeometry().center() - settingsWindow_->rect().center());
-        }
+        WindowPlacement::centreOnScreen(*settingsWindow_);
     }
-    settingsWindow_->show();
-    settingsWindow_->raise();
-    settingsWindow_->activateWindow();
+    WindowPlacement::bringToFront(*settingsWindow_);
 }
 
 void AppDelegate::closeSettingsPanel() {
@@ -580,8 +573,9 @@ void AppDelegate::applyModelConfiguration() {
     // The chat's router is made again, with the new server, for the next message; a reply on its
     // way holds the state it works on and ends as it began.
     conversationRouter_.reset();
-    say(modelInUse_.configured() ? "🧠 The model server setting changed: the next lines and chat replies use it."
-                                 : "🧠 No model server is set now: lines come from the templates.");
+    printConsoleLine(modelInUse_.configured()
+                         ? "🧠 The model server setting changed: the next lines and chat replies use it."
+                         : "🧠 No model server is set now: lines come from the templates.");
 }
 
 void AppDelegate::exportDiagnosticsAction() {
@@ -635,9 +629,8 @@ void AppDelegate::relaunch(const std::string& what) {
     child.setProcessEnvironment(environment);
     if (ec || !child.startDetached()) {
         const std::string why = ec ? ec.message() : child.errorString().toStdString();
-        std::printf("⚠️ Could not restart automatically: %s. The new %s will be used from the next start.\n",
-                    why.c_str(), what.c_str());
-        std::fflush(stdout);
+        printConsoleLine("⚠️ Could not restart automatically: " + why + ". The new " + what +
+                         " will be used from the next start.");
         return;  // the program keeps running
     }
     quitApp();

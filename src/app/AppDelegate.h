@@ -49,10 +49,11 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
-    void applicationDidFinishLaunching();
+    // Wires the hubs, windows and actions together and shows the strip; once, before the loop runs.
+    void launch();
     // Runs once, however the program ends: appends the session end and flushes every writer
     // before the process exits.
-    void applicationWillTerminate();
+    void shutDown();
 
     // Saves the day's chapter when enough was said (awaited, never blocking the loop), then ends
     // the event loop; the quit handler runs after it. Later calls while quitting do nothing.

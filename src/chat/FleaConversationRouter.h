@@ -74,7 +74,6 @@ public:
     static constexpr std::size_t maxSessions = 16;
 
     struct Settings {
-        double softTimeoutSeconds = 10.0;  // read by nothing
         double hardTimeoutSeconds = 30.0;  // the watchdog's limit for one model call
         int memoryTokenBudget = 500;       // for the memory lines of the strict and baseline prompts
         int maxRetries = 1;                // further attempts after a transient model error

@@ -1,12 +1,17 @@
 #include "ColonyStyle.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSlider>
+#include <QVBoxLayout>
 
 #include <cmath>
+
+#include "WheelGuard.h"
 
 namespace tinkertent::ColonyStyle {
 namespace {
@@ -148,6 +153,27 @@ QIcon lockIcon(const QColor& color) {
         p.setBrush(color);
         p.drawRoundedRect(QRectF(5, 14, 22, 16), 3, 3);
     });
+}
+
+SliderRow addSliderRow(QVBoxLayout* into, const char* label, int steps) {
+    auto* row = new QHBoxLayout();
+    QLabel* name = ColonyStyle::label(label, TextStyle::caption);
+    name->setFixedWidth(54);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QString("slider:") + label);
+    slider->setRange(0, steps);
+    WheelGuard::install(slider);
+    QLabel* value = ColonyStyle::label("", TextStyle::caption, false, secondary());
+    QFont mono = value->font();
+    mono.setFamily("DejaVu Sans Mono");
+    value->setFont(mono);
+    value->setFixedWidth(42);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(name);
+    row->addWidget(slider, 1);
+    row->addWidget(value);
+    into->addLayout(row);
+    return {slider, value};
 }
 
 void makeProminent(QWidget* button, bool large) {

@@ -10,6 +10,8 @@
 #include <string>
 
 class QLabel;
+class QSlider;
+class QVBoxLayout;
 class QWidget;
 
 namespace tinkertent::ColonyStyle {
@@ -35,6 +37,14 @@ QIcon dialIcon(const QColor& color);
 QIcon messageIcon(const QColor& color);
 QIcon sealCheckIcon(const QColor& color);
 QIcon lockIcon(const QColor& color);
+
+// A row of the voice sliders, added to `into`: the name, a horizontal slider from 0 to `steps`
+// that the wheel moves only once it has focus, and a narrow column for the value in a mono font.
+struct SliderRow {
+    QSlider* slider;
+    QLabel* value;
+};
+SliderRow addSliderRow(QVBoxLayout* into, const char* label, int steps);
 
 // A filled accent button ("prominent"); `large` for the large control size.
 void makeProminent(QWidget* button, bool large = false);

@@ -1,11 +1,10 @@
 #include "ColonyWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "colony/ColonyModel.h"
+#include "platform/desktop/WindowPlacement.h"
 
 namespace tinkertent {
 
@@ -23,13 +22,9 @@ void ColonyWindow::open() {
         view_ = new ColonyView(services_, window_.get());
         layout->addWidget(view_);
         window_->resize(800, 600);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            window_->move(screen->availableGeometry().center() - window_->rect().center());
-        }
+        WindowPlacement::centreOnScreen(*window_);
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    WindowPlacement::bringToFront(*window_);
 }
 
 }  // namespace tinkertent

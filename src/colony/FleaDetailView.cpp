@@ -144,24 +144,9 @@ void FleaDetailView::showEvent(QShowEvent* event) {
 
 void FleaDetailView::addSliderRow(QVBoxLayout* into, const char* label, double lo, double hi,
                                   void (FleaDetailModel::*set)(double)) {
-    auto* row = new QHBoxLayout();
-    QLabel* name = ColonyStyle::label(label, TextStyle::caption);
-    name->setFixedWidth(54);
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(QString("slider:") + label);
-    slider->setRange(0, sliderSteps);
-    WheelGuard::install(slider);
-    QLabel* value = ColonyStyle::label("", TextStyle::caption, false, ColonyStyle::secondary());
-    QFont mono = value->font();
-    mono.setFamily("DejaVu Sans Mono");
-    value->setFont(mono);
-    value->setFixedWidth(42);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(name);
-    row->addWidget(slider, 1);
-    row->addWidget(value);
-    into->addLayout(row);
-    sliders_[label] = {slider, value, lo, hi};
+    const ColonyStyle::SliderRow row = ColonyStyle::addSliderRow(into, label, sliderSteps);
+    QSlider* slider = row.slider;
+    sliders_[label] = {slider, row.value, lo, hi};
     connect(slider, &QSlider::valueChanged, this, [this, lo, hi, set](int position) {
         (model_.*set)(lo + (hi - lo) * position / sliderSteps);
     });

@@ -251,29 +251,15 @@ QWidget* WizardView::buildCustomizeStep() {
 
 void WizardView::addSliderRow(QVBoxLayout* into, const char* label, double lo, double hi, double* value,
                               const char* format) {
-    auto* row = new QHBoxLayout();
-    QLabel* name = ColonyStyle::label(label, TextStyle::caption);
-    name->setFixedWidth(54);
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(QString("slider:") + label);
-    slider->setRange(0, sliderSteps);
-    WheelGuard::install(slider);
+    const ColonyStyle::SliderRow row = ColonyStyle::addSliderRow(into, label, sliderSteps);
+    QSlider* slider = row.slider;
+    QLabel* shown = row.value;
     slider->setValue(static_cast<int>(std::lround(std::clamp((*value - lo) / (hi - lo), 0.0, 1.0) * sliderSteps)));
-    QLabel* shown = ColonyStyle::label(WizardModel::formatValue(*value, format), TextStyle::caption, false,
-                                       ColonyStyle::secondary());
-    QFont mono = shown->font();
-    mono.setFamily("DejaVu Sans Mono");
-    shown->setFont(mono);
-    shown->setFixedWidth(42);
-    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    shown->setText(QString::fromStdString(WizardModel::formatValue(*value, format)));
     connect(slider, &QSlider::valueChanged, this, [value, lo, hi, shown, format](int position) {
         *value = lo + (hi - lo) * position / sliderSteps;
         shown->setText(QString::fromStdString(WizardModel::formatValue(*value, format)));
     });
-    row->addWidget(name);
-    row->addWidget(slider, 1);
-    row->addWidget(shown);
-    into->addLayout(row);
 }
 
 QWidget* WizardView::buildQuizStep() {

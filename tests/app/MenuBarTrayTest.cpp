@@ -413,7 +413,7 @@ protected:
     }
     void launch() {
         delegate = std::make_unique<AppDelegate>();
-        delegate->applicationDidFinishLaunching();
+        delegate->launch();
     }
     std::unique_ptr<AppDelegate> delegate;
 };

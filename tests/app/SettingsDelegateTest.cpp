@@ -52,7 +52,7 @@ protected:
         ::unsetenv(TroupePostgresEndpoint::productionVariable);
         ::unsetenv(DeviceSourceText::variable);
         delegate = std::make_unique<AppDelegate>();
-        delegate->applicationDidFinishLaunching();
+        delegate->launch();
     }
     void TearDown() override {
         delegate.reset();

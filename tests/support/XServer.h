@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -91,15 +94,16 @@ public:
 
     // Starts a program that runs beside the server (a window manager), stopped with it or by
     // `stopHelper`; its process id, or -1.
-    pid_t startHelper(std::vector<std::string> args) {
+    // Its output goes to `output` (by default nowhere).
+    pid_t startHelper(std::vector<std::string> args, const std::string& output = "/dev/null") {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = -1;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_APPEND, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) helpers_.push_back(pid);
         else pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -107,16 +111,30 @@ public:
     }
 
     // Starts openbox and waits (up to 30 s) until it has announced itself on the root window:
-    // before that, a new window gets no focus and no window-manager states. True once it runs.
+    // before that, a new window gets no focus and no window-manager states. True once it runs;
+    // otherwise what openbox itself wrote goes to standard error, to say why.
     bool startWindowManager() {
-        if (startHelper({"openbox"}) < 0) return false;
+        char log[] = "/tmp/tt-openbox-XXXXXX";
+        const int fd = ::mkstemp(log);
+        if (fd < 0) return false;
+        ::close(fd);
+        const std::string logPath = log;
+        bool running = startHelper({"openbox"}, logPath) >= 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (std::string out; std::chrono::steady_clock::now() < deadline;) {
+        for (std::string out; running && std::chrono::steady_clock::now() < deadline;) {
             out.clear();
             run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
-            if (out.find("window id") != std::string::npos) return true;
+            if (out.find("window id") != std::string::npos) {
+                ::unlink(logPath.c_str());
+                return true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        std::ifstream said(logPath);
+        const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+        std::fprintf(stderr, "openbox did not announce itself within 30 s; it wrote:\n%s\n",
+                     text.empty() ? "(nothing)" : text.c_str());
+        ::unlink(logPath.c_str());
         return false;
     }
 

@@ -86,7 +86,7 @@ public:
         std::unique_ptr<HostTimers> timers{};              // Qt timers on the main loop
         CustomFleaStore* customFleas = nullptr;            // required; must outlive the host
         Preferences* preferences = nullptr;                // the standard suite (auto-spotlight)
-        Preferences* pulseSuite = nullptr;                 // the app group's suite (scheduler pulse)
+        Preferences* pulseSuite = nullptr;                 // the shared suite (scheduler pulse)
         std::shared_ptr<DialogueCache> dialogueCache{};    // "DialogueCache.json" in the data folder
         // None: the configured model server's generator (when a server is set), the template
         // generator of this season and the cache above.

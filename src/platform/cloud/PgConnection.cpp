@@ -16,20 +16,9 @@
 namespace tinkertent {
 namespace {
 
+// A setting's list; none for a setting that is not there.
 std::vector<std::string> splitList(const std::optional<std::string>& text) {
-    std::vector<std::string> parts;
-    if (!text) return parts;
-    std::string current;
-    for (char c : *text) {
-        if (c == ',') {
-            parts.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    parts.push_back(current);
-    return parts;
+    return text ? pgSplitList(*text) : std::vector<std::string>{};
 }
 
 bool isAddressLiteral(const std::string& host) {

@@ -11,7 +11,15 @@
 namespace tinkertent {
 namespace {
 
-std::vector<std::string> splitList(const std::string& text) {
+std::optional<std::string> processEnvironment(const char* name) {
+    const char* v = std::getenv(name);
+    if (v == nullptr) return std::nullopt;
+    return std::string(v);
+}
+
+}  // namespace
+
+std::vector<std::string> pgSplitList(const std::string& text) {
     std::vector<std::string> parts;
     std::string current;
     for (char c : text) {
@@ -25,14 +33,6 @@ std::vector<std::string> splitList(const std::string& text) {
     parts.push_back(current);
     return parts;
 }
-
-std::optional<std::string> processEnvironment(const char* name) {
-    const char* v = std::getenv(name);
-    if (v == nullptr) return std::nullopt;
-    return std::string(v);
-}
-
-}  // namespace
 
 bool pgHostIsLocal(const std::string& host) {
     if (host.empty()) return true;  // libpq's default: the Unix socket
@@ -76,8 +76,8 @@ Result<PgConnectionSettings> PgConnectionSettings::parse(const std::string& text
     }
 
     PgConnectionSettings settings;
-    const auto hosts = splitList(values.count("host") ? values["host"] : "");
-    const auto addresses = splitList(values.count("hostaddr") ? values["hostaddr"] : "");
+    const auto hosts = pgSplitList(values.count("host") ? values["host"] : "");
+    const auto addresses = pgSplitList(values.count("hostaddr") ? values["hostaddr"] : "");
     const std::size_t count = std::max(hosts.size(), addresses.size());
     for (std::size_t i = 0; i < count; ++i) {
         const std::string address = i < addresses.size() ? addresses[i] : "";

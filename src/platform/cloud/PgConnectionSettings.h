@@ -60,4 +60,8 @@ private:
 // abstract namespace).
 bool pgHostIsLocal(const std::string& host);
 
+// The parts of one of libpq's comma-separated lists ("host", "hostaddr"), empty ones kept in their
+// places: "a,,b" has three parts and "" has one, the empty part.
+std::vector<std::string> pgSplitList(const std::string& text);
+
 }  // namespace tinkertent

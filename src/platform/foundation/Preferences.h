@@ -39,7 +39,7 @@ public:
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
-    // The standard suite ("preferences.json") and named suites (such as the app group's),
+    // The standard suite ("preferences.json") and named suites (such as the shared suite),
     // created on first use in the configuration folder of the running user.
     static Preferences& standard();
     static Preferences& suite(const std::string& name);

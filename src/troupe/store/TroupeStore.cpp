@@ -283,9 +283,9 @@ bool TroupeStore::appendIfNew(const TroupeEvent& event) {
     return append(event).ok();
 }
 
-void TroupeStore::attach(const std::shared_ptr<TroupeEventSink>& sink) { sinks_.push_back(sink); }
+void TroupeStore::addSink(const std::shared_ptr<TroupeEventSink>& sink) { sinks_.push_back(sink); }
 
-void TroupeStore::detach(const TroupeEventSink* sink) {
+void TroupeStore::removeSink(const TroupeEventSink* sink) {
     std::erase_if(sinks_, [&](const std::weak_ptr<TroupeEventSink>& weak) {
         const auto alive = weak.lock();
         return alive && alive.get() == sink;

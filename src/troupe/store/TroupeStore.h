@@ -103,8 +103,8 @@ public:
     // changes after construction, so it may be called from any thread.
     Status<TroupeStoreError> admits(const TroupeEvent& event) const;
 
-    void attach(const std::shared_ptr<TroupeEventSink>& sink);
-    void detach(const TroupeEventSink* sink);
+    void addSink(const std::shared_ptr<TroupeEventSink>& sink);
+    void removeSink(const TroupeEventSink* sink);
 
     void markSessionStart(std::optional<std::string> deviceName, std::optional<Date> at = std::nullopt);
     void markSessionEnd(std::optional<Date> at = std::nullopt);

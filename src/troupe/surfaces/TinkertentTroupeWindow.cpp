@@ -1,9 +1,8 @@
 #include "TinkertentTroupeWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/desktop/WindowPlacement.h"
 #include "troupe/surfaces/TroupeSettingsView.h"
 
 namespace tinkertent {
@@ -25,13 +24,9 @@ void TinkertentTroupeWindow::show() {
         layout->setContentsMargins(0, 0, 0, 0);
         form_ = new TroupeSettingsView(store_, endpoint_, services_, window_.get());
         layout->addWidget(form_);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            window_->move(screen->availableGeometry().center() - window_->rect().center());
-        }
+        WindowPlacement::centreOnScreen(*window_);
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    WindowPlacement::bringToFront(*window_);
 }
 
 std::optional<std::string> TinkertentTroupeWindow::lastError() const {

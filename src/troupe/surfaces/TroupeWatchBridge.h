@@ -1,7 +1,7 @@
 #pragma once
-// A small summary of the troupe for a watch companion of the same app group: 14 fields made from
-// the snapshot, stored as JSON bytes under "tt_troupe_watch_summary_v1" in the app group's
-// preferences (the standard ones while no app group is set).
+// A small summary of the troupe for a watch companion: 14 fields made from
+// the snapshot, stored as JSON bytes under "tt_troupe_watch_summary_v1" in the shared
+// suite (the standard preferences while none is given).
 //
 // JSON: one object, keys sorted, absent optionals left out (a null reads as absent), dates as
 // ISO 8601 in UTC with whole seconds, `troupeId` as upper-case UUID text; reading needs every
@@ -50,7 +50,7 @@ struct Summary {
 // The headline flea is the oldest of the active fleas with the most experience.
 Summary makeSummary(const TroupeSnapshot& snapshot, const Uuid& deviceId, std::optional<Uuid> troupeId,
                     Date now = SystemClock::shared().now());
-// Replaces the stored summary in the suite given (the program gives the app group's shared
+// Replaces the stored summary in the suite given (the program gives the shared
 // suite); a summary that cannot be encoded writes nothing.
 void writeSummary(const Summary& summary, Preferences& into);
 // From the store's snapshot and device id.

@@ -71,7 +71,7 @@ TroupeSync::TroupeSync(Services services, Options options)
     backoffTimer_->setSingleShot(true);
     connect(backoffTimer_, &QTimer::timeout, this, [this] { endPushRun(true, false); });
 
-    store_.attach(sink_);
+    store_.addSink(sink_);
     loadCursor();
     QPointer<TroupeSync> self(this);
     transport_->observeAccount([self](const std::string& identity) {
@@ -428,7 +428,7 @@ void TroupeSync::handleICloudIdentityChange() {
     lastPullPosition_.reset();
     saveCursor();
     emit changed();
-    notifications_.post(iCloudAccountChangedNotification);
+    notifications_.post(accountChangedNotification);
 }
 
 void TroupeSync::resetForNewICloudAccount() {

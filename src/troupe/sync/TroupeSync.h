@@ -67,7 +67,7 @@ class TroupeSync : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* iCloudAccountChangedNotification = "Tinkertent.Troupe.iCloudAccountChanged";
+    static constexpr const char* accountChangedNotification = "Tinkertent.Troupe.AccountChanged";
     static constexpr const char* cursorFileName = "cloudkit_cursor.json";
     static constexpr const char* pushMarkFileName = "cloud_push_mark.jsonl";
     static constexpr std::size_t pushBatchSize = 50;

@@ -224,12 +224,12 @@ TEST_F(TroupeStoreTest, SinksAndNotificationsFollowEachAcceptedEvent) {
     auto store = open();
     auto sink = std::make_shared<RecordingSink>();
     auto twice = std::make_shared<RecordingSink>();
-    store->attach(sink);
-    store->attach(twice);
-    store->attach(twice);
+    store->addSink(sink);
+    store->addSink(twice);
+    store->addSink(twice);
     {
         auto gone = std::make_shared<RecordingSink>();
-        store->attach(gone);
+        store->addSink(gone);
     }
     int willChange = 0;
     store->addObserver([&] { ++willChange; });
@@ -242,7 +242,7 @@ TEST_F(TroupeStoreTest, SinksAndNotificationsFollowEachAcceptedEvent) {
     EXPECT_EQ(changed_, changedBefore + 1);
     EXPECT_EQ(willChange, 1);
 
-    store->detach(twice.get());
+    store->removeSink(twice.get());
     ASSERT_TRUE(store->append(xp(2, 1)).ok());
     EXPECT_EQ(twice->received.size(), 2u);
     EXPECT_EQ(sink->received.size(), 2u);
@@ -279,7 +279,7 @@ TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
     ASSERT_TRUE(store->append(created(1)).ok());
     ASSERT_TRUE(store->append(xp(2, 4)).ok());
     auto sink = std::make_shared<RecordingSink>();
-    store->attach(sink);
+    store->addSink(sink);
 
     // Out of time order in, sorted by time then id out.
     std::vector<TroupeEvent> replacement = {xp(9, 7, kStoreNow + 20), created(3, kStoreNow + 10), xp(8, 1, kStoreNow + 20)};

@@ -42,8 +42,7 @@ class SyncDevice {
 public:
     explicit SyncDevice(const std::filesystem::path& folder, Date now = kSyncNow)
         : folder_(folder), clock(now), prefs(folder / "preferences.json", [](const std::string&) {}) {
-        centre.addObserver(TroupeSync::iCloudAccountChangedNotification,
-                           [this](const Notification&) { ++accountChanges; });
+        centre.addObserver(TroupeSync::accountChangedNotification, [this](const Notification&) { ++accountChanges; });
         store = std::make_unique<TroupeStore>(
             TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
             TroupeStore::Options{folder / "Troupe", Uuid::random(), std::nullopt});

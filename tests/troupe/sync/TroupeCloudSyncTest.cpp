@@ -207,7 +207,7 @@ TEST_F(TroupeCloudSyncTest, AnotherDatabaseIsAnotherAccount) {
     EXPECT_EQ(device.accountChanges, 0);
     auto sync = device.engine(transportFor(PostgresTestServer::tcpSetting(PostgresTestServer::freshDatabase())));
     std::optional<TroupeSyncState> stateWhenAnnounced;
-    device.centre.addObserver(TroupeSync::iCloudAccountChangedNotification,
+    device.centre.addObserver(TroupeSync::accountChangedNotification,
                               [&](const Notification&) { stateWhenAnnounced = sync->state(); });
     sync->pullNow();
     ASSERT_TRUE(processEventsUntil([&] { return device.accountChanges == 1; }));
