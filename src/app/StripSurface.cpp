@@ -6,10 +6,10 @@
 #include <QWindow>
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/desktop/LayerStrip.h"
 #include "platform/desktop/PointerPosition.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/input/InputMonitor.h"
 
 namespace tinkertent {
@@ -20,9 +20,8 @@ std::unique_ptr<StripSurface> StripSurface::create(TransparentWindow& window, in
                                               .bottomMargin = bottomMargin,
                                               .scale = std::max(1, static_cast<int>(std::lround(ratio)))});
     if (!layer) return nullptr;
-    std::printf("ℹ️ The strip is a layer surface of this Wayland compositor: at the bottom, above other windows, "
-                "never taking the keyboard.\n");
-    std::fflush(stdout);
+    printConsoleLine("ℹ️ The strip is a layer surface of this Wayland compositor: at the bottom, above other windows, "
+                     "never taking the keyboard.");
     return std::unique_ptr<StripSurface>(new StripSurface(window, std::move(layer)));
 }
 

@@ -8,7 +8,6 @@
 #include <QSocketNotifier>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,6 +15,8 @@
 #define namespace wl_namespace
 #include "wlr-layer-shell-unstable-v1-client.h"
 #undef namespace
+
+#include "platform/foundation/ConsoleReporter.h"
 
 namespace tinkertent::wayland {
 namespace {
@@ -30,11 +31,6 @@ void copyRect(QImage& into, const QImage& from, const QRect& to, QPoint origin =
                     from.constScanLine(y - origin.y()) + static_cast<std::ptrdiff_t>(to.left() - origin.x()) * 4,
                     static_cast<std::size_t>(to.width()) * 4);
     }
-}
-
-void say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -272,7 +268,7 @@ struct LayerStrip::Impl {
         wl_display_flush(display);
         if (wl_display_read_events(display) != 0 || wl_display_dispatch_pending(display) < 0 ||
             wl_display_get_error(display) != 0) {
-            say("⚠️ The connection to the Wayland compositor was lost (" +
+            printConsoleLine("⚠️ The connection to the Wayland compositor was lost (" +
                 std::string(std::strerror(wl_display_get_error(display))) + "): the strip is gone.");
             notifier->setEnabled(false);
             lost = true;

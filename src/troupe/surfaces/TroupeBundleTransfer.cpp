@@ -36,7 +36,7 @@ TroupeBundleTransfer::TroupeBundleTransfer(Services services) : services_(std::m
 
 TroupeBundleTransfer::~TroupeBundleTransfer() {
     if (worker_.joinable()) worker_.join();
-    if (collector_) services_.store->detach(collector_.get());
+    if (collector_) services_.store->removeSink(collector_.get());
 }
 
 std::string TroupeBundleTransfer::refusal(const TroupeExport::ImportError& e) {
@@ -144,7 +144,7 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
         return true;
     }
     collector_ = std::make_shared<Collector>();
-    store.attach(collector_);
+    store.addSink(collector_);
     runOnWorker([this, file, fileName, readProgress, &store] {
         auto bundle = TroupeExport::read(file, {}, readProgress);
         Result<TroupeStore::PreparedRewrite, TroupeExport::ImportError> prepared =
@@ -155,7 +155,7 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
             this,
             [this, prepared = std::make_shared<decltype(prepared)>(std::move(prepared)), fileName] {
                 if (!*prepared) {
-                    services_.store->detach(collector_.get());
+                    services_.store->removeSink(collector_.get());
                     collector_.reset();
                     finish({false, refusal((*prepared).error())});
                     return;
@@ -194,7 +194,7 @@ void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundl
 
 void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName) {
     TroupeStore& store = *services_.store;
-    store.detach(collector_.get());
+    store.removeSink(collector_.get());
     std::vector<TroupeEvent> since = std::move(collector_->taken);
     collector_.reset();
     // The outcome comes once the store's writer has the new log on disk.

@@ -6,7 +6,6 @@
 #include <qcoro/qcorotimer.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/foundation/Text.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
@@ -63,14 +62,7 @@ TroupeSyncRunner::~TroupeSyncRunner() {
     if (transport_) transport_->observeChanges({});
 }
 
-void TroupeSyncRunner::say(const std::string& line) const {
-    if (report_) {
-        report_(line);
-        return;
-    }
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+void TroupeSyncRunner::say(const std::string& line) const { reportLine(report_, line); }
 
 std::optional<std::string> TroupeSyncRunner::resolvedSetting() const { return PgConnectionSettings::resolve(settings_); }
 
