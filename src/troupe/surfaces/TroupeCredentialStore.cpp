@@ -1,7 +1,8 @@
 #include "TroupeCredentialStore.h"
 
-#include <cstdio>
+#include <string>
 
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/keychain/SecretStore.h"
 
@@ -37,9 +38,8 @@ Task<> TroupeCredentialStore::persist(TroupePostgresCredentials credentials) {
     }
     sessionCredentials_ = std::move(credentials);
     notice_ = keptForSessionNotice;
-    std::printf("⚠️ The troupe link is kept for this session only: the secret service refused it (%s).\n",
-                written.error().message.c_str());
-    std::fflush(stdout);
+    printConsoleLine("⚠️ The troupe link is kept for this session only: the secret service refused it (" +
+                     written.error().message + ").");
 }
 
 Task<> TroupeCredentialStore::clear() {
