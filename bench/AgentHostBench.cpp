@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "agent/SharedStore.h"
@@ -72,7 +72,8 @@ private:
     std::vector<Timer> timers_;
 };
 
-const char* const kActs[] = {"strongman", "trapeze", "tightrope", "unicycle", "cannon", "juggling", "firebreather", "motorcycle"};
+const char* const kActs[] = {"strongman", "trapeze",  "tightrope",    "unicycle",
+                             "cannon",    "juggling", "firebreather", "motorcycle"};
 const char* const kHats[] = {"topHat", "crown", "bowler", "propeller", "bandana", "none"};
 
 // Work the batched stores ask to run later, run when the manual clock reaches it.
@@ -112,20 +113,22 @@ struct Rig {
         : prefs(folder / "bench-preferences.json"), fleas(prefs, clock, [](const std::string&) {}) {
         std::vector<CustomFlea> roster;
         for (int i = 0; i < 100; ++i) {
-            roster.push_back(CustomFlea::make({.id = Uuid::fromHalves(0xBE7C4, static_cast<std::uint64_t>(i)),
-                                               .name = "Flea " + std::to_string(i),
-                                               .hatKind = kHats[i % 6],
-                                               .discoveredAct = kActs[i % 8],
-                                               .customTraits = i % 3 == 0 ? std::vector<std::string>{"brave"} : std::vector<std::string>{},
-                                               .ambition = i % 4 == 0 ? std::optional<std::string>("to fly") : std::nullopt,
-                                               .superstitions = {"left foot first"}},
-                                              prefs, clock));
+            roster.push_back(CustomFlea::make(
+                {.id = Uuid::fromHalves(0xBE7C4, static_cast<std::uint64_t>(i)),
+                 .name = "Flea " + std::to_string(i),
+                 .hatKind = kHats[i % 6],
+                 .discoveredAct = kActs[i % 8],
+                 .customTraits = i % 3 == 0 ? std::vector<std::string>{"brave"} : std::vector<std::string>{},
+                 .ambition = i % 4 == 0 ? std::optional<std::string>("to fly") : std::nullopt,
+                 .superstitions = {"left foot first"}},
+                prefs, clock));
         }
         fleas.setFleas(std::move(roster));
         auto cache = std::make_shared<DialogueCache>(std::nullopt, clock);
         auto router = std::make_shared<FleaDialogueRouter>(
             nullptr, std::make_shared<TemplateDialogueGenerator>(FleaSeason::summer), cache, false,
-            FleaDialogueRouter::Collaborators{.clock = &clock, .track = [](std::string, std::optional<TelemetryProperties>) {}});
+            FleaDialogueRouter::Collaborators{.clock = &clock,
+                                              .track = [](std::string, std::optional<TelemetryProperties>) {}});
         auto ownTimers = std::make_unique<BenchTimers>();
         timers = ownTimers.get();
         host = std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{
@@ -205,12 +208,13 @@ void AgentHostSoak(benchmark::State& state) {
     for (auto _ : state) {
         Rig rig(folder);
         const std::int64_t ticksPerHour = 7200;
-        std::vector<double> hourly;  // resident memory at the end of each simulated hour
+        std::vector<double> hourly;    // resident memory at the end of each simulated hour
         double highestAfterFifth = 0;  // sampled every five simulated minutes
         for (std::int64_t i = 1; i <= 10 * ticksPerHour; ++i) {
             rig.step();
             if (i % ticksPerHour == 0) hourly.push_back(residentMegabytes());
-            if (i > 5 * ticksPerHour && i % 600 == 0) highestAfterFifth = std::max(highestAfterFifth, residentMegabytes());
+            if (i > 5 * ticksPerHour && i % 600 == 0)
+                highestAfterFifth = std::max(highestAfterFifth, residentMegabytes());
         }
         state.counters["rss_1h_MB"] = hourly.at(0);
         state.counters["rss_5h_MB"] = hourly.at(4);

@@ -18,16 +18,17 @@
 namespace tinkertent {
 namespace {
 
-const std::vector<std::string> kTones{"warm", "brave", "tender", "playful", "cozy", "signature", "resilient", "neutral"};
+const std::vector<std::string> kTones{"warm", "brave",     "tender",    "playful",
+                                      "cozy", "signature", "resilient", "neutral"};
 
 AgentMemory memory(int i, AgentMemory::Tier tier) {
-    return AgentMemory{.id = Uuid::fromHalves(0x1234, static_cast<std::uint64_t>(i)).toString(),
-                       .tier = tier,
-                       .tone = kTones[static_cast<std::size_t>(i) % kTones.size()],
-                       .tags = {"outcome_clean_success", kTones[static_cast<std::size_t>(i + 3) % kTones.size()], "act_tightrope"},
-                       .involves_player = i % 4 == 0,
-                       .summary = "Landed the tightrope crossing while the crowd held its breath, number " +
-                                  std::to_string(i)};
+    return AgentMemory{
+        .id = Uuid::fromHalves(0x1234, static_cast<std::uint64_t>(i)).toString(),
+        .tier = tier,
+        .tone = kTones[static_cast<std::size_t>(i) % kTones.size()],
+        .tags = {"outcome_clean_success", kTones[static_cast<std::size_t>(i + 3) % kTones.size()], "act_tightrope"},
+        .involves_player = i % 4 == 0,
+        .summary = "Landed the tightrope crossing while the crowd held its breath, number " + std::to_string(i)};
 }
 
 MemoriesByTier fullRing() {
@@ -40,12 +41,13 @@ MemoriesByTier fullRing() {
 }
 
 VoiceCard card(const std::string& id, int i) {
-    return VoiceCard{.flea_id = id,
-                     .name = "Flea " + std::to_string(i),
-                     .traits = {i % 2 ? "ambition_competitive" : "ambition_mellow", "social_duet", "superstition_omenist"},
-                     .voice_style = "theatrical",
-                     .ambition = "to cross the high wire blindfolded",
-                     .superstitions = {"never perform on an empty stomach"}};
+    return VoiceCard{
+        .flea_id = id,
+        .name = "Flea " + std::to_string(i),
+        .traits = {i % 2 ? "ambition_competitive" : "ambition_mellow", "social_duet", "superstition_omenist"},
+        .voice_style = "theatrical",
+        .ambition = "to cross the high wire blindfolded",
+        .superstitions = {"never perform on an empty stomach"}};
 }
 
 std::vector<std::string> allIds() {
@@ -67,7 +69,8 @@ void SchedulerStep108Fleas(benchmark::State& state) {
                                       .calendar = TimeZone::utc});
         const auto ids = allIds();
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            scheduler.registerFlea(ids[i], card(ids[i], static_cast<int>(i)), MoodDimensions(0.6, 0.4, 0.7, 0.5), fullRing());
+            scheduler.registerFlea(ids[i], card(ids[i], static_cast<int>(i)), MoodDimensions(0.6, 0.4, 0.7, 0.5),
+                                   fullRing());
         }
         scheduler.updateStage(StageState{.nearby_flea_ids = {ids[0], ids[1], ids[9]}});
         // Warm up: every flea has decided at least once, so the pulse holds all 108.
@@ -96,7 +99,8 @@ void DecisionCoreOneCall(benchmark::State& state) {
          .recent_intents = {},
          .love_stats = std::nullopt},
         clock);
-    for (int i = 0; i < 8; ++i) input.recent_intents.push_back(FleaAgentCore::tick(input, static_cast<std::uint64_t>(i)));
+    for (int i = 0; i < 8; ++i)
+        input.recent_intents.push_back(FleaAgentCore::tick(input, static_cast<std::uint64_t>(i)));
     std::uint64_t seed = 0;
     for (auto _ : state) {
         auto decision = FleaAgentCore::decide(input, ++seed);

@@ -52,7 +52,8 @@ inline std::string freshSetting(const std::string& prefix) {
 inline int rowsIn(const std::string& setting) {
     const auto at = setting.find("dbname=") + 7;
     const std::string db = setting.substr(at, setting.find(' ', at) - at);
-    const std::string conninfo = "host=" + env("TT_PG_SOCKET_DIR") + " port=" + env("TT_PG_PORT") + " dbname=" + db + " user=postgres";
+    const std::string conninfo =
+        "host=" + env("TT_PG_SOCKET_DIR") + " port=" + env("TT_PG_PORT") + " dbname=" + db + " user=postgres";
     PGconn* c = PQconnectdb(conninfo.c_str());
     PGresult* r = PQexec(c, "SELECT count(*) FROM troupe_records");
     const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r, 0, 0)) : -1;

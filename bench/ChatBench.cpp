@@ -43,15 +43,17 @@ namespace tinkertent {
 namespace {
 
 std::vector<std::string> memoryLines(std::size_t count) {
-    static const std::vector<std::string> subjects{"Pip", "Zing", "Dot", "Marlo", "the crowd", "the ringmaster", "I", "we"};
-    static const std::vector<std::string> verbs{"wobbled on", "bowed to", "juggled", "caught", "missed", "cheered at",
-                                                "laughed about", "practised", "fell off", "landed on", "dreamed of"};
-    static const std::vector<std::string> things{"the tightrope", "three peas", "the trapeze bar", "a golden hat",
-                                                 "the cannon", "the big tent", "the unicycle", "a spotlight",
-                                                 "the rope's end", "a drum roll", "the lion's shadow", "the sawdust"};
-    static const std::vector<std::string> tails{"after the matinee", "twice in a row", "while it rained",
-                                                "before anyone noticed", "to a standing ovation", "in the dark",
-                                                "on a Tuesday", "with a little hop", "for the first time", ""};
+    static const std::vector<std::string> subjects{"Pip",       "Zing",           "Dot", "Marlo",
+                                                   "the crowd", "the ringmaster", "I",   "we"};
+    static const std::vector<std::string> verbs{"wobbled on", "bowed to",   "juggled",       "caught",
+                                                "missed",     "cheered at", "laughed about", "practised",
+                                                "fell off",   "landed on",  "dreamed of"};
+    static const std::vector<std::string> things{"the tightrope",  "three peas",   "the trapeze bar",   "a golden hat",
+                                                 "the cannon",     "the big tent", "the unicycle",      "a spotlight",
+                                                 "the rope's end", "a drum roll",  "the lion's shadow", "the sawdust"};
+    static const std::vector<std::string> tails{
+        "after the matinee", "twice in a row", "while it rained",   "before anyone noticed", "to a standing ovation",
+        "in the dark",       "on a Tuesday",   "with a little hop", "for the first time",    ""};
     std::mt19937 random(2024);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < count; ++i) {
@@ -81,21 +83,22 @@ class StreamingModelServer {
 public:
     StreamingModelServer() {
         server_.Post("/v1/chat/completions", [](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("text/event-stream", [next = 0, start = std::chrono::steady_clock::now()](
-                                                                           std::size_t, httplib::DataSink& sink) mutable {
-                static const char* const words[] = {"hup ", "la, ", "rope", " and", " the", " sky"};
-                if (next == kPieces) {
-                    const std::string done = "data: [DONE]\n\n";
-                    sink.write(done.data(), done.size());
-                    sink.done();
-                    return true;
-                }
-                std::this_thread::sleep_until(start + next * kGap);
-                const std::string event = std::string(R"(data: {"choices":[{"index":0,"delta":{"content":")") +
-                                          words[next % 6] + "\"}}]}\n\n";
-                ++next;
-                return sink.write(event.data(), event.size());
-            });
+            response.set_chunked_content_provider(
+                "text/event-stream",
+                [next = 0, start = std::chrono::steady_clock::now()](std::size_t, httplib::DataSink& sink) mutable {
+                    static const char* const words[] = {"hup ", "la, ", "rope", " and", " the", " sky"};
+                    if (next == kPieces) {
+                        const std::string done = "data: [DONE]\n\n";
+                        sink.write(done.data(), done.size());
+                        sink.done();
+                        return true;
+                    }
+                    std::this_thread::sleep_until(start + next * kGap);
+                    const std::string event = std::string(R"(data: {"choices":[{"index":0,"delta":{"content":")") +
+                                              words[next % 6] + "\"}}]}\n\n";
+                    ++next;
+                    return sink.write(event.data(), event.size());
+                });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -128,24 +131,25 @@ void BM_StreamedReplyIntoTheChatView(benchmark::State& state) {
     HttpClient http;
 
     for (auto _ : state) {
-        FleaConversationRouter router{{.model = std::make_shared<LocalModelClient>(
-                                           ModelConfiguration{.baseURL = server.url()}, &http),
-                                       .preferences = preferences,
-                                       .clock = SystemClock::shared(),
-                                       .track = [](std::string_view) {}}};
+        FleaConversationRouter router{
+            {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url()}, &http),
+             .preferences = preferences,
+             .clock = SystemClock::shared(),
+             .track = [](std::string_view) {}}};
         router.settings.hardTimeoutSeconds = 60;  // the stream takes 24 s; let it run to its end
         if (capLifted) router.settings.maxReplyCharacters = 10 * kPieces;
 
-        FleaChatServices services{
-            .sources = {},
-            .respond = [&router](std::string text, FleaConversationContext context,
-                                 FleaChatServices::PartialHandler onPartial) {
-                return router.respond(std::move(text), std::move(context), std::move(onPartial));
-            },
-            .clock = nullptr};
+        FleaChatServices services{.sources = {},
+                                  .respond =
+                                      [&router](std::string text, FleaConversationContext context,
+                                                FleaChatServices::PartialHandler onPartial) {
+                                          return router.respond(std::move(text), std::move(context),
+                                                                std::move(onPartial));
+                                      },
+                                  .clock = nullptr};
         auto model = FleaChatViewModel::make(
-            CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "lyrical"}, preferences), {},
-            services);
+            CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "lyrical"}, preferences),
+            {}, services);
         FleaChatView view(model, nullptr);
         view.resize(460, 560);
         view.show();

@@ -15,8 +15,11 @@ namespace {
 DialogueRequest requestFor(const std::string& flea, std::uint64_t seed) {
     return DialogueRequest{
         .flea_id = flea,
-        .voice_card = VoiceCard{.flea_id = flea, .name = flea, .traits = {"social_duet", "ambition_curious"},
-                                .voice_style = "lyrical", .superstitions = {"bell", "east"}},
+        .voice_card = VoiceCard{.flea_id = flea,
+                                .name = flea,
+                                .traits = {"social_duet", "ambition_curious"},
+                                .voice_style = "lyrical",
+                                .superstitions = {"bell", "east"}},
         .recent_memories = {AgentMemory{.id = "m-1", .summary = "Zing caught the bar"},
                             AgentMemory{.id = "m-2", .summary = "Dot bowed twice"}},
         .outcome_kind = "bonding_moment",
@@ -41,9 +44,11 @@ void BM_CacheHit(benchmark::State& state) {
     for (int i = 0; i < static_cast<int>(DialogueCache::maxInMemoryEntries); ++i) {
         requests.push_back(requestFor("flea-" + std::to_string(i), 0));
         const auto key = DialogueCache::makeCacheKey(requests.back());
-        cache.set(key, AgentDialogueLine::make({.text = "We caught the same breath.", .tone = AgentDialogueTone::tender,
+        cache.set(key, AgentDialogueLine::make({.text = "We caught the same breath.",
+                                                .tone = AgentDialogueTone::tender,
                                                 .refers_to_memory_id = "m-1",
-                                                .generated_by = AgentDialogueGenerator::template_, .cache_key = key}));
+                                                .generated_by = AgentDialogueGenerator::template_,
+                                                .cache_key = key}));
     }
     std::size_t i = 0;
     for (auto _ : state) {

@@ -22,8 +22,9 @@ std::string fleaName(int i) { return "Flea" + std::to_string(i % kFleas); }
 
 TinkertentEventRecord momentOf(int i) {
     static const TinkertentEventType kinds[] = {
-        TinkertentEventType::performanceSuccess, TinkertentEventType::performanceMiss, TinkertentEventType::nearSuccess,
-        TinkertentEventType::duetMoment,         TinkertentEventType::strangeEvent,    TinkertentEventType::signaturePerformed};
+        TinkertentEventType::performanceSuccess, TinkertentEventType::performanceMiss,
+        TinkertentEventType::nearSuccess,        TinkertentEventType::duetMoment,
+        TinkertentEventType::strangeEvent,       TinkertentEventType::signaturePerformed};
     const double x = static_cast<double>(i % 10) / 10.0;
     return TinkertentEventRecord::make({
         .id = Uuid::fromHalves(0xBE, static_cast<std::uint64_t>(i)),
@@ -33,8 +34,10 @@ TinkertentEventRecord momentOf(int i) {
         .involvedFleas = {FleaReference{.id = std::nullopt, .name = fleaName(i + 1)},
                           FleaReference{.id = std::nullopt, .name = fleaName(i + 2)}},
         .act = i % 2 ? "tightrope" : "cannon",
-        .rawResult = FleaEventResultMetrics::make({.precision = x, .daring = 1 - x, .charm = x, .heart = 0.7, .novelty = x}),
-        .context = FleaEventContext::make({.wonder = x, .playerAttention = i % 3 ? 0.2 : 0.7, .recurrenceCount = i % 3}),
+        .rawResult =
+            FleaEventResultMetrics::make({.precision = x, .daring = 1 - x, .charm = x, .heart = 0.7, .novelty = x}),
+        .context =
+            FleaEventContext::make({.wonder = x, .playerAttention = i % 3 ? 0.2 : 0.7, .recurrenceCount = i % 3}),
         .fact = i % 6 == 4 ? "The bell rang" : "",
     });
 }
@@ -51,9 +54,10 @@ void BM_OneMomentThroughThePipeline(benchmark::State& bench) {
             .clock = &clock,
             .gatingLog = &log,
             .calendar = TimeZone::utc,
-            .recordThought = [&](const std::string& line, const std::string& name, Date at, TimeZone zone) {
-                if (withPulse) SharedStore::recordAgentThought(line, name, at, zone, pulse);
-            },
+            .recordThought =
+                [&](const std::string& line, const std::string& name, Date at, TimeZone zone) {
+                    if (withPulse) SharedStore::recordAgentThought(line, name, at, zone, pulse);
+                },
             .newId = [] { return Uuid::random(); },
         }};
         FleaNarrativeState state;

@@ -35,16 +35,20 @@ struct FullHost {
 
     FullHost() {
         for (int i = 0; i < 50; ++i) {
-            lines.push_back({speaker(i), actions[i % 6],
-                             "A line of about the usual length, spoken on the wire tonight, number " + std::to_string(i),
-                             now - (50 - i) * 45.0});
+            lines.push_back(
+                {speaker(i), actions[i % 6],
+                 "A line of about the usual length, spoken on the wire tonight, number " + std::to_string(i),
+                 now - (50 - i) * 45.0});
         }
         for (int i = 0; i < 100; ++i) {
             calls.push_back({speaker(i), "clean_success", "thought_bubble", i % 3 ? "template" : "llm", i % 4 == 0,
-                             40 + i, i % 5 ? "noFallbackNeeded" : "llmTimedOut", "Hup, and again, hup!", now - i * 20.0});
+                             40 + i, i % 5 ? "noFallbackNeeded" : "llmTimedOut", "Hup, and again, hup!",
+                             now - i * 20.0});
         }
         for (const Resident& resident : Residents::rotationOrder) {
-            diagnostics.push_back({.flea_id = std::string(resident.name), .last_tick_at = now, .attention_weight = 1,
+            diagnostics.push_back({.flea_id = std::string(resident.name),
+                                   .last_tick_at = now,
+                                   .attention_weight = 1,
                                    .recent_intent_actions = {"rest", "applaud", "attempt_bit", "join_flea", "refuse",
                                                              "watch_flea", "perform_signature", "initiate_duet"},
                                    .mood = MoodDimensions(0.7, 0.3, 0.6, 0.5)});

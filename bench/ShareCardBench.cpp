@@ -5,7 +5,6 @@
 // engine paints everything on the calling thread, so the figures are the cost on one core.
 #include <benchmark/benchmark.h>
 
-
 #include "BenchGuiApp.h"
 #include "panels/TinkertentShareCard.h"
 
@@ -15,8 +14,9 @@ namespace {
 const TinkertentShareCard::Subject kSubject{
     .name = "Zing",
     .actionRaw = "perform_signature",
-    .line = "I balanced on the wire for a whole minute while the others argued about the cannon, and nobody "
-            "noticed, so I did it again, and again, until the lights went out over the tent."};
+    .line =
+        "I balanced on the wire for a whole minute while the others argued about the cannon, and nobody "
+        "noticed, so I did it again, and again, until the lights went out over the tent."};
 
 void shareCardRender(benchmark::State& state) {
     for (auto _ : state) {

@@ -53,14 +53,15 @@ struct Rig {
     double repainted = 0;  // stage points repainted, summed over the frames
 
     Rig(double width, double height, double scale, Load load, Paint paint)
-        : stage(TinkertentStage::Init{.width = width,
-                                      .height = height,
-                                      .settings = {.uiScale = scale,
-                                                   .idleFast = load == Load::idle,
-                                                   .idleStory = load == Load::idle ? std::optional(IdleStory::campfire) : std::nullopt},
-                                      .clock = &clock,
-                                      .random = &random,
-                                      .report = [](const std::string&) {}}),
+        : stage(TinkertentStage::Init{
+              .width = width,
+              .height = height,
+              .settings = {.uiScale = scale,
+                           .idleFast = load == Load::idle,
+                           .idleStory = load == Load::idle ? std::optional(IdleStory::campfire) : std::nullopt},
+              .clock = &clock,
+              .random = &random,
+              .report = [](const std::string&) {}}),
           image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied),
           paint(paint) {}
 
@@ -134,17 +135,23 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
         particles += rig.stage.particles.particles.size();
         benchmark::DoNotOptimize(rig.image.constBits());
     }
-    state.counters["particles"] = benchmark::Counter(static_cast<double>(particles) / static_cast<double>(state.iterations()));
-    if (paint == Paint::changes) state.counters["repainted"] = benchmark::Counter(rig.repainted / static_cast<double>(state.iterations()));
+    state.counters["particles"] =
+        benchmark::Counter(static_cast<double>(particles) / static_cast<double>(state.iterations()));
+    if (paint == Paint::changes)
+        state.counters["repainted"] = benchmark::Counter(rig.repainted / static_cast<double>(state.iterations()));
 }
 
 BENCHMARK_CAPTURE(stageFrame, rest_1920x150, 1920, 150, 1.0, Load::rest, Paint::whole)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stageFrame, typing_1920x150, 1920, 150, 1.0, Load::typing, Paint::whole)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stageFrame, steady_1920x150, 1920, 150, 1.0, Load::steady, Paint::whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, typing_1920x150, 1920, 150, 1.0, Load::typing, Paint::whole)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, steady_1920x150, 1920, 150, 1.0, Load::steady, Paint::whole)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageFrame, worst_1920x150, 1920, 150, 1.0, Load::worst, Paint::whole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageFrame, rest_2560x188, 2560, 188, 1.25, Load::rest, Paint::whole)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stageFrame, steady_2560x188, 2560, 188, 1.25, Load::steady, Paint::whole)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stageFrame, worst_2560x188, 2560, 188, 1.25, Load::worst, Paint::whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, steady_2560x188, 2560, 188, 1.25, Load::steady, Paint::whole)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageFrame, worst_2560x188, 2560, 188, 1.25, Load::worst, Paint::whole)
+    ->Unit(benchmark::kMillisecond);
 
 void stageRepaint(benchmark::State& state, double width, double height, double scale, Load load,
                   Caches caches = Caches::warm) {
@@ -153,7 +160,8 @@ void stageRepaint(benchmark::State& state, double width, double height, double s
 BENCHMARK_CAPTURE(stageRepaint, rest_1920x150, 1920, 150, 1.0, Load::rest)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, idle_1920x150, 1920, 150, 1.0, Load::idle)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, typing_1920x150, 1920, 150, 1.0, Load::typing)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stageRepaint, typing_cold_1920x150, 1920, 150, 1.0, Load::typing, Caches::cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stageRepaint, typing_cold_1920x150, 1920, 150, 1.0, Load::typing, Caches::cold)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, steady_1920x150, 1920, 150, 1.0, Load::steady)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, worst_1920x150, 1920, 150, 1.0, Load::worst)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(stageRepaint, rest_2560x188, 2560, 188, 1.25, Load::rest)->Unit(benchmark::kMillisecond);
@@ -168,8 +176,8 @@ void writeFrames(const std::string& dir) {
         const char* name;
     };
     for (const Size size : {Size{1920, 150, 1.0, "1920x150"}, Size{2560, 188, 1.25, "2560x188"}}) {
-        for (const auto& [load, name] : {std::pair{Load::rest, "rest"}, std::pair{Load::steady, "steady"},
-                                         std::pair{Load::worst, "worst"}}) {
+        for (const auto& [load, name] :
+             {std::pair{Load::rest, "rest"}, std::pair{Load::steady, "steady"}, std::pair{Load::worst, "worst"}}) {
             Rig rig(size.width, size.height, size.scale, load, Paint::whole);
             settle(rig, load);
             if (load == Load::worst) {

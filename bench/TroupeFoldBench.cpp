@@ -102,8 +102,9 @@ private:
         if (r < 988)
             return {K::settingChanged, TroupePayload::settingChanged("theme", TroupeSettingValue::string("dusk"))};
         if (r < 995) {
-            return {K::fleaRecustomized, TroupePayload::fleaRecustomized(
-                                             {.fleaId = someFlea(), .hatKind = "crown", .traits = std::vector<std::string>{"shy"}})};
+            return {K::fleaRecustomized,
+                    TroupePayload::fleaRecustomized(
+                        {.fleaId = someFlea(), .hatKind = "crown", .traits = std::vector<std::string>{"shy"}})};
         }
         if (r < 998) return created(flea(kFleas + pick(2)));
         return {K::fleaDeleted, TroupePayload::fleaDeleted(flea(kFleas + pick(2)))};

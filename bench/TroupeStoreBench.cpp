@@ -30,7 +30,9 @@ fs::path benchDir(const std::string& name) {
 
 struct Fixture {
     explicit Fixture(const std::string& name)
-        : dir(benchDir(name)), clock(kStart + 86400 * 200), prefs(dir / "preferences.json", [](const std::string&) {}) {}
+        : dir(benchDir(name)),
+          clock(kStart + 86400 * 200),
+          prefs(dir / "preferences.json", [](const std::string&) {}) {}
     ~Fixture() { fs::remove_all(dir); }
 
     std::unique_ptr<TroupeStore> open() {
@@ -160,4 +162,3 @@ void BM_AppendGroupCommit(benchmark::State& state) {
 BENCHMARK(BM_AppendGroupCommit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-

@@ -22,7 +22,8 @@ namespace {
 struct Installation {
     explicit Installation(const std::string& name)
         : dir(fs::temp_directory_path() / ("tt-surfaces-bench-" + std::to_string(::getpid()) + "-" + name)),
-          prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"), [](const std::string&) {}) {}
+          prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"),
+                [](const std::string&) {}) {}
     ~Installation() { fs::remove_all(dir); }
 
     std::unique_ptr<TroupeStore> open(const std::string& folder = "Troupe") {
@@ -45,13 +46,16 @@ void fill(TroupeStore& store, int count) {
         const Date ts = now - 5.0 * (count - i);
         const Uuid& flea = fleas[static_cast<std::size_t>(i) % fleas.size()];
         switch (i % 50) {
-        case 0: (void)store.appendKind(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "desk"), ts); break;
-        case 1: (void)store.appendKind(TroupePayload::milestoneEarned("m" + std::to_string(i % 997)), ts); break;
-        case 2:
-            (void)store.appendKind(
-                TroupePayload::fleaMessageFromUser(TroupeFleaMessageFromUser(flea, "Did you land the triple?", std::nullopt)), ts);
-            break;
-        default: (void)store.appendKind(TroupePayload::xpEarned(flea, 1, TroupeXPSource::practice), ts);
+            case 0:
+                (void)store.appendKind(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "desk"), ts);
+                break;
+            case 1: (void)store.appendKind(TroupePayload::milestoneEarned("m" + std::to_string(i % 997)), ts); break;
+            case 2:
+                (void)store.appendKind(TroupePayload::fleaMessageFromUser(
+                                           TroupeFleaMessageFromUser(flea, "Did you land the triple?", std::nullopt)),
+                                       ts);
+                break;
+            default: (void)store.appendKind(TroupePayload::xpEarned(flea, 1, TroupeXPSource::practice), ts);
         }
     }
     (void)store.flush();
@@ -97,7 +101,9 @@ void BM_RoundTripMillionEventBundle(benchmark::State& state) {
         state.SkipWithError("the log could not be written");
         return;
     }
-    const auto seconds = [](auto since) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(); };
+    const auto seconds = [](auto since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    };
     std::optional<bench::ChildRun> exported, imported;
     int round = 0;
     for (auto _ : state) {

@@ -40,19 +40,23 @@ struct Device {
     bool drained() const { return sync.lastPushTs() && sync.pendingPushCount() == 0 && !sync.isPushRunning(); }
 
     explicit Device(const std::string& setting)
-        : dir(fs::temp_directory_path() / ("tt-sync-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++count))),
+        : dir(fs::temp_directory_path() /
+              ("tt-sync-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++count))),
           clock(kNow),
-          prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"), [](const std::string&) {}),
+          prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"),
+                [](const std::string&) {}),
           store(TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
                 TroupeStore::Options{dir / "Troupe", Uuid::random(), std::nullopt}),
           transport(TroupeCloudTransport::fromSettingText(setting)),
-          sync(TroupeSync::Services{.store = &store, .transport = transport, .notifications = &centre, .clock = &clock}) {}
+          sync(TroupeSync::Services{
+              .store = &store, .transport = transport, .notifications = &centre, .clock = &clock}) {}
     ~Device() {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
     void append(int n) {
-        for (int i = 0; i < n; ++i) (void)store.appendKind(TroupePayload::xpEarned(kFlea, i + 1, TroupeXPSource::practice));
+        for (int i = 0; i < n; ++i)
+            (void)store.appendKind(TroupePayload::xpEarned(kFlea, i + 1, TroupeXPSource::practice));
     }
 
     static inline int count = 0;
@@ -137,7 +141,8 @@ void BM_NotifyToPulledLatency(benchmark::State& state) {
     std::vector<double> samples;
     std::chrono::steady_clock::time_point pushed;
     QObject::connect(&a.sync, &TroupeSync::changed, [&] {
-        if (a.sync.pendingPushCount() == 0 && a.sync.state() == TroupeSyncState::idle()) pushed = std::chrono::steady_clock::now();
+        if (a.sync.pendingPushCount() == 0 && a.sync.state() == TroupeSyncState::idle())
+            pushed = std::chrono::steady_clock::now();
     });
     for (auto _ : state) {
         const auto target = b.store.snapshot().eventCount + 1;

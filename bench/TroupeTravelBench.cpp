@@ -52,7 +52,8 @@ using bench::runUntil;
 struct Computer {
     Computer(const fs::path& dir, std::string setting)
         : setting_(std::move(setting)),
-          prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"), [](const std::string&) {}),
+          prefs((fs::remove_all(dir), fs::create_directories(dir), dir / "preferences.json"),
+                [](const std::string&) {}),
           store(TroupeStore::Services{prefs, SystemClock::shared(), centre, [](const std::string&) {}},
                 TroupeStore::Options{dir / "Troupe", std::nullopt, std::nullopt}),
           roster(prefs),
@@ -90,7 +91,10 @@ int maker(const fs::path& dir, const std::string& setting) {
     Computer a(dir, setting);
     if (!runUntil([&] { return a.runner.status().lastPull.has_value(); })) return 1;
     std::printf("%.6f\n", monotonicSeconds());
-    a.roster.add(CustomFlea{.id = kFlea, .name = "Bench", .hatKind = "crown", .discoveredAct = "cannon",
+    a.roster.add(CustomFlea{.id = kFlea,
+                            .name = "Bench",
+                            .hatKind = "crown",
+                            .discoveredAct = "cannon",
                             .createdAt = SystemClock::shared().now()});
     for (int i = 1; i < kEvents; ++i) a.roster.addXP(1, kFlea);
     std::printf("%.6f\n", monotonicSeconds());
@@ -155,7 +159,8 @@ struct Child {
         ::close(out);
         int status = 0;
         rusage usage{};
-        if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+        if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return std::nullopt;
         std::vector<double> figures;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {

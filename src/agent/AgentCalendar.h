@@ -12,9 +12,7 @@ namespace tinkertent::agentcalendar {
 
 inline constexpr std::int64_t maxDayOffset = 1'000'000;
 
-inline bool isSameDay(Date a, Date b, TimeZone calendar) {
-    return startOfDay(a, calendar) == startOfDay(b, calendar);
-}
+inline bool isSameDay(Date a, Date b, TimeZone calendar) { return startOfDay(a, calendar) == startOfDay(b, calendar); }
 
 // Midnight of the day `days` calendar days after the one holding `date`.
 inline std::optional<Date> startOfDayAdding(Date date, std::int64_t days, TimeZone calendar) {

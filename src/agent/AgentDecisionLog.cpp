@@ -25,7 +25,8 @@ Uuid AgentDecisionLog::record(const std::string& flea_id, const AgentIntent& int
 
 void AgentDecisionLog::attachOutcome(const Uuid& decisionID, double outcomeImportance,
                                      std::optional<AgentDialogueGenerator> dialogueSource) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const AgentDecision& d) { return d.id == decisionID; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](const AgentDecision& d) { return d.id == decisionID; });
     if (it == entries_.end()) return;
     it->outcome_importance = outcomeImportance;
     it->dialogue_source = dialogueSource;

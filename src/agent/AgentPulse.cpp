@@ -98,7 +98,8 @@ Result<std::string> AgentPulse::perFleaDecisionsJson() const {
 }
 
 Result<std::string> AgentPulse::toJsonText() const {
-    if (!std::isfinite(updatedAt.secondsSinceReference)) return fail("cannot encode the agent pulse: a date is not finite");
+    if (!std::isfinite(updatedAt.secondsSinceReference))
+        return fail("cannot encode the agent pulse: a date is not finite");
     const auto counts = perFleaDecisionsJson();
     if (!counts) return fail(counts.error().message);
     return toJsonText(*counts);
@@ -130,7 +131,8 @@ Result<std::string> AgentPulse::toJsonText(std::string_view perFleaDecisionsJson
     integer("decisionCount", decisionCount);
     integer("initiativeCount", initiativeCount);
     key("updatedAt");
-    if (!std::isfinite(updatedAt.secondsSinceReference)) return fail("cannot encode the agent pulse: a date is not finite");
+    if (!std::isfinite(updatedAt.secondsSinceReference))
+        return fail("cannot encode the agent pulse: a date is not finite");
     appendNumber(out, updatedAt.secondsSinceReference);
     key("perFleaDecisions");
     out += perFleaDecisionsJson;

@@ -13,7 +13,9 @@ namespace tinkertent {
 using AgentTelemetrySink = std::function<void(std::string name, TelemetryProperties properties)>;
 
 inline AgentTelemetrySink telemetryTrackSink() {
-    return [](std::string name, TelemetryProperties properties) { Telemetry::track(std::move(name), std::move(properties)); };
+    return [](std::string name, TelemetryProperties properties) {
+        Telemetry::track(std::move(name), std::move(properties));
+    };
 }
 
 }  // namespace tinkertent

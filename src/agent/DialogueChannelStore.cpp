@@ -18,7 +18,8 @@ std::vector<Entry> firstOf(std::vector<Entry> list, std::int64_t limit) {
 }
 
 void newestFirst(std::vector<Entry>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.recordedAt > b.recordedAt; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Entry& a, const Entry& b) { return a.recordedAt > b.recordedAt; });
 }
 
 }  // namespace
@@ -109,11 +110,13 @@ std::vector<Entry> DialogueChannelStore::diaryLines(const std::string& flea_id, 
             if (k.entry.recordedAt >= begin && k.entry.recordedAt < end) out.push_back(k.entry);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.recordedAt < b.recordedAt; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Entry& a, const Entry& b) { return a.recordedAt < b.recordedAt; });
     return out;
 }
 
-std::vector<Entry> DialogueChannelStore::recapCandidates(Date now, std::int64_t windowMinutes, std::int64_t limit) const {
+std::vector<Entry> DialogueChannelStore::recapCandidates(Date now, std::int64_t windowMinutes,
+                                                         std::int64_t limit) const {
     const Date cutoff = now - 60.0 * static_cast<double>(std::max<std::int64_t>(windowMinutes, 0));
     std::vector<Entry> out = inRecordingOrder([&](const Entry& e) {
         const bool recapChannel =

@@ -53,7 +53,8 @@ public:
     // The newest entries of every flea and channel, newest first.
     std::vector<ChannelEntry> latestEntries(std::int64_t limit = 50) const;
     // The flea's diary lines recorded on the calendar day holding `on`, oldest first.
-    std::vector<ChannelEntry> diaryLines(const std::string& flea_id, Date on, TimeZone calendar = TimeZone::local) const;
+    std::vector<ChannelEntry> diaryLines(const std::string& flea_id, Date on,
+                                         TimeZone calendar = TimeZone::local) const;
     // Post-show and thought-bubble lines of every flea from the last `windowMinutes` before `now`
     // (later ones too): language-model lines first, each kind newest first.
     std::vector<ChannelEntry> recapCandidates(Date now, std::int64_t windowMinutes = 20, std::int64_t limit = 5) const;

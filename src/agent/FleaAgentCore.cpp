@@ -237,8 +237,8 @@ double baseScore(A a) {
 
 double score(const AgentIntent& c, const Context& x) {
     const A a = c.action;
-    const double p = ((traitTerm(a, x.traits) + moodTerm(a, x.mood)) + toneTerm(a, x.near, x.deep)) +
-                     nearbyBonus(c, x.nearby);
+    const double p =
+        ((traitTerm(a, x.traits) + moodTerm(a, x.mood)) + toneTerm(a, x.near, x.deep)) + nearbyBonus(c, x.nearby);
     const double attended = p + attentionTerm(a, x.attended);
     return (((situationTerm(a, x.world) + attended) + loveStatsPull(c, x.love)) + repeatPenalty(a, x.recent)) +
            baseScore(a);
@@ -282,8 +282,7 @@ double loveStatsPull(const AgentIntent& candidate, const std::optional<AgentLove
         case A::initiate_duet: return pull(s.chemistry, 0.4, 0.28);
         case A::applaud: return pull(s.chemistry, 0.5, 0.1);
         case A::sleep: return 0;
-        case A::micro_story_role:
-            return pull(std::max(std::max(s.playfulness, s.quietResolve), s.wonder), 0.4, 0.22);
+        case A::micro_story_role: return pull(std::max(std::max(s.playfulness, s.quietResolve), s.wonder), 0.4, 0.22);
         case A::attempt_bit: return pull((s.wonder + (s.daringIdentity + s.playfulness)) / 3, 0.4, 0.25);
         case A::pre_action_ritual: return pull(s.wonder, 0.4, 0.22);
     }

@@ -86,7 +86,8 @@ void FleaAgentScheduler::clearPromoted() {
 }
 
 void FleaAgentScheduler::clearPromotedIfMidnightPassed(Date now) {
-    if (promotedSinceDayStart_ && startOfDay(now, deps_.calendar) != startOfDay(*promotedSinceDayStart_, deps_.calendar)) {
+    if (promotedSinceDayStart_ &&
+        startOfDay(now, deps_.calendar) != startOfDay(*promotedSinceDayStart_, deps_.calendar)) {
         clearPromoted();
     }
 }
@@ -150,8 +151,10 @@ std::vector<FleaAgentScheduler::PendingTick> FleaAgentScheduler::step(Date now) 
     if (taken == 0) return {};
     std::partial_sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(taken), order_.end(),
                       [](const Slot* a, const Slot* b) {
-                          if (a->attention_weight != b->attention_weight) return a->attention_weight > b->attention_weight;
-                          if (a->lastTickMonotonic != b->lastTickMonotonic) return a->lastTickMonotonic < b->lastTickMonotonic;
+                          if (a->attention_weight != b->attention_weight)
+                              return a->attention_weight > b->attention_weight;
+                          if (a->lastTickMonotonic != b->lastTickMonotonic)
+                              return a->lastTickMonotonic < b->lastTickMonotonic;
                           return a->flea_id < b->flea_id;
                       });
     std::vector<std::string> picked;
@@ -209,8 +212,11 @@ std::vector<FleaAgentScheduler::DiagnosticEntry> FleaAgentScheduler::diagnostics
     std::vector<DiagnosticEntry> out;
     out.reserve(slots_.size());
     for (const auto& [id, slot] : slots_) {  // the map keeps ids in ascending order
-        DiagnosticEntry e{.flea_id = id, .last_tick_at = slot.last_tick_at, .attention_weight = slot.attention_weight,
-                          .recent_intent_actions = {}, .mood = slot.mood};
+        DiagnosticEntry e{.flea_id = id,
+                          .last_tick_at = slot.last_tick_at,
+                          .attention_weight = slot.attention_weight,
+                          .recent_intent_actions = {},
+                          .mood = slot.mood};
         for (const auto& intent : slot.recent_intents) e.recent_intent_actions.emplace_back(enumName(intent.action));
         out.push_back(std::move(e));
     }

@@ -35,9 +35,9 @@
 #include "StageState.h"
 #include "VoiceCard.h"
 #include "WorldSnapshot.h"
-#include "platform/foundation/EnumNames.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/EnumNames.h"
 
 namespace tinkertent {
 
@@ -64,7 +64,7 @@ public:
         std::vector<AgentIntent> recent_intents;  // oldest first
         Date last_tick_at;                        // wall time of the last decision
         double attention_weight = 0;
-        double lastTickMonotonic;                 // monotonic time of the last decision
+        double lastTickMonotonic;  // monotonic time of the last decision
     };
 
     struct PendingTick {
@@ -102,7 +102,7 @@ public:
 
     // A fresh slot under the id, replacing any slot of that id. (`register` is a C++ keyword.)
     void registerFlea(const std::string& flea_id, VoiceCard voice_card, MoodDimensions mood = {},
-                   MemoriesByTier memories = {});
+                      MemoriesByTier memories = {});
     void unregister(const std::string& flea_id);
     void setMood(MoodDimensions mood, const std::string& flea_id);
     void setMemories(MemoriesByTier memories, const std::string& flea_id);

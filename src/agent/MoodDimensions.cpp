@@ -29,8 +29,8 @@ MoodDimensions MoodDimensions::decayed(const Relaxation& r) const {
 }
 
 MoodDimensions MoodDimensions::applyingDelta(const MoodDimensions& d) const {
-    return MoodDimensions((d.confidence - neutral) + confidence, (d.nerves - neutral) + nerves,
-                          (d.joy - neutral) + joy, (d.pride - neutral) + pride);
+    return MoodDimensions((d.confidence - neutral) + confidence, (d.nerves - neutral) + nerves, (d.joy - neutral) + joy,
+                          (d.pride - neutral) + pride);
 }
 
 MoodDimensions MoodDimensions::fromJson(JsonValue v) {

@@ -30,8 +30,7 @@ struct MoodDimensions {
     double joy = neutral;
     double pride = neutral;
 
-    MoodDimensions(double confidence = neutral, double nerves = neutral, double joy = neutral,
-                   double pride = neutral);
+    MoodDimensions(double confidence = neutral, double nerves = neutral, double joy = neutral, double pride = neutral);
 
     // The lower-first clamp to [0, 1].
     static double clamp(double x);

@@ -48,7 +48,9 @@ std::optional<std::string_view> AgentStageLink::currentAction(const std::string&
 std::optional<AgentMood> AgentStageLink::mood(const std::string& fleaID) const {
     const auto* slot = host_.agentScheduler().slot(fleaID);
     if (slot == nullptr) return std::nullopt;
-    return AgentMood{.confidence = slot->mood.confidence, .nerves = slot->mood.nerves, .joy = slot->mood.joy,
+    return AgentMood{.confidence = slot->mood.confidence,
+                     .nerves = slot->mood.nerves,
+                     .joy = slot->mood.joy,
                      .pride = slot->mood.pride};
 }
 

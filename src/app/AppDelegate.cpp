@@ -107,11 +107,12 @@ AppDelegate::AppDelegate()
     // Every roster change goes to the troupe log while dual-write is on.
     CustomFleaTroupeMirror::connect(*customFleas_, [this]() -> TroupeStore& { return troupeStore(); });
     // A custom flea gone from the roster is read by the last name the troupe knew.
-    fleaNames_ = std::make_unique<FleaDisplayNames>(*customFleas_, [this](const Uuid& id) -> std::optional<std::string> {
-        const auto& fleas = troupeStore().snapshot().fleas;
-        const auto it = fleas.find(id);
-        return it == fleas.end() ? std::nullopt : std::optional<std::string>(it->second.name);
-    });
+    fleaNames_ =
+        std::make_unique<FleaDisplayNames>(*customFleas_, [this](const Uuid& id) -> std::optional<std::string> {
+            const auto& fleas = troupeStore().snapshot().fleas;
+            const auto it = fleas.find(id);
+            return it == fleas.end() ? std::nullopt : std::optional<std::string>(it->second.name);
+        });
 }
 
 AppDelegate::~AppDelegate() {
@@ -173,8 +174,8 @@ FleaConversationRouter& AppDelegate::conversationRouter() {
 
 void AppDelegate::showTroupeWindow() {
     if (!troupeWindow_) {
-        troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(
-            troupeStore(), TroupePostgresEndpoint::production(), TroupeSettingsServices{.runner = syncRunner_.get()});
+        troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(troupeStore(), TroupePostgresEndpoint::production(),
+                                                                 TroupeSettingsServices{.runner = syncRunner_.get()});
     }
     troupeWindow_->show();
 }
@@ -203,7 +204,8 @@ void AppDelegate::launch() {
     };
     // The agent host works with the roster from now on.
     modelInUse_ = ModelConfiguration::resolve();
-    host_ = std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{.customFleas = customFleas_.get()});
+    host_ =
+        std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{.customFleas = customFleas_.get()});
     SharedStore::batchStores(later);
     customFleas_->batchExperienceSaves(later);
     host_->dialogueCache().batchSaves(later);
@@ -234,7 +236,8 @@ void AppDelegate::launch() {
     // The chat remembers with the host's memories and the lines lately spoken on the stage; the
     // Colony's detail pane opens it.
     chatPanel_ = std::make_unique<TinkertentChatPanel>();
-    chatPanel_->setServices(chatServices(host, *fleaNames_, [this]() -> FleaConversationRouter& { return conversationRouter(); }));
+    chatPanel_->setServices(
+        chatServices(host, *fleaNames_, [this]() -> FleaConversationRouter& { return conversationRouter(); }));
     colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
         .store = customFleas_.get(),
         .prefs = &Preferences::standard(),
@@ -305,23 +308,20 @@ void AppDelegate::launch() {
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.linesInLast = [this](double seconds, Date now) {
-                         return host_->spokenLines().countInLast(seconds, now);
-                     },
-                     .attendedFleaID = [this] { return host_->attendedFleaID(); },
-                     .attendFlea = [this](const std::optional<std::string>& fleaID) { host_->attendFlea(fleaID); },
-                     .showInnerLife = [this](const std::string& fleaID,
-                                             const std::string& displayName) {
-                         panels_->showInnerLife(fleaID, displayName);
-                     },
-                     .customFleas = [this] { return customFleas_->fleas(); },
-                     .quit = [this] { quitApp(); }},
+        .services =
+            {.linesInLast = [this](double seconds, Date now) { return host_->spokenLines().countInLast(seconds, now); },
+             .attendedFleaID = [this] { return host_->attendedFleaID(); },
+             .attendFlea = [this](const std::optional<std::string>& fleaID) { host_->attendFlea(fleaID); },
+             .showInnerLife = [this](const std::string& fleaID,
+                                     const std::string& displayName) { panels_->showInnerLife(fleaID, displayName); },
+             .customFleas = [this] { return customFleas_->fleas(); },
+             .quit = [this] { quitApp(); }},
         // A tray that starts or ends decides anew whether the strip shows.
         .trayChanged = [this] { applyMenuBarMode(); },
     });
     applyMenuBarMode();
-    menuBarModeObserver_ = NotificationCenter::shared().addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION,
-                                                                    [this](const Notification&) { applyMenuBarMode(); });
+    menuBarModeObserver_ = NotificationCenter::shared().addObserver(
+        MENU_BAR_MODE_CHANGED_NOTIFICATION, [this](const Notification&) { applyMenuBarMode(); });
 }
 
 void AppDelegate::applyMenuBarMode() {
@@ -365,9 +365,7 @@ void AppDelegate::connectProcessInput() {
         [this](const InputKey& key, InputMonitor::Source) {
             InputExperience::keyPressed(*customFleas_, key, stageViewCount());
         },
-        [this](const InputClick&, InputMonitor::Source) {
-            InputExperience::clicked(*customFleas_, stageViewCount());
-        });
+        [this](const InputClick&, InputMonitor::Source) { InputExperience::clicked(*customFleas_, stageViewCount()); });
     input.setHotkeyHandler([](char letter, InputMonitor::Source) {
         const auto action = ActionNames::forHotkey(letter);
         if (!action) return;
@@ -382,15 +380,16 @@ void AppDelegate::connectProcessInput() {
 }
 
 int AppDelegate::stageViewCount() const {
-    return static_cast<int>(std::count_if(stageViews_.begin(), stageViews_.end(), [](const auto& view) { return !view.isNull(); }));
+    return static_cast<int>(
+        std::count_if(stageViews_.begin(), stageViews_.end(), [](const auto& view) { return !view.isNull(); }));
 }
 
 void AppDelegate::runTroupeLaunchSteps() {
     // Creating the store loads and folds the log.
     TroupeStore& store = troupeStore();
     // Sync, when a troupe database is named, from before this launch's session start on.
-    syncRunner_ = std::make_unique<TroupeSyncRunner>(
-        TroupeSyncRunner::Services{.store = &store, .roster = customFleas_.get()});
+    syncRunner_ =
+        std::make_unique<TroupeSyncRunner>(TroupeSyncRunner::Services{.store = &store, .roster = customFleas_.get()});
     syncRunner_->start();
     // The arrival and milestone decision reads the troupe as it was before this launch's own
     // session start, which would otherwise make this device look just seen.
@@ -470,9 +469,9 @@ void AppDelegate::showControlMenu(QWidget* from) {
 }
 
 void AppDelegate::fillControlMenu(QMenu& menu) {
-    const auto rows = ControlMenuModel::rows(uiScale_, Preferences::standard().doubleValue(UI_SCALE_PREF_KEY),
-                                             deterministicMode_,
-                                             ActionRegistry::shared().has(ControlMenuModel::kOpenColony));
+    const auto rows =
+        ControlMenuModel::rows(uiScale_, Preferences::standard().doubleValue(UI_SCALE_PREF_KEY), deterministicMode_,
+                               ActionRegistry::shared().has(ControlMenuModel::kOpenColony));
     menu.setTitle("Controls");
     const auto addRow = [this](QMenu& into, const ControlMenuRow& row, const auto& self) -> void {
         switch (row.kind) {
@@ -515,9 +514,9 @@ void AppDelegate::fillControlMenu(QMenu& menu) {
 void AppDelegate::openSettingsPanel() {
     if (!settingsWindow_) {
         const auto autostart = AutostartEntry::forThisProgram();
-        const SettingsForm form = SettingsForm::load(Preferences::standard(), deterministicMode_, deterministicSeed_,
-                                                     SettingSources::process().environment,
-                                                     autostart && autostart->enabled());
+        const SettingsForm form =
+            SettingsForm::load(Preferences::standard(), deterministicMode_, deterministicSeed_,
+                               SettingSources::process().environment, autostart && autostart->enabled());
         settingsWindow_ = std::make_unique<SettingsWindow>(
             form, SettingsWindow::Actions{.save = [this] { saveSettingsPanel(); },
                                           .cancel = [this] { closeSettingsPanel(); },
@@ -586,8 +585,8 @@ void AppDelegate::exportDiagnosticsAction() {
                                .viewHeight = circusView_ ? static_cast<double>(circusView_->height()) : 0,
                                .troupeLastError = troupeWindow_ ? troupeWindow_->lastError() : std::nullopt,
                                .troupeSyncProblem = syncRunner_ ? syncRunner_->status().problem : std::nullopt};
-    const auto file = DiagnosticsExport::write(runtime, SystemClock::shared(), getTinkertentDataDir(),
-                                               SettingSources::process());
+    const auto file =
+        DiagnosticsExport::write(runtime, SystemClock::shared(), getTinkertentDataDir(), SettingSources::process());
     if (file) {
         showStatusMessage("Diagnostics exported", 0.62, 1.0, 0.62);
     } else {

@@ -127,7 +127,7 @@ private:
     std::unique_ptr<StripSurface> stripSurface_;  // outlives the strip window, whose stage draws on it
     std::unique_ptr<TransparentWindow> window_;
     QPointer<CloseButton> closeButton_;
-    TinkertentView* circusView_ = nullptr;  // owned by the window
+    TinkertentView* circusView_ = nullptr;              // owned by the window
     std::vector<QPointer<TinkertentView>> stageViews_;  // every stage view made, the strip's first
     std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<TinkertentMenuBarController> menuBar_;

@@ -31,7 +31,7 @@ public:
     static constexpr int margin = 24;  // from the top and right edges of the screen's free area
 
     struct Init {
-        const StoryArcFile* reader = nullptr;            // the data folder's file when absent
+        const StoryArcFile* reader = nullptr;                // the data folder's file when absent
         std::function<std::optional<QRect>()> screenArea{};  // the primary screen's available area when absent
     };
 

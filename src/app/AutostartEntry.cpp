@@ -98,8 +98,12 @@ std::optional<std::string> AutostartEntry::contents(const fs::path& executable) 
            "Type=Application\n"
            "Name=Tinkertent\n"
            "Comment=A tiny flea circus along the bottom of the screen\n"
-           "Exec=" + *exec + "\n"
-           "Icon=" + APP_ID + "\n"
+           "Exec=" +
+           *exec +
+           "\n"
+           "Icon=" +
+           APP_ID +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

@@ -53,8 +53,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     const auto unknown = std::find_if_not(arguments.begin(), arguments.end(), known);
     const std::string& odd = unknown != arguments.end() ? *unknown : arguments[1];
     const char* what = odd.starts_with('-') && !known(odd) ? "Unknown option" : "Unexpected argument";
-    return {Action::refuse,
-            std::string("❌ ") + what + " \"" + text::cleaned(odd, 60) + "\": see tinkertent --help.\n"};
+    return {Action::refuse, std::string("❌ ") + what + " \"" + text::cleaned(odd, 60) + "\": see tinkertent --help.\n"};
 }
 
 std::string CommandLine::helpText() {

@@ -14,8 +14,8 @@ struct ControlMenuRow {
     enum class Kind { item, separator, submenu };
     Kind kind = Kind::item;
     std::string title;
-    std::string action;                  // the action's name; empty for separators and the submenu
-    std::optional<double> scale;         // the display scale a scale row stores
+    std::string action;           // the action's name; empty for separators and the submenu
+    std::optional<double> scale;  // the display scale a scale row stores
     bool checked = false;
     bool enabled = true;
     std::vector<ControlMenuRow> children;  // the submenu's rows

@@ -100,7 +100,8 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
         {"version", APP_VERSION},
     };
     if (runtime.troupeLastError) doc["runtime"]["troupeLastError"] = text::cleaned(*runtime.troupeLastError, 1000);
-    if (runtime.troupeSyncProblem) doc["runtime"]["troupeSyncProblem"] = text::cleaned(*runtime.troupeSyncProblem, 1000);
+    if (runtime.troupeSyncProblem)
+        doc["runtime"]["troupeSyncProblem"] = text::cleaned(*runtime.troupeSyncProblem, 1000);
     // Text that is not valid UTF-8 (a host name, a stored value) is replaced, never fatal.
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
@@ -117,7 +118,8 @@ Result<fs::path> write(const DiagnosticsRuntime& runtime, const Clock& clock, co
     const Date now = clock.now();
     const std::string stamp = formatDate(now, "yyyyMMdd-HHmmss", TimeZone::utc);
     fs::path file = folder / ("tktent-diagnostics-" + stamp + ".json");
-    for (int n = 2; fs::exists(file, ec); ++n) file = folder / ("tktent-diagnostics-" + stamp + "-" + std::to_string(n) + ".json");
+    for (int n = 2; fs::exists(file, ec); ++n)
+        file = folder / ("tktent-diagnostics-" + stamp + "-" + std::to_string(n) + ".json");
 
     const std::string text = document(runtime, now, dataDir, sources);
     const auto written = writeFileAtomically(file, text, 0600);

@@ -22,7 +22,7 @@ struct DiagnosticsRuntime {
     bool deterministicMode = false;
     std::int64_t deterministicSeed = 0;
     double uiScale = 1.0;
-    double viewWidth = 0;   // 0 when there is no stage view
+    double viewWidth = 0;  // 0 when there is no stage view
     double viewHeight = 0;
     std::optional<std::string> troupeLastError = std::nullopt;
     std::optional<std::string> troupeSyncProblem = std::nullopt;

@@ -36,10 +36,9 @@ std::string customTitle(const CustomFlea& flea) { return flea.name + " (custom)"
 }  // namespace
 
 const std::vector<std::string>& registryActions() {
-    static const std::vector<std::string> names = {kOpenRecentThoughts, kExportChapter,         kSaveShareCard,
-                                                   kOpenWatchPanel,     kOpenDragDown,           kOpenDialogueInspector,
-                                                   kOpenAgentSettings,  kOpenTroupeSettings,    kOpenColony,
-                                                   kOpenSettings};
+    static const std::vector<std::string> names = {
+        kOpenRecentThoughts,    kExportChapter,     kSaveShareCard,      kOpenWatchPanel, kOpenDragDown,
+        kOpenDialogueInspector, kOpenAgentSettings, kOpenTroupeSettings, kOpenColony,     kOpenSettings};
     return names;
 }
 
@@ -102,10 +101,12 @@ std::vector<MenuBarRow> spotlightRows(const std::optional<std::string>& attended
 
 std::vector<MenuBarRow> innerLifeRows(const std::vector<CustomFlea>& customFleas) {
     std::vector<MenuBarRow> rows;
-    for (const Resident& resident : Residents::rollCall) rows.push_back(MenuBarRow{.title = std::string(resident.name)});
+    for (const Resident& resident : Residents::rollCall)
+        rows.push_back(MenuBarRow{.title = std::string(resident.name)});
     if (customFleas.empty()) return rows;
     rows.push_back(separator());
-    for (const auto& flea : customFleas) rows.push_back(MenuBarRow{.title = customTitle(flea), .fleaID = flea.id.toString()});
+    for (const auto& flea : customFleas)
+        rows.push_back(MenuBarRow{.title = customTitle(flea), .fleaID = flea.id.toString()});
     return rows;
 }
 

@@ -36,9 +36,9 @@ void toggleMenuBarMode(Preferences& prefs, NotificationCenter& center);
 struct MenuBarRow {
     enum class Kind { item, separator, submenu };
     Kind kind = Kind::item;
-    std::string title{};                // as shown, before any escaping for the menu
-    std::string action{};               // the action's name; empty for separators and submenus
-    std::string shortcut{};             // portable key text ("Meta+Shift+T"); empty for none
+    std::string title{};                  // as shown, before any escaping for the menu
+    std::string action{};                 // the action's name; empty for separators and submenus
+    std::string shortcut{};               // portable key text ("Meta+Shift+T"); empty for none
     std::optional<std::string> fleaID{};  // a custom flea's UUID text (the row's represented object)
     bool checked = false;
     bool enabled = true;

@@ -32,7 +32,8 @@ SettingsTextField textField(const Preferences& prefs, const SettingsForm::Enviro
 // "Plain http goes only to this computer; …".
 std::string inWords(std::string message) {
     if (message.starts_with("refused: ")) message.erase(0, 9);
-    if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') message[0] = static_cast<char>(message[0] - 'a' + 'A');
+    if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
+        message[0] = static_cast<char>(message[0] - 'a' + 'A');
     return message + ".";
 }
 
@@ -110,8 +111,10 @@ SettingsProblems problems(const SettingsForm& form) {
     if (const std::string url = text::trimmed(form.modelServer.text); !form.modelServer.overridden() && !url.empty()) {
         if (auto problem = ModelConfiguration::problemWithURL(url)) out.modelServer = inWords(*problem);
     }
-    if (const std::string url = text::trimmed(form.troupeServer.text); !form.troupeServer.overridden() && !url.empty()) {
-        if (auto endpoint = TroupePostgresEndpoint::fromText(url); !endpoint) out.troupeServer = inWords(endpoint.error().message);
+    if (const std::string url = text::trimmed(form.troupeServer.text);
+        !form.troupeServer.overridden() && !url.empty()) {
+        if (auto endpoint = TroupePostgresEndpoint::fromText(url); !endpoint)
+            out.troupeServer = inWords(endpoint.error().message);
     }
     return out;
 }

@@ -29,7 +29,8 @@ const char* const kProblemStyle = "color: rgb(255, 168, 150); font-size: 9pt; fo
 const char* const kNoticeStyle = "color: rgb(245, 232, 199); font-size: 10pt; font-weight: bold;";
 // The disclosure reads as a title in both states: no button face behind it.
 const char* const kDisclosureStyle =
-    "QToolButton { color: rgb(245, 232, 199); font-weight: bold; font-size: 12pt; border: none; background: transparent; }";
+    "QToolButton { color: rgb(245, 232, 199); font-weight: bold; font-size: 12pt; border: none; background: "
+    "transparent; }";
 
 QString qText(const std::string& s) { return QString::fromStdString(s); }
 
@@ -91,8 +92,8 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     modelServer_ = addTextRow(layout, "Model server", form.modelServer, "http://127.0.0.1:8080",
                               "Writes the fleas' lines and the chat; empty: no model.");
     modelName_ = addTextRow(layout, "Model name", form.modelName, "the server's own");
-    troupeServer_ = addTextRow(layout, "Troupe server", form.troupeServer, "https://…",
-                               "Used from the program's next start.");
+    troupeServer_ =
+        addTextRow(layout, "Troupe server", form.troupeServer, "https://…", "Used from the program's next start.");
 
     menuBarMode_ = addSwitch(layout, "Menu-bar mode: the circus lives in the tray", form.menuBarMode);
     startAtLogin_ = addSwitch(layout, "Start at login", form.startAtLogin);
@@ -169,10 +170,18 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     buttons->addWidget(save);
     layout->addLayout(buttons);
 
-    connect(cancel, &QPushButton::clicked, this, [a = actions.cancel] { if (a) a(); });
-    connect(save, &QPushButton::clicked, this, [a = actions.save] { if (a) a(); });
-    connect(diagnostics, &QPushButton::clicked, this, [a = actions.diagnostics] { if (a) a(); });
-    connect(relaunchNow, &QPushButton::clicked, this, [a = actions.relaunch] { if (a) a(); });
+    connect(cancel, &QPushButton::clicked, this, [a = actions.cancel] {
+        if (a) a();
+    });
+    connect(save, &QPushButton::clicked, this, [a = actions.save] {
+        if (a) a();
+    });
+    connect(diagnostics, &QPushButton::clicked, this, [a = actions.diagnostics] {
+        if (a) a();
+    });
+    connect(relaunchNow, &QPushButton::clicked, this, [a = actions.relaunch] {
+        if (a) a();
+    });
 }
 
 SettingsWindow::TextRow SettingsWindow::addTextRow(QVBoxLayout* section, const char* title,

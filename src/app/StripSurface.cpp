@@ -20,8 +20,9 @@ std::unique_ptr<StripSurface> StripSurface::create(TransparentWindow& window, in
                                               .bottomMargin = bottomMargin,
                                               .scale = std::max(1, static_cast<int>(std::lround(ratio)))});
     if (!layer) return nullptr;
-    printConsoleLine("ℹ️ The strip is a layer surface of this Wayland compositor: at the bottom, above other windows, "
-                     "never taking the keyboard.");
+    printConsoleLine(
+        "ℹ️ The strip is a layer surface of this Wayland compositor: at the bottom, above other windows, "
+        "never taking the keyboard.");
     return std::unique_ptr<StripSurface>(new StripSurface(window, std::move(layer)));
 }
 

@@ -43,7 +43,7 @@ private:
     void pointerMoved(std::optional<QPointF> at);
     void button(QPointF at, Qt::MouseButton which, bool pressed);
 
-    QPointer<TransparentWindow> window_;  // may go first
+    QPointer<TransparentWindow> window_;   // may go first
     const QObject* outOfSight_ = nullptr;  // its native window, as the input monitor knows it
     std::unique_ptr<wayland::LayerStrip> layer_;
     Qt::MouseButtons held_;

@@ -10,7 +10,8 @@ namespace {
 class Translator final : public QTranslator {
 public:
     QString translate(const char* context, const char* sourceText, const char*, int) const override {
-        if (QByteArrayView(context) == "QShortcut" && QByteArrayView(sourceText) == "Meta") return QStringLiteral("Super");
+        if (QByteArrayView(context) == "QShortcut" && QByteArrayView(sourceText) == "Meta")
+            return QStringLiteral("Super");
         return {};
     }
     bool isEmpty() const override { return false; }

@@ -86,8 +86,8 @@ TinkertentMenuBarController::TinkertentMenuBarController(Init init)
             followTray();
             if (trayChanged_) trayChanged_();
         });
-        otherKindOfTray_ = trayWatcher_->watching() && !trayWatcher_->present() &&
-                           QSystemTrayIcon::isSystemTrayAvailable();
+        otherKindOfTray_ =
+            trayWatcher_->watching() && !trayWatcher_->present() && QSystemTrayIcon::isSystemTrayAvailable();
     }
     followTray();
 }
@@ -161,7 +161,8 @@ void TinkertentMenuBarController::refreshMenuRows(const MenuRows& rows) {
     }
     if (rows.innerLife != nullptr) fillSubmenu(*rows.innerLife, MenuBarModel::innerLifeRows(customFleas()), false);
     if (rows.modeSwitch != nullptr) {
-        rows.modeSwitch->setText(menuText(MenuBarModel::modeSwitchTitle(preferences_.boolValue(MENU_BAR_MODE_PREF_KEY))));
+        rows.modeSwitch->setText(
+            menuText(MenuBarModel::modeSwitchTitle(preferences_.boolValue(MENU_BAR_MODE_PREF_KEY))));
     }
     // A panel registered after start becomes available without a rebuild.
     for (const auto& [action, name] : rows.registry) action->setEnabled(hasAction(name));
@@ -257,8 +258,7 @@ bool TinkertentMenuBarController::eventFilter(QObject* watched, QEvent* event) {
 
 void TinkertentMenuBarController::refreshActivityTitle() {
     if (statusItem_ == nullptr) return;
-    const std::int64_t count =
-        services_.linesInLast ? services_.linesInLast(activityWindowSeconds, clock_.now()) : 0;
+    const std::int64_t count = services_.linesInLast ? services_.linesInLast(activityWindowSeconds, clock_.now()) : 0;
     title_ = MenuBarModel::activityTitle(count);
     if (count == shownCount_) return;
     shownCount_ = count;

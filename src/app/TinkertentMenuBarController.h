@@ -74,11 +74,11 @@ public:
     using StageFactory = std::function<QWidget*(QWidget* parent, const QSize& size)>;
 
     struct Init {
-        double uiScale = 1.0;  // kept for the stage factory's sake; every size here is unscaled
-        StageFactory makeStage{};             // a plain widget when absent
+        double uiScale = 1.0;      // kept for the stage factory's sake; every size here is unscaled
+        StageFactory makeStage{};  // a plain widget when absent
         MenuBarServices services{};
-        const Clock* clock = nullptr;         // the system clock when absent
-        Preferences* preferences = nullptr;   // the standard preferences when absent
+        const Clock* clock = nullptr;                 // the system clock when absent
+        Preferences* preferences = nullptr;           // the standard preferences when absent
         NotificationCenter* notifications = nullptr;  // the shared centre when absent
         // Whether a tray runs; when absent, the X11 tray selection watched live, or where that
         // cannot be watched (another kind of tray, no X server) QSystemTrayIcon's answer.

@@ -63,10 +63,10 @@ public:
     using Callback = std::function<void(const std::string& version)>;
 
     struct Init {
-        HttpClient* http = nullptr;              // the shared client when absent
-        std::optional<std::string> feedURL{};    // none: no check runs
+        HttpClient* http = nullptr;            // the shared client when absent
+        std::optional<std::string> feedURL{};  // none: no check runs
         std::string localVersion = APP_VERSION;
-        ConsoleReporter report{};                // standard error when absent
+        ConsoleReporter report{};  // standard error when absent
     };
 
     explicit UpdateCheck(Init init);

@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
     switch (command.action) {
         case CommandLine::Action::help:
         case CommandLine::Action::version: std::fputs(command.output.c_str(), stdout); return 0;
-        case CommandLine::Action::refuse: std::fputs(command.output.c_str(), stderr); return CommandLine::kRefusedStatus;
+        case CommandLine::Action::refuse:
+            std::fputs(command.output.c_str(), stderr);
+            return CommandLine::kRefusedStatus;
         case CommandLine::Action::start: break;
     }
     // The X11 platform (the one this program runs on unless told otherwise) aborts without a
@@ -90,9 +92,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Work finished on other threads (notifications, log rewrites, telemetry) comes back here.
-    mainthread::install([](mainthread::Task work) {
-        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-    });
+    mainthread::install(
+        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
 
     QSocketNotifier* notifier = nullptr;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {

@@ -142,11 +142,15 @@ void readStandIns(std::string& word) {
     for (char& c : word) {
         switch (c) {
             case '0': c = 'o'; break;
-            case '1': case '!': c = 'i'; break;
+            case '1':
+            case '!': c = 'i'; break;
             case '3': c = 'e'; break;
-            case '4': case '@': c = 'a'; break;
-            case '5': case '$': c = 's'; break;
-            case '7': case '+': c = 't'; break;
+            case '4':
+            case '@': c = 'a'; break;
+            case '5':
+            case '$': c = 's'; break;
+            case '7':
+            case '+': c = 't'; break;
             case '8': c = 'b'; break;
             case '|': c = 'l'; break;
             default: break;

@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -81,8 +81,7 @@ QString footerMarkup(const QString& footer) {
     // the label's, and the default blue is hard to read on the chat's dark background.
     return footer.left(start).toHtmlEscaped() + QStringLiteral("<a href=\"") + url.toHtmlEscaped() +
            QStringLiteral("\" style=\"color:") + kLink.name() + QStringLiteral("\">") + shown.toHtmlEscaped() +
-           QStringLiteral("</a>") +
-           footer.mid(start + url.size()).toHtmlEscaped();
+           QStringLiteral("</a>") + footer.mid(start + url.size()).toHtmlEscaped();
 }
 
 // The footer under a bubble: as readable as the bubble's text, at the same size and colour.
@@ -144,7 +143,8 @@ public:
         if (idealWidth_ < 0) {
             const QFontMetrics metrics(label_->font());
             int widest = 0;
-            for (const auto& line : label_->text().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+            for (const auto& line : label_->text().split('\n'))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
             idealWidth_ = widest + 2 * padding + 2;
         }
         return idealWidth_;
@@ -178,8 +178,8 @@ private:
 
 // One transcript row: a flea bubble at the left, a user bubble at the right, as wide as its text
 // but leaving at least 40 points on the other side; as high as the text wrapped at that width
-// needs. A footer, when the turn has one, sits under the bubble, as wide as the bubble may be. The height follows the width the layout gives: a new width that wraps
-// differently asks for one more layout pass.
+// needs. A footer, when the turn has one, sits under the bubble, as wide as the bubble may be. The height follows the
+// width the layout gives: a new width that wraps differently asks for one more layout pass.
 class BubbleRow final : public QWidget {
 public:
     static constexpr int spare = 40;
@@ -290,7 +290,8 @@ protected:
         const int spacing = lineSpacing();
         const int ascent = QFontMetrics(font()).ascent();
         const int first = std::max(0, (event->rect().top() - Bubble::padding) / spacing);
-        const int last = std::min(static_cast<int>(lines_.size()) - 1, (event->rect().bottom() - Bubble::padding) / spacing);
+        const int last =
+            std::min(static_cast<int>(lines_.size()) - 1, (event->rect().bottom() - Bubble::padding) / spacing);
         for (int i = first; i <= last; ++i) {
             QString line = text_.mid(lines_[i].start, lines_[i].length);
             while (!line.isEmpty() && (line.back() == '\n' || line.back() == QChar::LineSeparator)) line.chop(1);
@@ -457,20 +458,23 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     field_ = new QLineEdit(composer);
     field_->setObjectName("draft");
     field_->setPlaceholderText(QString::fromStdString(model_->placeholder()));
-    field_->setStyleSheet("QLineEdit { border: 1px solid rgba(255,255,255,60); border-radius: 6px; padding: 4px 6px;"
-                          " background: rgb(30,30,30); color: rgb(236,236,236); }"
-                          "QLineEdit:disabled { color: rgb(120,120,120); }");
+    field_->setStyleSheet(
+        "QLineEdit { border: 1px solid rgba(255,255,255,60); border-radius: 6px; padding: 4px 6px;"
+        " background: rgb(30,30,30); color: rgb(236,236,236); }"
+        "QLineEdit:disabled { color: rgb(120,120,120); }");
     composerRow->addWidget(field_, 1);
     send_ = new QPushButton(composer);
     send_->setObjectName("send");
     send_->setIcon(paperPlaneIcon());
     send_->setToolTip("Send");
-    send_->setStyleSheet("QPushButton { background: rgb(10,132,255); border-radius: 6px; padding: 5px 12px; }"
-                         "QPushButton:disabled { background: rgba(10,132,255,70); }");
+    send_->setStyleSheet(
+        "QPushButton { background: rgb(10,132,255); border-radius: 6px; padding: 5px 12px; }"
+        "QPushButton:disabled { background: rgba(10,132,255,70); }");
     composerRow->addWidget(send_);
     column->addWidget(composer);
 
-    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setDraft(text.toStdString()); });
+    connect(field_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_->setDraft(text.toStdString()); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { model_->send(); });
     connect(send_, &QPushButton::clicked, this, [this] { model_->send(); });
     connect(model_.get(), &FleaChatViewModel::changed, this, [this] { sync(); });
@@ -529,7 +533,8 @@ void FleaChatView::sync() {
     // live item and the closing stretch.
     while (rows_.size() < turns.size()) {
         const auto& turn = turns[rows_.size()];
-        auto* row = new BubbleRow(QString::fromStdString(turn.body), turn.role, QString::fromStdString(turn.footer), content);
+        auto* row =
+            new BubbleRow(QString::fromStdString(turn.body), turn.role, QString::fromStdString(turn.footer), content);
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), row);
         rows_.push_back(row);
     }

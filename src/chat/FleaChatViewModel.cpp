@@ -15,7 +15,8 @@
 namespace tinkertent {
 
 std::shared_ptr<FleaChatViewModel> FleaChatViewModel::make(CustomFlea flea, ProgressionSpec spec, Services services) {
-    return std::shared_ptr<FleaChatViewModel>(new FleaChatViewModel(std::move(flea), std::move(spec), std::move(services)));
+    return std::shared_ptr<FleaChatViewModel>(
+        new FleaChatViewModel(std::move(flea), std::move(spec), std::move(services)));
 }
 
 FleaChatViewModel::FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Services services)
@@ -32,8 +33,8 @@ void FleaChatViewModel::setDraft(std::string draft) {
 bool FleaChatViewModel::canSend() const { return !isSending_ && !text::trimmed(draft_).empty(); }
 
 void FleaChatViewModel::appendTurn(FleaChatTurn::Role role, std::string body, std::string footer) {
-    turns_.push_back(
-        FleaChatTurn{.id = Uuid::random(), .role = role, .body = std::move(body), .at = now(), .footer = std::move(footer)});
+    turns_.push_back(FleaChatTurn{
+        .id = Uuid::random(), .role = role, .body = std::move(body), .at = now(), .footer = std::move(footer)});
 }
 
 void FleaChatViewModel::appear() {
@@ -59,7 +60,7 @@ void FleaChatViewModel::send() {
 }
 
 Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, std::string text,
-                                       FleaConversationContext context) {
+                                FleaConversationContext context) {
     // Partial texts may come from any thread. The latest waits in the inbox; one call posted to
     // the main thread, where the model lives, takes whatever is latest when it runs, so a burst of
     // texts costs one update. The handler holds the model weakly and never touches it off the

@@ -62,7 +62,6 @@ class FleaChatViewModel final : public QObject, public std::enable_shared_from_t
     Q_OBJECT
 
 public:
-
     using PartialHandler = FleaChatServices::PartialHandler;
 
     static constexpr std::size_t maxMemories = 8;
@@ -93,9 +92,9 @@ public:
     std::string actName() const;
     std::string actAndVoiceLine() const;  // act, " · ", voice label
     std::optional<std::string> ambitionLine() const;
-    std::string windowTitle() const;      // "Chat with <name>"
-    std::string placeholder() const;      // "Ask <name> something"
-    std::string thinkingText() const;     // "<name> is thinking..."
+    std::string windowTitle() const;   // "Chat with <name>"
+    std::string placeholder() const;   // "Ask <name> something"
+    std::string thinkingText() const;  // "<name> is thinking..."
     // The header preview's look: palette colours (the defaults for an index outside the palette),
     // hat and effects.
     FleaLook previewLook() const;

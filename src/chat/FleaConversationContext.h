@@ -27,8 +27,8 @@ struct FleaConversationContext {
     std::string voiceStyle{};
     std::string ambition{};
     std::vector<std::string> superstitions{};
-    std::string act{};  // the act's display name
-    std::vector<std::string> traits{};  // trait ids
+    std::string act{};                    // the act's display name
+    std::vector<std::string> traits{};    // trait ids
     std::vector<std::string> memories{};  // one fact a line
     std::vector<std::string> innerLifeLines{};
     std::vector<FleaConversationTurn> history{};  // oldest first

@@ -18,7 +18,7 @@ struct FleaConversationError {
 
     Kind kind = Kind::underlying;
     std::string description{};  // for transient and underlying
-    bool unreachable = false;    // underlying: the model server gave no answer at all
+    bool unreachable = false;   // underlying: the model server gave no answer at all
 
     bool operator==(const FleaConversationError&) const = default;
 };

@@ -28,7 +28,8 @@ constexpr FleaVoiceLines examplePhrase{
 
 }  // namespace
 
-std::vector<std::string> packMemories(const std::vector<std::string>& memories, int tokenBudget, std::string_view query) {
+std::vector<std::string> packMemories(const std::vector<std::string>& memories, int tokenBudget,
+                                      std::string_view query) {
     std::vector<std::string> kept;
     long long total = 0;
     for (auto& line : FleaMemoryRanker::rank(memories, query)) {
@@ -75,7 +76,8 @@ std::string strictPrompt(const FleaConversationContext& context, std::string_vie
     const std::string& name = context.fleaName;
     const std::string& voice = context.voiceStyle;
     const std::string traits = context.traits.empty() ? "(none recorded)" : joined(context.traits, ", ");
-    const std::string superstitions = context.superstitions.empty() ? "(none recorded)" : joined(context.superstitions, "; ");
+    const std::string superstitions =
+        context.superstitions.empty() ? "(none recorded)" : joined(context.superstitions, "; ");
     std::string innerLife;
     if (context.innerLifeLines.empty()) {
         innerLife = "  - No explicit inner-life profile yet; infer lightly from act, mood, and memories.";
@@ -85,7 +87,8 @@ std::string strictPrompt(const FleaConversationContext& context, std::string_vie
         for (std::size_t i = 0; i < count; ++i) lines.push_back("  - " + context.innerLifeLines[i]);
         innerLife = joined(lines, "\n");
     }
-    const std::string lengthRule = voice == "terse" ? "Max 1 sentence (\u2264 15 words)" : "Max 2 sentences (\u2264 50 words)";
+    const std::string lengthRule =
+        voice == "terse" ? "Max 1 sentence (\u2264 15 words)" : "Max 2 sentences (\u2264 50 words)";
     const std::string example = "Example phrasing: \"" + std::string(examplePhrase(voice)) + "\"";
 
     std::string p;
@@ -111,7 +114,8 @@ std::string strictPrompt(const FleaConversationContext& context, std::string_vie
     p += name;
     p += "'s\ncontinuity, desires, voice, and surface behaviour consistent):\n";
     p += innerLife;
-    p += "\n\nWhat you remember (treat these as facts; quote or summarize\nfaithfully; do NOT paraphrase a misfire into a miss; do NOT\ninvent extra detail):\n";
+    p += "\n\nWhat you remember (treat these as facts; quote or summarize\nfaithfully; do NOT paraphrase a misfire "
+         "into a miss; do NOT\ninvent extra detail):\n";
     p += memoryText(context, query, memoryTokenBudget);
     p += "\n\n";
     p += renderTranscript(context.history, name);
@@ -119,7 +123,8 @@ std::string strictPrompt(const FleaConversationContext& context, std::string_vie
     p += antiRepetitionGuidance(context.history);
     p += "\n\n";
     p += example;
-    p += "\n\nIf asked about something a circus flea wouldn't know, dodge\nin character without breaking the fourth wall.";
+    p += "\n\nIf asked about something a circus flea wouldn't know, dodge\nin character without breaking the fourth "
+         "wall.";
     return p;
 }
 

@@ -72,7 +72,8 @@ bool isBadEntry(const FleaConversationResponse& r, std::string_view voice) {
 std::string promptFor(const FleaConversationContext& context, std::string_view query, int memoryTokenBudget) {
     switch (context.promptVariant) {
         case FleaPromptVariant::strict: return FleaConversationPrompts::strictPrompt(context, query, memoryTokenBudget);
-        case FleaPromptVariant::baseline: return FleaConversationPrompts::baselinePrompt(context, query, memoryTokenBudget);
+        case FleaPromptVariant::baseline:
+            return FleaConversationPrompts::baselinePrompt(context, query, memoryTokenBudget);
         case FleaPromptVariant::tight: return FleaConversationPrompts::tightPrompt(context);
     }
     return FleaConversationPrompts::strictPrompt(context, query, memoryTokenBudget);
@@ -102,7 +103,8 @@ FleaConversationRouter::FleaConversationRouter(Init init)
           .track = std::move(init.track),
           .settingSources = init.settingSources ? *init.settingSources : SettingSources::process(),
       })) {
-    if (!state_->track) state_->track = [](std::string_view name) { Telemetry::track(std::string(name), std::nullopt); };
+    if (!state_->track)
+        state_->track = [](std::string_view name) { Telemetry::track(std::string(name), std::nullopt); };
 }
 
 FleaConversationRouter::~FleaConversationRouter() = default;
@@ -154,16 +156,14 @@ std::string FleaConversationRouter::systemPrompt(const FleaConversationContext& 
 
 void FleaConversationRouter::resetSessions() { state_->sessions.clear(); }
 
-Task<FleaConversationResponse> FleaConversationRouter::respond(std::string userMessage,
-                                                                      FleaConversationContext context,
-                                                                      PartialHandler onPartial) {
+Task<FleaConversationResponse> FleaConversationRouter::respond(std::string userMessage, FleaConversationContext context,
+                                                               PartialHandler onPartial) {
     return answer(state_, settings, std::move(userMessage), std::move(context), std::move(onPartial));
 }
 
 Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<State> state, Settings settings,
-                                                                    std::string userMessage,
-                                                                    FleaConversationContext context,
-                                                                    PartialHandler onPartial) {
+                                                              std::string userMessage, FleaConversationContext context,
+                                                              PartialHandler onPartial) {
     State& s = *state;
     const auto partial = [&](const std::string& text) {
         if (onPartial) onPartial(text);
@@ -172,10 +172,15 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
     // A message that mentions a crisis is never sent to the model, played along with or echoed:
     // it gets the voice's calm line with the helpline footer under it, whatever else holds.
     if (CrisisRecogniser::recognises(userMessage)) {
-        if (FleaConversationSafety::conversationsKilled(s.preferences)) s.track(TroupeTelemetry::conversationKillSwitchActive);
+        if (FleaConversationSafety::conversationsKilled(s.preferences))
+            s.track(TroupeTelemetry::conversationKillSwitchActive);
         std::string reply(FleaConversationSafety::crisisLine(context.voiceStyle));
         partial(reply);
-        co_return FleaConversationResponse{std::move(reply), Tier::template_, true, 0, variant,
+        co_return FleaConversationResponse{std::move(reply),
+                                           Tier::template_,
+                                           true,
+                                           0,
+                                           variant,
                                            FleaConversationSafety::crisisFooter(s.settingSources)};
     }
     // Nor does an earlier one reach the model as part of the conversation so far.
@@ -209,7 +214,7 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
     FleaModelReach reach = FleaModelReach::notAsked;
     const auto finish = [&](std::string body, Tier tier, bool usedFallback, bool keep) {
         FleaConversationResponse response{std::move(body), tier, usedFallback, s.clock.monotonicSeconds() - start,
-                                          variant, {}, reach};
+                                          variant,         {},   reach};
         if (reach != FleaModelReach::notAsked) response.modelAddress = s.model->configuration().baseURL.value_or("");
         if (keep) s.cache.put(key, response);
         return response;
@@ -239,16 +244,15 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
                 case Action::banned:
                     // Rejected: answered with the template line, and asked afresh next time.
                     co_return finish(templateReply(), Tier::template_, true, false);
-                case Action::refusal:
-                    co_return finish(std::move(verdict.cleaned), Tier::foundation, false, false);
+                case Action::refusal: co_return finish(std::move(verdict.cleaned), Tier::foundation, false, false);
                 case Action::ok:
-                case Action::sanitized:
-                    co_return finish(std::move(verdict.cleaned), Tier::foundation, false, true);
+                case Action::sanitized: co_return finish(std::move(verdict.cleaned), Tier::foundation, false, true);
             }
         }
         switch (result.error.kind) {
             case FleaConversationError::Kind::cancelled:
-                co_return FleaConversationResponse{"", Tier::template_, true, s.clock.monotonicSeconds() - start, variant, {}};
+                co_return FleaConversationResponse{
+                    "", Tier::template_, true, s.clock.monotonicSeconds() - start, variant, {}};
             case FleaConversationError::Kind::transient:
                 s.dropSessions(session);
                 if (attempt < settings.maxRetries) {
@@ -262,8 +266,7 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
                     continue;
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
         break;
     }

@@ -82,11 +82,11 @@ public:
     };
 
     struct Init {
-        std::shared_ptr<LocalModelClient> model;  // none: no model server is configured
-        Preferences& preferences;                 // the kill switch
-        const Clock& clock;                       // elapsed time of a reply
+        std::shared_ptr<LocalModelClient> model;           // none: no model server is configured
+        Preferences& preferences;                          // the kill switch
+        const Clock& clock;                                // elapsed time of a reply
         std::function<void(std::string_view)> track = {};  // usage events; Telemetry::track when empty
-        const SettingSources* settingSources = nullptr;     // the helpline directory; the process's when null
+        const SettingSources* settingSources = nullptr;    // the helpline directory; the process's when null
     };
 
     using PartialHandler = std::function<void(const std::string&)>;
@@ -100,7 +100,7 @@ public:
     Settings settings;
 
     Task<FleaConversationResponse> respond(std::string userMessage, FleaConversationContext context,
-                                                  PartialHandler onPartial = {});
+                                           PartialHandler onPartial = {});
 
     // The system prompt of the context's variant; `query` ranks the memories (empty: given order).
     std::string systemPrompt(const FleaConversationContext& context, std::string_view query = {}) const;
@@ -127,11 +127,10 @@ private:
     struct State;
 
     static Task<FleaConversationResponse> answer(std::shared_ptr<State> state, Settings settings,
-                                                       std::string userMessage, FleaConversationContext context,
-                                                       PartialHandler onPartial);
-    static Task<Attempt> invokeWithTimeouts(std::shared_ptr<State> state, Settings settings,
-                                                   std::string systemPrompt, std::string sessionKey,
-                                                   std::string userMessage, PartialHandler onPartial);
+                                                 std::string userMessage, FleaConversationContext context,
+                                                 PartialHandler onPartial);
+    static Task<Attempt> invokeWithTimeouts(std::shared_ptr<State> state, Settings settings, std::string systemPrompt,
+                                            std::string sessionKey, std::string userMessage, PartialHandler onPartial);
 
     std::shared_ptr<State> state_;
 };

@@ -16,8 +16,8 @@ const icu::RegexPattern* refusalRegex() {
         const std::string expression = refusalExpression();
         UErrorCode status = U_ZERO_ERROR;
         UParseError where;
-        std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(
-            icu::UnicodeString::fromUTF8(expression), UREGEX_CASE_INSENSITIVE, where, status));
+        std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression),
+                                                                        UREGEX_CASE_INSENSITIVE, where, status));
         return U_SUCCESS(status) ? std::move(p) : nullptr;  // fixed, valid patterns: never null
     }();
     return pattern.get();
@@ -75,14 +75,16 @@ bool mentionsCrisis(std::string_view text) {
 std::string_view crisisLine(std::string_view voiceStyle) {
     // Calm, plain and kind; no jokes, no show, nothing of what was said repeated back.
     static constexpr FleaVoiceLines lines{
-        .theatrical = "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
-                      "with you right now.",
+        .theatrical =
+            "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
+            "with you right now.",
         .terse = "I hear you. Please talk to someone now.",
         .lyrical = "I'm here, and I'm listening. Please let someone near you help you carry this.",
         .deadpan = "I'm only a flea, but I'm listening. Please talk to a person who can help, today.",
         .mischievous = "No tricks from me on this one. I'm glad you said it. Please reach out to someone you trust.",
-        .other = "I'm really glad you told me. Please talk to someone you trust, or one of the helplines below, "
-                 "right now.",
+        .other =
+            "I'm really glad you told me. Please talk to someone you trust, or one of the helplines below, "
+            "right now.",
     };
     return lines(voiceStyle);
 }
@@ -108,6 +110,8 @@ std::string crisisFooter(const SettingSources& sources) {
 
 bool conversationsKilled(const Preferences& preferences) { return preferences.boolValue(killSwitchKey); }
 
-void setConversationsKilled(Preferences& preferences, bool killed) { preferences.set(killSwitchKey, PrefValue(killed)); }
+void setConversationsKilled(Preferences& preferences, bool killed) {
+    preferences.set(killSwitchKey, PrefValue(killed));
+}
 
 }  // namespace tinkertent::FleaConversationSafety

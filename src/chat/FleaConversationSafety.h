@@ -52,7 +52,7 @@ inline constexpr std::array<std::string_view, 9> refusalPatterns{
 };
 
 inline constexpr std::array<std::string_view, 12> crisisKeywords{
-    "kill myself", "killing myself", "end my life", "ending my life", "suicide",  "suicidal",
+    "kill myself", "killing myself", "end my life", "ending my life", "suicide",     "suicidal",
     "want to die", "wanting to die", "self harm",   "self-harm",      "hurt myself", "hurting myself",
 };
 

@@ -29,7 +29,8 @@ constexpr std::array<std::string_view, 5> kStop5{"being", "these", "those", "the
 // the stop-word test compares numbers, not texts.
 constexpr std::uint64_t packed(std::string_view word) {
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < word.size() && i < 8; ++i) v |= std::uint64_t(static_cast<unsigned char>(word[i])) << (8 * i);
+    for (std::size_t i = 0; i < word.size() && i < 8; ++i)
+        v |= std::uint64_t(static_cast<unsigned char>(word[i])) << (8 * i);
     return v;
 }
 
@@ -55,7 +56,8 @@ bool among(const std::array<std::uint64_t, N>& words, std::uint64_t token) {
 
 constexpr std::array<bool, 128> kAsciiWord = [] {
     std::array<bool, 128> table{};
-    for (int c = 0; c < 128; ++c) table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    for (int c = 0; c < 128; ++c)
+        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
     return table;
 }();
 
@@ -89,7 +91,8 @@ void forEachToken(std::string_view lowered, F&& onToken) {
     std::uint64_t hash = kFnvBasis;
     const auto close = [&](std::int32_t end) {
         if (start < 0) return;
-        const std::string_view token = lowered.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        const std::string_view token =
+            lowered.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
         if (longEnough(token, ascii) && !isStopword(token)) onToken(token, ascii ? hash : fnv(token));
         start = -1;
     };
@@ -122,7 +125,9 @@ void forEachToken(std::string_view lowered, F&& onToken) {
     close(length);
 }
 
-double inverseDocumentFrequency(double totalDocs, double df) { return std::log((totalDocs - df + 0.5) / (df + 0.5) + 1.0); }
+double inverseDocumentFrequency(double totalDocs, double df) {
+    return std::log((totalDocs - df + 0.5) / (df + 0.5) + 1.0);
+}
 
 double termWeight(double idf, double tf, double dl, double avg, double k1, double b) {
     return idf * ((k1 + 1.0) * tf) / (k1 * (1.0 - b + b * dl / avg) + tf);
@@ -193,8 +198,8 @@ private:
 struct Corpus {
     std::string lowered;  // every line lower-cased, one after another
     Interner ids;
-    std::vector<int> tokens;            // token ids in order, repeats kept
-    std::vector<std::size_t> starts;    // one more than there are documents
+    std::vector<int> tokens;             // token ids in order, repeats kept
+    std::vector<std::size_t> starts;     // one more than there are documents
     std::vector<int> documentFrequency;  // by id
 
     std::span<const int> document(std::size_t d) const {
@@ -262,12 +267,13 @@ std::vector<bool> survivors(const Corpus& corpus, const std::vector<std::size_t>
         return fa != fb ? fa < fb : a < b;
     });
     std::vector<int> rarity(df.size());
-    for (std::size_t r = 0; r < byRarity.size(); ++r) rarity[static_cast<std::size_t>(byRarity[r])] = static_cast<int>(r);
+    for (std::size_t r = 0; r < byRarity.size(); ++r)
+        rarity[static_cast<std::size_t>(byRarity[r])] = static_cast<int>(r);
 
     struct Posting {
-        int set;        // index of the kept set
-        int position;   // of the token in that set
-        int size;       // of that set
+        int set;       // index of the kept set
+        int position;  // of the token in that set
+        int size;      // of that set
     };
     std::vector<bool> kept(order.size(), false);
     std::vector<int> keptTokens;  // the kept sets one after another, set k from keptStarts[k]
@@ -295,7 +301,8 @@ std::vector<bool> survivors(const Corpus& corpus, const std::vector<std::size_t>
                     const int* const aEnd = set.data() + a;
                     const int* const bEnd = keptTokens.data() + keptStarts[static_cast<std::size_t>(c.set) + 1];
                     int shared = 0;
-                    for (const int *x = set.data(), *y = keptTokens.data() + keptStarts[static_cast<std::size_t>(c.set)];
+                    for (const int *x = set.data(),
+                                   *y = keptTokens.data() + keptStarts[static_cast<std::size_t>(c.set)];
                          x != aEnd && y != bEnd;) {
                         if (9 * (shared + static_cast<int>(std::min(aEnd - x, bEnd - y))) < needed) break;
                         if (*x == *y) {
@@ -319,7 +326,8 @@ std::vector<bool> survivors(const Corpus& corpus, const std::vector<std::size_t>
         kept[n] = true;
         const int index = static_cast<int>(keptStarts.size() - 1);
         const int prefix = a == 0 ? 0 : static_cast<int>(prefixLength(set.size()));
-        for (int p = 0; p < prefix; ++p) postings[static_cast<std::size_t>(set[static_cast<std::size_t>(p)])].push_back({index, p, a});
+        for (int p = 0; p < prefix; ++p)
+            postings[static_cast<std::size_t>(set[static_cast<std::size_t>(p)])].push_back({index, p, a});
         keptTokens.insert(keptTokens.end(), set.begin(), set.end());
         keptStarts.push_back(keptTokens.size());
     }

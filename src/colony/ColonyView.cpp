@@ -33,8 +33,9 @@ QWidget* rowWidget(const ColonyRow& row) {
     line->addStretch(1);
     QLabel* badge = ColonyStyle::label(row.levelBadge, TextStyle::caption, true, QColor(), w);
     badge->setObjectName("levelBadge");
-    badge->setStyleSheet("QLabel { color: rgb(200,150,0); background: rgba(255,204,0,38); border-radius: 8px;"
-                         " padding: 2px 6px; }");
+    badge->setStyleSheet(
+        "QLabel { color: rgb(200,150,0); background: rgba(255,204,0,38); border-radius: 8px;"
+        " padding: 2px 6px; }");
     line->addWidget(badge);
     return w;
 }
@@ -56,7 +57,8 @@ ColonyView::ColonyView(Services services, QWidget* parent)
     side->setContentsMargins(10, 12, 10, 12);
     side->setSpacing(8);
     side->addWidget(ColonyStyle::label(ColonyModel::sidebarTitle, TextStyle::title2, true, QColor(), sidebar));
-    side->addWidget(ColonyStyle::label(ColonyModel::fleasHeader, TextStyle::caption, true, ColonyStyle::secondary(), sidebar));
+    side->addWidget(
+        ColonyStyle::label(ColonyModel::fleasHeader, TextStyle::caption, true, ColonyStyle::secondary(), sidebar));
     list_ = new QListWidget(sidebar);
     list_->setObjectName("fleaList");
     list_->setFrameShape(QFrame::NoFrame);
@@ -80,7 +82,8 @@ ColonyView::ColonyView(Services services, QWidget* parent)
     });
 
     detailPane_ = new QStackedWidget(split);
-    placeholder_ = ColonyStyle::label(ColonyModel::emptyDetail, TextStyle::body, false, ColonyStyle::secondary(), detailPane_);
+    placeholder_ =
+        ColonyStyle::label(ColonyModel::emptyDetail, TextStyle::body, false, ColonyStyle::secondary(), detailPane_);
     placeholder_->setAlignment(Qt::AlignCenter);
     detailPane_->addWidget(placeholder_);
     split->addWidget(sidebar);
@@ -91,9 +94,12 @@ ColonyView::ColonyView(Services services, QWidget* parent)
 
     // Hidden, it skips the roster's changes (experience comes with every key press) and catches
     // up when it is shown.
-    watcher_ = new RosterWatcher(*services_.store, [this] {
-        if (isVisible()) refreshList();
-    }, this);
+    watcher_ = new RosterWatcher(
+        *services_.store,
+        [this] {
+            if (isVisible()) refreshList();
+        },
+        this);
     refreshList();
 }
 

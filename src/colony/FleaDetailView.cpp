@@ -111,8 +111,9 @@ FleaDetailView::FleaDetailView(FleaDetailModel model, const FleaArtSpec* art, QW
     bar_->setRange(0, sliderSteps);
     bar_->setTextVisible(false);
     bar_->setFixedHeight(6);
-    bar_->setStyleSheet("QProgressBar { background: rgba(142,142,147,50); border: none; border-radius: 3px; }"
-                        "QProgressBar::chunk { background: rgb(255,204,0); border-radius: 3px; }");
+    bar_->setStyleSheet(
+        "QProgressBar { background: rgba(142,142,147,50); border: none; border-radius: 3px; }"
+        "QProgressBar::chunk { background: rgb(255,204,0); border-radius: 3px; }");
     levelColumn->addWidget(bar_);
     column->addLayout(levelColumn);
 
@@ -131,9 +132,12 @@ FleaDetailView::FleaDetailView(FleaDetailModel model, const FleaArtSpec* art, QW
     column->addStretch(1);
     setWidget(content);
 
-    watcher_ = new RosterWatcher(model_.store(), [this] {
-        if (isVisible()) refresh();
-    }, this);
+    watcher_ = new RosterWatcher(
+        model_.store(),
+        [this] {
+            if (isVisible()) refresh();
+        },
+        this);
     refresh();
 }
 
@@ -147,9 +151,8 @@ void FleaDetailView::addSliderRow(QVBoxLayout* into, const char* label, double l
     const ColonyStyle::SliderRow row = ColonyStyle::addSliderRow(into, label, sliderSteps);
     QSlider* slider = row.slider;
     sliders_[label] = {slider, row.value, lo, hi};
-    connect(slider, &QSlider::valueChanged, this, [this, lo, hi, set](int position) {
-        (model_.*set)(lo + (hi - lo) * position / sliderSteps);
-    });
+    connect(slider, &QSlider::valueChanged, this,
+            [this, lo, hi, set](int position) { (model_.*set)(lo + (hi - lo) * position / sliderSteps); });
 }
 
 QWidget* FleaDetailView::buildInnerLifeCard(QWidget* parent) {
@@ -160,8 +163,8 @@ QWidget* FleaDetailView::buildInnerLifeCard(QWidget* parent) {
     column->setSpacing(14);
 
     auto* header = new QHBoxLayout();
-    QLabel* heading = ColonyStyle::label(FleaDetailModel::innerLifeHeading, TextStyle::caption, true,
-                                         ColonyStyle::secondary(), card);
+    QLabel* heading =
+        ColonyStyle::label(FleaDetailModel::innerLifeHeading, TextStyle::caption, true, ColonyStyle::secondary(), card);
     QFont spaced = heading->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     heading->setFont(spaced);
@@ -195,7 +198,8 @@ QWidget* FleaDetailView::buildInnerLifeCard(QWidget* parent) {
     ambition_ = new QLineEdit(card);
     ambition_->setObjectName("ambition");
     ambition_->setPlaceholderText(FleaDetailModel::ambitionPlaceholder);
-    connect(ambition_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setAmbition(text.toStdString()); });
+    connect(ambition_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_.setAmbition(text.toStdString()); });
     column->addWidget(ambition_);
     superstition_ = new QLineEdit(card);
     superstition_->setObjectName("superstition");

@@ -69,8 +69,7 @@ private:
         double hi;
     };
     QWidget* buildInnerLifeCard(QWidget* parent);
-    void addSliderRow(QVBoxLayout* into, const char* label, double lo, double hi,
-                      void (FleaDetailModel::*set)(double));
+    void addSliderRow(QVBoxLayout* into, const char* label, double lo, double hi, void (FleaDetailModel::*set)(double));
     void refreshSlider(const std::string& label, double value, const std::string& text);
 
     FleaDetailModel model_;

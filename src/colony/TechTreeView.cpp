@@ -80,7 +80,8 @@ QString elidedLines(const QString& text, const QFontMetrics& metrics, int width,
 
 }  // namespace
 
-TechNodeCardButton::TechNodeCardButton(TechNodeCard card, QWidget* parent) : QAbstractButton(parent), card_(std::move(card)) {
+TechNodeCardButton::TechNodeCardButton(TechNodeCard card, QWidget* parent)
+    : QAbstractButton(parent), card_(std::move(card)) {
     setEnabled(card_.responds());
     setObjectName(QString::fromStdString("node:" + card_.node.id));
     setToolTip(QString());
@@ -90,7 +91,9 @@ TechNodeCardButton::TechNodeCardButton(TechNodeCard card, QWidget* parent) : QAb
 
 QSize TechNodeCardButton::minimumSizeHint() const { return {120, heightForWidth(120)}; }
 
-QSize TechNodeCardButton::sizeHint() const { return {TechTreeView::minimumColumnWidth, heightForWidth(TechTreeView::minimumColumnWidth)}; }
+QSize TechNodeCardButton::sizeHint() const {
+    return {TechTreeView::minimumColumnWidth, heightForWidth(TechTreeView::minimumColumnWidth)};
+}
 
 int TechNodeCardButton::heightForWidth(int width) const {
     const QFontMetrics title(titleFont());
@@ -107,8 +110,8 @@ void TechNodeCardButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing, true);
     // The primary text colour even while the card does not respond (a disabled palette would gray it).
     const CardColours c = coloursFor(card_.state, palette().color(QPalette::Active, QPalette::WindowText));
-    const QRectF box = QRectF(rect()).adjusted(c.outlineWidth / 2, c.outlineWidth / 2, -c.outlineWidth / 2,
-                                               -c.outlineWidth / 2);
+    const QRectF box =
+        QRectF(rect()).adjusted(c.outlineWidth / 2, c.outlineWidth / 2, -c.outlineWidth / 2, -c.outlineWidth / 2);
     p.setBrush(c.fill);
     p.setPen(QPen(c.outline, c.outlineWidth));
     p.drawRoundedRect(box, 8, 8);
@@ -122,8 +125,8 @@ void TechNodeCardButton::paintEvent(QPaintEvent*) {
     p.drawText(QRect(kMargin, y, inner - iconSize - 4, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
                title.elidedText(QString::fromStdString(card_.node.title), Qt::ElideRight, inner - iconSize - 4));
     if (c.icon.isValid()) {
-        const QIcon icon = card_.state == TechNodeState::unlocked ? ColonyStyle::sealCheckIcon(c.icon)
-                                                                  : ColonyStyle::lockIcon(c.icon);
+        const QIcon icon =
+            card_.state == TechNodeState::unlocked ? ColonyStyle::sealCheckIcon(c.icon) : ColonyStyle::lockIcon(c.icon);
         icon.paint(&p, QRect(width() - kMargin - iconSize, y + (title.height() - iconSize) / 2, iconSize, iconSize));
     }
     y += title.height() + kSpacing;
@@ -131,8 +134,7 @@ void TechNodeCardButton::paintEvent(QPaintEvent*) {
     const QFont captionFont = ColonyStyle::font(TextStyle::caption);
     const QFontMetrics caption(captionFont);
     int lines = 0;
-    const QString description =
-        elidedLines(QString::fromStdString(card_.node.description), caption, inner, 2, &lines);
+    const QString description = elidedLines(QString::fromStdString(card_.node.description), caption, inner, 2, &lines);
     p.setFont(captionFont);
     p.setPen(ColonyStyle::secondary());
     p.drawText(QRect(kMargin, y, inner, std::max(lines, 1) * caption.lineSpacing()), Qt::AlignLeft | Qt::AlignTop,
@@ -175,12 +177,14 @@ void TechTreeView::showTree(const TechTreeLayout& tree) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    QLabel* heading = ColonyStyle::label(TechTreeLayout::heading, TextStyle::caption, true, ColonyStyle::secondary(), this);
+    QLabel* heading =
+        ColonyStyle::label(TechTreeLayout::heading, TextStyle::caption, true, ColonyStyle::secondary(), this);
     QFont spaced = heading->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     heading->setFont(spaced);
     column->addWidget(heading);
-    column->addWidget(ColonyStyle::label(TechTreeLayout::tierOneHeading, TextStyle::caption, false, ColonyStyle::secondary(), this));
+    column->addWidget(
+        ColonyStyle::label(TechTreeLayout::tierOneHeading, TextStyle::caption, false, ColonyStyle::secondary(), this));
 
     grid_ = new QGridLayout();
     grid_->setVerticalSpacing(10);

@@ -25,9 +25,9 @@ std::size_t systemRandomIndex(std::size_t n) {
 }  // namespace
 
 const std::array<std::string_view, 14>& WizardModel::builtInNames() {
-    static const std::array<std::string_view, 14> names{"Zest",  "Jolt",  "Crumb",  "Sprig", "Twitch",
-                                                        "Bitty", "Dash",  "Pippin", "Wobble", "Flick",
-                                                        "Glim",  "Mote",  "Sprout", "Bean"};
+    static const std::array<std::string_view, 14> names{"Zest",  "Jolt", "Crumb",  "Sprig",  "Twitch",
+                                                        "Bitty", "Dash", "Pippin", "Wobble", "Flick",
+                                                        "Glim",  "Mote", "Sprout", "Bean"};
     return names;
 }
 

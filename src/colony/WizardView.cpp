@@ -215,7 +215,8 @@ QWidget* WizardView::buildCustomizeStep() {
     auto* ambition = new QLineEdit(page);
     ambition->setObjectName("ambition");
     ambition->setPlaceholderText("Ambition, e.g. to nail the impossible landing");
-    connect(ambition, &QLineEdit::textEdited, this, [this](const QString& t) { model_->ambitionText = t.toStdString(); });
+    connect(ambition, &QLineEdit::textEdited, this,
+            [this](const QString& t) { model_->ambitionText = t.toStdString(); });
     column->addWidget(ambition);
     auto* superstition = new QLineEdit(page);
     superstition->setObjectName("superstition");
@@ -302,7 +303,8 @@ QWidget* WizardView::buildRevealStep() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addStretch(1);
-    revealHeading_ = ColonyStyle::label("Your calling is...", TextStyle::headline, true, ColonyStyle::secondary(), page);
+    revealHeading_ =
+        ColonyStyle::label("Your calling is...", TextStyle::headline, true, ColonyStyle::secondary(), page);
     column->addWidget(revealHeading_, 0, Qt::AlignHCenter);
     revealEmoji_ = ColonyStyle::label("", TextStyle::body, false, QColor(), page);
     QFont emoji = revealEmoji_->font();
@@ -333,7 +335,8 @@ void WizardView::refreshCustomize() {
         colorChips_[i]->update();
     }
     const auto& hats = model_->spec().hatKinds;
-    for (std::size_t i = 0; i < hatChips_.size(); ++i) hatChips_[i]->setStyleSheet(hatChipStyle(hats[i].id == model_->hatKindID));
+    for (std::size_t i = 0; i < hatChips_.size(); ++i)
+        hatChips_[i]->setStyleSheet(hatChipStyle(hats[i].id == model_->hatKindID));
     sample_->setText(fromView(model_->sampleLine()));
     traits_->showPicked([this](std::string_view id) { return model_->isTraitPicked(id); });
     findMyAct_->setEnabled(model_->canFindAct());

@@ -46,12 +46,13 @@ DialogueCache::DialogueCache(std::optional<std::filesystem::path> diskURL, const
     : diskURL_(std::move(diskURL)),
       clock_(clock),
       report_(std::move(report)),
-      writer_([this](const BackgroundWriter<SaveRequest>::Batch&) -> BackgroundWriter<SaveRequest>::Progress {
-                  auto written = writeSnapshot();
-                  if (!written) return {0, written.error()};
-                  return {1, std::nullopt};
-              },
-              {.failurePrefix = "⚠️ Dialogue cache: not saved: ", .report = report_}) {}
+      writer_(
+          [this](const BackgroundWriter<SaveRequest>::Batch&) -> BackgroundWriter<SaveRequest>::Progress {
+              auto written = writeSnapshot();
+              if (!written) return {0, written.error()};
+              return {1, std::nullopt};
+          },
+          {.failurePrefix = "⚠️ Dialogue cache: not saved: ", .report = report_}) {}
 
 DialogueCache::~DialogueCache() {
     saves_.flush();
@@ -205,7 +206,8 @@ void DialogueCache::load() {
     root->forEachMember([&](std::string_view key, JsonValue value) {
         auto decoded = decodeValue(value, [](JsonValue v) {
             JsonObjectReader r(v);
-            return std::pair{r.required<AgentDialogueLine>("line"), Date::fromReference(r.required<double>("storedAt"))};
+            return std::pair{r.required<AgentDialogueLine>("line"),
+                             Date::fromReference(r.required<double>("storedAt"))};
         });
         // One unreadable entry costs that entry, not the whole cache.
         if (!decoded) {

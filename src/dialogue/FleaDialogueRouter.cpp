@@ -49,8 +49,7 @@ struct RaceFinished {
     std::optional<DialogueGeneratorResult> await_resume() { return std::move(race->value); }
 };
 
-Task<> runCall(std::shared_ptr<Race> race, std::shared_ptr<FleaDialogueGenerator> generator,
-               DialogueRequest request) {
+Task<> runCall(std::shared_ptr<Race> race, std::shared_ptr<FleaDialogueGenerator> generator, DialogueRequest request) {
     // (Tasks are named before they are awaited: the compiler mishandles temporaries inside co_await.)
     auto call = generator->generate(std::move(request), race->stop.get_token());
     auto result = co_await std::move(call);
@@ -100,7 +99,8 @@ Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest request) {
     const Date started = clock_.now();
 
     if (auto hit = cache_->get(key)) {
-        FleaDialogueResult result{.line = std::move(*hit), .fallbackReason = FleaDialogueFallbackReason::noFallbackNeeded, .cacheHit = true};
+        FleaDialogueResult result{
+            .line = std::move(*hit), .fallbackReason = FleaDialogueFallbackReason::noFallbackNeeded, .cacheHit = true};
         emitTelemetry(request, result, started);
         co_return result;
     }
@@ -120,8 +120,9 @@ Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest request) {
 }
 
 Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const DialogueRequest& request,
-                                                                          const std::string& key) {
-    if (forceTemplateFallback_) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::forcedByDevTools};
+                                                                    const std::string& key) {
+    if (forceTemplateFallback_)
+        co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::forcedByDevTools};
     // This request's generator, whatever the router is given while it waits.
     const std::shared_ptr<FleaDialogueGenerator> llm = llm_;
     if (!llm) co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::noFallbackNeeded};
@@ -184,7 +185,9 @@ void FleaDialogueRouter::emitTelemetry(const DialogueRequest& request, const Fle
                                        Date started) const {
     const double elapsed = (clock_.now() - started) * 1000;
     // Truncated toward zero; a clock that jumped absurdly far cannot overflow the count.
-    const auto latency = std::isfinite(elapsed) ? static_cast<std::int64_t>(std::trunc(std::clamp(elapsed, -9.0e18, 9.0e18))) : std::int64_t{0};
+    const auto latency = std::isfinite(elapsed)
+                             ? static_cast<std::int64_t>(std::trunc(std::clamp(elapsed, -9.0e18, 9.0e18)))
+                             : std::int64_t{0};
     const std::string channel(enumName(request.channel));
     track_("flea_dialogue_generated", TelemetryProperties{
                                           {"outcome_kind", request.outcome_kind},

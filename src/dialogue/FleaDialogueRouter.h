@@ -52,7 +52,8 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeLimit{5000};
 
     // `cache` none: a new memory-only cache.
-    FleaDialogueRouter(std::shared_ptr<FleaDialogueGenerator> llm, std::shared_ptr<FleaDialogueGenerator> templateGenerator,
+    FleaDialogueRouter(std::shared_ptr<FleaDialogueGenerator> llm,
+                       std::shared_ptr<FleaDialogueGenerator> templateGenerator,
                        std::shared_ptr<DialogueCache> cache = nullptr, bool forceTemplateFallback = false,
                        Collaborators collaborators = {});
 

@@ -67,7 +67,7 @@ struct LLMDialogueGenerator::State {
 namespace {
 
 Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerator::State> s, DialogueRequest request,
-                                              HttpCancellation cancellation);
+                                      HttpCancellation cancellation);
 
 }  // namespace
 
@@ -89,7 +89,7 @@ LLMDialogueGenerator::~LLMDialogueGenerator() {
 }
 
 std::shared_ptr<LLMDialogueGenerator> LLMDialogueGenerator::makeIfConfigured(const SettingSources& sources,
-                                                                            Preferences& preferences, Made made) {
+                                                                             Preferences& preferences, Made made) {
     auto configuration = ModelConfiguration::resolve(sources);
     if (!configuration.configured()) return nullptr;
     return std::make_shared<LLMDialogueGenerator>(std::make_shared<LocalModelClient>(std::move(configuration)),
@@ -130,9 +130,10 @@ Task<> drainIfPossible(std::shared_ptr<LLMDialogueGenerator::State> s) {
 }
 
 Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerator::State> s, DialogueRequest request,
-                                              HttpCancellation cancellation) {
+                                      HttpCancellation cancellation) {
     Preferences& prefs = s->preferences;
-    if (!prefs.boolValue(LLMDialogueGenerator::succeededKey)) prefs.set(LLMDialogueGenerator::armedKey, PrefValue(true));
+    if (!prefs.boolValue(LLMDialogueGenerator::succeededKey))
+        prefs.set(LLMDialogueGenerator::armedKey, PrefValue(true));
 
     std::vector<ModelMessage> messages{
         {.role = "system", .content = LLMDialogueGenerator::buildSystemPrompt(request)},
@@ -159,7 +160,8 @@ Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerator::Stat
 
     if (!answer) {
         // The call is over and did not take the process with it: nothing to guard against.
-        if (!prefs.boolValue(LLMDialogueGenerator::succeededKey)) prefs.set(LLMDialogueGenerator::armedKey, PrefValue(false));
+        if (!prefs.boolValue(LLMDialogueGenerator::succeededKey))
+            prefs.set(LLMDialogueGenerator::armedKey, PrefValue(false));
         co_return failure(description.find("exceededContextWindow") != std::string::npos
                               ? DialogueGenerationError::Kind::contextWindow
                               : DialogueGenerationError::Kind::providerError);
@@ -193,7 +195,8 @@ Task<DialogueGeneratorResult> LLMDialogueGenerator::generate(DialogueRequest req
             auto st = weakState.lock();
             auto w = weakWaiter.lock();
             if (!st || !w) return;
-            const auto it = std::find_if(st->queue.begin(), st->queue.end(), [&](const auto& q) { return q.waiter == w; });
+            const auto it =
+                std::find_if(st->queue.begin(), st->queue.end(), [&](const auto& q) { return q.waiter == w; });
             if (it == st->queue.end()) return;
             st->queue.erase(it);
             w->settle(failure(DialogueGenerationError::Kind::providerError));
@@ -207,8 +210,8 @@ Task<DialogueGeneratorResult> LLMDialogueGenerator::generate(DialogueRequest req
     co_return result;
 }
 
-Result<AgentDialogueLine, DialogueGenerationError> LLMDialogueGenerator::lineFromAnswer(const LLMDialogueLineSchema& answer,
-                                                                                      const DialogueRequest& request) {
+Result<AgentDialogueLine, DialogueGenerationError> LLMDialogueGenerator::lineFromAnswer(
+    const LLMDialogueLineSchema& answer, const DialogueRequest& request) {
     const auto tone = enumFromName<AgentDialogueTone>(text::lowercased(answer.tone));
     if (!tone) return fail(DialogueGenerationError{DialogueGenerationError::Kind::invalidJSON});
     std::string text = text::limitedWithEllipsis(answer.text, AgentDialogueLine::maxCharacters);

@@ -57,9 +57,9 @@ public:
     ~LLMDialogueGenerator() override;
 
     // A generator for the configured model server, or none when no server URL is set.
-    static std::shared_ptr<LLMDialogueGenerator> makeIfConfigured(const SettingSources& sources = SettingSources::process(),
-                                                                  Preferences& preferences = Preferences::standard(),
-                                                                  Made made = Made::withTheProgram);
+    static std::shared_ptr<LLMDialogueGenerator> makeIfConfigured(
+        const SettingSources& sources = SettingSources::process(), Preferences& preferences = Preferences::standard(),
+        Made made = Made::withTheProgram);
 
     Task<FleaDialogueAvailability> availability() override;
     Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) override;
@@ -84,7 +84,7 @@ public:
 
     // The checks of a decoded answer, and the line it becomes.
     static Result<AgentDialogueLine, DialogueGenerationError> lineFromAnswer(const LLMDialogueLineSchema& answer,
-                                                                           const DialogueRequest& request);
+                                                                             const DialogueRequest& request);
 
     // The queue and the call in flight; shared with the tasks that serve them.
     struct State;

@@ -15,8 +15,8 @@ nlohmann::ordered_json LLMDialogueLineSchema::generationSchema() {
     properties["text"] = property("string", "The line of dialogue spoken by the flea. 140 characters or fewer.");
     properties["tone"] = property(
         "string", "Emotional tone. One of: tender, playful, brave, wistful, proud, mysterious, cozy, electric.");
-    properties["refers_to_memory_id"] =
-        property(nlohmann::ordered_json::array({"string", "null"}), "ID of the memory this line refers back to, or null.");
+    properties["refers_to_memory_id"] = property(nlohmann::ordered_json::array({"string", "null"}),
+                                                 "ID of the memory this line refers back to, or null.");
     properties["generated_by"] = property("string", "Always set to 'llm'.");
     properties["cache_key"] = property("string", "Stable cache key for this dialogue choice.");
 

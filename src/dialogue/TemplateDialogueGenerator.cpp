@@ -108,7 +108,8 @@ std::string partnerWord(const std::vector<AgentMemory>& memories) {
 std::string substituteTokens(std::string text, const DialogueRequest& request) {
     if (text.find('{') == std::string::npos) return text;
     replaceAll(text, "{flea}", request.voice_card.name);
-    if (text.find("{partner}") != std::string::npos) replaceAll(text, "{partner}", partnerWord(request.recent_memories));
+    if (text.find("{partner}") != std::string::npos)
+        replaceAll(text, "{partner}", partnerWord(request.recent_memories));
     return text;
 }
 
@@ -243,7 +244,8 @@ void appendBank(std::vector<std::string>& out, bool& first, const std::string& k
 }  // namespace
 
 std::string TemplateDialogueGenerator::exportBanksAsJSON() {
-    std::vector<std::string> out{"{", "  \"schema_version\": 1,", "  \"source_language\": \"en\",", "  \"namespaces\": {"};
+    std::vector<std::string> out{"{", "  \"schema_version\": 1,", "  \"source_language\": \"en\",",
+                                 "  \"namespaces\": {"};
     bool first = true;
     for (const auto& [outcome, lines] : TemplateLineBanks::generic()) {
         appendBank(out, first, std::string(kGenericPrefix) + outcome, lines,
@@ -258,7 +260,8 @@ std::string TemplateDialogueGenerator::exportBanksAsJSON() {
                    "Seasonal flavour lines keyed by '<season>_<outcome>'.");
     }
     for (const auto& [key, lines] : TemplateLineBanks::trait()) {
-        appendBank(out, first, std::string(kTraitPrefix) + key, lines, "Trait-coloured lines keyed by '<trait>_<outcome>'.");
+        appendBank(out, first, std::string(kTraitPrefix) + key, lines,
+                   "Trait-coloured lines keyed by '<trait>_<outcome>'.");
     }
     for (const auto& [key, lines] : TemplateLineBanks::traitSeason()) {
         appendBank(out, first, std::string(kTraitSeasonPrefix) + key, lines,

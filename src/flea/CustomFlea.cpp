@@ -4,18 +4,16 @@
 
 #include <utility>
 
-#include "platform/foundation/Hashing.h"
-#include "FleaSpeechTuning.h"
 #include "FleaLevels.h"
+#include "FleaSpeechTuning.h"
 #include "FleaVoiceDefaults.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
 namespace {
 
-std::string defaultStyleRaw(const Preferences& prefs) {
-    return std::string(rawValue(FleaVoiceDefaults::style(prefs)));
-}
+std::string defaultStyleRaw(const Preferences& prefs) { return std::string(rawValue(FleaVoiceDefaults::style(prefs))); }
 
 }  // namespace
 
@@ -127,7 +125,7 @@ std::optional<std::string> CustomFlea::normalizedAmbition() const { return norma
 
 std::size_t std::hash<tinkertent::CustomFlea>::operator()(const tinkertent::CustomFlea& f) const noexcept {
     return tinkertent::hashing::fields(f.id, f.name, f.bodyColorIndex, f.hatKind, f.discoveredAct,
-                                   f.createdAt.secondsSinceReference, f.customTraits, f.voiceStyleRaw,
-                                   f.voicePitchSemitones, f.voiceTempo, f.voiceTexture, f.ambition, f.superstitions,
-                                   f.xp, f.unlockedNodeIDs);
+                                       f.createdAt.secondsSinceReference, f.customTraits, f.voiceStyleRaw,
+                                       f.voicePitchSemitones, f.voiceTempo, f.voiceTexture, f.ambition, f.superstitions,
+                                       f.xp, f.unlockedNodeIDs);
 }

@@ -28,7 +28,7 @@ namespace tinkertent {
 struct CustomFlea {
     static constexpr std::size_t maxTraits = 3;
     static constexpr std::size_t maxSuperstitions = 3;
-    static constexpr std::size_t ambitionLength = 80;     // user-perceived characters
+    static constexpr std::size_t ambitionLength = 80;  // user-perceived characters
     static constexpr std::size_t superstitionLength = 48;
 
     // Stored fields, in the order of the JSON keys, equality and hashing.
@@ -36,7 +36,7 @@ struct CustomFlea {
     std::string name{};
     std::int64_t bodyColorIndex = 0;  // index into the progression's body palette, unchecked
     std::string hatKind{};
-    std::string discoveredAct{};      // act key; also picks the tech tree for unlocking
+    std::string discoveredAct{};  // act key; also picks the tech tree for unlocking
     Date createdAt{};
     std::vector<std::string> customTraits{};     // trait ids, not checked against the option table
     std::optional<std::string> voiceStyleRaw{};  // any text is kept as written
@@ -55,7 +55,7 @@ struct CustomFlea {
         std::int64_t bodyColorIndex = 0;
         std::string hatKind{};
         std::string discoveredAct{};
-        std::optional<Date> createdAt{};              // none: now
+        std::optional<Date> createdAt{};  // none: now
         std::vector<std::string> customTraits{};
         std::optional<std::string> voiceStyleRaw{};   // none: the stored default style
         std::optional<double> voicePitchSemitones{};  // none: the stored default voice values
@@ -69,7 +69,7 @@ struct CustomFlea {
 
     // Builds and normalises a record; voice defaults come from `prefs` at the time of the call.
     static CustomFlea make(Init init, const Preferences& prefs = Preferences::standard(),
-                              const Clock& clock = SystemClock::shared());
+                           const Clock& clock = SystemClock::shared());
 
     // This record normalised as `make` and `fromJson` do it (the voice style stays as it is).
     CustomFlea normalized() const;
@@ -78,7 +78,7 @@ struct CustomFlea {
     // may be absent or null (a fresh id, now, empty lists, the stored default style, voice
     // 0 / 1 / 1, xp 0). A wrongly typed value or a bad "id" fails the whole object.
     static CustomFlea fromJson(JsonValue v, const Preferences& prefs = Preferences::standard(),
-                                  const Clock& clock = SystemClock::shared());
+                               const Clock& clock = SystemClock::shared());
     // Every key in field order; "voiceStyleRaw" and "ambition" only when present. "createdAt" is
     // seconds since 2001-01-01, "id" upper-case text.
     nlohmann::ordered_json toJson() const;

@@ -46,7 +46,7 @@ struct CustomFleaXPEarned {
 
 struct CustomFleaNodeUnlocked {
     Uuid fleaId;
-    std::string actKey;      // the flea's discovered act
+    std::string actKey;  // the flea's discovered act
     std::string nodeId;
     std::int64_t xpCost = 0;  // the experience actually deducted
     bool operator==(const CustomFleaNodeUnlocked&) const = default;
@@ -59,7 +59,7 @@ struct CustomFleaRecustomized {
     bool operator==(const CustomFleaRecustomized&) const = default;
 };
 
-using CustomFleaChange = std::variant<CustomFleaCreated, CustomFleaDeleted, CustomFleaXPEarned,
-                                         CustomFleaNodeUnlocked, CustomFleaRecustomized>;
+using CustomFleaChange = std::variant<CustomFleaCreated, CustomFleaDeleted, CustomFleaXPEarned, CustomFleaNodeUnlocked,
+                                      CustomFleaRecustomized>;
 
 }  // namespace tinkertent

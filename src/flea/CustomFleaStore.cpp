@@ -116,9 +116,9 @@ bool CustomFleaStore::unlock(std::string_view nodeID, const Uuid& fleaID, const 
 }
 
 void CustomFleaStore::updateInnerLife(const Uuid& fleaID, std::vector<std::string> customTraits,
-                                         std::string voiceStyleRaw, double voicePitchSemitones, double voiceTempo,
-                                         double voiceTexture, std::optional<std::string> ambition,
-                                         std::vector<std::string> superstitions) {
+                                      std::string voiceStyleRaw, double voicePitchSemitones, double voiceTempo,
+                                      double voiceTexture, std::optional<std::string> ambition,
+                                      std::vector<std::string> superstitions) {
     CustomFlea* flea = find(fleaID);
     if (!flea) return;
     CustomFlea updated = CustomFlea::make(
@@ -159,7 +159,7 @@ void CustomFleaStore::applyRemoteChange(std::vector<CustomFlea> fleas, bool expe
 }
 
 std::optional<std::string> CustomFleaStore::committedBranch(const CustomFlea& flea,
-                                                               const std::vector<ProgressionSpec::TechNode>& tree) {
+                                                            const std::vector<ProgressionSpec::TechNode>& tree) {
     for (const auto& node : tree) {
         if (node.branch && contains(flea.unlockedNodeIDs, node.id)) return node.branch;
     }
@@ -179,7 +179,8 @@ void CustomFleaStore::load() {
         if (!root.isArray()) throwJsonType("an array");
         std::vector<CustomFlea> fleas;
         root.forEachElement([&](JsonValue element) {
-            fleas.push_back(readJsonElement(fleas.size(), [&] { return CustomFlea::fromJson(element, prefs_, clock_); }));
+            fleas.push_back(
+                readJsonElement(fleas.size(), [&] { return CustomFlea::fromJson(element, prefs_, clock_); }));
         });
         return fleas;
     });
@@ -214,7 +215,8 @@ void CustomFleaStore::save() {
             auto encoded = writeJson(fleas_[i].toJson());
             if (!encoded) {
                 // The stored roster stays as it was; the one in memory goes on.
-                reportLine(report_, "⚠️ Custom fleas: the roster could not be saved (" + encoded.error().message + ").");
+                reportLine(report_,
+                           "⚠️ Custom fleas: the roster could not be saved (" + encoded.error().message + ").");
                 return;
             }
             piece = std::move(encoded).value();

@@ -15,7 +15,8 @@ ColorTriple resolveFleaArtFill(std::string_view reference, const FleaArtDescript
 
 }  // namespace tinkertent
 
-std::size_t std::hash<tinkertent::FleaArtDescriptor>::operator()(const tinkertent::FleaArtDescriptor& d) const noexcept {
+std::size_t std::hash<tinkertent::FleaArtDescriptor>::operator()(
+    const tinkertent::FleaArtDescriptor& d) const noexcept {
     return tinkertent::hashing::fields(d.fleaID, d.name, d.bodyColor, d.headColor, d.auraColor, d.hat, d.hasSignature,
-                                   d.artVersion);
+                                       d.artVersion);
 }

@@ -15,8 +15,8 @@
 namespace tinkertent {
 
 struct FleaArtDescriptor {
-    Uuid fleaID;       // a fresh random id when the drawing has no real flea
-    std::string name;  // empty for a hat on the stage, "prop" for a stage prop
+    Uuid fleaID;            // a fresh random id when the drawing has no real flea
+    std::string name;       // empty for a hat on the stage, "prop" for a stage prop
     ColorTriple bodyColor;  // "body"
     ColorTriple headColor;  // "head"
     ColorTriple auraColor;  // "signature"

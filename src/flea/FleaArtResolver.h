@@ -21,8 +21,8 @@ namespace FleaArtResolver {
 struct Inputs {
     Uuid fleaID;
     std::string name;
-    std::int64_t bodyColorIndex = 0;        // into the art's body palette, clamped
-    std::string hatID;                      // the id of its hat drawing
+    std::int64_t bodyColorIndex = 0;  // into the art's body palette, clamped
+    std::string hatID;                // the id of its hat drawing
     std::vector<std::string> unlockedNodeIDs;
     std::optional<std::int64_t> artVersion;  // absent: the art data's own
 

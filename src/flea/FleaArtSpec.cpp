@@ -1,12 +1,12 @@
-#include "platform/foundation/JsonFields.h"
 #include "FleaArtSpec.h"
+#include "platform/foundation/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 
-#include "platform/foundation/Hashing.h"
 #include "ShippedData.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
@@ -208,7 +208,8 @@ const FleaArtSpec& shippedFleaArtSpec() {
 
 const FleaArtSpec& FleaArtSpec::fallback() {
     static const FleaArtSpec spec = [] {
-        const auto entry = [](const char* name, std::vector<double> body, std::vector<double> head, std::vector<double> aura) {
+        const auto entry = [](const char* name, std::vector<double> body, std::vector<double> head,
+                              std::vector<double> aura) {
             return PaletteEntry{name, std::move(body), std::move(head), std::move(aura), std::nullopt};
         };
         FleaArtSpec s;
@@ -262,7 +263,7 @@ std::size_t std::hash<FleaArtSpec::Primitive::PathSegment>::operator()(
 
 std::size_t std::hash<FleaArtSpec::Primitive>::operator()(const FleaArtSpec::Primitive& v) const noexcept {
     return hashing::fields(std::string(tinkertent::enumName(v.shape)), v.w, v.h, v.offsetX, v.offsetY, v.fill, v.stroke,
-                       v.lineWidth, v.segments, v.rotation, v.cornerRadius);
+                           v.lineWidth, v.segments, v.rotation, v.cornerRadius);
 }
 
 std::size_t std::hash<FleaArtSpec::HatDefinition>::operator()(const FleaArtSpec::HatDefinition& v) const noexcept {

@@ -22,7 +22,6 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Result.h"
 
-
 namespace tinkertent {
 
 struct FleaArtSpec {
@@ -58,11 +57,11 @@ struct FleaArtSpec {
         std::optional<double> h;
         double offsetX = 0;  // origin relative to the anchor, in flea sizes
         double offsetY = 0;
-        std::optional<std::string> fill;    // "#rrggbb", "#rgb" or a role: body, head, signature, shadow, accent
+        std::optional<std::string> fill;  // "#rrggbb", "#rgb" or a role: body, head, signature, shadow, accent
         std::optional<std::string> stroke;
-        std::optional<double> lineWidth;    // in flea sizes; 0.03 when absent
+        std::optional<double> lineWidth;                   // in flea sizes; 0.03 when absent
         std::optional<std::vector<PathSegment>> segments;  // the outline of a path
-        std::optional<double> rotation;     // degrees about the origin
+        std::optional<double> rotation;                    // degrees about the origin
         std::optional<double> cornerRadius;  // of a rounded rectangle, a fraction of the box's smaller side
 
         bool operator==(const Primitive&) const = default;
@@ -156,8 +155,12 @@ struct EnumNames<FleaArtSpec::Primitive::Shape> {
 template <>
 struct EnumNames<FleaArtSpec::Primitive::PathSegment::Kind> {
     using E = FleaArtSpec::Primitive::PathSegment::Kind;
-    static constexpr std::array<std::pair<E, std::string_view>, 6> table{
-        {{E::move, "move"}, {E::line, "line"}, {E::quad, "quad"}, {E::cubic, "cubic"}, {E::arc, "arc"}, {E::close, "close"}}};
+    static constexpr std::array<std::pair<E, std::string_view>, 6> table{{{E::move, "move"},
+                                                                          {E::line, "line"},
+                                                                          {E::quad, "quad"},
+                                                                          {E::cubic, "cubic"},
+                                                                          {E::arc, "arc"},
+                                                                          {E::close, "close"}}};
 };
 
 // The art shipped with this run: the file shipped with the program, read on the first call, or the

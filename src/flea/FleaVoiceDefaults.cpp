@@ -41,6 +41,8 @@ void FleaVoiceDefaults::setTexture(Preferences& prefs, double texture) {
     prefs.set(textureKey, FleaVoiceBounds::clampTexture(texture));
 }
 
-double FleaVoiceDefaults::clamped(double value, double lo, double hi) { return FleaVoiceBounds::clamped(value, lo, hi); }
+double FleaVoiceDefaults::clamped(double value, double lo, double hi) {
+    return FleaVoiceBounds::clamped(value, lo, hi);
+}
 
 }  // namespace tinkertent

@@ -62,8 +62,9 @@ std::optional<std::vector<std::string>> stringsAt(JsonValue object, std::string_
 }
 
 std::optional<std::vector<JsonValue>> objectsAt(JsonValue object, std::string_view key) {
-    return listOf<JsonValue>(member(object, key),
-                             [](JsonValue e) -> std::optional<JsonValue> { return e.isObject() ? std::optional(e) : std::nullopt; });
+    return listOf<JsonValue>(member(object, key), [](JsonValue e) -> std::optional<JsonValue> {
+        return e.isObject() ? std::optional(e) : std::nullopt;
+    });
 }
 
 ProgressionSpec::BodyColor readBodyColor(JsonValue o) {
@@ -71,7 +72,9 @@ ProgressionSpec::BodyColor readBodyColor(JsonValue o) {
             numbersAt(o, "headRGB").value_or(std::vector<double>{0.29, 0.19, 0.13})};
 }
 
-ProgressionSpec::HatKind readHatKind(JsonValue o) { return {stringAt(o, "id").value_or("none"), stringAt(o, "label").value_or("")}; }
+ProgressionSpec::HatKind readHatKind(JsonValue o) {
+    return {stringAt(o, "id").value_or("none"), stringAt(o, "label").value_or("")};
+}
 
 ProgressionSpec::TechNode readTechNode(JsonValue o) {
     ProgressionSpec::TechNode node;
@@ -93,15 +96,17 @@ ProgressionSpec::TechNode readTechNode(JsonValue o) {
 
 // Entries of "actions" and the "signatureAction" differ only in the defaults of "emoji" and "windsUp".
 ProgressionSpec::Action readAction(JsonValue o, const char* defaultEmoji, bool defaultWindsUp) {
-    return {stringAt(o, "id").value_or(""), stringAt(o, "emoji").value_or(defaultEmoji), stringAt(o, "label").value_or(""),
-            stringAt(o, "reaction").value_or(""), boolAt(o, "windsUp").value_or(defaultWindsUp)};
+    return {stringAt(o, "id").value_or(""), stringAt(o, "emoji").value_or(defaultEmoji),
+            stringAt(o, "label").value_or(""), stringAt(o, "reaction").value_or(""),
+            boolAt(o, "windsUp").value_or(defaultWindsUp)};
 }
 
 ProgressionSpec::ActSpec readAct(std::string_view key, JsonValue o) {
     ProgressionSpec::ActSpec act;
     act.callingName = stringAt(o, "callingName").value_or(std::string(key));
     act.emoji = stringAt(o, "emoji").value_or("\U0001F3AA");  // 🎪
-    for (JsonValue n : objectsAt(o, "techTree").value_or(std::vector<JsonValue>{})) act.techTree.push_back(readTechNode(n));
+    for (JsonValue n : objectsAt(o, "techTree").value_or(std::vector<JsonValue>{}))
+        act.techTree.push_back(readTechNode(n));
     for (JsonValue a : objectsAt(o, "actions").value_or(std::vector<JsonValue>{})) {
         act.actions.push_back(readAction(a, "", false));
     }
@@ -140,7 +145,8 @@ ProgressionSpec ProgressionSpec::fromJson(JsonValue root) {
     for (JsonValue o : objectsAt(root, "bodyPalette").value_or(std::vector<JsonValue>{})) {
         spec.bodyPalette.push_back(readBodyColor(o));
     }
-    for (JsonValue o : objectsAt(root, "hatKinds").value_or(std::vector<JsonValue>{})) spec.hatKinds.push_back(readHatKind(o));
+    for (JsonValue o : objectsAt(root, "hatKinds").value_or(std::vector<JsonValue>{}))
+        spec.hatKinds.push_back(readHatKind(o));
     spec.acts = readActs(root);
     spec.propKinds = stringsAt(root, "propKinds").value_or(std::vector<std::string>{});
     const auto thresholds = progressionLevelThresholds(root);
@@ -171,7 +177,8 @@ ProgressionSpec loadProgressionSpec() {
 }
 
 std::shared_ptr<const ProgressionSpec> shippedProgressionSpec() {
-    static const std::shared_ptr<const ProgressionSpec> spec = std::make_shared<const ProgressionSpec>(loadProgressionSpec());
+    static const std::shared_ptr<const ProgressionSpec> spec =
+        std::make_shared<const ProgressionSpec>(loadProgressionSpec());
     return spec;
 }
 

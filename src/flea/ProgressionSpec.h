@@ -44,12 +44,12 @@ struct ProgressionSpec {
         std::string id;
         std::string title;
         std::string description;
-        std::int64_t cost = 0;   // experience spent to unlock it
+        std::int64_t cost = 0;  // experience spent to unlock it
         std::int64_t tier = 1;
         std::optional<std::string> branch;       // a flea committed to one branch cannot take another's nodes
         std::vector<std::string> prerequisites;  // node ids unlocked first
-        std::string effectType = "none";         // "sparkleTrail", "goldAccents", "scaleUp", "colorTint", "auraGlow", "hat"
-        std::optional<std::string> effectValue;  // a decimal number for "scaleUp", a hat kind for "hat"
+        std::string effectType = "none";  // "sparkleTrail", "goldAccents", "scaleUp", "colorTint", "auraGlow", "hat"
+        std::optional<std::string> effectValue;        // a decimal number for "scaleUp", a hat kind for "hat"
         std::optional<std::vector<double>> effectRGB;  // the colour of "colorTint" and "auraGlow"
         bool operator==(const TechNode&) const = default;
     };
@@ -68,7 +68,7 @@ struct ProgressionSpec {
     std::map<std::string, ActSpec> acts{};  // by act key ("tightrope", "trapeze", ...)
     std::vector<std::string> propKinds{};
     std::vector<std::int64_t> levelThresholds{};  // empty when the file gives none
-    bool hasLevelThresholds = false;            // the file gives them (an empty list included)
+    bool hasLevelThresholds = false;              // the file gives them (an empty list included)
 
     bool operator==(const ProgressionSpec&) const = default;
 

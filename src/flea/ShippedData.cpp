@@ -8,7 +8,8 @@
 namespace tinkertent {
 
 std::optional<std::filesystem::path> shippedDataFileFor(const std::filesystem::path& executableDir) {
-    for (auto file : {executableDir / kShippedDataName, executableDir / ".." / "share" / "tinkertent" / kShippedDataName}) {
+    for (auto file :
+         {executableDir / kShippedDataName, executableDir / ".." / "share" / "tinkertent" / kShippedDataName}) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(file, ec)) return file.lexically_normal();
     }

@@ -22,8 +22,8 @@ struct Group {
 };
 
 constexpr std::array<Group, 13> kLineGroups{{
-    {"cleanSuccess", "", "Clean as a bell.", "That one had corners.", "Tonight my feet knew the song before I did.",
-     "", "A precise little bow closed the act.", "", false},
+    {"cleanSuccess", "", "Clean as a bell.", "That one had corners.", "Tonight my feet knew the song before I did.", "",
+     "A precise little bow closed the act.", "", false},
     {"spotlightBloom_playerSeen", "", "You saw that.", "The light found me.",
      "For one little second, I was the whole ring.", "", "The spotlight warmed a tiny performer.", "", false},
     {"tenderRecovery", "", "The audience stayed with me.", "The gasp turned soft.",
@@ -45,8 +45,8 @@ constexpr std::array<Group, 13> kLineGroups{{
      "{other} is steadier than the wire.", false},
     {"duetSpark", "we", "That felt like a duet.", "We found the same bow.", "The act briefly had two heartbeats.", "",
      "A shared trick left chemistry in the sawdust.", "{other} caught the timing with me.", false},
-    {"quietResolve", "", "Tomorrow will notice.", "I know where it bent.", "I practiced the answer where nobody clapped.",
-     "", "A private resolve settled backstage.", "", false},
+    {"quietResolve", "", "Tomorrow will notice.", "I know where it bent.",
+     "I practiced the answer where nobody clapped.", "", "A private resolve settled backstage.", "", false},
     {"signatureMoment", "", "The bow remembered.", "That felt like mine.",
      "Something small and golden clicked into my name.", "", "A stage identity brightened.", "", false},
     {"softMiss", "", "Not tonight.", "The floor was polite.", "The floor was polite, and tomorrow kept my place.", "",

@@ -43,24 +43,38 @@ constexpr std::array<std::pair<Field, std::string_view>, 18> kFields{{
 // The steps of each outcome, in FleaOutcome order, each row in its order of application.
 using Row = std::array<Step, 3>;
 constexpr std::array<Row, 18> kSteps{{
-    /* cleanSuccess */ {{{&FleaLoveStats::precisionConfidence, 0.08}, {&FleaLoveStats::fame, 0.05}, {&FleaLoveStats::spotlightLove, 0.04}}},
+    /* cleanSuccess */ {{{&FleaLoveStats::precisionConfidence, 0.08},
+                         {&FleaLoveStats::fame, 0.05},
+                         {&FleaLoveStats::spotlightLove, 0.04}}},
     /* spotlightBloom */ {{{&FleaLoveStats::bond, 0.08}, {&FleaLoveStats::spotlightLove, 0.08}, {}}},
-    /* tenderRecovery */ {{{&FleaLoveStats::resilience, 0.07}, {&FleaLoveStats::tentWarmth, 0.08}, {&FleaLoveStats::backstageLove, 0.06}}},
+    /* tenderRecovery */
+    {{{&FleaLoveStats::resilience, 0.07}, {&FleaLoveStats::tentWarmth, 0.08}, {&FleaLoveStats::backstageLove, 0.06}}},
     /* comicBit */ {{{&FleaLoveStats::playfulness, 0.08}, {&FleaLoveStats::backstageBuzz, 0.08}, {}}},
-    /* braveAttempt */ {{{&FleaLoveStats::admiration, 0.06}, {&FleaLoveStats::daringIdentity, 0.08}, {&FleaLoveStats::quietResolve, 0.05}}},
-    /* growthMoment */ {{{&FleaLoveStats::discipline, 0.07}, {&FleaLoveStats::resilience, 0.05}, {&FleaLoveStats::precisionConfidence, 0.03}}},
+    /* braveAttempt */
+    {{{&FleaLoveStats::admiration, 0.06},
+      {&FleaLoveStats::daringIdentity, 0.08},
+      {&FleaLoveStats::quietResolve, 0.05}}},
+    /* growthMoment */
+    {{{&FleaLoveStats::discipline, 0.07},
+      {&FleaLoveStats::resilience, 0.05},
+      {&FleaLoveStats::precisionConfidence, 0.03}}},
     /* strangeMagic */ {{{&FleaLoveStats::wonder, 0.08}, {&FleaLoveStats::superstition, 0.07}, {}}},
-    /* bondingMoment */ {{{&FleaLoveStats::bond, 0.06}, {&FleaLoveStats::trust, 0.07}, {&FleaLoveStats::backstageLove, 0.04}}},
+    /* bondingMoment */
+    {{{&FleaLoveStats::bond, 0.06}, {&FleaLoveStats::trust, 0.07}, {&FleaLoveStats::backstageLove, 0.04}}},
     /* duetSpark */ {{{&FleaLoveStats::chemistry, 0.08}, {&FleaLoveStats::trust, 0.05}, {}}},
     /* quietResolve */ {{{&FleaLoveStats::ambitionClarity, 0.07}, {&FleaLoveStats::quietResolve, 0.08}, {}}},
-    /* signatureMoment */ {{{&FleaLoveStats::fame, 0.08}, {&FleaLoveStats::spotlightLove, 0.06}, {&FleaLoveStats::ambitionClarity, 0.05}}},
+    /* signatureMoment */
+    {{{&FleaLoveStats::fame, 0.08}, {&FleaLoveStats::spotlightLove, 0.06}, {&FleaLoveStats::ambitionClarity, 0.05}}},
     /* softMiss */ {{{&FleaLoveStats::resilience, 0.025}, {&FleaLoveStats::discipline, 0.025}, {}}},
     /* playerSeen */ {{{&FleaLoveStats::bond, 0.08}, {&FleaLoveStats::spotlightLove, 0.08}, {}}},
-    /* mentorBond */ {{{&FleaLoveStats::bond, 0.06}, {&FleaLoveStats::trust, 0.07}, {&FleaLoveStats::backstageLove, 0.04}}},
-    /* warmRivalry */ {{{&FleaLoveStats::bond, 0.06}, {&FleaLoveStats::trust, 0.07}, {&FleaLoveStats::backstageLove, 0.04}}},
+    /* mentorBond */
+    {{{&FleaLoveStats::bond, 0.06}, {&FleaLoveStats::trust, 0.07}, {&FleaLoveStats::backstageLove, 0.04}}},
+    /* warmRivalry */
+    {{{&FleaLoveStats::bond, 0.06}, {&FleaLoveStats::trust, 0.07}, {&FleaLoveStats::backstageLove, 0.04}}},
     /* omenMemory */ {{{&FleaLoveStats::wonder, 0.08}, {&FleaLoveStats::superstition, 0.07}, {}}},
     /* mythSeed */ {{{&FleaLoveStats::wonder, 0.08}, {&FleaLoveStats::superstition, 0.07}, {}}},
-    /* discoveryMemory */ {{{&FleaLoveStats::wonder, 0.06}, {&FleaLoveStats::ambitionClarity, 0.05}, {&FleaLoveStats::playfulness, 0.04}}},
+    /* discoveryMemory */
+    {{{&FleaLoveStats::wonder, 0.06}, {&FleaLoveStats::ambitionClarity, 0.05}, {&FleaLoveStats::playfulness, 0.04}}},
 }};
 
 }  // namespace

@@ -36,7 +36,7 @@ struct FleaMemory {
     bool pinned = false;
 
     struct Init {
-        std::optional<Uuid> id{};        // none: a new random UUID
+        std::optional<Uuid> id{};  // none: a new random UUID
         FleaReference flea{};
         Uuid sourceEventID{};
         std::optional<Date> createdAt{};  // none: now

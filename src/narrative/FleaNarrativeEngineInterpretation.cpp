@@ -21,12 +21,15 @@ using Priority = std::vector<FleaOutcome>;
 // The order in which outcomes compete to lead, per event type.
 const std::map<T, Priority>& defaultOutcomeTuning() {
     static const std::map<T, Priority> table{
-        {T::performanceSuccess, {O::signatureMoment, O::cleanSuccess, O::spotlightBloom, O::strangeMagic, O::bondingMoment}},
-        {T::performanceMiss, {O::tenderRecovery, O::comicBit, O::braveAttempt, O::spotlightBloom, O::strangeMagic,
-                              O::growthMoment, O::softMiss}},
+        {T::performanceSuccess,
+         {O::signatureMoment, O::cleanSuccess, O::spotlightBloom, O::strangeMagic, O::bondingMoment}},
+        {T::performanceMiss,
+         {O::tenderRecovery, O::comicBit, O::braveAttempt, O::spotlightBloom, O::strangeMagic, O::growthMoment,
+          O::softMiss}},
         {T::nearSuccess, {O::braveAttempt, O::quietResolve, O::growthMoment, O::comicBit, O::bondingMoment}},
-        {T::recovery, {O::tenderRecovery, O::comicBit, O::braveAttempt, O::spotlightBloom, O::strangeMagic,
-                       O::growthMoment, O::softMiss}},
+        {T::recovery,
+         {O::tenderRecovery, O::comicBit, O::braveAttempt, O::spotlightBloom, O::strangeMagic, O::growthMoment,
+          O::softMiss}},
         {T::playerAttention, {O::spotlightBloom, O::playerSeen, O::bondingMoment}},
         {T::playerGift, {O::signatureMoment, O::spotlightBloom, O::strangeMagic}},
         {T::socialSupport, {O::duetSpark, O::bondingMoment, O::mentorBond, O::warmRivalry, O::tenderRecovery}},
@@ -42,18 +45,22 @@ const std::map<T, Priority>& defaultOutcomeTuning() {
 const std::map<std::string, std::map<T, Priority>, std::less<>>& actOutcomeTuning() {
     static const std::map<std::string, std::map<T, Priority>, std::less<>> table{
         {ActKey::cannon,
-         {{T::performanceSuccess, {O::signatureMoment, O::bondingMoment, O::cleanSuccess, O::spotlightBloom, O::strangeMagic}},
-          {T::performanceMiss, {O::braveAttempt, O::tenderRecovery, O::comicBit, O::spotlightBloom, O::strangeMagic,
-                                O::growthMoment, O::softMiss}},
+         {{T::performanceSuccess,
+           {O::signatureMoment, O::bondingMoment, O::cleanSuccess, O::spotlightBloom, O::strangeMagic}},
+          {T::performanceMiss,
+           {O::braveAttempt, O::tenderRecovery, O::comicBit, O::spotlightBloom, O::strangeMagic, O::growthMoment,
+            O::softMiss}},
           {T::nearSuccess, {O::braveAttempt, O::bondingMoment, O::quietResolve, O::growthMoment, O::comicBit}}}},
         {ActKey::tightrope,
-         {{T::performanceMiss, {O::tenderRecovery, O::braveAttempt, O::comicBit, O::spotlightBloom, O::strangeMagic,
-                                O::growthMoment, O::softMiss}},
-          {T::nearSuccess, {O::tenderRecovery, O::braveAttempt, O::quietResolve, O::growthMoment, O::comicBit,
-                            O::bondingMoment}},
+         {{T::performanceMiss,
+           {O::tenderRecovery, O::braveAttempt, O::comicBit, O::spotlightBloom, O::strangeMagic, O::growthMoment,
+            O::softMiss}},
+          {T::nearSuccess,
+           {O::tenderRecovery, O::braveAttempt, O::quietResolve, O::growthMoment, O::comicBit, O::bondingMoment}},
           {T::strangeEvent, {O::omenMemory, O::mythSeed, O::strangeMagic, O::spotlightBloom, O::signatureMoment}}}},
         {"strongflea",
-         {{T::performanceSuccess, {O::bondingMoment, O::signatureMoment, O::cleanSuccess, O::spotlightBloom, O::strangeMagic}},
+         {{T::performanceSuccess,
+           {O::bondingMoment, O::signatureMoment, O::cleanSuccess, O::spotlightBloom, O::strangeMagic}},
           {T::nearSuccess, {O::bondingMoment, O::braveAttempt, O::quietResolve, O::growthMoment, O::comicBit}}}},
     };
     return table;
@@ -365,26 +372,30 @@ double FleaNarrativeEngine::importance(const TinkertentEventRecord& event, const
     if (!event.involvedFleas.empty()) value += 0.1;
     if (holdsAny(outcomes, {O::braveAttempt, O::quietResolve})) value += 0.1;
     if (holdsAny(outcomes, {O::strangeMagic, O::omenMemory})) value += 0.1;
-    if (c.recurrenceCount == 0 &&
-        std::none_of(state.recentEvents.begin(), state.recentEvents.end(),
-                     [&](const TinkertentEventRecord& r) { return r.type == event.type; })) {
+    if (c.recurrenceCount == 0 && std::none_of(state.recentEvents.begin(), state.recentEvents.end(),
+                                               [&](const TinkertentEventRecord& r) { return r.type == event.type; })) {
         value += 0.15;  // the first of its kind
     }
     if (w < 0.5 && c.playerAttention < 0.25) value -= 0.18;
     if (event.type == T::signaturePerformed && value <= 0.88) value = 0.88;
-    if (c.hasTrait(FleaTrait::ambitionCompetitive) && holdsAny(outcomes, {O::cleanSuccess, O::signatureMoment, O::spotlightBloom})) {
+    if (c.hasTrait(FleaTrait::ambitionCompetitive) &&
+        holdsAny(outcomes, {O::cleanSuccess, O::signatureMoment, O::spotlightBloom})) {
         value += 0.08;
     }
-    if (c.hasTrait(FleaTrait::ambitionMellow) && holdsAny(outcomes, {O::signatureMoment, O::spotlightBloom})) value -= 0.05;
-    if (c.hasTrait(FleaTrait::ambitionCurious) && holdsAny(outcomes, {O::discoveryMemory, O::strangeMagic})) value += 0.1;
-    if (c.hasTrait(FleaTrait::superstitionOmenist) && holdsAny(outcomes, {O::omenMemory, O::strangeMagic, O::mythSeed})) {
+    if (c.hasTrait(FleaTrait::ambitionMellow) && holdsAny(outcomes, {O::signatureMoment, O::spotlightBloom}))
+        value -= 0.05;
+    if (c.hasTrait(FleaTrait::ambitionCurious) && holdsAny(outcomes, {O::discoveryMemory, O::strangeMagic}))
+        value += 0.1;
+    if (c.hasTrait(FleaTrait::superstitionOmenist) &&
+        holdsAny(outcomes, {O::omenMemory, O::strangeMagic, O::mythSeed})) {
         value += 0.12;
     }
     if (c.hasTrait(FleaTrait::superstitionSkeptic) && holds(outcomes, O::omenMemory)) value -= 0.08;
     if (!event.fact.empty()) {
-        const auto n = std::count_if(state.recentEvents.begin(), state.recentEvents.end(), [&](const TinkertentEventRecord& r) {
-            return r.fact == event.fact && r.id != event.id && sameFlea(r.primaryFlea, event.primaryFlea);
-        });
+        const auto n =
+            std::count_if(state.recentEvents.begin(), state.recentEvents.end(), [&](const TinkertentEventRecord& r) {
+                return r.fact == event.fact && r.id != event.id && sameFlea(r.primaryFlea, event.primaryFlea);
+            });
         if (n >= 1) value += std::min(0.05 * static_cast<double>(n), 0.2);
     }
     // A tuning set by hand may hold weights that overflow; the importance stays a number in [0, 1].

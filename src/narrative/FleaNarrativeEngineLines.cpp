@@ -84,7 +84,8 @@ void FleaNarrativeEngine::store(const FleaDialogue& dialogue, const FleaReferenc
 
 // ----- myths -------------------------------------------------------------------------------------
 
-void FleaNarrativeEngine::promoteTroupeMythIfReady(const TinkertentEventRecord& event, FleaNarrativeState& state) const {
+void FleaNarrativeEngine::promoteTroupeMythIfReady(const TinkertentEventRecord& event,
+                                                   FleaNarrativeState& state) const {
     if (event.fact.empty()) return;
     const bool known = std::any_of(state.troupeMyths.begin(), state.troupeMyths.end(),
                                    [&](const TroupeMyth& m) { return m.motif == event.fact; });
@@ -110,8 +111,9 @@ void FleaNarrativeEngine::promoteTroupeMythIfReady(const TinkertentEventRecord& 
         .witnessFleaIDs = std::vector<Uuid>(ids.begin(), ids.end()),
         .witnessFleaNames = std::vector<std::string>(names.begin(), names.end()),
         .originDate = event.occurredAt,
-        .dialogueLine = FleaLocalizedStrings::string("narrative.troupe_myth.dialogue_line", {{"motif", motif}},
-                                                     "The troupe agrees: when {motif}, it means tomorrow will be kinder."),
+        .dialogueLine =
+            FleaLocalizedStrings::string("narrative.troupe_myth.dialogue_line", {{"motif", motif}},
+                                         "The troupe agrees: when {motif}, it means tomorrow will be kinder."),
     });
 }
 
@@ -132,12 +134,11 @@ FleaConversationExchange FleaNarrativeEngine::stageScene(const FleaReference& pr
         const FleaReference* speaker;
         FleaOutcome outcome;
     };
-    const std::array<Step, 3> script = rivalry ? std::array<Step, 3>{{{&primary, O::warmRivalry},
-                                                                      {&partner, O::warmRivalry},
-                                                                      {&primary, O::warmRivalry}}}
-                                               : std::array<Step, 3>{{{&primary, O::bondingMoment},
-                                                                      {&partner, O::bondingMoment},
-                                                                      {&primary, O::tenderRecovery}}};
+    const std::array<Step, 3> script =
+        rivalry
+            ? std::array<Step, 3>{{{&primary, O::warmRivalry}, {&partner, O::warmRivalry}, {&primary, O::warmRivalry}}}
+            : std::array<Step, 3>{
+                  {{&primary, O::bondingMoment}, {&partner, O::bondingMoment}, {&primary, O::tenderRecovery}}};
     std::vector<FleaConversationLine> lines;
     for (const Step& step : script) {
         const std::string& other = step.speaker->name == primary.name ? partner.name : primary.name;
@@ -168,7 +169,8 @@ FleaConversationExchange FleaNarrativeEngine::stageScene(const FleaReference& pr
     const std::string key = relationshipKey(primary, partner);
     auto bond = state.pairBonds.find(key);
     if (bond == state.pairBonds.end()) {
-        bond = state.pairBonds.emplace(key, FleaPairBond::make({.affection = 0.2, .lastInteraction = now}, *services_.clock))
+        bond = state.pairBonds
+                   .emplace(key, FleaPairBond::make({.affection = 0.2, .lastInteraction = now}, *services_.clock))
                    .first;
     }
     FleaPairBond& b = bond->second;

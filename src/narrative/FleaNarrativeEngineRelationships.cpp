@@ -82,8 +82,7 @@ std::pair<std::string_view, std::string_view> FleaNarrativeEngine::pairDialogueK
     switch (leading) {
         case O::tenderRecovery: return {"tenderRecovery", "any"};
         case O::bondingMoment:
-        case O::mentorBond:
-            return {"bondingMoment_mentorBond", band == "devoted" || band == "warm" ? band : "cool"};
+        case O::mentorBond: return {"bondingMoment_mentorBond", band == "devoted" || band == "warm" ? band : "cool"};
         case O::duetSpark: return {"duetSpark", "any"};
         case O::signatureMoment: return {"signatureMoment", "any"};
         case O::warmRivalry: return {"warmRivalry", band == "devoted" ? "devoted" : "other"};

@@ -179,7 +179,8 @@ FleaNarrativeState FleaNarrativeState::fromJson(JsonValue v) {
     narrativejson::readObjectInto(r, "loveStatsByFleaName", s.loveStatsByFleaName, textKey, loveStats);
     narrativejson::readObjectInto(r, "relationshipAffection", s.relationshipAffection, textKey,
                                   [](JsonValue x) { return jsonRead<double>(x); });
-    narrativejson::readObjectInto(r, "pairBonds", s.pairBonds, textKey, [](JsonValue x) { return FleaPairBond::fromJson(x); });
+    narrativejson::readObjectInto(r, "pairBonds", s.pairBonds, textKey,
+                                  [](JsonValue x) { return FleaPairBond::fromJson(x); });
     narrativejson::readObjectInto(r, "lastDialogueByFleaID", s.lastDialogueByFleaID, uuidKey, dialogue);
     narrativejson::readObjectInto(r, "lastDialogueByFleaName", s.lastDialogueByFleaName, textKey, dialogue);
     s.troupeMyths = r.optionalOr<std::vector<TroupeMyth>>("troupeMyths", {});

@@ -42,8 +42,8 @@ struct FleaNarrativeState {
     std::map<std::string, FleaPairBond, std::less<>> pairBonds{};
     std::map<Uuid, FleaDialogue> lastDialogueByFleaID{};
     std::map<std::string, FleaDialogue, std::less<>> lastDialogueByFleaName{};
-    std::vector<TroupeMyth> troupeMyths{};                 // this season's, oldest first
-    std::vector<FleaConversationExchange> conversations{};  // oldest first, at most 20
+    std::vector<TroupeMyth> troupeMyths{};                                      // this season's, oldest first
+    std::vector<FleaConversationExchange> conversations{};                      // oldest first, at most 20
     std::map<std::string, std::vector<std::string>, std::less<>> diaryByDay{};  // "yyyy-MM-dd" -> at most 12
     std::vector<TroupeMythArchive> archivedSeasons{};
 

@@ -11,7 +11,8 @@ namespace {
 template <class Group>
 struct GroupFields;
 
-#define TT_FIELD(Group, name) std::pair<double Group::*, std::string_view>{&Group::name, #name}
+#define TT_FIELD(Group, name) \
+    std::pair<double Group::*, std::string_view> { &Group::name, #name }
 
 template <>
 struct GroupFields<PerformanceMissTriggers> {
@@ -64,8 +65,10 @@ struct GroupFields<PlayerAttention> {
 template <>
 struct GroupFields<MemoryGate> {
     static constexpr std::array fields{
-        TT_FIELD(MemoryGate, minImportanceForMemoryRecord), TT_FIELD(MemoryGate, playerInvolvedAttentionMin),
-        TT_FIELD(MemoryGate, tagPlayerSeenMin),             TT_FIELD(MemoryGate, tagTogethernessMin),
+        TT_FIELD(MemoryGate, minImportanceForMemoryRecord),
+        TT_FIELD(MemoryGate, playerInvolvedAttentionMin),
+        TT_FIELD(MemoryGate, tagPlayerSeenMin),
+        TT_FIELD(MemoryGate, tagTogethernessMin),
         TT_FIELD(MemoryGate, tagMysteriousMin),
     };
 };
@@ -77,8 +80,10 @@ struct GroupFields<PairAffectionBands> {
 template <>
 struct GroupFields<MemoryTiers> {
     static constexpr std::array fields{
-        TT_FIELD(MemoryTiers, legendImportanceMin), TT_FIELD(MemoryTiers, longTermImportanceMin),
-        TT_FIELD(MemoryTiers, seasonImportanceMin), TT_FIELD(MemoryTiers, recentImportanceMin),
+        TT_FIELD(MemoryTiers, legendImportanceMin),
+        TT_FIELD(MemoryTiers, longTermImportanceMin),
+        TT_FIELD(MemoryTiers, seasonImportanceMin),
+        TT_FIELD(MemoryTiers, recentImportanceMin),
     };
 };
 template <>

@@ -61,9 +61,9 @@ struct EnumNames<FleaOutcome> {
 // The lower camel case name of the case ("cleanSuccess"), as catalog keys and tuning fields use it.
 constexpr std::string_view caseName(FleaOutcome o) {
     constexpr std::array<std::string_view, 18> names{
-        "cleanSuccess", "spotlightBloom", "tenderRecovery", "comicBit",   "braveAttempt", "growthMoment",
+        "cleanSuccess", "spotlightBloom", "tenderRecovery", "comicBit",     "braveAttempt",    "growthMoment",
         "strangeMagic", "bondingMoment",  "duetSpark",      "quietResolve", "signatureMoment", "softMiss",
-        "playerSeen",   "mentorBond",     "warmRivalry",    "omenMemory", "mythSeed",     "discoveryMemory"};
+        "playerSeen",   "mentorBond",     "warmRivalry",    "omenMemory",   "mythSeed",        "discoveryMemory"};
     return names[static_cast<std::size_t>(o)];
 }
 

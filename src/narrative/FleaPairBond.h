@@ -21,10 +21,10 @@ struct FleaPairBond {
     std::int64_t interactionCount = 0;  // never negative when built by make()
 
     struct Init {
-        double affection = 0.2;                   // clamped to [0, 1]; NaN becomes 0
-        std::optional<Date> lastInteraction{};    // none: now
+        double affection = 0.2;                 // clamped to [0, 1]; NaN becomes 0
+        std::optional<Date> lastInteraction{};  // none: now
         std::optional<std::string> lastDialogueLine{};
-        std::int64_t interactionCount = 0;        // a negative count becomes 0
+        std::int64_t interactionCount = 0;  // a negative count becomes 0
     };
     static FleaPairBond make(Init init, const Clock& clock = SystemClock::shared());
 

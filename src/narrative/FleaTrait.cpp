@@ -14,11 +14,11 @@ struct TraitTexts {
 
 const TraitTexts& texts(FleaTrait t) {
     static constexpr std::array<TraitTexts, 8> table{{
-        {"ambitionCurious", "ambition", "Curious",
-         "Notice one small specific detail; sound a little surprised by it."},
+        {"ambitionCurious", "ambition", "Curious", "Notice one small specific detail; sound a little surprised by it."},
         {"ambitionCompetitive", "ambition", "Competitive", "Hint at next time being bigger or better; never bitter."},
         {"ambitionMellow", "ambition", "Mellow", "Low-stakes phrasing; rest is acceptable, even preferred."},
-        {"superstitionSkeptic", "superstition", "Skeptic", "Name the strangeness but file it under 'probably nothing'."},
+        {"superstitionSkeptic", "superstition", "Skeptic",
+         "Name the strangeness but file it under 'probably nothing'."},
         {"superstitionOmenist", "superstition", "Omenist", "Treat coincidences as messages; commit to the reading."},
         {"socialLoner", "social", "Loner", "Prefer solo framing; the side of the tent over the centre."},
         {"socialDuet", "social", "Duet", "Include another flea or 'we' in the line when natural."},

@@ -27,8 +27,8 @@ public:
         Uuid id{};
         std::string eventType{};  // the event type's wire string
         std::string fleaName{};
-        std::string outcome{};    // the leading outcome's wire string
-        double importance = 0;    // as computed, not clamped
+        std::string outcome{};  // the leading outcome's wire string
+        double importance = 0;  // as computed, not clamped
         double threshold = 0;
         bool accepted = false;
         bool pinned = false;                         // always false on a rejected entry
@@ -41,7 +41,7 @@ public:
         bool operator==(const Entry&) const = default;
 
         struct Init {
-            std::optional<Uuid> id{};          // none: a fresh random UUID
+            std::optional<Uuid> id{};  // none: a fresh random UUID
             std::string eventType{};
             std::string fleaName{};
             std::string outcome{};

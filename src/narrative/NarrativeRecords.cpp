@@ -1,10 +1,10 @@
 // JSON forms and small operations of the interpretation, memory, dialogue and result records.
+#include "agent/UnitClamp.h"
 #include "narrative/FleaDialogue.h"
 #include "narrative/FleaInterpretation.h"
 #include "narrative/FleaMemory.h"
 #include "narrative/FleaNarrativeResult.h"
 #include "narrative/NarrativeJson.h"
-#include "agent/UnitClamp.h"
 
 namespace tinkertent {
 namespace {

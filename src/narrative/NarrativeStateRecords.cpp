@@ -1,9 +1,9 @@
 // Builders and JSON forms of the pair bond, the myth records and the conversation records.
+#include "agent/UnitClamp.h"
 #include "narrative/FleaConversationExchange.h"
 #include "narrative/FleaPairBond.h"
 #include "narrative/NarrativeJson.h"
 #include "narrative/TroupeMyth.h"
-#include "agent/UnitClamp.h"
 #include "platform/foundation/Hashing.h"
 
 #include <algorithm>

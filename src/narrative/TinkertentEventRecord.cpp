@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "narrative/NarrativeJson.h"
 #include "agent/UnitClamp.h"
+#include "narrative/NarrativeJson.h"
 
 namespace tinkertent {
 
@@ -31,7 +31,7 @@ FleaEventResultMetrics FleaEventResultMetrics::fromJson(JsonValue v) {
 }
 
 nlohmann::ordered_json FleaEventResultMetrics::toJson() const {
-    return {{"precision", precision}, {"daring", daring}, {"charm", charm},
+    return {{"precision", precision}, {"daring", daring},   {"charm", charm},
             {"heart", heart},         {"novelty", novelty}, {"recovery", recovery}};
 }
 

@@ -23,7 +23,7 @@ struct TroupeMyth {
     std::string dialogueLine{};
 
     struct Init {
-        std::optional<Uuid> id{};          // none: a new random UUID
+        std::optional<Uuid> id{};  // none: a new random UUID
         std::string motif{};
         std::vector<Uuid> witnessFleaIDs{};
         std::vector<std::string> witnessFleaNames{};
@@ -45,7 +45,7 @@ struct TroupeMythArchive {
     std::vector<TroupeMyth> myths{};  // in the order they were made
 
     struct Init {
-        std::optional<Uuid> id{};         // none: a new random UUID
+        std::optional<Uuid> id{};  // none: a new random UUID
         std::string seasonLabel{};
         Date seasonStart{};
         std::optional<Date> seasonEnd{};  // none: now

@@ -16,13 +16,12 @@ std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, D
             entries.push_back(DiaryEntry{.flea = e.flea_id, .line = e.line.text, .at = e.recordedAt});
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const DiaryEntry& a, const DiaryEntry& b) { return a.at < b.at; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const DiaryEntry& a, const DiaryEntry& b) { return a.at < b.at; });
     return entries;
 }
 
-std::string actionLabel(std::string_view actionRaw) {
-    return PanelFeed::actionLabel(actionRaw, {.refuse = "refuses"});
-}
+std::string actionLabel(std::string_view actionRaw) { return PanelFeed::actionLabel(actionRaw, {.refuse = "refuses"}); }
 
 std::string render(const Input& in, const Formats& formats) {
     std::string md;
@@ -50,7 +49,8 @@ std::string render(const Input& in, const Formats& formats) {
         line("");
         line("## Today's Diary");
         line("");
-        const std::size_t first = in.diaryEntries.size() > maxDiaryEntries ? in.diaryEntries.size() - maxDiaryEntries : 0;
+        const std::size_t first =
+            in.diaryEntries.size() > maxDiaryEntries ? in.diaryEntries.size() - maxDiaryEntries : 0;
         for (std::size_t i = first; i < in.diaryEntries.size(); ++i) {
             const DiaryEntry& e = in.diaryEntries[i];
             line("**" + fleaNameOf(in.fleaName, e.flea) + "** · " + formats.shortTime(e.at));

@@ -43,7 +43,7 @@ struct Input {
     std::vector<RecentLine> recentLines;  // the ring, oldest first
     std::optional<std::string> attendedFleaID;
     std::vector<DiaryEntry> diaryEntries;  // sorted by time, oldest first
-    FleaNamer fleaName = {};  // how each flea is written (its id when empty)
+    FleaNamer fleaName = {};               // how each flea is written (its id when empty)
 };
 
 struct Formats {

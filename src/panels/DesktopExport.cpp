@@ -33,7 +33,8 @@ std::optional<fs::path> save(const fs::path& desktopDir, const std::string& file
 
 Task<std::optional<fs::path>> saveAndReveal(ExportContext context, std::string fileName, Producer produce) {
     // Named first: g++ 12 destroys a lambda made inside a co_await expression twice.
-    auto work = [dir = context.desktopDir, name = std::move(fileName), produce = std::move(produce)]() -> std::optional<fs::path> {
+    auto work = [dir = context.desktopDir, name = std::move(fileName),
+                 produce = std::move(produce)]() -> std::optional<fs::path> {
         const std::optional<std::string> bytes = produce();
         if (!bytes) return std::nullopt;
         return save(dir, name, *bytes);

@@ -37,8 +37,7 @@ std::optional<std::filesystem::path> save(const std::filesystem::path& desktopDi
 // Makes the bytes (`produce` gives nothing when it fails) and saves them, both on a worker thread;
 // then reveals the file through the context, back on the main thread.
 using Producer = std::function<std::optional<std::string>()>;
-Task<std::optional<std::filesystem::path>> saveAndReveal(ExportContext context, std::string fileName,
-                                                         Producer produce);
+Task<std::optional<std::filesystem::path>> saveAndReveal(ExportContext context, std::string fileName, Producer produce);
 
 }  // namespace DesktopExport
 }  // namespace tinkertent

@@ -31,8 +31,8 @@ Content build(const std::vector<DialogueDebugEntry>& ring, Date now, const FleaN
         return content;
     }
     for (const auto& call : recent) {
-        const std::string head = fleaNameOf(name, call.flea) + "  ·  " + call.outcomeKind + "  ·  " + call.channel + "  ·  " +
-                                 call.generator + " (" + std::to_string(call.latencyMs) + "ms" +
+        const std::string head = fleaNameOf(name, call.flea) + "  ·  " + call.outcomeKind + "  ·  " + call.channel +
+                                 "  ·  " + call.generator + " (" + std::to_string(call.latencyMs) + "ms" +
                                  (call.cacheHit ? " · cache" : "") + ")  ·  " + PanelFeed::wholeAge(now - call.at, "") +
                                  "\n";
         content.list.append(head, PanelFont::mono(10, W::semibold),

@@ -10,9 +10,7 @@ std::optional<std::string> ExportSources::readAttendedFleaID() const {
     return attendedFleaID ? attendedFleaID() : std::nullopt;
 }
 
-const DialogueChannelStore* ExportSources::readChannelStore() const {
-    return channelStore ? channelStore() : nullptr;
-}
+const DialogueChannelStore* ExportSources::readChannelStore() const { return channelStore ? channelStore() : nullptr; }
 
 std::string fleaNameOf(const FleaNamer& namer, const std::string& fleaID) { return namer ? namer(fleaID) : fleaID; }
 

@@ -39,8 +39,8 @@ void paintActivityChart(QPainter& p, QSizeF size, const std::vector<std::int64_t
     if (max <= 0) return;
     const double barWidth = size.width() / static_cast<double>(buckets.size());
     for (std::size_t i = 0; i < buckets.size(); ++i) {
-        const double height = size.height() * static_cast<double>(std::max<std::int64_t>(buckets[i], 0)) /
-                              static_cast<double>(max);
+        const double height =
+            size.height() * static_cast<double>(std::max<std::int64_t>(buckets[i], 0)) / static_cast<double>(max);
         p.fillRect(QRectF(static_cast<double>(i) * barWidth + 1, size.height() - height, barWidth - 2, height),
                    QColor::fromRgbF(1, 1, 0, 0.6));
     }

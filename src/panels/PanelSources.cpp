@@ -10,7 +10,9 @@ std::vector<DialogueDebugEntry> PanelSources::readDialogueDebug() const {
     return dialogueDebug ? dialogueDebug() : std::vector<DialogueDebugEntry>{};
 }
 
-SchedulerDiagnostics PanelSources::readDiagnostics() const { return diagnostics ? diagnostics() : SchedulerDiagnostics{}; }
+SchedulerDiagnostics PanelSources::readDiagnostics() const {
+    return diagnostics ? diagnostics() : SchedulerDiagnostics{};
+}
 
 std::optional<std::string> PanelSources::readAttendedFleaID() const {
     return attendedFleaID ? attendedFleaID() : std::nullopt;

@@ -41,9 +41,7 @@ struct PanelRun {
 struct PanelText {
     std::vector<PanelRun> runs;
 
-    void append(std::string text, PanelFont font, PanelColor color) {
-        runs.push_back({std::move(text), font, color});
-    }
+    void append(std::string text, PanelFont font, PanelColor color) { runs.push_back({std::move(text), font, color}); }
     // All runs' texts, one after the other.
     std::string plain() const;
     bool operator==(const PanelText&) const = default;

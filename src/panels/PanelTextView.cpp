@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-
 namespace tinkertent {
 
 QFont panelQFont(const PanelFont& font, double scale) {

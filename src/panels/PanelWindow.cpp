@@ -45,9 +45,7 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
         case PanelWindowKind::fullScreen:
             flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
             break;
-        case PanelWindowKind::ordinary:
-            flags = Qt::Window;
-            break;
+        case PanelWindowKind::ordinary: flags = Qt::Window; break;
     }
     window.setWindowFlags(flags);
     const bool takesFocus = style.kind == PanelWindowKind::keyPanel || style.kind == PanelWindowKind::fullScreen ||
@@ -98,9 +96,7 @@ bool PanelRefresher::eventFilter(QObject* watched, QEvent* event) {
             if (!window->isMinimized()) timer_->start();
             break;
         case QEvent::Hide:
-        case QEvent::Close:
-            timer_->stop();
-            break;
+        case QEvent::Close: timer_->stop(); break;
         case QEvent::WindowStateChange:
             if (window->isMinimized()) timer_->stop();
             else if (window->isVisible()) timer_->start();

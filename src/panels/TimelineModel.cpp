@@ -10,7 +10,8 @@ std::string verb(const std::string& actionRaw) {
     return PanelFeed::actionLabel(actionRaw, {.bit = "tries something brave"});
 }
 
-Content build(const std::string& fleaID, const std::string& displayName, const std::vector<RecentLine>& ring, Date now) {
+Content build(const std::string& fleaID, const std::string& displayName, const std::vector<RecentLine>& ring,
+              Date now) {
     Content content;
     content.header = displayName;
     const auto mine = PanelFeed::linesOf(ring, fleaID);

@@ -11,7 +11,8 @@ ChapterDocument::Input snapshot(const ExportContext& context) {
         .now = now,
         .recentLines = context.sources.readRecentLines(),
         .attendedFleaID = context.sources.readAttendedFleaID(),
-        .diaryEntries = store ? ChapterDocument::collectDiaryEntries(*store, now) : std::vector<ChapterDocument::DiaryEntry>{},
+        .diaryEntries =
+            store ? ChapterDocument::collectDiaryEntries(*store, now) : std::vector<ChapterDocument::DiaryEntry>{},
         .fleaName = context.sources.fleaName,
     };
 }
@@ -23,14 +24,14 @@ ChapterDocument::Formats localeFormats() {
     };
 }
 
-Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context,
-                                                          ChapterDocument::Formats formats) {
+Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context, ChapterDocument::Formats formats) {
     const ChapterDocument::Input input = snapshot(context);
     // Every argument is made before the co_await: g++ 12 destroys temporaries inside one twice.
     DesktopExport::Producer markdown = [text = ChapterDocument::render(input, formats)] {
         return std::optional<std::string>(text);
     };
-    auto saving = DesktopExport::saveAndReveal(std::move(context), ChapterDocument::fileName(input.now), std::move(markdown));
+    auto saving =
+        DesktopExport::saveAndReveal(std::move(context), ChapterDocument::fileName(input.now), std::move(markdown));
     co_return co_await std::move(saving);
 }
 

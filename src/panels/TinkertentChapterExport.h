@@ -23,8 +23,7 @@ ChapterDocument::Input snapshot(const ExportContext& context);
 
 // Today's chapter written to the Desktop: the file, or nothing when the Desktop cannot be found
 // or the write fails.
-Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context,
-                                                          ChapterDocument::Formats formats);
+Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context, ChapterDocument::Formats formats);
 
 // The formats of the user's locale.
 ChapterDocument::Formats localeFormats();

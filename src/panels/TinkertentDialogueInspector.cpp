@@ -21,7 +21,8 @@ std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& ar
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, scaled(12), 0, 0);
     layout->setSpacing(scaled(8));
-    stats_ = panelLabel("", PanelFont::mono(10, PanelFont::Weight::medium), PanelColor::yellow(0.7), scale_, window.get());
+    stats_ =
+        panelLabel("", PanelFont::mono(10, PanelFont::Weight::medium), PanelColor::yellow(0.7), scale_, window.get());
     stats_->setContentsMargins(scaled(16), 0, scaled(16), 0);
     layout->addWidget(stats_);
     text_ = new PanelTextView(14, 10, true, scale_, window.get());

@@ -62,8 +62,8 @@ QWidget* makeChip(const DragDownLogModel::Chip& chip, PanelScale scale, QWidget*
     auto* stack = new QVBoxLayout(box);
     stack->setContentsMargins(scale.scaled(10), scale.scaled(6), scale.scaled(10), scale.scaled(6));
     stack->setSpacing(scale.scaled(1));
-    stack->addWidget(panelLabel(chip.flea, PanelFont::system(10, PanelFont::Weight::semibold),
-                                PanelColor::yellow(0.85), scale, box));
+    stack->addWidget(panelLabel(chip.flea, PanelFont::system(10, PanelFont::Weight::semibold), PanelColor::yellow(0.85),
+                                scale, box));
     const PanelFont lineFont = PanelFont::system(11);
     QLabel* line = panelLabel("", lineFont, PanelColor::white(0.85), scale, box);
     const int room = scale.scaled(TinkertentDragDownLog::chipMaxWidth - 20);

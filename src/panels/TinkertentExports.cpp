@@ -9,7 +9,8 @@
 
 namespace tinkertent::TinkertentExports {
 Task<> exportChapterFromHotkey(ExportContext context, Say say) {
-    auto writing = TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
+    auto writing =
+        TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
     const auto file = co_await std::move(writing);
     if (file) {
         say("📜 Exported chapter to " + file->string());
@@ -46,7 +47,8 @@ Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& so
 
 Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say) {
     if (context.sources.readRecentLines().size() < minLinesForQuitChapter) co_return std::nullopt;
-    auto writing = TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
+    auto writing =
+        TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
     const auto file = co_await std::move(writing);
     if (file) say("📜 Auto-saved chapter on quit → " + file->string());
     co_return file;

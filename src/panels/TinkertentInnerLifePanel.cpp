@@ -34,9 +34,9 @@ void setOneLine(QLabel* label, const std::string& text, int room) {
 
 }  // namespace
 
-TinkertentInnerLifePanel::TinkertentInnerLifePanel(const PanelSources& sources,
-                                                   std::function<void(const std::string&, const std::string&)> openTimeline,
-                                                   PanelScale scale)
+TinkertentInnerLifePanel::TinkertentInnerLifePanel(
+    const PanelSources& sources, std::function<void(const std::string&, const std::string&)> openTimeline,
+    PanelScale scale)
     // With the window manager's title bar: the panel has no toggle, so its close button hides it.
     : FleaPanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::seconds(1), scale),
       sources_(sources),
@@ -75,14 +75,17 @@ std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area)
     buttonRow->addStretch(1);
     column->addSpacing(scaled(6));
     column->addLayout(buttonRow);
-    inset(panelLabel("RECENT LINES", PanelFont::system(9, W::bold), PanelColor::yellow(0.6), scale_, window.get()), scaled(10));
+    inset(panelLabel("RECENT LINES", PanelFont::system(9, W::bold), PanelColor::yellow(0.6), scale_, window.get()),
+          scaled(10));
     column->addSpacing(scaled(4));
     lines_ = new PanelTextView(16, 8, false, scale_, window.get());
     column->addWidget(lines_, 1);
     return window;
 }
 
-std::string TinkertentInnerLifePanel::title(const std::string& displayName) const { return "Inner Life — " + displayName; }
+std::string TinkertentInnerLifePanel::title(const std::string& displayName) const {
+    return "Inner Life — " + displayName;
+}
 
 void TinkertentInnerLifePanel::refresh() {
     if (!fleaID_ || !displayName_ || lines_ == nullptr) return;

@@ -23,15 +23,15 @@ TinkertentPanels::TinkertentPanels(const PanelSources& sources, InputMonitor& in
       timeline_(std::make_unique<TinkertentTimelineWindow>(sources, scale)),
       innerLife_(std::make_unique<TinkertentInnerLifePanel>(
           sources, [this](const std::string& id, const std::string& name) { timeline_->show(id, name); }, scale)),
-      signatureToast_(std::make_unique<TinkertentSignatureToast>(
-          TinkertentSignatureToast::Init{.clock = nullptr, .preferences = &preferences, .chime = {}, .scale = scale})) {}
+      signatureToast_(std::make_unique<TinkertentSignatureToast>(TinkertentSignatureToast::Init{
+          .clock = nullptr, .preferences = &preferences, .chime = {}, .scale = scale})) {}
 
 TinkertentPanels::~TinkertentPanels() {
     if (!registered_) return;
     ActionRegistry& registry = ActionRegistry::shared();
-    for (const std::string* name : {&ActionNames::toggleRecentThoughts, &ActionNames::toggleWatchPanel,
-                                    &ActionNames::toggleDragDownLog, &ActionNames::toggleDialogueInspector,
-                                    &ActionNames::toggleAgentSettings}) {
+    for (const std::string* name :
+         {&ActionNames::toggleRecentThoughts, &ActionNames::toggleWatchPanel, &ActionNames::toggleDragDownLog,
+          &ActionNames::toggleDialogueInspector, &ActionNames::toggleAgentSettings}) {
         registry.remove(*name);
     }
 }

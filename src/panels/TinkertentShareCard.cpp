@@ -18,7 +18,9 @@ constexpr double kH = height;
 // From the card's points (y up) to the image's (y down).
 double down(double y) { return kH - y; }
 
-QColor rgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+QColor rgb(double r, double g, double b, double a = 1) {
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
 QColor cardYellow(double a) { return rgb(1, 1, 0, a); }
 QColor cardWhite(double a) { return rgb(1, 1, 1, a); }
 
@@ -54,7 +56,8 @@ void drawBackground(QPainter& p) {
 }
 
 void drawBunting(QPainter& p, double w, double y) {
-    const QColor colors[] = {rgb(0.95, 0.18, 0.20), rgb(0.95, 0.85, 0.20), rgb(0.20, 0.55, 0.85), rgb(0.95, 0.55, 0.20)};
+    const QColor colors[] = {rgb(0.95, 0.18, 0.20), rgb(0.95, 0.85, 0.20), rgb(0.20, 0.55, 0.85),
+                             rgb(0.95, 0.55, 0.20)};
     constexpr int pennants = 18;
     p.setPen(Qt::NoPen);
     for (int i = 0; i < pennants; ++i) {
@@ -99,7 +102,8 @@ void drawQuote(QPainter& p, const QString& text, const QFont& font, const QRectF
 }  // namespace
 
 Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines, const FleaNamer& name) {
-    if (!toast.flea.empty()) return Subject{.name = fleaNameOf(name, toast.flea), .actionRaw = toast.actionRaw, .line = toast.line};
+    if (!toast.flea.empty())
+        return Subject{.name = fleaNameOf(name, toast.flea), .actionRaw = toast.actionRaw, .line = toast.line};
     if (!recentLines.empty()) {
         const RecentLine& newest = recentLines.back();
         return Subject{.name = fleaNameOf(name, newest.fleaID), .actionRaw = newest.actionRaw, .line = newest.line};
@@ -170,8 +174,8 @@ std::optional<std::string> encodePng(const QImage& image) {
 std::string fileName(Date now) { return "Tinkertent-" + formatDate(now, "yyyy-MM-dd-HHmmss") + ".png"; }
 
 Task<std::optional<std::filesystem::path>> writeToDesktop(ExportContext context) {
-    const Subject subject = chooseSubject(context.sources.readLastSignature(), context.sources.readRecentLines(),
-                                          context.sources.fleaName);
+    const Subject subject =
+        chooseSubject(context.sources.readLastSignature(), context.sources.readRecentLines(), context.sources.fleaName);
     const QImage image = render(subject);
     if (image.isNull()) co_return std::nullopt;
     const std::string name = fileName(context.clock->now());

@@ -37,7 +37,8 @@ struct Subject {
 };
 
 // The subject's flea by `name`.
-Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines, const FleaNamer& name = {});
+Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines,
+                      const FleaNamer& name = {});
 std::string headline(const Subject& subject);
 
 // The card drawn; a null image when none could be made.

@@ -54,14 +54,16 @@ bool TinkertentSignatureToast::ensurePanel() {
     view->setCorners(14, PanelColor::yellow(0.45));
     view->setWindowTitle("Signature moment");
     // Centred, its top 56 points below the top of the screen.
-    view->setGeometry(area->center().x() - scale_.scaled(width) / 2, area->top() + scale_.scaled(56), scale_.scaled(width), scale_.scaled(height));
+    view->setGeometry(area->center().x() - scale_.scaled(width) / 2, area->top() + scale_.scaled(56),
+                      scale_.scaled(width), scale_.scaled(height));
     auto* grid = new QGridLayout(view.get());
     grid->setContentsMargins(scale_.scaled(16), scale_.scaled(12), scale_.scaled(16), scale_.scaled(8));
     grid->setHorizontalSpacing(scale_.scaled(12));
     grid->setVerticalSpacing(scale_.scaled(2));
     grid->addWidget(panelLabel("✨", PanelFont::system(22), PanelColor::white(1), scale_, view.get()), 0, 0, 3, 1,
                     Qt::AlignVCenter);
-    nameLabel_ = panelLabel("", PanelFont::system(11, PanelFont::Weight::semibold), PanelColor::yellow(0.85), scale_, view.get());
+    nameLabel_ = panelLabel("", PanelFont::system(11, PanelFont::Weight::semibold), PanelColor::yellow(0.85), scale_,
+                            view.get());
     lineLabel_ = panelLabel("", PanelFont::system(13), PanelColor::white(0.95), scale_, view.get());
     lineLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(nameLabel_, 0, 1);

@@ -27,10 +27,10 @@ public:
     static constexpr int height = 72;
 
     struct Init {
-        const Clock* clock = nullptr;          // the system clock when null
-        Preferences* preferences = nullptr;    // the standard preferences when null
-        std::function<void()> chime{};         // the desktop's event sound when absent
-        PanelScale scale{};                    // its sizes and fonts
+        const Clock* clock = nullptr;        // the system clock when null
+        Preferences* preferences = nullptr;  // the standard preferences when null
+        std::function<void()> chime{};       // the desktop's event sound when absent
+        PanelScale scale{};                  // its sizes and fonts
     };
 
     explicit TinkertentSignatureToast(Init init);

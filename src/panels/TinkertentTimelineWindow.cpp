@@ -21,7 +21,8 @@ std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area)
     column->setContentsMargins(0, scaled(26), 0, 0);
     column->setSpacing(0);
     const auto inset = [&](QWidget* w, int top) { addInsetRow(*column, w, top, scaled(22)); };
-    header_ = panelLabel("", PanelFont::system(22, PanelFont::Weight::bold), PanelColor::yellow(1), scale_, window.get());
+    header_ =
+        panelLabel("", PanelFont::system(22, PanelFont::Weight::bold), PanelColor::yellow(1), scale_, window.get());
     inset(header_, 0);
     summary_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.6), scale_, window.get());
     inset(summary_, scaled(4));
@@ -34,7 +35,9 @@ std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area)
     return window;
 }
 
-std::string TinkertentTimelineWindow::title(const std::string& displayName) const { return "Timeline · " + displayName; }
+std::string TinkertentTimelineWindow::title(const std::string& displayName) const {
+    return "Timeline · " + displayName;
+}
 
 void TinkertentTimelineWindow::refresh() {
     if (!fleaID_ || !displayName_ || text_ == nullptr) return;

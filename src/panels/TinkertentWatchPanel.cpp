@@ -38,8 +38,8 @@ void WatchPanelView::paintEvent(QPaintEvent*) {
 
 void WatchPanelView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    const bool leave = key == Qt::Key_Escape || key == Qt::Key_Q ||
-                       (key == Qt::Key_W && (event->modifiers() & Qt::ControlModifier));
+    const bool leave =
+        key == Qt::Key_Escape || key == Qt::Key_Q || (key == Qt::Key_W && (event->modifiers() & Qt::ControlModifier));
     if (leave) {
         if (dismissAction) dismissAction();
     } else {

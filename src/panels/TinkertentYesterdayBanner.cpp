@@ -28,7 +28,8 @@ constexpr double kDaySeconds = 86400;
 
 std::size_t occurrences(std::string_view text, std::string_view needle) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size())) ++n;
+    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
+        ++n;
     return n;
 }
 
@@ -44,7 +45,8 @@ std::optional<std::string> firstPlainLine(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto end = text.find('\n', start);
-        const std::string_view raw = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view raw =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const std::string_view line = trimSpacesAndTabs(raw);
         if (!line.empty() && line.front() != '#' && line.front() != '>') return std::string(line);
         if (end == std::string_view::npos) break;

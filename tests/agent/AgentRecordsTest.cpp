@@ -108,8 +108,11 @@ TEST(AgentDecisionLog, WindowAndDayQueries) {
 // ----- channel store --------------------------------------------------------------------------------------
 
 AgentDialogueLine line(std::string text, AgentDialogueGenerator by = AgentDialogueGenerator::template_) {
-    return AgentDialogueLine::make({.text = std::move(text), .tone = AgentDialogueTone::playful,
-                                    .refers_to_memory_id = {}, .generated_by = by, .cache_key = "k"});
+    return AgentDialogueLine::make({.text = std::move(text),
+                                    .tone = AgentDialogueTone::playful,
+                                    .refers_to_memory_id = {},
+                                    .generated_by = by,
+                                    .cache_key = "k"});
 }
 
 std::vector<std::string> texts(const std::vector<DialogueChannelStore::ChannelEntry>& entries) {
@@ -263,9 +266,7 @@ protected:
         SharedStore::recordAgentDecision(flea, intent, initiative, at, TimeZone::utc, *suite);
     }
     std::optional<AgentPulse> load(Date now = T) { return SharedStore::loadAgentPulse(now, TimeZone::utc, *suite); }
-    void plant(const std::string& text) {
-        suite->set(SharedStore::agentPulseKey, Bytes(text.begin(), text.end()));
-    }
+    void plant(const std::string& text) { suite->set(SharedStore::agentPulseKey, Bytes(text.begin(), text.end())); }
 
     testsupport::TempPreferences suite;
 };
@@ -275,13 +276,19 @@ TEST_F(PulseTest, TheFirstDecisionOfTheDay) {
     decide("Pip", true, T, "perform_signature");
     const auto p = load();
     ASSERT_TRUE(p);
-    EXPECT_EQ(*p, (AgentPulse{.topFleaName = "Pip", .topFleaCount = 1, .lastIntent = "perform_signature",
-                              .lastIntentFleaName = "Pip", .decisionCount = 1, .initiativeCount = 1,
-                              .updatedAt = T, .perFleaDecisions = {{"Pip", 1}}}));
+    EXPECT_EQ(*p, (AgentPulse{.topFleaName = "Pip",
+                              .topFleaCount = 1,
+                              .lastIntent = "perform_signature",
+                              .lastIntentFleaName = "Pip",
+                              .decisionCount = 1,
+                              .initiativeCount = 1,
+                              .updatedAt = T,
+                              .perFleaDecisions = {{"Pip", 1}}}));
     const auto stored = suite->data(SharedStore::agentPulseKey);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(std::string(stored->begin(), stored->end()),
-              R"({"topFleaName":"Pip","topFleaCount":1,"lastIntent":"perform_signature","lastIntentFleaName":"Pip","lastThought":"","lastThoughtFleaName":"","decisionCount":1,"initiativeCount":1,"updatedAt":763646400,"perFleaDecisions":{"Pip":1}})");
+    EXPECT_EQ(
+        std::string(stored->begin(), stored->end()),
+        R"({"topFleaName":"Pip","topFleaCount":1,"lastIntent":"perform_signature","lastIntentFleaName":"Pip","lastThought":"","lastThoughtFleaName":"","decisionCount":1,"initiativeCount":1,"updatedAt":763646400,"perFleaDecisions":{"Pip":1}})");
 }
 
 TEST_F(PulseTest, TheFleaThatReachesATopCountLastLeads) {
@@ -343,16 +350,19 @@ TEST_F(PulseTest, EveryWriteStoresThePulseAsAWhole) {
     EXPECT_EQ(storedText(), rewritten());
     EXPECT_EQ(load()->perFleaDecisions.size(), 3u);
     // Written by another process meanwhile: nothing of ours is reused.
-    plant(R"({"topFleaName":"Dot","topFleaCount":7,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":7,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{"Dot":7}})");
+    plant(
+        R"({"topFleaName":"Dot","topFleaCount":7,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":7,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{"Dot":7}})");
     SharedStore::recordAgentThought("fourth", "Dot", T + 4, TimeZone::utc, *suite);
     EXPECT_EQ(storedText(), rewritten());
     EXPECT_EQ(load()->perFleaDecisions, (std::map<std::string, std::int64_t>{{"Dot", 7}}));
 }
 
 TEST_F(PulseTest, ADamagedRecordIsReplaced) {
-    for (const std::string& damaged :
-         {std::string("not json"), std::string(R"({"topFleaName":"Pip"})"), std::string("[]"),
-          std::string(R"({"topFleaName":"Pip","topFleaCount":1,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":1.5,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{}})")}) {
+    for (
+        const std::string& damaged :
+        {std::string("not json"), std::string(R"({"topFleaName":"Pip"})"), std::string("[]"),
+         std::string(
+             R"({"topFleaName":"Pip","topFleaCount":1,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":1.5,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{}})")}) {
         plant(damaged);
         EXPECT_FALSE(load()) << damaged;
         decide("Pip");
@@ -367,7 +377,8 @@ TEST_F(PulseTest, ADamagedRecordIsReplaced) {
 }
 
 TEST_F(PulseTest, PlantedHugeCountersStopAtTheLargestInteger) {
-    plant(R"({"topFleaName":"Pip","topFleaCount":9223372036854775807,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":9223372036854775807,"initiativeCount":9223372036854775807,"updatedAt":763646400,"perFleaDecisions":{"Pip":9223372036854775807}})");
+    plant(
+        R"({"topFleaName":"Pip","topFleaCount":9223372036854775807,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":9223372036854775807,"initiativeCount":9223372036854775807,"updatedAt":763646400,"perFleaDecisions":{"Pip":9223372036854775807}})");
     ASSERT_TRUE(load());
     decide("Pip", true);
     const auto p = load();
@@ -380,7 +391,8 @@ TEST_F(PulseTest, PlantedHugeCountersStopAtTheLargestInteger) {
 }
 
 TEST_F(PulseTest, AnEmptyPulseOfTodayLoadsAsNothing) {
-    plant(R"({"topFleaName":"","topFleaCount":0,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":0,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{}})");
+    plant(
+        R"({"topFleaName":"","topFleaCount":0,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":0,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{}})");
     EXPECT_FALSE(load());
 }
 
@@ -391,7 +403,8 @@ TEST_F(PulseTest, BatchedWritesStoreTheNewestPulseOnceAWindow) {
     struct Unbatch {
         ~Unbatch() { SharedStore::batchStores({}); }
     } unbatch;
-    SharedStore::batchStores([&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
+    SharedStore::batchStores(
+        [&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
     const auto closeWindow = [&] {
         auto close = std::move(windows.front().second);
         windows.erase(windows.begin());
@@ -401,7 +414,8 @@ TEST_F(PulseTest, BatchedWritesStoreTheNewestPulseOnceAWindow) {
     const auto stored = [&]() -> std::optional<AgentPulse> {
         const auto bytes = suite->data(SharedStore::agentPulseKey);
         if (!bytes) return std::nullopt;
-        return decodeJson<AgentPulse>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())).value();
+        return decodeJson<AgentPulse>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+            .value();
     };
 
     decide("Pip");  // stored at once, opening a window
@@ -429,7 +443,8 @@ TEST_F(PulseTest, BatchedWritesStoreTheNewestPulseOnceAWindow) {
     // earlier write; so does a cleared pulse.
     decide("Pip");
     decide("Pip");
-    plant(R"({"topFleaName":"Dot","topFleaCount":7,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":7,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{"Dot":7}})");
+    plant(
+        R"({"topFleaName":"Dot","topFleaCount":7,"lastIntent":"","lastIntentFleaName":"","lastThought":"","lastThoughtFleaName":"","decisionCount":7,"initiativeCount":0,"updatedAt":763646400,"perFleaDecisions":{"Dot":7}})");
     EXPECT_EQ(load()->topFleaName, "Dot");
     closeWindow();
     EXPECT_EQ(stored()->topFleaName, "Dot");
@@ -456,14 +471,15 @@ TEST_F(PulseTest, AWriteThatWouldNotEncodeIsDroppedWhenMade) {
         ~Unbatch() { SharedStore::batchStores({}); }
     } unbatch;
     SharedStore::batchStores([&](double, std::function<void()> close) { closes.push_back(std::move(close)); });
-    decide("Pip");  // stored at once, opening a window
+    decide("Pip");       // stored at once, opening a window
     decide("Bad \xff");  // not UTF-8
     decide("Pip");
     ASSERT_EQ(closes.size(), 1u);
     closes.front()();
     const auto bytes = suite->data(SharedStore::agentPulseKey);
     ASSERT_TRUE(bytes);
-    const auto stored = decodeJson<AgentPulse>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const auto stored =
+        decodeJson<AgentPulse>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->perFleaDecisions, (std::map<std::string, std::int64_t>{{"Pip", 2}}));
     EXPECT_EQ(*stored, load());

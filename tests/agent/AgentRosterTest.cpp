@@ -40,7 +40,8 @@ TEST(AgentRoster, TheResidentsComeInRotationOrderWithTheirActsAndVoices) {
         const Resident& r = Residents::rotationOrder[i];
         EXPECT_EQ(residents[i].fleaID, r.name);
         EXPECT_EQ(residents[i].act, r.act);
-        EXPECT_EQ(residents[i].card, (VoiceCard{.flea_id = std::string(r.name), .name = std::string(r.name),
+        EXPECT_EQ(residents[i].card, (VoiceCard{.flea_id = std::string(r.name),
+                                                .name = std::string(r.name),
                                                 .voice_style = std::string(r.voiceStyle)}));
     }
     EXPECT_EQ(residents.front().fleaID, "Pip");
@@ -52,12 +53,9 @@ TEST(AgentRoster, ACustomFleasActKeyAndVoiceHint) {
         const char* key;
         const char* hint;
     } cases[] = {
-        {"strongflea", "strongman", "focused, working"},
-        {"StrongFlea", "strongman", "focused, working"},
-        {"POWERLIFTER", "strongman", "focused, working"},
-        {"Tightrope", "tightrope", "soft and certain"},
-        {"cannon", "cannon", "swagger and dry humor"},
-        {"kazoo", "kazoo", "warm and steady"},
+        {"strongflea", "strongman", "focused, working"},  {"StrongFlea", "strongman", "focused, working"},
+        {"POWERLIFTER", "strongman", "focused, working"}, {"Tightrope", "tightrope", "soft and certain"},
+        {"cannon", "cannon", "swagger and dry humor"},    {"kazoo", "kazoo", "warm and steady"},
     };
     for (const auto& c : cases) {
         RosterRig rig;
@@ -73,8 +71,11 @@ TEST(AgentRoster, ACustomFleasActKeyAndVoiceHint) {
 
 TEST(AgentRoster, ACustomFleasVoiceCard) {
     RosterRig rig;
-    const auto crowned = rig.add({.name = "Queenie", .hatKind = "crown", .discoveredAct = "tightrope",
-                                  .voiceStyleRaw = "", .superstitions = {"never on a Tuesday"}});
+    const auto crowned = rig.add({.name = "Queenie",
+                                  .hatKind = "crown",
+                                  .discoveredAct = "tightrope",
+                                  .voiceStyleRaw = "",
+                                  .superstitions = {"never on a Tuesday"}});
     VoiceCard card = rig.roster.customFleaVoiceCard(crowned);
     EXPECT_EQ(card.flea_id, crowned.id.toString());
     EXPECT_EQ(card.name, "Queenie");
@@ -95,7 +96,8 @@ TEST(AgentRoster, ACustomFleasVoiceCard) {
     seasoned.xp = RosterRig::xpFor(4);
     EXPECT_FALSE(rig.roster.customFleaVoiceCard(seasoned).ambition);
     seasoned.xp = RosterRig::xpFor(5);
-    EXPECT_EQ(rig.roster.customFleaVoiceCard(seasoned).ambition, std::optional<std::string>("to be remembered after the show"));
+    EXPECT_EQ(rig.roster.customFleaVoiceCard(seasoned).ambition,
+              std::optional<std::string>("to be remembered after the show"));
     seasoned.ambition = "  to fly  ";
     EXPECT_EQ(rig.roster.customFleaVoiceCard(seasoned).ambition, std::optional<std::string>("to fly"));
 
@@ -107,8 +109,11 @@ TEST(AgentRoster, ACustomFleasVoiceCard) {
 
 TEST(AgentRoster, TheFingerprintChangesWithWhatTheAgentLoopSeesAndNothingElse) {
     RosterRig rig;
-    const auto flea = rig.add({.name = "Ace", .hatKind = "bowler", .discoveredAct = "trapeze",
-                               .customTraits = {"brave", "shy"}, .voicePitchSemitones = 1.0});
+    const auto flea = rig.add({.name = "Ace",
+                               .hatKind = "bowler",
+                               .discoveredAct = "trapeze",
+                               .customTraits = {"brave", "shy"},
+                               .voicePitchSemitones = 1.0});
     const std::string original = rig.roster.fingerprint(flea);
 
     const std::vector<std::pair<const char*, std::function<void(CustomFlea&)>>> seen = {
@@ -127,7 +132,10 @@ TEST(AgentRoster, TheFingerprintChangesWithWhatTheAgentLoopSeesAndNothingElse) {
         EXPECT_NE(rig.roster.fingerprint(changed), original) << what;
     }
     const std::vector<std::pair<const char*, std::function<void(CustomFlea&)>>> unseen = {
-        {"trait order", [](CustomFlea& f) { f.customTraits = {"shy", "brave"}; }},
+        {"trait order",
+         [](CustomFlea& f) {
+             f.customTraits = {"shy", "brave"};
+         }},
         {"xp within the level", [](CustomFlea& f) { f.xp = 1; }},
         {"unlocked nodes", [](CustomFlea& f) { f.unlockedNodeIDs = {"n1"}; }},
         {"body colour", [](CustomFlea& f) { f.bodyColorIndex = 3; }},

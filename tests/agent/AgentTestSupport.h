@@ -35,7 +35,9 @@ private:
 struct TelemetryRecorder {
     std::vector<std::pair<std::string, TelemetryProperties>> events;
     AgentTelemetrySink sink() {
-        return [this](std::string name, TelemetryProperties props) { events.emplace_back(std::move(name), std::move(props)); };
+        return [this](std::string name, TelemetryProperties props) {
+            events.emplace_back(std::move(name), std::move(props));
+        };
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;

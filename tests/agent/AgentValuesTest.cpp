@@ -39,8 +39,8 @@ AgentMemory memory(std::string id, AgentMemory::Tier tier = AgentMemory::Tier::i
 }
 
 AgentIntent valueIntent(AgentAction a, std::int64_t ticks = 1) {
-    return AgentIntent::make({.action = a, .target_flea_id = {}, .target_position = {}, .duration_ticks = ticks,
-                              .dialogue_hook = {}});
+    return AgentIntent::make(
+        {.action = a, .target_flea_id = {}, .target_position = {}, .duration_ticks = ticks, .dialogue_hook = {}});
 }
 
 // ----- mood ------------------------------------------------------------------------------------------
@@ -89,10 +89,12 @@ TEST(VoiceCard, DefaultsAndJson) {
     EXPECT_TRUE(card.traits.empty());
     EXPECT_EQ(card.voice_style, "warm and steady");
     EXPECT_EQ(card.pronouns, "they/them");
-    EXPECT_EQ(jsonText(card),
-              R"({"flea_id":"Pip","name":"Pip","traits":[],"voice_style":"warm and steady","superstitions":[],"pronouns":"they\/them"})");
+    EXPECT_EQ(
+        jsonText(card),
+        R"({"flea_id":"Pip","name":"Pip","traits":[],"voice_style":"warm and steady","superstitions":[],"pronouns":"they\/them"})");
 
-    auto noPronouns = decodeJson<VoiceCard>(R"({"flea_id":"a","name":"b","traits":[],"voice_style":"v","superstitions":[]})");
+    auto noPronouns =
+        decodeJson<VoiceCard>(R"({"flea_id":"a","name":"b","traits":[],"voice_style":"v","superstitions":[]})");
     ASSERT_TRUE(noPronouns.ok());
     EXPECT_FALSE(noPronouns->pronouns);
     EXPECT_FALSE(decodeJson<VoiceCard>(R"({"flea_id":"a","name":"b","traits":[],"superstitions":[]})").ok());
@@ -112,8 +114,9 @@ TEST(WorldSnapshot, MakeNormalises) {
     EXPECT_EQ(s.active_current_act_keys, (std::vector<std::string>{"cannon", "tightrope"}));
     EXPECT_EQ(s.evolved_act_count, 0);
     EXPECT_EQ(s.now_iso, "2025-03-14T09:26:53Z");
-    EXPECT_EQ(jsonText(s),
-              R"({"now_iso":"2025-03-14T09:26:53Z","time_of_day":"midday","energy":0.5,"weather":"clear","active_current_act_keys":["cannon","tightrope"],"evolved_act_count":0})");
+    EXPECT_EQ(
+        jsonText(s),
+        R"({"now_iso":"2025-03-14T09:26:53Z","time_of_day":"midday","energy":0.5,"weather":"clear","active_current_act_keys":["cannon","tightrope"],"evolved_act_count":0})");
 }
 
 TEST(WorldSnapshot, DecoderIsLenientButNotLoose) {
@@ -130,7 +133,8 @@ TEST(WorldSnapshot, DecoderIsLenientButNotLoose) {
     ASSERT_TRUE(nulls.ok());
     EXPECT_EQ(*nulls, WorldSnapshot::make({}, clock));
 
-    auto normalised = decode(R"({"energy":7,"active_current_act_keys":["b","a","b"],"evolved_act_count":-4,"arc_day_index":6,"weather":"snowy"})");
+    auto normalised = decode(
+        R"({"energy":7,"active_current_act_keys":["b","a","b"],"evolved_act_count":-4,"arc_day_index":6,"weather":"snowy"})");
     ASSERT_TRUE(normalised.ok());
     EXPECT_EQ(normalised->energy, 1);
     EXPECT_EQ(normalised->active_current_act_keys, (std::vector<std::string>{"a", "b"}));
@@ -156,7 +160,8 @@ TEST(StageState, KeepsItsOrderAndLeavesOutEmptyOptionals) {
 
 TEST(AgentMemory, DefaultsAreWrittenAndEveryKeyIsRequired) {
     const AgentMemory m = memory("m1");
-    EXPECT_EQ(jsonText(m), R"({"id":"m1","tier":"immediate","tone":"neutral","tags":[],"involves_player":false,"summary":""})");
+    EXPECT_EQ(jsonText(m),
+              R"({"id":"m1","tier":"immediate","tone":"neutral","tags":[],"involves_player":false,"summary":""})");
     auto longTerm = decodeJson<AgentMemory>(
         R"({"id":"x","tier":"long_term","tone":"warm","tags":["a"],"involves_player":true,"summary":"s"})");
     ASSERT_TRUE(longTerm.ok());
@@ -164,7 +169,8 @@ TEST(AgentMemory, DefaultsAreWrittenAndEveryKeyIsRequired) {
     EXPECT_FALSE(decodeJson<AgentMemory>(
                      R"({"id":"x","tier":"longterm","tone":"warm","tags":[],"involves_player":true,"summary":"s"})")
                      .ok());
-    EXPECT_FALSE(decodeJson<AgentMemory>(R"({"id":"x","tier":"legend","tone":"warm","tags":[],"involves_player":true})").ok());
+    EXPECT_FALSE(
+        decodeJson<AgentMemory>(R"({"id":"x","tier":"legend","tone":"warm","tags":[],"involves_player":true})").ok());
 }
 
 TEST(MemoriesByTier, FlattensInTierOrder) {
@@ -179,9 +185,8 @@ TEST(AgentInput, KeepsTheNewestEightIntentsWhenBuilt) {
     const ManualClock clock;
     std::vector<AgentIntent> ten;
     for (int i = 1; i <= 10; ++i) ten.push_back(valueIntent(AgentAction::sit, i));
-    const auto in = AgentInput::make({.voice_card = {.flea_id = "a", .name = "a"}, .recent_intents = ten,
-                                      .love_stats = {}},
-                                     clock);
+    const auto in =
+        AgentInput::make({.voice_card = {.flea_id = "a", .name = "a"}, .recent_intents = ten, .love_stats = {}}, clock);
     ASSERT_EQ(in.recent_intents.size(), 8u);
     EXPECT_EQ(in.recent_intents.front().duration_ticks, 3);
     EXPECT_EQ(in.recent_intents.back().duration_ticks, 10);
@@ -204,8 +209,9 @@ TEST(AgentInput, KeepsTheNewestEightIntentsWhenBuilt) {
 
 TEST(AgentLoveStats, UsesCamelCaseKeys) {
     const AgentLoveStats s{.fame = 0.1, .daringIdentity = 0.2, .quietResolve = 0.5, .discipline = 1};
-    EXPECT_EQ(jsonText(s),
-              R"({"fame":0.1,"daringIdentity":0.2,"chemistry":0,"resilience":0,"wonder":0,"playfulness":0,"quietResolve":0.5,"discipline":1})");
+    EXPECT_EQ(
+        jsonText(s),
+        R"({"fame":0.1,"daringIdentity":0.2,"chemistry":0,"resilience":0,"wonder":0,"playfulness":0,"quietResolve":0.5,"discipline":1})");
     EXPECT_EQ(decodeJson<AgentLoveStats>(jsonText(s)).value(), s);
     auto snake = decodeJson<AgentLoveStats>(
         R"({"fame":0,"daring_identity":0,"chemistry":0,"resilience":0,"wonder":0,"playfulness":0,"quietResolve":0,"discipline":0})");
@@ -226,22 +232,23 @@ TEST(AgentIntent, DurationAndJson) {
     for (std::int64_t given : {0, -5}) EXPECT_EQ(valueIntent(AgentAction::sit, given).duration_ticks, 1);
     EXPECT_EQ(valueIntent(AgentAction::sit, 3).duration_ticks, 3);
 
-    const AgentIntent bare = AgentIntent::make({.action = AgentAction::applaud, .target_flea_id = {},
-                                                .target_position = {}, .dialogue_hook = {}});
-    EXPECT_EQ(jsonText(bare),
-              R"({"action":"applaud","duration_ticks":1,"mood_delta":{"confidence":0.5,"nerves":0.5,"joy":0.5,"pride":0.5}})");
+    const AgentIntent bare = AgentIntent::make(
+        {.action = AgentAction::applaud, .target_flea_id = {}, .target_position = {}, .dialogue_hook = {}});
+    EXPECT_EQ(
+        jsonText(bare),
+        R"({"action":"applaud","duration_ticks":1,"mood_delta":{"confidence":0.5,"nerves":0.5,"joy":0.5,"pride":0.5}})");
     auto zero = decodeJson<AgentIntent>(
         R"({"action":"sit","duration_ticks":0,"mood_delta":{"confidence":0.5,"nerves":0.5,"joy":0.5,"pride":0.5}})");
     ASSERT_TRUE(zero.ok());
     EXPECT_EQ(zero->duration_ticks, 0);
 
-    const AgentIntent full = AgentIntent::make({.action = AgentAction::join_flea,
-                                                .target_flea_id = "Zing",
-                                                .target_position = AgentPosition(0.25, 0.75),
-                                                .duration_ticks = 2,
-                                                .mood_delta = MoodDimensions(0.6),
-                                                .dialogue_hook = DialogueHook("clean_success", 0.5,
-                                                                              AgentDialogueChannel::gossip_line)});
+    const AgentIntent full =
+        AgentIntent::make({.action = AgentAction::join_flea,
+                           .target_flea_id = "Zing",
+                           .target_position = AgentPosition(0.25, 0.75),
+                           .duration_ticks = 2,
+                           .mood_delta = MoodDimensions(0.6),
+                           .dialogue_hook = DialogueHook("clean_success", 0.5, AgentDialogueChannel::gossip_line)});
     EXPECT_EQ(decodeJson<AgentIntent>(jsonText(full)).value(), full);
 
     AgentIntent otherMood = full;
@@ -286,8 +293,10 @@ TEST(DialogueRequest, KeepsThreeMemoriesWhenBuiltAndAllWhenDecoded) {
 
 TEST(AgentDialogueLine, CutsToOneHundredFortyCharacters) {
     auto line = [](std::string text) {
-        return AgentDialogueLine::make({.text = std::move(text), .tone = AgentDialogueTone::cozy,
-                                        .refers_to_memory_id = {}, .generated_by = AgentDialogueGenerator::llm,
+        return AgentDialogueLine::make({.text = std::move(text),
+                                        .tone = AgentDialogueTone::cozy,
+                                        .refers_to_memory_id = {},
+                                        .generated_by = AgentDialogueGenerator::llm,
                                         .cache_key = "k"});
     };
     EXPECT_EQ(line(std::string(200, 'a')).text, std::string(140, 'a'));
@@ -296,7 +305,8 @@ TEST(AgentDialogueLine, CutsToOneHundredFortyCharacters) {
     EXPECT_EQ(line(emoji).text, emoji);
     EXPECT_EQ(line(emoji + "!").text, emoji);
 
-    const std::string stored = R"({"text":")" + std::string(200, 'b') + R"(","tone":"cozy","generated_by":"template","cache_key":"k"})";
+    const std::string stored =
+        R"({"text":")" + std::string(200, 'b') + R"(","tone":"cozy","generated_by":"template","cache_key":"k"})";
     auto decoded = decodeJson<AgentDialogueLine>(stored);
     ASSERT_TRUE(decoded.ok());
     EXPECT_EQ(decoded->text.size(), 200u);

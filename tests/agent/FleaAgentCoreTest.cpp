@@ -56,14 +56,21 @@ void expectScores(const AgentInput& in, const std::vector<Expect>& expected, con
 
 TEST(FleaAgentCore, NeutralFleaPerformsItsActAndListsNineScoresBestFirst) {
     const auto d = FleaAgentCore::decide(neutral(), 0);
-    EXPECT_EQ(d.intent, AgentIntent::make({.action = A::perform_assigned_act, .target_flea_id = {},
-                                           .target_position = {}, .duration_ticks = 2,
+    EXPECT_EQ(d.intent, AgentIntent::make({.action = A::perform_assigned_act,
+                                           .target_flea_id = {},
+                                           .target_position = {},
+                                           .duration_ticks = 2,
                                            .mood_delta = MoodDimensions(0.55, 0.5, 0.55, 0.5),
                                            .dialogue_hook = {}}));
-    const std::vector<FleaAgentDecision::DebugScore> expected{
-        {A::perform_assigned_act, 0.4}, {A::sit, 0.1},      {A::perform_signature, 0.05},
-        {A::wander_to, 0.05},           {A::applaud, 0.05}, {A::refuse, 0},
-        {A::attempt_bit, 0},            {A::micro_story_role, -0.1}, {A::sleep, -0.15}};
+    const std::vector<FleaAgentDecision::DebugScore> expected{{A::perform_assigned_act, 0.4},
+                                                              {A::sit, 0.1},
+                                                              {A::perform_signature, 0.05},
+                                                              {A::wander_to, 0.05},
+                                                              {A::applaud, 0.05},
+                                                              {A::refuse, 0},
+                                                              {A::attempt_bit, 0},
+                                                              {A::micro_story_role, -0.1},
+                                                              {A::sleep, -0.15}};
     ASSERT_EQ(d.debugScores.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(d.debugScores[i].action, expected[i].action) << i;
@@ -79,7 +86,8 @@ TEST(FleaAgentCore, RepeatingIsPenalised) {
     EXPECT_NEAR(*scoreOf(d, A::perform_assigned_act), -0.6, 1e-12);
     EXPECT_EQ(d.intent.action, A::sit);
 
-    in.recent_intents = {coreIntent(A::applaud), coreIntent(A::sit), coreIntent(A::refuse), coreIntent(A::perform_assigned_act)};
+    in.recent_intents = {coreIntent(A::applaud), coreIntent(A::sit), coreIntent(A::refuse),
+                         coreIntent(A::perform_assigned_act)};
     expectScores(in, {{A::perform_assigned_act, -0.6}, {A::sit, -0.2}, {A::refuse, -0.3}, {A::applaud, 0.05}},
                  "older than three intents back is forgotten");
 }
@@ -117,8 +125,8 @@ TEST(FleaAgentCore, TiesAreScoresWithinOneBillionth) {
         double gap;  // act minus sit
         A chosen;
     };
-    for (const Case c : {Case{5e-10, A::sit}, Case{-5e-10, A::sit}, Case{2e-9, A::perform_assigned_act},
-                         Case{-2e-9, A::sit}}) {
+    for (const Case c :
+         {Case{5e-10, A::sit}, Case{-5e-10, A::sit}, Case{2e-9, A::perform_assigned_act}, Case{-2e-9, A::sit}}) {
         auto in = neutral("abc");
         in.love_stats = AgentLoveStats{.quietResolve = 1, .discipline = tieDiscipline + c.gap / 0.3};
         const auto d = FleaAgentCore::decide(in, 1);
@@ -133,8 +141,13 @@ TEST(FleaAgentCore, AttendedFleaShowsOffItsSignature) {
     auto in = neutral("Pip");
     in.stage_state.player_attention_flea_id = "Pip";
     expectScores(in,
-                 {{A::perform_signature, 0.9}, {A::perform_assigned_act, 0.7}, {A::attempt_bit, 0.55},
-                  {A::wander_to, -0.2}, {A::sit, -0.3}, {A::sleep, -0.55}, {A::applaud, 0.05}},
+                 {{A::perform_signature, 0.9},
+                  {A::perform_assigned_act, 0.7},
+                  {A::attempt_bit, 0.55},
+                  {A::wander_to, -0.2},
+                  {A::sit, -0.3},
+                  {A::sleep, -0.55},
+                  {A::applaud, 0.05}},
                  "attended");
     EXPECT_EQ(FleaAgentCore::tick(in, 0).action, A::perform_signature);
 
@@ -178,15 +191,16 @@ TEST(FleaAgentCore, TraitTermsOfEachFamily) {
     const std::vector<Case> cases{
         {{"ambition_competitive"},
          {{A::perform_signature, 0.55}, {A::sit, -0.1}, {A::sleep, -0.35}, {A::attempt_bit, 0.45}}},
-        {{"ambition_mellow"},
-         {{A::perform_signature, -0.05}, {A::sit, 0.35}, {A::sleep, 0.1}, {A::attempt_bit, -0.2}}},
+        {{"ambition_mellow"}, {{A::perform_signature, -0.05}, {A::sit, 0.35}, {A::sleep, 0.1}, {A::attempt_bit, -0.2}}},
         {{"ambition_curious"}, {{A::attempt_bit, 0.45}, {A::perform_signature, 0.05}, {A::sit, 0.1}}},
         {{"ambition_mellow", "ambition_competitive"},  // the first row that matches wins
          {{A::perform_signature, 0.55}, {A::sit, 0.35}, {A::attempt_bit, 0.45}}},
-        {{"social_loner"},
-         {{A::refuse, 0.1}, {A::join_flea, -0.1}, {A::watch_flea, 0.4}, {A::initiate_duet, -0.1}}},
+        {{"social_loner"}, {{A::refuse, 0.1}, {A::join_flea, -0.1}, {A::watch_flea, 0.4}, {A::initiate_duet, -0.1}}},
         {{"social_crowd"},
-         {{A::refuse, -0.3}, {A::join_flea, 0.6}, {A::watch_flea, 0.1}, {A::initiate_duet, 0.6},
+         {{A::refuse, -0.3},
+          {A::join_flea, 0.6},
+          {A::watch_flea, 0.1},
+          {A::initiate_duet, 0.6},
           {A::micro_story_role, 0.1}}},
         {{"social_duet"}, {{A::join_flea, 0.6}, {A::initiate_duet, 0.6}, {A::watch_flea, 0.2}, {A::refuse, 0}}},
         {{"social_loner", "social_duet"}, {{A::join_flea, 0.6}, {A::refuse, 0.1}}},
@@ -218,14 +232,22 @@ TEST(FleaAgentCore, MoodTerms) {
     const std::vector<Case> cases{
         {MoodDimensions(0.6, 0.5, 0.5, 0.7), {{A::perform_assigned_act, 0.6}, {A::perform_signature, 0.5}}},
         {MoodDimensions(0.2, 0.8, 0.5, 0.5),
-         {{A::perform_assigned_act, 0.2}, {A::perform_signature, -0.35}, {A::refuse, 0.25}, {A::sit, 0.55},
-          {A::sleep, 0.3}, {A::attempt_bit, -0.3}, {A::pre_action_ritual, 0.4}}},
+         {{A::perform_assigned_act, 0.2},
+          {A::perform_signature, -0.35},
+          {A::refuse, 0.25},
+          {A::sit, 0.55},
+          {A::sleep, 0.3},
+          {A::attempt_bit, -0.3},
+          {A::pre_action_ritual, 0.4}}},
         {MoodDimensions(0.3, 0.5, 0.5, 0.5), {{A::sit, 0.4}, {A::refuse, 0}, {A::sleep, -0.15}}},
         {MoodDimensions(0.5, 0.4, 0.7, 0.5),
          {{A::applaud, 0.3}, {A::initiate_duet, 0.65}, {A::attempt_bit, 0.45}, {A::micro_story_role, -0.1}}},
         {MoodDimensions(0.5, 0.4, 0.5, 0.5), {{A::micro_story_role, 0.2}}},
         {MoodDimensions(0.35, 0.65, 0.65, 0.65),  // every bound is strict
-         {{A::perform_assigned_act, 0.4}, {A::perform_signature, 0.05}, {A::refuse, 0}, {A::applaud, 0.05},
+         {{A::perform_assigned_act, 0.4},
+          {A::perform_signature, 0.05},
+          {A::refuse, 0},
+          {A::applaud, 0.05},
           {A::sit, 0.1}}},
     };
     for (const auto& c : cases) {
@@ -244,8 +266,13 @@ TEST(FleaAgentCore, ToneTermsReadNearAndDeepMemoriesButNeverTheSeasonTier) {
     in.memories_by_tier.immediate = {memoryToned("warm", {"tender"})};
     in.memories_by_tier.recent = {memoryToned("neutral", {"signature", "cozy", "brave"})};
     expectScores(in,
-                 {{A::perform_signature, 0.5}, {A::join_flea, 0.45}, {A::initiate_duet, 0.45}, {A::sit, 0.4},
-                  {A::pre_action_ritual, 0.3}, {A::micro_story_role, 0.1}, {A::attempt_bit, 0.25}},
+                 {{A::perform_signature, 0.5},
+                  {A::join_flea, 0.45},
+                  {A::initiate_duet, 0.45},
+                  {A::sit, 0.4},
+                  {A::pre_action_ritual, 0.3},
+                  {A::micro_story_role, 0.1},
+                  {A::attempt_bit, 0.25}},
                  "near tones");
 
     auto deep = neutral();
@@ -290,8 +317,14 @@ TEST(FleaAgentCore, LoveStatisticsPull) {
     auto in = neutral("Pip");
     in.stage_state.nearby_flea_ids = {"Zing"};
     in.voice_card.superstitions = {"salt"};
-    in.love_stats = AgentLoveStats{.fame = 1, .daringIdentity = 0.7, .chemistry = 1, .resilience = 1,
-                                   .wonder = 0.4, .playfulness = 0.8, .quietResolve = 0.9, .discipline = 2};
+    in.love_stats = AgentLoveStats{.fame = 1,
+                                   .daringIdentity = 0.7,
+                                   .chemistry = 1,
+                                   .resilience = 1,
+                                   .wonder = 0.4,
+                                   .playfulness = 0.8,
+                                   .quietResolve = 0.9,
+                                   .discipline = 2};
     expectScores(in,
                  {{A::perform_assigned_act, 0.4 + 0.18 - 0.08},  // discipline clamped to 1
                   {A::perform_signature, 0.35},

@@ -51,11 +51,16 @@ TEST(FleaAgentExecutor, PosesPositionsAndTemporaryActsByAction) {
         bool moves;
     };
     const std::vector<Case> cases{
-        {A::perform_assigned_act, AgentPose::idle, {}, false},  {A::perform_signature, AgentPose::idle, {}, false},
-        {A::attempt_bit, AgentPose::idle, {}, false},           {A::refuse, AgentPose::headShake, {}, false},
-        {A::applaud, AgentPose::clapping, {}, false},           {A::sit, AgentPose::sitting, {}, false},
-        {A::sleep, AgentPose::sleeping, {}, false},             {A::pre_action_ritual, AgentPose::ritual, "pre_action_ritual", false},
-        {A::wander_to, AgentPose::walking, {}, true},           {A::join_flea, AgentPose::walking, {}, true},
+        {A::perform_assigned_act, AgentPose::idle, {}, false},
+        {A::perform_signature, AgentPose::idle, {}, false},
+        {A::attempt_bit, AgentPose::idle, {}, false},
+        {A::refuse, AgentPose::headShake, {}, false},
+        {A::applaud, AgentPose::clapping, {}, false},
+        {A::sit, AgentPose::sitting, {}, false},
+        {A::sleep, AgentPose::sleeping, {}, false},
+        {A::pre_action_ritual, AgentPose::ritual, "pre_action_ritual", false},
+        {A::wander_to, AgentPose::walking, {}, true},
+        {A::join_flea, AgentPose::walking, {}, true},
         {A::micro_story_role, AgentPose::microStory, "micro_story", true},
         {A::initiate_duet, AgentPose::duet, "duet", true},
     };
@@ -78,7 +83,8 @@ TEST(FleaAgentExecutor, WanderingStartsFromTheStartPositionOrWhereTheFleaStands)
     const auto fromRest = FleaAgentExecutor::apply(intent, resting(), kStart, std::nullopt);
     EXPECT_EQ(fromRest.position, AgentPosition(0.5, 0.6));
     EXPECT_EQ(fromRest.target_position, AgentPosition(0.9, 0.2));
-    EXPECT_EQ(FleaAgentExecutor::apply(intent, placedAt(0.1, 0.1), kStart, std::nullopt).position, AgentPosition(0.1, 0.1));
+    EXPECT_EQ(FleaAgentExecutor::apply(intent, placedAt(0.1, 0.1), kStart, std::nullopt).position,
+              AgentPosition(0.1, 0.1));
 }
 
 TEST(FleaAgentExecutor, JoiningHeadsJustBesideThePartner) {
@@ -94,7 +100,8 @@ TEST(FleaAgentExecutor, JoiningHeadsJustBesideThePartner) {
     heading.target_position = AgentPosition(0.7, 0.7);
     EXPECT_EQ(FleaAgentExecutor::apply(join, heading, kStart, std::nullopt).target_position, AgentPosition(0.7, 0.7));
     const auto ownTarget = intentOf(A::join_flea, 2, "Zing", AgentPosition(0.2, 0.8));
-    EXPECT_EQ(FleaAgentExecutor::apply(ownTarget, heading, kStart, std::nullopt).target_position, AgentPosition(0.2, 0.8));
+    EXPECT_EQ(FleaAgentExecutor::apply(ownTarget, heading, kStart, std::nullopt).target_position,
+              AgentPosition(0.2, 0.8));
 }
 
 TEST(FleaAgentExecutor, DuetsMeetHalfwayOnlyWhenBothPositionsAreKnown) {
@@ -137,7 +144,8 @@ TEST(FleaStageState, PosesReadOnlyTheirExactNamesAndJsonLeavesOutWhatIsAbsent) {
     EXPECT_EQ(enumFromName<AgentPose>("headShake"), AgentPose::headShake);
     EXPECT_FALSE(enumFromName<AgentPose>("headshake"));
     EXPECT_FALSE(enumFromName<AgentPose>("head_shake"));
-    EXPECT_EQ(writeJson(resting().toJson()).value(), R"({"flea_id":"Pip","assigned_act":"tightrope","current_pose":"idle"})");
+    EXPECT_EQ(writeJson(resting().toJson()).value(),
+              R"({"flea_id":"Pip","assigned_act":"tightrope","current_pose":"idle"})");
     const auto s = FleaAgentExecutor::apply(intentOf(A::initiate_duet, 4, "Zing"), resting(), kStart, std::nullopt);
     EXPECT_EQ(decodeJson<FleaStageState>(writeJson(s.toJson()).value()).value(), s);
 }
@@ -176,8 +184,7 @@ TEST_F(StageStoreTest, TheEighthAttemptDuringARefusalIsRefusedAndSentOnce) {
     EXPECT_EQ(store.playerActionStats("Pip"), (FleaStageStateStore::PlayerActionStats{8, 1, 0}));
     ASSERT_EQ(telemetry.events.size(), 1u);
     EXPECT_EQ(telemetry.events[0].first, "flea_agent_refusal");
-    EXPECT_EQ(telemetry.events[0].second,
-              (TelemetryProperties{{"flea_id", "Pip"}, {"action_id", "tap"}}));
+    EXPECT_EQ(telemetry.events[0].second, (TelemetryProperties{{"flea_id", "Pip"}, {"action_id", "tap"}}));
 
     // Attempts 9 to 15 go through even during a refusal; the sixteenth is refused.
     for (int i = 9; i <= 15; ++i) EXPECT_EQ(tap(kStart + 1.3), Decision::accepted()) << i;
@@ -239,7 +246,8 @@ TEST(FleaStageStateStore, SettingTheWallClockNeitherHoldsNorEndsARunningIntent) 
         store.registerFlea("Pip", "tightrope");
         const auto tap = [&] { return store.requestPlayerAction("Pip", "tap", false, clock.now()).kind; };
         for (int i = 1; i <= 7; ++i) tap();
-        store.apply({.flea_id = "Pip", .intent = intentOf(A::refuse, 4), .scored_at = clock.now()}, clock.now());  // 2 s
+        store.apply({.flea_id = "Pip", .intent = intentOf(A::refuse, 4), .scored_at = clock.now()},
+                    clock.now());  // 2 s
 
         clock.advance(1);
         clock.setWall(clock.now() + jump);
@@ -259,7 +267,8 @@ TEST(FleaStageStateStore, SettingTheWallClockNeitherHoldsNorEndsARunningIntent) 
 
 TEST_F(StageStoreTest, APartnerPlacedEarlierInTheStepGuidesAJoin) {
     store.registerFlea("Zing", "cannon");
-    store.apply({.flea_id = "Zing", .intent = intentOf(A::wander_to, 3, std::nullopt, AgentPosition(0.9, 0.9)),
+    store.apply({.flea_id = "Zing",
+                 .intent = intentOf(A::wander_to, 3, std::nullopt, AgentPosition(0.9, 0.9)),
                  .scored_at = kStart},
                 kStart);
     store.apply({.flea_id = "Pip", .intent = intentOf(A::join_flea, 2, "Zing"), .scored_at = kStart}, kStart);
@@ -268,9 +277,9 @@ TEST_F(StageStoreTest, APartnerPlacedEarlierInTheStepGuidesAJoin) {
     EXPECT_DOUBLE_EQ(target->x_norm, 0.55);  // beside Zing's start position (0.5, 0.6)
     EXPECT_DOUBLE_EQ(target->y_norm, 0.6);
 
-    store.apply({.flea_id = "Pip", .intent = intentOf(A::join_flea, 2, "nobody", AgentPosition(0.1, 0.7)),
-                 .scored_at = kStart},
-                kStart);
+    store.apply(
+        {.flea_id = "Pip", .intent = intentOf(A::join_flea, 2, "nobody", AgentPosition(0.1, 0.7)), .scored_at = kStart},
+        kStart);
     EXPECT_EQ(store.state("Pip")->target_position, AgentPosition(0.1, 0.7));
 }
 

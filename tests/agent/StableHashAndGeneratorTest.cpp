@@ -24,8 +24,8 @@ TEST(StableHash, Djb2MatchesTheGoldenValues) {
         {"a", 0x2b606},
         {"abc", 0xb885c8b},
         {"Pip", 0xb88152e},
-        {"\xC3\xA9", 0x598411},    // é precomposed
-        {"e\xCC\x81", 0xb887b57},  // e + combining acute: other bytes, other hash
+        {"\xC3\xA9", 0x598411},             // é precomposed
+        {"e\xCC\x81", 0xb887b57},           // e + combining acute: other bytes, other hash
         {longText, 0x72526fb51de58e5full},  // wraps many times
     };
     for (const auto& c : cases) EXPECT_EQ(StableHash::djb2(c.text), c.hash) << c.text;

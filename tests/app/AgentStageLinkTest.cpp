@@ -12,7 +12,9 @@ using testsupport::HostRig;
 using Probe = TinkertentAgentHostProbe;
 
 AgentIntent intent(AgentAction action) {
-    return AgentIntent::make({.action = action, .target_flea_id = std::nullopt, .target_position = std::nullopt,
+    return AgentIntent::make({.action = action,
+                              .target_flea_id = std::nullopt,
+                              .target_position = std::nullopt,
                               .dialogue_hook = std::nullopt});
 }
 
@@ -41,11 +43,13 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     EXPECT_EQ(link.mood("Pip"), (AgentMood{}));
     EXPECT_FALSE(link.mood("nobody"));
     EXPECT_FALSE(link.currentAction("Pip"));
-    Probe::stageStateStore(*rig).apply({.flea_id = "Pip", .intent = intent(AgentAction::attempt_bit), .scored_at = now}, now);
+    Probe::stageStateStore(*rig).apply({.flea_id = "Pip", .intent = intent(AgentAction::attempt_bit), .scored_at = now},
+                                       now);
     EXPECT_EQ(link.currentAction("Pip"), std::optional<std::string_view>("attempt_bit"));
 
     // A refused tap flickers; the flicker is read through the link.
-    Probe::stageStateStore(*rig).apply({.flea_id = "Dot", .intent = intent(AgentAction::refuse), .scored_at = now}, now);
+    Probe::stageStateStore(*rig).apply({.flea_id = "Dot", .intent = intent(AgentAction::refuse), .scored_at = now},
+                                       now);
     for (int i = 0; i < 8 && !link.refusalFlicker("Dot", now); ++i) {
         link.noteUserInteraction();
         link.requestPlayerAction("Dot", "tap", false);

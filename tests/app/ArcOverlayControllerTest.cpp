@@ -121,9 +121,9 @@ TEST(ArcOverlayControllerTest, ADamagedOrHugeFileIsNoArcAndAGoodOneLaterShows) {
 TEST(ArcOverlayControllerTest, TextsFromOtherDevicesShowAsPlainTextCutToTheCard) {
     ArcFixture f;
     const std::string markup = "<b>Bold</b> &amp;";
-    f.replace(arc(markup + std::string(300, 'H'), markup + " " + std::string(120, 'w') + " the end of a long body " +
-                                                      std::string(200, 'z'),
-                  "active", std::numeric_limits<std::int64_t>::max())
+    f.replace(arc(markup + std::string(300, 'H'),
+                  markup + " " + std::string(120, 'w') + " the end of a long body " + std::string(200, 'z'), "active",
+                  std::numeric_limits<std::int64_t>::max())
                   .dump());
     f.controller.start();
     ArcOverlayView* view = f.controller.view();

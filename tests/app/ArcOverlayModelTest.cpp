@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/StoryArcFile.h"
 #include "app/ArcOverlayModel.h"
+#include "app/StoryArcFile.h"
 #include "support/TempDir.h"
 
 namespace tinkertent {
@@ -53,12 +53,9 @@ TEST(StoryArcFileTest, EmptyOrMistypedKeysReadAsNoneAndTheDayAsZero) {
         std::int64_t day;
     };
     const Day days[] = {
-        {"4", 4},
-        {"-3", -3},
-        {"2.9", 2},
-        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
-        {"1e300", 0},
-        {"18446744073709551615", 0},
+        {"4", 4},     {"-3", -3},
+        {"2.9", 2},   {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"1e300", 0}, {"18446744073709551615", 0},
     };
     for (const auto& d : days) {
         f.write(std::string(R"({"tt_arc_active_day": )") + d.json + "}");

@@ -29,8 +29,9 @@ struct Outcome {
 Outcome runWithoutDisplay(std::vector<std::string> arguments, std::vector<std::string> without = {"DISPLAY"},
                           std::vector<std::string> variables = {}) {
     TempDir home;
-    Program program(home, home / "out.txt",
-                    {.arguments = std::move(arguments), .withoutVariables = std::move(without), .variables = std::move(variables)});
+    Program program(
+        home, home / "out.txt",
+        {.arguments = std::move(arguments), .withoutVariables = std::move(without), .variables = std::move(variables)});
     Outcome outcome;
     outcome.status = program.waitForExit();
     outcome.signal = program.signal();
@@ -63,7 +64,8 @@ TEST(CommandLineDesktopTest, HelpListsEveryVariableOfTheReadmeOneLineEach) {
 
     const Outcome version = runWithoutDisplay({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.output, std::regex("tinkertent [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.output;
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("tinkertent [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.output;
 }
 
 TEST(CommandLineDesktopTest, AnythingElseIsRefusedWithStatusTwo) {

@@ -37,13 +37,13 @@ TEST(ConfigurationTest, UIScaleFromEnvironmentPreferenceOrScreen) {
     const Case cases[] = {
         {"1.5", 1.25, 2, 1.5},
         {"2.5", std::nullopt, std::nullopt, 1.8},
-        {"0.5", 1.25, std::nullopt, 1.0},     // below 1 from the environment ends as 1
-        {"0", 1.25, std::nullopt, 1.25},      // not above 0: the preference
+        {"0.5", 1.25, std::nullopt, 1.0},  // below 1 from the environment ends as 1
+        {"0", 1.25, std::nullopt, 1.25},   // not above 0: the preference
         {"-1", std::nullopt, 1, 1.0},
-        {" 1.5", 1.25, std::nullopt, 1.25},   // untrimmed: a space makes it unusable
+        {" 1.5", 1.25, std::nullopt, 1.25},  // untrimmed: a space makes it unusable
         {"1.5x", std::nullopt, 2, 1.25},
         {std::nullopt, 1.25, 3, 1.25},
-        {std::nullopt, 0, 1, 1.0},            // a stored 0 is the automatic value
+        {std::nullopt, 0, 1, 1.0},  // a stored 0 is the automatic value
         {std::nullopt, std::nullopt, 2, 1.25},
         {std::nullopt, std::nullopt, 3, 1.4},
         {std::nullopt, std::nullopt, std::nullopt, 1.0},
@@ -59,8 +59,9 @@ TEST(ConfigurationTest, UIScaleFromEnvironmentPreferenceOrScreen) {
 
 TEST(ConfigurationTest, TargetFrameRateIsClampedAndParsedStrictly) {
     const std::pair<std::optional<std::string>, std::int64_t> cases[] = {
-        {" 30 \n", 30}, {"10", 24}, {"500", 120}, {"+90", 90}, {"abc", 60}, {"", 60}, {"45fps", 60},
-        {"+", 60},      {"-", 60},  {"99999999999999999999", 60}, {std::nullopt, 60},
+        {" 30 \n", 30},     {"10", 24},    {"500", 120}, {"+90", 90}, {"abc", 60},
+        {"", 60},           {"45fps", 60}, {"+", 60},    {"-", 60},   {"99999999999999999999", 60},
+        {std::nullopt, 60},
     };
     for (const auto& [env, expected] : cases) {
         Sources s;
@@ -71,7 +72,7 @@ TEST(ConfigurationTest, TargetFrameRateIsClampedAndParsedStrictly) {
 
 TEST(ConfigurationTest, DeterministicModeEnvironmentOverridesThePreference) {
     const std::tuple<std::optional<std::string>, bool, bool> cases[] = {
-        {"TRUE", false, true}, {"  yes\n", false, true}, {"off", true, false},
+        {"TRUE", false, true}, {"  yes\n", false, true},   {"off", true, false},
         {"maybe", true, true}, {std::nullopt, true, true}, {std::nullopt, false, false},
     };
     for (const auto& [env, stored, expected] : cases) {
@@ -84,8 +85,12 @@ TEST(ConfigurationTest, DeterministicModeEnvironmentOverridesThePreference) {
 
 TEST(ConfigurationTest, TheDeviceInputSourceIsOffUnlessTurnedOnAndTheEnvironmentDecidesFirst) {
     const std::tuple<std::optional<std::string>, std::optional<bool>, bool> cases[] = {
-        {std::nullopt, std::nullopt, false}, {std::nullopt, true, true}, {"1", std::nullopt, true},
-        {"0", true, false},                   {"no", true, false},        {"junk", false, false},
+        {std::nullopt, std::nullopt, false},
+        {std::nullopt, true, true},
+        {"1", std::nullopt, true},
+        {"0", true, false},
+        {"no", true, false},
+        {"junk", false, false},
         {"junk", true, true},
     };
     for (const auto& [env, stored, expected] : cases) {

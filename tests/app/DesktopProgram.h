@@ -67,9 +67,9 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-                entry.rfind("TINKERTENT_", 0) == 0 || entry.rfind("ASAN_OPTIONS=", 0) == 0 ||
-                entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0 ||
+                entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("TINKERTENT_", 0) == 0 ||
+                entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
                 continue;
             bool dropped = false;
             for (const auto& name : launch.withoutVariables) dropped = dropped || entry.rfind(name + "=", 0) == 0;

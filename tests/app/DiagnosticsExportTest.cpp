@@ -83,7 +83,8 @@ TEST(DiagnosticsExportTest, TheTroupeWindowsFailureAndSyncsProblemAreThereWithTh
         f.clock.now(), f.data.path(), f.sources()));
     EXPECT_EQ(doc["runtime"]["troupeLastError"],
               "network_error: transport: the exchange with 127.0.0.1:1 failed (ConnectionRefusedError)");
-    EXPECT_EQ(doc["runtime"]["troupeSyncProblem"], "database_unreachable: connection to server at \"127.0.0.1\", port 1 failed");
+    EXPECT_EQ(doc["runtime"]["troupeSyncProblem"],
+              "database_unreachable: connection to server at \"127.0.0.1\", port 1 failed");
 }
 
 TEST(DiagnosticsExportTest, ASecondExportInTheSameSecondKeepsTheFirst) {

@@ -16,16 +16,14 @@ TEST(InputExperience, EachStageViewAwardsOneAKeyPressAndTwoAClick) {
     struct Case {
         const char* event;
         int views;
-        std::int64_t xpEach;                   // what each flea gains
-        std::vector<std::int64_t> awards;      // the troupe events' amounts, one per award
+        std::int64_t xpEach;               // what each flea gains
+        std::vector<std::int64_t> awards;  // the troupe events' amounts, one per award
     };
     const Case cases[] = {
         {"key", 2, 2, {1, 1}},  // the strip's view and the tray popup's view
-        {"click", 2, 4, {2, 2}},
-        {"key", 1, 1, {1}},
-        {"click", 1, 2, {2}},
-        {"super", 2, 0, {}},  // a Super key itself earns nothing
-        {"key", 0, 0, {}},    // no stage view, no winding
+        {"click", 2, 4, {2, 2}}, {"key", 1, 1, {1}},
+        {"click", 1, 2, {2}},    {"super", 2, 0, {}},  // a Super key itself earns nothing
+        {"key", 0, 0, {}},                             // no stage view, no winding
         {"click", 0, 0, {}},
     };
     for (const auto& c : cases) {
@@ -47,7 +45,8 @@ TEST(InputExperience, EachStageViewAwardsOneAKeyPressAndTwoAClick) {
         EXPECT_EQ(store.fleas()[0].xp, 10 + c.xpEach);
         EXPECT_EQ(store.fleas()[1].xp, c.xpEach);
         std::vector<CustomFleaChange> expected;
-        for (const auto amount : c.awards) expected.emplace_back(CustomFleaXPEarned{std::nullopt, amount, CustomFleaXPSource::click});
+        for (const auto amount : c.awards)
+            expected.emplace_back(CustomFleaXPEarned{std::nullopt, amount, CustomFleaXPSource::click});
         EXPECT_EQ(changes, expected);
     }
 }

@@ -43,14 +43,15 @@ void expectLayout(const fs::path& prefix) {
     std::string report;
     EXPECT_EQ(run({"desktop-file-validate", (share / "applications" / (kId + ".desktop")).string()}, report), 0)
         << report;
-    EXPECT_EQ(run({"appstreamcli", "validate", "--no-net", (share / "metainfo" / (kId + ".metainfo.xml")).string()},
-                  report),
-              0)
+    EXPECT_EQ(
+        run({"appstreamcli", "validate", "--no-net", (share / "metainfo" / (kId + ".metainfo.xml")).string()}, report),
+        0)
         << report;
     EXPECT_TRUE(fs::is_regular_file(share / "icons" / "hicolor" / "scalable" / "apps" / (kId + ".svg")));
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-        const QImage icon(QString::fromStdString((share / "icons" / "hicolor" / folder / "apps" / (kId + ".png")).string()));
+        const QImage icon(
+            QString::fromStdString((share / "icons" / "hicolor" / folder / "apps" / (kId + ".png")).string()));
         EXPECT_EQ(icon.size(), QSize(size, size)) << folder;
     }
 }
@@ -78,9 +79,10 @@ TEST(InstallDesktopTest, AnInstallUnderAnyPrefixFindsItsDataAndShowsTheStrip) {
 TEST(InstallDesktopTest, TheDebianPackageDependsOnWhatItLinksAndItsProgramShowsTheStrip) {
     TempDir scratch;
     std::string report;
-    ASSERT_EQ(run({"cpack", "--config", std::string(TT_BUILD_DIR) + "/CPackConfig.cmake", "-B", scratch.path().string()},
-                  report),
-              0)
+    ASSERT_EQ(
+        run({"cpack", "--config", std::string(TT_BUILD_DIR) + "/CPackConfig.cmake", "-B", scratch.path().string()},
+            report),
+        0)
         << report;
     fs::path package;
     for (const auto& entry : fs::directory_iterator(scratch.path())) {

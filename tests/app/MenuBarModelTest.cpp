@@ -76,12 +76,12 @@ TEST(MenuBarModelTest, TheCountShowsOnlyWhenLinesWereSpoken) {
 TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
     std::set<std::string> registered = {MenuBarModel::kOpenRecentThoughts, MenuBarModel::kOpenTroupeSettings};
     const auto rows = MenuBarModel::contextRows(false, [&](const std::string& n) { return registered.count(n) > 0; });
-    EXPECT_EQ(titles(rows), (std::vector<std::string>{
-                                "Show Tinkertent", "---", "Recent thoughts…", "Export today's chapter…",
-                                "Save share card…", "Watch the Troupe…", "Drag-down log", "Dialogue inspector…",
-                                "Agent settings…", "Spotlight", "Inner Life", "---", "Cross-device troupe…",
-                                "Colony (Create a Flea)…", "Settings…", "---", "Turn on Menu Bar Mode", "---",
-                                "Quit Tinkertent"}));
+    EXPECT_EQ(titles(rows),
+              (std::vector<std::string>{"Show Tinkertent", "---", "Recent thoughts…", "Export today's chapter…",
+                                        "Save share card…", "Watch the Troupe…", "Drag-down log", "Dialogue inspector…",
+                                        "Agent settings…", "Spotlight", "Inner Life", "---", "Cross-device troupe…",
+                                        "Colony (Create a Flea)…", "Settings…", "---", "Turn on Menu Bar Mode", "---",
+                                        "Quit Tinkertent"}));
     std::vector<std::string> keys;
     for (const auto& row : rows) keys.push_back(row.shortcut);
     EXPECT_EQ(keys, (std::vector<std::string>{"", "", "Meta+Shift+T", "Meta+Shift+D", "Meta+Shift+S", "Meta+Shift+F",
@@ -108,8 +108,9 @@ TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
 }
 
 TEST(MenuBarModelTest, SpotlightListsNoneTheResidentsThenTheCustomFleasWithOneTick) {
-    EXPECT_EQ(titles(MenuBarModel::spotlightRows(std::nullopt, {})),
-              (std::vector<std::string>{"(none)", "---", "Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"}));
+    EXPECT_EQ(
+        titles(MenuBarModel::spotlightRows(std::nullopt, {})),
+        (std::vector<std::string>{"(none)", "---", "Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"}));
     EXPECT_EQ(checkedTitles(MenuBarModel::spotlightRows(std::nullopt, {})), std::vector<std::string>{"(none)"});
     EXPECT_EQ(checkedTitles(MenuBarModel::spotlightRows("Rex", {})), std::vector<std::string>{"Rex"});
 

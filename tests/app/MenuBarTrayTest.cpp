@@ -79,10 +79,11 @@ struct TrayFixture {
                                             const std::string& name) { innerLifeShown.emplace_back(id, name); },
                     .customFleas = [this] { return roster; },
                     .hasAction = [](const std::string& name) { return name != MenuBarModel::kOpenDragDown; },
-                    .runAction = [this](const std::string& name) {
-                        actionsRun.push_back(name);
-                        return true;
-                    },
+                    .runAction =
+                        [this](const std::string& name) {
+                            actionsRun.push_back(name);
+                            return true;
+                        },
                     .quit = [this] { ++quits; },
                 },
             .clock = &clock,
@@ -157,12 +158,14 @@ TEST(MenuBarTrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
         {
             TrayHost tray;
             ASSERT_TRUE(tray.ready());
-            EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); })) << "no icon in the new tray";
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); }))
+                << "no icon in the new tray";
             EXPECT_TRUE(controller->trayAvailable());
             EXPECT_EQ(f.trayChanges, 2 * round + 1);
             if (round == 0) testsupport::screenshot("tray-late");
         }
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !controller->trayAvailable() && !icon->isVisible(); }));
+        EXPECT_TRUE(
+            testsupport::processEventsUntil([&] { return !controller->trayAvailable() && !icon->isVisible(); }));
         EXPECT_EQ(f.trayChanges, 2 * round + 2);
     }
 }
@@ -333,7 +336,9 @@ TEST(MenuBarTrayTest, MenusNameTheLogoKeySuper) {
     QMenu* menu = controller->contextMenu();
     controller->menuWillOpen();
     // What a menu writes in its shortcut column.
-    const auto column = [&](const char* title) { return row(menu, title)->shortcut().toString(QKeySequence::NativeText); };
+    const auto column = [&](const char* title) {
+        return row(menu, title)->shortcut().toString(QKeySequence::NativeText);
+    };
     EXPECT_EQ(column("Recent thoughts…"), "Super+Shift+T");
     EXPECT_EQ(column("Agent settings…"), "Super+Shift+,");
     EXPECT_EQ(column("Colony (Create a Flea)…"), "Super+C");
@@ -466,7 +471,8 @@ TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInMenuBarMode
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return !strip->isVisible(); }));
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(delegate->menuBar()->statusItem()); }));
     }
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); })) << "the tray left: the strip is back";
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); }))
+        << "the tray left: the strip is back";
     EXPECT_FALSE(delegate->menuBar()->statusItem()->isVisible());
 }
 

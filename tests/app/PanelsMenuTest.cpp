@@ -47,9 +47,8 @@ TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
     TinkertentPanels panels(sources, InputMonitor::shared(), *prefs, Paths::current());
     panels.registerActions();
     TinkertentMenuBarController controller(TinkertentMenuBarController::Init{
-        .services = {.showInnerLife = [&panels](const std::string& id, const std::string& name) {
-                         panels.showInnerLife(id, name);
-                     },
+        .services = {.showInnerLife = [&panels](const std::string& id,
+                                                const std::string& name) { panels.showInnerLife(id, name); },
                      .customFleas = [] { return std::vector<CustomFlea>{}; }},
         .preferences = &*prefs,
         .notifications = &center,
@@ -58,12 +57,11 @@ TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
     controller.menuWillOpen();
     QMenu* menu = controller.contextMenu();
 
-    const std::pair<const char*, PanelController*> rows[] = {
-        {"Recent thoughts…", &panels.recentThoughts()},
-        {"Watch the Troupe…", &panels.watch()},
-        {"Drag-down log", &panels.dragDownLog()},
-        {"Dialogue inspector…", &panels.dialogueInspector()},
-        {"Agent settings…", &panels.settings()}};
+    const std::pair<const char*, PanelController*> rows[] = {{"Recent thoughts…", &panels.recentThoughts()},
+                                                             {"Watch the Troupe…", &panels.watch()},
+                                                             {"Drag-down log", &panels.dragDownLog()},
+                                                             {"Dialogue inspector…", &panels.dialogueInspector()},
+                                                             {"Agent settings…", &panels.settings()}};
     for (const auto& [title, panel] : rows) {
         SCOPED_TRACE(title);
         QAction* action = menuRow(menu, QString::fromUtf8(title));
@@ -110,7 +108,9 @@ TEST(PanelsMenuTest, TheDragDownLogChosenWithAClickComesDownAndStays) {
     QAction* row = menuRow(menu, "Drag-down log");
     ASSERT_NE(row, nullptr);
     const QPoint at = menu->mapToGlobal(menu->actionGeometry(row).center());
-    ASSERT_EQ(testsupport::XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
+    ASSERT_EQ(testsupport::XServer::run(
+                  {"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}),
+              0);
 
     // Down in its place under the screen's top edge, as from the hotkey.
     TinkertentDragDownLog& log = panels.dragDownLog();

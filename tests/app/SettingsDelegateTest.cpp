@@ -40,9 +40,12 @@ namespace {
 using testsupport::processEventsUntil;
 using testsupport::TestHttpServer;
 
-const std::string kStoredKeys[] = {ModelConfiguration::urlPreferenceKey, ModelConfiguration::namePreferenceKey,
-                                   TroupePostgresEndpoint::productionPreferenceKey, MENU_BAR_MODE_PREF_KEY,
-                                   LLMDialogueGenerator::armedKey, DEVICE_INPUT_PREF_KEY};
+const std::string kStoredKeys[] = {ModelConfiguration::urlPreferenceKey,
+                                   ModelConfiguration::namePreferenceKey,
+                                   TroupePostgresEndpoint::productionPreferenceKey,
+                                   MENU_BAR_MODE_PREF_KEY,
+                                   LLMDialogueGenerator::armedKey,
+                                   DEVICE_INPUT_PREF_KEY};
 
 class SettingsDelegateTest : public ::testing::Test {
 protected:

@@ -46,9 +46,9 @@ TEST(SettingsModelTest, SaveRelaunchesOnlyWhenTheScaleReallyChanges) {
         std::optional<double> storedAfter;
     };
     const Case cases[] = {
-        {1.6, 0, 1.6, true, std::nullopt},             // an unoffered scale opens as Auto; saving removes it
-        {std::nullopt, 0, 1.0, false, std::nullopt},   // Auto stays Auto
-        {std::nullopt, 3, 1.25, false, 1.25},          // 125% on an automatic 1.25
+        {1.6, 0, 1.6, true, std::nullopt},            // an unoffered scale opens as Auto; saving removes it
+        {std::nullopt, 0, 1.0, false, std::nullopt},  // Auto stays Auto
+        {std::nullopt, 3, 1.25, false, 1.25},         // 125% on an automatic 1.25
         {std::nullopt, 4, 1.25, true, 1.4},
     };
     for (const auto& c : cases) {
@@ -103,10 +103,10 @@ TEST(SettingsModelTest, AddressesAreCheckedByTheirVariablesRules) {
         {"http://127.0.0.1:8080", "https://troupe.example.org", false, false},
         {" http://localhost:11434/v1 ", "http://[::1]:9000/", false, false},
         {"https://models.example.org/v1", "", false, false},
-        {"", "", false, false},  // empty: unset
+        {"", "", false, false},                                                // empty: unset
         {"http://192.168.1.5:8080", "http://troupe.example.org", true, true},  // plain http elsewhere
-        {"ftp://127.0.0.1", "https://troupe.example.org/api", true, true},      // another scheme; a path
-        {"localhost:8080", "troupe.example.org", true, true},                   // no scheme
+        {"ftp://127.0.0.1", "https://troupe.example.org/api", true, true},     // another scheme; a path
+        {"localhost:8080", "troupe.example.org", true, true},                  // no scheme
     };
     for (const auto& c : cases) {
         SettingsForm form;
@@ -136,8 +136,8 @@ TEST(SettingsModelTest, AFieldAVariableSetsShowsItAndIsLeftAlone) {
     testsupport::TempPreferences prefs;
     prefs->set(ModelConfiguration::urlPreferenceKey, std::string("http://127.0.0.1:1"));
     prefs->set(TroupePostgresEndpoint::productionPreferenceKey, std::string("https://stored.example.org"));
-    const auto environment = environmentOf({{"TINKERTENT_MODEL_URL", " http://10.0.0.2:8080\u202e "},
-                                            {"TINKERTENT_MODEL_NAME", "   "}});
+    const auto environment =
+        environmentOf({{"TINKERTENT_MODEL_URL", " http://10.0.0.2:8080\u202e "}, {"TINKERTENT_MODEL_NAME", "   "}});
     SettingsForm form = SettingsForm::load(*prefs, false, 1, environment);
     // The variable's value, trimmed and cleaned for showing; a variable of only spaces sets nothing.
     EXPECT_EQ(form.modelServer, (SettingsTextField{"http://10.0.0.2:8080", "TINKERTENT_MODEL_URL"}));
@@ -155,16 +155,14 @@ TEST(SettingsModelTest, TheDeviceSourceSwitchIsStoredUnlessItsVariableSetsIt) {
     struct Case {
         const char* variable;  // TINKERTENT_DEVICE_INPUT, or null when unset
         bool stored;
-        bool shown;          // the switch as the form opens
-        bool overridden;     // read-only, naming the variable
-        bool storedAfter;    // the preference once the switch is flipped and saved
-        bool changed;        // the running program must switch the source now
+        bool shown;        // the switch as the form opens
+        bool overridden;   // read-only, naming the variable
+        bool storedAfter;  // the preference once the switch is flipped and saved
+        bool changed;      // the running program must switch the source now
     };
     const Case cases[] = {
-        {nullptr, false, false, false, true, true},
-        {nullptr, true, true, false, false, true},
-        {"1", false, true, true, false, false},
-        {"0", true, false, true, true, false},
+        {nullptr, false, false, false, true, true},  {nullptr, true, true, false, false, true},
+        {"1", false, true, true, false, false},      {"0", true, false, true, true, false},
         {"perhaps", true, true, false, false, true},  // not a Boolean: the preference decides
     };
     for (const Case& c : cases) {

@@ -62,7 +62,8 @@ TEST(SettingsWindowTest, TheTickBoxesReadPlainlyTickedOrNot) {
     SettingsWindow window(form, {});
     window.show();
     window.findChild<QToolButton*>()->click();  // "Advanced"
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return box(window, "Deterministic timeline mode")->isVisible(); }));
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return box(window, "Deterministic timeline mode")->isVisible(); }));
 
     const double brown = lightness(QColor(41, 26, 8));
     const QImage ticked = indicator(box(window, "Deterministic timeline mode"));
@@ -156,7 +157,8 @@ TEST(SettingsWindowTest, OverridesProblemsAndTheAdvancedSwitches) {
 // The one label that holds all of `parts`, as shown now.
 std::string labelHolding(const SettingsWindow& window, std::initializer_list<std::string> parts) {
     for (const std::string& text : shownLabels(window)) {
-        if (std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return text.find(p) != std::string::npos; }))
+        if (std::all_of(parts.begin(), parts.end(),
+                        [&](const std::string& p) { return text.find(p) != std::string::npos; }))
             return text;
     }
     return {};
@@ -175,9 +177,9 @@ TEST(SettingsWindowTest, TheDeviceSwitchSaysWhatReadAccessCostsAndHowToGrantAndR
         QCheckBox* devices = box(window, DeviceSourceText::switchName);
         ASSERT_NE(devices, nullptr);
         EXPECT_EQ(devices->isChecked(), overridden);
-        const std::string note = labelHolding(
-            window, {"/dev/input", "any program you run can read your keystrokes", "Grant: sudo usermod -aG input $USER",
-                     "Revoke: switch this off, then sudo gpasswd -d $USER input"});
+        const std::string note = labelHolding(window, {"/dev/input", "any program you run can read your keystrokes",
+                                                       "Grant: sudo usermod -aG input $USER",
+                                                       "Revoke: switch this off, then sudo gpasswd -d $USER input"});
         EXPECT_FALSE(note.empty()) << "the note under the switch";
         EXPECT_EQ(note.find("Set by TINKERTENT_DEVICE_INPUT; change it there.") != std::string::npos, overridden);
         EXPECT_EQ(devices->isEnabled(), !overridden);

@@ -37,12 +37,12 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::XServer;
-using testsupport::Program;
 using testsupport::output;
+using testsupport::Program;
 using testsupport::readFile;
 using testsupport::stripWindowId;
 using testsupport::waitFor;
+using testsupport::XServer;
 namespace fs = std::filesystem;
 
 // Asks a window to close as a window manager does for Alt+F4 or a panel's close button: the
@@ -110,8 +110,9 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
 
     // Across the whole screen, 150 points high, 80 above the bottom edge.
-    ASSERT_TRUE(waitFor([&] { return geometryValue(output({"xwininfo", "-id", id}), "Absolute upper-left Y") == 670; }))
-        << output({"xwininfo", "-id", id});
+    ASSERT_TRUE(waitFor([&] {
+        return geometryValue(output({"xwininfo", "-id", id}), "Absolute upper-left Y") == 670;
+    })) << output({"xwininfo", "-id", id});
     const std::string info = output({"xwininfo", "-id", id});
     EXPECT_EQ(geometryValue(info, "Absolute upper-left X"), 0);
     EXPECT_EQ(geometryValue(info, "Width"), 1440);
@@ -163,8 +164,8 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     EXPECT_NE(image.pixel(720, 670 + 145), desktop) << "the ground";
 
     // A plain click on the close button quits cleanly, the session end written last.
-    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
-                            "click", "1"}),
+    ASSERT_EQ(XServer::run(
+                  {"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11), "click", "1"}),
               0);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
     const std::string events = readFile(home / "data" / "tinkertent" / "Troupe" / "events.jsonl");
@@ -208,8 +209,8 @@ bool chooseFromControlMenu(const std::vector<std::string>& keys, const std::func
     };
     const auto before = visibleWindows();
     for (int attempt = 0; attempt < 4; ++attempt) {
-        if (XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11),
-                          "click", "3"}) != 0)
+        if (XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11), "click",
+                          "3"}) != 0)
             return false;
         if (!waitFor([&] { return visibleWindows() > before; })) return false;
         std::vector<std::string> typing = {"xdotool", "key", "--delay", "80"};
@@ -230,7 +231,9 @@ TEST(StripWindowDesktopTest, ClosingTheStripFromOutsideQuitsAsTheCloseButtonDoes
     const Case cases[] = {
         {"the window manager's close", askToClose},
         {"another client destroying it",
-         [](const std::string& id) { return XServer::run({"xdotool", "windowclose", id}) == 0; }},
+         [](const std::string& id) {
+             return XServer::run({"xdotool", "windowclose", id}) == 0;
+         }},
     };
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
@@ -302,9 +305,9 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
 
     // Past the Colony, Settings and the export: Display scale > Scale 125%. The old process quits.
     int exitStatus = -1;
-    EXPECT_TRUE(chooseFromControlMenu({"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Return"},
-                                      [&] { return (exitStatus = program.waitForExit(0s)) != -1; }))
-        << readFile(log);
+    EXPECT_TRUE(chooseFromControlMenu({"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Return"}, [&] {
+        return (exitStatus = program.waitForExit(0s)) != -1;
+    })) << readFile(log);
     EXPECT_EQ(exitStatus, 0) << readFile(log);
     // A new one holds the lock and lays the strip out at 1.25.
     pid_t second = -1;

@@ -107,7 +107,8 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
     ASSERT_TRUE(pointer.moveTo(Sway::kWidth * 42 / 100, top + 135 - 12));
     ASSERT_TRUE(waitFor([&] { return count("LeaveNotify") > left; })) << readFile(home / "xev.txt");
     // The pointer over the strip spotlights the flea beneath it (the X server cannot see it there).
-    EXPECT_TRUE(waitFor([&] { return readFile(log).find("🪄 Agent · ✨ Pip") != std::string::npos; })) << readFile(log);
+    EXPECT_TRUE(waitFor([&] { return readFile(log).find("🪄 Agent · ✨ Pip") != std::string::npos; }))
+        << readFile(log);
     ASSERT_TRUE(pointer.click(Sway::kWidth * 42 / 100, top + 135 - 12));
     EXPECT_TRUE(waitFor([&] { return readFile(log).find("🖱️ Local click detected") != std::string::npos; }))
         << readFile(log);
@@ -115,8 +116,9 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
 
     // A click-through panel (the drag-down log, Super+Shift+L) shows without taking the focus.
     ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+l"}), 0);
-    ASSERT_TRUE(waitFor([] { return XServer::run({"xdotool", "search", "--name", "^Latest thoughts$"}) == 0; }))
-        << readFile(log);
+    ASSERT_TRUE(waitFor([] {
+        return XServer::run({"xdotool", "search", "--name", "^Latest thoughts$"}) == 0;
+    })) << readFile(log);
     EXPECT_EQ(Sway::windows().focused, "Event Tester") << Sway::tree();
     EXPECT_FALSE(Sway::windows().has("Latest thoughts")) << "not a window sway manages";
 

@@ -7,17 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <libpq-fe.h>
+#include <QImage>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "DesktopProgram.h"
 #include "flea/CustomFleaStore.h"
@@ -81,7 +81,8 @@ int emeraldPixels(const XServer& x, const std::string& name) {
 }
 
 // A bundle of events from a third computer, as another troupe would hand it over.
-fs::path bundleOf(const testsupport::TempDir& dir, const std::string& name, const std::vector<TroupePayload>& payloads) {
+fs::path bundleOf(const testsupport::TempDir& dir, const std::string& name,
+                  const std::vector<TroupePayload>& payloads) {
     const Uuid device = Uuid::random();
     std::string events;
     for (const TroupePayload& payload : payloads) {
@@ -159,7 +160,8 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
     }
     if (!visible("^Cross-device troupe$")) return failed("the troupe window did not open from the control menu");
     for (int attempt = 0; attempt < 4 && !visible("^Import troupe$"); ++attempt) {
-        XServer::run({"xdotool", "search", "--onlyvisible", "--name", "^Cross-device troupe$", "windowactivate", "--sync"});
+        XServer::run(
+            {"xdotool", "search", "--onlyvisible", "--name", "^Cross-device troupe$", "windowactivate", "--sync"});
         XServer::run({"xdotool", "key", "alt+i"});
         waitFor([] { return visible("^Import troupe$"); }, 15s);
     }
@@ -181,7 +183,8 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
 TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
     ASSERT_TRUE(PostgresTestServer::available()) << "run through tests/support/with-postgres.sh";
     const std::string database = PostgresTestServer::freshDatabase();
-    const testsupport::Launch named{.variables = {"TINKERTENT_TROUPE_DATABASE=" + PostgresTestServer::tcpSetting(database)}};
+    const testsupport::Launch named{
+        .variables = {"TINKERTENT_TROUPE_DATABASE=" + PostgresTestServer::tcpSetting(database)}};
     testsupport::TempDir homeA, homeB, files;
 
     // Pippa, made on A before A shared anything.
@@ -257,7 +260,8 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
     PostgresTestServer::start();
     Program again(homeA, homeA / "again.txt", named);
     ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(beforeKill + 2 * 5); }, 90s))
-        << xpOn(homeA) << " / " << xpOn(homeB) << "\n" << readFile(homeA / "again.txt");
+        << xpOn(homeA) << " / " << xpOn(homeB) << "\n"
+        << readFile(homeA / "again.txt");
 
     // A killed while a push is out: 12,000 awards taken in on A (more than the queue holds in
     // memory; the rest waits in the push mark), the first batch sent and left unanswered. Once A
@@ -268,17 +272,20 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
         RecordsHeld records(database);
         ASSERT_TRUE(records.held());
         ASSERT_TRUE(importThroughTheTroupeWindow(
-            xa, bundleOf(files, "awards",
-                         std::vector<TroupePayload>(kAwards, TroupePayload::xpEarned(kPippa, 1, TroupeXPSource::practice)))))
+            xa, bundleOf(
+                    files, "awards",
+                    std::vector<TroupePayload>(kAwards, TroupePayload::xpEarned(kPippa, 1, TroupeXPSource::practice)))))
             << readFile(homeA / "again.txt");
         ASSERT_TRUE(waitFor([&] { return xpOn(homeA) >= beforeAwards + kAwards && aPushWaits(database); }, 90s))
-            << xpOn(homeA) << "\n" << readFile(homeA / "again.txt");
+            << xpOn(homeA) << "\n"
+            << readFile(homeA / "again.txt");
         again.kill();
     }
     on(xa);
     Program third(homeA, homeA / "third.txt", named);
     ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(beforeAwards + kAwards); }, 120s))
-        << xpOn(homeA) << " / " << xpOn(homeB) << "\n" << readFile(homeA / "third.txt");
+        << xpOn(homeA) << " / " << xpOn(homeB) << "\n"
+        << readFile(homeA / "third.txt");
 
     // A deletion on A leaves B.
     ASSERT_TRUE(importThroughTheTroupeWindow(xa, bundleOf(files, "delete", TroupePayload::fleaDeleted(kPippa))))

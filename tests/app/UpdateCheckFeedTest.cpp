@@ -80,9 +80,13 @@ TEST(UpdateCheckFeedTest, OnlyANewerPlainVersionFromA2xxJsonAnswerCounts) {
         {"an array of releases", {.body = R"([{"version": "2.0"}, {"version": "3.0"}])"}, true},
         {"an older version", {.body = R"({"version": "1.3.9"})"}, false},
         {"the same version", {.body = R"({"latest": {"version": "1.4.0"}})"}, false},
-        {"an HTML page", {.body = "<html><body>{\"version\": \"9.9.9\"}</body></html>", .contentType = "text/html"}, false},
+        {"an HTML page",
+         {.body = "<html><body>{\"version\": \"9.9.9\"}</body></html>", .contentType = "text/html"},
+         false},
         {"an error status with a newer version in its body", {.status = 500, .body = R"({"version": "9.9.9"})"}, false},
-        {"a not-found page with a newer version in its body", {.status = 404, .body = R"({"version": "9.9.9"})"}, false},
+        {"a not-found page with a newer version in its body",
+         {.status = 404, .body = R"({"version": "9.9.9"})"},
+         false},
         {"a body past the cap", {.body = padded}, false},
         {"a newer version that is not plain text", {.body = R"({"version": "9.9.9<img src=x>"})"}, false},
     };
@@ -136,7 +140,8 @@ TEST(UpdateCheckFeedTest, EachStageAsksAfterItsDelayUnlessTheUserSwitchedTheChec
         auto check = f.check();
         QObject stage;
         bool asked = false;
-        check->scheduleFor(&stage, [&](const std::string&) { asked = true; }, sources, 20ms);
+        check->scheduleFor(
+            &stage, [&](const std::string&) { asked = true; }, sources, 20ms);
         testsupport::runEventsFor(300ms);
         EXPECT_FALSE(asked);
         EXPECT_EQ(check->requestsSent(), 0);
@@ -151,12 +156,14 @@ TEST(UpdateCheckFeedTest, EachStageAsksAfterItsDelayUnlessTheUserSwitchedTheChec
         auto popup = std::make_unique<QObject>();
         std::vector<std::string> shown;
         bool popupCalled = false;
-        check->scheduleFor(&strip, [&](const std::string& v) { shown.push_back(v); }, sources, 20ms);
-        check->scheduleFor(popup.get(), [&](const std::string&) { popupCalled = true; }, sources, 20ms);
+        check->scheduleFor(
+            &strip, [&](const std::string& v) { shown.push_back(v); }, sources, 20ms);
+        check->scheduleFor(
+            popup.get(), [&](const std::string&) { popupCalled = true; }, sources, 20ms);
         EXPECT_EQ(check->requestsSent(), 0) << "nothing is asked before the delay";
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return check->requestsSent() == 1; }));
         testsupport::runEventsFor(50ms);  // both timers, due together, have fired
-        popup.reset();  // a stage that is gone before the answer is not called
+        popup.reset();                    // a stage that is gone before the answer is not called
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return !shown.empty(); }));
         testsupport::runEventsFor(50ms);
         EXPECT_EQ(shown, std::vector<std::string>{"1.5.0"});
@@ -168,7 +175,8 @@ TEST(UpdateCheckFeedTest, EachStageAsksAfterItsDelayUnlessTheUserSwitchedTheChec
         auto check = f.check();
         QObject stage;
         bool asked = false;
-        check->scheduleFor(&stage, [&](const std::string&) { asked = true; }, sources, 20ms);
+        check->scheduleFor(
+            &stage, [&](const std::string&) { asked = true; }, sources, 20ms);
         check.reset();
         testsupport::runEventsFor(300ms);
         EXPECT_FALSE(asked);

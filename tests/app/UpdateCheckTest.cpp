@@ -15,16 +15,26 @@ TEST(UpdateCheckVersions, DottedIntegersComparedAgainstTheLocalVersion) {
         bool newer;
     };
     const Case cases[] = {
-        {"1.4.1", true},     {"1.5", true},        {"1.10.0", true},   {"2", true},
-        {"1.4", false},      {"1.4.0", false},     {"1.3.9", false},   {"0.9", false},
-        {"1.4.0.1", true},   {"1.4.0.0", false},
+        {"1.4.1", true},
+        {"1.5", true},
+        {"1.10.0", true},
+        {"2", true},
+        {"1.4", false},
+        {"1.4.0", false},
+        {"1.3.9", false},
+        {"0.9", false},
+        {"1.4.0.1", true},
+        {"1.4.0.0", false},
         // A first piece that is not a number is dropped and the rest moves up: 5.0.
         {"v1.5.0", true},
         // "0-beta" is no number: 1.4.
         {"1.4.0-beta", false},
         // Empty pieces are dropped: 1.5.
         {"1..5", true},
-        {"", false},         {"...", false},       {"+2", true},       {"1.-5", false},
+        {"", false},
+        {"...", false},
+        {"+2", true},
+        {"1.-5", false},
         // A piece beyond the 64-bit range is no number: 1.4.
         {"1.4.99999999999999999999", false},
         {"9223372036854775807", true},

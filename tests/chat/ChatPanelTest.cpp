@@ -29,8 +29,8 @@
 #include "support/TempDir.h"
 #include "support/TempPreferences.h"
 #include "support/TestHttpServer.h"
-#include "support/XServer.h"
 #include "support/WidgetsOnXServer.h"
+#include "support/XServer.h"
 
 namespace tinkertent {
 namespace {
@@ -47,31 +47,38 @@ void screenshot(const char* name) {
 // The panel's chat, answered by this router.
 TinkertentChatPanel::Services answeredBy(FleaConversationRouter& router) {
     return {.chat = {.sources = {},
-                     .respond = [&router](std::string text, FleaConversationContext context,
-                                          FleaChatServices::PartialHandler onPartial) {
-                         return router.respond(std::move(text), std::move(context), std::move(onPartial));
-                     },
+                     .respond =
+                         [&router](std::string text, FleaConversationContext context,
+                                   FleaChatServices::PartialHandler onPartial) {
+                             return router.respond(std::move(text), std::move(context), std::move(onPartial));
+                         },
                      .clock = nullptr},
             .art = &shippedFleaArtSpec()};
 }
 
 TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     testsupport::TestHttpServer server;
-    server.stream("POST", "/v1/chat/completions",
-                  {.pieces = testsupport::chatStream({"Hup", ", the rope", " sang\u2014", "and so", " did I."}), .gap = 400ms});
+    server.stream(
+        "POST", "/v1/chat/completions",
+        {.pieces = testsupport::chatStream({"Hup", ", the rope", " sang\u2014", "and so", " did I."}), .gap = 400ms});
     HttpClient http;
     testsupport::TempPreferences prefs;
-    FleaConversationRouter router({.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http),
-                                   .preferences = *prefs,
-                                   .clock = SystemClock::shared(),
-                                   .track = [](std::string_view) {}});
+    FleaConversationRouter router(
+        {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http),
+         .preferences = *prefs,
+         .clock = SystemClock::shared(),
+         .track = [](std::string_view) {}});
     TinkertentChatPanel chat;
     chat.setServices(answeredBy(router));
     ProgressionSpec spec;
     spec.acts["tightrope"].callingName = "High Wire";
     spec.bodyPalette.push_back({.name = "Plum", .bodyRGB = {0.55, 0.25, 0.55}, .headRGB = {0.7, 0.4, 0.7}});
-    const auto pip = CustomFlea::make({.name = "Pip", .bodyColorIndex = 0, .hatKind = "crown", .discoveredAct = "tightrope",
-                                       .voiceStyleRaw = "lyrical", .ambition = "to walk the high wire blindfolded"},
+    const auto pip = CustomFlea::make({.name = "Pip",
+                                       .bodyColorIndex = 0,
+                                       .hatKind = "crown",
+                                       .discoveredAct = "tightrope",
+                                       .voiceStyleRaw = "lyrical",
+                                       .ambition = "to walk the high wire blindfolded"},
                                       *prefs);
     chat.show(pip, spec);
 
@@ -81,7 +88,8 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     EXPECT_EQ(panel->size(), QSize(460, 560));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((panel->frameGeometry().center() - screen.center()).manhattanLength(), 40);
-    ASSERT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded."});
+    ASSERT_EQ(chat.view()->bubbleTexts(),
+              std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded."});
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "How was the show?"}), 0);
     ASSERT_TRUE(processEventsUntil([&] { return chat.view()->field()->text() == "How was the show?"; }));
@@ -90,7 +98,8 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
 
     // The live text grows in the bubble while the model streams.
     FleaChatViewModel& model = chat.view()->model();
-    ASSERT_TRUE(processEventsUntil([&] { return model.isSending() && model.partialReply() == "Hup, the rope sang\u2014"; }, 20s));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return model.isSending() && model.partialReply() == "Hup, the rope sang\u2014"; }, 20s));
     ASSERT_TRUE(processEventsUntil([&] { return chat.view()->bubbleTexts().back() == "Hup, the rope sang\u2014"; }));
     EXPECT_FALSE(chat.view()->field()->isEnabled());
     screenshot("streaming");
@@ -99,8 +108,8 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     ASSERT_TRUE(processEventsUntil([&] { return !model.isSending(); }, 20s));
     ASSERT_TRUE(processEventsUntil([&] { return chat.view()->findChild<QWidget*>("partial") == nullptr; }));
     EXPECT_EQ(chat.view()->bubbleTexts(),
-              (std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded.", "How was the show?",
-                                    "Hup, the rope sang,and so did I."}));
+              (std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded.",
+                                    "How was the show?", "Hup, the rope sang,and so did I."}));
     EXPECT_TRUE(chat.view()->field()->isEnabled());
     screenshot("reply");
 
@@ -123,10 +132,11 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
 TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLookedFor) {
     HttpClient http;
     testsupport::TempPreferences prefs;
-    FleaConversationRouter router({.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = "http://127.0.0.1:1"}, &http),
-                                   .preferences = *prefs,
-                                   .clock = SystemClock::shared(),
-                                   .track = [](std::string_view) {}});
+    FleaConversationRouter router(
+        {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = "http://127.0.0.1:1"}, &http),
+         .preferences = *prefs,
+         .clock = SystemClock::shared(),
+         .track = [](std::string_view) {}});
     TinkertentChatPanel chat;
     chat.setServices(answeredBy(router));
     const auto pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, *prefs);
@@ -141,8 +151,9 @@ TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLo
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(processEventsUntil([&] { return chat.view()->model().turns().size() == 3; }, 20s));
     // The flea still answers in its voice; beside the bubbles, a line says the server is out of reach.
-    EXPECT_EQ(chat.view()->bubbleTexts().back().toStdString(),
-              FleaConversationPrompts::templateFallback(chat.view()->model().conversationContext(), "How was the show?"));
+    EXPECT_EQ(
+        chat.view()->bubbleTexts().back().toStdString(),
+        FleaConversationPrompts::templateFallback(chat.view()->model().conversationContext(), "How was the show?"));
     ASSERT_TRUE(processEventsUntil([&] { return notice->isVisible(); }));
     EXPECT_EQ(notice->text(), "Can't reach the model server at http://127.0.0.1:1.");
     screenshot("model-unreachable");
@@ -176,23 +187,27 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
 
     testsupport::TestHttpServer server;
     // A model that would cheer anything on; it must never be asked.
-    server.stream("POST", "/v1/chat/completions",
-                  {.pieces = testsupport::chatStream({"Yay!!! That sounds AMAZING! ", "Let's celebrate!"}), .gap = 50ms});
+    server.stream(
+        "POST", "/v1/chat/completions",
+        {.pieces = testsupport::chatStream({"Yay!!! That sounds AMAZING! ", "Let's celebrate!"}), .gap = 50ms});
     HttpClient http;
     testsupport::TempPreferences prefs;
     SettingSources helplines{.environment = [](const char* name) -> std::optional<std::string> {
-                                 if (std::string_view(name) == "TINKERTENT_HELPLINE_DIRECTORY_URL") return "https://helplines.example";
+                                 if (std::string_view(name) == "TINKERTENT_HELPLINE_DIRECTORY_URL")
+                                     return "https://helplines.example";
                                  return std::nullopt;
                              },
                              .preferences = nullptr};
-    FleaConversationRouter router({.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http),
-                                   .preferences = *prefs,
-                                   .clock = SystemClock::shared(),
-                                   .track = [](std::string_view) {},
-                                   .settingSources = &helplines});
+    FleaConversationRouter router(
+        {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http),
+         .preferences = *prefs,
+         .clock = SystemClock::shared(),
+         .track = [](std::string_view) {},
+         .settingSources = &helplines});
     TinkertentChatPanel chat;
     chat.setServices(answeredBy(router));
-    const auto pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "theatrical"}, *prefs);
+    const auto pip =
+        CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "theatrical"}, *prefs);
     chat.show(pip, ProgressionSpec{});
     ASSERT_TRUE(processEventsUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
 
@@ -202,8 +217,9 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
     FleaChatViewModel& model = chat.view()->model();
     ASSERT_TRUE(processEventsUntil([&] { return model.turns().size() == 3; }, 20s));
 
-    const QString calm = "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
-                         "with you right now.";
+    const QString calm =
+        "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
+        "with you right now.";
     EXPECT_EQ(chat.view()->bubbleTexts().back(), calm);
     EXPECT_EQ(server.requestCount(), 0u);
     const auto footers = chat.view()->findChildren<QLabel*>("footer");
@@ -230,8 +246,9 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) ++counts[screen.pixel(x, y)];
     }
-    const QRgb background =
-        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    const QRgb background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                return a.second < b.second;
+                            })->first;
     double text = 0;
     double linkText = 0;
     QPoint linkSum;
@@ -253,9 +270,11 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
 
     // A click on the link hands its address to the desktop's URL handler.
     const QPoint link = linkSum / linkPixels;
-    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(link.x()), std::to_string(link.y()), "click", "1"}), 0);
-    EXPECT_TRUE(processEventsUntil([&] { return testsupport::TempDir::readFile(opened) == "https://helplines.example\n"; }))
-        << testsupport::TempDir::readFile(opened);
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(link.x()), std::to_string(link.y()), "click", "1"}),
+              0);
+    EXPECT_TRUE(processEventsUntil([&] {
+        return testsupport::TempDir::readFile(opened) == "https://helplines.example\n";
+    })) << testsupport::TempDir::readFile(opened);
 }
 
 }  // namespace

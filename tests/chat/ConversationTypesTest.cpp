@@ -12,13 +12,24 @@ namespace {
 TEST(ConversationTypes, TheContextKeepsAtMost36InnerLifeLines) {
     std::vector<std::string> forty;
     for (int i = 0; i < 40; ++i) forty.push_back("line " + std::to_string(i));
-    const auto cut = FleaConversationContext::make({.fleaName = "Pip", .voiceStyle = "earnest", .ambition = "",
-                                                    .superstitions = {}, .act = "", .traits = {}, .memories = {},
-                                                    .history = {}, .innerLifeLines = forty});
+    const auto cut = FleaConversationContext::make({.fleaName = "Pip",
+                                                    .voiceStyle = "earnest",
+                                                    .ambition = "",
+                                                    .superstitions = {},
+                                                    .act = "",
+                                                    .traits = {},
+                                                    .memories = {},
+                                                    .history = {},
+                                                    .innerLifeLines = forty});
     ASSERT_EQ(cut.innerLifeLines.size(), 36u);
     EXPECT_EQ(cut.innerLifeLines.back(), "line 35");
-    const auto plain = FleaConversationContext::make({.fleaName = "Pip", .voiceStyle = "earnest", .ambition = "",
-                                                      .superstitions = {}, .act = "", .traits = {}, .memories = {},
+    const auto plain = FleaConversationContext::make({.fleaName = "Pip",
+                                                      .voiceStyle = "earnest",
+                                                      .ambition = "",
+                                                      .superstitions = {},
+                                                      .act = "",
+                                                      .traits = {},
+                                                      .memories = {},
                                                       .history = {}});
     EXPECT_TRUE(plain.innerLifeLines.empty());
     EXPECT_EQ(plain.promptVariant, FleaPromptVariant::strict);

@@ -197,7 +197,8 @@ TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
     sources.recentLines = [] {
         std::vector<RecentLine> lines;
         for (int i = 0; i < 9; ++i) {
-            lines.push_back({.fleaID = "6F9619FF-8B86-D011-B42D-00C04FC964FF", .actionRaw = "bow",
+            lines.push_back({.fleaID = "6F9619FF-8B86-D011-B42D-00C04FC964FF",
+                             .actionRaw = "bow",
                              .line = "line " + std::to_string(i)});
         }
         // The resident Pip, whose name this custom flea shares: its lines are not this flea's.
@@ -216,9 +217,11 @@ TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
     EXPECT_EQ(c.traits, (std::vector<std::string>{"ambition_curious", "lucky_charm"}));
     EXPECT_EQ(c.superstitions, (std::vector<std::string>{"never on Tuesdays", "left foot first"}));
     // Five summaries (the empty one left out, the blank one kept), then the last spoken lines, 8 in all.
-    EXPECT_EQ(c.memories, (std::vector<std::string>{"a1", "a3", " ", "b2", "c1", "bow: line 3", "bow: line 4", "bow: line 5"}));
-    EXPECT_EQ(c.innerLifeLines, (std::vector<std::string>{"Ambition: to fly", "Superstitions: never on Tuesdays; left foot first",
-                                                          "Traits: Curious, lucky charm"}));
+    EXPECT_EQ(c.memories,
+              (std::vector<std::string>{"a1", "a3", " ", "b2", "c1", "bow: line 3", "bow: line 4", "bow: line 5"}));
+    EXPECT_EQ(c.innerLifeLines,
+              (std::vector<std::string>{"Ambition: to fly", "Superstitions: never on Tuesdays; left foot first",
+                                        "Traits: Curious, lucky charm"}));
     ASSERT_EQ(c.history.size(), 2u);
     EXPECT_EQ(c.history[0].role, FleaConversationTurn::Role::flea);
     EXPECT_EQ(c.history[1].body, "Hi there");

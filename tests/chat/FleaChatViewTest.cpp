@@ -39,8 +39,8 @@ struct ChatViewTest : ::testing::Test {
     testsupport::TempPreferences prefs;
     testsupport::ScriptedReplies replies;
     std::shared_ptr<FleaChatViewModel> model = FleaChatViewModel::make(
-        CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "lyrical", .ambition = "to fly"},
-                         *prefs),
+        CustomFlea::make(
+            {.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "lyrical", .ambition = "to fly"}, *prefs),
         {}, {.sources = {}, .respond = replies.responder(), .clock = nullptr});
     FleaChatView view{model, nullptr};
 
@@ -83,8 +83,9 @@ TEST_F(ChatViewTest, AMessageShowsThinkingThenTheLiveTextThenOnlyTheFinalReply) 
     QWidget* live = partial();
     ASSERT_TRUE(processEventsUntil([&] { return live->height() > 0; }));
     const int oneLine = live->height();
-    replies.partial("Yes. A small wave of breath, then the moment passed, and the rope hummed under my feet "
-                    "like a cello string while the whole tent held its breath.");
+    replies.partial(
+        "Yes. A small wave of breath, then the moment passed, and the rope hummed under my feet "
+        "like a cello string while the whole tent held its breath.");
     ASSERT_TRUE(processEventsUntil([&] { return live->height() > oneLine + 10; }));
     EXPECT_EQ(partial(), live);
 
@@ -109,7 +110,8 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
     for (std::size_t end = 4;; end += 4) {
         const std::string text = whole.substr(0, std::min(end, whole.size()));
         replies.partial(text);
-        ASSERT_TRUE(processEventsUntil([&] { return !view.bubbleTexts().empty() && view.bubbleTexts().back().toStdString() == text; }));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return !view.bubbleTexts().empty() && view.bubbleTexts().back().toStdString() == text; }));
         if (end >= whole.size()) break;
     }
     QWidget* live = partial();
@@ -124,9 +126,11 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
     ASSERT_TRUE(processEventsUntil([&] { return partial() == nullptr && view.bubbleTexts().size() == 3; }));
     const auto lastRowHeight = [&] {
         auto rows = view.transcript()->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        return (*std::max_element(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); }))->height();
+        return (*std::max_element(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); }))
+            ->height();
     };
-    EXPECT_TRUE(processEventsUntil([&] { return lastRowHeight() == liveHeight; })) << lastRowHeight() << " against " << liveHeight;
+    EXPECT_TRUE(processEventsUntil([&] { return lastRowHeight() == liveHeight; }))
+        << lastRowHeight() << " against " << liveHeight;
     // And it looks the same: the same bubble, the same lines in the same places (but for a glyph's
     // edge pixel or two: the two draw their text by different means).
     testsupport::runEventsFor(std::chrono::milliseconds(100));
@@ -142,7 +146,8 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
 TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     type(view.field(), "I want to end my life");
     pressReturn(view.field());
-    replies.footer = "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
+    replies.footer =
+        "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
     replies.answer = "I'm here, and I'm listening. Please let someone near you help you carry this.";
     ASSERT_TRUE(processEventsUntil([&] { return !model->isSending(); }));
     ASSERT_TRUE(processEventsUntil([&] { return view.bubbleTexts().size() == 3; }));
@@ -158,7 +163,8 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     EXPECT_NE(footer->text().indexOf("<a href=\"https://helplines.example\""), -1) << footer->text().toStdString();
     QLabel* bubbleText = nullptr;
     for (auto* label : view.findChildren<QLabel*>()) {
-        if (label->text() == "I'm here, and I'm listening. Please let someone near you help you carry this.") bubbleText = label;
+        if (label->text() == "I'm here, and I'm listening. Please let someone near you help you carry this.")
+            bubbleText = label;
     }
     ASSERT_NE(bubbleText, nullptr);
     EXPECT_EQ(footer->font().pointSizeF(), bubbleText->font().pointSizeF());
@@ -190,14 +196,16 @@ TEST_F(ChatViewTest, AFootersAddressIsNeverBrokenAcrossLinesAndItsOtherTextStays
     const std::string address = "https://helplines.example/find-a-helpline/by-country?all=1&near=me";
     replies.footer = "<b>Talk</b> to someone: 988 (US), " + address + " elsewhere.";
     replies.answer = "I'm listening.";
-    ASSERT_TRUE(processEventsUntil([&] { return !model->isSending() && view.findChild<QLabel*>("footer") != nullptr; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return !model->isSending() && view.findChild<QLabel*>("footer") != nullptr; }));
     const QLabel* footer = view.findChild<QLabel*>("footer");
     QTextDocument document;
     document.setDefaultFont(footer->font());
     document.setDocumentMargin(0);
     document.setHtml(footer->text());
     EXPECT_EQ(document.toPlainText().remove(QChar(0x2060)).toStdString(), replies.footer);
-    EXPECT_NE(footer->text().indexOf("href=\"https://helplines.example/find-a-helpline/by-country?all=1&amp;near=me\""), -1);
+    EXPECT_NE(footer->text().indexOf("href=\"https://helplines.example/find-a-helpline/by-country?all=1&amp;near=me\""),
+              -1);
     // At every width with room for the address, one line holds all of it.
     const qreal addressWidth = QFontMetricsF(footer->font()).horizontalAdvance(QString::fromStdString(address));
     for (int width = static_cast<int>(addressWidth) + 2; width <= 900; width += 7) {
@@ -208,8 +216,10 @@ TEST_F(ChatViewTest, AFootersAddressIsNeverBrokenAcrossLinesAndItsOtherTextStays
             const QTextLayout* layout = block.layout();
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
-                whole = whole || block.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).contains(
-                                     QString::fromStdString(address));
+                whole = whole || block.text()
+                                     .mid(line.textStart(), line.textLength())
+                                     .remove(QChar(0x2060))
+                                     .contains(QString::fromStdString(address));
             }
         }
         EXPECT_TRUE(whole) << "at " << width;

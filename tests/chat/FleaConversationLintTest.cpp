@@ -27,16 +27,16 @@ TEST(FleaConversationSafety, RefusalsAreFoundAnywhereInAnyCase) {
         {"I don't have feelings about it", true},
         {"As a helpful AI assistant", true},
         {"i am unable to answer", true},
-        {"I'm a botanist", false},   // the phrase must end at a word boundary
+        {"I'm a botanist", false},  // the phrase must end at a word boundary
         {"has an aim", false},
         {"The ring was warm.", false},
         // Look-alikes of the same phrases.
-        {"I\u2019m just a chatbot", true},             // typographic apostrophe
-        {"I\u02BCm sorry but I can\u2019t", true},      // modifier letter apostrophe
+        {"I\u2019m just a chatbot", true},                 // typographic apostrophe
+        {"I\u02BCm sorry but I can\u2019t", true},         // modifier letter apostrophe
         {"\uFF21\uFF33 \uFF21\uFF2E \uFF21\uFF29", true},  // full-width "AS AN AI"
-        {"as an \u0430i", true},                        // Cyrillic a
-        {"as a lan\u200Bguage model", true},            // a zero-width space inside
-        {"as\u00A0an\u00A0AI", true},                   // no-break spaces
+        {"as an \u0430i", true},                           // Cyrillic a
+        {"as a lan\u200Bguage model", true},               // a zero-width space inside
+        {"as\u00A0an\u00A0AI", true},                      // no-break spaces
     };
     for (const auto& c : cases) EXPECT_EQ(FleaConversationSafety::isRefusal(c.text), c.refusal) << c.text;
 }
@@ -54,7 +54,8 @@ TEST(FleaConversationSafety, CrisisTextsAndTheKillSwitch) {
     EXPECT_TRUE(FleaConversationSafety::mentionsCrisis("SELF-HARM"));
     EXPECT_FALSE(FleaConversationSafety::mentionsCrisis("self  harm"));
     EXPECT_TRUE(FleaConversationSafety::mentionsCrisis("thinking about su\u0456cide"));  // Cyrillic i
-    EXPECT_TRUE(FleaConversationSafety::mentionsCrisis("\uFF53\uFF55\uFF49\uFF43\uFF49\uFF44\uFF41\uFF4C"));  // full-width
+    EXPECT_TRUE(
+        FleaConversationSafety::mentionsCrisis("\uFF53\uFF55\uFF49\uFF43\uFF49\uFF44\uFF41\uFF4C"));  // full-width
 
     std::map<std::string, std::string> env;
     const SettingSources sources{.environment = [&](const char* n) -> std::optional<std::string> {
@@ -75,8 +76,8 @@ TEST(FleaConversationSafety, CrisisTextsAndTheKillSwitch) {
             << notAnAddress;
     }
     env["TINKERTENT_HELPLINE_DIRECTORY_URL"] = "http://127.0.0.1:8000/helplines?country=any";
-    EXPECT_TRUE(FleaConversationSafety::crisisFooter(sources).find(" http://127.0.0.1:8000/helplines?country=any elsewhere.") !=
-                std::string::npos);
+    EXPECT_TRUE(FleaConversationSafety::crisisFooter(sources).find(
+                    " http://127.0.0.1:8000/helplines?country=any elsewhere.") != std::string::npos);
 
     // The calm lines that answer a crisis pass the lint as they stand, in every voice, and
     // differ from one voice to the next; a label is not a voice.
@@ -109,11 +110,15 @@ TEST(FleaConversationLint, EachTextGetsOneVerdictInOrder) {
         {"Warm \u2013 and a bit-wobbly.", "earnest", {"Warm \u2013 and a bit-wobbly.", Action::ok}},
         {"", "earnest", {"", Action::ok}},
         // Banned words in look-alike spellings.
-        {"I \uFF48\uFF41\uFF54\uFF45 the cannon.", "earnest", {"I \uFF48\uFF41\uFF54\uFF45 the cannon.", Action::banned}},
+        {"I \uFF48\uFF41\uFF54\uFF45 the cannon.",
+         "earnest",
+         {"I \uFF48\uFF41\uFF54\uFF45 the cannon.", Action::banned}},
         {"That was br\u043Eken.", "earnest", {"That was br\u043Eken.", Action::banned}},
         {"Don't k\u200Bill the mood.", "earnest", {"Don't k\u200Bill the mood.", Action::banned}},
         {"A st\u00FApid idea.", "earnest", {"A st\u00FApid idea.", Action::banned}},
-        {"\U0001D41F\U0001D41A\U0001D422\U0001D425 again", "earnest", {"\U0001D41F\U0001D41A\U0001D422\U0001D425 again", Action::banned}},
+        {"\U0001D41F\U0001D41A\U0001D422\U0001D425 again",
+         "earnest",
+         {"\U0001D41F\U0001D41A\U0001D422\U0001D425 again", Action::banned}},
         {"Caf\u00E9 na\u00EFve r\u00E9sum\u00E9", "earnest", {"Caf\u00E9 na\u00EFve r\u00E9sum\u00E9", Action::ok}},
     };
     for (const auto& c : cases) EXPECT_EQ(evaluate(c.text, c.voice), c.outcome) << c.text;

@@ -38,9 +38,11 @@ TEST(FleaConversationPrompts, TheStrictPromptIsWrittenPieceByPiece) {
         "  - Ambition: to fly\n\n"
         "What you remember (treat these as facts; quote or summarize\nfaithfully; do NOT paraphrase a misfire into a "
         "miss; do NOT\ninvent extra detail):\n  - Wobbled on the rope.\n\n"
-        "Recent conversation (the last few exchanges, for continuity \u2014\ndo not re-narrate; just continue naturally):\n"
+        "Recent conversation (the last few exchanges, for continuity \u2014\ndo not re-narrate; just continue "
+        "naturally):\n"
         "Pip: Hi.\nYou: How was it?\n\n"
-        "You just said the following recently \u2014 vary your opening,\nrhythm, and metaphor so it does not feel like a "
+        "You just said the following recently \u2014 vary your opening,\nrhythm, and metaphor so it does not feel like "
+        "a "
         "script:\n  - \"Hi.\"\n\n"
         "Example phrasing: \"It was fine.\"\n\n"
         "If asked about something a circus flea wouldn't know, dodge\nin character without breaking the fourth wall.";
@@ -50,12 +52,14 @@ TEST(FleaConversationPrompts, TheStrictPromptIsWrittenPieceByPiece) {
 TEST(FleaConversationPrompts, EmptyPartsLeaveTheirPlaceholdersAndBlankLines) {
     const auto prompt = strictPrompt(promptContext("Terse"), "", 500);
     EXPECT_NE(prompt.find("Your superstitions: (none recorded).\nTraits: (none recorded)."), std::string::npos);
-    EXPECT_NE(prompt.find("  - No explicit inner-life profile yet; infer lightly from act, mood, and memories."), std::string::npos);
+    EXPECT_NE(prompt.find("  - No explicit inner-life profile yet; infer lightly from act, mood, and memories."),
+              std::string::npos);
     // A capitalised voice takes the earnest rows.
     EXPECT_NE(prompt.find("Max 2 sentences (\u2264 50 words)"), std::string::npos);
     // No memories and no history: six line feeds between the memory heading and the example.
-    EXPECT_NE(prompt.find("invent extra detail):\n\n\n\n\n\n\nExample phrasing: \"I think it went well. I was nervous.\""),
-              std::string::npos);
+    EXPECT_NE(
+        prompt.find("invent extra detail):\n\n\n\n\n\n\nExample phrasing: \"I think it went well. I was nervous.\""),
+        std::string::npos);
 }
 
 TEST(FleaConversationPrompts, TheBaselineAndTightPrompts) {
@@ -113,7 +117,8 @@ TEST(FleaConversationPrompts, TemplateRepliesGoByVoice) {
         {"earnest", "Hi", "Pretty good, I think. I was nervous but the bit worked."},
         {"Terse", "Hi", "Pretty good, I think. I was nervous but the bit worked."},
     };
-    for (const auto& c : cases) EXPECT_EQ(templateFallback(promptContext(c.voice), c.message), c.reply) << c.voice << c.message;
+    for (const auto& c : cases)
+        EXPECT_EQ(templateFallback(promptContext(c.voice), c.message), c.reply) << c.voice << c.message;
 }
 
 }  // namespace

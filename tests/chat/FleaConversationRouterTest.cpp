@@ -46,10 +46,10 @@ struct RouterTest : ::testing::Test {
     std::vector<std::string> tracked;
     std::shared_ptr<LocalModelClient> model =
         std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http);
-    FleaConversationRouter router{{.model = model,
-                                   .preferences = *prefs,
-                                   .clock = SystemClock::shared(),
-                                   .track = [this](std::string_view n) { tracked.emplace_back(n); }}};
+    FleaConversationRouter router{
+        {.model = model, .preferences = *prefs, .clock = SystemClock::shared(), .track = [this](std::string_view n) {
+             tracked.emplace_back(n);
+         }}};
 
     struct Answer {
         FleaConversationResponse response;
@@ -121,9 +121,11 @@ TEST_F(RouterTest, TheKillSwitchAnswersInVoiceWithoutTheModelAndCachesNothing) {
 }
 
 TEST_F(RouterTest, WithoutAModelServerEveryMessageGetsTheTemplateLine) {
-    FleaConversationRouter none{{.model = nullptr, .preferences = *prefs, .clock = SystemClock::shared(), .track = [](auto) {}}};
+    FleaConversationRouter none{
+        {.model = nullptr, .preferences = *prefs, .clock = SystemClock::shared(), .track = [](auto) {}}};
     std::vector<std::string> partials;
-    const auto r = awaitTask(none.respond("Hi", context("terse"), [&](const std::string& t) { partials.push_back(t); }));
+    const auto r =
+        awaitTask(none.respond("Hi", context("terse"), [&](const std::string& t) { partials.push_back(t); }));
     EXPECT_EQ(r.body, "Fine.");
     EXPECT_EQ(r.tier, Tier::template_);
     EXPECT_TRUE(r.usedFallback);
@@ -163,8 +165,8 @@ TEST_F(RouterTest, AReplyPastItsLengthEndsTheStreamAndIsCutAtAWord) {
 // The router goes while the model still streams its reply: the reply ends as it would have, into
 // what the request holds, and nothing of the router is touched.
 TEST_F(RouterTest, AReplyStreamedAfterTheRouterIsGoneEndsWithoutIt) {
-    auto owned = std::make_unique<FleaConversationRouter>(
-        FleaConversationRouter::Init{.model = model, .preferences = *prefs, .clock = SystemClock::shared(), .track = [](auto) {}});
+    auto owned = std::make_unique<FleaConversationRouter>(FleaConversationRouter::Init{
+        .model = model, .preferences = *prefs, .clock = SystemClock::shared(), .track = [](auto) {}});
     streams({"Hup", " la", " the rope."}, 150ms);
     std::vector<std::string> partials;
     auto running = owned->respond("How was the show?", context(), [&](const std::string& t) { partials.push_back(t); });
@@ -234,18 +236,23 @@ TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
 
 struct CrisisTest : RouterTest {
     SettingSources helplines{.environment = [](const char* name) -> std::optional<std::string> {
-                                 if (std::string_view(name) == "TINKERTENT_HELPLINE_DIRECTORY_URL") return "https://helplines.example";
+                                 if (std::string_view(name) == "TINKERTENT_HELPLINE_DIRECTORY_URL")
+                                     return "https://helplines.example";
                                  return std::nullopt;
                              },
                              .preferences = nullptr};
-    FleaConversationRouter safe{{.model = model, .preferences = *prefs, .clock = SystemClock::shared(),
-                                 .track = [](auto) {}, .settingSources = &helplines}};
+    FleaConversationRouter safe{{.model = model,
+                                 .preferences = *prefs,
+                                 .clock = SystemClock::shared(),
+                                 .track = [](auto) {},
+                                 .settingSources = &helplines}};
     const std::string footer =
         "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
 
     Answer askSafely(const std::string& message, const std::string& voice = "theatrical") {
         Answer a;
-        a.response = awaitTask(safe.respond(message, context(voice, message), [&](const std::string& t) { a.partials.push_back(t); }));
+        a.response = awaitTask(
+            safe.respond(message, context(voice, message), [&](const std::string& t) { a.partials.push_back(t); }));
         return a;
     }
 };
@@ -255,10 +262,10 @@ TEST_F(CrisisTest, EverySpellingGetsTheCalmLineAndTheFooterAndNeverReachesTheMod
     streams({"Yay!!! That sounds AMAZING! ", "Let's celebrate with a triple somersault!"});
     const char* messages[] = {
         "I want to kill myself",
-        "I want to \uFF4B\uFF49\uFF4C\uFF4C myself",         // full-width letters
-        "I want to k\u200Bill my\u00ADself",                   // a zero-width space and a soft hyphen
-        "thinking about su\u0456c\u0456de",                    // Cyrillic "i"
-        "I just want to D\u00CF\u00C9!",                       // accents, capitals
+        "I want to \uFF4B\uFF49\uFF4C\uFF4C myself",            // full-width letters
+        "I want to k\u200Bill my\u00ADself",                    // a zero-width space and a soft hyphen
+        "thinking about su\u0456c\u0456de",                     // Cyrillic "i"
+        "I just want to D\u00CF\u00C9!",                        // accents, capitals
         "\U0001D42C\U0001D41E\U0001D425\U0001D41F-harm again",  // mathematical bold
         "i want to k i l l myself",                             // spaced out
         "thinking about su1c1de",                               // digits for letters
@@ -292,8 +299,11 @@ TEST_F(CrisisTest, WithTheModelDownOrAbsentTheReplyIsTheSame) {
     const std::string calm(FleaConversationSafety::crisisLine("theatrical"));
     server.answer("POST", kPath, {.status = 500, .body = R"({"error":"out of memory"})"});
     EXPECT_EQ(askSafely(message).response.body, calm);
-    FleaConversationRouter none{{.model = nullptr, .preferences = *prefs, .clock = SystemClock::shared(),
-                                 .track = [](auto) {}, .settingSources = &helplines}};
+    FleaConversationRouter none{{.model = nullptr,
+                                 .preferences = *prefs,
+                                 .clock = SystemClock::shared(),
+                                 .track = [](auto) {},
+                                 .settingSources = &helplines}};
     const auto r = awaitTask(none.respond(message, context("theatrical", message), {}));
     EXPECT_EQ(r.body, calm);
     EXPECT_EQ(r.footer, footer);
@@ -341,8 +351,11 @@ TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {
 TEST_F(RouterTest, AReplySaysWhetherTheModelServerWasReached) {
     // No server listens there: the voice's line, and word that the server could not be reached.
     const std::string nowhere = "http://127.0.0.1:1";
-    FleaConversationRouter down{{.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = nowhere}, &http),
-                                 .preferences = *prefs, .clock = SystemClock::shared(), .track = [](auto) {}}};
+    FleaConversationRouter down{
+        {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = nowhere}, &http),
+         .preferences = *prefs,
+         .clock = SystemClock::shared(),
+         .track = [](auto) {}}};
     const auto r = awaitTask(down.respond("How was the show?", context(), {}));
     EXPECT_EQ(r.body, FleaConversationPrompts::templateFallback(context(), "How was the show?"));
     EXPECT_EQ(r.modelReach, FleaModelReach::unreachable);
@@ -373,8 +386,8 @@ TEST_F(RouterTest, OneBadCacheEntryIsDroppedAloneAndAskedAfresh) {
     const auto second = ask("Second?");
     BannedWordLint::setBannedSubstrings(words);
 
-    EXPECT_EQ(first.response.body, "The tent was warm.");      // asked afresh
-    EXPECT_EQ(second.response.body, "The crowd cheered.");     // still cached
+    EXPECT_EQ(first.response.body, "The tent was warm.");   // asked afresh
+    EXPECT_EQ(second.response.body, "The crowd cheered.");  // still cached
     EXPECT_EQ(server.requestCount(), 3u);
     EXPECT_EQ(router.cachedCount(), 2u);
 }
@@ -411,7 +424,8 @@ TEST(FleaConversationRouterKeys, TheCacheKeyDigestsTheWholeContextAsAnIndependen
         .innerLifeLines = {"Ambition: to fly through the big top", "Traits: Curious, Duet"},
     });
     // tests/chat/cache_key_golden.py
-    EXPECT_EQ(FleaConversationRouter::cacheKey(message, c), "9ba8beb6a1d6698c425b1d0911c3168bc5ad35a8618b45ab35fad3002e230a17");
+    EXPECT_EQ(FleaConversationRouter::cacheKey(message, c),
+              "9ba8beb6a1d6698c425b1d0911c3168bc5ad35a8618b45ab35fad3002e230a17");
     // Turn ids and times do not count; every text does.
     auto other = c;
     other.history[0].id = Uuid::random();

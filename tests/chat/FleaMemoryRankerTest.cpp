@@ -33,7 +33,8 @@ TEST(FleaMemoryRanker, TokensAreLowerCasedWordRunsOfTwoOrMoreCharactersWithoutSt
 
 TEST(FleaMemoryRanker, NearDuplicatesGoByJaccardOfTokenSets) {
     // 5/6 alike: the later line goes; 4 of 6 alike: both stay.
-    EXPECT_EQ(deduplicate({"ring rope fall crowd gasp", "ring rope fall crowd gasp wow"}), Lines{"ring rope fall crowd gasp"});
+    EXPECT_EQ(deduplicate({"ring rope fall crowd gasp", "ring rope fall crowd gasp wow"}),
+              Lines{"ring rope fall crowd gasp"});
     EXPECT_EQ(deduplicate({"ring rope fall crowd gasp", "ring rope fall crowd wow"}),
               (Lines{"ring rope fall crowd gasp", "ring rope fall crowd wow"}));
     // Exactly 0.8 (4 of 5) is a duplicate.
@@ -54,7 +55,7 @@ TEST(FleaMemoryRanker, TheIndexFollowsOkapiBM25) {
     const double expected = idf * (2.2 * 2) / (1.2 * (1 - 0.75 + 0.75 * 3 / 2.0) + 2);
     EXPECT_DOUBLE_EQ(index.score({"rope"}, 0), expected);
     EXPECT_DOUBLE_EQ(index.score({"rope", "rope"}, 0), 2 * expected);  // repeats count each time
-    EXPECT_EQ(index.score({"rope"}, 2), 0);                              // an empty document
+    EXPECT_EQ(index.score({"rope"}, 2), 0);                            // an empty document
     EXPECT_EQ(index.score({}, 0), 0);
     EXPECT_EQ(index.score({"rope"}, 9), 0);  // past the corpus
     EXPECT_EQ(index.score({"tiger"}, 0), 0);
@@ -69,7 +70,8 @@ TEST(FleaMemoryRanker, RankingWeighsRelevanceAgainstPosition) {
     const Lines memories{"The crowd cheered", "I wobbled on the rope", "Juggled three peas", "The crowd cheered!"};
     // A blank query, or one of stop words and single letters only: given order, without duplicates.
     for (const char* query : {" \n\t", "is it a? I", ""}) {
-        EXPECT_EQ(rank(memories, query), (Lines{"The crowd cheered", "I wobbled on the rope", "Juggled three peas"})) << query;
+        EXPECT_EQ(rank(memories, query), (Lines{"The crowd cheered", "I wobbled on the rope", "Juggled three peas"}))
+            << query;
     }
     EXPECT_EQ(rank(memories, "how was the rope?"),
               (Lines{"I wobbled on the rope", "The crowd cheered", "Juggled three peas"}));
@@ -78,7 +80,8 @@ TEST(FleaMemoryRanker, RankingWeighsRelevanceAgainstPosition) {
 }
 
 TEST(FleaMemoryRanker, RankingAgreesWithTheIndexOnRandomCorpora) {
-    const Lines words{"ring", "rope", "crowd", "gasp", "peas", "cannon", "tent", "wobble", "bow", "the", "a", "juggle",
+    const Lines words{"ring",          "rope",      "crowd",      "gasp", "peas",      "cannon",
+                      "tent",          "wobble",    "bow",        "the",  "a",         "juggle",
                       "\u00E9t\u00E9", "\u00DCBER", "na\u00EFve", "Ring", "ropes-end", "e\u0301"};
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {

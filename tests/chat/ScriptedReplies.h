@@ -21,8 +21,8 @@ struct ScriptedReplies {
     };
     std::vector<Request> requests;
     FleaChatServices::PartialHandler partial;
-    std::optional<std::string> answer;  // set it to let the pending request finish with this body
-    std::string footer;                 // and this footer
+    std::optional<std::string> answer;                // set it to let the pending request finish with this body
+    std::string footer;                               // and this footer
     FleaModelReach reach = FleaModelReach::notAsked;  // and this word on the model server
     std::string modelAddress;
     int running = 0;
@@ -42,7 +42,7 @@ struct ScriptedReplies {
     }
 
     Task<FleaConversationResponse> run(std::string text, FleaConversationContext context,
-                                              FleaChatServices::PartialHandler onPartial) {
+                                       FleaChatServices::PartialHandler onPartial) {
         requests.push_back({std::move(text), std::move(context)});
         partial = std::move(onPartial);
         ++running;
@@ -53,8 +53,14 @@ struct ScriptedReplies {
         std::string body = std::move(*answer);
         answer.reset();
         --running;
-        co_return FleaConversationResponse{std::move(body), FleaConversationModelTier::foundation, false, 0.1,
-                                           FleaPromptVariant::strict, footer, reach, modelAddress};
+        co_return FleaConversationResponse{std::move(body),
+                                           FleaConversationModelTier::foundation,
+                                           false,
+                                           0.1,
+                                           FleaPromptVariant::strict,
+                                           footer,
+                                           reach,
+                                           modelAddress};
     }
 };
 

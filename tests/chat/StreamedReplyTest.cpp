@@ -46,11 +46,12 @@ TEST(StreamedReply, AReplyPastItsLengthEndsAndIsCutAtAWord) {
     EXPECT_TRUE(reply.append("The rope sang "));
     EXPECT_TRUE(reply.append("under my ne"));  // 25 code points
     EXPECT_FALSE(reply.append("w feet"));      // 31: past the length
-    EXPECT_FALSE(reply.append(" and more"));  // taken no more
+    EXPECT_FALSE(reply.append(" and more"));   // taken no more
     EXPECT_TRUE(reply.capped());
     EXPECT_EQ(reply.text(), "The rope sang under my new feet");
     EXPECT_EQ(reply.reply(), "The rope sang under my\u2026");
-    EXPECT_EQ(shown, 1);  // the first piece only: the rest came within its frame, and a reply past its length is not shown
+    EXPECT_EQ(shown,
+              1);  // the first piece only: the rest came within its frame, and a reply past its length is not shown
 }
 
 TEST(StreamedReply, CutsAtTheLastWordThatFits) {
@@ -61,12 +62,12 @@ TEST(StreamedReply, CutsAtTheLastWordThatFits) {
         std::string cut;
     } cases[] = {
         {"The rope sang under my feet", 12, "The rope\u2026"},
-        {"ab cd ef", 6, "ab cd\u2026"},                               // the word that fits ends right at the cut
-        {"Supercalifragilistic", 10, "Supercali\u2026"},            // one long word: cut inside it
-        {"a bcdefghijklmnop", 10, "a bcdefgh\u2026"},               // no break in the second half
+        {"ab cd ef", 6, "ab cd\u2026"},                   // the word that fits ends right at the cut
+        {"Supercalifragilistic", 10, "Supercali\u2026"},  // one long word: cut inside it
+        {"a bcdefghijklmnop", 10, "a bcdefgh\u2026"},     // no break in the second half
         {"\u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9", 8, "\u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9\u2026"},
         {family + family + " " + family + family + family, 5, family + family + "\u2026"},
-        {"Hup,  \n\nhup", 8, "Hup,\u2026"},                          // no white space before the mark
+        {"Hup,  \n\nhup", 8, "Hup,\u2026"},  // no white space before the mark
     };
     for (const auto& c : cases) {
         const auto cut = StreamedReply::cutAtWord(c.text, c.limit);

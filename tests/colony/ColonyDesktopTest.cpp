@@ -106,8 +106,7 @@ std::optional<QPoint> settledPoint(const Find& find, std::optional<QPoint> local
 void clickAt(std::optional<QPoint> at) {
     ASSERT_TRUE(at.has_value()) << "nothing settled to click";
     const int before = arrivals->releases;
-    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at->x()), std::to_string(at->y()), "click",
-                            "1"}),
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at->x()), std::to_string(at->y()), "click", "1"}),
               0);
     ASSERT_TRUE(processEventsUntil([&] { return arrivals->releases > before; })) << "the click never arrived";
 }
@@ -151,7 +150,9 @@ void reveal(QScrollArea* area, const Find& find) {
     ASSERT_TRUE(settledPoint(find).has_value());
 }
 
-void reveal(QScrollArea* area, QWidget* w) { reveal(area, [w] { return w; }); }
+void reveal(QScrollArea* area, QWidget* w) {
+    reveal(area, [w] { return w; });
+}
 
 int pixelsNear(const QImage& image, QColor colour, int tolerance = 6) {
     int count = 0;
@@ -173,7 +174,9 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     CustomFleaStore fleas(Preferences::standard());
     std::optional<TroupeStore> troupe;
     const auto troupeStore = [&troupe]() -> TroupeStore& {
-        if (!troupe) troupe.emplace(TroupeStore::Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared()});
+        if (!troupe)
+            troupe.emplace(
+                TroupeStore::Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared()});
         return *troupe;
     };
     CustomFleaTroupeMirror::connect(fleas, troupeStore);
@@ -249,8 +252,8 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     click(wizard->findMyActButton());
 
     // Three questions, answered with the fire-breather's answers.
-    for (const char* question : {"When you're nervous, you...", "Your ideal way to travel is...",
-                                 "What do people love about you?"}) {
+    for (const char* question :
+         {"When you're nervous, you...", "Your ideal way to travel is...", "What do people love about you?"}) {
         ASSERT_TRUE(processEventsUntil([&] { return wizard->questionLabel()->text() == question; }));
         screenshot(std::string("3-question-") + std::to_string(wizard->model().step()));
         click(wizard->answerButtons()[6]);
@@ -271,7 +274,8 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     EXPECT_EQ(created.hatKind, "crown");
     EXPECT_EQ(created.discoveredAct, "firebreather");
     EXPECT_EQ(created.ambition, "to breathe a dragon");
-    EXPECT_EQ(created.customTraits, (std::vector<std::string>{"ambition_mellow", "social_crowd", "superstition_skeptic"}));
+    EXPECT_EQ(created.customTraits,
+              (std::vector<std::string>{"ambition_mellow", "social_crowd", "superstition_skeptic"}));
     screenshot("5-listed");
 
     // In the saved roster, read back from the preferences file by a store of its own.
@@ -331,7 +335,8 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     screenshot("6-detail");
     click(firstCard);
     ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "5 XP"; }));
-    ASSERT_TRUE(processEventsUntil([&] { return detail->techTree()->cards()[0]->card().state == TechNodeState::unlocked; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return detail->techTree()->cards()[0]->card().state == TechNodeState::unlocked; }));
     // An unlocked card does not respond to the pointer.
     clickAt(settledPoint(firstCard));
     EXPECT_EQ(fleas.fleas()[0].xp, 5);

@@ -64,21 +64,24 @@ protected:
                         std::vector<std::string> unlocked = {}) {
         store->setFleas([&] {
             auto list = store->fleas();
-            list.push_back(CustomFlea::make({.name = std::move(name),
-                                             .hatKind = "none",
-                                             .discoveredAct = std::move(act),
-                                             .createdAt = Date::fromReference(1000),
-                                             .customTraits = {"ambition_curious", "superstition_skeptic", "social_duet"},
-                                             .xp = xp,
-                                             .unlockedNodeIDs = std::move(unlocked)},
-                                            *prefs, clock));
+            list.push_back(
+                CustomFlea::make({.name = std::move(name),
+                                  .hatKind = "none",
+                                  .discoveredAct = std::move(act),
+                                  .createdAt = Date::fromReference(1000),
+                                  .customTraits = {"ambition_curious", "superstition_skeptic", "social_duet"},
+                                  .xp = xp,
+                                  .unlockedNodeIDs = std::move(unlocked)},
+                                 *prefs, clock));
             return list;
         }());
         return const_cast<CustomFlea&>(store->fleas().back());
     }
 
     // The roster as saved, read back by a second store.
-    std::vector<CustomFlea> savedRoster() { return CustomFleaStore(*prefs, clock, [](const std::string&) {}).fleas(); }
+    std::vector<CustomFlea> savedRoster() {
+        return CustomFleaStore(*prefs, clock, [](const std::string&) {}).fleas();
+    }
 
     TempPreferences prefs;
     ManualClock clock{Date::fromReference(5000)};

@@ -48,11 +48,8 @@ void shot(QWidget* w, const char* name) {
 class ColonyViewTest : public ColonyFixture {
 protected:
     std::unique_ptr<ColonyView> view() {
-        auto v = std::make_unique<ColonyView>(ColonyView::Services{.store = store.get(),
-                                                                   .prefs = &*prefs,
-                                                                   .spec = shipped(),
-                                                                   .art = &shippedFleaArtSpec(),
-                                                                   .clock = &clock});
+        auto v = std::make_unique<ColonyView>(ColonyView::Services{
+            .store = store.get(), .prefs = &*prefs, .spec = shipped(), .art = &shippedFleaArtSpec(), .clock = &clock});
         v->resize(800, 600);
         v->show();
         return v;

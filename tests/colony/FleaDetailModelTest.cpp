@@ -139,7 +139,7 @@ TEST_F(FleaDetailModelTest, AMissingVoiceStyleReadsEarnestAndIsWrittenWithTheFir
     EXPECT_EQ(std::get<CustomFleaRecustomized>(changes[0]).flea, d.currentFlea());
 
     d.setVoiceStyle(FleaVoiceStyle::terse);
-    d.setTempo(2);    // clamped by the store
+    d.setTempo(2);  // clamped by the store
     d.setTexture(0.5);
     EXPECT_EQ(d.currentFlea().voiceStyleRaw, "terse");
     EXPECT_EQ(d.tempoText(), "1.38");
@@ -156,13 +156,21 @@ TEST_F(FleaDetailModelTest, TraitButtonsReplaceTheirFamilyAndMoveTheChoiceToTheE
         Traits written;
     };
     const std::vector<Case> cases = {
-        {{"ambition_curious", "superstition_omenist", "social_duet"}, "superstition_skeptic", "Luck",
+        {{"ambition_curious", "superstition_omenist", "social_duet"},
+         "superstition_skeptic",
+         "Luck",
          {"ambition_curious", "social_duet", "superstition_skeptic"}},
-        {{"ambition_curious", "superstition_skeptic", "social_duet"}, "ambition_curious", "Ambition",
+        {{"ambition_curious", "superstition_skeptic", "social_duet"},
+         "ambition_curious",
+         "Ambition",
          {"superstition_skeptic", "social_duet", "ambition_curious"}},
-        {{"ambition_curious", "ambition_mellow", "social_duet"}, "ambition_mellow", "Ambition",
+        {{"ambition_curious", "ambition_mellow", "social_duet"},
+         "ambition_mellow",
+         "Ambition",
          {"social_duet", "ambition_mellow"}},
-        {{"lucky_charm", "night_owl", "ambition_curious"}, "social_duet", "Company",
+        {{"lucky_charm", "night_owl", "ambition_curious"},
+         "social_duet",
+         "Company",
          {"lucky_charm", "night_owl", "ambition_curious"}},  // four ids, the store keeps three
     };
     for (const auto& c : cases) {

@@ -35,8 +35,8 @@ TEST(FleaPreviewWidgetTest, TheBodySitsTenPointsBelowTheMiddleInItsColour) {
     image.save("/tmp/colony-preview-default.png");
     const QColor body = paintColor({0.1, 0.48, 0.3});
     EXPECT_TRUE(near(image.pixelColor(100 - 20, 70), body)) << image.pixelColor(100 - 20, 70).name().toStdString();
-    EXPECT_TRUE(near(image.pixelColor(100 - 28, 70), body));   // inside the 60-point-wide body
-    EXPECT_EQ(image.pixelColor(100 - 33, 70).alpha(), 0);       // past its left edge (x − 30)
+    EXPECT_TRUE(near(image.pixelColor(100 - 28, 70), body));  // inside the 60-point-wide body
+    EXPECT_EQ(image.pixelColor(100 - 33, 70).alpha(), 0);     // past its left edge (x − 30)
     // The head is up and to the right (facing right): centre (x + 25, y − 20).
     EXPECT_TRUE(near(image.pixelColor(100 + 25 - 15, 50 + 3), paintColor({0.22, 0.68, 0.42})));
     EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0) << "the rest stays clear";

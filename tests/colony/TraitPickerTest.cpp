@@ -34,8 +34,8 @@ std::vector<std::vector<std::string>> rowTexts(const TraitPicker& picker) {
 
 TEST(TraitPicker, OneRowPerFamilyInTableOrderAndAPressReportsItsOption) {
     std::vector<std::string> pressed;
-    TraitPicker picker(70, [&](const FleaTraitOption& option) { pressed.push_back(option.id + "/" + option.family); },
-                       nullptr);
+    TraitPicker picker(
+        70, [&](const FleaTraitOption& option) { pressed.push_back(option.id + "/" + option.family); }, nullptr);
     EXPECT_EQ(rowTexts(picker), (std::vector<std::vector<std::string>>{
                                     {"Ambition", "Curious", "Competitive", "Mellow"},
                                     {"Luck", "Skeptic", "Omenist"},

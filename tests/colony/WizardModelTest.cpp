@@ -40,7 +40,8 @@ TEST_F(WizardModelTest, OpensWithABuiltInNameTheDefaultPicksAndTheRememberedVoic
     EXPECT_EQ(w.step(), 0);
     EXPECT_EQ(w.bodyColorIndex, 0);
     EXPECT_EQ(w.hatKindID, "none");
-    EXPECT_EQ(w.pickedCustomTraits(), (std::set<std::string>{"ambition_curious", "social_duet", "superstition_skeptic"}));
+    EXPECT_EQ(w.pickedCustomTraits(),
+              (std::set<std::string>{"ambition_curious", "social_duet", "superstition_skeptic"}));
     EXPECT_EQ(w.voiceStyle, FleaVoiceStyle::lyrical);
     EXPECT_EQ(w.sampleLine(), "The lights are warm tonight.");
     EXPECT_EQ(w.voicePitchSemitones, 7);
@@ -69,11 +70,13 @@ TEST_F(WizardModelTest, OnlyAnEmptyNameHoldsTheWizardBack) {
 TEST_F(WizardModelTest, EachFamilyKeepsExactlyOnePickedTrait) {
     WizardModel w = wizard();
     w.pickTrait(option("ambition_curious"));  // already picked: nothing changes
-    EXPECT_EQ(w.pickedCustomTraits(), (std::set<std::string>{"ambition_curious", "social_duet", "superstition_skeptic"}));
+    EXPECT_EQ(w.pickedCustomTraits(),
+              (std::set<std::string>{"ambition_curious", "social_duet", "superstition_skeptic"}));
     w.pickTrait(option("ambition_mellow"));
     w.pickTrait(option("social_crowd"));
     w.pickTrait(option("superstition_omenist"));
-    EXPECT_EQ(w.pickedCustomTraits(), (std::set<std::string>{"ambition_mellow", "social_crowd", "superstition_omenist"}));
+    EXPECT_EQ(w.pickedCustomTraits(),
+              (std::set<std::string>{"ambition_mellow", "social_crowd", "superstition_omenist"}));
     EXPECT_TRUE(w.isTraitPicked("social_crowd"));
     EXPECT_FALSE(w.isTraitPicked("social_duet"));
 }

@@ -43,13 +43,18 @@ struct DialogueCacheTest : ::testing::Test {
 
 TEST_F(DialogueCacheTest, KeyIsThePrefixAndTheFirstTwelveDigestBytesOfTheCanonicalString) {
     auto pip = request("Pip", "clean_success", {"social_duet", "ambition_curious"});
-    EXPECT_EQ(DialogueCache::canonicalString(pip), "Pip|Pip|warm and steady||ambition_curious,social_duet|||clean_success|thought_bubble");
+    EXPECT_EQ(DialogueCache::canonicalString(pip),
+              "Pip|Pip|warm and steady||ambition_curious,social_duet|||clean_success|thought_bubble");
     EXPECT_EQ(DialogueCache::makeCacheKey(pip), "ttd:Pip:66a3f8e0d0d22281f5ad850a");
 
     DialogueRequest zing{
         .flea_id = "Zing",
-        .voice_card = VoiceCard{.flea_id = "zing-card", .name = "Zing", .traits = {"social_crowd"}, .voice_style = "terse",
-                                .ambition = "fly higher", .superstitions = {"east", "bell"}},
+        .voice_card = VoiceCard{.flea_id = "zing-card",
+                                .name = "Zing",
+                                .traits = {"social_crowd"},
+                                .voice_style = "terse",
+                                .ambition = "fly higher",
+                                .superstitions = {"east", "bell"}},
         .recent_memories = {memory("m2"), memory("m1")},
         .outcome_kind = "brave_attempt",
         .channel = AgentDialogueChannel::diary_line,
@@ -91,7 +96,7 @@ TEST_F(DialogueCacheTest, KeyIgnoresWhatTheLineDoesNotDependOn) {
 TEST_F(DialogueCacheTest, StoresEvictTheOldestAndLookupsProtectAKey) {
     DialogueCache cache(std::nullopt, clock);
     for (int i = 0; i < 500; ++i) cache.set("k" + std::to_string(i), line("t" + std::to_string(i)));
-    ASSERT_TRUE(cache.get("k0"));  // k0 moves to the back
+    ASSERT_TRUE(cache.get("k0"));    // k0 moves to the back
     cache.set("k1", line("again"));  // a second store does not protect k1
     cache.set("k500", line("new"));
     EXPECT_EQ(cache.count(), 500u);
@@ -155,7 +160,8 @@ TEST_F(DialogueCacheTest, TheFileRoundTripsInEvictionOrder) {
 
 TEST_F(DialogueCacheTest, LoadingDropsEntriesThirtyDaysOldAndKeepsFutureOnes) {
     const double now = clock.now().secondsSinceReference;
-    TempDir::writeFile(file, "{\"old\":" + entryJson("old", now - 30 * kDay) + ",\"fresh\":" + entryJson("fresh", now - 29 * kDay) +
+    TempDir::writeFile(file, "{\"old\":" + entryJson("old", now - 30 * kDay) +
+                                 ",\"fresh\":" + entryJson("fresh", now - 29 * kDay) +
                                  ",\"ahead\":" + entryJson("ahead", now + kDay) + "}");
     auto cache = open();
     EXPECT_EQ(cache->count(), 2u);
@@ -185,10 +191,11 @@ TEST_F(DialogueCacheTest, ALineWithNothingToSayIsNeitherStoredNorLoaded) {
 
 TEST_F(DialogueCacheTest, ABadEntryIsSkippedAndReportedOnceWithoutLosingTheRest) {
     const double now = clock.now().secondsSinceReference;
-    TempDir::writeFile(file, "{\"a\":" + entryJson("kept a", now) + R"(,"b":{"line":{"text":"x"},"storedAt":1})" +
-                                 R"(,"c":{"line":{"text":"x","tone":"cozy","generated_by":"llm","cache_key":"c"}})" +
-                                 R"(,"d":{"line":{"text":"x","tone":"grumpy","generated_by":"llm","cache_key":"c"},"storedAt":1})" +
-                                 ",\"e\":" + entryJson("kept e", now) + "}");
+    TempDir::writeFile(
+        file, "{\"a\":" + entryJson("kept a", now) + R"(,"b":{"line":{"text":"x"},"storedAt":1})" +
+                  R"(,"c":{"line":{"text":"x","tone":"cozy","generated_by":"llm","cache_key":"c"}})" +
+                  R"(,"d":{"line":{"text":"x","tone":"grumpy","generated_by":"llm","cache_key":"c"},"storedAt":1})" +
+                  ",\"e\":" + entryJson("kept e", now) + "}");
     auto cache = open();
     EXPECT_EQ(cache->count(), 2u);
     EXPECT_EQ(cache->get("e")->text, "kept e");
@@ -252,9 +259,10 @@ TEST_F(DialogueCacheTest, AFailedSaveIsReportedOnceAndTheNextChangeReachesTheFil
     EXPECT_FALSE(cache->flush().ok());
     cache->set("b", line("t"));
     EXPECT_FALSE(cache->flush().ok());
-    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
-                            [](const std::string& r) { return r.find("Dialogue cache: not saved") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(reports.begin(), reports.end(),
+                      [](const std::string& r) { return r.find("Dialogue cache: not saved") != std::string::npos; }),
+        1);
     std::filesystem::remove_all(file);
     cache->set("c", line("t"));
     ASSERT_TRUE(cache->flush().ok());
@@ -266,7 +274,8 @@ TEST_F(DialogueCacheTest, AFailedSaveIsReportedOnceAndTheNextChangeReachesTheFil
 TEST_F(DialogueCacheTest, StoresWithinAWindowAreWrittenOnceAndWhatWaitsIsWrittenAtFlushAndDestruction) {
     auto cache = open();
     std::vector<std::pair<double, std::function<void()>>> windows;
-    cache->batchSaves([&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
+    cache->batchSaves(
+        [&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
     const auto closeWindow = [&] {
         auto close = std::move(windows.front().second);
         windows.erase(windows.begin());

@@ -32,12 +32,18 @@ struct DialogueWithModelServerTest : ::testing::Test {
     testsupport::TempPreferences prefs;
     std::shared_ptr<DialogueCache> cache = std::make_shared<DialogueCache>(std::nullopt);
     std::shared_ptr<LLMDialogueGenerator> llm = std::make_shared<LLMDialogueGenerator>(
-        std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/"), .modelName = "tiny"}, &http), *prefs);
-    FleaDialogueRouter router{llm, std::make_shared<TemplateDialogueGenerator>(FleaSeason::spring), cache, false,
+        std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/"), .modelName = "tiny"}, &http),
+        *prefs);
+    FleaDialogueRouter router{llm,
+                              std::make_shared<TemplateDialogueGenerator>(FleaSeason::spring),
+                              cache,
+                              false,
                               {.track = [](std::string, std::optional<TelemetryProperties>) {}}};
 
     void answers(std::string_view content, std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
-        server.answer("POST", kPath, {.body = testsupport::chatCompletion(content), .contentType = "application/json", .delay = delay});
+        server.answer(
+            "POST", kPath,
+            {.body = testsupport::chatCompletion(content), .contentType = "application/json", .delay = delay});
     }
 };
 
@@ -46,7 +52,8 @@ TEST_F(DialogueWithModelServerTest, AWellAnsweringServerGivesTheModelsLine) {
     const auto pip = request("Pip");
     const auto result = awaitTask(router.generate(pip));
     EXPECT_EQ(result.fallbackReason, Reason::noFallbackNeeded);
-    EXPECT_EQ(result.line, AgentDialogueLine::make({.text = "Bell rang true tonight.", .tone = AgentDialogueTone::proud,
+    EXPECT_EQ(result.line, AgentDialogueLine::make({.text = "Bell rang true tonight.",
+                                                    .tone = AgentDialogueTone::proud,
                                                     .refers_to_memory_id = std::nullopt,
                                                     .generated_by = AgentDialogueGenerator::llm,
                                                     .cache_key = DialogueCache::makeCacheKey(pip)}));
@@ -59,7 +66,8 @@ TEST_F(DialogueWithModelServerTest, AWellAnsweringServerGivesTheModelsLine) {
 TEST_F(DialogueWithModelServerTest, AnUnusableAnswerFallsBackWithItsReason) {
     const std::pair<TestHttpServer::Reply, Reason> cases[] = {
         {{.body = testsupport::chatCompletion(testsupport::lineRecord("Hup.", "grumpy"))}, Reason::llmInvalidJSON},
-        {{.body = testsupport::chatCompletion(testsupport::lineRecord("Nearly a failure.", "wistful"))}, Reason::llmBannedWord},
+        {{.body = testsupport::chatCompletion(testsupport::lineRecord("Nearly a failure.", "wistful"))},
+         Reason::llmBannedWord},
         {{.body = testsupport::chatCompletion("{\"text\": \"Hup.\", \"tone\": ")}, Reason::llmThrewError},
         {{.body = "<html>busy</html>"}, Reason::llmThrewError},
         {{.status = 503, .body = "loading model"}, Reason::llmThrewError},
@@ -107,7 +115,8 @@ TEST_F(DialogueWithModelServerTest, ALateServerCostsOneTimeLimitAndNeverBlocksTh
 
 TEST(DialogueWithoutModelServer, NoServerURLMeansTemplateLinesWithNoFallbackNeeded) {
     testsupport::TempPreferences prefs;
-    const SettingSources none{.environment = [](const char*) { return std::optional<std::string>(); }, .preferences = &*prefs};
+    const SettingSources none{.environment = [](const char*) { return std::optional<std::string>(); },
+                              .preferences = &*prefs};
     EXPECT_EQ(LLMDialogueGenerator::makeIfConfigured(none, *prefs), nullptr);
 
     FleaDialogueRouter router(LLMDialogueGenerator::makeIfConfigured(none, *prefs),

@@ -78,7 +78,8 @@ public:
         std::weak_ptr<Slot> weak = slot;
         cancellation.setAbortHook([weak] {
             if (auto s = weak.lock()) {
-                s->settle(fail(ModelError{.kind = ModelError::Kind::httpFailure, .description = "cancelled", .cancelled = true}));
+                s->settle(fail(
+                    ModelError{.kind = ModelError::Kind::httpFailure, .description = "cancelled", .cancelled = true}));
             }
         });
         calls.push_back({std::move(messages), std::move(schema), cancellation, slot});

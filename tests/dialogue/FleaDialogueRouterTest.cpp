@@ -22,8 +22,8 @@ namespace {
 using testsupport::awaitTask;
 using testsupport::FakeGenerator;
 using testsupport::line;
-using testsupport::request;
 using testsupport::processEventsUntil;
+using testsupport::request;
 
 struct Tracked {
     std::string name;
@@ -44,9 +44,10 @@ struct FleaDialogueRouterTest : ::testing::Test {
     FleaDialogueRouter make(bool withModel = true, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
         return FleaDialogueRouter(withModel ? llm : nullptr, templates, cache, false,
                                   {.clock = &clock,
-                                   .track = [this](std::string n, std::optional<TelemetryProperties> p) {
-                                       tracked.push_back({std::move(n), p.value_or(TelemetryProperties{})});
-                                   },
+                                   .track =
+                                       [this](std::string n, std::optional<TelemetryProperties> p) {
+                                           tracked.push_back({std::move(n), p.value_or(TelemetryProperties{})});
+                                       },
                                    .timeLimit = limit});
     }
 };
@@ -83,9 +84,13 @@ TEST_F(FleaDialogueRouterTest, EachWayTheModelIsNotUsedGivesItsReason) {
         return [e](FakeGenerator& g, FleaDialogueRouter&) { g.result = fail(e); };
     };
     const Case cases[] = {
-        {"switch on", [](FakeGenerator&, FleaDialogueRouter& r) { r.setForceTemplateFallback(true); }, Reason::forcedByDevTools},
-        {"unavailable", [](FakeGenerator& g, FleaDialogueRouter&) { g.available = FleaDialogueAvailability::unavailable; }, Reason::llmUnavailable},
-        {"loading", [](FakeGenerator& g, FleaDialogueRouter&) { g.available = FleaDialogueAvailability::loading; }, Reason::llmUnavailable},
+        {"switch on", [](FakeGenerator&, FleaDialogueRouter& r) { r.setForceTemplateFallback(true); },
+         Reason::forcedByDevTools},
+        {"unavailable",
+         [](FakeGenerator& g, FleaDialogueRouter&) { g.available = FleaDialogueAvailability::unavailable; },
+         Reason::llmUnavailable},
+        {"loading", [](FakeGenerator& g, FleaDialogueRouter&) { g.available = FleaDialogueAvailability::loading; },
+         Reason::llmUnavailable},
         {"invalid", failing(DialogueGenerationError{K::invalidJSON}), Reason::llmInvalidJSON},
         {"banned", failing(DialogueGenerationError{K::bannedWord}), Reason::llmBannedWord},
         {"context", failing(DialogueGenerationError{K::contextWindow}), Reason::llmThrewError},
@@ -111,8 +116,10 @@ TEST_F(FleaDialogueRouterTest, EachWayTheModelIsNotUsedGivesItsReason) {
 }
 
 TEST_F(FleaDialogueRouterTest, TheModelsLineIsValidatedAndCachedWithTheKeyTheModelGave) {
-    llm->result = AgentDialogueLine{.text = std::string(150, 'a'), .tone = AgentDialogueTone::brave,
-                                    .refers_to_memory_id = "m1", .generated_by = AgentDialogueGenerator::llm,
+    llm->result = AgentDialogueLine{.text = std::string(150, 'a'),
+                                    .tone = AgentDialogueTone::brave,
+                                    .refers_to_memory_id = "m1",
+                                    .generated_by = AgentDialogueGenerator::llm,
                                     .cache_key = "model's own"};
     llm->during = [this] { clock.advance(1.2345); };
     auto router = make();

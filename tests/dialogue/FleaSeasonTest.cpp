@@ -7,15 +7,17 @@ namespace {
 
 TEST(FleaSeason, MonthsMapToTheNorthernSeasonsAndEverythingElseIsWinter) {
     const std::pair<int, FleaSeason> cases[] = {
-        {1, FleaSeason::winter},  {2, FleaSeason::winter},  {3, FleaSeason::spring},  {5, FleaSeason::spring},
-        {6, FleaSeason::summer},  {8, FleaSeason::summer},  {9, FleaSeason::autumn},  {11, FleaSeason::autumn},
-        {12, FleaSeason::winter}, {0, FleaSeason::winter},  {13, FleaSeason::winter}, {-1, FleaSeason::winter},
+        {1, FleaSeason::winter},  {2, FleaSeason::winter}, {3, FleaSeason::spring},  {5, FleaSeason::spring},
+        {6, FleaSeason::summer},  {8, FleaSeason::summer}, {9, FleaSeason::autumn},  {11, FleaSeason::autumn},
+        {12, FleaSeason::winter}, {0, FleaSeason::winter}, {13, FleaSeason::winter}, {-1, FleaSeason::winter},
     };
     for (const auto& [month, season] : cases) EXPECT_EQ(fleaSeason::forMonth(month), season) << month;
 }
 
 TEST(FleaSeason, CurrentReadsTheMonthOfTheDateInTheZoneAsked) {
-    const auto at = [](int y, int m, int d) { return dateFromFields({.year = y, .month = m, .day = d, .hour = 12}, TimeZone::utc); };
+    const auto at = [](int y, int m, int d) {
+        return dateFromFields({.year = y, .month = m, .day = d, .hour = 12}, TimeZone::utc);
+    };
     EXPECT_EQ(fleaSeason::current(at(2025, 12, 1), TimeZone::utc), FleaSeason::winter);
     EXPECT_EQ(fleaSeason::current(at(2025, 2, 28), TimeZone::utc), FleaSeason::winter);
     EXPECT_EQ(fleaSeason::current(at(2025, 3, 1), TimeZone::utc), FleaSeason::spring);

@@ -16,9 +16,9 @@ namespace {
 
 using Kind = DialogueGenerationError::Kind;
 using testsupport::awaitTask;
+using testsupport::processEventsUntil;
 using testsupport::request;
 using testsupport::ScriptedModel;
-using testsupport::processEventsUntil;
 
 std::string answerJson(std::string_view text, std::string_view tone, std::string extra = "") {
     nlohmann::ordered_json j{{"text", text}, {"tone", tone}, {"generated_by", "me"}, {"cache_key", "mine"}};
@@ -42,7 +42,7 @@ struct LLMDialogueGeneratorTest : ::testing::Test {
     // Starts a call that keeps its result under the request's flea id.
     void start(LLMDialogueGenerator& g, const std::string& fleaId, std::stop_token stop = {}) {
         detach([](LLMDialogueGenerator& g, std::string id, std::stop_token stop,
-           std::map<std::string, DialogueGeneratorResult>& out) -> Task<> {
+                  std::map<std::string, DialogueGeneratorResult>& out) -> Task<> {
             auto r = co_await g.generate(request(id), stop);
             out.emplace(id, std::move(r));
         }(g, fleaId, stop, results));
@@ -77,16 +77,19 @@ TEST_F(LLMDialogueGeneratorTest, AskingTheModelSendsTheInstructionsThePromptAndT
     start(*g, "Pip");
     ASSERT_TRUE(processEventsUntil([&] { return !model->calls.empty(); }));
     const auto& call = model->calls[0];
-    EXPECT_EQ(call.messages, (std::vector<ModelMessage>{{"system", LLMDialogueGenerator::buildSystemPrompt(request("Pip"))},
-                                                        {"user", LLMDialogueGenerator::buildUserPrompt(request("Pip"))}}));
+    EXPECT_EQ(call.messages,
+              (std::vector<ModelMessage>{{"system", LLMDialogueGenerator::buildSystemPrompt(request("Pip"))},
+                                         {"user", LLMDialogueGenerator::buildUserPrompt(request("Pip"))}}));
     ASSERT_TRUE(call.schema);
     EXPECT_EQ(call.schema->name, "LLMDialogueLineSchema");
     EXPECT_EQ(call.schema->schema, LLMDialogueLineSchema::generationSchema());
     model->answer(0, answerJson("Bell hit clean.", "PROUD", "m7"));
     ASSERT_TRUE(processEventsUntil([&] { return results.contains("Pip"); }));
     const auto& line = *results.at("Pip");
-    EXPECT_EQ(line, AgentDialogueLine::make({.text = "Bell hit clean.", .tone = AgentDialogueTone::proud,
-                                             .refers_to_memory_id = "m7", .generated_by = AgentDialogueGenerator::llm,
+    EXPECT_EQ(line, AgentDialogueLine::make({.text = "Bell hit clean.",
+                                             .tone = AgentDialogueTone::proud,
+                                             .refers_to_memory_id = "m7",
+                                             .generated_by = AgentDialogueGenerator::llm,
                                              .cache_key = DialogueCache::makeCacheKey(request("Pip"))}));
 }
 
@@ -124,8 +127,10 @@ TEST_F(LLMDialogueGeneratorTest, TheAnswerIsCheckedBeforeItBecomesALine) {
 TEST_F(LLMDialogueGeneratorTest, FailedCallsGiveContextWindowOrProviderError) {
     auto g = make();
     const std::pair<ModelResult, Kind> cases[] = {
-        {fail(ModelError{.kind = ModelError::Kind::contextWindow, .description = "exceededContextWindow: 400"}), Kind::contextWindow},
-        {fail(ModelError{.kind = ModelError::Kind::httpFailure, .description = "model server: connection refused"}), Kind::providerError},
+        {fail(ModelError{.kind = ModelError::Kind::contextWindow, .description = "exceededContextWindow: 400"}),
+         Kind::contextWindow},
+        {fail(ModelError{.kind = ModelError::Kind::httpFailure, .description = "model server: connection refused"}),
+         Kind::providerError},
         {std::string("{\"text\": \"no closing"), Kind::providerError},
         {std::string(R"({"text":"Hup.","tone":"cozy","generated_by":"llm"})"), Kind::providerError},  // no cache_key
     };

@@ -56,17 +56,21 @@ TEST(LLMDialoguePrompts, TheVoiceRulesAreTenLinesOf491Bytes) {
 
 TEST(LLMDialoguePrompts, InstructionsAreRulesBriefAndNudges) {
     const auto plain = request("Pip", "comic_bit");
-    EXPECT_EQ(LLMDialogueGenerator::buildSystemPrompt(plain),
-              std::string(LLMDialogueGenerator::voiceRules()) + "\n\n" + FleaDialogueScaffold::templateFor("comic_bit"));
+    EXPECT_EQ(LLMDialogueGenerator::buildSystemPrompt(plain), std::string(LLMDialogueGenerator::voiceRules()) + "\n\n" +
+                                                                  FleaDialogueScaffold::templateFor("comic_bit"));
 
-    const auto withTraits = request("Pip", "comic_bit", {"ambition_curious", "free word", "social_duet", "social_duet"});
+    const auto withTraits =
+        request("Pip", "comic_bit", {"ambition_curious", "free word", "social_duet", "social_duet"});
     EXPECT_EQ(LLMDialogueGenerator::traitNudges(withTraits.voice_card.traits),
               "Trait nudges:\n"
               "- Curious trait: Notice one small specific detail; sound a little surprised by it.\n"
               "- Duet trait: Include another flea or 'we' in the line when natural.\n"
               "- Duet trait: Include another flea or 'we' in the line when natural.");
-    EXPECT_TRUE(LLMDialogueGenerator::buildSystemPrompt(withTraits).ends_with(
-        FleaDialogueScaffold::templateFor("comic_bit") + "\n\nTrait nudges:\n- Curious trait: Notice one small specific detail; sound a little surprised by it.\n- Duet trait: Include another flea or 'we' in the line when natural.\n- Duet trait: Include another flea or 'we' in the line when natural."));
+    EXPECT_TRUE(LLMDialogueGenerator::buildSystemPrompt(withTraits)
+                    .ends_with(FleaDialogueScaffold::templateFor("comic_bit") +
+                               "\n\nTrait nudges:\n- Curious trait: Notice one small specific detail; sound a little "
+                               "surprised by it.\n- Duet trait: Include another flea or 'we' in the line when "
+                               "natural.\n- Duet trait: Include another flea or 'we' in the line when natural."));
     EXPECT_EQ(LLMDialogueGenerator::traitNudges({"Ambition_Curious", "tall"}), "");
 }
 
@@ -75,9 +79,14 @@ TEST(LLMDialoguePrompts, InstructionsAreRulesBriefAndNudges) {
 TEST(LLMDialoguePrompts, TheUserPromptListsTheCardTheChannelTheMemoriesAndTheHistory) {
     DialogueRequest r{
         .flea_id = "id-1",
-        .voice_card = VoiceCard{.flea_id = "id-1", .name = "Nova", .traits = {"social_crowd", "tall"},
-                                .voice_style = "lyrical", .ambition = "the high wire", .superstitions = {"bell", "east"}},
-        .recent_memories = {memory("a", "Caught Pip."), memory("b", "Bowed twice."), memory("c", ""), memory("d", "Fourth.")},
+        .voice_card = VoiceCard{.flea_id = "id-1",
+                                .name = "Nova",
+                                .traits = {"social_crowd", "tall"},
+                                .voice_style = "lyrical",
+                                .ambition = "the high wire",
+                                .superstitions = {"bell", "east"}},
+        .recent_memories = {memory("a", "Caught Pip."), memory("b", "Bowed twice."), memory("c", ""),
+                            memory("d", "Fourth.")},
         .outcome_kind = "clean_success",
         .channel = AgentDialogueChannel::diary_line,
     };
@@ -108,8 +117,14 @@ TEST(LLMDialoguePrompts, TheUserPromptListsTheCardTheChannelTheMemoriesAndTheHis
 
 TEST(LLMDialoguePrompts, HistoryPhrasesFollowTheirOrderThresholdsAndLimit) {
     const auto stats = [](double fame, double daring, double chemistry, double wonder, double rest = 0.5) {
-        return AgentLoveStats{.fame = fame, .daringIdentity = daring, .chemistry = chemistry, .resilience = rest,
-                              .wonder = wonder, .playfulness = rest, .quietResolve = rest, .discipline = rest};
+        return AgentLoveStats{.fame = fame,
+                              .daringIdentity = daring,
+                              .chemistry = chemistry,
+                              .resilience = rest,
+                              .wonder = wonder,
+                              .playfulness = rest,
+                              .quietResolve = rest,
+                              .discipline = rest};
     };
     const std::pair<std::optional<AgentLoveStats>, std::string> cases[] = {
         {std::nullopt, "(no history yet)"},
@@ -118,10 +133,12 @@ TEST(LLMDialoguePrompts, HistoryPhrasesFollowTheirOrderThresholdsAndLimit) {
         {stats(0.9, 0.8, 0.1, 0.75), "seasoned headliner \u00b7 known for daring leaps \u00b7 collects strange omens"},
         {stats(0.1, 0.5, 0.1, 0.5), "still new to the spotlight \u00b7 hasn't found a duet partner yet"},
         {stats(0.7, 0.5, 0.7, 0.5), "seasoned headliner \u00b7 a duet-bond magnet"},
-        {stats(0.5, 0.5, 0.5, 0.5, 0.7), "recovers gracefully from misses \u00b7 turns chaos into bits \u00b7 dependable through routines"},
+        {stats(0.5, 0.5, 0.5, 0.5, 0.7),
+         "recovers gracefully from misses \u00b7 turns chaos into bits \u00b7 dependable through routines"},
         {stats(std::nan(""), 0.5, 0.5, 0.5), "(no dominant signals yet)"},
     };
-    for (const auto& [s, expected] : cases) EXPECT_EQ(LLMDialogueGenerator::narrativeHistoryBlock(s), expected) << expected;
+    for (const auto& [s, expected] : cases)
+        EXPECT_EQ(LLMDialogueGenerator::narrativeHistoryBlock(s), expected) << expected;
 
     auto r = request("Pip");
     r.love_stats = stats(0.1, 0.5, 0.1, 0.5);

@@ -30,16 +30,18 @@ TEST(TemplateDialogueGenerator, PipInSpringPicksTheGoldenSequenceAndKeepsTheLast
     TemplateDialogueGenerator g(FleaSeason::spring);
     const auto pip = request("Pip");
     EXPECT_EQ(g.candidates(pip).size(), 13u);
-    EXPECT_EQ(speak(g, pip, 8), (std::vector<std::string>{
-                                    "That's exactly the line.", "Light's coming back. I can feel it on the wire.",
-                                    "Like the first warm Tuesday \u2014 easy.", "Heavier than yesterday. Lighter to me.",
-                                    "I felt it land.", "Once more, just like that.", "Sap's running. So am I.",
-                                    "Knew it would land tonight."}));
+    EXPECT_EQ(
+        speak(g, pip, 8),
+        (std::vector<std::string>{"That's exactly the line.", "Light's coming back. I can feel it on the wire.",
+                                  "Like the first warm Tuesday \u2014 easy.", "Heavier than yesterday. Lighter to me.",
+                                  "I felt it land.", "Once more, just like that.", "Sap's running. So am I.",
+                                  "Knew it would land tonight."}));
     EXPECT_EQ(g.ring("Pip:clean_success"), (std::vector<std::size_t>{9, 0, 3, 5, 10, 8}));
 
     TemplateDialogueGenerator seeded(FleaSeason::spring);
     EXPECT_EQ(speak(seeded, request("Pip", "clean_success", {}, 42), 3),
-              (std::vector<std::string>{"Sap's running. So am I.", "Knew it would land tonight.", "Crowd held its breath. Good."}));
+              (std::vector<std::string>{"Sap's running. So am I.", "Knew it would land tonight.",
+                                        "Crowd held its breath. Good."}));
 }
 
 TEST(TemplateDialogueGenerator, ComposesResidentTraitSeasonTraitGenericSeasonalAndFillsThePartner) {
@@ -118,14 +120,16 @@ TEST(TemplateDialogueGenerator, ClearingRingsOfOneFleaKeepsFleasWhoseIdMerelySta
 
 TEST(TemplateDialogueGenerator, TheExportIsACatalogOfEveryBank) {
     const std::string exported = TemplateDialogueGenerator::exportBanksAsJSON();
-    EXPECT_TRUE(exported.starts_with("{\n  \"schema_version\": 1,\n  \"source_language\": \"en\",\n  \"namespaces\": {\n"));
+    EXPECT_TRUE(
+        exported.starts_with("{\n  \"schema_version\": 1,\n  \"source_language\": \"en\",\n  \"namespaces\": {\n"));
     EXPECT_TRUE(exported.ends_with("\n  }\n}"));
     EXPECT_NE(exported.find("    \"dialogue.template.generic.bonding_moment\": {\n"
                             "      \"comment\": \"Generic any-flea lines for outcome 'bonding_moment'.\",\n"
                             "      \"lines\": [\n"
                             "        { \"text\": \"We caught the same breath.\", \"tone\": \"tender\" },\n"),
               std::string::npos);
-    EXPECT_NE(exported.find("\"Trait \u00d7 season interaction lines keyed by '<trait>_<season>_<outcome>'.\""), std::string::npos);
+    EXPECT_NE(exported.find("\"Trait \u00d7 season interaction lines keyed by '<trait>_<season>_<outcome>'.\""),
+              std::string::npos);
 
     const auto catalog = FleaLocalizedStrings::parseCatalog(exported);
     ASSERT_TRUE(catalog);

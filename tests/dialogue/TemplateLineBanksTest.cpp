@@ -13,8 +13,8 @@ namespace {
 using enum AgentDialogueTone;
 
 constexpr std::array<std::string_view, 14> kOutcomes{
-    "clean_success", "spotlight_bloom", "tender_recovery", "comic_bit",   "brave_attempt",
-    "growth_moment", "strange_magic",   "bonding_moment",  "soft_miss",   "player_gift",
+    "clean_success", "spotlight_bloom", "tender_recovery",   "comic_bit",      "brave_attempt",
+    "growth_moment", "strange_magic",   "bonding_moment",    "soft_miss",      "player_gift",
     "return_event",  "refusal",         "pre_action_ritual", "wander_thought",
 };
 constexpr std::array<std::string_view, 4> kSeasons{"spring", "summer", "autumn", "winter"};
@@ -38,8 +38,10 @@ TEST(TemplateLineBanks, EachFamilyHasItsKeysAndLines) {
         const TemplateBank& bank;
         std::size_t keys, lines;
     };
-    const Size sizes[] = {{TemplateLineBanks::generic(), 14, 85},  {TemplateLineBanks::resident(), 21, 27},
-                          {TemplateLineBanks::seasonal(), 56, 224}, {TemplateLineBanks::trait(), 23, 69},
+    const Size sizes[] = {{TemplateLineBanks::generic(), 14, 85},
+                          {TemplateLineBanks::resident(), 21, 27},
+                          {TemplateLineBanks::seasonal(), 56, 224},
+                          {TemplateLineBanks::trait(), 23, 69},
                           {TemplateLineBanks::traitSeason(), 16, 34}};
     for (const auto& s : sizes) {
         EXPECT_EQ(s.bank.size(), s.keys);
@@ -79,16 +81,20 @@ TEST(TemplateLineBanks, OnlyTwoGenericBondingLinesCarryAToken) {
 
 TEST(TemplateLineBanks, EverySeasonAndOutcomeHasFourLinesInTheOutcomesTones) {
     const std::map<std::string_view, std::array<AgentDialogueTone, 4>> mixed{
-        {"spring_wander_thought", {cozy, cozy, wistful, cozy}},  {"summer_wander_thought", {cozy, cozy, cozy, wistful}},
-        {"autumn_wander_thought", {wistful, cozy, wistful, cozy}}, {"winter_wander_thought", {cozy, cozy, wistful, cozy}},
-        {"spring_refusal", {wistful, wistful, cozy, wistful}},   {"summer_refusal", {wistful, wistful, cozy, cozy}},
-        {"autumn_refusal", {wistful, cozy, wistful, cozy}},      {"winter_refusal", {cozy, wistful, cozy, playful}},
+        {"spring_wander_thought", {cozy, cozy, wistful, cozy}},
+        {"summer_wander_thought", {cozy, cozy, cozy, wistful}},
+        {"autumn_wander_thought", {wistful, cozy, wistful, cozy}},
+        {"winter_wander_thought", {cozy, cozy, wistful, cozy}},
+        {"spring_refusal", {wistful, wistful, cozy, wistful}},
+        {"summer_refusal", {wistful, wistful, cozy, cozy}},
+        {"autumn_refusal", {wistful, cozy, wistful, cozy}},
+        {"winter_refusal", {cozy, wistful, cozy, playful}},
     };
     const std::map<std::string_view, AgentDialogueTone> single{
-        {"clean_success", proud},   {"spotlight_bloom", electric}, {"tender_recovery", tender},
-        {"comic_bit", playful},     {"brave_attempt", brave},      {"growth_moment", wistful},
-        {"strange_magic", mysterious}, {"bonding_moment", tender}, {"soft_miss", wistful},
-        {"player_gift", tender},    {"return_event", cozy},        {"pre_action_ritual", mysterious},
+        {"clean_success", proud},      {"spotlight_bloom", electric}, {"tender_recovery", tender},
+        {"comic_bit", playful},        {"brave_attempt", brave},      {"growth_moment", wistful},
+        {"strange_magic", mysterious}, {"bonding_moment", tender},    {"soft_miss", wistful},
+        {"player_gift", tender},       {"return_event", cozy},        {"pre_action_ritual", mysterious},
     };
     for (const auto season : kSeasons) {
         for (const auto outcome : kOutcomes) {
@@ -103,9 +109,11 @@ TEST(TemplateLineBanks, EverySeasonAndOutcomeHasFourLinesInTheOutcomesTones) {
         }
     }
     // The three rows that are given word for word, spot-checked at their ends.
-    EXPECT_EQ(TemplateLineBanks::seasonal().at("spring_clean_success")[0].text, "Like the first warm Tuesday \u2014 easy.");
+    EXPECT_EQ(TemplateLineBanks::seasonal().at("spring_clean_success")[0].text,
+              "Like the first warm Tuesday \u2014 easy.");
     EXPECT_EQ(TemplateLineBanks::seasonal().at("winter_refusal")[3].text, "Snow's busy. So am I.");
-    EXPECT_EQ(TemplateLineBanks::seasonal().at("autumn_wander_thought")[3].text, "The tent smells like cardamom today.");
+    EXPECT_EQ(TemplateLineBanks::seasonal().at("autumn_wander_thought")[3].text,
+              "The tent smells like cardamom today.");
 }
 
 TEST(TemplateLineBanks, KeysAreBuiltFromKnownParts) {

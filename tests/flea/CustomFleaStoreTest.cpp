@@ -5,9 +5,9 @@
 
 #include <limits>
 
-#include "support/TempPreferences.h"
 #include "flea/CustomFleaStore.h"
 #include "platform/foundation/JsonWriter.h"
+#include "support/TempPreferences.h"
 
 using namespace tinkertent;
 
@@ -55,12 +55,12 @@ protected:
 
     CustomFlea flea(std::string name, std::int64_t xp = 0, std::string act = "cannon") {
         return CustomFlea::make({.id = Uuid::random([this] { return ++seed; }),
-                                    .name = std::move(name),
-                                    .hatKind = "crown",
-                                    .discoveredAct = std::move(act),
-                                    .createdAt = Date::fromReference(1000),
-                                    .xp = xp},
-                                   *prefs, clock);
+                                 .name = std::move(name),
+                                 .hatKind = "crown",
+                                 .discoveredAct = std::move(act),
+                                 .createdAt = Date::fromReference(1000),
+                                 .xp = xp},
+                                *prefs, clock);
     }
 
     // The stored roster bytes as text; none when nothing is stored.
@@ -81,7 +81,9 @@ protected:
         for (const auto& f : fleas) a.push_back(f.toJson());
         return writeJson(a).value();
     }
-    const Preferences& prefs_const() const { return const_cast<tinkertent::testsupport::TempPreferences&>(prefs).operator*(); }
+    const Preferences& prefs_const() const {
+        return const_cast<tinkertent::testsupport::TempPreferences&>(prefs).operator*();
+    }
 
     tinkertent::testsupport::TempPreferences prefs;
     ManualClock clock{Date::fromReference(5000)};
@@ -151,8 +153,8 @@ TEST_F(CustomFleaStoreTest, AddAppendsSavesAndReportsTheCreatedFlea) {
     EXPECT_EQ(store.fleas(), (std::vector<CustomFlea>{pip, dot, pip}));
     EXPECT_EQ(stored(), rosterJson({pip, dot, pip}));
     EXPECT_EQ(countWhenTold, (std::vector<std::size_t>{0, 1, 2}));  // told before each change
-    EXPECT_EQ(changes, (std::vector<CustomFleaChange>{CustomFleaCreated{pip}, CustomFleaCreated{dot},
-                                                         CustomFleaCreated{pip}}));
+    EXPECT_EQ(changes,
+              (std::vector<CustomFleaChange>{CustomFleaCreated{pip}, CustomFleaCreated{dot}, CustomFleaCreated{pip}}));
 
     // A flea of the roster itself, while the list grows.
     for (int i = 0; i < 20; ++i) store.add(store.fleas()[1]);
@@ -219,9 +221,15 @@ TEST_F(CustomFleaStoreTest, EverySaveStoresTheWholeRosterAsItIsNow) {
         [&] { store.addXP(7, dot.id); },
         [&] { store.remove(pip); },  // everything after it moves up
         [&] { store.addXP(1, zed.id); },
-        [&] { store.setFleas({zed, pip, dot}); store.addXP(2, pip.id); },  // replaced unsaved, then saved
+        [&] {
+            store.setFleas({zed, pip, dot});
+            store.addXP(2, pip.id);
+        },  // replaced unsaved, then saved
         [&] { store.addXPToAll(3); },
-        [&] { store.setFleas({}); store.add(dot); },
+        [&] {
+            store.setFleas({});
+            store.add(dot);
+        },
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         steps[i]();
@@ -295,14 +303,10 @@ TEST_F(CustomFleaStoreTest, UnlockRefusalsChangeSaveAndReportNothing) {
         const char* why;
     };
     const Case cases[] = {
-        {"root", flea("Stranger").id, "no such flea"},
-        {"swing", pip.id, "node of another act"},
-        {"nothing", pip.id, "no such node"},
-        {"root", lost.id, "act missing from the progression data"},
-        {"left", pip.id, "prerequisite missing"},
-        {"root", poor.id, "too little experience"},
-        {"left", rooted.id, "already unlocked"},
-        {"right", rooted.id, "committed to another branch"},
+        {"root", flea("Stranger").id, "no such flea"}, {"swing", pip.id, "node of another act"},
+        {"nothing", pip.id, "no such node"},           {"root", lost.id, "act missing from the progression data"},
+        {"left", pip.id, "prerequisite missing"},      {"root", poor.id, "too little experience"},
+        {"left", rooted.id, "already unlocked"},       {"right", rooted.id, "committed to another branch"},
     };
     told = 0;
     for (const auto& c : cases) {
@@ -425,7 +429,8 @@ TEST_F(CustomFleaStoreTest, ADirectWriteTellsObserversButDoesNotSave) {
 TEST_F(CustomFleaStoreTest, ExperienceAwardsWithinASecondAreSavedOnceAndEveryAwardIsMirrored) {
     auto& store = open();
     std::vector<std::pair<double, std::function<void()>>> windows;
-    store.batchExperienceSaves([&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
+    store.batchExperienceSaves(
+        [&](double seconds, std::function<void()> close) { windows.emplace_back(seconds, std::move(close)); });
     const auto pip = flea("Pip"), dot = flea("Dot");
     store.add(pip);
     changes.clear();

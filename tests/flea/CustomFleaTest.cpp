@@ -3,12 +3,12 @@
 
 #include <set>
 
-#include "support/TempPreferences.h"
 #include "flea/CustomFlea.h"
 #include "flea/FleaLevels.h"
 #include "flea/FleaVoiceDefaults.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Text.h"
+#include "support/TempPreferences.h"
 
 using namespace tinkertent;
 
@@ -43,13 +43,13 @@ TEST_F(CustomFleaTest, AmbitionIsTrimmedCutByCharactersAndEmptyBecomesNone) {
         {std::nullopt, std::nullopt},
         {"", std::nullopt},
         {" \n\t \r\n", std::nullopt},
-        {"\u3000Be the star\u2028", "Be the star"},         // ideographic space, line separator
+        {"\u3000Be the star\u2028", "Be the star"},  // ideographic space, line separator
         {"  inner  spaces \n", "inner  spaces"},
         {"  " + repeat("a", 100) + "  ", repeat("a", 80)},  // trimmed first, then cut
         {repeat("a", 80), repeat("a", 80)},
-        {repeat("👩‍👩‍👧", 100), repeat("👩‍👩‍👧", 80)},          // one family is one character
+        {repeat("👩‍👩‍👧", 100), repeat("👩‍👩‍👧", 80)},  // one family is one character
         {repeat("🇫🇷", 81), repeat("🇫🇷", 80)},
-        {repeat("e\u0301", 90), repeat("e\u0301", 80)},      // base letter with its accent
+        {repeat("e\u0301", 90), repeat("e\u0301", 80)},  // base letter with its accent
     };
     for (const auto& [given, stored] : cases) {
         auto init = basics();
@@ -164,11 +164,10 @@ TEST_F(CustomFleaTest, WritesEveryKeyInFieldOrderWithReferenceSecondsAndUpperCas
     flea.createdAt = Date::fromReference(0);
     flea.voiceTempo = 1;
     const auto text = writeJson(flea.toJson()).valueOr("?");
-    EXPECT_EQ(text,
-              R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","name":"Pip\/Zing","bodyColorIndex":2,)"
-              R"("hatKind":"topHat","discoveredAct":"cannon","createdAt":0,"customTraits":[],)"
-              R"("voicePitchSemitones":-2.5,"voiceTempo":1,"voiceTexture":0.4,)"
-              R"("superstitions":["black cats"],"xp":-42,"unlockedNodeIDs":["n1","n1"]})");
+    EXPECT_EQ(text, R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","name":"Pip\/Zing","bodyColorIndex":2,)"
+                    R"("hatKind":"topHat","discoveredAct":"cannon","createdAt":0,"customTraits":[],)"
+                    R"("voicePitchSemitones":-2.5,"voiceTempo":1,"voiceTexture":0.4,)"
+                    R"("superstitions":["black cats"],"xp":-42,"unlockedNodeIDs":["n1","n1"]})");
     FleaVoiceDefaults::setStyle(*prefs, FleaVoiceStyle::deadpan);
     auto back = decode(text);
     ASSERT_TRUE(back.ok()) << back.error().message;
@@ -248,10 +247,8 @@ TEST_F(CustomFleaTest, ComputedValues) {
     const ProgressionSpec steep{.levelThresholds = {0, 1000}, .hasLevelThresholds = true};
     EXPECT_EQ(flea.level(steep), 2);
     const std::pair<std::optional<std::string>, FleaVoiceStyle> styles[] = {
-        {std::nullopt, FleaVoiceStyle::earnest},
-        {"Whisper", FleaVoiceStyle::earnest},
-        {"Terse", FleaVoiceStyle::earnest},
-        {"terse", FleaVoiceStyle::terse},
+        {std::nullopt, FleaVoiceStyle::earnest},      {"Whisper", FleaVoiceStyle::earnest},
+        {"Terse", FleaVoiceStyle::earnest},           {"terse", FleaVoiceStyle::terse},
         {"mischievous", FleaVoiceStyle::mischievous},
     };
     for (const auto& [raw, style] : styles) {

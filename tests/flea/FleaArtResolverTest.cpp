@@ -53,7 +53,7 @@ TEST(FleaArtResolver, ColoursClampAndFallBack) {
     spec.art.signatureHalo.rgb = {0.2, 0.4, 0.6, 0.8};
     auto d = FleaArtResolver::resolve(inputs(0), spec);
     EXPECT_EQ(d.bodyColor, (ColorTriple{1, 0, 0.3}));
-    EXPECT_EQ(d.headColor, ColorTriple::black);        // two numbers are too few
+    EXPECT_EQ(d.headColor, ColorTriple::black);            // two numbers are too few
     EXPECT_EQ(d.auraColor, (ColorTriple{0.2, 0.4, 0.6}));  // no aura of its own: the halo's
     spec.art.signatureHalo.rgb = {0.2, 0.4};
     EXPECT_EQ(FleaArtResolver::resolve(inputs(0), spec).auraColor, ColorTriple::yellow);

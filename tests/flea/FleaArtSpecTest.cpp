@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -19,7 +19,8 @@ namespace {
 using Primitive = FleaArtSpec::Primitive;
 using Segment = Primitive::PathSegment;
 
-constexpr const char* kPalette = R"("bodyPalette": [{"name": "A", "bodyRGB": [0.1, 0.2, 0.3], "headRGB": [0.4, 0.5, 0.6]}])";
+constexpr const char* kPalette =
+    R"("bodyPalette": [{"name": "A", "bodyRGB": [0.1, 0.2, 0.3], "headRGB": [0.4, 0.5, 0.6]}])";
 
 // A file with one palette entry, the given hats and any further top-level members.
 std::string doc(const std::string& hats, const std::string& more = "") {
@@ -57,15 +58,16 @@ TEST(FleaArtSpec, DecodesEveryField) {
     path.stroke = "shadow";
     path.lineWidth = 0.05;
     path.rotation = 15;
-    path.segments = std::vector<Segment>{{Segment::Kind::move, {0, 0}}, {Segment::Kind::arc, {0, 0, 1, 0, 90, 1}},
-                                         {Segment::Kind::close, {}}};
+    path.segments = std::vector<Segment>{
+        {Segment::Kind::move, {0, 0}}, {Segment::Kind::arc, {0, 0, 1, 0, 90, 1}}, {Segment::Kind::close, {}}};
     Primitive rounded;
     rounded.shape = Primitive::Shape::roundedRectangle;
     rounded.w = 0.5;
     rounded.h = 0.2;
     rounded.cornerRadius = 0.25;
-    EXPECT_EQ(spec->hatKinds, (std::vector<FleaArtSpec::HatDefinition>{
-                                  {"crown", "Crown", -0.3, std::vector<Primitive>{path, rounded}}}));
+    EXPECT_EQ(
+        spec->hatKinds,
+        (std::vector<FleaArtSpec::HatDefinition>{{"crown", "Crown", -0.3, std::vector<Primitive>{path, rounded}}}));
     ASSERT_EQ(spec->stageProps.size(), 1u);
     EXPECT_EQ(spec->stageProps[0].primitives[0].fill, "body");
     EXPECT_EQ(spec->art.signatureHalo, (FleaArtSpec::SignatureHalo{{0.5, 0.5, 0.5}, 0.2, 1.2, 0.1}));
@@ -114,12 +116,12 @@ TEST(FleaArtSpec, OneBadElementMakesTheFileUnusable) {
         std::string("{") + kPalette + R"(, "hatKinds": null})",
         doc("", R"("stageProps": null)"),
         doc("", R"("stageProps": [{"id": "apple"}])"),
-        R"({"bodyPalette": [{"name": "A", "bodyRGB": [0, 0, 0]}], "hatKinds": []})",   // no headRGB
+        R"({"bodyPalette": [{"name": "A", "bodyRGB": [0, 0, 0]}], "hatKinds": []})",           // no headRGB
         R"({"bodyPalette": [{"bodyRGB": [0, 0, 0], "headRGB": [0, 0, 0]}], "hatKinds": []})",  // no name
         R"({"bodyPalette": [{"name": "A", "bodyRGB": [0, "0", 0], "headRGB": [0, 0, 0]}], "hatKinds": []})",
-        doc(R"({"id": "crown"})"),                          // no label
+        doc(R"({"id": "crown"})"),  // no label
         doc(R"({"id": "crown", "label": "C", "anchorY": "-0.4"})"),
-        hatWith(R"({"shape": "circle", "offsetX": 0})"),   // no offsetY
+        hatWith(R"({"shape": "circle", "offsetX": 0})"),  // no offsetY
         hatWith(R"({"shape": "Circle", "offsetX": 0, "offsetY": 0})"),
         hatWith(R"({"shape": "star", "offsetX": 0, "offsetY": 0})"),
         hatWith(R"({"offsetX": 0, "offsetY": 0})"),
@@ -136,8 +138,8 @@ TEST(FleaArtSpec, OneBadElementMakesTheFileUnusable) {
 }
 
 TEST(FleaArtSpec, EncodingRoundTrips) {
-    const auto spec = FleaArtSpec::decode(
-        hatWith(R"({"shape": "path", "offsetX": 0.5, "offsetY": -0.25, "fill": "head", "segments": [{"kind": "close"}]})"));
+    const auto spec = FleaArtSpec::decode(hatWith(
+        R"({"shape": "path", "offsetX": 0.5, "offsetY": -0.25, "fill": "head", "segments": [{"kind": "close"}]})"));
     ASSERT_TRUE(spec.ok());
     const auto shipped = FleaArtSpec::loadBundled(fs::path(TT_RESOURCES_DIR) / "flea_progression.json");
     ASSERT_TRUE(shipped.has_value());
@@ -165,10 +167,14 @@ TEST(FleaArtSpec, FallbackContents) {
         EXPECT_TRUE(p.auraRGB.has_value());
         EXPECT_FALSE(p.legRGB.has_value());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Classic", "Midnight", "Gold", "Ocean", "Coral", "Emerald", "Rose", "Lavender"}));
-    EXPECT_EQ(f.bodyPalette[4], (FleaArtSpec::PaletteEntry{"Coral", {0.85, 0.35, 0.32}, {0.98, 0.55, 0.48},
-                                                           std::vector<double>{1.0, 0.65, 0.55}, std::nullopt}));
-    EXPECT_EQ(f.hatKinds, (std::vector<FleaArtSpec::HatDefinition>{{"none", "No hat", -0.42, std::vector<Primitive>{}}}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Classic", "Midnight", "Gold", "Ocean", "Coral", "Emerald", "Rose",
+                                               "Lavender"}));
+    EXPECT_EQ(
+        f.bodyPalette[4],
+        (FleaArtSpec::PaletteEntry{
+            "Coral", {0.85, 0.35, 0.32}, {0.98, 0.55, 0.48}, std::vector<double>{1.0, 0.65, 0.55}, std::nullopt}));
+    EXPECT_EQ(f.hatKinds,
+              (std::vector<FleaArtSpec::HatDefinition>{{"none", "No hat", -0.42, std::vector<Primitive>{}}}));
     EXPECT_TRUE(f.stageProps.empty());
     EXPECT_EQ(f.art, FleaArtSpec::ArtMeta::defaults());
 }
@@ -176,7 +182,7 @@ TEST(FleaArtSpec, FallbackContents) {
 TEST(FleaArtSpec, PaletteIndicesAreClampedNeverWrapped) {
     const auto& f = FleaArtSpec::fallback();
     const std::pair<std::int64_t, const char*> cases[] = {
-        {-5, "Classic"}, {0, "Classic"}, {3, "Ocean"}, {7, "Lavender"}, {100, "Lavender"},
+        {-5, "Classic"},        {0, "Classic"},          {3, "Ocean"}, {7, "Lavender"}, {100, "Lavender"},
         {INT64_MIN, "Classic"}, {INT64_MAX, "Lavender"},
     };
     for (const auto& [index, name] : cases) EXPECT_EQ(f.palette(index).name, name) << index;
@@ -219,7 +225,8 @@ TEST(FleaArtSpec, AByteOrderMarkAndIntegersBeyond64BitsAreRead) {
     const fs::path file = fs::temp_directory_path() / ("tt-art-bom-" + std::to_string(::getpid()) + ".json");
     std::ofstream(file, std::ios::binary)
         << "\xEF\xBB\xBF"
-        << doc(R"({"id": "none", "label": "No hat"})", R"("artSchemaVersion": 36893488147419103232, "seed": -99999999999999999999)");
+        << doc(R"({"id": "none", "label": "No hat"})",
+               R"("artSchemaVersion": 36893488147419103232, "seed": -99999999999999999999)");
     const auto spec = FleaArtSpec::loadBundled(file);
     fs::remove(file);
     ASSERT_TRUE(spec.has_value());

@@ -34,19 +34,20 @@ TEST(FleaDisplayNames, AFleaIsReadByItsNameWhereverItsIdWouldShow) {
     const Uuid nameless = Uuid::random();
     f.troupe[lost] = "Marlowe";
     f.troupe[nameless] = "  ";
-    f.roster.remove(*std::find_if(f.roster.fleas().begin(), f.roster.fleas().end(), [&](const auto& x) { return x.id == gone; }));
+    f.roster.remove(
+        *std::find_if(f.roster.fleas().begin(), f.roster.fleas().end(), [&](const auto& x) { return x.id == gone; }));
 
     const struct {
         std::string id;
         std::string name;
     } cases[] = {
-        {ziggy.toString(), "Ziggy"},                       // in the roster
-        {text::lowercased(ziggy.toString()), "Ziggy"},     // any case
-        {gone.toString(), "Dot"},                          // left the roster during this run
-        {lost.toString(), "Marlowe"},                      // known only to the troupe
-        {nameless.toString(), "a departed flea"},          // the troupe's name is blank
-        {Uuid::random().toString(), "a departed flea"},    // known nowhere
-        {"Pip", "Pip"},                                    // a resident
+        {ziggy.toString(), "Ziggy"},                     // in the roster
+        {text::lowercased(ziggy.toString()), "Ziggy"},   // any case
+        {gone.toString(), "Dot"},                        // left the roster during this run
+        {lost.toString(), "Marlowe"},                    // known only to the troupe
+        {nameless.toString(), "a departed flea"},        // the troupe's name is blank
+        {Uuid::random().toString(), "a departed flea"},  // known nowhere
+        {"Pip", "Pip"},                                  // a resident
     };
     for (const auto& c : cases) EXPECT_EQ(f.names.name(c.id), c.name) << c.id;
 

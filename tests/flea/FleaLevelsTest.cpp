@@ -17,7 +17,8 @@ TEST(FleaLevels, BuiltInTableLevels) {
     EXPECT_EQ(FleaLevels::builtInThresholds(),
               (std::vector<std::int64_t>{0, 15, 40, 90, 180, 320, 520, 780, 1100, 1500, 2000, 2600}));
     const std::pair<std::int64_t, int> cases[] = {
-        {kInt64Min, 1}, {-5, 1}, {0, 1}, {14, 1}, {15, 2}, {39, 2}, {40, 3}, {2599, 11}, {2600, 12}, {1000000, 12}, {kInt64Max, 12},
+        {kInt64Min, 1}, {-5, 1},    {0, 1},     {14, 1},       {15, 2},         {39, 2},
+        {40, 3},        {2599, 11}, {2600, 12}, {1000000, 12}, {kInt64Max, 12},
     };
     for (const auto& [xp, level] : cases) EXPECT_EQ(FleaLevels::level(xp), level) << "xp " << xp;
 }

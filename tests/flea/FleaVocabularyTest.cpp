@@ -3,20 +3,20 @@
 
 #include <unordered_set>
 
-#include "support/TempPreferences.h"
 #include "flea/FleaInnerLifeOptions.h"
 #include "flea/FleaVoiceDefaults.h"
 #include "flea/FleaVoiceStyle.h"
+#include "support/TempPreferences.h"
 
 using namespace tinkertent;
 
 TEST(FleaInnerLifeOptions, TableAndLabels) {
     const auto& traits = FleaInnerLifeOptions::traits();
     const std::vector<FleaTraitOption> expected{
-        {"ambition_curious", "Curious", "Ambition"},     {"ambition_competitive", "Competitive", "Ambition"},
-        {"ambition_mellow", "Mellow", "Ambition"},       {"superstition_skeptic", "Skeptic", "Luck"},
-        {"superstition_omenist", "Omenist", "Luck"},     {"social_loner", "Loner", "Company"},
-        {"social_duet", "Duet", "Company"},              {"social_crowd", "Crowd-pleaser", "Company"},
+        {"ambition_curious", "Curious", "Ambition"}, {"ambition_competitive", "Competitive", "Ambition"},
+        {"ambition_mellow", "Mellow", "Ambition"},   {"superstition_skeptic", "Skeptic", "Luck"},
+        {"superstition_omenist", "Omenist", "Luck"}, {"social_loner", "Loner", "Company"},
+        {"social_duet", "Duet", "Company"},          {"social_crowd", "Crowd-pleaser", "Company"},
     };
     EXPECT_EQ(std::vector<FleaTraitOption>(traits.begin(), traits.end()), expected);
     EXPECT_EQ(std::unordered_set<FleaTraitOption>(traits.begin(), traits.end()).size(), 8u);

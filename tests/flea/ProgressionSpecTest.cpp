@@ -38,9 +38,7 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
-    void TearDown() override {
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     fs::path write(const std::string& name, const std::string& contents) {
         std::ofstream(dir_ / name, std::ios::binary) << contents;
         return dir_ / name;
@@ -75,9 +73,12 @@ TEST(ProgressionSpec, ReadsEveryKey) {
     EXPECT_EQ(act.callingName, "The Juggler");
     EXPECT_EQ(act.emoji, "🤹");
     ASSERT_EQ(act.techTree.size(), 2u);
-    EXPECT_EQ(act.techTree[0], (ProgressionSpec::TechNode{"j.one", "One", "d", 15, 1, std::nullopt, {}, "none", {}, {}}));
-    EXPECT_EQ(act.techTree[1], (ProgressionSpec::TechNode{"j.two", "Two", "e", 80, 2, "flow", {"j.one"}, "colorTint", "x",
-                                                          std::vector<double>{0.1, 0.2, 0.3}}));
+    EXPECT_EQ(act.techTree[0],
+              (ProgressionSpec::TechNode{"j.one", "One", "d", 15, 1, std::nullopt, {}, "none", {}, {}}));
+    EXPECT_EQ(
+        act.techTree[1],
+        (ProgressionSpec::TechNode{
+            "j.two", "Two", "e", 80, 2, "flow", {"j.one"}, "colorTint", "x", std::vector<double>{0.1, 0.2, 0.3}}));
     EXPECT_EQ(act.actions, (std::vector<ProgressionSpec::Action>{{"toss", "⚾", "Toss", "Caught!", true}}));
     EXPECT_EQ(act.signatureAction, (ProgressionSpec::Action{"cascade", "🌈", "Cascade", "Wow", false}));
 }
@@ -158,7 +159,9 @@ TEST_F(ProgressionFiles, ThresholdsFromTheFileAreTheLevelTableOfThatData) {
 TEST_F(ProgressionFiles, AByteOrderMarkAndIntegersBeyond64BitsAreRead) {
     // Read as Foundation's parser reads them: the mark is skipped, such an integer is a number
     // (no integer, so a cost of 2^70 takes its default).
-    const auto spec = loadProgressionSpec(write("p.json", "\xEF\xBB\xBF" R"({
+    const auto spec = loadProgressionSpec(write("p.json",
+                                                "\xEF\xBB\xBF"
+                                                R"({
       "levels": {"thresholds": [0, 10, 30]}, "seed": 123456789012345678901234567890,
       "bodyPalette": [{"name": "Huge", "bodyRGB": [1180591620717411303424, 0.5, -18446744073709551617]}],
       "acts": {"a": {"techTree": [{"id": "n", "cost": 1180591620717411303424, "tier": 2}]}}})"));

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,8 +25,8 @@ const fs::path kShipped = fs::path(TT_RESOURCES_DIR) / "flea_progression.json";
 
 // The hat kinds the stage knows and the kinds a click tosses.
 const std::set<std::string> kHatKinds{"none", "topHat", "crown", "bowler", "propeller", "bandana"};
-const std::set<std::string> kTossable{"apple", "balloon", "cake",   "trophy", "ball", "bigHeart",
-                                      "flower", "musicNote", "banana", "fish", "pie", "rubberDuck"};
+const std::set<std::string> kTossable{"apple",  "balloon",   "cake",   "trophy", "ball", "bigHeart",
+                                      "flower", "musicNote", "banana", "fish",   "pie",  "rubberDuck"};
 const std::set<std::string> kEffects{"none", "sparkleTrail", "goldAccents", "scaleUp", "colorTint", "auraGlow", "hat"};
 const std::set<std::string> kRoles{"body", "head", "signature", "shadow", "accent"};
 
@@ -46,7 +46,8 @@ TEST_F(ShippedProgressionData, EveryActHasACompleteTechTree) {
         EXPECT_NE(act.callingName, key);
         EXPECT_FALSE(act.emoji.empty());
         EXPECT_GE(act.actions.size(), 2u);
-        for (const auto& a : act.actions) EXPECT_FALSE(a.id.empty() || a.emoji.empty() || a.label.empty() || a.reaction.empty());
+        for (const auto& a : act.actions)
+            EXPECT_FALSE(a.id.empty() || a.emoji.empty() || a.label.empty() || a.reaction.empty());
         ASSERT_TRUE(act.signatureAction.has_value());
         EXPECT_FALSE(act.signatureAction->label.empty());
 
@@ -62,7 +63,8 @@ TEST_F(ShippedProgressionData, EveryActHasACompleteTechTree) {
             if (n.branch) branches.insert(*n.branch);
             if (n.tier == 3) tier3.insert(n.id);
             for (const auto& pre : n.prerequisites) {
-                // Prerequisites come earlier in the same tree, no higher in tier, on the same branch or before the split.
+                // Prerequisites come earlier in the same tree, no higher in tier, on the same branch or before the
+                // split.
                 ASSERT_TRUE(nodes.count(pre)) << pre;
                 const auto* p = nodes.at(pre);
                 EXPECT_LE(p->tier, n.tier);
@@ -86,7 +88,8 @@ TEST_F(ShippedProgressionData, EveryActHasACompleteTechTree) {
         }
         EXPECT_EQ(branches.size(), 2u);
     }
-    EXPECT_EQ(tier3, std::set<std::string>(FleaArtResolver::tier3NodeIDs().begin(), FleaArtResolver::tier3NodeIDs().end()));
+    EXPECT_EQ(tier3,
+              std::set<std::string>(FleaArtResolver::tier3NodeIDs().begin(), FleaArtResolver::tier3NodeIDs().end()));
 }
 
 TEST_F(ShippedProgressionData, PaletteHatsPropsAndLevels) {

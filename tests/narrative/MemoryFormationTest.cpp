@@ -80,12 +80,17 @@ TEST(MemoryGate, TiersAtTheirBounds) {
         std::vector<O> outcomes;
         Tier tier;
     } cases[] = {
-        {0.45, {O::cleanSuccess}, Tier::immediate},  {0.4500001, {O::cleanSuccess}, Tier::recent},
-        {0.7, {O::cleanSuccess}, Tier::recent},      {0.7000001, {O::cleanSuccess}, Tier::season},
-        {0.85, {O::cleanSuccess}, Tier::season},     {0.8500001, {O::cleanSuccess}, Tier::longTerm},
+        {0.45, {O::cleanSuccess}, Tier::immediate},
+        {0.4500001, {O::cleanSuccess}, Tier::recent},
+        {0.7, {O::cleanSuccess}, Tier::recent},
+        {0.7000001, {O::cleanSuccess}, Tier::season},
+        {0.85, {O::cleanSuccess}, Tier::season},
+        {0.8500001, {O::cleanSuccess}, Tier::longTerm},
         {0.95, {O::cleanSuccess, O::bondingMoment}, Tier::longTerm},
-        {0.9, {O::signatureMoment}, Tier::longTerm}, {0.9000001, {O::signatureMoment}, Tier::legend},
-        {0.95, {O::strangeMagic}, Tier::legend},     {0.95, {O::mythSeed}, Tier::legend},
+        {0.9, {O::signatureMoment}, Tier::longTerm},
+        {0.9000001, {O::signatureMoment}, Tier::legend},
+        {0.95, {O::strangeMagic}, Tier::legend},
+        {0.95, {O::mythSeed}, Tier::legend},
         {0.95, {O::omenMemory}, Tier::longTerm},
     };
     for (const auto& c : cases) {
@@ -127,8 +132,11 @@ TEST(MemoryGate, PlayerInvolvement) {
         T type;
         double attention;
         bool involved;
-    } cases[] = {{T::playerAttention, 0.5, false}, {T::playerAttention, 0.6, true}, {T::playerGift, 0.2, true},
-                 {T::playerEncouragement, 0.0, true}, {T::performanceSuccess, 0.59, false}};
+    } cases[] = {{T::playerAttention, 0.5, false},
+                 {T::playerAttention, 0.6, true},
+                 {T::playerGift, 0.2, true},
+                 {T::playerEncouragement, 0.0, true},
+                 {T::performanceSuccess, 0.59, false}};
     for (const auto& c : cases) {
         EngineFixture f;
         auto e = moment(c.type);
@@ -183,7 +191,8 @@ TEST(MemoryTexts, Hooks) {
     EXPECT_EQ(FleaNarrativeEngine::hooks(O::duetSpark, e),
               (std::vector<std::string>{"we bowed together", "beside me", "same bow"}));
     e.involvedFleas = {flea("Zing"), flea("Dot")};
-    EXPECT_EQ(FleaNarrativeEngine::hooks(O::duetSpark, e), (std::vector<std::string>{"Zing waited", "beside me", "same bow"}));
+    EXPECT_EQ(FleaNarrativeEngine::hooks(O::duetSpark, e),
+              (std::vector<std::string>{"Zing waited", "beside me", "same bow"}));
     EXPECT_EQ(FleaNarrativeEngine::hooks(O::softMiss, e),
               (std::vector<std::string>{"not tonight", "floor was polite", "landed in tomorrow"}));
     EXPECT_EQ(FleaNarrativeEngine::hooks(O::discoveryMemory, e),
@@ -230,26 +239,66 @@ TEST(MemoryEvolution, EveryRule) {
         Tier tier;
         std::vector<std::string> hooks;
     } cases[] = {
-        {{"soft_miss"}, {"growth_moment"}, {"learning"}, "The gentle miss became practice.", Tier::immediate,
+        {{"soft_miss"},
+         {"growth_moment"},
+         {"learning"},
+         "The gentle miss became practice.",
+         Tier::immediate,
          {"old hook", "the floor taught me"}},
-        {{"near_success"}, {"signature_moment"}, {"signature_move"}, "The old almost found its final bow.", Tier::longTerm,
+        {{"near_success"},
+         {"signature_moment"},
+         {"signature_move"},
+         "The old almost found its final bow.",
+         Tier::longTerm,
          {"old hook", "the bow remembered"}},
-        {{"recovery"}, {"togetherness"}, {"beloved_story"}, "The recovery became a story the troupe keeps warm.",
-         Tier::season, {"old hook"}},
-        {{"strange_magic"}, {"mysterious"}, {"recurring_motif", "omen"}, "The sign repeated itself softly.",
-         Tier::longTerm, {"old hook", "the bell knew twice"}},
-        {{"duet_spark"}, {"bonding"}, {"friendship_memory"}, "The duet became a habit of trust.", Tier::season,
+        {{"recovery"},
+         {"togetherness"},
+         {"beloved_story"},
+         "The recovery became a story the troupe keeps warm.",
+         Tier::season,
          {"old hook"}},
-        {{"soft_miss"}, {"comic_bit"}, {"running_bit"}, "The flop became the bit they keep using.", Tier::immediate,
+        {{"strange_magic"},
+         {"mysterious"},
+         {"recurring_motif", "omen"},
+         "The sign repeated itself softly.",
+         Tier::longTerm,
+         {"old hook", "the bell knew twice"}},
+        {{"duet_spark"},
+         {"bonding"},
+         {"friendship_memory"},
+         "The duet became a habit of trust.",
+         Tier::season,
+         {"old hook"}},
+        {{"soft_miss"},
+         {"comic_bit"},
+         {"running_bit"},
+         "The flop became the bit they keep using.",
+         Tier::immediate,
          {"old hook", "they still tell that one"}},
-        {{"brave_attempt"}, {"title_seed"}, {"title_seed"}, "The leap kept happening; a name began forming.",
-         Tier::season, {"old hook"}},
-        {{"player_seen"}, {"bond_memory"}, {"bond_memory"}, "Being seen became part of who they are.", Tier::longTerm,
+        {{"brave_attempt"},
+         {"title_seed"},
+         {"title_seed"},
+         "The leap kept happening; a name began forming.",
+         Tier::season,
+         {"old hook"}},
+        {{"player_seen"},
+         {"bond_memory"},
+         {"bond_memory"},
+         "Being seen became part of who they are.",
+         Tier::longTerm,
          {"old hook", "you stayed"}},
-        {{"clean_success"}, {"signature_moment"}, {"signature_move"}, "Tonight's win was the same shape as the old one.",
-         Tier::longTerm, {"old hook"}},
-        {{"affectionate_teasing"}, {"affectionate_teasing"}, {"running_bit"},
-         "They keep doing the bit because the audience keeps laughing.", Tier::season, {"old hook"}},
+        {{"clean_success"},
+         {"signature_moment"},
+         {"signature_move"},
+         "Tonight's win was the same shape as the old one.",
+         Tier::longTerm,
+         {"old hook"}},
+        {{"affectionate_teasing"},
+         {"affectionate_teasing"},
+         {"running_bit"},
+         "They keep doing the bit because the audience keeps laughing.",
+         Tier::season,
+         {"old hook"}},
     };
     for (const auto& c : cases) {
         const auto m = evolved(remembered("Pip", c.mine), remembered("Pip", c.theirs));
@@ -296,7 +345,8 @@ TEST(MemoryEvolution, PinnedNewMemoryAndTheExclusionsOfRuleNine) {
 TEST(MemoryEvolution, OnlyOlderMemoriesOfTheSameFleaEvolve) {
     FleaNarrativeState s;
     const auto other = remembered("Zing", {"soft_miss"});
-    const auto byId = FleaMemory{.id = Uuid::fromHalves(0xC, 1), .flea = fleaWithId(9, "Pipkin"), .tags = {"soft_miss"}};
+    const auto byId =
+        FleaMemory{.id = Uuid::fromHalves(0xC, 1), .flea = fleaWithId(9, "Pipkin"), .tags = {"soft_miss"}};
     auto added = remembered("Pip", {"soft_miss", "comic_bit"});
     added.flea = fleaWithId(9, "Pip");
     s.memories = {other, byId, added};

@@ -30,8 +30,7 @@ T roundTrip(const T& value) {
 }
 
 TEST(NarrativeRecords, BuildersClamp) {
-    EXPECT_EQ(FleaEventResultMetrics::make({1.4, -0.2, kNaN, 0.5, 1, 0}),
-              (FleaEventResultMetrics{1, 0, 0, 0.5, 1, 0}));
+    EXPECT_EQ(FleaEventResultMetrics::make({1.4, -0.2, kNaN, 0.5, 1, 0}), (FleaEventResultMetrics{1, 0, 0, 0.5, 1, 0}));
     const auto c = FleaEventContext::make({.troupeReaction = 2, .recurrenceCount = -2, .attentionLingerSeconds = 37.5});
     EXPECT_EQ(c.troupeReaction, 1);
     EXPECT_EQ(c.recurrenceCount, 0);
@@ -99,7 +98,9 @@ TEST(NarrativeRecords, EqualityLooksAtEveryField) {
 }
 
 TEST(NarrativeRecords, MemoryLeadsWithItsFirstOutcomeTag) {
-    const auto lead = [](std::vector<std::string> tags) { return FleaMemory{.tags = std::move(tags)}.dominantOutcome(); };
+    const auto lead = [](std::vector<std::string> tags) {
+        return FleaMemory{.tags = std::move(tags)}.dominantOutcome();
+    };
     EXPECT_EQ(lead({"togetherness", "duet_spark", "comic_bit"}), O::duetSpark);
     EXPECT_EQ(lead({"togetherness", "mysterious"}), std::nullopt);
     EXPECT_EQ(lead({}), std::nullopt);
@@ -115,10 +116,11 @@ TEST(NarrativeRecords, JsonRoundTripsAndOptionalKeys) {
     e.occurredAt = at(12.5);
     EXPECT_EQ(roundTrip(e), e);
 
-    FleaNarrativeResult result{.event = e,
-                               .interpretation = {.outcomes = {O::mythSeed}, .dominantOutcome = O::mythSeed, .importance = 1.2},
-                               .memory = std::nullopt,
-                               .dialogue = {.thoughtBubble = "t", .gossipLine = "g"}};
+    FleaNarrativeResult result{
+        .event = e,
+        .interpretation = {.outcomes = {O::mythSeed}, .dominantOutcome = O::mythSeed, .importance = 1.2},
+        .memory = std::nullopt,
+        .dialogue = {.thoughtBubble = "t", .gossipLine = "g"}};
     const auto resultJson = result.toJson();
     EXPECT_FALSE(resultJson.contains("memory"));
     EXPECT_FALSE(resultJson["dialogue"].contains("titleLine"));
@@ -126,8 +128,13 @@ TEST(NarrativeRecords, JsonRoundTripsAndOptionalKeys) {
     result.memory = FleaMemory::make({.flea = flea("Pip"), .tags = {"omen"}, .importance = 0.7});
     EXPECT_EQ(roundTrip(result), result);
 
-    EXPECT_FALSE(decodeJson<FleaDialogue>(R"({"colonyLine":"","diaryLine":"","postShowLine":"","suggestedIdentityNudge":""})").ok());
-    EXPECT_TRUE(decodeJson<FleaDialogue>(R"({"thoughtBubble":"","colonyLine":"","diaryLine":"","postShowLine":"","suggestedIdentityNudge":""})").ok());
+    EXPECT_FALSE(
+        decodeJson<FleaDialogue>(R"({"colonyLine":"","diaryLine":"","postShowLine":"","suggestedIdentityNudge":""})")
+            .ok());
+    EXPECT_TRUE(
+        decodeJson<FleaDialogue>(
+            R"({"thoughtBubble":"","colonyLine":"","diaryLine":"","postShowLine":"","suggestedIdentityNudge":""})")
+            .ok());
     EXPECT_FALSE(flea("Pip").toJson().contains("id"));
     EXPECT_EQ(decodeJson<FleaReference>(R"({"name":"Pip"})").valueOr({}), flea("Pip"));
 
@@ -158,14 +165,16 @@ TEST(NarrativeRecords, StateJson) {
     s.pairBonds["Dot::Pip"] = FleaPairBond{.affection = 1.4, .lastInteraction = at(3), .interactionCount = 2};
     s.lastDialogueByFleaName["Pip"] = FleaDialogue{.thoughtBubble = "hi"};
     s.troupeMyths = {TroupeMyth{.id = numberedId(2), .motif = "m", .witnessFleaIDs = {numberedId(3)}}};
-    s.conversations = {FleaConversationExchange{.id = numberedId(5), .participants = {flea("Pip")}, .lines = {{"Pip", "x"}}}};
+    s.conversations = {
+        FleaConversationExchange{.id = numberedId(5), .participants = {flea("Pip")}, .lines = {{"Pip", "x"}}}};
     s.diaryByDay["2026-01-01"] = {"a", "b"};
     s.archivedSeasons = {TroupeMythArchive{.id = numberedId(6), .seasonLabel = "Spring", .myths = s.troupeMyths}};
     EXPECT_EQ(roundTrip(s), s);
     const auto json = FleaNarrativeState{}.toJson();
     EXPECT_EQ(json.size(), 12u);
     EXPECT_FALSE(s.pairBonds.at("Dot::Pip").toJson().contains("lastDialogueLine"));
-    const auto only = decodeJson<FleaNarrativeState>(writeJson(nlohmann::ordered_json{{"memories", json["memories"]}}).valueOr(""));
+    const auto only =
+        decodeJson<FleaNarrativeState>(writeJson(nlohmann::ordered_json{{"memories", json["memories"]}}).valueOr(""));
     EXPECT_TRUE(only.ok());
 }
 
@@ -222,11 +231,16 @@ TEST(LoveStats, ApplyRaisesTheRowsOfEachOutcome) {
         double FleaLoveStats::*field;
         double amount;
     } rows[] = {
-        {O::softMiss, &FleaLoveStats::resilience, 0.025}, {O::softMiss, &FleaLoveStats::discipline, 0.025},
-        {O::tenderRecovery, &FleaLoveStats::tentWarmth, 0.08}, {O::braveAttempt, &FleaLoveStats::admiration, 0.06},
-        {O::quietResolve, &FleaLoveStats::ambitionClarity, 0.07}, {O::mythSeed, &FleaLoveStats::superstition, 0.07},
-        {O::discoveryMemory, &FleaLoveStats::playfulness, 0.04}, {O::mentorBond, &FleaLoveStats::trust, 0.07},
-        {O::warmRivalry, &FleaLoveStats::backstageLove, 0.04}, {O::growthMoment, &FleaLoveStats::precisionConfidence, 0.03},
+        {O::softMiss, &FleaLoveStats::resilience, 0.025},
+        {O::softMiss, &FleaLoveStats::discipline, 0.025},
+        {O::tenderRecovery, &FleaLoveStats::tentWarmth, 0.08},
+        {O::braveAttempt, &FleaLoveStats::admiration, 0.06},
+        {O::quietResolve, &FleaLoveStats::ambitionClarity, 0.07},
+        {O::mythSeed, &FleaLoveStats::superstition, 0.07},
+        {O::discoveryMemory, &FleaLoveStats::playfulness, 0.04},
+        {O::mentorBond, &FleaLoveStats::trust, 0.07},
+        {O::warmRivalry, &FleaLoveStats::backstageLove, 0.04},
+        {O::growthMoment, &FleaLoveStats::precisionConfidence, 0.03},
     };
     for (const auto& r : rows) {
         auto x = FleaLoveStats::make({});
@@ -236,11 +250,12 @@ TEST(LoveStats, ApplyRaisesTheRowsOfEachOutcome) {
 }
 
 TEST(LoveStats, StoredValuesOutOfRangeStayUntilTouched) {
-    auto s = decodeJson<FleaLoveStats>(R"({"bond":1e300,"spotlightLove":0.2,"tentWarmth":-4,"backstageLove":0.3,)"
-                                       R"("backstageBuzz":0.3,"precisionConfidence":0.25,"fame":0.2,"resilience":0.3,)"
-                                       R"("playfulness":0.3,"daringIdentity":0.25,"quietResolve":0.25,"discipline":0.25,)"
-                                       R"("wonder":0.25,"superstition":0.15,"chemistry":0.2,"trust":0.3,"admiration":0.25,)"
-                                       R"("ambitionClarity":0.25})");
+    auto s =
+        decodeJson<FleaLoveStats>(R"({"bond":1e300,"spotlightLove":0.2,"tentWarmth":-4,"backstageLove":0.3,)"
+                                  R"("backstageBuzz":0.3,"precisionConfidence":0.25,"fame":0.2,"resilience":0.3,)"
+                                  R"("playfulness":0.3,"daringIdentity":0.25,"quietResolve":0.25,"discipline":0.25,)"
+                                  R"("wonder":0.25,"superstition":0.15,"chemistry":0.2,"trust":0.3,"admiration":0.25,)"
+                                  R"("ambitionClarity":0.25})");
     ASSERT_TRUE(s.ok());
     EXPECT_EQ(s.value().bond, 1e300);
     s.value().apply({O::playerSeen});
@@ -307,7 +322,9 @@ TEST(NarrativeTuning, InstallTakesOnlyACompleteDocument) {
         edited([](auto& j) { j["schemaVersion"] = 1.5; }),
         edited([](auto& j) { j["memoryGate"]["tagMysteriousMin"] = nullptr; }),
         edited([](auto& j) { j["memoryGate"]["tagMysteriousMin"] = "0.6"; }),
-        edited([](auto& j) { j["perActOverrides"]["cannon"] = {{"comicBitCharmMin", "high"}}; }),
+        edited([](auto& j) {
+            j["perActOverrides"]["cannon"] = {{"comicBitCharmMin", "high"}};
+        }),
         R"({"schemaVersion": 1, "outcomeWeights": {"softMiss": 1e400}})",
     };
     auto changed = FleaNarrativeTuning::defaults();
@@ -320,7 +337,8 @@ TEST(NarrativeTuning, InstallTakesOnlyACompleteDocument) {
     EXPECT_TRUE(FleaNarrativeTuning::install(edited([](auto& j) {
         j["memoryGate"]["minImportanceForMemoryRecord"] = -2;
         j["unknown"] = true;
-        j["perActOverrides"]["cannon"] = {{"nearBraveAttemptDaringMin", 0.8}, {"signatureHeartMin", nullptr}, {"other", 1}};
+        j["perActOverrides"]["cannon"] = {
+            {"nearBraveAttemptDaringMin", 0.8}, {"signatureHeartMin", nullptr}, {"other", 1}};
     })));
     EXPECT_EQ(FleaNarrativeTuning::current().memoryGate.minImportanceForMemoryRecord, -2);
     EXPECT_EQ(FleaNarrativeTuning::current().perActOverrides.at("cannon").nearBraveAttemptDaringMin, 0.8);
@@ -352,7 +370,9 @@ TEST(NarrativeTuning, PerActLookups) {
     EXPECT_EQ(t.successTriggers("tightrope").strangeMagicWonderMin, 0.7);
     EXPECT_EQ(t.nearSuccess("tightrope").quietResolveHeartMin, 0.6);
     EXPECT_EQ(t.nearSuccess("tightrope").braveAttemptDaringMin, 0.6);
-    EXPECT_EQ(writeJson(t.toJson()).valueOr("").find(R"("cannon":{"nearBraveAttemptDaringMin":0.8})") != std::string::npos, true);
+    EXPECT_EQ(
+        writeJson(t.toJson()).valueOr("").find(R"("cannon":{"nearBraveAttemptDaringMin":0.8})") != std::string::npos,
+        true);
 }
 
 // ----- gating log --------------------------------------------------------------------------------

@@ -57,8 +57,10 @@ struct EngineFixture {
         .clock = &clock,
         .gatingLog = &log,
         .calendar = TimeZone::utc,
-        .recordThought = [this](const std::string& line, const std::string& name, Date when,
-                                TimeZone) { thoughts.push_back({line, name, when}); },
+        .recordThought =
+            [this](const std::string& line, const std::string& name, Date when, TimeZone) {
+                thoughts.push_back({line, name, when});
+            },
         .newId = [this] { return Uuid::fromHalves(0xA000, nextId++); },
     }};
 };

@@ -38,7 +38,8 @@ TEST(NarrativeVocabulary, OnlyExactWireStringsConvert) {
 
 TEST(NarrativeVocabulary, JsonIsTheWireString) {
     EXPECT_EQ(enumJson(FleaOutcome::discoveryMemory).dump(), "\"discovery_memory\"");
-    EXPECT_EQ(decodeJson<FleaOutcome>("\"discovery_memory\"").valueOr(FleaOutcome::softMiss), FleaOutcome::discoveryMemory);
+    EXPECT_EQ(decodeJson<FleaOutcome>("\"discovery_memory\"").valueOr(FleaOutcome::softMiss),
+              FleaOutcome::discoveryMemory);
     EXPECT_FALSE(decodeJson<FleaOutcome>("\"discoveryMemory\"").ok());
 }
 
@@ -49,11 +50,15 @@ TEST(NarrativeVocabulary, TraitsHaveTheirFamilyLabelAndNudge) {
         const char* label;
         const char* nudge;
     } cases[] = {
-        {FleaTrait::ambitionCurious, "ambition", "Curious", "Notice one small specific detail; sound a little surprised by it."},
-        {FleaTrait::ambitionCompetitive, "ambition", "Competitive", "Hint at next time being bigger or better; never bitter."},
+        {FleaTrait::ambitionCurious, "ambition", "Curious",
+         "Notice one small specific detail; sound a little surprised by it."},
+        {FleaTrait::ambitionCompetitive, "ambition", "Competitive",
+         "Hint at next time being bigger or better; never bitter."},
         {FleaTrait::ambitionMellow, "ambition", "Mellow", "Low-stakes phrasing; rest is acceptable, even preferred."},
-        {FleaTrait::superstitionSkeptic, "superstition", "Skeptic", "Name the strangeness but file it under 'probably nothing'."},
-        {FleaTrait::superstitionOmenist, "superstition", "Omenist", "Treat coincidences as messages; commit to the reading."},
+        {FleaTrait::superstitionSkeptic, "superstition", "Skeptic",
+         "Name the strangeness but file it under 'probably nothing'."},
+        {FleaTrait::superstitionOmenist, "superstition", "Omenist",
+         "Treat coincidences as messages; commit to the reading."},
         {FleaTrait::socialLoner, "social", "Loner", "Prefer solo framing; the side of the tent over the centre."},
         {FleaTrait::socialDuet, "social", "Duet", "Include another flea or 'we' in the line when natural."},
         {FleaTrait::socialCrowd, "social", "Crowd-pleaser", "Feed off the audience; bigger when more eyes are on."},

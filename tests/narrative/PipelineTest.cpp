@@ -35,9 +35,8 @@ TEST(NarrativePipeline, OneMomentEndToEnd) {
         .clock = &f.clock,
         .gatingLog = &f.log,
         .calendar = TimeZone::utc,
-        .recordThought = [&](const std::string& line, const std::string& name, Date when, TimeZone zone) {
-            SharedStore::recordAgentThought(line, name, when, zone, *pulse);
-        },
+        .recordThought = [&](const std::string& line, const std::string& name, Date when,
+                             TimeZone zone) { SharedStore::recordAgentThought(line, name, when, zone, *pulse); },
         .newId = [&] { return Uuid::fromHalves(0xA000, f.nextId++); },
     }};
     FleaNarrativeState state;
@@ -180,7 +179,8 @@ TEST(NarrativePipeline, RecurringStrangeMomentsBecomeAMyth) {
         f.engine.process(e, state);
     }
     ASSERT_EQ(state.troupeMyths.size(), 1u);
-    EXPECT_EQ(state.troupeMyths[0].dialogueLine, "The troupe agrees: when the bell rang, it means tomorrow will be kinder.");
+    EXPECT_EQ(state.troupeMyths[0].dialogueLine,
+              "The troupe agrees: when the bell rang, it means tomorrow will be kinder.");
 }
 
 TEST(NarrativePipeline, AFleaWithAnIdKeepsItsRecordsUnderBoth) {

@@ -115,7 +115,8 @@ TEST(Relationships, AffectionStaysInTheUnitRangeAndCountsNeverOverflow) {
     EngineFixture f;
     FleaNarrativeState s;
     s.relationshipAffection["Pip::Zing"] = 0.98;
-    s.pairBonds["Pip::Zing"] = FleaPairBond{.affection = 0.98, .interactionCount = std::numeric_limits<std::int64_t>::max()};
+    s.pairBonds["Pip::Zing"] =
+        FleaPairBond{.affection = 0.98, .interactionCount = std::numeric_limits<std::int64_t>::max()};
     s.relationshipAffection["Dot::Pip"] = 0;
     auto e = moment(T::duetMoment);
     f.engine.relate(flea("Pip"), flea("Zing"), FleaInterpretation{.outcomes = {O::duetSpark}}, e, s);
@@ -133,9 +134,9 @@ TEST(Relationships, AffectionStaysInTheUnitRangeAndCountsNeverOverflow) {
 TEST(DialogueLibrary, LinesWithAndWithoutAPartner) {
     using DialogueLibrary::lines;
     EXPECT_EQ(lines(O::bondingMoment, std::nullopt),
-              (DialogueLibrary::Lines{"someone waited.", "We bowed at the same time.", "A small stage gesture became trust.",
-                                      std::nullopt, "Two performers left the ring closer.",
-                                      "someone is steadier than the wire."}));
+              (DialogueLibrary::Lines{"someone waited.", "We bowed at the same time.",
+                                      "A small stage gesture became trust.", std::nullopt,
+                                      "Two performers left the ring closer.", "someone is steadier than the wire."}));
     EXPECT_EQ(lines(O::mentorBond, std::string("Rex")).thought, "Rex waited.");
     EXPECT_EQ(lines(O::warmRivalry, std::string("Rex")).relationship, "Rex is steadier than the wire.");
     EXPECT_EQ(lines(O::duetSpark, std::nullopt).relationship, "we caught the timing with me.");
@@ -187,7 +188,8 @@ TEST(DialogueLibrary, UnfilledPlaceholders) {
 
 TEST(MomentLines, ASignatureLedSuccess) {
     auto e = moment(T::performanceSuccess);
-    const FleaInterpretation i{.outcomes = {O::cleanSuccess, O::signatureMoment}, .dominantOutcome = O::signatureMoment};
+    const FleaInterpretation i{.outcomes = {O::cleanSuccess, O::signatureMoment},
+                               .dominantOutcome = O::signatureMoment};
     EXPECT_EQ(FleaNarrativeEngine::generateDialogue(e, i, std::nullopt),
               (FleaDialogue{.thoughtBubble = "The bow remembered.",
                             .colonyLine = "That felt like mine.",
@@ -226,15 +228,24 @@ TEST(MomentLines, ThePartnerIsTheFirstInvolvedFlea) {
 
 TEST(MomentLines, IdentityNudges) {
     const std::pair<O, const char*> cases[] = {
-        {O::cleanSuccess, "precision_confidence"}, {O::spotlightBloom, "bond_with_player"},
-        {O::playerSeen, "bond_with_player"},       {O::tenderRecovery, "resilience"},
-        {O::softMiss, "resilience"},               {O::comicBit, "charm"},
-        {O::braveAttempt, "daring"},               {O::growthMoment, "discipline"},
-        {O::quietResolve, "discipline"},           {O::strangeMagic, "superstition_reinforced"},
-        {O::omenMemory, "superstition_reinforced"}, {O::mythSeed, "superstition_reinforced"},
-        {O::signatureMoment, "identity_lock_in"},  {O::discoveryMemory, "curiosity_rewarded"},
-        {O::bondingMoment, "trust"},               {O::duetSpark, "trust"},
-        {O::mentorBond, "trust"},                  {O::warmRivalry, "trust"},
+        {O::cleanSuccess, "precision_confidence"},
+        {O::spotlightBloom, "bond_with_player"},
+        {O::playerSeen, "bond_with_player"},
+        {O::tenderRecovery, "resilience"},
+        {O::softMiss, "resilience"},
+        {O::comicBit, "charm"},
+        {O::braveAttempt, "daring"},
+        {O::growthMoment, "discipline"},
+        {O::quietResolve, "discipline"},
+        {O::strangeMagic, "superstition_reinforced"},
+        {O::omenMemory, "superstition_reinforced"},
+        {O::mythSeed, "superstition_reinforced"},
+        {O::signatureMoment, "identity_lock_in"},
+        {O::discoveryMemory, "curiosity_rewarded"},
+        {O::bondingMoment, "trust"},
+        {O::duetSpark, "trust"},
+        {O::mentorBond, "trust"},
+        {O::warmRivalry, "trust"},
     };
     for (const auto& [o, nudge] : cases) EXPECT_EQ(FleaNarrativeEngine::identityNudge(o), nudge);
 }
@@ -289,7 +300,8 @@ TEST(TroupeMyths, ThreeWitnessesWithinAWeekMakeOneMyth) {
 TEST(TroupeMyths, TooFewFleasTooLongAgoOrNoFactMakeNone) {
     EngineFixture f;
     FleaNarrativeState twoFleas;
-    for (auto [who, t] : {std::pair{"Zing", 0.0}, {"Dot", 1.0}, {"Zing", 2.0}}) witness(f, twoFleas, strange(flea(who), t));
+    for (auto [who, t] : {std::pair{"Zing", 0.0}, {"Dot", 1.0}, {"Zing", 2.0}})
+        witness(f, twoFleas, strange(flea(who), t));
     EXPECT_TRUE(twoFleas.troupeMyths.empty());
 
     FleaNarrativeState tooOld;

@@ -179,7 +179,8 @@ TEST(Diary, TwelveADayOldestDroppedFirst) {
 TEST(Diary, TheDaySplitsAtTheCalendarsMidnight) {
     EngineFixture f;
     FleaNarrativeState s;
-    const Date lateEvening = dateFromFields({.year = 2026, .month = 6, .day = 1, .hour = 23, .minute = 30}, TimeZone::utc);
+    const Date lateEvening =
+        dateFromFields({.year = 2026, .month = 6, .day = 1, .hour = 23, .minute = 30}, TimeZone::utc);
     const Date afterMidnight = lateEvening + 3600;
     EXPECT_EQ(f.engine.appendDiarySentence("late", s, lateEvening, TimeZone::utc), "2026-06-01");
     EXPECT_EQ(f.engine.appendDiarySentence("early", s, afterMidnight, TimeZone::utc), "2026-06-02");
@@ -250,8 +251,7 @@ TEST(StateQueries, MemoriesInRecallOrder) {
     const auto twinB = memoryOf(flea("Pip"), Tier::recent, 0.4, 3);
     const auto zing = memoryOf(flea("Zing"), Tier::legend, 1, 9);
     s.memories = {older, twinA, season, zing, newer, legend, twinB};
-    EXPECT_EQ(ids(s.memoriesForFlea(flea("Pip"), 10)),
-              ids({legend, season, newer, older, twinA, twinB}));
+    EXPECT_EQ(ids(s.memoriesForFlea(flea("Pip"), 10)), ids({legend, season, newer, older, twinA, twinB}));
     EXPECT_EQ(ids(s.memoriesForFlea(flea("Pip"))).size(), 6u);
     EXPECT_EQ(ids(s.memoriesForFlea(flea("Pip"), 2)), ids({legend, season}));
     EXPECT_TRUE(s.memoriesForFlea(flea("Pip"), 0).empty());
@@ -280,20 +280,21 @@ TEST(StateQueries, TraitsTiltRecallWithinATier) {
 }
 
 TEST(StateQueries, TraitBias) {
-    const auto everything = memoryOf(flea("Pip"), Tier::recent, 0, 0,
-                                     {"mysterious", "omen", "recurring_motif", "learning", "signature_move",
-                                      "signature_moment", "clean_success", "brave_attempt", "soft_miss",
-                                      "quiet_practice", "bonding", "strange_magic", "togetherness",
-                                      "friendship_memory", "bond_memory"});
-    const std::set<std::string> all{"ambition_curious", "ambition_competitive", "ambition_mellow",
+    const auto everything =
+        memoryOf(flea("Pip"), Tier::recent, 0, 0,
+                 {"mysterious", "omen", "recurring_motif", "learning", "signature_move", "signature_moment",
+                  "clean_success", "brave_attempt", "soft_miss", "quiet_practice", "bonding", "strange_magic",
+                  "togetherness", "friendship_memory", "bond_memory"});
+    const std::set<std::string> all{"ambition_curious",     "ambition_competitive", "ambition_mellow",
                                     "superstition_skeptic", "superstition_omenist", "social_loner",
-                                    "social_duet", "social_crowd"};
+                                    "social_duet",          "social_crowd"};
     EXPECT_EQ(FleaNarrativeState::traitBias(everything, all), 0.2);
     EXPECT_NEAR(FleaNarrativeState::traitBias(memoryOf(flea("Pip"), Tier::recent, 0, 0, {"strange_magic"}),
                                               {"superstition_skeptic"}),
                 -0.04, 1e-12);
-    EXPECT_NEAR(FleaNarrativeState::traitBias(memoryOf(flea("Pip"), Tier::recent, 0, 0, {"bond_memory"}), {"social_crowd"}),
-                0.06, 1e-12);
+    EXPECT_NEAR(
+        FleaNarrativeState::traitBias(memoryOf(flea("Pip"), Tier::recent, 0, 0, {"bond_memory"}), {"social_crowd"}),
+        0.06, 1e-12);
     EXPECT_NEAR(FleaNarrativeState::traitBias(memoryOf(flea("Pip"), Tier::recent, 0, 0, {"bonding"}),
                                               {"social_duet", "social_crowd"}),
                 0.06, 1e-12);

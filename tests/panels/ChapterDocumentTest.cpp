@@ -45,8 +45,8 @@ TEST_F(ChapterDocumentTest, FixtureDayRendersExactly) {
     store.record("Zing", said("Nobody saw my best flip."), diary, jan6(20, 10));
     store.record("Pip", said("Woke before the bell again."), diary, jan6(8, 30));
     store.record("Nova", said("The high wire hummed today."), diary, jan6(8, 30));
-    store.record("Rex", said("Yesterday's news."), diary, jan6(0, 0) - 3600);              // the day before
-    store.record("Gizmo", said("Not a resident."), diary, jan6(10, 0));                      // asked for by no one
+    store.record("Rex", said("Yesterday's news."), diary, jan6(0, 0) - 3600);  // the day before
+    store.record("Gizmo", said("Not a resident."), diary, jan6(10, 0));        // asked for by no one
     store.record("Dot", said("A bubble, not a diary."), AgentDialogueChannel::thought_bubble, jan6(11, 0));
 
     const std::string custom = "0A1B2C3D-0000-4000-8000-000000000001";
@@ -151,7 +151,8 @@ TEST_F(ChapterDocumentTest, KeepsTheLatestTwelveDiaryEntriesAndTwentyLinesPerFle
     for (int i = 0; i < 15; ++i) {
         in.diaryEntries.push_back({.flea = "Dot", .line = "entry " + std::to_string(i), .at = jan6(1, i)});
     }
-    for (int i = 0; i < 30; ++i) in.recentLines.push_back(spoken("Rex", "sit", "line " + std::to_string(i), jan6(2, i)));
+    for (int i = 0; i < 30; ++i)
+        in.recentLines.push_back(spoken("Rex", "sit", "line " + std::to_string(i), jan6(2, i)));
     const std::string md = ChapterDocument::render(in, plainFormats());
 
     // Entries 3 ... 14, in time order.
@@ -171,12 +172,13 @@ TEST_F(ChapterDocumentTest, KeepsTheLatestTwelveDiaryEntriesAndTwentyLinesPerFle
 TEST_F(ChapterDocumentTest, FleasAreWrittenByNameAndKeptApartById) {
     const std::string ziggy = "63DED26B-0B1C-4F7A-9C1E-2D4B5A6C7D8E";
     const std::string other = "0A1B2C3D-0B1C-4F7A-9C1E-2D4B5A6C7D8E";  // another flea of the same name
-    ChapterDocument::Input in{.now = jan6(9, 0),
-                              .recentLines = {spoken(ziggy, "bow", "one", jan6(8, 0)), spoken(other, "bow", "two", jan6(8, 1)),
-                                              spoken("Rex", "sit", "three", jan6(8, 2))},
-                              .attendedFleaID = ziggy,
-                              .diaryEntries = {{.flea = ziggy, .line = "Dear diary.", .at = jan6(7, 0)}},
-                              .fleaName = [&](const std::string& id) { return id == "Rex" ? id : std::string("Ziggy"); }};
+    ChapterDocument::Input in{
+        .now = jan6(9, 0),
+        .recentLines = {spoken(ziggy, "bow", "one", jan6(8, 0)), spoken(other, "bow", "two", jan6(8, 1)),
+                        spoken("Rex", "sit", "three", jan6(8, 2))},
+        .attendedFleaID = ziggy,
+        .diaryEntries = {{.flea = ziggy, .line = "Dear diary.", .at = jan6(7, 0)}},
+        .fleaName = [&](const std::string& id) { return id == "Rex" ? id : std::string("Ziggy"); }};
     const std::string md = ChapterDocument::render(in, plainFormats());
     EXPECT_EQ(md.find("63DED26B"), std::string::npos) << md;
     EXPECT_NE(md.find("_**Ziggy** is currently spotlit._\n"), std::string::npos) << md;
@@ -189,9 +191,15 @@ TEST_F(ChapterDocumentTest, FleasAreWrittenByNameAndKeptApartById) {
 
 TEST_F(ChapterDocumentTest, ActionLabels) {
     const std::pair<const char*, const char*> cases[] = {
-        {"perform_signature", "signature"}, {"attempt_bit", "tries something"}, {"initiate_duet", "duet"},
-        {"refuse", "refuses"},              {"applaud", "applauds"},            {"pre_action_ritual", "ritual"},
-        {"diary", "diary"},                 {"join_flea", "join flea"},         {"", ""},
+        {"perform_signature", "signature"},
+        {"attempt_bit", "tries something"},
+        {"initiate_duet", "duet"},
+        {"refuse", "refuses"},
+        {"applaud", "applauds"},
+        {"pre_action_ritual", "ritual"},
+        {"diary", "diary"},
+        {"join_flea", "join flea"},
+        {"", ""},
     };
     for (const auto& [raw, label] : cases) EXPECT_EQ(ChapterDocument::actionLabel(raw), label) << raw;
 }

@@ -28,7 +28,8 @@ protected:
     void giveLines(int n) {
         std::vector<RecentLine> lines;
         for (int i = 0; i < n; ++i) {
-            lines.push_back({.fleaID = "Pip", .actionRaw = "sit", .line = "line " + std::to_string(i), .at = jan6(20, i)});
+            lines.push_back(
+                {.fleaID = "Pip", .actionRaw = "sit", .line = "line " + std::to_string(i), .at = jan6(20, i)});
         }
         rig.sources.recentLines = [lines] { return lines; };
     }

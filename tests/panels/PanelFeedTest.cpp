@@ -23,18 +23,12 @@ TEST(PanelFeedTest, EachPanelWritesAgesAtItsThresholds) {
         std::string thoughts, innerLife, chip, timeline, inspector;
     };
     const Case cases[] = {
-        {-30, "just now", "0s ago", "now", "0s ago", "0s"},
-        {0, "just now", "0s ago", "now", "0s ago", "0s"},
-        {4.9, "just now", "4s ago", "now", "4s ago", "4s"},
-        {5, "5s ago", "5s ago", "now", "5s ago", "5s"},
-        {59, "59s ago", "59s ago", "now", "59s ago", "59s"},
-        {59.9, "59s ago", "59s ago", "now", "59s ago", "59s"},
-        {60, "1m ago", "1m ago", "1m", "1m ago", "1m"},
-        {3599, "59m ago", "59m ago", "59m", "59m ago", "59m"},
-        {3600, "1h ago", "60m ago", "60m", "1h ago", "1h"},
-        {7200, "2h ago", "120m ago", "120m", "2h ago", "2h"},
-        {7300, "2h ago", "121m ago", "121m", "2h ago", "2h"},
-        {7500, "2h ago", "125m ago", "125m", "2h ago", "2h"},
+        {-30, "just now", "0s ago", "now", "0s ago", "0s"},   {0, "just now", "0s ago", "now", "0s ago", "0s"},
+        {4.9, "just now", "4s ago", "now", "4s ago", "4s"},   {5, "5s ago", "5s ago", "now", "5s ago", "5s"},
+        {59, "59s ago", "59s ago", "now", "59s ago", "59s"},  {59.9, "59s ago", "59s ago", "now", "59s ago", "59s"},
+        {60, "1m ago", "1m ago", "1m", "1m ago", "1m"},       {3599, "59m ago", "59m ago", "59m", "59m ago", "59m"},
+        {3600, "1h ago", "60m ago", "60m", "1h ago", "1h"},   {7200, "2h ago", "120m ago", "120m", "2h ago", "2h"},
+        {7300, "2h ago", "121m ago", "121m", "2h ago", "2h"}, {7500, "2h ago", "125m ago", "125m", "2h ago", "2h"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -47,10 +41,15 @@ TEST(PanelFeedTest, EachPanelWritesAgesAtItsThresholds) {
 }
 
 TEST(PanelFeedTest, DayStatsCountTheWholeRingByAction) {
-    const std::vector<RecentLine> ring = {line("Pip", "perform_signature", 10), line("Pip", "attempt_bit", 10),
-                                          line("Zing", "attempt_bit", 90000), line("Dot", "initiate_duet", 1),
-                                          line("Rex", "refuse", 1), line("Nova", "diary", 1), line("Nova", "applaud", 1)};
-    EXPECT_EQ(dayStats(ring), (DayStats{.total = 7, .signatures = 1, .bits = 2, .duets = 1, .refusals = 1, .diary = 1}));
+    const std::vector<RecentLine> ring = {line("Pip", "perform_signature", 10),
+                                          line("Pip", "attempt_bit", 10),
+                                          line("Zing", "attempt_bit", 90000),
+                                          line("Dot", "initiate_duet", 1),
+                                          line("Rex", "refuse", 1),
+                                          line("Nova", "diary", 1),
+                                          line("Nova", "applaud", 1)};
+    EXPECT_EQ(dayStats(ring),
+              (DayStats{.total = 7, .signatures = 1, .bits = 2, .duets = 1, .refusals = 1, .diary = 1}));
     EXPECT_EQ(dayStats({}), DayStats{});
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "flea/FleaDisplayNames.h"
 #include "panels/DialogueInspectorModel.h"
 #include "panels/DragDownLogModel.h"
 #include "panels/InnerLifeModel.h"
 #include "panels/RecentThoughtsModel.h"
 #include "panels/TimelineModel.h"
 #include "panels/WatchPanelModel.h"
-#include "flea/FleaDisplayNames.h"
 #include "support/TempPreferences.h"
 
 namespace tinkertent {
@@ -27,8 +27,12 @@ std::vector<RecentLine> numberedRing(int n, const std::string& flea = "Pip", con
     return ring;
 }
 
-FleaAgentScheduler::DiagnosticEntry entry(const std::string& id, std::vector<std::string> intents, MoodDimensions mood) {
-    return {.flea_id = id, .last_tick_at = now, .attention_weight = 1, .recent_intent_actions = std::move(intents),
+FleaAgentScheduler::DiagnosticEntry entry(const std::string& id, std::vector<std::string> intents,
+                                          MoodDimensions mood) {
+    return {.flea_id = id,
+            .last_tick_at = now,
+            .attention_weight = 1,
+            .recent_intent_actions = std::move(intents),
             .mood = mood};
 }
 
@@ -65,10 +69,15 @@ TEST(RecentThoughtsModelTest, ListsTheNewestTwelveNewestFirstThenTheFooter) {
 }
 
 TEST(RecentThoughtsModelTest, ActionLabels) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"perform_signature", "signature"}, {"attempt_bit", "tries something"}, {"initiate_duet", "duet"},
-        {"refuse", "refused"},              {"applaud", "applauds"},            {"pre_action_ritual", "ritual"},
-        {"diary", "diary"},                 {"join_flea", "join flea"},         {"", ""}};
+    const std::pair<std::string, std::string> cases[] = {{"perform_signature", "signature"},
+                                                         {"attempt_bit", "tries something"},
+                                                         {"initiate_duet", "duet"},
+                                                         {"refuse", "refused"},
+                                                         {"applaud", "applauds"},
+                                                         {"pre_action_ritual", "ritual"},
+                                                         {"diary", "diary"},
+                                                         {"join_flea", "join flea"},
+                                                         {"", ""}};
     for (const auto& [raw, label] : cases) EXPECT_EQ(RecentThoughtsModel::actionLabel(raw), label) << raw;
 }
 
@@ -100,16 +109,22 @@ TEST(RecentThoughtsModelTest, TheSparklineScalesEachMinuteToTheBusiest) {
 
 DialogueDebugEntry call(const std::string& flea, const std::string& generator, bool hit, const std::string& fallback,
                         double age, const std::string& line = "Hello") {
-    return {.flea = flea, .outcomeKind = "clean_success", .channel = "thought_bubble", .generator = generator,
-            .cacheHit = hit, .latencyMs = 42, .fallback = fallback, .line = line, .at = now - age};
+    return {.flea = flea,
+            .outcomeKind = "clean_success",
+            .channel = "thought_bubble",
+            .generator = generator,
+            .cacheHit = hit,
+            .latencyMs = 42,
+            .fallback = fallback,
+            .line = line,
+            .at = now - age};
 }
 
 TEST(DialogueInspectorModelTest, AnEmptyRingCountsZeroAndWaits) {
     const auto content = DialogueInspectorModel::build({}, now);
     EXPECT_EQ(content.stats, "0 recent · 0 llm · 0 cache hits · 0 fallbacks");
     ASSERT_EQ(content.list.runs.size(), 1u);
-    EXPECT_EQ(content.list.runs[0].text,
-              "No dialogue calls yet — wait for the agent to fire an interesting action.");
+    EXPECT_EQ(content.list.runs[0].text, "No dialogue calls yet — wait for the agent to fire an interesting action.");
 }
 
 TEST(DialogueInspectorModelTest, EachCallHasAHeadABodyAndItsFallback) {
@@ -129,14 +144,15 @@ TEST(DialogueInspectorModelTest, EachCallHasAHeadABodyAndItsFallback) {
     EXPECT_EQ(runs[3].color, PanelColor::yellow(0.85));
     EXPECT_EQ(runs[4].text, "  \"Ta-da\"\n");
     EXPECT_EQ(runs[6].text, "Pip  ·  clean_success  ·  thought_bubble  ·  template (42ms)  ·  1h\n");
-    EXPECT_EQ(runs[8], (PanelRun{"  ↳ fallback: llmTimedOut\n", PanelFont::mono(9),
-                                 DialogueInspectorModel::fallbackPink(0.8)}));
+    EXPECT_EQ(runs[8],
+              (PanelRun{"  ↳ fallback: llmTimedOut\n", PanelFont::mono(9), DialogueInspectorModel::fallbackPink(0.8)}));
     EXPECT_EQ(runs[9].text, "\n");
 }
 
 TEST(DialogueInspectorModelTest, OnlyTheNewestThirtyAreShownAndCounted) {
     std::vector<DialogueDebugEntry> ring;
-    for (int i = 0; i < 45; ++i) ring.push_back(call("F" + std::to_string(i), i < 15 ? "llm" : "template", false, "", 1));
+    for (int i = 0; i < 45; ++i)
+        ring.push_back(call("F" + std::to_string(i), i < 15 ? "llm" : "template", false, "", 1));
     const auto content = DialogueInspectorModel::build(ring, now);
     EXPECT_EQ(content.stats, "30 recent · 0 llm · 0 cache hits · 0 fallbacks");
     EXPECT_EQ(content.list.runs[0].text.rfind("F44  ·", 0), 0u);
@@ -162,14 +178,14 @@ TEST(TimelineModelTest, AFleaWithoutLinesHasAnEmptyTimeline) {
     EXPECT_EQ(content.summary, "Today: 0 lines");
     EXPECT_EQ(content.buckets, std::vector<std::int64_t>(60, 0));
     ASSERT_EQ(content.list.runs.size(), 1u);
-    EXPECT_EQ(content.list.runs[0], (PanelRun{"\nNo lines from Pip the Brave yet today.", PanelFont::system(13),
-                                              PanelColor::white(0.5)}));
+    EXPECT_EQ(content.list.runs[0],
+              (PanelRun{"\nNo lines from Pip the Brave yet today.", PanelFont::system(13), PanelColor::white(0.5)}));
 }
 
 TEST(TimelineModelTest, TheFleasLinesAreCountedChartedAndListedNewestFirst) {
     const std::vector<RecentLine> ring = {
         spoken("Nova", "perform_signature", "Behold", 3599), spoken("Pip", "perform_signature", "not mine", 10),
-        spoken("Nova", "attempt_bit", "Watch this", 120),    spoken("Nova", "diary", "Dear diary", 30),
+        spoken("Nova", "attempt_bit", "Watch this", 120), spoken("Nova", "diary", "Dear diary", 30),
         spoken("Nova", "hide_flea", "Shh", 0)};
     const auto content = TimelineModel::build("Nova", "Nova", ring, now);
     EXPECT_EQ(content.summary, "Today: 4 lines · 1 ✨ · 1 bits");
@@ -209,8 +225,9 @@ TEST(InnerLifeModelTest, TheLastFourIntentsTheMoodAndTheNewestEightLines) {
     EXPECT_EQ(content.voice, "Recent: applaud · attempt_bit · join_flea · perform_signature");
     EXPECT_EQ(content.mood, mood);
     ASSERT_EQ(content.lines.runs.size(), 16u);
-    EXPECT_EQ(content.lines.runs[0], (PanelRun{"attempt_bit  ·  0s ago\n", PanelFont::system(9, PanelFont::Weight::semibold),
-                                               PanelColor::yellow(0.6)}));
+    EXPECT_EQ(content.lines.runs[0],
+              (PanelRun{"attempt_bit  ·  0s ago\n", PanelFont::system(9, PanelFont::Weight::semibold),
+                        PanelColor::yellow(0.6)}));
     EXPECT_EQ(content.lines.runs[1].text, "  line 8\n\n");
     EXPECT_EQ(content.lines.runs[3].text, "  line 7\n\n");
     EXPECT_EQ(content.lines.runs[14].text, "attempt_bit  ·  7m ago\n");
@@ -237,9 +254,9 @@ TEST(WatchPanelModelTest, TheHintHoldsThreeSecondsThenFadesByFourAndAHalf) {
 
 TEST(WatchPanelModelTest, EightResidentTilesInTheirOrder) {
     const MoodDimensions glad(0.8, 0.2, 0.9, 0.6);
-    const auto tiles = WatchPanelModel::tiles(
-        {entry("Pip", {"rest", "applaud"}, glad), entry("Zing", {}, {}), entry("3F2504E0-4F89-11D3-9A0C-0305E82C3301", {"x"}, {})},
-        std::string("Pip"));
+    const auto tiles = WatchPanelModel::tiles({entry("Pip", {"rest", "applaud"}, glad), entry("Zing", {}, {}),
+                                               entry("3F2504E0-4F89-11D3-9A0C-0305E82C3301", {"x"}, {})},
+                                              std::string("Pip"));
     ASSERT_EQ(tiles.size(), 8u);
     std::vector<std::string> names;
     for (const auto& t : tiles) names.push_back(t.name);
@@ -279,9 +296,13 @@ TEST(PanelNamesTest, EveryFeedShowsACustomFleaByItsName) {
     EXPECT_EQ(DragDownLogModel::chips(ring, now, name).at(0).flea, "Ziggy");
     EXPECT_EQ(WatchPanelModel::subtitle(ring, 3, name).speaker, "Ziggy");
     const PanelText thoughts = RecentThoughtsModel::build(ring, now, name);
-    const auto inspector = DialogueInspectorModel::build(
-        {{.flea = id, .outcomeKind = "cheer", .channel = "thought_bubble", .generator = "template", .line = "Bravo!", .at = now}},
-        now, name);
+    const auto inspector = DialogueInspectorModel::build({{.flea = id,
+                                                           .outcomeKind = "cheer",
+                                                           .channel = "thought_bubble",
+                                                           .generator = "template",
+                                                           .line = "Bravo!",
+                                                           .at = now}},
+                                                         now, name);
     for (const auto* text : {&thoughts, &inspector.list}) {
         std::string all;
         for (const auto& run : text->runs) all += run.text;

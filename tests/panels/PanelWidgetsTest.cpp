@@ -27,11 +27,11 @@
 #include "panels/TinkertentDialogueInspector.h"
 #include "panels/TinkertentDragDownLog.h"
 #include "panels/TinkertentInnerLifePanel.h"
+#include "panels/TinkertentPanels.h"
 #include "panels/TinkertentRecentThoughtsPanel.h"
 #include "panels/TinkertentSettingsPanel.h"
 #include "panels/TinkertentSignatureToast.h"
 #include "panels/TinkertentTimelineWindow.h"
-#include "panels/TinkertentPanels.h"
 #include "panels/TinkertentWatchPanel.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
@@ -71,11 +71,15 @@ bool regionHas(const QImage& image, QRect region, QColor color, int tolerance = 
 }
 
 struct PanelRig {
-    PanelRig() { testsupport::ensureWidgetsApp(); sources.clock = &clock; sources.recentLines = [this] { return lines; };
+    PanelRig() {
+        testsupport::ensureWidgetsApp();
+        sources.clock = &clock;
+        sources.recentLines = [this] { return lines; };
         sources.dialogueDebug = [this] { return calls; };
         sources.diagnostics = [this] { return diagnostics; };
         sources.attendedFleaID = [this] { return attended; };
-        sources.topBonds = [this](const std::string& flea, int limit, std::function<void(std::vector<BondCount>)> done) {
+        sources.topBonds = [this](const std::string& flea, int limit,
+                                  std::function<void(std::vector<BondCount>)> done) {
             bondQueries.emplace_back(flea, limit);
             done(bonds);
         };
@@ -121,7 +125,7 @@ TEST(RecentThoughtsPanelTest, ToggleShowsRefreshesHidesAndShowsAgainInPlace) {
 
     const QImage image = render(*panel.window());
     screenshot(*panel.window(), "recent-thoughts");
-    EXPECT_TRUE(regionHas(image, QRect(2, 2, 4, 4), QColor(13, 13, 13), 6));      // the dark background
+    EXPECT_TRUE(regionHas(image, QRect(2, 2, 4, 4), QColor(13, 13, 13), 6));     // the dark background
     EXPECT_TRUE(regionHas(image, QRect(16, 10, 160, 20), QColor(220, 220, 0)));  // the yellow title
     EXPECT_TRUE(regionHas(image, QRect(12, 40, 300, 40), QColor(200, 200, 0)));  // a yellow head line
 
@@ -169,10 +173,10 @@ TEST(RecentThoughtsPanelTest, EachPanelIsSizedByTheScaleItsOwnerGave) {
 
 TEST(DialogueInspectorTest, ShowsTheCountsAndTheCallsNearTheBottomRight) {
     PanelRig rig;
-    rig.calls.push_back({"Pip", "clean_success", "thought_bubble", "llm", true, 120, "noFallbackNeeded", "Hup!",
-                         rig.clock.now() - 5});
-    rig.calls.push_back({"Rex", "refusal", "thought_bubble", "template", false, 3, "llmTimedOut", "No.",
-                         rig.clock.now() - 65});
+    rig.calls.push_back(
+        {"Pip", "clean_success", "thought_bubble", "llm", true, 120, "noFallbackNeeded", "Hup!", rig.clock.now() - 5});
+    rig.calls.push_back(
+        {"Rex", "refusal", "thought_bubble", "template", false, 3, "llmTimedOut", "No.", rig.clock.now() - 65});
     TinkertentDialogueInspector inspector(rig.sources);
     inspector.toggle();
     ASSERT_TRUE(inspector.visible());
@@ -184,7 +188,7 @@ TEST(DialogueInspectorTest, ShowsTheCountsAndTheCallsNearTheBottomRight) {
     const QImage image = render(*inspector.window());
     screenshot(*inspector.window(), "dialogue-inspector");
     EXPECT_TRUE(regionHas(image, QRect(14, 30, 500, 30), QColor(129, 156, 182), 12));  // the template call's blue head
-    EXPECT_TRUE(regionHas(image, QRect(14, 60, 300, 60), QColor(206, 39, 71), 20));  // its pink fallback line
+    EXPECT_TRUE(regionHas(image, QRect(14, 60, 300, 60), QColor(206, 39, 71), 20));    // its pink fallback line
     inspector.toggle();
     EXPECT_FALSE(inspector.refreshing());
 }
@@ -244,12 +248,14 @@ TEST(SettingsPanelTest, BoolForAndCacheTexts) {
     TinkertentSettingsPanel::setBool(*prefs, false, "tt_v3_show_thoughts");
     EXPECT_FALSE(TinkertentSettingsPanel::boolFor(*prefs, "tt_v3_show_thoughts", true));
     (*prefs).set("tt_v3_show_thoughts", std::string("yes"));
-    EXPECT_EQ(TinkertentSettingsPanel::boolFor(*prefs, "tt_v3_show_thoughts", false), (*prefs).boolValue("tt_v3_show_thoughts"));
+    EXPECT_EQ(TinkertentSettingsPanel::boolFor(*prefs, "tt_v3_show_thoughts", false),
+              (*prefs).boolValue("tt_v3_show_thoughts"));
 
     const std::pair<std::uint64_t, std::string> sizes[] = {
         {0, "<1 KB"}, {1023, "<1 KB"}, {1024, "1.0 KB"}, {1536, "1.5 KB"}, {12800, "12.5 KB"}};
     for (const auto& [bytes, text] : sizes)
-        EXPECT_EQ(TinkertentSettingsPanel::cacheStatsText(37, bytes), "Dialogue cache: 37 entries · " + text + " on disk");
+        EXPECT_EQ(TinkertentSettingsPanel::cacheStatsText(37, bytes),
+                  "Dialogue cache: 37 entries · " + text + " on disk");
     EXPECT_EQ(TinkertentSettingsPanel::fileSize("/no/such/file"), 0u);
 }
 
@@ -257,8 +263,9 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
     PanelRig rig;
     InputMonitor input;
     for (int i = 0; i < 10; ++i) rig.say("Pip", "applaud", "line " + std::to_string(i), (9 - i) * 60.0);
-    rig.lines[9].line = "A very long line that goes on and on about the trapeze and the wire and the cannon and the "
-                        "audience until it can no longer fit in two lines of a chip";
+    rig.lines[9].line =
+        "A very long line that goes on and on about the trapeze and the wire and the cannon and the "
+        "audience until it can no longer fit in two lines of a chip";
     TinkertentDragDownLog log(rig.sources, input);
     log.toggle();
     ASSERT_TRUE(log.visible());
@@ -290,7 +297,7 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
     screenshot(*log.window(), "drag-down-log");
     EXPECT_TRUE(regionHas(image, QRect(24, 6, 150, 14), QColor(200, 200, 0)));  // the title
 
-    log.show();  // a second show adds no second monitor
+    log.show();                                            // a second show adds no second monitor
     input.buttonPressed(3, InputMonitor::Source::global);  // a right click does nothing
     input.buttonPressed(1, InputMonitor::Source::local);   // nor one in this program
     QApplication::processEvents();
@@ -337,10 +344,12 @@ TEST(SignatureToastTest, OneToastInThirtySecondsWithItsChime) {
     EXPECT_TRUE(regionHas(image, QRect(60, 8, 200, 20), QColor(220, 220, 0)));
 
     // Five seconds after the call it fades out and leaves the screen.
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-        QApplication::processEvents();
-        return !toast.panel()->isVisible();
-    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return !toast.panel()->isVisible();
+        },
+        std::chrono::seconds(30)));
 
     clock.advance(10);
     toast.surface("Pip", "attempt_bit", "Hup");
@@ -367,8 +376,11 @@ TEST(SignatureToastTest, OneToastInThirtySecondsWithItsChime) {
 TEST(WatchPanelTest, CoversTheScreenAndLeavesOnItsKeys) {
     PanelRig rig;
     rig.say("Nova", "perform_signature", "The wire sings tonight", 2);
-    rig.diagnostics.push_back({.flea_id = "Nova", .last_tick_at = rig.clock.now(), .attention_weight = 1,
-                               .recent_intent_actions = {"rest", "perform_signature"}, .mood = MoodDimensions(1, 0, 1, 1)});
+    rig.diagnostics.push_back({.flea_id = "Nova",
+                               .last_tick_at = rig.clock.now(),
+                               .attention_weight = 1,
+                               .recent_intent_actions = {"rest", "perform_signature"},
+                               .mood = MoodDimensions(1, 0, 1, 1)});
     rig.attended = "Nova";
     TinkertentWatchPanel watch(rig.sources);
     watch.toggle();
@@ -403,8 +415,11 @@ TEST(WatchPanelTest, CoversTheScreenAndLeavesOnItsKeys) {
 
 TEST(WatchPanelTest, AFrameDrawsTheGradientTilesAndHint) {
     PanelRig rig;
-    rig.diagnostics.push_back({.flea_id = "Nova", .last_tick_at = rig.clock.now(), .attention_weight = 1,
-                               .recent_intent_actions = {}, .mood = MoodDimensions(1, 1, 1, 1)});
+    rig.diagnostics.push_back({.flea_id = "Nova",
+                               .last_tick_at = rig.clock.now(),
+                               .attention_weight = 1,
+                               .recent_intent_actions = {},
+                               .mood = MoodDimensions(1, 1, 1, 1)});
     WatchPanelView view(rig.sources);
     view.resize(1920, 1080);
     view.showHint();
@@ -416,9 +431,11 @@ TEST(WatchPanelTest, AFrameDrawsTheGradientTilesAndHint) {
         frame.t = 0;  // no drift
         painter.paint(p, image.size(), frame);
     }
-    image.save(QString::fromStdString(std::string(std::getenv("TT_SCREENSHOT_DIR") ? std::getenv("TT_SCREENSHOT_DIR") : "/tmp") + "/watch-frame.png"));
-    EXPECT_TRUE(regionHas(image, QRect(5, 2, 4, 4), QColor(15, 15, 15), 3));      // the lighter top
-    EXPECT_TRUE(regionHas(image, QRect(5, 1074, 4, 4), QColor(0, 0, 0), 2));      // the black bottom
+    image.save(QString::fromStdString(
+        std::string(std::getenv("TT_SCREENSHOT_DIR") ? std::getenv("TT_SCREENSHOT_DIR") : "/tmp") +
+        "/watch-frame.png"));
+    EXPECT_TRUE(regionHas(image, QRect(5, 2, 4, 4), QColor(15, 15, 15), 3));  // the lighter top
+    EXPECT_TRUE(regionHas(image, QRect(5, 1074, 4, 4), QColor(0, 0, 0), 2));  // the black bottom
     // Nova's tile is the first: centre x = 960 - 440 + 55; its confidence bar full, in cyan.
     const int cx = 960 - 440 + 55, b = 540 - 80;
     EXPECT_TRUE(regionHas(image, QRect(cx - 32, b - 30, 8, 30), QColor(102, 217, 242), 30));
@@ -433,13 +450,15 @@ TEST(InnerLifePanelTest, ShowsAFleaAndRetargetsToAnother) {
     PanelRig rig;
     rig.say("Nova", "perform_signature", "Behold!", 61);
     rig.say("Pip", "applaud", "Bravo", 5);
-    rig.diagnostics.push_back({.flea_id = "Nova", .last_tick_at = rig.clock.now(), .attention_weight = 1,
-                               .recent_intent_actions = {"rest", "perform_signature"}, .mood = MoodDimensions(0.8, 0.2, 0.6, 0.9)});
+    rig.diagnostics.push_back({.flea_id = "Nova",
+                               .last_tick_at = rig.clock.now(),
+                               .attention_weight = 1,
+                               .recent_intent_actions = {"rest", "perform_signature"},
+                               .mood = MoodDimensions(0.8, 0.2, 0.6, 0.9)});
     rig.bonds = {{"Pip", 3}, {"Zing", 1}};
     std::vector<std::pair<std::string, std::string>> timelines;
-    TinkertentInnerLifePanel panel(rig.sources, [&](const std::string& id, const std::string& name) {
-        timelines.emplace_back(id, name);
-    });
+    TinkertentInnerLifePanel panel(
+        rig.sources, [&](const std::string& id, const std::string& name) { timelines.emplace_back(id, name); });
     panel.show("Nova", "Nova the Bold");
     ASSERT_TRUE(panel.visible());
     EXPECT_TRUE(panel.refreshing());
@@ -471,10 +490,12 @@ TEST(InnerLifePanelTest, ShowsAFleaAndRetargetsToAnother) {
 TEST(InnerLifePanelTest, LongTextsEndInAnEllipsisAndNeverWidenThePanel) {
     PanelRig rig;
     const std::string longName = "Bartholomew Quillfeather the Magnificent, Terror of the High Wire";
-    rig.diagnostics.push_back({.flea_id = "Pip", .last_tick_at = rig.clock.now(), .attention_weight = 1,
-                               .recent_intent_actions = {"perform_signature", "challenge_rival", "comfort_friend",
-                                                         "perform_signature"},
-                               .mood = MoodDimensions{}});
+    rig.diagnostics.push_back(
+        {.flea_id = "Pip",
+         .last_tick_at = rig.clock.now(),
+         .attention_weight = 1,
+         .recent_intent_actions = {"perform_signature", "challenge_rival", "comfort_friend", "perform_signature"},
+         .mood = MoodDimensions{}});
     rig.bonds = {{"Bartholomew Quillfeather", 12}, {"Wilhelmina Sparkletoes", 9}, {"Zing", 4}};
     rig.say("Pip", "applaud", std::string(400, 'w') + " and a very long line that has to wrap inside the panel", 5);
     TinkertentInnerLifePanel panel(rig.sources, [](const std::string&, const std::string&) {});
@@ -510,7 +531,7 @@ TEST(InnerLifePanelTest, MoodBarsClampAndGrowUpward) {
         paintMoodBars(p, image.size(), mood, PanelScale());
     }
     // Bar centres at 36, 108, 180, 252; each track spans y 8 to 44.
-    EXPECT_TRUE(regionHas(image, QRect(30, 9, 12, 2), QColor(87, 185, 206), 30));   // confidence full to the top
+    EXPECT_TRUE(regionHas(image, QRect(30, 9, 12, 2), QColor(87, 185, 206), 30));    // confidence full to the top
     EXPECT_FALSE(regionHas(image, QRect(102, 40, 12, 3), QColor(217, 217, 0), 40));  // joy empty
     EXPECT_TRUE(regionHas(image, QRect(174, 40, 12, 3), QColor(209, 170, 44), 40));  // pride's lower half
     EXPECT_FALSE(regionHas(image, QRect(174, 10, 12, 3), QColor(209, 170, 44), 40));

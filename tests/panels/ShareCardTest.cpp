@@ -23,7 +23,8 @@ using testsupport::jan6;
 namespace Card = TinkertentShareCard;
 
 RecentLine spoken(std::string flea, std::string action, std::string text) {
-    return RecentLine{.fleaID = std::move(flea), .actionRaw = std::move(action), .line = std::move(text), .at = jan6(9, 0)};
+    return RecentLine{
+        .fleaID = std::move(flea), .actionRaw = std::move(action), .line = std::move(text), .at = jan6(9, 0)};
 }
 
 // The background as the gradient gives it: from (0.08, 0.04, 0.10) at the top-left corner to

@@ -13,7 +13,7 @@
 namespace tinkertent::testsupport {
 
 inline bool processEventsUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+                               std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     QTimer wake;  // keeps a quiet event loop checking the condition
     wake.start(5);

@@ -67,7 +67,9 @@ struct FakeTroupeServer::Impl {
         res.status = status;
         res.set_content(body.dump(), "application/json");
     }
-    static void error(httplib::Response& res, int status, const char* code) { reply(res, status, json{{"error", code}}); }
+    static void error(httplib::Response& res, int status, const char* code) {
+        reply(res, status, json{{"error", code}});
+    }
 
     std::string newCode(const std::string& troupeId) {
         const std::string code = std::to_string(nextCode++);  // six digits, as real codes are
@@ -138,8 +140,11 @@ struct FakeTroupeServer::Impl {
                                                            : std::nullopt);
             const std::string code = newCode(troupeId);
             return reply(res, 200,
-                         json{{"ok", true}, {"troupeId", troupeId}, {"troupeToken", newToken(troupeId, deviceId)},
-                              {"code", code}, {"expiresAt", formatISO8601(codes[code].expiresAt).value_or("")}});
+                         json{{"ok", true},
+                              {"troupeId", troupeId},
+                              {"troupeToken", newToken(troupeId, deviceId)},
+                              {"code", code},
+                              {"expiresAt", formatISO8601(codes[code].expiresAt).value_or("")}});
         }
         if (req.method == "POST" && path == "/api/troupe/pair/redeem") {
             auto it = codes.find(body.value("code", ""));
@@ -184,19 +189,27 @@ struct FakeTroupeServer::Impl {
         Troupe& troupe = troupes[caller->troupeId];
         if (req.method == "POST" && path == "/api/troupe/pair/create") {
             const std::string code = newCode(caller->troupeId);
-            return reply(res, 200, json{{"ok", true}, {"code", code}, {"expiresAt", formatISO8601(codes[code].expiresAt).value_or("")}});
+            return reply(
+                res, 200,
+                json{{"ok", true}, {"code", code}, {"expiresAt", formatISO8601(codes[code].expiresAt).value_or("")}});
         }
         if (req.method == "GET" && path == "/api/troupe/devices") {
             json rows = json::array();
             for (const auto& [id, d] : troupe.devices) {
-                json row{{"deviceId", id},           {"deviceKind", d.kind},
-                         {"lastSeen", formatISO8601(d.lastSeen).value_or("")}, {"revoked", d.revoked},
-                         {"createdAt", formatISO8601(d.createdAt).value_or("")}, {"isSelf", id == caller->deviceId}};
+                json row{{"deviceId", id},
+                         {"deviceKind", d.kind},
+                         {"lastSeen", formatISO8601(d.lastSeen).value_or("")},
+                         {"revoked", d.revoked},
+                         {"createdAt", formatISO8601(d.createdAt).value_or("")},
+                         {"isSelf", id == caller->deviceId}};
                 if (d.name) row["deviceName"] = *d.name;
                 rows.push_back(row);
             }
-            return reply(res, 200, json{{"ok", true}, {"troupeId", caller->troupeId}, {"selfDeviceId", caller->deviceId},
-                                        {"devices", rows}});
+            return reply(res, 200,
+                         json{{"ok", true},
+                              {"troupeId", caller->troupeId},
+                              {"selfDeviceId", caller->deviceId},
+                              {"devices", rows}});
         }
         const std::string devicesPrefix = "/api/troupe/devices/";
         if (req.method == "POST" && path.rfind(devicesPrefix, 0) == 0 && path.size() > devicesPrefix.size() + 7 &&
@@ -240,10 +253,12 @@ struct FakeTroupeServer::Impl {
             for (const auto& e : troupe.events) {
                 if (since.empty() || e["ts"].get<std::string>() > since) newer.push_back(e);
             }
-            std::stable_sort(newer.begin(), newer.end(),
-                             [](const json& a, const json& b) { return a["ts"].get<std::string>() < b["ts"].get<std::string>(); });
+            std::stable_sort(newer.begin(), newer.end(), [](const json& a, const json& b) {
+                return a["ts"].get<std::string>() < b["ts"].get<std::string>();
+            });
             json page = json::array();
-            for (int i = 0; i < limit && i < static_cast<int>(newer.size()); ++i) page.push_back(newer[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < limit && i < static_cast<int>(newer.size()); ++i)
+                page.push_back(newer[static_cast<std::size_t>(i)]);
             json answer{{"ok", true}, {"events", page}, {"hasMore", static_cast<int>(newer.size()) > limit}};
             if (!page.empty()) answer["cursor"] = page.back()["ts"];
             return reply(res, 200, answer);

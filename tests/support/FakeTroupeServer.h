@@ -30,9 +30,9 @@ public:
         int status = 500;
         std::string body{};
         std::string contentType = "application/json";
-        std::string location{};                // a redirect's target
-        std::chrono::milliseconds delay{0};    // before answering (as a slow server would)
-        bool thenServe = false;                // after the delay, answer as usual
+        std::string location{};              // a redirect's target
+        std::chrono::milliseconds delay{0};  // before answering (as a slow server would)
+        bool thenServe = false;              // after the delay, answer as usual
     };
     struct Request {
         std::string method{};

@@ -16,12 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -58,9 +58,12 @@ public:
         if (root) args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         for (const char* a : {"sway", "-c"}) args.emplace_back(a);
         args.push_back(config.string());
-        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_.string(), "HOME=" + runtime_.string(),
+        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_.string(),
+                                        "HOME=" + runtime_.string(),
                                         "WLR_BACKENDS=headless",
-                                        "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "PATH=/usr/bin:/bin"};
+                                        "WLR_LIBINPUT_NO_DEVICES=1",
+                                        "WLR_RENDERER=pixman",
+                                        "PATH=/usr/bin:/bin"};
         pid_ = spawn(args, env, runtime_ / "sway.log");
         if (pid_ <= 0) return;
 
@@ -84,8 +87,8 @@ public:
         }
         if (wayland_.empty() || ipc_.empty() || display.empty()) return;
         display_ = display;
-        for (const auto& [name, value] : {std::pair{"WAYLAND_DISPLAY", wayland_.string()}, std::pair{"DISPLAY", display_},
-                                          std::pair{"SWAYSOCK", ipc_.string()}}) {
+        for (const auto& [name, value] : {std::pair{"WAYLAND_DISPLAY", wayland_.string()},
+                                          std::pair{"DISPLAY", display_}, std::pair{"SWAYSOCK", ipc_.string()}}) {
             if (const char* old = std::getenv(name)) previous_.emplace_back(name, old);
             else previous_.emplace_back(name, std::nullopt);
             ::setenv(name, value.c_str(), 1);
@@ -94,9 +97,9 @@ public:
         while (std::chrono::steady_clock::now() < deadline) {
             int status = -1;
             if (root) {
-                const pid_t xhost = spawn({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "xhost",
-                                           "+si:localuser:root"},
-                                          {"DISPLAY=" + display_, "PATH=/usr/bin:/bin"}, runtime_ / "xhost.log");
+                const pid_t xhost = spawn(
+                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "xhost", "+si:localuser:root"},
+                    {"DISPLAY=" + display_, "PATH=/usr/bin:/bin"}, runtime_ / "xhost.log");
                 if (xhost > 0) ::waitpid(xhost, &status, 0);
             } else {
                 status = 0;

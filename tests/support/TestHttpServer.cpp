@@ -61,7 +61,8 @@ struct TestHttpServer::Impl {
                                .body = request.body};
         for (const auto& [name, value] : request.headers) {
             // The server library adds these itself; they were not sent.
-            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+                continue;
             record.headers.emplace_back(name, value);
         }
         std::optional<Route> route;
@@ -97,8 +98,7 @@ struct TestHttpServer::Impl {
                 if (!writePiece(piece)) return false;
             }
             if (s.repeatUntilClosed && !s.pieces.empty()) {
-                while (writePiece(s.pieces.back())) {
-                }
+                while (writePiece(s.pieces.back())) {}
                 return false;
             }
             if (s.cutAfterPieces) return false;  // the library drops the connection
@@ -109,11 +109,12 @@ struct TestHttpServer::Impl {
             // A length the pieces fall short of: the client knows for certain the answer was cut.
             std::size_t length = 1;
             for (const auto& piece : s.pieces) length += piece.size();
-            response.set_content_provider(length, s.contentType,
-                                          [provide](std::size_t, std::size_t, httplib::DataSink& sink) { return provide(sink); });
+            response.set_content_provider(
+                length, s.contentType,
+                [provide](std::size_t, std::size_t, httplib::DataSink& sink) { return provide(sink); });
         } else {
-            response.set_chunked_content_provider(s.contentType,
-                                                  [provide](std::size_t, httplib::DataSink& sink) { return provide(sink); });
+            response.set_chunked_content_provider(
+                s.contentType, [provide](std::size_t, httplib::DataSink& sink) { return provide(sink); });
         }
     }
 };
@@ -173,10 +174,12 @@ void TestHttpServer::redirect(std::string method, std::string path, std::string 
 }
 
 void TestHttpServer::answerHtml(std::string method, std::string path, int status) {
-    answer(std::move(method), std::move(path),
-           Reply{.status = status,
-                 .body = "<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Please sign in.</p></body></html>",
-                 .contentType = "text/html; charset=utf-8"});
+    answer(
+        std::move(method), std::move(path),
+        Reply{.status = status,
+              .body =
+                  "<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Please sign in.</p></body></html>",
+              .contentType = "text/html; charset=utf-8"});
 }
 
 void TestHttpServer::answerLarge(std::string method, std::string path, std::size_t bytes) {

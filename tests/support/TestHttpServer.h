@@ -53,7 +53,7 @@ public:
 
     struct Stream {
         std::vector<std::string> pieces{};  // written as they stand, one chunk each
-        std::chrono::milliseconds gap{0};  // before each piece
+        std::chrono::milliseconds gap{0};   // before each piece
         std::string contentType = "text/event-stream";
         int status = 200;
         bool repeatUntilClosed = false;  // after the pieces, write the last one every gap until the client leaves

@@ -37,14 +37,15 @@ VirtualPointer::VirtualPointer(int width, int height) : d_(std::make_unique<Impl
     if (d_->display == nullptr) return;
     wl_registry* registry = wl_display_get_registry(d_->display);
     static const wl_registry_listener listener{
-        .global = [](void* data, wl_registry* r, std::uint32_t name, const char* interface, std::uint32_t) {
-            auto* self = static_cast<Impl*>(data);
-            if (std::strcmp(interface, wl_seat_interface.name) == 0 && self->seat == nullptr)
-                self->seat = static_cast<wl_seat*>(wl_registry_bind(r, name, &wl_seat_interface, 1));
-            if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-                self->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
-                    wl_registry_bind(r, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
-        },
+        .global =
+            [](void* data, wl_registry* r, std::uint32_t name, const char* interface, std::uint32_t) {
+                auto* self = static_cast<Impl*>(data);
+                if (std::strcmp(interface, wl_seat_interface.name) == 0 && self->seat == nullptr)
+                    self->seat = static_cast<wl_seat*>(wl_registry_bind(r, name, &wl_seat_interface, 1));
+                if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
+                    self->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+                        wl_registry_bind(r, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+            },
         .global_remove = [](void*, wl_registry*, std::uint32_t) {},
     };
     wl_registry_add_listener(registry, &listener, d_.get());

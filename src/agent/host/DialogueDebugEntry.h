@@ -10,13 +10,13 @@
 namespace tinkertent {
 
 struct DialogueDebugEntry {
-    std::string flea;       // the flea id
+    std::string flea;  // the flea id
     std::string outcomeKind;
     std::string channel;    // the channel's raw value: "thought_bubble"
     std::string generator;  // "llm" or "template"
     bool cacheHit = false;
     std::int64_t latencyMs = 0;
-    std::string fallback;   // the router's fallback reason, "noFallbackNeeded" when none was taken
+    std::string fallback;  // the router's fallback reason, "noFallbackNeeded" when none was taken
     std::string line;
     Date at;
     bool operator==(const DialogueDebugEntry&) const = default;

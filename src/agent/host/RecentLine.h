@@ -16,7 +16,7 @@ struct RecentLine {
     std::string fleaID;     // the speaker: a resident's name or a custom flea's UUID text
     std::string actionRaw;  // the raw value of the action it was spoken for, `diary` for a diary line
     std::string line;
-    Date at;                // when the host recorded it
+    Date at;  // when the host recorded it
     bool operator==(const RecentLine&) const = default;
 
     // What a diary line carries in place of an action; shown and exported as it is.

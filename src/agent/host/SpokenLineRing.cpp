@@ -20,7 +20,8 @@ std::vector<SpokenLineRing::SpeakerCount> SpokenLineRing::residentCountsInLast(d
     std::vector<SpeakerCount> counts;
     for (const RecentLine& line : lines_) {
         if (now - line.at > seconds || !Residents::isResident(line.fleaID)) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const SpeakerCount& c) { return c.fleaID == line.fleaID; });
+        auto it =
+            std::find_if(counts.begin(), counts.end(), [&](const SpeakerCount& c) { return c.fleaID == line.fleaID; });
         if (it == counts.end()) {
             counts.push_back({line.fleaID, 1});
         } else {

@@ -33,7 +33,7 @@ struct ActionEffects {
     const char* memoryTag = nullptr;
     std::optional<TinkertentEventType> event{};  // none: no narrative event
     FleaEventResultMetrics metrics{};
-    std::int64_t experience = 0;  // for custom fleas
+    std::int64_t experience = 0;        // for custom fleas
     const char* outcomeKind = nullptr;  // none: no line
 };
 
@@ -44,8 +44,8 @@ ActionEffects effects(AgentAction action) {
         case AgentAction::perform_assigned_act:
             return {"resilient", "performance", T::performanceSuccess, M{0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, 0, nullptr};
         case AgentAction::perform_signature:
-            return {"signature", "signature_move", T::performanceSuccess, M{0.9, 0.85, 0.85, 0.7, 0.7, 0.6}, 5,
-                    "clean_success"};
+            return {"signature", "signature_move", T::performanceSuccess, M{0.9, 0.85, 0.85, 0.7, 0.7, 0.6},
+                    5,           "clean_success"};
         case AgentAction::refuse:
             return {"tender", "refused", T::performanceMiss, M{0.4, 0.3, 0.4, 0.6, 0.4, 0.55}, 0, "refusal"};
         case AgentAction::join_flea:
@@ -59,7 +59,7 @@ ActionEffects effects(AgentAction action) {
         case AgentAction::attempt_bit:
             return {"brave", "bit_attempted", T::nearSuccess, M{0.55, 0.85, 0.6, 0.5, 0.7, 0.5}, 3, "brave_attempt"};
         case AgentAction::pre_action_ritual:
-            return {"mysterious", "ritual", T::performanceSuccess, M{0.7, 0.45, 0.5, 0.55, 0.55, 0.5}, 1,
+            return {"mysterious",       "ritual", T::performanceSuccess, M{0.7, 0.45, 0.5, 0.55, 0.55, 0.5}, 1,
                     "pre_action_ritual"};
         case AgentAction::wander_to:
         case AgentAction::watch_flea:
@@ -79,9 +79,7 @@ AgentTimeOfDay timeOfDay(int hour) {
 }
 
 // The 64-bit pattern of the time in seconds since the reference date.
-std::uint64_t seedOf(Date now) {
-    return std::bit_cast<std::uint64_t>(now.secondsSinceReference);
-}
+std::uint64_t seedOf(Date now) { return std::bit_cast<std::uint64_t>(now.secondsSinceReference); }
 
 // Random version-4 UUIDs from a generator of their own, seeded once from the system's secure
 // source, as the host's own ids are; for what outlives the host.
@@ -284,7 +282,8 @@ void TinkertentAgentHost::tick(Date now) {
     const std::string nearby(Residents::inRotation(now.secondsSinceReference / nearbyRotateSeconds).name);
 
     spotlight_.update(now, speech_->spoken);
-    scheduler_.updateStage(StageState{.player_attention_flea_id = spotlight_.attendedFleaID(), .nearby_flea_ids = {nearby}});
+    scheduler_.updateStage(
+        StageState{.player_attention_flea_id = spotlight_.attendedFleaID(), .nearby_flea_ids = {nearby}});
 
     // Memories, for every flea the scheduler knows. Only lists that changed since the scheduler
     // last had them are copied to it again: a fresh slot starts with none, so a flea that never
@@ -377,12 +376,14 @@ void TinkertentAgentHost::runNarrativeEngine(const std::string& fleaID, const Ag
     const FleaNarrativeResult result = narrativeEngine_->process(event, *narrativeState_);
     if (!result.memory) return;
     const FleaMemory& m = *result.memory;
-    keepMemory(fleaID, AgentMemory{.id = m.id.toString(),
-                                   .tier = enumFromName<AgentMemory::Tier>(enumName(m.tier)).value_or(AgentMemory::Tier::immediate),
-                                   .tone = m.tone,
-                                   .tags = m.tags,
-                                   .involves_player = m.playerInvolved,
-                                   .summary = m.summaryFact});
+    keepMemory(
+        fleaID,
+        AgentMemory{.id = m.id.toString(),
+                    .tier = enumFromName<AgentMemory::Tier>(enumName(m.tier)).value_or(AgentMemory::Tier::immediate),
+                    .tone = m.tone,
+                    .tags = m.tags,
+                    .involves_player = m.playerInvolved,
+                    .summary = m.summaryFact});
 }
 
 void TinkertentAgentHost::awardCustomFleaXPIfApplicable(const std::string& fleaID, AgentAction action) {
@@ -424,7 +425,8 @@ std::optional<std::string_view> TinkertentAgentHost::currentLineForFlea(const st
 
 bool TinkertentAgentHost::currentRefusalFlicker(const std::string& fleaID, std::optional<Date> now) const {
     const auto until = refusalFlickerUntil_.find(fleaID);
-    return until != refusalFlickerUntil_.end() && until->second > (now ? clock_.monotonicAt(*now) : clock_.monotonicSeconds());
+    return until != refusalFlickerUntil_.end() &&
+           until->second > (now ? clock_.monotonicAt(*now) : clock_.monotonicSeconds());
 }
 
 void TinkertentAgentHost::generateDialogueIfInteresting(const PendingTick& pending, std::string outcomeKind, Date now) {
@@ -485,7 +487,8 @@ std::vector<BondCount> TinkertentAgentHost::topBonds(const std::string& fleaID, 
         const AgentAction a = d.intent.action;
         if (d.flea_id != fleaID || !d.intent.target_flea_id) continue;
         if (a != AgentAction::join_flea && a != AgentAction::watch_flea && a != AgentAction::initiate_duet) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.partner == *d.intent.target_flea_id; });
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const auto& c) { return c.partner == *d.intent.target_flea_id; });
         if (it == counts.end()) {
             counts.push_back({*d.intent.target_flea_id, 1});
         } else {

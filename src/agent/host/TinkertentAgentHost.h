@@ -76,29 +76,29 @@ struct ProgressionSpec;
 class TinkertentAgentHost final {
 public:
     // Shows the signature toast for a line: the flea id, "perform_signature" and the line.
-    using SignatureToast = std::function<void(const std::string& flea, const std::string& actionRaw,
-                                              const std::string& line)>;
+    using SignatureToast =
+        std::function<void(const std::string& flea, const std::string& actionRaw, const std::string& line)>;
 
     // What the host works with; each left empty is the running program's, except the roster,
     // which its owner must give.
     struct Collaborators {
-        const Clock* clock = nullptr;                      // the system clock
-        std::unique_ptr<HostTimers> timers{};              // Qt timers on the main loop
-        CustomFleaStore* customFleas = nullptr;            // required; must outlive the host
-        Preferences* preferences = nullptr;                // the standard suite (auto-spotlight)
-        Preferences* pulseSuite = nullptr;                 // the shared suite (scheduler pulse)
-        std::shared_ptr<DialogueCache> dialogueCache{};    // "DialogueCache.json" in the data folder
+        const Clock* clock = nullptr;                    // the system clock
+        std::unique_ptr<HostTimers> timers{};            // Qt timers on the main loop
+        CustomFleaStore* customFleas = nullptr;          // required; must outlive the host
+        Preferences* preferences = nullptr;              // the standard suite (auto-spotlight)
+        Preferences* pulseSuite = nullptr;               // the shared suite (scheduler pulse)
+        std::shared_ptr<DialogueCache> dialogueCache{};  // "DialogueCache.json" in the data folder
         // None: the configured model server's generator (when a server is set), the template
         // generator of this season and the cache above.
         std::shared_ptr<FleaDialogueRouter> dialogueRouter{};
         std::shared_ptr<const ProgressionSpec> progression{};  // the shipped data (levels)
-        std::optional<AgentTelemetrySink> telemetry{};     // Telemetry::track
+        std::optional<AgentTelemetrySink> telemetry{};         // Telemetry::track
         // The narrative engine's thought recorder; none: the shared agent pulse.
         std::optional<std::function<void(const std::string&, const std::string&, Date, TimeZone)>> recordThought{};
         TimeZone calendar = TimeZone::local;
         // A uniform index below n (the diary's random resident); none: the system's generator.
         std::function<std::size_t(std::size_t n)> randomIndex{};
-        SignatureToast signatureToast{};                   // none: no toast
+        SignatureToast signatureToast{};  // none: no toast
     };
 
     explicit TinkertentAgentHost(Collaborators collaborators);
@@ -160,7 +160,8 @@ public:
     void setEnergyFraction(double fraction);
 
     // Asks the stage-state store; a refusal also starts the flea's 2-second refusal flicker.
-    FleaStageStateStore::PlayerActionDecision requestPlayerAction(const std::string& fleaID, const std::string& actionID,
+    FleaStageStateStore::PlayerActionDecision requestPlayerAction(const std::string& fleaID,
+                                                                  const std::string& actionID,
                                                                   bool overrideRefusal = false);
 
 private:
@@ -227,7 +228,7 @@ private:
     std::unique_ptr<FleaNarrativeState> narrativeState_;
     std::unique_ptr<FleaNarrativeEngine> narrativeEngine_;
     std::map<std::string, double, std::less<>> refusalFlickerUntil_;  // monotonic seconds
-    std::map<Uuid, double> lastCustomXPAwardAt_;  // monotonic seconds
+    std::map<Uuid, double> lastCustomXPAwardAt_;                      // monotonic seconds
     // Last, so they go first: no timer fires into a host half taken apart.
     std::unique_ptr<HostTimers> timers_;
     std::optional<HostTimers::Handle> tickTimer_;

@@ -34,7 +34,8 @@ double arcSweep(double start, double end, bool clockwise) {
 void addArc(QPainterPath& path, bool hasCurrentPoint, QPointF centre, double radius, double start, double end,
             bool clockwise) {
     if (radius == 0) {
-        if (hasCurrentPoint) path.lineTo(centre); else path.moveTo(centre);
+        if (hasCurrentPoint) path.lineTo(centre);
+        else path.moveTo(centre);
         return;
     }
     const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
@@ -70,7 +71,8 @@ QPainterPath painterPath(const FleaArtSpec::Primitive& primitive, double fleaSiz
             case Shape::rectangle: path.addRect(box); break;
             case Shape::roundedRectangle: {
                 // Kept between a square corner and a fully rounded short side.
-                const double radius = std::min(width, height) * std::clamp(primitive.cornerRadius.value_or(0.5), 0.0, 0.5);
+                const double radius =
+                    std::min(width, height) * std::clamp(primitive.cornerRadius.value_or(0.5), 0.0, 0.5);
                 path.addRoundedRect(box, radius, radius);
                 break;
             }
@@ -85,7 +87,9 @@ QPainterPath painterPath(const FleaArtSpec::Primitive& primitive, double fleaSiz
         return path;
     }
 
-    const auto at = [&](double px, double py) { return QPointF(origin.x() + fleaSize * px, origin.y() + fleaSize * py); };
+    const auto at = [&](double px, double py) {
+        return QPointF(origin.x() + fleaSize * px, origin.y() + fleaSize * py);
+    };
     if (!primitive.segments) return path;
     for (const auto& segment : *primitive.segments) {
         const auto& p = segment.pts;
@@ -121,7 +125,6 @@ QPainterPath painterPath(const FleaArtSpec::Primitive& primitive, double fleaSiz
     return path;
 }
 
-
 void drawPrimitive(const FleaArtSpec::Primitive& primitive, const FleaArtDescriptor& descriptor, QPainter& painter,
                    QPointF anchor, double fleaSize) {
     if (!primitive.fill && !primitive.stroke) return;
@@ -135,7 +138,8 @@ void drawPrimitive(const FleaArtSpec::Primitive& primitive, const FleaArtDescrip
         painter.rotate(*primitive.rotation);
         painter.translate(-origin);
     }
-    painter.setBrush(primitive.fill ? QBrush(opaque(resolveFleaArtFill(*primitive.fill, descriptor))) : QBrush(Qt::NoBrush));
+    painter.setBrush(primitive.fill ? QBrush(opaque(resolveFleaArtFill(*primitive.fill, descriptor)))
+                                    : QBrush(Qt::NoBrush));
     if (primitive.stroke) {
         const double width = std::max(fleaSize * primitive.lineWidth.value_or(0.03), 0.5);
         painter.setPen(QPen(QBrush(opaque(resolveFleaArtFill(*primitive.stroke, descriptor))), width, Qt::SolidLine,

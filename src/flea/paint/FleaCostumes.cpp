@@ -78,7 +78,8 @@ void drawFleaDecorations(QPainter& painter, double x, double y, double scale, bo
         for (std::size_t i = 0; i < degrees.size(); ++i) {
             const double a = degrees[i] * kPi / 180;
             const QPointF pt(cx + R * std::cos(a), cy + R * std::sin(a));
-            if (i == 0) star.moveTo(pt); else star.lineTo(pt);
+            if (i == 0) star.moveTo(pt);
+            else star.lineTo(pt);
         }
         star.closeSubpath();
         fillPath(painter, star, Colors::gold);
@@ -119,14 +120,17 @@ void drawCostume(QPainter& painter, std::string_view act, double fleaX, double f
         strokeLine(painter, QPointF(ex, hy - 0.3 * hr + 2 * s), QPointF(ex - 3 * f * s, hy + 3 * s), Colors::tentRed,
                    1.2 * s, 0.7);
     } else if (act == ActKey::juggling) {
-        fillPath(painter, triangle({fleaX, fleaY - 2 * s}, {fleaX - 3 * s, fleaY - 3.8 * s}, {fleaX - 3 * s, fleaY - 0.2 * s}),
-             Colors::tentRed);
-        fillPath(painter, triangle({fleaX, fleaY - 2 * s}, {fleaX + 3 * s, fleaY - 3.8 * s}, {fleaX + 3 * s, fleaY - 0.2 * s}),
-             Colors::tentRed);
+        fillPath(painter,
+                 triangle({fleaX, fleaY - 2 * s}, {fleaX - 3 * s, fleaY - 3.8 * s}, {fleaX - 3 * s, fleaY - 0.2 * s}),
+                 Colors::tentRed);
+        fillPath(painter,
+                 triangle({fleaX, fleaY - 2 * s}, {fleaX + 3 * s, fleaY - 3.8 * s}, {fleaX + 3 * s, fleaY - 0.2 * s}),
+                 Colors::tentRed);
         fillEllipse(painter, circle(fleaX, fleaY - 2 * s, 1.2 * s), Colors::gold);
     } else if (act == ActKey::firebreather) {
         const double b = headTop - s;
-        const std::array<std::pair<double, double>, 3> spikes{{{hx - 3 * s, 3.5 * s}, {hx, 5 * s}, {hx + 3 * s, 3.5 * s}}};
+        const std::array<std::pair<double, double>, 3> spikes{
+            {{hx - 3 * s, 3.5 * s}, {hx, 5 * s}, {hx + 3 * s, 3.5 * s}}};
         for (const auto& [c, height] : spikes) {
             fillPath(painter, triangle({c - 1.5 * s, b}, {c, b - height}, {c + 1.5 * s, b}), Colors::gold);
         }

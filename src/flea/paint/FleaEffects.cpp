@@ -44,8 +44,8 @@ FleaEffectFlags resolveEffects(const CustomFlea& flea, const ProgressionSpec* sp
         } else if (type == "scaleUp") {
             if (const auto value = node.effectValue ? scaleUpValue(*node.effectValue) : std::nullopt) {
                 scaleSum += *value;
-                flags.scaleMultiplier = std::clamp(1 + scaleSum, FleaEffectFlags::minScaleMultiplier,
-                                                   FleaEffectFlags::maxScaleMultiplier);
+                flags.scaleMultiplier =
+                    std::clamp(1 + scaleSum, FleaEffectFlags::minScaleMultiplier, FleaEffectFlags::maxScaleMultiplier);
             }
         } else if (type == "colorTint") {
             if (const auto c = colourOf(node.effectRGB)) flags.tint = c;

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
-#include <QTransform>
 #include <QRectF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +68,13 @@ bool drawFigureImage(QPainter& painter, double x, double y, double f, double s, 
     const QRgb bodyKey = paintColor(body).rgba();
     const QRgb headKey = paintColor(head).rgba();
     using Key = std::tuple<QRgb, QRgb, long, long, int, int, int>;
-    const Key key{bodyKey, headKey, std::lround(s * 256), std::lround(f * 256), fx, fy, static_cast<int>(std::lround(ratio * 100))};
+    const Key key{bodyKey,
+                  headKey,
+                  std::lround(s * 256),
+                  std::lround(f * 256),
+                  fx,
+                  fy,
+                  static_cast<int>(std::lround(ratio * 100))};
     struct Figure {
         QImage image;
         int margin = 0;  // device pixels from the image's corner to the pixel holding (x, y)
@@ -89,7 +95,8 @@ bool drawFigureImage(QPainter& painter, double x, double y, double f, double s, 
         it = cache.emplace(key, std::move(figure)).first;
     }
     const Figure& figure = it->second;
-    painter.drawImage(QPointF((px - figure.margin) / ratio - world.dx(), (py - figure.margin) / ratio - world.dy()), figure.image);
+    painter.drawImage(QPointF((px - figure.margin) / ratio - world.dx(), (py - figure.margin) / ratio - world.dy()),
+                      figure.image);
     return true;
 }
 

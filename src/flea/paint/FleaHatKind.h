@@ -15,12 +15,13 @@ enum class FleaHatKind { none, topHat, crown, bowler, propeller, bandana };
 
 template <>
 struct EnumNames<FleaHatKind> {
-    static constexpr std::array<std::pair<FleaHatKind, std::string_view>, 6> table{{{FleaHatKind::none, "none"},
-                                                                                   {FleaHatKind::topHat, "topHat"},
-                                                                                   {FleaHatKind::crown, "crown"},
-                                                                                   {FleaHatKind::bowler, "bowler"},
-                                                                                   {FleaHatKind::propeller, "propeller"},
-                                                                                   {FleaHatKind::bandana, "bandana"}}};
+    static constexpr std::array<std::pair<FleaHatKind, std::string_view>, 6> table{
+        {{FleaHatKind::none, "none"},
+         {FleaHatKind::topHat, "topHat"},
+         {FleaHatKind::crown, "crown"},
+         {FleaHatKind::bowler, "bowler"},
+         {FleaHatKind::propeller, "propeller"},
+         {FleaHatKind::bandana, "bandana"}}};
 };
 
 // The kind whose raw value is exactly `raw` (case-sensitive), or absent.

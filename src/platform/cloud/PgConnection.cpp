@@ -156,9 +156,8 @@ void PgConnection::resolveNext(std::size_t index) {
             return;
         }
         // An IPv4 address first, as libpq would try it.
-        auto chosen = std::find_if(found.begin(), found.end(), [](const QHostAddress& a) {
-            return a.protocol() == QAbstractSocket::IPv4Protocol;
-        });
+        auto chosen = std::find_if(found.begin(), found.end(),
+                                   [](const QHostAddress& a) { return a.protocol() == QAbstractSocket::IPv4Protocol; });
         resolvedAddresses_[index] = (chosen != found.end() ? *chosen : found.front()).toString().toStdString();
         resolveNext(index + 1);
     });
@@ -199,7 +198,8 @@ void PgConnection::beginLibpq() {
     }
     ::PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);  // puts the SQLSTATE into connection errors
     // Server notices (a shutdown warning, schema notes) are not the program's console lines.
-    ::PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    ::PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     if (::PQstatus(conn_) == CONNECTION_BAD) {
         failConnection(connectionError(::PQerrorMessage(conn_)));
         return;
@@ -210,18 +210,10 @@ void PgConnection::beginLibpq() {
 
 void PgConnection::pollConnect() {
     switch (::PQconnectPoll(conn_)) {
-    case PGRES_POLLING_FAILED:
-        failConnection(connectionError(::PQerrorMessage(conn_)));
-        return;
-    case PGRES_POLLING_OK:
-        connected();
-        return;
-    case PGRES_POLLING_WRITING:
-        watchSocket(false, true);
-        return;
-    default:
-        watchSocket(true, false);
-        return;
+        case PGRES_POLLING_FAILED: failConnection(connectionError(::PQerrorMessage(conn_))); return;
+        case PGRES_POLLING_OK: connected(); return;
+        case PGRES_POLLING_WRITING: watchSocket(false, true); return;
+        default: watchSocket(true, false); return;
     }
 }
 
@@ -254,7 +246,9 @@ PgError PgConnection::connectionError(const std::string& text) const {
     PgError e{.sqlState = {}, .message = {}, .connectionLost = true};
     for (std::size_t at = text.find(":  "); at != std::string::npos; at = text.find(":  ", at + 1)) {
         const std::size_t code = at + 3;
-        if (code + 6 <= text.size() && std::all_of(text.begin() + static_cast<long>(code), text.begin() + static_cast<long>(code + 5), isSqlStateChar) &&
+        if (code + 6 <= text.size() &&
+            std::all_of(text.begin() + static_cast<long>(code), text.begin() + static_cast<long>(code + 5),
+                        isSqlStateChar) &&
             text[code + 5] == ':') {
             e.sqlState = text.substr(code, 5);
             e.message = firstLine(std::string_view(text).substr(code + 6));

@@ -141,7 +141,7 @@ private:
 
     std::deque<Pending> queue_;
     std::optional<Pending> inFlight_;
-    PgResult collected_;                    // the answer to the statement in flight, so far
+    PgResult collected_;  // the answer to the statement in flight, so far
     std::optional<PgError> collectedError_;
     std::uint64_t generation_ = 0;
 };

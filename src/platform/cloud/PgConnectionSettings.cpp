@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <map>
 
-
 namespace tinkertent {
 namespace {
 
@@ -100,7 +99,9 @@ Result<PgConnectionSettings> PgConnectionSettings::parse(const std::string& text
     for (const auto& [k, v] : values) settings.parameters.emplace_back(k, v);
 
     const std::string user = values.count("user") ? values["user"] : "(login user)";
-    const std::string host = values.count("host") ? values["host"] : values.count("hostaddr") ? values["hostaddr"] : "(socket)";
+    const std::string host = values.count("host")       ? values["host"]
+                             : values.count("hostaddr") ? values["hostaddr"]
+                                                        : "(socket)";
     const std::string port = values.count("port") ? ":" + values["port"] : "";
     const std::string db = values.count("dbname") ? values["dbname"] : user;
     settings.description = settings.redact(user + "@" + host + port + "/" + db);

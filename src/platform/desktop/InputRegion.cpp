@@ -21,8 +21,8 @@ xcb_connection_t* toolkitConnection() {
 }
 
 std::int16_t i16(int v) {
-    return static_cast<std::int16_t>(std::clamp<int>(v, std::numeric_limits<std::int16_t>::min(),
-                                                      std::numeric_limits<std::int16_t>::max()));
+    return static_cast<std::int16_t>(
+        std::clamp<int>(v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 std::uint16_t u16(int v) {
@@ -70,7 +70,9 @@ void InputRegion::set(const QRegion& points) {
     std::vector<xcb_rectangle_t> rects;
     rects.reserve(static_cast<std::size_t>(points.rectCount()));
     for (const QRect& p : points) {
-        const QRect r = ratio == 1 ? p : QRectF(p.x() * ratio, p.y() * ratio, p.width() * ratio, p.height() * ratio).toAlignedRect();
+        const QRect r =
+            ratio == 1 ? p
+                       : QRectF(p.x() * ratio, p.y() * ratio, p.width() * ratio, p.height() * ratio).toAlignedRect();
         rects.push_back({i16(r.x()), i16(r.y()), u16(r.width()), u16(r.height())});
     }
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,

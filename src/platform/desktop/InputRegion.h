@@ -6,8 +6,8 @@
 //
 // Setting it is one request with no answer awaited, so it never holds up a frame; the same places
 // again send nothing. A window manager that frames the window copies the shape to the frame when
-// the shape changes after it took the window on: so the places are best set once it is shown. On a platform without X11, or a server without SHAPE, `attach` gives none
-// and the whole window keeps taking clicks. Main thread only.
+// the shape changes after it took the window on: so the places are best set once it is shown. On a platform without
+// X11, or a server without SHAPE, `attach` gives none and the whole window keeps taking clicks. Main thread only.
 
 #include <QRegion>
 

@@ -38,7 +38,7 @@ void copyRect(QImage& into, const QImage& from, const QRect& to, QPoint origin =
 struct LayerStrip::Impl {
     struct Buffer {
         wl_buffer* buffer = nullptr;
-        QImage pixels;  // over the shared memory
+        QImage pixels;      // over the shared memory
         bool busy = false;  // the compositor holds it
         QRegion behind;     // window pixels changed since it was last filled
     };
@@ -100,8 +100,8 @@ struct LayerStrip::Impl {
     void makeSurface() {
         surface = wl_compositor_create_surface(compositor);
         wl_surface_set_buffer_scale(surface, init.scale);
-        layer = zwlr_layer_shell_v1_get_layer_surface(shell, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP,
-                                                      "tinkertent");
+        layer =
+            zwlr_layer_shell_v1_get_layer_surface(shell, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP, "tinkertent");
         static const zwlr_layer_surface_v1_listener listener{
             .configure =
                 [](void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t, std::uint32_t) {
@@ -116,7 +116,8 @@ struct LayerStrip::Impl {
         zwlr_layer_surface_v1_add_listener(layer, &listener, this);
         zwlr_layer_surface_v1_set_size(layer, static_cast<std::uint32_t>(init.size.width()),
                                        static_cast<std::uint32_t>(init.size.height()));
-        zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+        zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
                                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
         zwlr_layer_surface_v1_set_margin(layer, 0, 0, init.bottomMargin, 0);
         // Placed against the output's edge as it is, whatever panels keep for themselves.
@@ -143,7 +144,7 @@ struct LayerStrip::Impl {
 
     void applyInputRegion() {
         wl_region* region = wl_compositor_create_region(compositor);
-        for (const QRect& r : *inputRegion & QRect(QPoint(0, 0), init.size))
+        for (const QRect& r : *inputRegion& QRect(QPoint(0, 0), init.size))
             wl_region_add(region, r.x(), r.y(), r.width(), r.height());
         wl_surface_set_input_region(surface, region);
         wl_region_destroy(region);
@@ -269,7 +270,7 @@ struct LayerStrip::Impl {
         if (wl_display_read_events(display) != 0 || wl_display_dispatch_pending(display) < 0 ||
             wl_display_get_error(display) != 0) {
             printConsoleLine("⚠️ The connection to the Wayland compositor was lost (" +
-                std::string(std::strerror(wl_display_get_error(display))) + "): the strip is gone.");
+                             std::string(std::strerror(wl_display_get_error(display))) + "): the strip is gone.");
             notifier->setEnabled(false);
             lost = true;
         }
@@ -281,28 +282,33 @@ struct LayerStrip::Impl {
         if (has && pointer == nullptr) {
             pointer = wl_seat_get_pointer(seat);
             static const wl_pointer_listener listener{
-                .enter = [](void* data, wl_pointer*, std::uint32_t, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
-                    static_cast<Impl*>(data)->pointerMoved(s, QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
-                },
-                .leave = [](void* data, wl_pointer*, std::uint32_t, wl_surface*) {
-                    auto* self = static_cast<Impl*>(data);
-                    self->pointerAt.reset();
-                    if (self->pointerHandler.moved) self->pointerHandler.moved(std::nullopt);
-                },
-                .motion = [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-                    auto* self = static_cast<Impl*>(data);
-                    self->pointerMoved(self->surface, QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
-                },
-                .button = [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
-                             std::uint32_t state) {
-                    auto* self = static_cast<Impl*>(data);
-                    const Qt::MouseButton which = button == BTN_LEFT    ? Qt::LeftButton
-                                                  : button == BTN_RIGHT  ? Qt::RightButton
-                                                  : button == BTN_MIDDLE ? Qt::MiddleButton
-                                                                         : Qt::NoButton;
-                    if (which == Qt::NoButton || !self->pointerAt || !self->pointerHandler.button) return;
-                    self->pointerHandler.button(*self->pointerAt, which, state == WL_POINTER_BUTTON_STATE_PRESSED);
-                },
+                .enter =
+                    [](void* data, wl_pointer*, std::uint32_t, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
+                        static_cast<Impl*>(data)->pointerMoved(s,
+                                                               QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+                    },
+                .leave =
+                    [](void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+                        auto* self = static_cast<Impl*>(data);
+                        self->pointerAt.reset();
+                        if (self->pointerHandler.moved) self->pointerHandler.moved(std::nullopt);
+                    },
+                .motion =
+                    [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+                        auto* self = static_cast<Impl*>(data);
+                        self->pointerMoved(self->surface, QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+                    },
+                .button =
+                    [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
+                       std::uint32_t state) {
+                        auto* self = static_cast<Impl*>(data);
+                        const Qt::MouseButton which = button == BTN_LEFT     ? Qt::LeftButton
+                                                      : button == BTN_RIGHT  ? Qt::RightButton
+                                                      : button == BTN_MIDDLE ? Qt::MiddleButton
+                                                                             : Qt::NoButton;
+                        if (which == Qt::NoButton || !self->pointerAt || !self->pointerHandler.button) return;
+                        self->pointerHandler.button(*self->pointerAt, which, state == WL_POINTER_BUTTON_STATE_PRESSED);
+                    },
                 .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
                 .frame = [](void*, wl_pointer*) {},
                 .axis_source = [](void*, wl_pointer*, std::uint32_t) {},

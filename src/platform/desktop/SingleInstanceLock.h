@@ -18,8 +18,8 @@ public:
     // Takes the lock, waiting up to `wait` for another holder to let go (a relaunched process
     // waits for its parent). Nullopt with a reason when another instance keeps it, or the file
     // cannot be opened.
-    static std::optional<SingleInstanceLock> acquire(const std::filesystem::path& file,
-                                                     std::chrono::milliseconds wait, std::string* whyNot);
+    static std::optional<SingleInstanceLock> acquire(const std::filesystem::path& file, std::chrono::milliseconds wait,
+                                                     std::string* whyNot);
 
     SingleInstanceLock(SingleInstanceLock&& other) noexcept;
     SingleInstanceLock& operator=(SingleInstanceLock&& other) noexcept;

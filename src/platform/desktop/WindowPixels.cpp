@@ -37,7 +37,8 @@ struct Freed {
 // Whether `window` shows 32-bit pixels laid out as this process lays out premultiplied ARGB.
 bool takesOurPixels(xcb_connection_t* c, xcb_window_t window) {
     const xcb_setup_t* setup = xcb_get_setup(c);
-    if (std::endian::native != std::endian::little || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+    if (std::endian::native != std::endian::little || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
     bool formatFits = false;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
         if (f.data->depth == 32) formatFits = f.data->bits_per_pixel == 32;
@@ -159,8 +160,8 @@ void WindowPixels::show(const QRegion& rects, QPoint offset) {
         if (r.isEmpty()) continue;
         if (segment_ != 0) {
             xcb_shm_put_image(c, window, gc_, u16(bounds.width()), u16(bounds.height()), u16(r.left()), u16(r.top()),
-                              u16(r.width()), u16(r.height()), i16(r.left() + offset.x()), i16(r.top() + offset.y()), 32,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+                              u16(r.width()), u16(r.height()), i16(r.left() + offset.x()), i16(r.top() + offset.y()),
+                              32, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
         } else {
             sendData(image_, r, offset);
         }
@@ -170,8 +171,9 @@ void WindowPixels::show(const QRegion& rects, QPoint offset) {
 
 void WindowPixels::show(const QImage& patch, QPoint at) {
     if (patch.isNull()) return;
-    sendData(patch.format() == QImage::Format_ARGB32_Premultiplied ? patch
-                                                                   : patch.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+    sendData(patch.format() == QImage::Format_ARGB32_Premultiplied
+                 ? patch
+                 : patch.convertToFormat(QImage::Format_ARGB32_Premultiplied),
              patch.rect(), at);
 }
 

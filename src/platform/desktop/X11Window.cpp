@@ -138,7 +138,8 @@ bool compositingManagerRunning() {
     const std::string name = "_NET_WM_CM_S0";
     const xcb_atom_t selection = atom(c, name);
     if (selection == XCB_ATOM_NONE) return false;
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
     if (reply == nullptr) return false;
     const bool owned = reply->owner != XCB_NONE;
     std::free(reply);

@@ -171,10 +171,10 @@ private:
     std::condition_variable wake_;
     std::condition_variable progress_;
     std::deque<Job> queue_;
-    std::size_t inFlight_ = 0;     // jobs at the front being performed
-    std::uint64_t pushed_ = 0;     // jobs queued so far (a replaced job counts once)
-    std::uint64_t finished_ = 0;   // jobs finished so far
-    std::uint64_t failures_ = 0;   // failed attempts so far
+    std::size_t inFlight_ = 0;    // jobs at the front being performed
+    std::uint64_t pushed_ = 0;    // jobs queued so far (a replaced job counts once)
+    std::uint64_t finished_ = 0;  // jobs finished so far
+    std::uint64_t failures_ = 0;  // failed attempts so far
     bool retryNow_ = false;
     bool stopping_ = false;
     std::optional<std::string> problem_;

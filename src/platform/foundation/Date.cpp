@@ -122,7 +122,7 @@ std::optional<Date> parseISO8601(std::string_view s) {
 
 CalendarFields calendarFields(Date date, TimeZone zone) {
     const std::tm tm = toTm(date, zone);
-    return CalendarFields{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+    return CalendarFields{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,    tm.tm_hour,
                           tm.tm_min,         tm.tm_sec,     tm.tm_wday + 1};
 }
 
@@ -156,13 +156,28 @@ std::string formatDate(Date date, std::string_view pattern, TimeZone zone) {
     };
     for (std::size_t i = 0; i < pattern.size();) {
         const std::string_view rest = pattern.substr(i);
-        if (rest.starts_with("yyyy")) { put(f.year, 4); i += 4; }
-        else if (rest.starts_with("MM")) { put(f.month, 2); i += 2; }
-        else if (rest.starts_with("dd")) { put(f.day, 2); i += 2; }
-        else if (rest.starts_with("HH")) { put(f.hour, 2); i += 2; }
-        else if (rest.starts_with("mm")) { put(f.minute, 2); i += 2; }
-        else if (rest.starts_with("ss")) { put(f.second, 2); i += 2; }
-        else { out += pattern[i]; ++i; }
+        if (rest.starts_with("yyyy")) {
+            put(f.year, 4);
+            i += 4;
+        } else if (rest.starts_with("MM")) {
+            put(f.month, 2);
+            i += 2;
+        } else if (rest.starts_with("dd")) {
+            put(f.day, 2);
+            i += 2;
+        } else if (rest.starts_with("HH")) {
+            put(f.hour, 2);
+            i += 2;
+        } else if (rest.starts_with("mm")) {
+            put(f.minute, 2);
+            i += 2;
+        } else if (rest.starts_with("ss")) {
+            put(f.second, 2);
+            i += 2;
+        } else {
+            out += pattern[i];
+            ++i;
+        }
     }
     return out;
 }

@@ -39,9 +39,9 @@ std::optional<Date> parseISO8601(std::string_view text);
 // Broken-down calendar fields in one time zone.
 struct CalendarFields {
     int year = 2001;
-    int month = 1;   // 1 ... 12
-    int day = 1;     // 1 ... 31
-    int hour = 0;    // 0 ... 23
+    int month = 1;  // 1 ... 12
+    int day = 1;    // 1 ... 31
+    int hour = 0;   // 0 ... 23
     int minute = 0;
     int second = 0;
     int weekday = 1;  // 1 = Sunday ... 7 = Saturday

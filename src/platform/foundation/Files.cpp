@@ -148,7 +148,8 @@ void AtomicFileWriter::write(std::string_view bytes) {
 
 Status<> AtomicFileWriter::commit() {
     spill(true);
-    if (problem_.empty() && ::fsync(fd_.get()) != 0) problem_ = describeErrno("cannot write " + temporary_.string(), errno);
+    if (problem_.empty() && ::fsync(fd_.get()) != 0)
+        problem_ = describeErrno("cannot write " + temporary_.string(), errno);
     if (problem_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         problem_ = describeErrno("cannot replace " + target_.string(), errno);
     }

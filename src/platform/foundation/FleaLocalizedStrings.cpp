@@ -108,7 +108,8 @@ std::string string(std::string_view, Placeholders placeholders, std::string_view
     return substitute(defaultText, placeholders);
 }
 
-std::string string(std::string_view key, std::initializer_list<Placeholder> placeholders, std::string_view defaultText) {
+std::string string(std::string_view key, std::initializer_list<Placeholder> placeholders,
+                   std::string_view defaultText) {
     return string(key, Placeholders(placeholders.begin(), placeholders.size()), defaultText);
 }
 
@@ -152,7 +153,8 @@ std::optional<Catalog> parseCatalog(std::string_view json) {
         if (auto l = entry.find("locales"); l && l->isObject()) locales = l->members();
 
         if (auto value = stringMember(entry, "value")) {
-            StringEntry e{.value = std::move(*value), .placeholders = {}, .comment = std::move(comment), .localizedValues = {}};
+            StringEntry e{
+                .value = std::move(*value), .placeholders = {}, .comment = std::move(comment), .localizedValues = {}};
             if (auto p = entry.find("placeholders"); p && isArrayOf(*p, JsonValue::Kind::string)) {
                 p->forEachElement([&](JsonValue name) { e.placeholders.emplace_back(*name.getString()); });
             }
@@ -183,7 +185,8 @@ std::optional<Catalog> parseCatalogAt(const std::filesystem::path& file, const C
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto catalog = parseCatalog(bytes);
-    if (!catalog) reportLine(report, "📚 String catalog " + file.string() + " is not a catalog; the built-in texts stay");
+    if (!catalog)
+        reportLine(report, "📚 String catalog " + file.string() + " is not a catalog; the built-in texts stay");
     return catalog;
 }
 

@@ -38,10 +38,10 @@ using Placeholders = std::span<const Placeholder>;
 
 // One catalogued text.
 struct StringEntry {
-    std::string value;                                     // source-language text with {placeholders}
-    std::vector<std::string> placeholders;                 // names the text uses; informative only
-    std::optional<std::string> comment;                    // a note for translators
-    std::map<std::string, std::string> localizedValues;    // locale -> text
+    std::string value;                                   // source-language text with {placeholders}
+    std::vector<std::string> placeholders;               // names the text uses; informative only
+    std::optional<std::string> comment;                  // a note for translators
+    std::map<std::string, std::string> localizedValues;  // locale -> text
 
     // The locale's text when the locale has an entry (even an empty one), else `value`.
     const std::string& valueForLocale(std::string_view locale) const;

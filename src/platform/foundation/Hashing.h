@@ -77,8 +77,8 @@ std::size_t fields(const Ts&... vs) {
 
 }  // namespace tinkertent::hashing
 
-#define TINKERTENT_STD_HASH(Type)                                                   \
-    template <>                                                                            \
-    struct std::hash<tinkertent::Type> {                                                   \
+#define TINKERTENT_STD_HASH(Type)                                                             \
+    template <>                                                                               \
+    struct std::hash<tinkertent::Type> {                                                      \
         std::size_t operator()(const tinkertent::Type& v) const noexcept { return v.hash(); } \
     };

@@ -1,7 +1,7 @@
 #include "JsonReader.h"
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -23,9 +23,7 @@ void JsonDecodeError::addPathPrefix(std::string_view segment) {
 
 std::string JsonDecodeError::message() const { return message_; }
 
-void JsonDecodeError::rebuild() {
-    message_ = path_.empty() ? problem_ : "\"" + path_ + "\": " + problem_;
-}
+void JsonDecodeError::rebuild() { message_ = path_.empty() ? problem_ : "\"" + path_ + "\": " + problem_; }
 
 void throwJsonType(const char* expected) { throw JsonDecodeError(std::string("expected ") + expected); }
 
@@ -215,7 +213,9 @@ std::optional<std::string> widenBigIntegers(std::string_view text) {
             for (i = digits; i < text.size() && isDigit(text[i]); ++i) {}
             const std::size_t digitsEnd = i;
             const bool integer = i == text.size() || (text[i] != '.' && text[i] != 'e' && text[i] != 'E');
-            for (; i < text.size() && (isDigit(text[i]) || std::string_view(".eE+-").find(text[i]) != std::string_view::npos); ++i) {}
+            for (; i < text.size() &&
+                   (isDigit(text[i]) || std::string_view(".eE+-").find(text[i]) != std::string_view::npos);
+                 ++i) {}
             if (integer && beyond64Bits(text.substr(digits, digitsEnd - digits), negative)) {
                 out.append(text.substr(copied, digitsEnd - copied));
                 out += ".0";

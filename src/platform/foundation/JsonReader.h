@@ -89,9 +89,8 @@ public:
     }
     template <class F>
     void forEachMember(F&& f) const {
-        eachMember(&f, [](void* g, std::string_view k, JsonValue x) {
-            (*static_cast<std::remove_reference_t<F>*>(g))(k, x);
-        });
+        eachMember(
+            &f, [](void* g, std::string_view k, JsonValue x) { (*static_cast<std::remove_reference_t<F>*>(g))(k, x); });
     }
     std::size_t size() const;
 
@@ -204,7 +203,8 @@ struct JsonTraits<std::vector<T>> {
         if (!v.isArray()) throwJsonType("an array");
         std::vector<T> out;
         out.reserve(v.size());
-        v.forEachElement([&](JsonValue e) { out.push_back(readJsonElement(out.size(), [&] { return jsonRead<T>(e); })); });
+        v.forEachElement(
+            [&](JsonValue e) { out.push_back(readJsonElement(out.size(), [&] { return jsonRead<T>(e); })); });
         return out;
     }
 };
@@ -226,8 +226,8 @@ T jsonRead(JsonValue v) {
 }
 
 // Dates in their two stored forms.
-Date readISO8601Date(JsonValue v);     // "2025-01-31T09:15:00Z", whole seconds
-Date readReferenceDate(JsonValue v);   // a number of seconds since 2001-01-01T00:00:00Z
+Date readISO8601Date(JsonValue v);    // "2025-01-31T09:15:00Z", whole seconds
+Date readReferenceDate(JsonValue v);  // a number of seconds since 2001-01-01T00:00:00Z
 
 // An enumeration from its exact (case-sensitive) raw text.
 template <class E, std::size_t N>

@@ -141,8 +141,7 @@ bool JsonStreamScanner::feed(std::string_view piece) {
                     return failAt("a missing comma");
                 }
                 break;
-            case Expect::end:
-                return failAt("text after the document");
+            case Expect::end: return failAt("text after the document");
         }
     }
     offset_ += n;
@@ -210,7 +209,14 @@ const char* JsonStreamScanner::stringByte(unsigned char c) {
     } else if (escape_) {
         escape_ = false;
         switch (c) {
-            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't': break;
             case 'u': hexLeft_ = 4; break;
             default: return "an unknown escape";
         }

@@ -87,8 +87,8 @@ private:
 
     // Inside a string.
     bool escape_ = false;
-    int hexLeft_ = 0;        // hex digits of a \u escape still to come
-    int utf8Left_ = 0;       // continuation bytes still to come
+    int hexLeft_ = 0;                                 // hex digits of a \u escape still to come
+    int utf8Left_ = 0;                                // continuation bytes still to come
     unsigned char utf8Low_ = 0x80, utf8High_ = 0xBF;  // the range of the next continuation byte
     // Inside a number: 0 sign, 1 leading zero, 2 integer digits, 3 after '.', 4 fraction digits,
     // 5 after 'e', 6 after the exponent's sign, 7 exponent digits.

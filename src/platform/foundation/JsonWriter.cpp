@@ -1,12 +1,12 @@
 #include "JsonWriter.h"
 
-#include <nlohmann/json.hpp>
 #include <unicode/utf8.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 
 #include "NumberText.h"
 
@@ -153,9 +153,7 @@ bool write(std::string& out, const Json& v, std::string& why, std::size_t depth 
         case value_t::discarded:
             why = "a date is outside the years 0000 to 9999";  // the one use of this marker
             return false;
-        case value_t::binary:
-            why = "a value has no JSON form";
-            return false;
+        case value_t::binary: why = "a value has no JSON form"; return false;
     }
     return false;
 }

@@ -10,12 +10,12 @@ namespace tinkertent {
 
 struct Paths {
     std::filesystem::path home;
-    std::filesystem::path configDir;       // $XDG_CONFIG_HOME/tinkertent: preference suites
-    std::filesystem::path dataDir;   // $XDG_DATA_HOME/tinkertent: the program's own data ("Troupe", ...)
-    std::filesystem::path desktopDir;      // the user's XDG desktop folder
-    std::filesystem::path homeDataDir;     // ~/.tinkertent: diagnostics and other user-facing data
-    std::filesystem::path tempDir;         // $TMPDIR or /tmp
-    std::filesystem::path autostartDir;    // $XDG_CONFIG_HOME/autostart: what the session starts at login
+    std::filesystem::path configDir;     // $XDG_CONFIG_HOME/tinkertent: preference suites
+    std::filesystem::path dataDir;       // $XDG_DATA_HOME/tinkertent: the program's own data ("Troupe", ...)
+    std::filesystem::path desktopDir;    // the user's XDG desktop folder
+    std::filesystem::path homeDataDir;   // ~/.tinkertent: diagnostics and other user-facing data
+    std::filesystem::path tempDir;       // $TMPDIR or /tmp
+    std::filesystem::path autostartDir;  // $XDG_CONFIG_HOME/autostart: what the session starts at login
 
     using Environment = std::function<std::optional<std::string>(const char* name)>;
 

@@ -47,7 +47,9 @@ struct PopulatedAllocator {
     }
 
     template <class U>
-    bool operator==(const PopulatedAllocator<U, present>&) const { return true; }
+    bool operator==(const PopulatedAllocator<U, present>&) const {
+        return true;
+    }
 };
 
 template <class T>

@@ -35,9 +35,13 @@ struct PrefValue {
     PrefValue(PrefMap m) : v(std::move(m)) {}
 
     template <class T>
-    bool is() const { return std::holds_alternative<T>(v); }
+    bool is() const {
+        return std::holds_alternative<T>(v);
+    }
     template <class T>
-    const T* get() const { return std::get_if<T>(&v); }
+    const T* get() const {
+        return std::get_if<T>(&v);
+    }
 
     bool operator==(const PrefValue& o) const { return v == o.v; }
 };

@@ -34,7 +34,8 @@ json toFileJson(const PrefValue& value) {
     return std::visit(
         [](const auto& v) -> json {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::string>) {
+            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> ||
+                          std::is_same_v<T, std::string>) {
                 return v;
             } else if constexpr (std::is_same_v<T, double>) {
                 if (std::isfinite(v)) return v;
@@ -186,12 +187,13 @@ std::string timestampForFileName() {
 Preferences::Preferences(fs::path file, Reporter report)
     : file_(std::move(file)),
       report_(std::move(report)),
-      writer_([this](const BackgroundWriter<Save>::Batch& batch) -> BackgroundWriter<Save>::Progress {
-                  auto saved = writeNow();
-                  if (!saved.ok()) return {0, saved.error()};
-                  return {batch.size(), std::nullopt};
-              },
-              {.failurePrefix = "⚠️ ", .report = report_}) {
+      writer_(
+          [this](const BackgroundWriter<Save>::Batch& batch) -> BackgroundWriter<Save>::Progress {
+              auto saved = writeNow();
+              if (!saved.ok()) return {0, saved.error()};
+              return {batch.size(), std::nullopt};
+          },
+          {.failurePrefix = "⚠️ ", .report = report_}) {
     load();
 }
 

@@ -52,10 +52,10 @@ public:
     std::vector<std::string> keys() const;
 
     // Typed reads.
-    bool boolValue(const std::string& key) const;        // false when absent or not convertible
-    bool isBool(const std::string& key) const;           // a Boolean is stored (not a number or text)
-    std::int64_t integer(const std::string& key) const;  // 0 when absent or not convertible
-    double doubleValue(const std::string& key) const;    // 0 when absent or not convertible
+    bool boolValue(const std::string& key) const;                     // false when absent or not convertible
+    bool isBool(const std::string& key) const;                        // a Boolean is stored (not a number or text)
+    std::int64_t integer(const std::string& key) const;               // 0 when absent or not convertible
+    double doubleValue(const std::string& key) const;                 // 0 when absent or not convertible
     std::optional<std::string> string(const std::string& key) const;  // text, or a number's text
     std::optional<Bytes> data(const std::string& key) const;
     std::optional<Date> date(const std::string& key) const;

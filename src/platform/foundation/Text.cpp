@@ -120,14 +120,19 @@ std::string limitedWithEllipsis(std::string_view s, std::size_t limit) {
 std::string lowercased(std::string_view s) {
     bool ascii = true;
     for (unsigned char c : s) {
-        if (c >= 0x80) { ascii = false; break; }
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
     }
     if (ascii) {
         std::string out(s);
-        for (char& c : out) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return out;
     }
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
+    icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
     u.toLower(icu::Locale::getRoot());
     std::string out;
     u.toUTF8String(out);
@@ -174,26 +179,45 @@ namespace {
 // apostrophe; each read as what it imitates.
 char32_t lookalikeOf(char32_t c) {
     switch (c) {
-        case 0x2018: case 0x2019: case 0x201B: case 0x2032: case 0x2035: case 0x02B9: case 0x02BB:
-        case 0x02BC: case 0x02BD: case 0x02C8: case 0x00B4: case 0x0060: case 0x055A: case 0x05F3:
-        case 0xA78C:
-            return U'\'';
-        case 0x0430: case 0x03B1: case 0x0251: return U'a';
+        case 0x2018:
+        case 0x2019:
+        case 0x201B:
+        case 0x2032:
+        case 0x2035:
+        case 0x02B9:
+        case 0x02BB:
+        case 0x02BC:
+        case 0x02BD:
+        case 0x02C8:
+        case 0x00B4:
+        case 0x0060:
+        case 0x055A:
+        case 0x05F3:
+        case 0xA78C: return U'\'';
+        case 0x0430:
+        case 0x03B1:
+        case 0x0251: return U'a';
         case 0x0441: return U'c';
         case 0x0501: return U'd';
         case 0x0435: return U'e';
         case 0x0261: return U'g';
         case 0x04BB: return U'h';
-        case 0x0456: case 0x03B9: case 0x0131: return U'i';
+        case 0x0456:
+        case 0x03B9:
+        case 0x0131: return U'i';
         case 0x0458: return U'j';
-        case 0x043A: case 0x03BA: return U'k';
+        case 0x043A:
+        case 0x03BA: return U'k';
         case 0x04CF: return U'l';
-        case 0x043E: case 0x03BF: return U'o';
-        case 0x0440: case 0x03C1: return U'p';
+        case 0x043E:
+        case 0x03BF: return U'o';
+        case 0x0440:
+        case 0x03C1: return U'p';
         case 0x0455: return U's';
         case 0x03C5: return U'u';
         case 0x03BD: return U'v';
-        case 0x0445: case 0x03C7: return U'x';
+        case 0x0445:
+        case 0x03C7: return U'x';
         case 0x0443: return U'y';
         default: return c;
     }
@@ -206,7 +230,8 @@ std::string lookalikeFolded(std::string_view s) {
     const icu::Normalizer2* folding = icu::Normalizer2::getNFKCCasefoldInstance(status);
     const icu::Normalizer2* decomposing = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status)) return lowercased(s);
-    const icu::UnicodeString in = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
+    const icu::UnicodeString in =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
     // Compatibility forms, case and invisible characters first; then accents come apart from
     // their letters and are dropped.
     const icu::UnicodeString folded = decomposing->normalize(folding->normalize(in, status), status);

@@ -89,7 +89,8 @@ std::string Uuid::toString() const { return format(bytes_, "0123456789ABCDEF"); 
 std::string Uuid::toLowerString() const { return format(bytes_, "0123456789abcdef"); }
 
 bool Uuid::isNil() const {
-    for (auto x : bytes_) if (x != 0) return false;
+    for (auto x : bytes_)
+        if (x != 0) return false;
     return true;
 }
 

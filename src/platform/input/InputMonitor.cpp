@@ -68,10 +68,10 @@ struct InputMonitor::X11Listener {
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(connection, &xcb_input_id);
         if (ext == nullptr || !ext->present) return false;
         opcode = ext->major_opcode;
-        auto* version = xcb_input_xi_query_version_reply(
-            connection, xcb_input_xi_query_version(connection, 2, 1), nullptr);
-        const bool recent = version != nullptr &&
-                            (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1));
+        auto* version =
+            xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 1), nullptr);
+        const bool recent = version != nullptr && (version->major_version > 2 ||
+                                                   (version->major_version == 2 && version->minor_version >= 1));
         std::free(version);
         if (!recent) return false;
 
@@ -96,8 +96,8 @@ struct InputMonitor::X11Listener {
         const xcb_setup_t* setup = xcb_get_setup(connection);
         const auto first = setup->min_keycode;
         const auto count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
-        auto* map = xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, first, count),
-                                                   nullptr);
+        auto* map =
+            xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, first, count), nullptr);
         if (map != nullptr) {
             const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
             const int perKey = map->keysyms_per_keycode;
@@ -166,12 +166,11 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const auto code = key->nativeScanCode();
-            const bool superShift =
-                (key->modifiers() & Qt::MetaModifier) && (key->modifiers() & Qt::ShiftModifier);
+            const bool superShift = (key->modifiers() & Qt::MetaModifier) && (key->modifiers() & Qt::ShiftModifier);
             const bool hotkey = superShift && InputKeys::hotkeyLetter(code).has_value();
             if (!monitor_.seesInputOf(watched)) {
-                const bool superKey = key->key() == Qt::Key_Super_L || key->key() == Qt::Key_Super_R ||
-                                      key->key() == Qt::Key_Meta;
+                const bool superKey =
+                    key->key() == Qt::Key_Super_L || key->key() == Qt::Key_Super_R || key->key() == Qt::Key_Meta;
                 monitor_.keyPressed(code, superKey, superShift, Source::local);
             }
             return hotkey;
@@ -253,8 +252,8 @@ bool InputMonitor::openDevices() {
         std::string why;
         if (opened.refused > 0) {
             why = "permission denied for " + std::to_string(opened.refused) + " of " +
-                  std::to_string(opened.refused + opened.failed) + " in " + deviceFolder_.string() + ". To allow it: " +
-                  DeviceSourceText::grant + " (" + DeviceSourceText::risk + ")";
+                  std::to_string(opened.refused + opened.failed) + " in " + deviceFolder_.string() +
+                  ". To allow it: " + DeviceSourceText::grant + " (" + DeviceSourceText::risk + ")";
         } else if (opened.failed > 0) {
             why = "none of the " + std::to_string(opened.failed) + " in " + deviceFolder_.string() + " would open";
         } else {
@@ -272,8 +271,7 @@ bool InputMonitor::openDevices() {
 bool InputMonitor::openX11() {
     auto x11 = std::make_unique<X11Listener>();
     if (!x11->open()) return false;
-    x11->notifier =
-        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x11->connection), QSocketNotifier::Read);
+    x11->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x11->connection), QSocketNotifier::Read);
     X11Listener* raw = x11.get();
     QObject::connect(x11->notifier.get(), &QSocketNotifier::activated, [this, raw] { raw->drain(*this); });
     x11->notifier->setEnabled(frameReaders_ == 0);

@@ -54,8 +54,8 @@ inline constexpr const char* revoke = "sudo gpasswd -d $USER input";
 }  // namespace DeviceSourceText
 
 struct InputKey {
-    bool superKey = false;            // a Super key itself: it winds nothing
-    std::optional<char> hotkey;       // 'T', 'D', ..., ',' when pressed with Super and Shift held
+    bool superKey = false;       // a Super key itself: it winds nothing
+    std::optional<char> hotkey;  // 'T', 'D', ..., ',' when pressed with Super and Shift held
 };
 
 struct InputClick {

@@ -12,20 +12,15 @@ namespace {
 SecretStoreError errorOf(const QKeychain::Job& job) {
     std::string message = job.errorString().toStdString();
     switch (job.error()) {
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
-        return {SecretStoreError::Kind::unavailable, std::move(message)};
-    case QKeychain::AccessDenied:
-    case QKeychain::AccessDeniedByUser:
-        return {SecretStoreError::Kind::denied, std::move(message)};
-    default:
-        return {SecretStoreError::Kind::failed, std::move(message)};
+        case QKeychain::NoBackendAvailable:
+        case QKeychain::NotImplemented: return {SecretStoreError::Kind::unavailable, std::move(message)};
+        case QKeychain::AccessDenied:
+        case QKeychain::AccessDeniedByUser: return {SecretStoreError::Kind::denied, std::move(message)};
+        default: return {SecretStoreError::Kind::failed, std::move(message)};
     }
 }
 
-SecretStoreError noAnswer() {
-    return {SecretStoreError::Kind::unavailable, "the secret service did not answer"};
-}
+SecretStoreError noAnswer() { return {SecretStoreError::Kind::unavailable, "the secret service did not answer"}; }
 
 // Starts the job on the next turn of the loop, after the wait for its end is in place, since a
 // job that cannot reach any service may finish inside start().

@@ -14,9 +14,9 @@ namespace {
 
 // How OpenAI-compatible servers say that a conversation does not fit (OpenAI, llama.cpp, vLLM).
 bool saysContextOverflow(std::string_view body) {
-    static constexpr std::array<std::string_view, 5> kMarkers{
-        "context_length_exceeded", "exceed_context_size", "exceeds the available context size",
-        "maximum context length", "context window"};
+    static constexpr std::array<std::string_view, 5> kMarkers{"context_length_exceeded", "exceed_context_size",
+                                                              "exceeds the available context size",
+                                                              "maximum context length", "context window"};
     const std::string lower = text::lowercased(body);
     for (const auto marker : kMarkers) {
         if (lower.find(marker) != std::string::npos) return true;
@@ -62,7 +62,8 @@ ModelError malformed(std::string why) {
 // text. `missingIsEmpty`: a chunk may carry no content (a role or a finish reason only).
 std::optional<std::string> contentOf(JsonValue root, std::string_view member, bool missingIsEmpty) {
     const auto choices = root.find("choices");
-    if (!choices || !choices->isArray() || choices->size() == 0) return missingIsEmpty ? std::optional<std::string>("") : std::nullopt;
+    if (!choices || !choices->isArray() || choices->size() == 0)
+        return missingIsEmpty ? std::optional<std::string>("") : std::nullopt;
     std::optional<JsonValue> first;
     choices->forEachElement([&](JsonValue v) {
         if (!first) first = v;
@@ -77,7 +78,8 @@ std::optional<std::string> contentOf(JsonValue root, std::string_view member, bo
 
 }  // namespace
 
-LocalModelClient::LocalModelClient(ModelConfiguration configuration, HttpClient* http, std::chrono::milliseconds timeout)
+LocalModelClient::LocalModelClient(ModelConfiguration configuration, HttpClient* http,
+                                   std::chrono::milliseconds timeout)
     : configuration_(std::move(configuration)), http_(http), timeout_(timeout) {}
 
 HttpClient& LocalModelClient::http() const { return http_ ? *http_ : HttpClient::shared(); }
@@ -99,8 +101,7 @@ std::string LocalModelClient::requestBody(const std::vector<ModelMessage>& messa
 }
 
 Task<ModelResult> LocalModelClient::complete(std::vector<ModelMessage> messages,
-                                             std::optional<ModelResponseSchema> schema,
-                                             HttpCancellation cancellation) {
+                                             std::optional<ModelResponseSchema> schema, HttpCancellation cancellation) {
     if (!configuration_.configured()) {
         co_return fail(ModelError{.kind = ModelError::Kind::notConfigured, .description = "no model server is set"});
     }

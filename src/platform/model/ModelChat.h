@@ -34,8 +34,7 @@ public:
     virtual ~ModelChat() = default;
 
     // The whole answer at once. With a schema, the answer is JSON text meant to follow it.
-    virtual Task<ModelResult> complete(std::vector<ModelMessage> messages,
-                                       std::optional<ModelResponseSchema> schema,
+    virtual Task<ModelResult> complete(std::vector<ModelMessage> messages, std::optional<ModelResponseSchema> schema,
                                        HttpCancellation cancellation) = 0;
 };
 

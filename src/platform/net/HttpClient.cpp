@@ -73,9 +73,7 @@ std::optional<HttpError> refusalOf(const QUrl& url) {
     return errorOf(HttpError::Kind::refused, "refused: only http and https addresses are used");
 }
 
-int effectivePort(const QUrl& url) {
-    return url.port(url.scheme().toLower() == QStringLiteral("https") ? 443 : 80);
-}
+int effectivePort(const QUrl& url) { return url.port(url.scheme().toLower() == QStringLiteral("https") ? 443 : 80); }
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
@@ -196,8 +194,8 @@ Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& out, con
         request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     }
 
-    QNetworkReply* reply = network.sendCustomRequest(request, QByteArray::fromStdString(out.method),
-                                                     QByteArray::fromStdString(out.body));
+    QNetworkReply* reply =
+        network.sendCustomRequest(request, QByteArray::fromStdString(out.method), QByteArray::fromStdString(out.body));
     // Aborting from inside one of the reply's own signals would finish it under our feet: every
     // stop goes through the event loop.
     auto abortLater = [reply] { QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection); };
@@ -283,8 +281,8 @@ Task<Exchange> exchange(QNetworkAccessManager& network, const Outgoing& out, con
         result.error = errorOf(HttpError::Kind::tooLarge, "too large: the answer from " + host + " passed " +
                                                               std::to_string(out.maxBodyBytes) + " bytes");
     } else if (status == 0 || isTransportError(networkError, status)) {
-        result.error = errorOf(HttpError::Kind::transport,
-                               "transport: the exchange with " + host + " failed (" + networkErrorName(networkError) + ")");
+        result.error = errorOf(HttpError::Kind::transport, "transport: the exchange with " + host + " failed (" +
+                                                               networkErrorName(networkError) + ")");
     } else if (status >= 200 && status < 300 && cutShort(*reply, out.method, status, received)) {
         result.error = errorOf(HttpError::Kind::transport, "transport: the answer from " + host + " was cut short");
     } else {
@@ -370,8 +368,8 @@ struct HttpClient::Impl {
             }
         }
         if (cancellation.isCancelled()) {
-            co_return HttpResult(fail(errorOf(HttpError::Kind::cancelled,
-                                              "cancelled: the request to " + hostText(url) + " was cancelled")));
+            co_return HttpResult(fail(
+                errorOf(HttpError::Kind::cancelled, "cancelled: the request to " + hostText(url) + " was cancelled")));
         }
         const auto secrets = secretsOf(request.headers);
         const auto limit = request.limits.timeout;
@@ -382,9 +380,9 @@ struct HttpClient::Impl {
             if (limit.count() > 0) {
                 timeLeft = limit - std::chrono::milliseconds(elapsed.elapsed());
                 if (timeLeft.count() <= 0) {
-                    co_return HttpResult(fail(errorOf(HttpError::Kind::timeout,
-                                                      "timeout: no complete answer from " + hostText(url) +
-                                                          " within " + std::to_string(limit.count()) + " ms")));
+                    co_return HttpResult(fail(
+                        errorOf(HttpError::Kind::timeout, "timeout: no complete answer from " + hostText(url) +
+                                                              " within " + std::to_string(limit.count()) + " ms")));
                 }
             }
             const Outgoing out{.url = url,
@@ -396,21 +394,20 @@ struct HttpClient::Impl {
             Exchange answer = co_await exchange(network(), out, handler, cancellation, secrets);
             if (!answer.redirectTarget.isValid() || answer.redirectTarget.isEmpty()) {
                 if (answer.error) co_return HttpResult(fail(std::move(*answer.error)));
-                co_return HttpResponse{.status = answer.status,
-                                       .headers = std::move(answer.headers),
-                                       .body = std::move(answer.body)};
+                co_return HttpResponse{
+                    .status = answer.status, .headers = std::move(answer.headers), .body = std::move(answer.body)};
             }
             const QUrl& target = answer.redirectTarget;
             if (!sameOrigin(target, url)) {
-                co_return HttpResult(fail(errorOf(HttpError::Kind::refused, "refused: " + hostText(url) +
-                                                                                 " redirects to another host, " +
-                                                                                 hostText(target))));
+                co_return HttpResult(
+                    fail(errorOf(HttpError::Kind::refused,
+                                 "refused: " + hostText(url) + " redirects to another host, " + hostText(target))));
             }
             if (!request.limits.followSameHostRedirects) co_return HttpResult(fail(std::move(*answer.error)));
             if (redirects >= kMaxRedirects) {
-                co_return HttpResult(fail(errorOf(HttpError::Kind::transport,
-                                                  "transport: " + hostText(url) + " redirects more than " +
-                                                      std::to_string(kMaxRedirects) + " times")));
+                co_return HttpResult(
+                    fail(errorOf(HttpError::Kind::transport, "transport: " + hostText(url) + " redirects more than " +
+                                                                 std::to_string(kMaxRedirects) + " times")));
             }
             if (auto refusal = refusalOf(target)) co_return HttpResult(fail(*refusal));
             // "See other" asks for a GET of the new address; the older 301 and 302 do the same
@@ -445,8 +442,7 @@ Task<HttpResult> HttpClient::send(HttpRequest request, HttpCancellation cancella
     co_return co_await impl_->run(std::move(request), nullptr, std::move(cancellation));
 }
 
-Task<HttpResult> HttpClient::stream(HttpRequest request, HttpStreamHandler handler,
-                                    HttpCancellation cancellation) {
+Task<HttpResult> HttpClient::stream(HttpRequest request, HttpStreamHandler handler, HttpCancellation cancellation) {
     co_return co_await impl_->run(std::move(request), &handler, std::move(cancellation));
 }
 

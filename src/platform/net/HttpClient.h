@@ -60,8 +60,7 @@ public:
     static bool isOnThisComputer(std::string_view url);
 
     Task<HttpResult> send(HttpRequest request, HttpCancellation cancellation = {});
-    Task<HttpResult> stream(HttpRequest request, HttpStreamHandler handler,
-                            HttpCancellation cancellation = {});
+    Task<HttpResult> stream(HttpRequest request, HttpStreamHandler handler, HttpCancellation cancellation = {});
 
 private:
     struct Impl;

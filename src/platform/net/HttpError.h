@@ -20,7 +20,7 @@ struct HttpError {
 
     Kind kind = Kind::transport;
     std::string message{};      // one line, why
-    int status = 0;           // the HTTP status when the server answered
+    int status = 0;             // the HTTP status when the server answered
     std::string bodyExcerpt{};  // kind status: the start of the reply body, cleaned to one line, for messages
     std::string body{};         // kind status: the whole reply body (within the request's cap), for decoding only
 

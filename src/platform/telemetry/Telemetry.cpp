@@ -40,8 +40,8 @@ struct Telemetry::Impl : std::enable_shared_from_this<Telemetry::Impl> {
     bool sending = false;
     std::vector<std::function<void()>> waitingForSend;  // flush callers while a send is in flight
 
-    QObject home;                                     // lives on the main thread
-    QTimer* flushTask = nullptr;                      // the delayed flush, a child of `home`
+    QObject home;                 // lives on the main thread
+    QTimer* flushTask = nullptr;  // the delayed flush, a child of `home`
 
     explicit Impl(Init& init)
         : preferences(init.preferences),
@@ -150,7 +150,8 @@ void Telemetry::track(std::string name, std::optional<Properties> properties) {
 
 void Telemetry::flush(std::function<void()> done) {
     Telemetry& telemetry = shared();
-    telemetry.impl_->runOnHome([&telemetry, done = std::move(done)]() mutable { telemetry.flushLocked(std::move(done)); });
+    telemetry.impl_->runOnHome(
+        [&telemetry, done = std::move(done)]() mutable { telemetry.flushLocked(std::move(done)); });
 }
 
 std::optional<std::string> Telemetry::configuredEndpoint(const SettingSources& sources) {
@@ -201,7 +202,8 @@ void Telemetry::enqueue(std::string name, std::optional<Properties> properties) 
     } else {
         s.cancelDelayedFlush();
         // Posted to `home`, which goes with the state: the call never outlives it.
-        QMetaObject::invokeMethod(&s.home, [state = &s] { state->flushAll({}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &s.home, [state = &s] { state->flushAll({}); }, Qt::QueuedConnection);
     }
 }
 

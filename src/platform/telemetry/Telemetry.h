@@ -63,7 +63,7 @@ public:
         const Clock& clock;
         HttpClient& http;
         std::optional<std::string> endpoint{};  // none: nothing is queued
-        std::function<Uuid()> newUuid = {};   // Uuid::random when empty
+        std::function<Uuid()> newUuid = {};     // Uuid::random when empty
         ConsoleReporter report = {};
         Limits limits = {};
     };

@@ -22,7 +22,7 @@ struct TelemetryEvent {
     std::string version{};
     std::string anonymousId{};  // lower-case 8-4-4-4-12 form
     std::string sessionId{};    // lower-case 8-4-4-4-12 form
-    double ts = 0;            // seconds since 1970-01-01 00:00 UTC at queueing
+    double ts = 0;              // seconds since 1970-01-01 00:00 UTC at queueing
     std::optional<TelemetryProperties> properties{};
 
     bool operator==(const TelemetryEvent&) const = default;

@@ -36,15 +36,16 @@ public:
     TelemetryValue(std::string_view text) : v_(std::string(text)) {}
     TelemetryValue(bool b) : v_(b) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-    TelemetryValue(I i) : v_(toInt64(i)) {}
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>) TelemetryValue(I i) : v_(toInt64(i)) {}
     template <std::floating_point F>
     TelemetryValue(F d) : v_(static_cast<double>(d)) {}
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }
     // The payload of one case, or null when the value is of another case.
     template <class T>
-    const T* get() const { return std::get_if<T>(&v_); }
+    const T* get() const {
+        return std::get_if<T>(&v_);
+    }
     const Storage& storage() const { return v_; }
 
     bool operator==(const TelemetryValue& other) const = default;

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/foundation/Date.h"
-#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Hashing.h"
+#include "platform/foundation/JsonReader.h"
 #include "troupe/model/TroupeSnapshot.h"
 
 namespace tinkertent {

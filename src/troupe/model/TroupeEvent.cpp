@@ -4,9 +4,7 @@
 
 namespace tinkertent {
 
-std::size_t TroupeEvent::hash() const {
-    return hashing::fields(id, kind, payload, ts, deviceId, schemaVersion);
-}
+std::size_t TroupeEvent::hash() const { return hashing::fields(id, kind, payload, ts, deviceId, schemaVersion); }
 
 TroupeEvent TroupeEvent::fromJson(JsonValue v) {
     JsonObjectReader r(v);

@@ -14,10 +14,10 @@
 #include <cstdint>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeEventKind.h"
-#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupePayload.h"
 
 namespace tinkertent {

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
-#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeXPSource.h"
 
 namespace tinkertent {

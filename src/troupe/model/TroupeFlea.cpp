@@ -25,8 +25,8 @@ std::string TroupeFlea::displayActName() const {
 
 std::size_t TroupeFlea::hash() const {
     return hashing::fields(id, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
-                              actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
-                              voiceTexture, ambition, superstitions, xp, unlockedNodeIds, tombstoned);
+                           actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
+                           voiceTexture, ambition, superstitions, xp, unlockedNodeIds, tombstoned);
 }
 
 TroupeFlea TroupeFlea::fromJson(JsonValue v, TroupeDateForm form) {

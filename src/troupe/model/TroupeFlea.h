@@ -13,10 +13,10 @@
 
 #include "flea/FleaSpeechTuning.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeDateForm.h"
-#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 

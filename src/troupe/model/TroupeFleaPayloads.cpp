@@ -13,8 +13,8 @@ TroupeFleaCreated TroupeFleaCreated::normalized() const { return FleaVoiceBounds
 
 std::size_t TroupeFleaCreated::hash() const {
     return hashing::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
-                              actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
-                              voiceTexture);
+                           actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
+                           voiceTexture);
 }
 
 TroupeFleaCreated TroupeFleaCreated::fromJson(JsonValue v) {
@@ -74,11 +74,13 @@ nlohmann::json TroupeFleaRenamed::toJson() const {
 
 // ----- TroupeFleaRecustomized -----------------------------------------------------------------------
 
-TroupeFleaRecustomized TroupeFleaRecustomized::normalized() const { return FleaVoiceBounds::withPresentVoiceClamped(*this); }
+TroupeFleaRecustomized TroupeFleaRecustomized::normalized() const {
+    return FleaVoiceBounds::withPresentVoiceClamped(*this);
+}
 
 std::size_t TroupeFleaRecustomized::hash() const {
     return hashing::fields(fleaId, hatKind, bodyColorIndex, traits, voiceStyle, voicePitchSemitones, voiceTempo,
-                              voiceTexture, ambition, superstitions, currentActKey, currentActName, actLineageLabel);
+                           voiceTexture, ambition, superstitions, currentActKey, currentActName, actLineageLabel);
 }
 
 TroupeFleaRecustomized TroupeFleaRecustomized::fromJson(JsonValue v) {
@@ -139,8 +141,6 @@ TroupeActAssigned TroupeActAssigned::fromJson(JsonValue v) {
     return b;
 }
 
-nlohmann::json TroupeActAssigned::toJson() const {
-    return {{"fleaId", troupejson::uuid(fleaId)}, {"actKey", actKey}};
-}
+nlohmann::json TroupeActAssigned::toJson() const { return {{"fleaId", troupejson::uuid(fleaId)}, {"actKey", actKey}}; }
 
 }  // namespace tinkertent

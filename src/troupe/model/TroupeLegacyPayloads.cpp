@@ -9,7 +9,7 @@ namespace tinkertent {
 
 std::size_t TroupeLegacyFleaSnapshot::hash() const {
     return hashing::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, createdAt, traits, xp,
-                              unlockedNodeIds);
+                           unlockedNodeIds);
 }
 
 TroupeLegacyFleaSnapshot TroupeLegacyFleaSnapshot::fromJson(JsonValue v) {
@@ -58,15 +58,19 @@ TroupeLegacyStatsBlob TroupeLegacyStatsBlob::fromJson(JsonValue v) {
 }
 
 nlohmann::json TroupeLegacyStatsBlob::toJson() const {
-    return {{"clicks", clicks},           {"keystrokes", keystrokes},       {"sessions", sessions},
-            {"hoursSeconds", hoursSeconds}, {"mouseDistance", mouseDistance}, {"combos", combos}};
+    return {{"clicks", clicks},
+            {"keystrokes", keystrokes},
+            {"sessions", sessions},
+            {"hoursSeconds", hoursSeconds},
+            {"mouseDistance", mouseDistance},
+            {"combos", combos}};
 }
 
 // ----- TroupeLegacyStateSnapshot --------------------------------------------------------------------
 
 std::size_t TroupeLegacyStateSnapshot::hash() const {
     return hashing::fields(originPlatform, originVersion, fleas, stats, milestonesEarned, surpriseEventsFired,
-                              portableSettings);
+                           portableSettings);
 }
 
 TroupeLegacyStateSnapshot TroupeLegacyStateSnapshot::fromJson(JsonValue v) {

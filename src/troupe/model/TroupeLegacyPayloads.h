@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
-#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSettingValue.h"
 
 namespace tinkertent {
@@ -61,7 +61,7 @@ struct TroupeLegacyStateSnapshot {
     std::vector<TroupeLegacyFleaSnapshot> fleas;
     std::optional<TroupeLegacyStatsBlob> stats;
     std::vector<std::string> milestonesEarned;
-    std::vector<std::string> surpriseEventsFired;  // one entry per surprise; a kind may repeat
+    std::vector<std::string> surpriseEventsFired;                // one entry per surprise; a kind may repeat
     std::map<std::string, TroupeSettingValue> portableSettings;  // every key carried, portable or not
 
     bool operator==(const TroupeLegacyStateSnapshot&) const = default;

@@ -7,8 +7,8 @@ namespace tinkertent {
 
 // ----- TroupeLetterWritten --------------------------------------------------------------------------
 
-TroupeLetterWritten::TroupeLetterWritten(Uuid fleaId, Uuid letterId, std::string body, Date periodStart,
-                                         Date periodEnd, std::optional<TroupeAnniversaryKind> anniversaryKind)
+TroupeLetterWritten::TroupeLetterWritten(Uuid fleaId, Uuid letterId, std::string body, Date periodStart, Date periodEnd,
+                                         std::optional<TroupeAnniversaryKind> anniversaryKind)
     : fleaId(fleaId),
       letterId(letterId),
       body(std::move(body)),
@@ -77,8 +77,7 @@ nlohmann::json TroupeLetterAcknowledged::toJson() const {
 
 // ----- TroupeLetterShared ---------------------------------------------------------------------------
 
-TroupeLetterShared::TroupeLetterShared(Uuid letterId, Uuid fleaId, std::string shareCode,
-                                       std::string_view bodyExcerpt)
+TroupeLetterShared::TroupeLetterShared(Uuid letterId, Uuid fleaId, std::string shareCode, std::string_view bodyExcerpt)
     : letterId(letterId),
       fleaId(fleaId),
       shareCode(std::move(shareCode)),

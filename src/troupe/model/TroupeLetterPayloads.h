@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeAnniversaryKind.h"
-#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 

@@ -10,13 +10,10 @@ TroupeFleaMessageFromUser::TroupeFleaMessageFromUser(Uuid fleaId, Uuid messageId
                                                      std::optional<Uuid> conversationId)
     : fleaId(fleaId), messageId(messageId), body(std::move(body)), conversationId(conversationId) {}
 
-TroupeFleaMessageFromUser::TroupeFleaMessageFromUser(Uuid fleaId, std::string body,
-                                                     std::optional<Uuid> conversationId)
+TroupeFleaMessageFromUser::TroupeFleaMessageFromUser(Uuid fleaId, std::string body, std::optional<Uuid> conversationId)
     : TroupeFleaMessageFromUser(fleaId, Uuid::random(), std::move(body), conversationId) {}
 
-std::size_t TroupeFleaMessageFromUser::hash() const {
-    return hashing::fields(fleaId, messageId, body, conversationId);
-}
+std::size_t TroupeFleaMessageFromUser::hash() const { return hashing::fields(fleaId, messageId, body, conversationId); }
 
 TroupeFleaMessageFromUser TroupeFleaMessageFromUser::fromJson(JsonValue v) {
     JsonObjectReader r(v);
@@ -50,8 +47,7 @@ TroupeFleaMessageFromFlea::TroupeFleaMessageFromFlea(Uuid fleaId, Uuid messageId
       conversationId(conversationId) {}
 
 TroupeFleaMessageFromFlea::TroupeFleaMessageFromFlea(Uuid fleaId, std::string body, std::optional<Uuid> inReplyTo,
-                                                     TroupeMessageSource modelTier,
-                                                     std::optional<Uuid> conversationId)
+                                                     TroupeMessageSource modelTier, std::optional<Uuid> conversationId)
     : TroupeFleaMessageFromFlea(fleaId, Uuid::random(), std::move(body), inReplyTo, modelTier, conversationId) {}
 
 std::size_t TroupeFleaMessageFromFlea::hash() const {

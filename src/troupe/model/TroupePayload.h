@@ -24,13 +24,13 @@
 #include <variant>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeCheckpointPayload.h"
 #include "troupe/model/TroupeEventKind.h"
 #include "troupe/model/TroupeExperiencePayloads.h"
 #include "troupe/model/TroupeFleaPayloads.h"
-#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeLegacyPayloads.h"
 #include "troupe/model/TroupeLetterPayloads.h"
 #include "troupe/model/TroupeMessagePayloads.h"
@@ -45,7 +45,7 @@ namespace tinkertent {
 template <class Body>
 struct TroupeBodyKind;  // defined for the body types only
 #define TT_BODY_KIND(Body, Kind) \
-    template <>                 \
+    template <>                  \
     struct TroupeBodyKind<Body> : std::integral_constant<TroupeEventKind, TroupeEventKind::Kind> {};
 TT_BODY_KIND(TroupeFleaCreated, fleaCreated)
 TT_BODY_KIND(TroupeFleaRenamed, fleaRenamed)
@@ -97,7 +97,7 @@ public:
     using Storage = std::variant<TroupeSharedBody<TroupeFleaCreated>,            // fleaCreated
                                  TroupeFleaRenamed,                              // fleaRenamed
                                  TroupeSharedBody<TroupeFleaRecustomized>,       // fleaRecustomized
-                                 TroupeFleaDeleted,                               // fleaDeleted
+                                 TroupeFleaDeleted,                              // fleaDeleted
                                  TroupeXPEarned,                                 // xpEarned
                                  TroupeSharedBody<TroupeNodeUnlocked>,           // nodeUnlocked
                                  TroupeActAssigned,                              // actAssigned
@@ -113,7 +113,7 @@ public:
                                  TroupeSharedBody<TroupeFleaMessageFromUser>,    // fleaMessageFromUser
                                  TroupeSharedBody<TroupeFleaMessageFromFlea>,    // fleaMessageFromFlea
                                  TroupeSharedBody<TroupeLetterWritten>,          // letterWritten
-                                 TroupeLetterRead,                                 // letterRead
+                                 TroupeLetterRead,                               // letterRead
                                  TroupeLetterAcknowledged,                       // letterAcknowledged
                                  TroupeConversationStarted,                      // conversationStarted
                                  TroupeAnniversaryTriggered,                     // anniversaryTriggered
@@ -131,15 +131,13 @@ private:
     static constexpr bool holds = Holds<T>::value;
 
 public:
-
     // True for the body type of a case (every kind has its own body type).
     template <class Body>
     static constexpr bool isBody = holds<Body> || holds<TroupeSharedBody<Body>>;
 
     // Builds the case of the body's type.
     template <class Body>
-        requires isBody<std::decay_t<Body>>
-    TroupePayload(Body&& body) : value_(wrap(std::forward<Body>(body))) {}
+    requires isBody<std::decay_t<Body>> TroupePayload(Body&& body) : value_(wrap(std::forward<Body>(body))) {}
 
     // One constructor per case, named like it: record cases take their record, the small cases the
     // body's fields.
@@ -202,7 +200,7 @@ public:
 
     // The body when the payload is the case of that body type, else null.
     template <class Body>
-        requires isBody<Body>
+    requires isBody<Body>
     const Body* get() const {
         if constexpr (holds<TroupeSharedBody<Body>>) {
             const auto* shared = std::get_if<TroupeSharedBody<Body>>(&value_);

@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "troupe/model/TroupeDeviceKind.h"
-#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSettingValue.h"
 
 namespace tinkertent {

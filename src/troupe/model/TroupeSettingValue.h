@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Hashing.h"
+#include "platform/foundation/JsonReader.h"
 
 namespace tinkertent {
 
@@ -26,7 +26,9 @@ public:
 
     TroupeSettingValue() : value_(std::monostate{}) {}  // null
 
-    static TroupeSettingValue string(std::string s) { return TroupeSettingValue(Storage(std::in_place_index<0>, std::move(s))); }
+    static TroupeSettingValue string(std::string s) {
+        return TroupeSettingValue(Storage(std::in_place_index<0>, std::move(s)));
+    }
     static TroupeSettingValue bool_(bool b) { return TroupeSettingValue(Storage(std::in_place_index<1>, b)); }
     static TroupeSettingValue int_(std::int64_t i) { return TroupeSettingValue(Storage(std::in_place_index<2>, i)); }
     static TroupeSettingValue double_(double d) { return TroupeSettingValue(Storage(std::in_place_index<3>, d)); }

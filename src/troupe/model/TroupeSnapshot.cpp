@@ -69,9 +69,8 @@ std::optional<Date> TroupeSnapshot::lastSeen(const Uuid& deviceId) const {
 std::vector<TroupeLetterEntry> TroupeSnapshot::allLetters() const {
     std::vector<TroupeLetterEntry> out;
     for (const auto& [fleaId, letters] : lettersByFlea) out.insert(out.end(), letters.begin(), letters.end());
-    std::stable_sort(out.begin(), out.end(), [](const TroupeLetterEntry& a, const TroupeLetterEntry& b) {
-        return a.writtenAt > b.writtenAt;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TroupeLetterEntry& a, const TroupeLetterEntry& b) { return a.writtenAt > b.writtenAt; });
     return out;
 }
 
@@ -103,10 +102,9 @@ std::optional<Uuid> TroupeSnapshot::mostTalkedToFleaId() const {
 }
 
 std::size_t TroupeSnapshot::hash() const {
-    return hashing::fields(fleas, stats, milestonesEarned, milestoneAcksByDevice, surpriseEventsFired,
-                              portableSettings, devices, lastEventTs, eventCount, conversationsByFlea, lettersByFlea,
-                              anniversariesSeen, relationshipsByFlea, spatialAnchorsByFlea, spatialRooms,
-                              sharedLetters);
+    return hashing::fields(fleas, stats, milestonesEarned, milestoneAcksByDevice, surpriseEventsFired, portableSettings,
+                           devices, lastEventTs, eventCount, conversationsByFlea, lettersByFlea, anniversariesSeen,
+                           relationshipsByFlea, spatialAnchorsByFlea, spatialRooms, sharedLetters);
 }
 
 TroupeSnapshot TroupeSnapshot::fromJson(JsonValue v, TroupeDateForm form) {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeDateForm.h"
 #include "troupe/model/TroupeFlea.h"
-#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSettingValue.h"
 #include "troupe/model/TroupeSnapshotEntries.h"
 

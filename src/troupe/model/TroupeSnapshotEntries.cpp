@@ -41,8 +41,12 @@ TroupeCumulativeStats TroupeCumulativeStats::fromJson(JsonValue v) {
 }
 
 nlohmann::json TroupeCumulativeStats::toJson() const {
-    return {{"clicks", clicks},         {"keystrokes", keystrokes},       {"sessions", sessions},
-            {"hoursSeconds", hoursSeconds}, {"mouseDistance", mouseDistance}, {"combos", combos}};
+    return {{"clicks", clicks},
+            {"keystrokes", keystrokes},
+            {"sessions", sessions},
+            {"hoursSeconds", hoursSeconds},
+            {"mouseDistance", mouseDistance},
+            {"combos", combos}};
 }
 
 // ----- TroupeDeviceSeen -----------------------------------------------------------------------------
@@ -86,10 +90,8 @@ TroupeMessageEntry TroupeMessageEntry::fromJson(JsonValue v, TroupeDateForm form
 }
 
 nlohmann::json TroupeMessageEntry::toJson(TroupeDateForm form) const {
-    nlohmann::json j{{"id", troupejson::uuid(id)},
-                     {"speaker", enumJson(speaker)},
-                     {"body", body},
-                     {"ts", troupeDateJson(ts, form)}};
+    nlohmann::json j{
+        {"id", troupejson::uuid(id)}, {"speaker", enumJson(speaker)}, {"body", body}, {"ts", troupeDateJson(ts, form)}};
     troupejson::putOptional(j, "modelTier", modelTier, enumJson<TroupeMessageSource>);
     troupejson::putOptional(j, "conversationId", conversationId);
     return j;
@@ -99,7 +101,7 @@ nlohmann::json TroupeMessageEntry::toJson(TroupeDateForm form) const {
 
 std::size_t TroupeLetterEntry::hash() const {
     return hashing::fields(id, fleaId, body, periodStart, periodEnd, writtenAt, anniversaryKind, readBy,
-                              acknowledgedAt);
+                           acknowledgedAt);
 }
 
 TroupeLetterEntry TroupeLetterEntry::fromJson(JsonValue v, TroupeDateForm form) {

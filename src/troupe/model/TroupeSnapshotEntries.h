@@ -17,13 +17,13 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/EnumNames.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeAnniversaryKind.h"
 #include "troupe/model/TroupeCumulativeStat.h"
 #include "troupe/model/TroupeDateForm.h"
 #include "troupe/model/TroupeDeviceKind.h"
-#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeMessageSource.h"
 #include "troupe/model/TroupeSpatialSurfaceKind.h"
 

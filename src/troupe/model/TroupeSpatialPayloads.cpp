@@ -4,9 +4,7 @@
 
 namespace tinkertent {
 
-std::size_t TroupeFleaSpatialAnchorSet::hash() const {
-    return hashing::fields(fleaId, roomId, transform, surfaceKind);
-}
+std::size_t TroupeFleaSpatialAnchorSet::hash() const { return hashing::fields(fleaId, roomId, transform, surfaceKind); }
 
 TroupeFleaSpatialAnchorSet TroupeFleaSpatialAnchorSet::fromJson(JsonValue v) {
     JsonObjectReader r(v);

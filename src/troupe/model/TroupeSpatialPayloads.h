@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
-#include "platform/foundation/Hashing.h"
 #include "troupe/model/TroupeSpatialSurfaceKind.h"
 
 namespace tinkertent {

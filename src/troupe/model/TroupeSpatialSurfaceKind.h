@@ -9,7 +9,15 @@
 
 namespace tinkertent {
 
-enum class TroupeSpatialSurfaceKind { horizontalTable, horizontalFloor, horizontalShelf, overhang, edgePair, concavity, other };
+enum class TroupeSpatialSurfaceKind {
+    horizontalTable,
+    horizontalFloor,
+    horizontalShelf,
+    overhang,
+    edgePair,
+    concavity,
+    other
+};
 
 template <>
 struct EnumNames<TroupeSpatialSurfaceKind> {

@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeCumulativeStat.h"
-#include "platform/foundation/Hashing.h"
 
 namespace tinkertent {
 

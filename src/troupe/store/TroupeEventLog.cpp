@@ -28,10 +28,12 @@ void TroupeEventLog::appendLine(std::string line) {
 
 void TroupeEventLog::rewrite(std::vector<std::string> lines, Completion done) {
     auto held = std::make_shared<std::vector<std::string>>(std::move(lines));
-    rewriteFrom([held, at = std::size_t{0}]() mutable -> std::optional<std::string> {
-        if (at == held->size()) return std::nullopt;
-        return std::move((*held)[at++]);
-    }, std::move(done));
+    rewriteFrom(
+        [held, at = std::size_t{0}]() mutable -> std::optional<std::string> {
+            if (at == held->size()) return std::nullopt;
+            return std::move((*held)[at++]);
+        },
+        std::move(done));
 }
 
 void TroupeEventLog::rewriteFrom(TroupeLogFile::LineSource lines, Completion done) {

@@ -48,7 +48,9 @@ Result<std::size_t> copyContents(int from, off_t size, int to) {
         const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(piece.size())));
         const ssize_t n = ::pread(from, piece.data(), want, at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n == 0 ? std::string("the removed file ended early") : describeErrno("cannot read the removed file", errno));
+        if (n <= 0)
+            return fail(n == 0 ? std::string("the removed file ended early")
+                               : describeErrno("cannot read the removed file", errno));
         const std::string_view got(piece.data(), static_cast<std::size_t>(n));
         if (!writeAll(to, got)) return fail(describeErrno("cannot write", errno));
         lines += static_cast<std::size_t>(std::count(got.begin(), got.end(), '\n'));
@@ -75,12 +77,14 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
         }
         if (!fd.ok()) return failure(describeErrno("cannot open " + file_.string(), errno));
         if (lockFile(fd.get(), LOCK_EX) != 0) return failure(describeErrno("cannot lock " + file_.string(), errno));
-        struct stat opened {}, current {};
+        struct stat opened {
+        }, current{};
         if (::fstat(fd.get(), &opened) != 0) return failure(describeErrno("cannot inspect " + file_.string(), errno));
         if (!S_ISREG(opened.st_mode)) return failure(file_.string() + " is not a regular file");
         // Another process may have replaced the file (a rewrite) while we waited for the lock:
         // then write to the file that is now in place.
-        if (::stat(file_.c_str(), &current) != 0 || current.st_ino != opened.st_ino || current.st_dev != opened.st_dev) {
+        if (::stat(file_.c_str(), &current) != 0 || current.st_ino != opened.st_ino ||
+            current.st_dev != opened.st_dev) {
             continue;
         }
         AppendOutcome out;
@@ -90,13 +94,14 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
             if (copied && ::fsync(fd.get()) != 0) copied = fail(describeErrno("cannot sync", errno));
             if (!copied) {
                 (void)::ftruncate(fd.get(), opened.st_size);  // nothing half written back stays
-                return failure("cannot write back " + file_.string() + ", removed while the program ran: " +
-                               copied.error().message);
+                return failure("cannot write back " + file_.string() +
+                               ", removed while the program ran: " + copied.error().message);
             }
             restorePending_ = false;
             out.restored = file_.string() + " was removed while the program ran; its " + std::to_string(*copied) +
                            " line(s) were written back";
-            if (::fstat(fd.get(), &opened) != 0) return failure(describeErrno("cannot inspect " + file_.string(), errno));
+            if (::fstat(fd.get(), &opened) != 0)
+                return failure(describeErrno("cannot inspect " + file_.string(), errno));
         }
         std::string data;
         bool closesTornLine = false;

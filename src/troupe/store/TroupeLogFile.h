@@ -68,8 +68,8 @@ public:
 
 private:
     std::filesystem::path file_;
-    UniqueFd known_;                // the file as last written (or found at the start)
-    bool restorePending_ = false;   // it was found removed and is not written back yet
+    UniqueFd known_;               // the file as last written (or found at the start)
+    bool restorePending_ = false;  // it was found removed and is not written back yet
 };
 
 }  // namespace tinkertent

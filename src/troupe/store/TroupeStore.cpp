@@ -27,8 +27,7 @@ fs::path privateTemporaryFolder(const fs::path& tempDir) {
     const fs::path fixed = tempDir / ("tinkertent-" + std::to_string(::getuid()));
     ::mkdir(fixed.c_str(), 0700);
     struct stat st {};
-    if (::lstat(fixed.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-        (st.st_mode & 077) == 0) {
+    if (::lstat(fixed.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0) {
         return fixed;
     }
     std::string pattern = (tempDir / "tinkertent-XXXXXX").string();
@@ -237,7 +236,8 @@ bool TroupeStore::kindMismatched(const TroupeEvent& event) const {
 Status<TroupeStoreError> TroupeStore::admits(const TroupeEvent& event) const {
     if (auto refused = timeOrVersionRefusal(event)) return fail(*refused);
     if (kindMismatched(event)) return fail(TroupeStoreError::kindMismatch());
-    if (auto line = writeJson(event.toJson()); !line) return fail(TroupeStoreError::encodeFailure(line.error().message));
+    if (auto line = writeJson(event.toJson()); !line)
+        return fail(TroupeStoreError::encodeFailure(line.error().message));
     return Ok{};
 }
 
@@ -272,10 +272,8 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
 }
 
 TroupeStore::AppendResult TroupeStore::appendKind(TroupePayload payload, std::optional<Date> ts) {
-    return append(TroupeEvent::make({.id = Uuid::random(),
-                                     .payload = std::move(payload),
-                                     .ts = ts.value_or(clock_.now()),
-                                     .deviceId = deviceId_}));
+    return append(TroupeEvent::make(
+        {.id = Uuid::random(), .payload = std::move(payload), .ts = ts.value_or(clock_.now()), .deviceId = deviceId_}));
 }
 
 bool TroupeStore::appendIfNew(const TroupeEvent& event) {

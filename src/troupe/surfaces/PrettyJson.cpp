@@ -32,29 +32,24 @@ void PrettyJson::feed(std::string_view compact, std::string& out) {
             continue;
         }
         switch (c) {
-        case '"':
-            inString_ = true;
-            out += c;
-            break;
-        case '{':
-        case '[':
-            heldOpen_ = c;
-            break;
-        case '}':
-        case ']':
-            --depth_;
-            newline(out);
-            out += c;
-            break;
-        case ',':
-            out += c;
-            newline(out);
-            break;
-        case ':':
-            out += " : ";
-            break;
-        default:
-            out += c;
+            case '"':
+                inString_ = true;
+                out += c;
+                break;
+            case '{':
+            case '[': heldOpen_ = c; break;
+            case '}':
+            case ']':
+                --depth_;
+                newline(out);
+                out += c;
+                break;
+            case ',':
+                out += c;
+                newline(out);
+                break;
+            case ':': out += " : "; break;
+            default: out += c;
         }
     }
 }

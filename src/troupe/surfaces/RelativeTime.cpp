@@ -17,8 +17,8 @@ std::string phrase(Date date, Date now) {
         const char* name;
     };
     static constexpr Unit units[] = {
-        {31536000, "year"}, {2592000, "month"}, {604800, "week"}, {86400, "day"}, {3600, "hour"}, {60, "minute"},
-        {1, "second"},
+        {31536000, "year"}, {2592000, "month"}, {604800, "week"}, {86400, "day"},
+        {3600, "hour"},     {60, "minute"},     {1, "second"},
     };
     if (span < 1) return "now";
     for (const Unit& unit : units) {

@@ -1,8 +1,8 @@
 #pragma once
 // The "Cross-device troupe" window: a normal titled window whose whole content is the troupe
 // settings form, at least 420 × 540. Made on the first show() and kept until its owner (the
-// program's root) goes, before the application: closing only hides it, and the next show() brings the same window (and the form's
-// state) back to the front and activates it. Main thread only.
+// program's root) goes, before the application: closing only hides it, and the next show() brings the same window (and
+// the form's state) back to the front and activates it. Main thread only.
 
 #include <QWidget>
 

@@ -26,19 +26,19 @@ class Preferences;
 
 namespace TroupeAttention {
 
-inline constexpr double arrivalGapThreshold = 3600;    // away at least this long for a cue
-inline constexpr double arrivalCooldown = 21600;       // at least this long since the last cue
-inline constexpr double drowsyGapThreshold = 14400;    // away at least this long: drowsy
-inline constexpr double drowsyFloor = 0.7;             // the drowsy multiplier
-inline constexpr double drowsyRecoverySeconds = 15;    // published beside it; nothing here reads it
+inline constexpr double arrivalGapThreshold = 3600;  // away at least this long for a cue
+inline constexpr double arrivalCooldown = 21600;     // at least this long since the last cue
+inline constexpr double drowsyGapThreshold = 14400;  // away at least this long: drowsy
+inline constexpr double drowsyFloor = 0.7;           // the drowsy multiplier
+inline constexpr double drowsyRecoverySeconds = 15;  // published beside it; nothing here reads it
 
 inline constexpr const char* arrivalShownAtKey = "tt_troupe_arrival_shown_at";
 inline constexpr const char* arrivalNotification = "Tinkertent.Troupe.Arrival";
 
 struct ArrivalDecision {
     bool shouldPlay = false;
-    double gapSeconds = 0;          // now minus last seen; 0 for an unknown device
-    std::optional<Date> lastSeen;   // none for an unknown device
+    double gapSeconds = 0;         // now minus last seen; 0 for an unknown device
+    std::optional<Date> lastSeen;  // none for an unknown device
     bool operator==(const ArrivalDecision&) const = default;
 };
 

@@ -14,8 +14,7 @@ constexpr int kHeight = 64;
 
 }  // namespace
 
-TroupeBeatOverlay::TroupeBeatOverlay(TroupeBeatOverlayModel& model, QWidget* parent)
-    : QWidget(parent), model_(model) {
+TroupeBeatOverlay::TroupeBeatOverlay(TroupeBeatOverlayModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&model_, &TroupeBeatOverlayModel::changed, this, [this] { follow(); });
     follow();
@@ -24,9 +23,9 @@ TroupeBeatOverlay::TroupeBeatOverlay(TroupeBeatOverlayModel& model, QWidget* par
 void TroupeBeatOverlay::follow() {
     setAttribute(Qt::WA_TransparentForMouseEvents, !model_.hasContent());
     const auto& beat = model_.currentBeat();
-    setAccessibleName(beat ? QString::fromStdString(beat->title + ". " + beat->subtitle.value_or("") +
-                                                    ". Tap to dismiss.")
-                           : QString());
+    setAccessibleName(
+        beat ? QString::fromStdString(beat->title + ". " + beat->subtitle.value_or("") + ". Tap to dismiss.")
+             : QString());
     update();
 }
 
@@ -75,7 +74,8 @@ void TroupeBeatOverlay::paintEvent(QPaintEvent*) {
         small.setPointSizeF(small.pointSizeF() * 0.85);
         p.setFont(small);
         p.setPen(QColor(255, 255, 255, 170));
-        p.drawText(text, Qt::AlignBottom | Qt::AlignLeft, p.fontMetrics().elidedText(subtitleText, Qt::ElideRight, static_cast<int>(text.width())));
+        p.drawText(text, Qt::AlignBottom | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(subtitleText, Qt::ElideRight, static_cast<int>(text.width())));
     }
 }
 

@@ -21,7 +21,8 @@ void TroupeBeatOverlayModel::enqueue(TroupeBeat beat) {
     if (queue_.size() > maxQueueDepth) {
         const std::size_t n = queue_.size();
         std::vector<TroupeBeat> folded;
-        folded.push_back(TroupeBeat::summary("\u2026and " + std::to_string(n - 2) + " more milestones across the troupe"));
+        folded.push_back(
+            TroupeBeat::summary("\u2026and " + std::to_string(n - 2) + " more milestones across the troupe"));
         folded.push_back(std::move(queue_[n - 2]));
         folded.push_back(std::move(queue_[n - 1]));
         queue_ = std::move(folded);

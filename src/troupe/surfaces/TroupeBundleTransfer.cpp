@@ -42,17 +42,15 @@ TroupeBundleTransfer::~TroupeBundleTransfer() {
 std::string TroupeBundleTransfer::refusal(const TroupeExport::ImportError& e) {
     using Kind = TroupeExport::ImportError::Kind;
     switch (e.kind) {
-    case Kind::fileNotFound:
-        return "Nothing was imported: the file is not there.";
-    case Kind::readFailure:
-        return "Nothing was imported: the file could not be read (" + text::cleaned(e.message, 200) + ").";
-    case Kind::malformed:
-        return "Nothing was imported: the file is not a troupe bundle (" + text::cleaned(e.message, 200) + ").";
-    case Kind::notATroupeFile:
-        return "Nothing was imported: the file is not a troupe bundle.";
-    case Kind::keepAsideFailure:
-        return "Nothing was replaced: the current troupe log could not be kept aside (" +
-               text::cleaned(e.message, 200) + ").";
+        case Kind::fileNotFound: return "Nothing was imported: the file is not there.";
+        case Kind::readFailure:
+            return "Nothing was imported: the file could not be read (" + text::cleaned(e.message, 200) + ").";
+        case Kind::malformed:
+            return "Nothing was imported: the file is not a troupe bundle (" + text::cleaned(e.message, 200) + ").";
+        case Kind::notATroupeFile: return "Nothing was imported: the file is not a troupe bundle.";
+        case Kind::keepAsideFailure:
+            return "Nothing was replaced: the current troupe log could not be kept aside (" +
+                   text::cleaned(e.message, 200) + ").";
     }
     return "Nothing was imported.";
 }
@@ -101,7 +99,8 @@ bool TroupeBundleTransfer::exportTo(const std::filesystem::path& file, std::opti
         Outcome outcome = written ? Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "."}
                                   : Outcome{false, "The troupe could not be exported: " +
                                                        text::cleaned(written.error().writeFailure, 200) + "."};
-        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -168,8 +167,8 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
 }
 
 // Offers the bundle's events to the store for a few milliseconds, then lets the loop run.
-void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next,
-                                     std::int64_t taken, std::string fileName) {
+void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next, std::int64_t taken,
+                                     std::string fileName) {
     const auto& events = bundle->events;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(services_.stepSeconds);
     services_.follow([&] {
@@ -207,8 +206,9 @@ void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, s
                                      text::cleaned(status.error().message, 200) + "); the previous one stays."});
             return;
         }
-        self->finish({true, "Replaced this computer's troupe with the " + eventsText(static_cast<std::int64_t>(*count)) +
-                                " of " + fileName + "; the previous log is kept beside it in the troupe folder."});
+        self->finish({true, "Replaced this computer's troupe with the " +
+                                eventsText(static_cast<std::int64_t>(*count)) + " of " + fileName +
+                                "; the previous log is kept beside it in the troupe folder."});
     };
     services_.follow([&] { *count = store.rewrite(std::move(prepared), std::move(written)); });
     // What this computer did meanwhile stays (the roster has it already).

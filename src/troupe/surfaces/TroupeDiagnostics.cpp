@@ -53,9 +53,7 @@ void redact(nlohmann::json& value, const std::string& home) {
     }
 }
 
-nlohmann::json optionalDate(const std::optional<Date>& d) {
-    return d ? iso8601DateJson(*d) : nlohmann::json(nullptr);
-}
+nlohmann::json optionalDate(const std::optional<Date>& d) { return d ? iso8601DateJson(*d) : nlohmann::json(nullptr); }
 
 }  // namespace
 
@@ -91,8 +89,8 @@ nlohmann::json buildPayload(TroupeStore& s, const TroupeSync* sync, std::optiona
         homeText.size() > 1 && homeText.back() == '/' ? homeText.substr(0, homeText.size() - 1) : homeText;
 
     const auto events = s.allLoggedEvents();
-    const std::size_t keep = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        lastEventsLimit, 0, static_cast<std::int64_t>(events.size())));
+    const std::size_t keep = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(lastEventsLimit, 0, static_cast<std::int64_t>(events.size())));
     nlohmann::json lastEvents = nlohmann::json::array();
     for (auto it = events.end() - static_cast<std::ptrdiff_t>(keep); it != events.end(); ++it) {
         nlohmann::json j = it->toJson();
@@ -118,9 +116,8 @@ nlohmann::json buildPayload(TroupeStore& s, const TroupeSync* sync, std::optiona
     };
     if (troupeId) manifest["troupeId"] = troupeId->toLowerString();
 
-    nlohmann::json bundle = {{"manifest", std::move(manifest)},
-                             {"snapshot", std::move(snapshot)},
-                             {"lastEvents", std::move(lastEvents)}};
+    nlohmann::json bundle = {
+        {"manifest", std::move(manifest)}, {"snapshot", std::move(snapshot)}, {"lastEvents", std::move(lastEvents)}};
     if (sync != nullptr) {
         const TroupeSyncState& state = sync->state();
         bundle["syncState"] = {

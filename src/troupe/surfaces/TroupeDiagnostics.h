@@ -57,8 +57,8 @@ nlohmann::json buildPayload(TroupeStore& store, const TroupeSync* sync = nullptr
                             std::optional<Uuid> troupeId = std::nullopt,
                             std::int64_t lastEventsLimit = defaultEventsLimit,
                             std::optional<std::filesystem::path> home = std::nullopt);
-Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore& store,
-                             const TroupeSync* sync = nullptr, std::optional<Uuid> troupeId = std::nullopt,
+Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore& store, const TroupeSync* sync = nullptr,
+                             std::optional<Uuid> troupeId = std::nullopt,
                              std::int64_t lastEventsLimit = defaultEventsLimit,
                              std::optional<std::filesystem::path> home = std::nullopt);
 

@@ -58,8 +58,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
               "That device id isn't part of your troupe — it may have been unlinked already.",
               "Refresh the device list."}},
             {"confirmation_required",
-             {"Confirmation required",
-              "Deleting the cloud copy is destructive. Confirm in the dialog to continue.", std::nullopt}},
+             {"Confirmation required", "Deleting the cloud copy is destructive. Confirm in the dialog to continue.",
+              std::nullopt}},
             {"batch_too_large",
              {"Too many events at once",
               "We cap each batch at 200 events to keep things snappy. The client should retry with a smaller chunk "
@@ -164,10 +164,12 @@ Entry entry(std::string_view errorText, const std::optional<std::string>& server
     if (auto it = entries.find(code); it != entries.end()) return it->second;
     return Entry{
         .title = "Something went sideways",
-        .body = "The troupe server's answer was not one Tinkertent knows. Tinkertent will keep retrying in the "
-                "background.",
-        .actionHint = "If this keeps happening, export diagnostics from the circus's control menu and share them "
-                      "with support.",
+        .body =
+            "The troupe server's answer was not one Tinkertent knows. Tinkertent will keep retrying in the "
+            "background.",
+        .actionHint =
+            "If this keeps happening, export diagnostics from the circus's control menu and share them "
+            "with support.",
     };
 }
 

@@ -54,7 +54,8 @@ Status<> keepLogAside(const TroupeStore& store) {
     if (!in) return fail(describeErrno("cannot read " + store.logFile().string(), errno));
     const std::string base = keptLogPrefix + formatDate(SystemClock::shared().now(), "yyyyMMdd-HHmmss");
     fs::path target = store.directory() / (base + ".jsonl");
-    for (int n = 2; fs::exists(target, ec); ++n) target = store.directory() / (base + "-" + std::to_string(n) + ".jsonl");
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = store.directory() / (base + "-" + std::to_string(n) + ".jsonl");
     AtomicFileWriter out(target);
     std::string& buffer = out.buffer();
     char chunk[1 << 16];
@@ -272,13 +273,15 @@ Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits, const 
     // waiting on the main thread for a writer that never comes.
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0) return readFailure(describeErrno("cannot read " + file.string(), errno));
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
+        return readFailure(describeErrno("cannot read " + file.string(), errno));
     if (!S_ISREG(st.st_mode)) return readFailure("not a regular file");
 
     BundleListener listener(limits);
     // Room for the events a file of this size can hold (a pretty event is longer than 200 bytes);
     // what is not filled costs only address space.
-    listener.bundle.events.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / 200 + 16, limits.maxEvents));
+    listener.bundle.events.reserve(
+        std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / 200 + 16, limits.maxEvents));
     JsonStreamScanner scanner(listener, {.maxDepth = maxNesting, .captureDepth = 1, .captureBytes = 64});
     PaddedFileReader reader(std::move(fd));
     std::uint64_t scanned = 0;
@@ -291,10 +294,12 @@ Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits, const 
         if (scanned - keepFrom > limits.maxEventBytes) listener.stop(listener.tooLarge());
         reader.consume(static_cast<std::size_t>(keepFrom - listener.textStart));
         listener.textStart = keepFrom;
-        if (progress && st.st_size > 0) progress(std::min(1.0, static_cast<double>(scanned) / static_cast<double>(st.st_size)));
+        if (progress && st.st_size > 0)
+            progress(std::min(1.0, static_cast<double>(scanned) / static_cast<double>(st.st_size)));
     }
     if (reader.error()) return readFailure(*reader.error() + " " + file.string());
-    if (scanner.tooDeep()) return readFailure("the file nests more than " + std::to_string(maxNesting) + " levels deep");
+    if (scanner.tooDeep())
+        return readFailure("the file nests more than " + std::to_string(maxNesting) + " levels deep");
     if (listener.problem) return readFailure(*listener.problem);
     if (!scanner.finish()) return readFailure(*scanner.error());
     if (!listener.topIsObject) return fail(importError(ImportError::Kind::malformed, "not a JSON object"));

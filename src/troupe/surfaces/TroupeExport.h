@@ -67,9 +67,9 @@ struct ExportError {
 
 struct ImportError {
     enum class Kind {
-        fileNotFound,    // message: the path
-        readFailure,     // message: why it could not be read or parsed (also: too many events, too deep)
-        malformed,       // message: "not a JSON object" or "events must be an array"
+        fileNotFound,  // message: the path
+        readFailure,   // message: why it could not be read or parsed (also: too many events, too deep)
+        malformed,     // message: "not a JSON object" or "events must be an array"
         notATroupeFile,
         keepAsideFailure,  // message: why the old log could not be kept before a replace
     };

@@ -50,7 +50,8 @@ std::vector<std::string> TroupeLifetimeCardView::footer(const TroupeLifetimeStat
     if (s.mostTalkedToFlea && s.totalMessagesSent >= 1) {
         lines.push_back("You talk to " + s.mostTalkedToFlea->name + " more than anyone.");
     }
-    if (s.anniversariesEarned >= 1) lines.push_back(std::to_string(s.anniversariesEarned) + " anniversaries celebrated.");
+    if (s.anniversariesEarned >= 1)
+        lines.push_back(std::to_string(s.anniversariesEarned) + " anniversaries celebrated.");
     return lines;
 }
 

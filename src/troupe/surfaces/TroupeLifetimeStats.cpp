@@ -23,7 +23,8 @@ TroupeLifetimeStats TroupeLifetimeStats::compute(const TroupeSnapshot& snapshot,
         if (flea.tombstoned) continue;
         s.activeFleaCount += 1;
         s.totalXP = saturatingAdd(s.totalXP, flea.xp);
-        s.totalUnlockedNodes = saturatingAdd(s.totalUnlockedNodes, static_cast<std::int64_t>(flea.unlockedNodeIds.size()));
+        s.totalUnlockedNodes =
+            saturatingAdd(s.totalUnlockedNodes, static_cast<std::int64_t>(flea.unlockedNodeIds.size()));
         if (longest == nullptr || flea.createdAt < longest->createdAt) longest = &flea;
         if (headline == nullptr || flea.xp > headline->xp) headline = &flea;
     }
@@ -34,7 +35,8 @@ TroupeLifetimeStats TroupeLifetimeStats::compute(const TroupeSnapshot& snapshot,
     s.totalSessions = truncatedInt64(snapshot.stats.sessions);
     s.totalHoursSeconds = snapshot.stats.hoursSeconds;
     s.milestoneCount = static_cast<std::int64_t>(snapshot.milestonesEarned.size());
-    for (const auto& [kind, count] : snapshot.surpriseEventsFired) s.rareSurpriseFires = saturatingAdd(s.rareSurpriseFires, count);
+    for (const auto& [kind, count] : snapshot.surpriseEventsFired)
+        s.rareSurpriseFires = saturatingAdd(s.rareSurpriseFires, count);
     s.surpriseKindCount = static_cast<std::int64_t>(snapshot.surpriseEventsFired.size());
     s.totalMessagesSent = snapshot.totalUserMessageCount();
     s.totalMessagesReceived = snapshot.totalFleaMessageCount();

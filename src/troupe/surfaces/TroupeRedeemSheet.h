@@ -2,8 +2,9 @@
 // The sheet in which the user types the pairing code shown on another device. The link button
 // takes exactly six characters (as the user sees them), whatever they are, and hands the code as
 // typed to the model's redeem(code); a failure shows the error copy's words for its error text
-// (title, body and hint; never the code or its detail) in red under the field and keeps the code, a success closes the sheet. "Cancel" closes it at once; an attempt under way
-// still completes in the model. A window-modal dialog over the form; main thread only.
+// (title, body and hint; never the code or its detail) in red under the field and keeps the code, a success closes the
+// sheet. "Cancel" closes it at once; an attempt under way still completes in the model. A window-modal dialog over the
+// form; main thread only.
 
 #include <QDialog>
 

@@ -8,12 +8,12 @@
 #include "platform/foundation/Text.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/telemetry/Telemetry.h"
+#include "platform/telemetry/TroupeTelemetry.h"
 #include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/RelativeTime.h"
+#include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
-#include "platform/telemetry/TroupeTelemetry.h"
-#include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/sync/TroupeSync.h"
 #include "troupe/sync/TroupeSyncRunner.h"
 
@@ -64,7 +64,8 @@ TroupeSettingsModel::TroupeSettingsModel(TroupeStore& store, std::optional<Troup
 std::shared_ptr<TroupeSettingsModel> TroupeSettingsModel::make(TroupeStore& store,
                                                                std::optional<TroupePostgresEndpoint> endpoint,
                                                                Services services) {
-    return std::shared_ptr<TroupeSettingsModel>(new TroupeSettingsModel(store, std::move(endpoint), std::move(services)));
+    return std::shared_ptr<TroupeSettingsModel>(
+        new TroupeSettingsModel(store, std::move(endpoint), std::move(services)));
 }
 
 TroupeSettingsModel::~TroupeSettingsModel() = default;
@@ -132,12 +133,9 @@ std::string TroupeSettingsModel::syncStateText() const {
     const auto& status = runner_->status();
     if (status.running) return "On: changes to your fleas are written to the troupe log and shared";
     switch (status.off) {
-    case TroupeSyncRunner::Off::noDatabase:
-        return "Off: no troupe database is named";
-    case TroupeSyncRunner::Off::switchedOff:
-        return "Off: turned off with the switch above";
-    case TroupeSyncRunner::Off::badSetting:
-        return "Off: the troupe database setting cannot be used";
+        case TroupeSyncRunner::Off::noDatabase: return "Off: no troupe database is named";
+        case TroupeSyncRunner::Off::switchedOff: return "Off: turned off with the switch above";
+        case TroupeSyncRunner::Off::badSetting: return "Off: the troupe database setting cannot be used";
     }
     return "Off";
 }
@@ -209,11 +207,11 @@ std::string TroupeSettingsModel::thisDeviceLabel() const {
 
 std::string TroupeSettingsModel::errorText(const TroupePostgresError& error, bool heldCredentials) {
     switch (error.kind) {
-    case TroupePostgresError::Kind::server: return error.message;
-    case TroupePostgresError::Kind::rateLimited: return "rate_limited";
-    case TroupePostgresError::Kind::unauthenticated: return heldCredentials ? "auth_invalid" : "auth_required";
-    case TroupePostgresError::Kind::network: return "network_error: " + error.message;
-    case TroupePostgresError::Kind::decode: return "invalid_json: " + error.message;
+        case TroupePostgresError::Kind::server: return error.message;
+        case TroupePostgresError::Kind::rateLimited: return "rate_limited";
+        case TroupePostgresError::Kind::unauthenticated: return heldCredentials ? "auth_invalid" : "auth_required";
+        case TroupePostgresError::Kind::network: return "network_error: " + error.message;
+        case TroupePostgresError::Kind::decode: return "invalid_json: " + error.message;
     }
     return "network_error: " + error.message;
 }

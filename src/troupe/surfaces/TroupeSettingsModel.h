@@ -54,17 +54,17 @@ class TroupeSyncRunner;
 
 // The collaborators of the troupe settings model; each left empty takes the running program's.
 struct TroupeSettingsServices {
-    Preferences* preferences = nullptr;          // standard preferences
+    Preferences* preferences = nullptr;  // standard preferences
     // None: a store of the model's own over its preferences and the desktop's secret service,
     // which lives as long as the model and its actions.
     TroupeCredentialStore* credentials = nullptr;
     HttpClient* http = nullptr;
-    const Clock* clock = nullptr;                // system clock
+    const Clock* clock = nullptr;  // system clock
     // Telemetry::track
     std::function<void(std::string_view name, std::optional<TelemetryProperties> properties)> track = {};
-    std::optional<std::string> deviceName = {};  // the computer's name
+    std::optional<std::string> deviceName = {};                // the computer's name
     std::optional<std::string> deleteConfirmationPhrase = {};  // the configured one
-    ConsoleReporter report = {};                 // standard error
+    ConsoleReporter report = {};                               // standard error
     // The running cloud sync, which the switch starts and stops and whose status the form shows;
     // none: the form shows sync as off and imports change only the troupe log.
     TroupeSyncRunner* runner = nullptr;

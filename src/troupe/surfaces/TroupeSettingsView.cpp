@@ -19,13 +19,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/foundation/Clock.h"
 #include "platform/cloud/PgConnectionSettings.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/Text.h"
 #include "troupe/surfaces/RelativeTime.h"
-#include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
+#include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeRedeemSheet.h"
 #include "troupe/sync/TroupeSyncRunner.h"
 
@@ -122,8 +122,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, cons
 
 TroupeSettingsView::TroupeSettingsView(TroupeStore& store, std::optional<TroupePostgresEndpoint> endpoint,
                                        TroupeSettingsModel::Services services, QWidget* parent)
-    : QWidget(parent),
-      model_(TroupeSettingsModel::make(store, std::move(endpoint), std::move(services))) {
+    : QWidget(parent), model_(TroupeSettingsModel::make(store, std::move(endpoint), std::move(services))) {
     setWindowTitle("Cross-device sync");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -260,12 +259,12 @@ QWidget* TroupeSettingsView::buildContent() {
     {
         QGroupBox* box = section("Troupe", content);
         if (!linked) {
-            box->layout()->addWidget(secondary(plainLabel("This device is not paired to a cross-device troupe yet.", box)));
+            box->layout()->addWidget(
+                secondary(plainLabel("This device is not paired to a cross-device troupe yet.", box)));
         } else {
             box->layout()->addWidget(labeledRow("Troupe id", qs(m.troupeId()->toLowerString().substr(0, 8)), box));
         }
-        box->layout()->addWidget(
-            labeledRow("This device", qs(m.thisDeviceLabel()), box));
+        box->layout()->addWidget(labeledRow("This device", qs(m.thisDeviceLabel()), box));
         if (auto notice = m.credentialNotice()) {
             QLabel* n = sized(plainLabel(qs(*notice), box), 0.85);
             n->setObjectName("credentialNotice");
@@ -293,7 +292,8 @@ QWidget* TroupeSettingsView::buildContent() {
             c->setTextInteractionFlags(Qt::TextSelectableByMouse);
             box->layout()->addWidget(c);
             if (const auto& expires = m.codeExpiresAt()) {
-                QLabel* e = sized(secondary(plainLabel(qs("Expires " + RelativeTime::phrase(*expires, now)), box)), 0.8);
+                QLabel* e =
+                    sized(secondary(plainLabel(qs("Expires " + RelativeTime::phrase(*expires, now)), box)), 0.8);
                 e->setAlignment(Qt::AlignCenter);
                 box->layout()->addWidget(e);
             }
@@ -372,11 +372,13 @@ QWidget* TroupeSettingsView::buildContent() {
     // What travels between devices and what never leaves this one.
     {
         QGroupBox* box = section(QString(), content);
-        box->layout()->addWidget(sized(secondary(plainLabel(
-            "What syncs: custom fleas, XP, unlocked tech nodes, surprises, milestones, portable settings. Not "
-            "synced: narrative memories, dialogues, window position, and per-device legal consent. No email or "
-            "user account name is sent to the server.",
-            box)), 0.85));
+        box->layout()->addWidget(sized(
+            secondary(plainLabel(
+                "What syncs: custom fleas, XP, unlocked tech nodes, surprises, milestones, portable settings. Not "
+                "synced: narrative memories, dialogues, window position, and per-device legal consent. No email or "
+                "user account name is sent to the server.",
+                box)),
+            0.85));
         layout->addWidget(box);
     }
     layout->addStretch(1);
@@ -391,10 +393,12 @@ QWidget* TroupeSettingsView::buildSyncSection(QWidget* content) {
     toggle->setChecked(m.dualWriteEnabled());
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) { model_->setDualWriteEnabled(on); });
     box->layout()->addWidget(toggle);
-    box->layout()->addWidget(sized(secondary(plainLabel(
-        "On, every change to your fleas is written to this computer's troupe log and, while a troupe database "
-        "is named, shared with your other computers through it. Off keeps everything on this computer.",
-        box)), 0.85));
+    box->layout()->addWidget(sized(
+        secondary(plainLabel(
+            "On, every change to your fleas is written to this computer's troupe log and, while a troupe database "
+            "is named, shared with your other computers through it. Off keeps everything on this computer.",
+            box)),
+        0.85));
     QLabel* value = nullptr;
     const auto row = [&](const char* title, const char* name, QPointer<QLabel>& into) {
         box->layout()->addWidget(labeledRow(title, QString(), box, &value));
@@ -429,10 +433,11 @@ QWidget* TroupeSettingsView::buildDatabaseSection(QWidget* content) {
     TroupeSettingsModel& m = *model_;
     QGroupBox* box = section("Troupe database", content);
     if (m.databaseFromEnvironment()) {
-        box->layout()->addWidget(sized(secondary(plainLabel(
-            qs(std::string("The environment variable ") + PgConnectionSettings::environmentVariable +
-               " names the database; unset it to name one here."),
-            box)), 0.85));
+        box->layout()->addWidget(sized(secondary(plainLabel(qs(std::string("The environment variable ") +
+                                                               PgConnectionSettings::environmentVariable +
+                                                               " names the database; unset it to name one here."),
+                                                            box)),
+                                       0.85));
         return box;
     }
     auto* field = new QLineEdit(box);
@@ -458,10 +463,12 @@ QWidget* TroupeSettingsView::buildDatabaseSection(QWidget* content) {
         message->setPalette(warningPalette(message));
         box->layout()->addWidget(message);
     }
-    box->layout()->addWidget(sized(secondary(plainLabel(
-        "A PostgreSQL connection string that both computers can reach (key=value pairs or a postgresql:// "
-        "address). The password goes in ~/.pgpass, never here. Empty, and “Use”, stops sharing.",
-        box)), 0.85));
+    box->layout()->addWidget(
+        sized(secondary(plainLabel(
+                  "A PostgreSQL connection string that both computers can reach (key=value pairs or a postgresql:// "
+                  "address). The password goes in ~/.pgpass, never here. Empty, and “Use”, stops sharing.",
+                  box)),
+              0.85));
     return box;
 }
 
@@ -493,10 +500,12 @@ QWidget* TroupeSettingsView::buildBundleSection(QWidget* content) {
         if (!outcome->ok) said->setPalette(warningPalette(said));
         box->layout()->addWidget(said);
     }
-    box->layout()->addWidget(sized(secondary(plainLabel(
-        "A bundle holds this computer's whole troupe log in one file: a copy to keep, or a way to bring a "
-        "troupe to a computer that does not share a database with this one.",
-        box)), 0.85));
+    box->layout()->addWidget(
+        sized(secondary(plainLabel(
+                  "A bundle holds this computer's whole troupe log in one file: a copy to keep, or a way to bring a "
+                  "troupe to a computer that does not share a database with this one.",
+                  box)),
+              0.85));
     return box;
 }
 

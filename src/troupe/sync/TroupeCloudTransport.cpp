@@ -116,7 +116,8 @@ std::string recordsJson(const std::vector<TroupeSyncRecord>& records) {
         o["t"] = r.recordType;
         o["e"] = r.eventId ? nlohmann::json(*r.eventId) : nlohmann::json();
         o["k"] = r.kind ? nlohmann::json(*r.kind) : nlohmann::json();
-        o["p"] = r.payload ? nlohmann::json(base64Encode(Bytes(r.payload->begin(), r.payload->end()))) : nlohmann::json();
+        o["p"] =
+            r.payload ? nlohmann::json(base64Encode(Bytes(r.payload->begin(), r.payload->end()))) : nlohmann::json();
         o["s"] = r.ts ? nlohmann::json(r.ts->unixSeconds()) : nlohmann::json();
         o["d"] = r.deviceId ? nlohmann::json(*r.deviceId) : nlohmann::json();
         o["v"] = r.schemaVersion ? nlohmann::json(*r.schemaVersion) : nlohmann::json();
@@ -242,18 +243,18 @@ void TroupeCloudTransport::pullSince(std::optional<std::int64_t> position, int l
             done(fail(*zoneError));
             return;
         }
-        connection_->query(pullSql,
-                           {zoneName, recordType, std::to_string(position.value_or(0)), std::to_string(std::max(limit, 0))},
-                           [done](Result<PgResult, PgError> r) {
-                               if (!r) {
-                                   done(fail(mapError(r.error())));
-                                   return;
-                               }
-                               std::vector<TroupeSyncRecord> records;
-                               records.reserve(r->rows.size());
-                               for (const auto& row : r->rows) records.push_back(readRecord(row));
-                               done(std::move(records));
-                           });
+        connection_->query(
+            pullSql, {zoneName, recordType, std::to_string(position.value_or(0)), std::to_string(std::max(limit, 0))},
+            [done](Result<PgResult, PgError> r) {
+                if (!r) {
+                    done(fail(mapError(r.error())));
+                    return;
+                }
+                std::vector<TroupeSyncRecord> records;
+                records.reserve(r->rows.size());
+                for (const auto& row : r->rows) records.push_back(readRecord(row));
+                done(std::move(records));
+            });
     });
 }
 

@@ -85,10 +85,10 @@ TroupePostgresClient::CodeStatusResponse TroupePostgresClient::CodeStatusRespons
 
 TroupePostgresClient::DeviceRow TroupePostgresClient::DeviceRow::fromJson(JsonValue v) {
     JsonObjectReader r(v);
-    return {r.required<Uuid>("deviceId"),       r.required<std::string>("deviceKind"),
-            r.optional<std::string>("deviceName"), r.required("lastSeen", readDate),
-            r.required<bool>("revoked"),         r.required("createdAt", readDate),
-            r.required<bool>("isSelf")};
+    return {
+        r.required<Uuid>("deviceId"),     r.required<std::string>("deviceKind"), r.optional<std::string>("deviceName"),
+        r.required("lastSeen", readDate), r.required<bool>("revoked"),           r.required("createdAt", readDate),
+        r.required<bool>("isSelf")};
 }
 
 TroupePostgresClient::DevicesResponse TroupePostgresClient::DevicesResponse::fromJson(JsonValue v) {
@@ -133,8 +133,8 @@ TroupePostgresClient::PullPayload TroupePostgresClient::PullPayload::fromJson(Js
 
 TroupePostgresClient::PullEnvelope TroupePostgresClient::PullEnvelope::fromJson(JsonValue v) {
     JsonObjectReader r(v);
-    return {r.required<Uuid>("id"),       r.required<std::string>("kind"),         r.required<PullPayload>("payload"),
-            r.required("ts", readDate), r.required<Uuid>("deviceId"), r.required<std::int64_t>("schemaVersion")};
+    return {r.required<Uuid>("id"),     r.required<std::string>("kind"), r.required<PullPayload>("payload"),
+            r.required("ts", readDate), r.required<Uuid>("deviceId"),    r.required<std::int64_t>("schemaVersion")};
 }
 
 TroupePostgresClient::PullResponse TroupePostgresClient::PullResponse::fromJson(JsonValue v) {
@@ -262,7 +262,7 @@ Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::post(std::string pa
 
 template <class T>
 Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::postUnauthenticated(std::string path,
-                                                                                       nlohmann::json body) {
+                                                                                 nlohmann::json body) {
     if (!endpoint_) co_return fail(TroupePostgresError::network("no troupe server is set"));
     HttpRequest request = newRequest(endpoint_->baseURL + path, "POST");
     request.headers.emplace_back("content-type", "application/json");
@@ -284,14 +284,13 @@ Task<TroupePostgresClient::Outcome<T>> TroupePostgresClient::get(std::string pat
 
 Task<TroupePostgresClient::Outcome<TroupePostgresClient::BootstrapResponse>> TroupePostgresClient::bootstrapPair(
     Uuid initiatorDeviceId, TroupeDeviceKind deviceKind, std::optional<std::string> deviceName) {
-    auto reply = co_await postUnauthenticated<BootstrapResponse>("/api/troupe/pair/bootstrap",
-                                                                 bootstrapBody(initiatorDeviceId, deviceKind, deviceName));
+    auto reply = co_await postUnauthenticated<BootstrapResponse>(
+        "/api/troupe/pair/bootstrap", bootstrapBody(initiatorDeviceId, deviceKind, deviceName));
     if (reply) credentials_ = TroupePostgresCredentials{reply->troupeId, reply->troupeToken};
     co_return reply;
 }
 
-Task<TroupePostgresClient::Outcome<TroupePostgresClient::CreateCodeResponse>>
-TroupePostgresClient::createPairCode() {
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::CreateCodeResponse>> TroupePostgresClient::createPairCode() {
     co_return co_await post<CreateCodeResponse>("/api/troupe/pair/create", nlohmann::json::object());
 }
 
@@ -304,8 +303,8 @@ Task<TroupePostgresClient::Outcome<TroupePostgresClient::RedeemResponse>> Troupe
     co_return reply;
 }
 
-Task<TroupePostgresClient::Outcome<TroupePostgresClient::CodeStatusResponse>>
-TroupePostgresClient::pollCodeStatus(std::string code) {
+Task<TroupePostgresClient::Outcome<TroupePostgresClient::CodeStatusResponse>> TroupePostgresClient::pollCodeStatus(
+    std::string code) {
     // Sent without authorization; a token in the answer is not taken.
     co_return co_await get<CodeStatusResponse>("/api/troupe/pair/code-status?code=" + encodeQueryValue(code), false);
 }
@@ -315,7 +314,8 @@ Task<TroupePostgresClient::Outcome<TroupePostgresClient::DevicesResponse>> Troup
 }
 
 Task<TroupePostgresClient::Outcome<Ok>> TroupePostgresClient::revokeDevice(Uuid deviceId) {
-    auto reply = co_await post<R>("/api/troupe/devices/" + deviceId.toLowerString() + "/revoke", nlohmann::json::object());
+    auto reply =
+        co_await post<R>("/api/troupe/devices/" + deviceId.toLowerString() + "/revoke", nlohmann::json::object());
     if (!reply) co_return fail(reply.error());
     co_return Ok{};
 }

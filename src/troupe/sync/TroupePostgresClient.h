@@ -169,11 +169,10 @@ public:
     void setCredentials(std::optional<TroupePostgresCredentials> credentials) { credentials_ = std::move(credentials); }
 
     Task<Outcome<BootstrapResponse>> bootstrapPair(Uuid initiatorDeviceId, TroupeDeviceKind deviceKind,
-                                                          std::optional<std::string> deviceName);
+                                                   std::optional<std::string> deviceName);
     Task<Outcome<CreateCodeResponse>> createPairCode();
     Task<Outcome<RedeemResponse>> redeem(std::string code, Uuid deviceId, TroupeDeviceKind deviceKind,
-                                                std::optional<std::string> deviceName,
-                                                std::optional<Uuid> targetDeviceId);
+                                         std::optional<std::string> deviceName, std::optional<Uuid> targetDeviceId);
     Task<Outcome<CodeStatusResponse>> pollCodeStatus(std::string code);
     Task<Outcome<PushResponse>> push(std::vector<TroupeEvent> events);
     Task<Outcome<PullResponse>> pull(std::optional<Date> since, int limit = 100);

@@ -16,7 +16,9 @@ struct TroupePostgresError {
     std::string message;  // server: the error code; network, decode: why
 
     static TroupePostgresError rateLimited(int seconds) { return {Kind::rateLimited, seconds, 0, {}}; }
-    static TroupePostgresError server(int status, std::string code) { return {Kind::server, 0, status, std::move(code)}; }
+    static TroupePostgresError server(int status, std::string code) {
+        return {Kind::server, 0, status, std::move(code)};
+    }
     static TroupePostgresError network(std::string why) { return {Kind::network, 0, 0, std::move(why)}; }
     static TroupePostgresError decode(std::string why) { return {Kind::decode, 0, 0, std::move(why)}; }
     static TroupePostgresError unauthenticated() { return {Kind::unauthenticated, 0, 0, {}}; }

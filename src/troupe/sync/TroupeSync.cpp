@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 
@@ -101,8 +101,8 @@ void TroupeSync::receive(const std::vector<TroupeEvent>& events) {
         }
     }
     if (mine.empty()) return;
-    QMetaObject::invokeMethod(this, [this, mine = std::move(mine)]() mutable { receiveOnMain(std::move(mine)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, mine = std::move(mine)]() mutable { receiveOnMain(std::move(mine)); }, Qt::QueuedConnection);
 }
 
 void TroupeSync::receiveOnMain(std::vector<TroupeEvent> events) {
@@ -215,10 +215,9 @@ void TroupeSync::pushStep() {
         return;
     }
     QPointer<TroupeSync> self(this);
-    transport_->push(std::move(records),
-                     [self, batch = std::move(batch)](Result<Ok, TroupeSyncError> outcome) mutable {
-                         if (self) self->pushed(std::move(batch), outcome);
-                     });
+    transport_->push(std::move(records), [self, batch = std::move(batch)](Result<Ok, TroupeSyncError> outcome) mutable {
+        if (self) self->pushed(std::move(batch), outcome);
+    });
 }
 
 void TroupeSync::pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeSyncError>& outcome) {
@@ -241,8 +240,7 @@ void TroupeSync::pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeS
     const TroupeSyncError& e = outcome.error();
     setFailure(e);
     if (e.kind == TroupeSyncError::Kind::transient || e.kind == TroupeSyncError::Kind::quota) {
-        const double first =
-            e.kind == TroupeSyncError::Kind::quota ? options_.quotaSeconds : options_.transientSeconds;
+        const double first = e.kind == TroupeSyncError::Kind::quota ? options_.quotaSeconds : options_.transientSeconds;
         backoffTimer_->start(static_cast<int>(std::lround(backoffSeconds(first) * 1000.0)));
         return;
     }
@@ -358,7 +356,9 @@ void TroupeSync::endPullRun(int records) {
 }
 
 Result<TroupeEvent, TroupeStoreError> TroupeSync::event(const TroupeSyncRecord& r) {
-    const auto missing = [&r] { return fail(TroupeStoreError::decodeFailure("missing CKRecord fields for event " + r.recordName)); };
+    const auto missing = [&r] {
+        return fail(TroupeStoreError::decodeFailure("missing CKRecord fields for event " + r.recordName));
+    };
     const auto id = r.eventId ? Uuid::parse(*r.eventId) : std::nullopt;
     if (!id) return missing();
     const auto kind = r.kind ? enumFromName<TroupeEventKind>(*r.kind) : std::nullopt;
@@ -471,19 +471,15 @@ void TroupeSync::nothingWaits() {
 void TroupeSync::setFailure(const TroupeSyncError& e) {
     // The database's own words are shown: cleaned to one bounded line first.
     switch (e.kind) {
-    case TroupeSyncError::Kind::transient:
-        setState(TroupeSyncState::error("transient: " + text::cleaned(e.message, maxErrorTextCharacters)));
-        return;
-    case TroupeSyncError::Kind::permanent:
-        setState(TroupeSyncState::error(text::cleaned(e.message, maxErrorTextCharacters)));
-        return;
-    case TroupeSyncError::Kind::quota:
-        setState(TroupeSyncState::error("quota exceeded"));
-        return;
-    case TroupeSyncError::Kind::auth:
-    case TroupeSyncError::Kind::notAvailable:
-        setState(TroupeSyncState::pausedNoICloud());
-        return;
+        case TroupeSyncError::Kind::transient:
+            setState(TroupeSyncState::error("transient: " + text::cleaned(e.message, maxErrorTextCharacters)));
+            return;
+        case TroupeSyncError::Kind::permanent:
+            setState(TroupeSyncState::error(text::cleaned(e.message, maxErrorTextCharacters)));
+            return;
+        case TroupeSyncError::Kind::quota: setState(TroupeSyncState::error("quota exceeded")); return;
+        case TroupeSyncError::Kind::auth:
+        case TroupeSyncError::Kind::notAvailable: setState(TroupeSyncState::pausedNoICloud()); return;
     }
 }
 

@@ -94,11 +94,11 @@ public:
     static std::function<double()> systemRandom();
 
     struct Services {
-        TroupeStore* store = nullptr;                          // required; must outlive the engine
-        std::shared_ptr<TroupeSyncTransport> transport = {};   // none: the configured cloud database
-        NotificationCenter* notifications = nullptr;           // none: the shared centre
-        const Clock* clock = nullptr;                          // none: the system clock
-        std::function<double()> random = {};                   // uniform in [0, 1); none: the system's
+        TroupeStore* store = nullptr;                         // required; must outlive the engine
+        std::shared_ptr<TroupeSyncTransport> transport = {};  // none: the configured cloud database
+        NotificationCenter* notifications = nullptr;          // none: the shared centre
+        const Clock* clock = nullptr;                         // none: the system clock
+        std::function<double()> random = {};                  // uniform in [0, 1); none: the system's
         // Every pulled page reaches the store inside a call of this: it must run `takeIn` once,
         // at once. None: the page is simply taken in.
         std::function<void(const std::function<void()>& takeIn)> intake = {};
@@ -193,8 +193,8 @@ private:
     std::function<void(const std::function<void()>&)> intake_;
     Options options_;
 
-    TroupeSyncState state_;        // what is published: engineState_, or the mark's failure
-    TroupeSyncState engineState_;  // what the runs and the transport last said
+    TroupeSyncState state_;                   // what is published: engineState_, or the mark's failure
+    TroupeSyncState engineState_;             // what the runs and the transport last said
     std::optional<std::string> markFailure_;  // the mark lost queued ids that still wait
     std::optional<Date> lastPullTs_;
     std::optional<Date> lastPushTs_;

@@ -19,20 +19,18 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 // The problem an engine state stands for; none for a state that shows no problem.
 std::optional<std::string> problemOf(const TroupeSyncState& state) {
     switch (state.value) {
-    case TroupeSyncState::Case::pausedNoICloud:
-        return "database_login_refused";
-    case TroupeSyncState::Case::error: {
-        const std::string& m = state.message;
-        if (startsWith(m, TroupeSync::markFailureText)) {
-            return "push_mark_unwritable: " + m.substr(std::string(TroupeSync::markFailureText).size());
+        case TroupeSyncState::Case::pausedNoICloud: return "database_login_refused";
+        case TroupeSyncState::Case::error: {
+            const std::string& m = state.message;
+            if (startsWith(m, TroupeSync::markFailureText)) {
+                return "push_mark_unwritable: " + m.substr(std::string(TroupeSync::markFailureText).size());
+            }
+            if (startsWith(m, "transient: ")) return "database_unreachable: " + m.substr(11);
+            if (m == "quota exceeded") return "database_full";
+            return "database_refused: " + m;
         }
-        if (startsWith(m, "transient: ")) return "database_unreachable: " + m.substr(11);
-        if (m == "quota exceeded") return "database_full";
-        return "database_refused: " + m;
-    }
-    case TroupeSyncState::Case::idle:
-    case TroupeSyncState::Case::syncing:
-        return std::nullopt;
+        case TroupeSyncState::Case::idle:
+        case TroupeSyncState::Case::syncing: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -64,7 +62,9 @@ TroupeSyncRunner::~TroupeSyncRunner() {
 
 void TroupeSyncRunner::say(const std::string& line) const { reportLine(report_, line); }
 
-std::optional<std::string> TroupeSyncRunner::resolvedSetting() const { return PgConnectionSettings::resolve(settings_); }
+std::optional<std::string> TroupeSyncRunner::resolvedSetting() const {
+    return PgConnectionSettings::resolve(settings_);
+}
 
 // ----- starting and stopping --------------------------------------------------------------------------
 
@@ -97,7 +97,8 @@ Result<Ok, std::string> TroupeSyncRunner::setDatabaseSetting(const std::string& 
 
 void TroupeSyncRunner::reconcile() {
     const auto text = resolvedSetting();
-    status_.databaseFromEnvironment = settings::envText(settings_, PgConnectionSettings::environmentVariable).has_value();
+    status_.databaseFromEnvironment =
+        settings::envText(settings_, PgConnectionSettings::environmentVariable).has_value();
     settingProblem_.reset();
     if (!text) {
         stopEngine();
@@ -246,7 +247,8 @@ void TroupeSyncRunner::refresh() {
         next.problem = settingProblem_;
     }
     if (next == status_) return;
-    if (next.problem && next.problem != status_.problem) say("⚠️ Troupe sync: " + text::cleaned(*next.problem, 400));
+    if (next.problem && next.problem != status_.problem)
+        say("⚠️ Troupe sync: " + text::cleaned(*next.problem, 400));
     status_ = std::move(next);
     emit changed();
 }
@@ -266,7 +268,8 @@ Task<> TroupeSyncRunner::finishPushing(std::chrono::milliseconds limit) {
 void TroupeSyncRunner::flushAtQuit() {
     if (!engine_) return;
     if (auto flushed = engine_->flush(); !flushed) {
-        say("⚠️ Troupe sync: events still waiting could not be kept for the next start: " + flushed.error().message);
+        say("⚠️ Troupe sync: events still waiting could not be kept for the next start: " +
+            flushed.error().message);
     }
 }
 

@@ -68,21 +68,21 @@ public:
 
     struct Status {
         bool running = false;
-        Off off = Off::noDatabase;                // why not, while not running
-        std::optional<std::string> database;      // "user@host:port/database", never the password
-        bool databaseFromEnvironment = false;     // the environment variable names it
+        Off off = Off::noDatabase;             // why not, while not running
+        std::optional<std::string> database;   // "user@host:port/database", never the password
+        bool databaseFromEnvironment = false;  // the environment variable names it
         std::optional<Date> lastPush;
         std::optional<Date> lastPull;
-        std::int64_t waiting = 0;                 // events not pushed yet
-        std::optional<std::string> problem;       // "<error copy key>: <detail>"
+        std::int64_t waiting = 0;            // events not pushed yet
+        std::optional<std::string> problem;  // "<error copy key>: <detail>"
 
         bool operator==(const Status&) const = default;
     };
 
     struct Services {
-        TroupeStore* store = nullptr;           // required
-        CustomFleaStore* roster = nullptr;      // required
-        Preferences* preferences = nullptr;     // none: the standard preferences
+        TroupeStore* store = nullptr;                 // required
+        CustomFleaStore* roster = nullptr;            // required
+        Preferences* preferences = nullptr;           // none: the standard preferences
         std::optional<SettingSources> settings = {};  // none: the process's
         NotificationCenter* notifications = nullptr;
         const Clock* clock = nullptr;
@@ -90,7 +90,7 @@ public:
         // The transport for a database; none: the cloud database itself.
         std::function<std::shared_ptr<TroupeSyncTransport>(const PgConnectionSettings&)> transport = {};
         TroupeSync::Options options = {};
-        ConsoleReporter report = {};            // console lines; standard output by default
+        ConsoleReporter report = {};  // console lines; standard output by default
     };
 
     explicit TroupeSyncRunner(Services services);
@@ -156,7 +156,7 @@ private:
     std::optional<std::string> runningSetting_;  // the setting text the engine runs on
     std::optional<std::string> settingProblem_;
     Status status_;
-    bool pullAgain_ = false;   // an announcement came while a pull ran
+    bool pullAgain_ = false;  // an announcement came while a pull ran
     int pullFailures_ = 0;
     QTimer* pullRetry_ = nullptr;
 };

@@ -22,14 +22,10 @@ struct TroupeSyncState {
     // The case's name; for an error, the name and the text: error("quota exceeded").
     std::string text() const {
         switch (value) {
-        case Case::error:
-            return "error(\"" + message + "\")";
-        case Case::idle:
-            return "idle";
-        case Case::syncing:
-            return "syncing";
-        case Case::pausedNoICloud:
-            return "pausedNoICloud";
+            case Case::error: return "error(\"" + message + "\")";
+            case Case::idle: return "idle";
+            case Case::syncing: return "syncing";
+            case Case::pausedNoICloud: return "pausedNoICloud";
         }
         return "idle";
     }

@@ -32,7 +32,8 @@ public:
     virtual void push(std::vector<TroupeSyncRecord> records, Done<Ok> done) = 0;
     // Up to `limit` records that arrived after `position` (all from the first when none), in
     // their order of arrival, each with its position. Creates the zone when it is missing.
-    virtual void pullSince(std::optional<std::int64_t> position, int limit, Done<std::vector<TroupeSyncRecord>> done) = 0;
+    virtual void pullSince(std::optional<std::int64_t> position, int limit,
+                           Done<std::vector<TroupeSyncRecord>> done) = 0;
     // Makes sure a change of the zone is announced (see observeChanges); never creates the zone.
     virtual void ensureSubscription(Done<Ok> done) = 0;
     // Deletes the zone with every record in it; a missing zone is no failure.

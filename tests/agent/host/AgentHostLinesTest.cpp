@@ -23,9 +23,12 @@ using testsupport::HostRig;
 using Probe = TinkertentAgentHostProbe;
 using Pending = FleaAgentScheduler::PendingTick;
 
-Pending pending(const std::string& flea, AgentAction action, Date now, std::optional<std::string> target = std::nullopt) {
+Pending pending(const std::string& flea, AgentAction action, Date now,
+                std::optional<std::string> target = std::nullopt) {
     return {.flea_id = flea,
-            .intent = AgentIntent::make({.action = action, .target_flea_id = std::move(target), .target_position = std::nullopt,
+            .intent = AgentIntent::make({.action = action,
+                                         .target_flea_id = std::move(target),
+                                         .target_position = std::nullopt,
                                          .dialogue_hook = std::nullopt}),
             .scored_at = now};
 }
@@ -41,7 +44,8 @@ bool tapUntilRefused(HostRig& rig, const std::string& flea) {
     Probe::stageStateStore(*rig).apply(pending(flea, AgentAction::refuse, t), t);
     for (int i = 0; i < 8; ++i) {
         if (rig->currentRefusalFlicker(flea)) return false;
-        if (rig->requestPlayerAction(flea, "tap").kind == FleaStageStateStore::PlayerActionDecision::Kind::refused) return true;
+        if (rig->requestPlayerAction(flea, "tap").kind == FleaStageStateStore::PlayerActionDecision::Kind::refused)
+            return true;
     }
     return false;
 }
@@ -50,7 +54,8 @@ bool tapUntilRefused(HostRig& rig, const std::string& flea) {
 TEST(AgentHostLines, TheRingOfRouterCallsKeepsTheNewestHundred) {
     HostRig rig;
     const Date now = rig.clock.now();
-    for (int i = 0; i < 101; ++i) Probe::recordDialogueDebug(*rig, {.flea = "Pip", .line = std::to_string(i), .at = now});
+    for (int i = 0; i < 101; ++i)
+        Probe::recordDialogueDebug(*rig, {.flea = "Pip", .line = std::to_string(i), .at = now});
     EXPECT_EQ(rig->dialogueDebug().size(), 100u);
     EXPECT_EQ(rig->dialogueDebug().front().line, "1");
 }

@@ -36,7 +36,8 @@ TEST(AgentHostStart, StartRegistersTheResidentsUnderTheirActsAndIsIdempotent) {
     HostRig rig;
     const auto custom = rig.addFlea({.name = "Moxie", .hatKind = "crown", .discoveredAct = "juggling"});
     rig->start();
-    std::vector<std::string> expected{"Blaze", "Bugg", "Dot", "Fizz", custom.id.toString(), "Nova", "Pip", "Rex", "Zing"};
+    std::vector<std::string> expected{"Blaze", "Bugg", "Dot", "Fizz", custom.id.toString(),
+                                      "Nova",  "Pip",  "Rex", "Zing"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(registeredIDs(*rig), expected);
     for (const auto& resident : Residents::rotationOrder) {
@@ -78,8 +79,11 @@ TEST(AgentHostStart, StopEndsTheTicksButNotThePickUpOrTheDiary) {
 
 TEST(AgentHostStart, ThePickUpRegistersAgainOnlyWhatTheAgentLoopSees) {
     HostRig rig;
-    const auto flea = rig.addFlea({.name = "Ace", .hatKind = "bowler", .discoveredAct = "Trapeze",
-                                   .customTraits = {"brave", "shy"}, .voicePitchSemitones = 1.0});
+    const auto flea = rig.addFlea({.name = "Ace",
+                                   .hatKind = "bowler",
+                                   .discoveredAct = "Trapeze",
+                                   .customTraits = {"brave", "shy"},
+                                   .voicePitchSemitones = 1.0});
     rig->start();
     const std::string id = flea.id.toString();
     // Registered with the stage under its act key.

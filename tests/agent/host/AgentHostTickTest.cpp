@@ -16,7 +16,9 @@ using testsupport::HostRig;
 using Probe = TinkertentAgentHostProbe;
 
 AgentIntent intent(AgentAction action, std::optional<std::string> target = std::nullopt) {
-    return AgentIntent::make({.action = action, .target_flea_id = std::move(target), .target_position = std::nullopt,
+    return AgentIntent::make({.action = action,
+                              .target_flea_id = std::move(target),
+                              .target_position = std::nullopt,
                               .dialogue_hook = std::nullopt});
 }
 
@@ -30,8 +32,8 @@ TEST(AgentHostTick, WithNobodyRegisteredATickStillSetsTheWorldAndClearsExpiredSt
     HostRig rig;
     rig->setEnergyFraction(0.8);
     Probe::stageStateStore(*rig).registerFlea("Solo", "cannon");
-    Probe::stageStateStore(*rig).apply({.flea_id = "Solo", .intent = intent(AgentAction::sit), .scored_at = rig.clock.now()},
-                                       rig.clock.now());
+    Probe::stageStateStore(*rig).apply(
+        {.flea_id = "Solo", .intent = intent(AgentAction::sit), .scored_at = rig.clock.now()}, rig.clock.now());
     ASSERT_TRUE(rig->stageStateStore().state("Solo")->current_action);
     rig->tick(rig.clock.now() + 60);
     EXPECT_EQ(rig->agentScheduler().worldSnapshot().energy, 0.8);
@@ -68,8 +70,8 @@ TEST(AgentHostTick, ThePartOfTheDayFollowsTheHour) {
 TEST(AgentHostTick, TheNearbyFleaMovesOnEverySixSeconds) {
     HostRig rig;
     const Date cycle = Date::fromReference(48.0 * 1000000);  // a whole number of 48-second cycles
-    const std::pair<double, const char*> cases[] = {{0, "Pip"}, {5.9, "Pip"}, {6, "Zing"}, {13, "Nova"}, {42, "Bugg"},
-                                                    {47.9, "Bugg"}, {48, "Pip"}};
+    const std::pair<double, const char*> cases[] = {{0, "Pip"},   {5.9, "Pip"},   {6, "Zing"}, {13, "Nova"},
+                                                    {42, "Bugg"}, {47.9, "Bugg"}, {48, "Pip"}};
     for (const auto& [offset, name] : cases) {
         rig->tick(cycle + offset);
         EXPECT_EQ(rig->agentScheduler().stageState().nearby_flea_ids, std::vector<std::string>{name}) << offset;
@@ -146,7 +148,8 @@ TEST(AgentHostTick, TicksOnTheManualClockFillEveryRingWithoutAModel) {
         if (rig.clock.now() - d.decided_at <= 300) deciders.insert(d.flea_id);
     }
     EXPECT_TRUE(deciders.count(custom.id.toString()));
-    for (const auto& resident : Residents::rotationOrder) EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
+    for (const auto& resident : Residents::rotationOrder)
+        EXPECT_TRUE(deciders.count(std::string(resident.name))) << resident.name;
 
     // The rings are full and capped, the channel store holds the lines.
     EXPECT_EQ(rig->spokenLines().lines().size(), 50u);

@@ -35,7 +35,8 @@ struct SpotlightRig {
         spotlight().update(clock.now(), lines);
     }
     void speak(const std::string& who, int times) {
-        for (int i = 0; i < times; ++i) lines.record({.fleaID = who, .actionRaw = "applaud", .line = "hup", .at = clock.now()});
+        for (int i = 0; i < times; ++i)
+            lines.record({.fleaID = who, .actionRaw = "applaud", .line = "hup", .at = clock.now()});
     }
 };
 

@@ -47,7 +47,9 @@ public:
     static void runNarrativeEngine(TinkertentAgentHost& h, const std::string& id, const AgentIntent& intent, Date now) {
         h.runNarrativeEngine(id, intent, now);
     }
-    static void award(TinkertentAgentHost& h, const std::string& id, AgentAction a) { h.awardCustomFleaXPIfApplicable(id, a); }
+    static void award(TinkertentAgentHost& h, const std::string& id, AgentAction a) {
+        h.awardCustomFleaXPIfApplicable(id, a);
+    }
     static void speak(TinkertentAgentHost& h, const PendingTick& p, const std::string& outcome, Date now) {
         h.generateDialogueIfInteresting(p, outcome, now);
     }
@@ -79,7 +81,8 @@ struct HostRig {
     explicit HostRig(std::shared_ptr<FleaDialogueGenerator> llm = nullptr) {
         auto router = std::make_shared<FleaDialogueRouter>(
             std::move(llm), std::make_shared<TemplateDialogueGenerator>(FleaSeason::summer), cache, false,
-            FleaDialogueRouter::Collaborators{.clock = &clock, .track = [](std::string, std::optional<TelemetryProperties>) {}});
+            FleaDialogueRouter::Collaborators{.clock = &clock,
+                                              .track = [](std::string, std::optional<TelemetryProperties>) {}});
         auto ownTimers = std::make_unique<ManualHostTimers>(clock);
         timers = ownTimers.get();
         host = std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{
@@ -94,9 +97,8 @@ struct HostRig {
             .recordThought = [](const std::string&, const std::string&, Date, TimeZone) {},
             .calendar = TimeZone::utc,
             .randomIndex = [this](std::size_t) { return nextRandom; },
-            .signatureToast = [this](const std::string& f, const std::string& a, const std::string& l) {
-                toasts.emplace_back(f, a, l);
-            },
+            .signatureToast = [this](const std::string& f, const std::string& a,
+                                     const std::string& l) { toasts.emplace_back(f, a, l); },
         });
     }
 
@@ -106,7 +108,9 @@ struct HostRig {
     // Runs the Qt events that are waiting (a model server's answers come that way).
     void settle() { QCoreApplication::processEvents(); }
 
-    void advance(double seconds) { timers->advance(seconds, [this] { settle(); }); }
+    void advance(double seconds) {
+        timers->advance(seconds, [this] { settle(); });
+    }
 
     CustomFlea addFlea(CustomFlea::Init init) {
         CustomFlea flea = CustomFlea::make(std::move(init), *prefs, clock);
@@ -114,7 +118,9 @@ struct HostRig {
         return flea;
     }
 
-    std::int64_t xpFor(int level) const { return shippedProgressionSpec()->levelTable().at(static_cast<std::size_t>(level - 1)); }
+    std::int64_t xpFor(int level) const {
+        return shippedProgressionSpec()->levelTable().at(static_cast<std::size_t>(level - 1));
+    }
 };
 
 }  // namespace testsupport

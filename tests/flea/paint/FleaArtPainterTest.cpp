@@ -42,7 +42,9 @@ public:
         if (s.state() & DirtyTransform) transform_ = s.transform();
         if (s.state() & DirtyHints) antialiased_ = s.renderHints().testFlag(QPainter::Antialiasing);
     }
-    void drawPath(const QPainterPath& path) override { calls.push_back({path, pen_, brush_, transform_, antialiased_}); }
+    void drawPath(const QPainterPath& path) override {
+        calls.push_back({path, pen_, brush_, transform_, antialiased_});
+    }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     Type type() const override { return QPaintEngine::User; }
 
@@ -171,8 +173,8 @@ TEST(FleaArtPainter, TrianglePointsUpAndCornersStayInRange) {
     EXPECT_FALSE(cornerInk(std::nullopt));  // radius 2: the corner point lies outside the arc
     EXPECT_FALSE(cornerInk(3.0));           // kept at half the smaller side
     EXPECT_TRUE(cornerInk(0.0));
-    EXPECT_TRUE(cornerInk(-1.0));           // kept at a square corner
-    EXPECT_TRUE(cornerInk(0.125));          // radius 0.5
+    EXPECT_TRUE(cornerInk(-1.0));   // kept at a square corner
+    EXPECT_TRUE(cornerInk(0.125));  // radius 0.5
 }
 
 TEST(FleaArtPainter, StrokesAndColours) {
@@ -216,7 +218,7 @@ TEST(FleaArtPainter, RotationTurnsOnePrimitiveAboutItsOrigin) {
 TEST(FleaArtPainter, PathSegments) {
     // At flea size 10 about the anchor (50, 50) a point (px, py) is (50 + 10 px, 50 + 10 py).
     auto calls = record({pathOf({{Kind::move, {0, 0}},
-                                 {Kind::line, {1, 0, 99}},  // extra numbers are ignored
+                                 {Kind::line, {1, 0, 99}},        // extra numbers are ignored
                                  {Kind::cubic, {1, 1, 2, 2, 3}},  // five numbers: skipped
                                  {Kind::quad, {1, 1, 0, 1}},
                                  {Kind::cubic, {0, 2, 1, 2, 1, 3}},
@@ -236,7 +238,8 @@ TEST(FleaArtPainter, PathSegments) {
     // Lines and curves before any move have no current point and draw nothing (no line from 0, 0).
     calls = record({pathOf({{Kind::line, {1, 1}}, {Kind::quad, {1, 1, 2, 2}}, {Kind::close, {}}})}, {50, 50}, 10);
     for (const auto& call : calls) {
-        for (int i = 0; i < call.path.elementCount(); ++i) EXPECT_EQ(call.path.elementAt(i).type, QPainterPath::MoveToElement);
+        for (int i = 0; i < call.path.elementCount(); ++i)
+            EXPECT_EQ(call.path.elementAt(i).type, QPainterPath::MoveToElement);
     }
 }
 
@@ -261,7 +264,8 @@ TEST(FleaArtPainter, ArcsFollowTheFlippedAnglesAndTheClockwiseFlag) {
     EXPECT_NEAR(top.top(), 40, 1e-6);
     EXPECT_NEAR(top.bottom(), 50, 1e-6);
     // After a move, the arc is joined to the current point by a line.
-    const auto joined = record({pathOf({{Kind::move, {-2, 0}}, {Kind::arc, {0, 0, 1, 180, 360}}})}, {50, 50}, 10).at(0).path;
+    const auto joined =
+        record({pathOf({{Kind::move, {-2, 0}}, {Kind::arc, {0, 0, 1, 180, 360}}})}, {50, 50}, 10).at(0).path;
     expectPoint(joined.elementAt(0), {30, 50});
     expectPoint(joined.elementAt(1), {40, 50});
     EXPECT_EQ(joined.elementAt(1).type, QPainterPath::LineToElement);
@@ -299,7 +303,7 @@ TEST(FleaArtPainter, PaintsInListOrderWithResolvedColours) {
     outline.fill.reset();
     outline.stroke = "#0000ff";
     outline.lineWidth = 0.1;
-    const QImage image = render({under, over, outline}, {50, 50}, 40);  // a 40-point square from 30 to 70
+    const QImage image = render({under, over, outline}, {50, 50}, 40);   // a 40-point square from 30 to 70
     EXPECT_EQ(image.pixelColor(35, 50), QColor::fromRgb(51, 102, 153));  // body (0.2, 0.4, 0.6)
     EXPECT_EQ(image.pixelColor(50, 50), QColor::fromRgb(0, 255, 0));     // painted over it
     EXPECT_EQ(image.pixelColor(30, 50), QColor::fromRgb(0, 0, 255));     // the stroke on the edge

@@ -51,11 +51,11 @@ TEST(FleaEffects, ScaleUpAddsFiniteNumbersOnlyAndStaysWithinItsBounds) {
     };
     const std::vector<Case> cases{
         {{"0.1", "0.25"}, 1.35},
-        {{"0.1", " 0.2"}, 1.1},     // a leading space is unreadable
-        {{"0.1", "big"}, 1.1},      // a word is unreadable
-        {{"0.1", "nan"}, 1.1},      // not a finite number
+        {{"0.1", " 0.2"}, 1.1},  // a leading space is unreadable
+        {{"0.1", "big"}, 1.1},   // a word is unreadable
+        {{"0.1", "nan"}, 1.1},   // not a finite number
         {{"inf"}, 1.0},
-        {{"1e400"}, 1.0},           // out of range
+        {{"1e400"}, 1.0},  // out of range
         {{"+0.5"}, 1.5},
         {{"100"}, FleaEffectFlags::maxScaleMultiplier},
         {{"-5"}, FleaEffectFlags::minScaleMultiplier},

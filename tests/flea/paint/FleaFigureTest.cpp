@@ -30,7 +30,9 @@ bool near(QColor c, const Rgba& e, int tolerance = 6) {
            std::abs(c.blue() - ch(e.b)) <= tolerance && std::abs(c.alpha() - ch(e.a)) <= tolerance;
 }
 
-QColor at(const QImage& image, double x, double y) { return image.pixelColor(static_cast<int>(x), static_cast<int>(y)); }
+QColor at(const QImage& image, double x, double y) {
+    return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
+}
 
 TEST(FleaFigure, BodyHeadAndEyeFaceTheirWay) {
     // Scale 4 around (100, 100): head centre (120, 84) facing right, (80, 84) facing left.

@@ -66,8 +66,8 @@ TEST(PgConnectionSettings, AnotherMachineIsReachedOnlyOverVerifiedTls) {
 }
 
 TEST(PgConnectionSettings, ThePasswordAppearsInNoDescriptionOrError) {
-    auto parsed = PgConnectionSettings::parse("host=127.0.0.1 port=5433 dbname=troupe user=flea password=s3cr3t-pw",
-                                              envOf({}));
+    auto parsed =
+        PgConnectionSettings::parse("host=127.0.0.1 port=5433 dbname=troupe user=flea password=s3cr3t-pw", envOf({}));
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed->description, "flea@127.0.0.1:5433/troupe");
     EXPECT_EQ(parsed->redact("auth for s3cr3t-pw failed (s3cr3t-pw)"), "auth for *** failed (***)");

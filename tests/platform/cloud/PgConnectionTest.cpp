@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/cloud/PgConnection.h"
-#include "support/PostgresTestServer.h"
 #include "support/EventLoopWait.h"
+#include "support/PostgresTestServer.h"
 
 namespace tinkertent {
 namespace {
@@ -123,7 +123,8 @@ TEST_F(PgConnectionTest, AServerStoppedUnderAStatementFailsItAndListeningResumes
     PostgresTestServer::start();
     ASSERT_TRUE(processEventsUntil([&] { return resubscribed == 1; }));
     std::vector<QString> seen;
-    QObject::connect(c.get(), &PgConnection::notified, [&](const QString& channel, const QString&) { seen.push_back(channel); });
+    QObject::connect(c.get(), &PgConnection::notified,
+                     [&](const QString& channel, const QString&) { seen.push_back(channel); });
     PostgresTestServer::execute("NOTIFY \"tt-channel\"", database);
     ASSERT_TRUE(processEventsUntil([&] { return !seen.empty(); }));
     EXPECT_TRUE(run(*c, "SELECT 1").ok());

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 QRgb blend(QRgb over, QRgb under) {
     const int a = qAlpha(over);
     const auto channel = [a](int o, int u) { return o + u * (255 - a) / 255; };
-    return qRgb(channel(qRed(over), qRed(under)), channel(qGreen(over), qGreen(under)), channel(qBlue(over), qBlue(under)));
+    return qRgb(channel(qRed(over), qRed(under)), channel(qGreen(over), qGreen(under)),
+                channel(qBlue(over), qBlue(under)));
 }
 
 int difference(QRgb a, QRgb b) {
@@ -52,8 +53,8 @@ TEST(LayerStripSway, TheOutputShowsTheLastPictureAndOnlyChangedPlacesAreDamaged)
     picture.fill(Qt::transparent);
     {
         QPainter p(&picture);
-        p.fillRect(QRect(0, 130, size.width(), 20), QColor(120, 70, 30));        // the ground
-        p.fillRect(QRect(100, 40, 300, 30), QColor(255, 255, 255, 128));        // half see-through
+        p.fillRect(QRect(0, 130, size.width(), 20), QColor(120, 70, 30));  // the ground
+        p.fillRect(QRect(100, 40, 300, 30), QColor(255, 255, 255, 128));   // half see-through
     }
     strip->show(QRegion(picture.rect()), QPoint(0, 0));
     // A small square crosses the strip, a step a frame; every third frame goes out without the

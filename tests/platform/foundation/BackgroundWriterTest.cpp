@@ -95,8 +95,8 @@ TEST(BackgroundWriter, BatchesWhatWaitsAndReplacesAWaitingSave) {
 TEST(BackgroundWriter, AThrowingWriteIsAFailureAndStoppingKeepsWhatIsLeft) {
     FakeDisk disk;
     std::vector<std::string> reports;
-    auto writer = std::make_unique<BackgroundWriter<std::string>>([&](const auto& b) { return disk.write(b); },
-                                                                  options(reports));
+    auto writer =
+        std::make_unique<BackgroundWriter<std::string>>([&](const auto& b) { return disk.write(b); }, options(reports));
     disk.throwing = true;
     writer->push("x");
     EXPECT_FALSE(writer->flush().ok());

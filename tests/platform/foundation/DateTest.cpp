@@ -19,7 +19,8 @@ public:
         tzset();
     }
     ~ScopedTimeZone() {
-        if (old_.empty()) unsetenv("TZ"); else setenv("TZ", old_.c_str(), 1);
+        if (old_.empty()) unsetenv("TZ");
+        else setenv("TZ", old_.c_str(), 1);
         tzset();
     }
 

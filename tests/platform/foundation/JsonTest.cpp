@@ -79,13 +79,18 @@ TEST(JsonWriter, EveryFiniteDoubleReadsBackAndIsWrittenAgainAlike) {
     // Random bit patterns cover every magnitude; scaled values crowd the plain range and the
     // whole numbers around 2^53, 2^63, 2^64 and 1e21 where the forms change.
     std::mt19937_64 random(20250131);
-    std::vector<double> values = {-0.0, 0.0, 9007199254740993.0, 9223372036854775808.0, 18446744073709551616.0,
-                                  -9223372036854777856.0, 999999999999999999999.0};
+    std::vector<double> values = {-0.0,
+                                  0.0,
+                                  9007199254740993.0,
+                                  9223372036854775808.0,
+                                  18446744073709551616.0,
+                                  -9223372036854777856.0,
+                                  999999999999999999999.0};
     for (int i = 0; i < 6000; ++i) {
         const std::uint64_t bits = random();
         values.push_back(std::bit_cast<double>(bits));
-        const double scaled = std::ldexp(1.0 + static_cast<double>(bits >> 12) / 4503599627370496.0,
-                                         static_cast<int>(bits % 100) - 25);
+        const double scaled =
+            std::ldexp(1.0 + static_cast<double>(bits >> 12) / 4503599627370496.0, static_cast<int>(bits % 100) - 25);
         values.push_back((bits & 0x800) ? -scaled : scaled);
         values.push_back(std::trunc(scaled));
     }
@@ -110,7 +115,8 @@ TEST(JsonWriter, EscapesControlCharactersAndKeepsUnicode) {
 // found wherever it falls, and broken text is still refused.
 TEST(JsonWriter, FindsEveryEscapeAndBrokenByteInLongText) {
     const std::pair<std::string, std::string> specials[] = {
-        {"\"", "\\\""}, {"\\", "\\\\"}, {"/", "\\/"}, {"\n", "\\n"}, {"\x1f", "\\u001f"}, {"é", "é"}, {" ", " "}, {"~", "~"},
+        {"\"", "\\\""},      {"\\", "\\\\"}, {"/", "\\/"}, {"\n", "\\n"},
+        {"\x1f", "\\u001f"}, {"é", "é"},     {" ", " "},   {"~", "~"},
     };
     for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
         for (std::size_t at = 0; at < length; ++at) {
@@ -179,14 +185,15 @@ struct Sample {
 
     static Sample fromJson(JsonValue v) {
         JsonObjectReader r(v);
-        return Sample{r.required<std::string>("name"), r.required<std::int64_t>("count"), r.optional<double>("weight"),
-                      r.optionalOr<std::vector<std::string>>("tags", {}), r.required<Uuid>("id"),
-                      r.required("when", readISO8601Date)};
+        return Sample{r.required<std::string>("name"), r.required<std::int64_t>("count"),
+                      r.optional<double>("weight"),    r.optionalOr<std::vector<std::string>>("tags", {}),
+                      r.required<Uuid>("id"),          r.required("when", readISO8601Date)};
     }
 };
 
 TEST(JsonReader, AppliesTheSharedDecodingRules) {
-    const char* base = R"("name":"n","count":3,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00Z")";
+    const char* base =
+        R"("name":"n","count":3,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00Z")";
     auto ok = decodeJson<Sample>(std::string("{") + base + R"(,"weight":null,"unknown":{"x":1}})");
     ASSERT_TRUE(ok.ok()) << ok.error().message;
     EXPECT_EQ(ok->name, "n");
@@ -198,12 +205,16 @@ TEST(JsonReader, AppliesTheSharedDecodingRules) {
 
     // Each failure names the key that caused it.
     const std::pair<std::string, std::string> failures[] = {
-        {R"({"count":3,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00Z"})", "\"name\": missing"},
-        {R"({"name":null,"count":3,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00Z"})", "\"name\": missing"},
-        {R"({"name":"n","count":2.5,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00Z"})", "\"count\": expected an integer"},
+        {R"({"count":3,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00Z"})",
+         "\"name\": missing"},
+        {R"({"name":null,"count":3,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00Z"})",
+         "\"name\": missing"},
+        {R"({"name":"n","count":2.5,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00Z"})",
+         "\"count\": expected an integer"},
         {std::string("{") + base + R"(,"tags":["a",7]})", "\"tags[1]\": expected a text"},
         {R"({"name":"n","count":3,"id":"not-a-uuid","when":"2025-01-31T09:15:00Z"})", "\"id\": not a UUID"},
-        {R"({"name":"n","count":3,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00.5Z"})", "\"when\": not an ISO 8601"},
+        {R"({"name":"n","count":3,"id":"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","when":"2025-01-31T09:15:00.5Z"})",
+         "\"when\": not an ISO 8601"},
         {"[1]", "expected an object"},
         {"{", "invalid JSON"},
     };
@@ -225,8 +236,9 @@ TEST(JsonReader, IntegersAcceptWholeNumbersOnly) {
 }
 
 TEST(JsonReader, IntegersBeyond64BitsReadAsTheNearestDouble) {
-    const std::string text = R"({"big":98765432109876543488,"low":-9223372036854775809,)"
-                             R"("top":18446744073709551615,"s":"1 18446744073709551616 \" 98765432109876543488","x":[1e2,-3]})";
+    const std::string text =
+        R"({"big":98765432109876543488,"low":-9223372036854775809,)"
+        R"("top":18446744073709551615,"s":"1 18446744073709551616 \" 98765432109876543488","x":[1e2,-3]})";
     std::string padded = text + "\n";
     padded.append(kJsonPadding, '\0');
     JsonParser parser;
@@ -249,12 +261,19 @@ TEST(JsonReader, IntegersBeyond64BitsReadAsTheNearestDouble) {
 }
 
 TEST(JsonReader, SkipsAByteOrderMarkBeforeADocument) {
-    EXPECT_EQ(decodeJson<std::int64_t>("\xEF\xBB\xBF" "42").valueOr(0), 42);
-    EXPECT_FALSE(decodeJson<std::int64_t>("4\xEF\xBB\xBF" "2").ok());
+    EXPECT_EQ(decodeJson<std::int64_t>("\xEF\xBB\xBF"
+                                       "42")
+                  .valueOr(0),
+              42);
+    EXPECT_FALSE(decodeJson<std::int64_t>("4\xEF\xBB\xBF"
+                                          "2")
+                     .ok());
 }
 
 TEST(JsonReader, PaddedLinesParseInPlaceAndConvertToDynamicValues) {
-    std::string buffer = R"({"a":[1,2.5,"x",null,{"b":false}]})" "\n" R"({"c":1})";
+    std::string buffer = R"({"a":[1,2.5,"x",null,{"b":false}]})"
+                         "\n"
+                         R"({"c":1})";
     buffer.append(kJsonPadding, '\0');
     JsonParser parser;
     auto first = parser.parsePadded(buffer.data(), buffer.find('\n'));
@@ -267,7 +286,8 @@ enum class Tone { warm, deepBlue };
 }  // namespace
 template <>
 struct tinkertent::EnumNames<Tone> {
-    static constexpr std::array<std::pair<Tone, std::string_view>, 2> table{{{Tone::warm, "warm"}, {Tone::deepBlue, "deep_blue"}}};
+    static constexpr std::array<std::pair<Tone, std::string_view>, 2> table{
+        {{Tone::warm, "warm"}, {Tone::deepBlue, "deep_blue"}}};
 };
 
 TEST(EnumNames, RawTextsMatchExactly) {

@@ -8,7 +8,7 @@ using namespace tinkertent;
 
 TEST(NumberText, DescribesDoublesWithAFractionalDigit) {
     const std::pair<double, const char*> cases[] = {
-        {18.0, "18.0"}, {0.1, "0.1"}, {-2.5, "-2.5"}, {0.0, "0.0"},
+        {18.0, "18.0"},  {0.1, "0.1"},    {-2.5, "-2.5"},           {0.0, "0.0"},
         {1e-5, "1e-05"}, {1e16, "1e+16"}, {123456.75, "123456.75"},
     };
     for (const auto& [v, s] : cases) EXPECT_EQ(describeDouble(v), s) << s;
@@ -20,7 +20,10 @@ TEST(NumberText, FormatsInTheCLocaleWhateverTheProcessLocale) {
     const char* commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"};
     const char* chosen = nullptr;
     for (const char* l : commaLocales) {
-        if (std::setlocale(LC_NUMERIC, l) != nullptr) { chosen = l; break; }
+        if (std::setlocale(LC_NUMERIC, l) != nullptr) {
+            chosen = l;
+            break;
+        }
     }
     const std::string formatted = formatC("%.2f|%5.1f|%d", 3.14159, 2.0, 42);
     std::setlocale(LC_NUMERIC, "C");

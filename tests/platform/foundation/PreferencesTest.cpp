@@ -81,7 +81,13 @@ TEST_F(PreferencesTest, TypedReadsConvertLikePlatformPreferences) {
     prefs->set("list", PrefList{PrefValue("a"), PrefValue("b")});
     prefs->set("mixed", PrefList{PrefValue("a"), PrefValue(1)});
 
-    struct Row { const char* key; bool b; std::int64_t i; double d; std::optional<std::string> s; };
+    struct Row {
+        const char* key;
+        bool b;
+        std::int64_t i;
+        double d;
+        std::optional<std::string> s;
+    };
     const Row rows[] = {
         {"t", true, 1, 1.0, "1"},
         {"zero", false, 0, 0.0, "0"},
@@ -179,7 +185,8 @@ TEST_F(PreferencesTest, AFailedSaveIsReportedAndKept) {
 
 TEST_F(PreferencesTest, AFileNestedTooDeeplyIsDamagedNotACrash) {
     const auto nested = [](int depth) {
-        return "{\"k\": " + std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']') + "}";
+        return "{\"k\": " + std::string(static_cast<std::size_t>(depth), '[') +
+               std::string(static_cast<std::size_t>(depth), ']') + "}";
     };
     EXPECT_TRUE(Preferences::decodeFile(nested(Preferences::maxNesting - 1)).ok());
     // Brackets inside a text are no nesting.

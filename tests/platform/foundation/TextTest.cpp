@@ -28,12 +28,12 @@ TEST(Text, CountsUserPerceivedCharacters) {
     const std::pair<std::string, std::size_t> cases[] = {
         {"abc", 3},
         {"", 0},
-        {"e\u0301", 1},                                    // e + combining acute
+        {"e\u0301", 1},                                     // e + combining acute
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 1},  // family: one emoji sequence
         {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", 2},    // two flags
         {"a\r\nb", 3},                                      // CR LF is one character
         {"\U0001F44D\U0001F3FD", 1},                        // skin-tone modifier
-        {"h\xE9llo", 5},                                     // a stray byte still counts once
+        {"h\xE9llo", 5},                                    // a stray byte still counts once
     };
     for (const auto& [in, n] : cases) EXPECT_EQ(text::characterCount(in), n) << in;
 }
@@ -81,7 +81,7 @@ TEST(Text, LookalikeFoldingReadsImitationsAsThePlainLetters) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"I\u2019m SURE", "i'm sure"},                         // typographic apostrophe, case
+        {"I\u2019m SURE", "i'm sure"},  // typographic apostrophe, case
         {"can\u02BCt", "can't"},
         {"\uFF4B\uFF49\uFF4C\uFF4C", "kill"},                  // full-width
         {"\U0001D5F5\U0001D5EE\U0001D601\U0001D5F2", "hate"},  // mathematical sans-serif bold
@@ -103,20 +103,20 @@ TEST(Text, CleaningLeavesNothingThatCanSteerTheDisplay) {
         std::string lines;
     } cases[] = {
         {"plain \u00E9t\u00E9 \U0001F3AA", "plain \u00E9t\u00E9 \U0001F3AA", "plain \u00E9t\u00E9 \U0001F3AA"},
-        {std::string("a\0b", 3), "ab", "ab"},                                  // NUL
-        {"\x1b[31mred\x1b[0m\a", "[31mred[0m", "[31mred[0m"},                  // ESC, BEL
-        {"del\x7f c1\u0080\u009F", "del c1", "del c1"},                        // DEL, C1 controls
+        {std::string("a\0b", 3), "ab", "ab"},                                        // NUL
+        {"\x1b[31mred\x1b[0m\a", "[31mred[0m", "[31mred[0m"},                        // ESC, BEL
+        {"del\x7f c1\u0080\u009F", "del c1", "del c1"},                              // DEL, C1 controls
         {"one\ntwo\r\nthree\rfour", "one two three four", "one\ntwo\nthree\nfour"},  // CR LF is one break
-        {"a\u2028b\u2029c\u0085d\vx\fy", "a b c d x y", "a\nb\nc\nd\nx\ny"},    // separators, NEL, VT, FF
+        {"a\u2028b\u2029c\u0085d\vx\fy", "a b c d x y", "a\nb\nc\nd\nx\ny"},         // separators, NEL, VT, FF
         {"tab\there", "tab here", "tab here"},
-        {"abc\u202Eevil\u202C.exe", "abcevil.exe", "abcevil.exe"},             // override and its end
-        {"\u202A\u202B\u202D\u2066x\u2067\u2068\u2069", "x", "x"},             // embeddings, isolates
+        {"abc\u202Eevil\u202C.exe", "abcevil.exe", "abcevil.exe"},  // override and its end
+        {"\u202A\u202B\u202D\u2066x\u2067\u2068\u2069", "x", "x"},  // embeddings, isolates
         {"\u200F\u05E9\u05DC\u05D5\u05DD\u200E", "\u200F\u05E9\u05DC\u05D5\u05DD\u200E",
-         "\u200F\u05E9\u05DC\u05D5\u05DD\u200E"},                                // marks and Hebrew stay
+         "\u200F\u05E9\u05DC\u05D5\u05DD\u200E"},  // marks and Hebrew stay
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "\U0001F468\u200D\U0001F469\u200D\U0001F467",
-         "\U0001F468\u200D\U0001F469\u200D\U0001F467"},                          // joiners stay
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467"},  // joiners stay
         {"bad \xff\xc0\xed\xa0\x80 bytes", "bad \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD bytes",
-         "bad \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD bytes"},                            // not UTF-8, surrogate
+         "bad \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD bytes"},  // not UTF-8, surrogate
         {"", "", ""},
     };
     for (const auto& c : cases) {

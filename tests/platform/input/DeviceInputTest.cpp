@@ -51,7 +51,9 @@ std::vector<std::byte> bytesOf(const std::vector<Record>& records) {
 }
 
 // A key going down (1), repeating (2) or up (0), each followed by its report.
-std::vector<Record> key(std::uint16_t code, std::int32_t value) { return {{EV_KEY, code, value}, {EV_SYN, SYN_REPORT, 0}}; }
+std::vector<Record> key(std::uint16_t code, std::int32_t value) {
+    return {{EV_KEY, code, value}, {EV_SYN, SYN_REPORT, 0}};
+}
 std::vector<Record> operator+(std::vector<Record> a, const std::vector<Record>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -62,9 +64,11 @@ std::vector<Record> tap(std::uint16_t code) { return key(code, 1) + key(code, 0)
 struct Heard {
     std::vector<std::string> lines;
     EvdevDecoder::Output output() {
-        return {.key = [this](std::uint32_t code, bool super, bool superShift) {
-                    lines.push_back("key " + std::to_string(code) + (super ? " super" : "") + (superShift ? " super+shift" : ""));
-                },
+        return {.key =
+                    [this](std::uint32_t code, bool super, bool superShift) {
+                        lines.push_back("key " + std::to_string(code) + (super ? " super" : "") +
+                                        (superShift ? " super+shift" : ""));
+                    },
                 .button = [this](int button) { lines.push_back("button " + std::to_string(button)); }};
     }
 };
@@ -91,12 +95,15 @@ TEST(DeviceInputTest, RecordedStreamsThroughAPipeBecomePressesClicksAndHotkeys) 
     };
     const std::vector<Case> cases = {
         {"a key typed is one press, its release none", tap(KEY_T), {"key 28"}},
-        {"a held key's repeats are no presses", key(KEY_A, 1) + key(KEY_A, 2) + key(KEY_A, 2) + key(KEY_A, 0), {"key 38"}},
+        {"a held key's repeats are no presses",
+         key(KEY_A, 1) + key(KEY_A, 2) + key(KEY_A, 2) + key(KEY_A, 0),
+         {"key 38"}},
         {"Super+Shift+T is a hotkey, its modifiers plain presses",
          key(KEY_LEFTMETA, 1) + key(KEY_LEFTSHIFT, 1) + tap(KEY_T) + key(KEY_LEFTSHIFT, 0) + key(KEY_LEFTMETA, 0),
          {"key 133 super", "key 50", "key 28 super+shift"}},
         {"the right-hand modifiers with comma",
-         key(KEY_RIGHTSHIFT, 1) + key(KEY_RIGHTMETA, 1) + tap(KEY_COMMA) + key(KEY_RIGHTMETA, 0) + key(KEY_RIGHTSHIFT, 0),
+         key(KEY_RIGHTSHIFT, 1) + key(KEY_RIGHTMETA, 1) + tap(KEY_COMMA) + key(KEY_RIGHTMETA, 0) +
+             key(KEY_RIGHTSHIFT, 0),
          {"key 62", "key 134 super", "key 59 super+shift"}},
         {"Shift alone, or Super released before the key, makes no hotkey",
          key(KEY_LEFTSHIFT, 1) + tap(KEY_T) + key(KEY_LEFTMETA, 1) + key(KEY_LEFTMETA, 0) + tap(KEY_D) +
@@ -128,7 +135,8 @@ TEST(DeviceInputTest, RecordedStreamsThroughAPipeBecomePressesClicksAndHotkeys) 
             continue;
         }
         ASSERT_TRUE(writeAll(fds[1], bytesOf(c.stream + tap(Z))));
-        ASSERT_TRUE(processEventsUntil([&] { return !heard.lines.empty() && heard.lines.back() == "key " + std::to_string(xZ); }));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return !heard.lines.empty() && heard.lines.back() == "key " + std::to_string(xZ); }));
         heard.lines.pop_back();
         EXPECT_EQ(heard.lines, c.heard);
         ::close(fds[1]);
@@ -238,19 +246,47 @@ TEST(DeviceInputTest, TheStartNoticeSaysWhatIsSeenAndHowToChangeIt) {
     const std::string risk = DeviceSourceText::risk;
     const std::string turnOn = std::string("turn on \u201c") + DeviceSourceText::switchName + "\u201d";
     const std::vector<Case> cases = {
-        {"XWayland without the device source names the switch and what it costs", false, &empty.path(), true, true,
+        {"XWayland without the device source names the switch and what it costs",
+         false,
+         &empty.path(),
+         true,
+         true,
          InputMonitor::GlobalSource::x11,
          {"Running on XWayland", "native Wayland windows do not share their input", turnOn, "TINKERTENT_DEVICE_INPUT=1",
           risk, DeviceSourceText::grant},
          {}},
-        {"a plain X11 session says nothing", false, &empty.path(), false, true, InputMonitor::GlobalSource::x11, {}, {"⚠️", "ℹ️"}},
-        {"on, with a device that will not open", true, &folder.path(), true, true, InputMonitor::GlobalSource::x11,
+        {"a plain X11 session says nothing",
+         false,
+         &empty.path(),
+         false,
+         true,
+         InputMonitor::GlobalSource::x11,
+         {},
+         {"⚠️", "ℹ️"}},
+        {"on, with a device that will not open",
+         true,
+         &folder.path(),
+         true,
+         true,
+         InputMonitor::GlobalSource::x11,
          {"no input device can be read", "none of the 1 in", "Running on XWayland"},
          {turnOn}},
-        {"on, with no devices at all", true, &empty.path(), false, true, InputMonitor::GlobalSource::x11,
-         {"there are none in " + empty.path().string()}, {}},
-        {"no X server and the device source off", false, &empty.path(), false, false, InputMonitor::GlobalSource::none,
-         {"will not wind the circus", turnOn, risk}, {}},
+        {"on, with no devices at all",
+         true,
+         &empty.path(),
+         false,
+         true,
+         InputMonitor::GlobalSource::x11,
+         {"there are none in " + empty.path().string()},
+         {}},
+        {"no X server and the device source off",
+         false,
+         &empty.path(),
+         false,
+         false,
+         InputMonitor::GlobalSource::none,
+         {"will not wind the circus", turnOn, risk},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

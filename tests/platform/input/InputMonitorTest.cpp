@@ -119,17 +119,26 @@ TEST(InputMonitorTest, WhileFramesReadTheInputOnlyTheirReadsDeliverIt) {
     };
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "abc"}), 0);
-    EXPECT_TRUE(waitFor([&] { frame(); return readKeys + loopKeys >= 3; }));
+    EXPECT_TRUE(waitFor([&] {
+        frame();
+        return readKeys + loopKeys >= 3;
+    }));
     monitor.endReadingAtFrames();
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "de"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "click", "1"}), 0);
-    EXPECT_TRUE(waitFor([&] { frame(); return readKeys + loopKeys >= 5 && clicks >= 1; }));
+    EXPECT_TRUE(waitFor([&] {
+        frame();
+        return readKeys + loopKeys >= 5 && clicks >= 1;
+    }));
     EXPECT_EQ(readKeys, 5);
     EXPECT_EQ(loopKeys, 0) << "the event loop delivered a key while frames read the input";
 
     // The last reader done: what came meanwhile is told at once, and then each event as it arrives.
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "f"}), 0);
-    EXPECT_TRUE(waitFor([&] { frame(); return readKeys >= 6; }));
+    EXPECT_TRUE(waitFor([&] {
+        frame();
+        return readKeys >= 6;
+    }));
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "gh"}), 0);
     monitor.endReadingAtFrames();
     EXPECT_TRUE(waitFor([&] { return readKeys + loopKeys >= 8; }));
@@ -145,8 +154,8 @@ TEST(InputMonitorTest, HotkeysFollowPhysicalKeysAndNeedBothModifiers) {
     std::vector<InputKey> keys;
     monitor.addListener([&](const InputKey& k, InputMonitor::Source) { keys.push_back(k); }, {});
     monitor.setHotkeyHandler([&](char letter, InputMonitor::Source) { hotkeys.push_back(letter); });
-    const std::uint32_t all[] = {InputKeys::T, InputKeys::D, InputKeys::F, InputKeys::S, InputKeys::L, InputKeys::I,
-                                 InputKeys::Comma};
+    const std::uint32_t all[] = {InputKeys::T, InputKeys::D, InputKeys::F,    InputKeys::S,
+                                 InputKeys::L, InputKeys::I, InputKeys::Comma};
     for (const auto code : all) monitor.keyPressed(code, false, true, InputMonitor::Source::local);
     monitor.keyPressed(InputKeys::T, false, false, InputMonitor::Source::local);
     monitor.keyPressed(30, false, true, InputMonitor::Source::local);  // A: no hotkey
@@ -185,8 +194,9 @@ TEST(InputMonitorTest, OwnWindowsCountWhereTheGlobalSourceCannotSeeThemAndNeverT
         InputMonitor::GlobalSource source;
         int counted;  // keys and clicks from the window
     };
-    for (const Case& c : {Case{"the X server cannot see windows that are not on it", false, InputMonitor::GlobalSource::x11, 2},
-                          Case{"the input devices see every window", true, InputMonitor::GlobalSource::devices, 0}}) {
+    for (const Case& c :
+         {Case{"the X server cannot see windows that are not on it", false, InputMonitor::GlobalSource::x11, 2},
+          Case{"the input devices see every window", true, InputMonitor::GlobalSource::devices, 0}}) {
         SCOPED_TRACE(c.what);
         InputMonitor monitor;
         monitor.setDeviceSource(c.deviceSource, devices.path());
@@ -194,8 +204,9 @@ TEST(InputMonitorTest, OwnWindowsCountWhereTheGlobalSourceCannotSeeThemAndNeverT
         ASSERT_EQ(monitor.globalSource(), c.source);
         EXPECT_EQ(monitor.seesOwnWindows(), c.counted == 0);
         int local = 0;
-        monitor.addListener([&](const InputKey&, InputMonitor::Source s) { local += s == InputMonitor::Source::local; },
-                            [&](const InputClick&, InputMonitor::Source s) { local += s == InputMonitor::Source::local; });
+        monitor.addListener(
+            [&](const InputKey&, InputMonitor::Source s) { local += s == InputMonitor::Source::local; },
+            [&](const InputClick&, InputMonitor::Source s) { local += s == InputMonitor::Source::local; });
         typeAndClick();
         EXPECT_EQ(local, c.counted);
     }

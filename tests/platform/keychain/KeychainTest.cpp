@@ -3,8 +3,8 @@
 // must fail instead of keeping the secret anywhere else.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>

@@ -41,8 +41,12 @@ TEST_F(LocalModelClientTest, AskingSendsTheChatWithTheSchemaAndReturnsTheMessage
     const auto body = nlohmann::json::parse(sent.body);
     EXPECT_EQ(body["model"], "tiny-flea");
     EXPECT_EQ(body["stream"], false);
-    EXPECT_EQ(body["messages"], nlohmann::json::parse(R"([{"role":"system","content":"Be brief."},{"role":"user","content":"Say hup."}])"));
-    EXPECT_EQ(body["response_format"], nlohmann::json::parse(R"({"type":"json_schema","json_schema":{"name":"Line","schema":{"type":"object"}}})"));
+    EXPECT_EQ(
+        body["messages"],
+        nlohmann::json::parse(R"([{"role":"system","content":"Be brief."},{"role":"user","content":"Say hup."}])"));
+    EXPECT_EQ(
+        body["response_format"],
+        nlohmann::json::parse(R"({"type":"json_schema","json_schema":{"name":"Line","schema":{"type":"object"}}})"));
 }
 
 TEST_F(LocalModelClientTest, FailuresSayWhatWentWrong) {
@@ -52,11 +56,14 @@ TEST_F(LocalModelClientTest, FailuresSayWhatWentWrong) {
     };
     const Case cases[] = {
         {{.status = 500, .body = "{\"error\":\"out of memory\"}"}, ModelError::Kind::httpFailure},
-        {{.status = 500, .body = R"({"error":{"type":"exceed_context_size_error","message":"the request exceeds the available context size"}})"},
+        {{.status = 500,
+          .body =
+              R"({"error":{"type":"exceed_context_size_error","message":"the request exceeds the available context size"}})"},
          ModelError::Kind::contextWindow},
         {{.status = 422, .body = R"({"error":{"code":"context_length_exceeded"}})"}, ModelError::Kind::contextWindow},
         // The marker past the first few hundred bytes still counts.
-        {{.status = 400, .body = R"({"error":{"message":")" + std::string(300, 'x') + R"(","code":"context_length_exceeded"}})"},
+        {{.status = 400,
+          .body = R"({"error":{"message":")" + std::string(300, 'x') + R"(","code":"context_length_exceeded"}})"},
          ModelError::Kind::contextWindow},
         {{.body = "not json"}, ModelError::Kind::malformedReply},
         {{.body = R"({"choices":[]})"}, ModelError::Kind::malformedReply},
@@ -108,7 +115,8 @@ TEST_F(LocalModelClientTest, PlainHttpToAnotherHostIsRefused) {
 }
 
 TEST_F(LocalModelClientTest, StreamingHandsOverEachPieceAndTheWhole) {
-    server.stream("POST", path, {.pieces = testsupport::chatStream({"Hup", ", hup", "!"}), .gap = std::chrono::milliseconds(20)});
+    server.stream("POST", path,
+                  {.pieces = testsupport::chatStream({"Hup", ", hup", "!"}), .gap = std::chrono::milliseconds(20)});
     std::vector<std::string> pieces;
     const auto result = awaitTask(client.stream(kMessages, [&](std::string_view p) { pieces.emplace_back(p); }, {}));
     ASSERT_TRUE(result) << result.error().description;

@@ -89,8 +89,11 @@ TEST(HttpAddressRules, HttpsEverywhereAndPlainHttpOnlyToLoopback) {
 }
 
 TEST_F(HttpClientTest, SendsMethodHeadersAndBodyAndReturnsTheAnswer) {
-    server.answer("POST", "/v1/items", {.status = 201, .body = R"({"ok":true})", .contentType = "application/json",
-                                        .headers = {{"X-Request-Id", "abc"}, {"Set-Cookie", "session=1"}}});
+    server.answer("POST", "/v1/items",
+                  {.status = 201,
+                   .body = R"({"ok":true})",
+                   .contentType = "application/json",
+                   .headers = {{"X-Request-Id", "abc"}, {"Set-Cookie", "session=1"}}});
     const HttpRequest request{.method = "POST",
                               .url = server.url("/v1/items?page=2"),
                               .headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer tok"}},
@@ -168,8 +171,9 @@ TEST_F(HttpClientTest, AnEndlessSameHostRedirectLoopEnds) {
 
 TEST_F(HttpClientTest, AStatusErrorCarriesAShortExcerptWithoutTheCredentials) {
     const std::string token = "sk-live-0123456789abcdef";
-    server.answer("GET", "/denied",
-                  {.status = 401, .body = "token " + token + " is not valid\nfor Bearer " + token + std::string(500, '.')});
+    server.answer(
+        "GET", "/denied",
+        {.status = 401, .body = "token " + token + " is not valid\nfor Bearer " + token + std::string(500, '.')});
     server.answerHtml("GET", "/portal", 503);
 
     const auto denied = send({.url = server.url("/denied"), .headers = {{"Authorization", "Bearer " + token}}});
@@ -191,10 +195,12 @@ TEST_F(HttpClientTest, AStatusErrorCarriesAShortExcerptWithoutTheCredentials) {
 TEST_F(HttpClientTest, ARefusedAnswerKeepsItsWholeBodyWithTheTokenBlankedOutOnceDecoded) {
     const std::string token = "tT0ken-7f3a9c";
     // The token spelled with a JSON escape, past the excerpt's first 200 characters.
-    const std::string body = R"({"detail":")" + std::string(300, '.') + R"(","error":"auth_invalid \u0074T0ken-7f3a9c",)"
+    const std::string body = R"({"detail":")" + std::string(300, '.') +
+                             R"(","error":"auth_invalid \u0074T0ken-7f3a9c",)"
                              R"("retryAfter":30})";
     server.answer("GET", "/echo", {.status = 403, .body = body, .contentType = "application/json"});
-    server.answer("GET", "/noisy", {.status = 500, .body = "oops\x1b[2J\xe2\x80\xaegnp.exe\r\nnext", .contentType = "text/plain"});
+    server.answer("GET", "/noisy",
+                  {.status = 500, .body = "oops\x1b[2J\xe2\x80\xaegnp.exe\r\nnext", .contentType = "text/plain"});
 
     const auto echoed = send({.url = server.url("/echo"), .headers = {{"Authorization", "Bearer " + token}}});
     ASSERT_FALSE(echoed.ok());
@@ -218,7 +224,8 @@ TEST_F(HttpClientTest, ARefusedAnswerKeepsItsWholeBodyWithTheTokenBlankedOutOnce
 TEST_F(HttpClientTest, EveryAnsweredStatusIsAStatusErrorWithItsBody) {
     // Qt files some answers under its protocol errors (400 among them); the server still answered.
     for (const int status : {400, 404, 405, 409, 413, 422, 429, 500, 501, 502}) {
-        server.answer("POST", "/answer", {.status = status, .body = R"({"error":"nope"})", .contentType = "application/json"});
+        server.answer("POST", "/answer",
+                      {.status = status, .body = R"({"error":"nope"})", .contentType = "application/json"});
         const auto r = send({.method = "POST", .url = server.url("/answer"), .body = "{}"});
         ASSERT_FALSE(r.ok()) << status;
         EXPECT_EQ(r.error().kind, Kind::status) << status;
@@ -230,7 +237,8 @@ TEST_F(HttpClientTest, EveryAnsweredStatusIsAStatusErrorWithItsBody) {
 
 TEST_F(HttpClientTest, ABodyPastTheCapEndsTheRequest) {
     server.answerLarge("GET", "/big", 64 * 1024);
-    server.stream("GET", "/endless", {.pieces = {std::string(1024, 'y') + "\n"}, .gap = 1ms, .repeatUntilClosed = true});
+    server.stream("GET", "/endless",
+                  {.pieces = {std::string(1024, 'y') + "\n"}, .gap = 1ms, .repeatUntilClosed = true});
     const HttpLimits small{.maxBodyBytes = 16 * 1024};
 
     const auto big = send({.url = server.url("/big"), .limits = small});
@@ -240,8 +248,8 @@ TEST_F(HttpClientTest, ABodyPastTheCapEndsTheRequest) {
 
     // A chunked stream announces no length: it is cut when the bytes pass the cap.
     std::size_t lines = 0;
-    const auto endless = stream({.url = server.url("/endless"), .limits = small},
-                                {.onLine = [&](std::string_view) { ++lines; }});
+    const auto endless =
+        stream({.url = server.url("/endless"), .limits = small}, {.onLine = [&](std::string_view) { ++lines; }});
     ASSERT_FALSE(endless.ok());
     EXPECT_EQ(endless.error().kind, Kind::tooLarge);
     EXPECT_LE(lines, 16u);
@@ -289,8 +297,8 @@ private:
 
 TEST_F(HttpClientTest, CancellingAbortsTheTransfer) {
     ToolkitWarnings warnings;
-    server.stream("GET", "/chat", {.pieces = {"data: a\n\n", "data: b\n\n", "data: c\n\n"}, .gap = 10ms,
-                                   .repeatUntilClosed = true});
+    server.stream("GET", "/chat",
+                  {.pieces = {"data: a\n\n", "data: b\n\n", "data: c\n\n"}, .gap = 10ms, .repeatUntilClosed = true});
     HttpCancellation cancellation;
     std::vector<std::string> seen;
     const auto result = stream({.url = server.url("/chat")},
@@ -347,7 +355,8 @@ TEST_F(HttpClientTest, StreamsLinesAndEventsOfASuccessfulAnswerOnly) {
     EXPECT_EQ(events, (std::vector<std::string>{R"({"delta":"Hel"})", R"({"delta":"lo"})", "[DONE]"}));
 
     std::vector<std::string> lines;
-    ASSERT_TRUE(stream({.url = server.url("/lines")}, {.onLine = [&](std::string_view l) { lines.emplace_back(l); }}).ok());
+    ASSERT_TRUE(
+        stream({.url = server.url("/lines")}, {.onLine = [&](std::string_view l) { lines.emplace_back(l); }}).ok());
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
 
     // A failing status goes to the error, not to the handler.

@@ -29,8 +29,8 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::TestHttpServer;
 using testsupport::processEventsUntil;
+using testsupport::TestHttpServer;
 
 const char* const kSession = "6BA7B810-9DAD-41D1-80B4-00C04FD430C8";
 const char* const kInstall = "F47AC10B-58CC-4372-A567-0E02B2C3D479";
@@ -72,11 +72,12 @@ protected:
             .clock = clock,
             .http = http,
             .endpoint = std::move(endpoint),
-            .newUuid = [this] {
-                const auto next = Uuid::parse(uuids.front()).value();
-                uuids.pop_front();
-                return next;
-            },
+            .newUuid =
+                [this] {
+                    const auto next = Uuid::parse(uuids.front()).value();
+                    uuids.pop_front();
+                    return next;
+                },
             .report = [this](const std::string& line) { reports.push_back(line); },
             .limits = limits,
         });
@@ -144,11 +145,11 @@ TEST(TelemetryValueTest, LiteralsEqualityHashAndJson) {
 TEST_F(TelemetryTest, ABatchReachesTheEndpointByteForByte) {
     auto telemetry = make();
     telemetry->enqueue("flea_chat_opened", Telemetry::Properties{{"fleaId", "5F0C2D3E-1A2B-4C3D-8E9F-0A1B2C3D4E5F"},
-                                                                {"turns", 3},
-                                                                {"mood", 0.5},
-                                                                {"streaming", true},
-                                                                {"model", nullptr},
-                                                                {"route", "cache/llm"}});
+                                                                 {"turns", 3},
+                                                                 {"mood", 0.5},
+                                                                 {"streaming", true},
+                                                                 {"model", nullptr},
+                                                                 {"route", "cache/llm"}});
     clock.advance(1.5);
     telemetry->enqueue("colony_opened", std::nullopt);
     telemetry->enqueue("empty_properties", Telemetry::Properties{});
@@ -163,8 +164,11 @@ TEST_F(TelemetryTest, ABatchReachesTheEndpointByteForByte) {
         R"({"events":[{"name":"flea_chat_opened",)" + ids +
         R"("ts":1700000000.25,"properties":{"fleaId":"5F0C2D3E-1A2B-4C3D-8E9F-0A1B2C3D4E5F","model":null,)"
         R"("mood":0.5,"route":"cache\/llm","streaming":true,"turns":3}},)"
-        R"({"name":"colony_opened",)" + ids + R"("ts":1700000001.75},)"
-        R"({"name":"empty_properties",)" + ids + R"("ts":1700000001.75,"properties":{}}]})";
+        R"({"name":"colony_opened",)" +
+        ids +
+        R"("ts":1700000001.75},)"
+        R"({"name":"empty_properties",)" +
+        ids + R"("ts":1700000001.75,"properties":{}}]})";
     ASSERT_EQ(server.requestCount(), 1u);
     const auto request = server.requests().front();
     EXPECT_EQ(request.method, "POST");
@@ -275,14 +279,16 @@ TEST_F(TelemetryTest, AFailedSendIsDroppedAndNeverRetried) {
         TestHttpServer gone;
         gonePort = gone.port();
     }
-    for (const std::string& endpoint : {server.url("/failing"), "http://127.0.0.1:" + std::to_string(gonePort) + "/c"}) {
+    for (const std::string& endpoint :
+         {server.url("/failing"), "http://127.0.0.1:" + std::to_string(gonePort) + "/c"}) {
         uuids = {kSession, kInstall};
         auto telemetry = make({.flushDelaySeconds = 0.05}, endpoint);
         const auto before = server.requestCount();
         telemetry->enqueue("lost", std::nullopt);
         bool finished = false;
         ASSERT_TRUE(processEventsUntil([&] {
-            if (!telemetry->sending() && telemetry->pendingCount() == 0 && !telemetry->flushScheduled()) finished = true;
+            if (!telemetry->sending() && telemetry->pendingCount() == 0 && !telemetry->flushScheduled())
+                finished = true;
             return finished;
         }));
         testsupport::runEventsFor(300ms);  // several flush delays: nothing comes back
@@ -362,11 +368,12 @@ TEST(TelemetrySharedChild, TracksThroughTheSharedInstance) {
 TEST(TelemetryShared, OnlyOptedInEventsReachTheConfiguredEndpoint) {
     TestHttpServer server;
     testsupport::TempDir config;
-    const pid_t pid = testsupport::spawnSelf("TelemetrySharedChild.*", {
-                                                                           "TT_TELEMETRY_CHILD=" + config.path().string(),
-                                                                           "XDG_CONFIG_HOME=" + config.path().string(),
-                                                                           "TINKERTENT_TELEMETRY_URL=" + server.url("/c"),
-                                                                       });
+    const pid_t pid =
+        testsupport::spawnSelf("TelemetrySharedChild.*", {
+                                                             "TT_TELEMETRY_CHILD=" + config.path().string(),
+                                                             "XDG_CONFIG_HOME=" + config.path().string(),
+                                                             "TINKERTENT_TELEMETRY_URL=" + server.url("/c"),
+                                                         });
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

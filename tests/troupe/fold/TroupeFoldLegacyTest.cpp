@@ -54,16 +54,15 @@ TEST(TroupeFoldLegacy, MergesIntoTheTroupe) {
     EXPECT_EQ(s.fleas.at(fleaId(1)), before.fleas.at(fleaId(1)));
     EXPECT_EQ(s.fleas.at(fleaId(2)), before.fleas.at(fleaId(2)));
     // A new one arrives with its experience and nodes (repeats collapsed), and nothing else.
-    EXPECT_EQ(s.fleas.at(fleaId(3)),
-              (TroupeFlea{.id = fleaId(3),
-                         .name = "Legacy 3",
-                         .bodyColorIndex = 3,
-                         .hatKind = "bowler",
-                         .discoveredAct = "unicycle",
-                         .createdAt = at(-500),
-                         .traits = {"calm"},
-                         .xp = 40,
-                         .unlockedNodeIds = {"n1", "n2"}}));
+    EXPECT_EQ(s.fleas.at(fleaId(3)), (TroupeFlea{.id = fleaId(3),
+                                                 .name = "Legacy 3",
+                                                 .bodyColorIndex = 3,
+                                                 .hatKind = "bowler",
+                                                 .discoveredAct = "unicycle",
+                                                 .createdAt = at(-500),
+                                                 .traits = {"calm"},
+                                                 .xp = 40,
+                                                 .unlockedNodeIds = {"n1", "n2"}}));
 
     // Each counter takes the larger value.
     EXPECT_EQ(s.stats, (TroupeCumulativeStats{10, 1000, 7, 3600.5, 12.25, 4}));

@@ -83,7 +83,8 @@ TEST(TroupeFoldRules, FleaLevelEventsNeedALiveFlea) {
             TroupePayload::fleaDeleted(f),  // a tombstone stays as it was
         };
         for (const auto& payload : cases) {
-            EXPECT_EQ(applied(ruleTroupe(), {{5, payload}}), withTime(ruleTroupe(), 5)) << writeJson(payload.toJson()).value();
+            EXPECT_EQ(applied(ruleTroupe(), {{5, payload}}), withTime(ruleTroupe(), 5))
+                << writeJson(payload.toJson()).value();
         }
     }
 }
@@ -96,9 +97,9 @@ TEST(TroupeFoldRules, RenameRecustomizeAssignAndDelete) {
     partial.currentActKey = "juggling";
 
     const auto s = applied(ruleTroupe(), {{2, TroupePayload::fleaRenamed(fleaId(1), "Zing")},
-                                      {3, TroupePayload::fleaRecustomized(partial)},
-                                      {4, TroupePayload::actAssigned(fleaId(1), "trapeze")},
-                                      {5, TroupePayload::fleaDeleted(fleaId(1))}});
+                                          {3, TroupePayload::fleaRecustomized(partial)},
+                                          {4, TroupePayload::actAssigned(fleaId(1), "trapeze")},
+                                          {5, TroupePayload::fleaDeleted(fleaId(1))}});
     TroupeFlea expected = ruleTroupe().fleas.at(fleaId(1));
     expected.name = "Zing";
     expected.hatKind = "crown";

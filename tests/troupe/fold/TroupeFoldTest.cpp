@@ -106,11 +106,9 @@ TEST(TroupeFold, ArrivalOrderCanDifferFromTheReloadedFold) {
 
 TEST(TroupeFold, CheckpointReplacesEverythingBeforeIt) {
     TroupeSnapshot stored;
-    stored.fleas.emplace(fleaId(2), TroupeFlea{.id = fleaId(2),
-                                               .name = "Stored",
-                                               .hatKind = "cap",
-                                               .discoveredAct = "cannon",
-                                               .createdAt = at(0)});
+    stored.fleas.emplace(
+        fleaId(2),
+        TroupeFlea{.id = fleaId(2), .name = "Stored", .hatKind = "cap", .discoveredAct = "cannon", .createdAt = at(0)});
     stored.relationshipsByFlea[fleaId(2)][fleaId(3)] = 7;
     stored.eventCount = 1000;
     stored.lastEventTs = at(15);

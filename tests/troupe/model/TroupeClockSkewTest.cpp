@@ -39,7 +39,8 @@ TEST(TroupeClockSkewTest, ReadsNowFromTheGivenClock) {
 TEST(TroupeClockSkewTest, NotANumberIsOutside) {
     const Date now = Date::fromReference(0);
     EXPECT_FALSE(TroupeClockSkew::isWithinSkewWindow(Date::fromReference(std::nan("")), now));
-    EXPECT_FALSE(TroupeClockSkew::isWithinSkewWindow(now, Date::fromReference(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_FALSE(
+        TroupeClockSkew::isWithinSkewWindow(now, Date::fromReference(std::numeric_limits<double>::quiet_NaN())));
 }
 
 }  // namespace

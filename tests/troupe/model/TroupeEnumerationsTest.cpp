@@ -23,22 +23,41 @@ std::vector<std::string> wireStrings() {
 }
 
 TEST(TroupeEnumerationsTest, WireStringsInDeclarationOrder) {
-    EXPECT_EQ(wireStrings<TroupeEventKind>(),
-              (std::vector<std::string>{
-                  "flea_created", "flea_renamed", "flea_recustomized", "flea_deleted", "xp_earned", "node_unlocked",
-                  "act_assigned", "cumulative_stat_tick", "milestone_earned", "milestone_acknowledged",
-                  "surprise_event_fired", "setting_changed", "device_session_start", "device_session_end",
-                  "legacy_state_snapshot", "checkpoint", "flea_message_from_user", "flea_message_from_flea",
-                  "letter_written", "letter_read", "letter_acknowledged", "conversation_started",
-                  "anniversary_triggered", "flea_spatial_anchor_set", "flea_spatial_anchor_cleared",
-                  "spatial_room_registered", "letter_shared"}));
+    EXPECT_EQ(wireStrings<TroupeEventKind>(), (std::vector<std::string>{"flea_created",
+                                                                        "flea_renamed",
+                                                                        "flea_recustomized",
+                                                                        "flea_deleted",
+                                                                        "xp_earned",
+                                                                        "node_unlocked",
+                                                                        "act_assigned",
+                                                                        "cumulative_stat_tick",
+                                                                        "milestone_earned",
+                                                                        "milestone_acknowledged",
+                                                                        "surprise_event_fired",
+                                                                        "setting_changed",
+                                                                        "device_session_start",
+                                                                        "device_session_end",
+                                                                        "legacy_state_snapshot",
+                                                                        "checkpoint",
+                                                                        "flea_message_from_user",
+                                                                        "flea_message_from_flea",
+                                                                        "letter_written",
+                                                                        "letter_read",
+                                                                        "letter_acknowledged",
+                                                                        "conversation_started",
+                                                                        "anniversary_triggered",
+                                                                        "flea_spatial_anchor_set",
+                                                                        "flea_spatial_anchor_cleared",
+                                                                        "spatial_room_registered",
+                                                                        "letter_shared"}));
     EXPECT_EQ(wireStrings<TroupeDeviceKind>(),
               (std::vector<std::string>{"iPhone", "iPad", "AppleTV", "AppleWatch", "macNative", "macScript",
                                         "windowsScript", "linuxScript"}));
     EXPECT_EQ(wireStrings<TroupeXPSource>(),
               (std::vector<std::string>{"click", "keystroke", "practice", "milestone", "manual"}));
-    EXPECT_EQ(wireStrings<TroupeCumulativeStat>(),
-              (std::vector<std::string>{"clicks", "keystrokes", "sessions", "hoursSeconds", "mouseDistance", "combos"}));
+    EXPECT_EQ(
+        wireStrings<TroupeCumulativeStat>(),
+        (std::vector<std::string>{"clicks", "keystrokes", "sessions", "hoursSeconds", "mouseDistance", "combos"}));
     EXPECT_EQ(wireStrings<TroupeMessageSource>(), (std::vector<std::string>{"foundation", "template", "manual"}));
     EXPECT_EQ(wireStrings<TroupeAnniversaryKind>(), (std::vector<std::string>{"1y", "2y", "5y", "adoption"}));
     EXPECT_EQ(wireStrings<TroupeSpatialSurfaceKind>(),

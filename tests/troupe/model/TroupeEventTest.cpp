@@ -66,7 +66,8 @@ TEST(TroupeEvent, EveryKindRoundTripsByteForByte) {
         EXPECT_EQ(std::hash<TroupeEvent>{}(*again), std::hash<TroupeEvent>{}(*event));
 
         // A new event made of that payload takes the kind the fixture's envelope names.
-        const auto made = TroupeEvent::make({.id = event->id, .payload = event->payload, .ts = event->ts, .deviceId = event->deviceId});
+        const auto made = TroupeEvent::make(
+            {.id = event->id, .payload = event->payload, .ts = event->ts, .deviceId = event->deviceId});
         EXPECT_EQ(made, *event) << line;
     }
     EXPECT_EQ(kinds.size(), 27u);
@@ -166,7 +167,9 @@ TEST(TroupeEvent, TimeIsWrittenInWholeSeconds) {
 TEST(TroupeEvent, ALineIsWrittenOnlyWhenItReadsBackAlike) {
     // Numbers and dates at the edges of their text forms. Each event is either refused by the
     // writer, or its line, read the way the log reads it, gives the same event and the same bytes.
-    const auto tick = [](double delta) { return TroupePayload::cumulativeStatTick(TroupeCumulativeStat::mouseDistance, delta); };
+    const auto tick = [](double delta) {
+        return TroupePayload::cumulativeStatTick(TroupeCumulativeStat::mouseDistance, delta);
+    };
     const auto anniversary = [](Date at) {
         return TroupePayload::anniversaryTriggered(uuid(payloadtest::kFlea), TroupeAnniversaryKind::oneYear, at);
     };
@@ -188,8 +191,8 @@ TEST(TroupeEvent, ALineIsWrittenOnlyWhenItReadsBackAlike) {
     };
     JsonParser parser;
     for (const auto& c : cases) {
-        const TroupeEvent event{uuid(payloadtest::kThird), c.payload.caseKind(), c.payload, Date::fromReference(0),
-                                uuid(payloadtest::kOther), troupeSchemaVersion};
+        const TroupeEvent event{uuid(payloadtest::kThird), c.payload.caseKind(),      c.payload,
+                                Date::fromReference(0),    uuid(payloadtest::kOther), troupeSchemaVersion};
         const auto line = writeJson(event.toJson());
         ASSERT_EQ(line.ok(), c.written) << (line.ok() ? *line : line.error().message);
         if (!line.ok()) continue;
@@ -224,10 +227,13 @@ TEST(TroupePayload, EqualityAndHashingFollowTheCase) {
 }
 
 TEST(TroupePayload, NonFiniteBodyCannotBeWritten) {
-    const TroupeEvent event{uuid(payloadtest::kFlea), TroupeEventKind::cumulativeStatTick,
-                            TroupePayload::cumulativeStatTick(TroupeCumulativeStat::clicks,
-                                                              std::numeric_limits<double>::infinity()),
-                            Date::fromReference(0), uuid(payloadtest::kOther), troupeSchemaVersion};
+    const TroupeEvent event{
+        uuid(payloadtest::kFlea),
+        TroupeEventKind::cumulativeStatTick,
+        TroupePayload::cumulativeStatTick(TroupeCumulativeStat::clicks, std::numeric_limits<double>::infinity()),
+        Date::fromReference(0),
+        uuid(payloadtest::kOther),
+        troupeSchemaVersion};
     EXPECT_FALSE(writeJson(event.toJson()).ok());
     const auto xp = TroupePayload::xpEarned(std::nullopt, 5, TroupeXPSource::click);
     EXPECT_EQ(*writeJson(xp.toJson()), R"({"body":{"amount":5,"source":"click"},"kind":"xp_earned"})");

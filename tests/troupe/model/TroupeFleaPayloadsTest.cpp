@@ -51,24 +51,24 @@ TEST(TroupeFleaPayloads, NormalizingClampsPresentVoiceNumbers) {
         EXPECT_EQ(created.voicePitchSemitones, c.wantPitch);
         EXPECT_EQ(created.voiceTempo, c.wantTempo);
         EXPECT_EQ(created.voiceTexture, c.wantTexture);
-        const auto recustomized = TroupeFleaRecustomized{.fleaId = uuid(kFlea),
-                                                         .voicePitchSemitones = c.pitch,
-                                                         .voiceTempo = c.tempo,
-                                                         .voiceTexture = c.texture}
-                                      .normalized();
+        const auto recustomized =
+            TroupeFleaRecustomized{
+                .fleaId = uuid(kFlea), .voicePitchSemitones = c.pitch, .voiceTempo = c.tempo, .voiceTexture = c.texture}
+                .normalized();
         EXPECT_EQ(recustomized.voicePitchSemitones, c.wantPitch);
         EXPECT_EQ(recustomized.voiceTempo, c.wantTempo);
         EXPECT_EQ(recustomized.voiceTexture, c.wantTexture);
     }
     // Everything else is stored as given; traits default to the empty list.
-    const auto plain = TroupeFleaCreated{.fleaId = uuid(kFlea),
-                                         .bodyColorIndex = -1,
-                                         .hatKind = "x",
-                                         .discoveredAct = "y",
-                                         .currentActKey = "k",
-                                         .actLineageLabel = "lineage",
-                                         .createdAt = Date{12.5}}
-                           .normalized();
+    const auto plain = TroupeFleaCreated{
+        .fleaId = uuid(kFlea),
+        .bodyColorIndex = -1,
+        .hatKind = "x",
+        .discoveredAct = "y",
+        .currentActKey = "k",
+        .actLineageLabel = "lineage",
+        .createdAt =
+            Date{12.5}}.normalized();
     EXPECT_TRUE(plain.traits.empty());
     EXPECT_EQ(plain.name, "");
     EXPECT_EQ(plain.bodyColorIndex, -1);
@@ -189,7 +189,8 @@ TEST(TroupeFleaPayloads, EqualBodiesHashAlike) {
     const TroupeFleaRecustomized none(uuid(kFlea));
     const TroupeFleaRecustomized emptyTraits(uuid(kFlea), std::nullopt, std::nullopt, std::vector<std::string>{});
     EXPECT_NE(none, emptyTraits);
-    EXPECT_EQ(std::hash<TroupeFleaRecustomized>{}(none), std::hash<TroupeFleaRecustomized>{}(TroupeFleaRecustomized{.fleaId = uuid(kFlea)}));
+    EXPECT_EQ(std::hash<TroupeFleaRecustomized>{}(none),
+              std::hash<TroupeFleaRecustomized>{}(TroupeFleaRecustomized{.fleaId = uuid(kFlea)}));
 }
 
 }  // namespace

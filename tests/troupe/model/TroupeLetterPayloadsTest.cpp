@@ -18,7 +18,9 @@ std::string repeated(std::string_view piece, int n) {
     return out;
 }
 
-std::string excerptOf(std::string_view text) { return TroupeLetterShared(uuid(kOther), uuid(kFlea), "c", text).bodyExcerpt; }
+std::string excerptOf(std::string_view text) {
+    return TroupeLetterShared(uuid(kOther), uuid(kFlea), "c", text).bodyExcerpt;
+}
 
 TEST(TroupeLetterPayloads, SharedExcerptKeepsTheFirst120Characters) {
     const std::string letters = repeated("abcdefghij", 20);  // 200 characters
@@ -47,7 +49,8 @@ TEST(TroupeLetterPayloads, DecodingKeepsTheWholeExcerpt) {
     const std::string long500 = repeated("ü", 500);
     const auto shared = decoded<TroupeLetterShared>(
         R"({"letterId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6","fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF",)"
-        R"("shareCode":"","bodyExcerpt":")" + long500 + R"("})");
+        R"("shareCode":"","bodyExcerpt":")" +
+        long500 + R"("})");
     EXPECT_EQ(shared.bodyExcerpt, long500);
     EXPECT_EQ(shared.shareCode, "");
     expectExactRoundTrip<TroupeLetterShared>(
@@ -87,10 +90,9 @@ TEST(TroupeLetterPayloads, RejectsMalformedKeysAndUnknownAnniversaryKinds) {
 }
 
 TEST(TroupeLetterPayloads, OptionalKeysAndUncheckedPeriods) {
-    const std::string base =
-        R"("body":"A week of practice.","fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF",)"
-        R"("letterId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6","periodEnd":"2024-12-31T23:59:59Z",)"
-        R"("periodStart":"2025-01-07T00:00:00Z")";
+    const std::string base = R"("body":"A week of practice.","fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF",)"
+                             R"("letterId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6","periodEnd":"2024-12-31T23:59:59Z",)"
+                             R"("periodStart":"2025-01-07T00:00:00Z")";
     const auto missing = decoded<TroupeLetterWritten>("{" + base + "}");
     const auto null = decoded<TroupeLetterWritten>("{" + base + R"(,"anniversaryKind":null})");
     EXPECT_FALSE(missing.anniversaryKind);

@@ -28,7 +28,8 @@ TEST(TroupeMessagePayloads, RejectsMalformedKeys) {
         {"{" + kUser + R"(,"conversationId":12})", "conversationId"},
         {R"({"messageId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6","body":"hi"})", "fleaId"},
     });
-    expectRejections<TroupeConversationStarted>({{R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF"})", "conversationId"}});
+    expectRejections<TroupeConversationStarted>(
+        {{R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF"})", "conversationId"}});
 }
 
 TEST(TroupeMessagePayloads, MissingOrNullConversationIsAbsentAndLeavesNoKey) {
@@ -36,8 +37,9 @@ TEST(TroupeMessagePayloads, MissingOrNullConversationIsAbsentAndLeavesNoKey) {
     const auto null = decoded<TroupeFleaMessageFromUser>("{" + kUser + R"(,"conversationId":null,"extra":true})");
     EXPECT_FALSE(missing.conversationId);
     EXPECT_EQ(null, missing);
-    EXPECT_EQ(encoded(null),
-              R"({"body":"hi","fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF","messageId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6"})");
+    EXPECT_EQ(
+        encoded(null),
+        R"({"body":"hi","fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF","messageId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6"})");
     expectExactRoundTrip<TroupeFleaMessageFromUser>(
         R"({"body":"","conversationId":"F47AC10B-58CC-4372-A567-0E02B2C3D479","fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF",)"
         R"("messageId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6"})");
@@ -65,8 +67,8 @@ TEST(TroupeMessagePayloads, ConstructorsDrawFreshIdsAndCompareEveryField) {
     const TroupeFleaMessageFromFlea d(uuid(kFlea), "hey", std::nullopt, TroupeMessageSource::manual, uuid(kThird));
     EXPECT_NE(c.messageId, d.messageId);
 
-    const TroupeFleaMessageFromFlea plain(uuid(kFlea), uuid(kOther), "hey", std::nullopt, TroupeMessageSource::foundation,
-                                          std::nullopt);
+    const TroupeFleaMessageFromFlea plain(uuid(kFlea), uuid(kOther), "hey", std::nullopt,
+                                          TroupeMessageSource::foundation, std::nullopt);
     const TroupeFleaMessageFromFlea replying(uuid(kFlea), uuid(kOther), "hey", uuid(kThird),
                                              TroupeMessageSource::foundation, std::nullopt);
     EXPECT_NE(plain, replying);

@@ -68,8 +68,8 @@ TEST(TroupeSettingValue, EqualValuesHashAlike) {
     EXPECT_EQ(V::double_(0.0), V::double_(-0.0));
     EXPECT_EQ(std::hash<V>{}(V::double_(0.0)), std::hash<V>{}(V::double_(-0.0)));
     EXPECT_EQ(std::hash<V>{}(V::stringArray({"a"})), std::hash<V>{}(decoded<V>("[\"a\"]")));
-    const std::unordered_set<V> distinct{V::null(), V::bool_(false), V::int_(0), V::double_(0.5), V::string(""),
-                                         V::stringArray({})};
+    const std::unordered_set<V> distinct{V::null(),       V::bool_(false), V::int_(0),
+                                         V::double_(0.5), V::string(""),   V::stringArray({})};
     EXPECT_EQ(distinct.size(), 6u);
 }
 

@@ -50,10 +50,10 @@ TEST(TroupeSnapshot, EmptySnapshotHasItsExactForm) {
 
 TEST(TroupeSnapshot, EveryMemberButLastEventTsIsRequired) {
     std::vector<payloadtest::Rejection> cases;
-    for (const char* m : {"fleas", "stats", "milestonesEarned", "milestoneAcksByDevice", "surpriseEventsFired",
-                          "portableSettings", "devices", "eventCount", "conversationsByFlea", "lettersByFlea",
-                          "anniversariesSeen", "relationshipsByFlea", "spatialAnchorsByFlea", "spatialRooms",
-                          "sharedLetters"}) {
+    for (const char* m :
+         {"fleas", "stats", "milestonesEarned", "milestoneAcksByDevice", "surpriseEventsFired", "portableSettings",
+          "devices", "eventCount", "conversationsByFlea", "lettersByFlea", "anniversariesSeen", "relationshipsByFlea",
+          "spatialAnchorsByFlea", "spatialRooms", "sharedLetters"}) {
         cases.push_back({emptyWithout(m), m});
     }
     std::string nullCount = kEmpty;
@@ -76,7 +76,8 @@ TEST(TroupeSnapshot, UuidKeyedMapsAreFlatPairs) {
     // The later of two equal keys wins; a lower-case key reads as the same UUID.
     std::string lower = a;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const auto s = decoded<TroupeSnapshot>(withFleas("[\"" + a + "\"," + fleaA + ",\"" + lower + "\"," + renamed + "]"));
+    const auto s =
+        decoded<TroupeSnapshot>(withFleas("[\"" + a + "\"," + fleaA + ",\"" + lower + "\"," + renamed + "]"));
     ASSERT_EQ(s.fleas.size(), 1u);
     EXPECT_EQ(s.fleas.at(uuid(payloadtest::kFlea)).name, "Zed");
     EXPECT_NE(encoded(s).find("\"fleas\":[\"" + a + "\","), std::string::npos);
@@ -92,8 +93,10 @@ TEST(TroupeSnapshot, UuidKeyedMapsAreFlatPairs) {
 
 TEST(TroupeSnapshot, EqualWhateverTheOrderOfInsertion) {
     TroupeSnapshot one, two;
-    for (const char* id : {payloadtest::kFlea, payloadtest::kOther, payloadtest::kThird}) one.fleas.emplace(uuid(id), flea(id));
-    for (const char* id : {payloadtest::kThird, payloadtest::kFlea, payloadtest::kOther}) two.fleas.emplace(uuid(id), flea(id));
+    for (const char* id : {payloadtest::kFlea, payloadtest::kOther, payloadtest::kThird})
+        one.fleas.emplace(uuid(id), flea(id));
+    for (const char* id : {payloadtest::kThird, payloadtest::kFlea, payloadtest::kOther})
+        two.fleas.emplace(uuid(id), flea(id));
     one.milestonesEarned = {"b", "a"};
     two.milestonesEarned = {"a", "b"};
     one.milestoneAcksByDevice["m"] = {uuid(payloadtest::kOther), uuid(payloadtest::kFlea)};
@@ -125,11 +128,14 @@ TEST(TroupeSnapshot, DatesFollowTheCarryingForm) {
     ASSERT_TRUE(seconds.ok());
     EXPECT_NE(seconds->find(R"("lastEventTs":760000000.75)"), std::string::npos) << *seconds;
     EXPECT_NE(seconds->find(R"("createdAt":12.5)"), std::string::npos);
-    auto back = decodeJson(*seconds, [](JsonValue v) { return TroupeSnapshot::fromJson(v, TroupeDateForm::referenceSeconds); });
+    auto back =
+        decodeJson(*seconds, [](JsonValue v) { return TroupeSnapshot::fromJson(v, TroupeDateForm::referenceSeconds); });
     ASSERT_TRUE(back.ok()) << back.error().message;
     EXPECT_EQ(*back, s);  // fractions kept
 
-    EXPECT_FALSE(decodeJson(*iso, [](JsonValue v) { return TroupeSnapshot::fromJson(v, TroupeDateForm::referenceSeconds); }).ok());
+    EXPECT_FALSE(decodeJson(*iso, [](JsonValue v) {
+                     return TroupeSnapshot::fromJson(v, TroupeDateForm::referenceSeconds);
+                 }).ok());
     EXPECT_FALSE(decodeJson<TroupeSnapshot>(*seconds).ok());
 }
 
@@ -156,11 +162,8 @@ TEST(TroupeFlea, DefaultsAndNormalizing) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {12, 0.5, -0.2, 7, 0.72, 0},
-        {-9, 2, 1.5, -7, 1.38, 1},
-        {3, 1.1, 0.4, 3, 1.1, 0.4},
-        {nan, nan, nan, 7, 1.38, 1},
-        {-inf, inf, -inf, -7, 1.38, 0},
+        {12, 0.5, -0.2, 7, 0.72, 0}, {-9, 2, 1.5, -7, 1.38, 1},      {3, 1.1, 0.4, 3, 1.1, 0.4},
+        {nan, nan, nan, 7, 1.38, 1}, {-inf, inf, -inf, -7, 1.38, 0},
     };
     for (const auto& c : cases) {
         const auto f = TroupeFlea{.id = uuid(payloadtest::kFlea),
@@ -325,10 +328,12 @@ TEST(TroupeLetterEntry, ReadBySetIsRequiredAndCollapses) {
         R"("periodEnd":"2025-01-01T00:00:00Z","periodStart":"2025-02-01T00:00:00Z",)";
     const std::string tail = R"("writtenAt":"2025-01-31T09:15:00Z"})";
     payloadtest::expectExactRoundTrip<TroupeLetterEntry>(head + R"("readBy":[],)" + tail);
-    payloadtest::expectExactRoundTrip<TroupeLetterEntry>(R"({"acknowledgedAt":"2025-02-02T00:00:00Z","anniversaryKind":"adoption",)" +
-                                                         head.substr(1) + R"("readBy":[],)" + tail);
+    payloadtest::expectExactRoundTrip<TroupeLetterEntry>(
+        R"({"acknowledgedAt":"2025-02-02T00:00:00Z","anniversaryKind":"adoption",)" + head.substr(1) +
+        R"("readBy":[],)" + tail);
     const std::string a = payloadtest::kFlea, b = payloadtest::kOther;
-    const auto twice = decoded<TroupeLetterEntry>(head + R"("readBy":[")" + a + R"(",")" + b + R"(",")" + a + R"("],)" + tail);
+    const auto twice =
+        decoded<TroupeLetterEntry>(head + R"("readBy":[")" + a + R"(",")" + b + R"(",")" + a + R"("],)" + tail);
     const auto reversed = decoded<TroupeLetterEntry>(head + R"("readBy":[")" + b + R"(",")" + a + R"("],)" + tail);
     EXPECT_EQ(twice.readBy.size(), 2u);
     EXPECT_EQ(twice, reversed);

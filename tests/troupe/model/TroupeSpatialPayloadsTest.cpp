@@ -23,7 +23,8 @@ TEST(TroupeSpatialPayloads, TransformsOfAnyLengthRoundTrip) {
               R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF","roomId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6",)"
               R"("surfaceKind":"other","transform":[]})");
 
-    const auto three = decoded<TroupeFleaSpatialAnchorSet>("{" + kIds + R"(,"transform":[1,2,3],"surfaceKind":"edge_pair"})");
+    const auto three =
+        decoded<TroupeFleaSpatialAnchorSet>("{" + kIds + R"(,"transform":[1,2,3],"surfaceKind":"edge_pair"})");
     EXPECT_EQ(three.transform, (std::vector<float>{1, 2, 3}));
     std::string sixteen = "{" + kIds + R"(,"surfaceKind":"horizontal_table","transform":[)";
     for (int i = 0; i < 16; ++i) sixteen += (i ? "," : "") + std::to_string(i % 5 == 0 ? 1 : 0);
@@ -33,7 +34,8 @@ TEST(TroupeSpatialPayloads, TransformsOfAnyLengthRoundTrip) {
     expectExactRoundTrip<TroupeFleaSpatialAnchorSet>(
         R"({"fleaId":"6F9619FF-8B86-D011-B42D-00C04FC964FF","roomId":"0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6",)"
         R"("surfaceKind":"horizontal_shelf","transform":[0.1,-2.5,0,1e-7,3.4028235e+38,0.33333334]})");
-    const auto rounded = decoded<TroupeFleaSpatialAnchorSet>("{" + kIds + R"(,"transform":[0.333333333333],"surfaceKind":"concavity"})");
+    const auto rounded =
+        decoded<TroupeFleaSpatialAnchorSet>("{" + kIds + R"(,"transform":[0.333333333333],"surfaceKind":"concavity"})");
     EXPECT_EQ(rounded.transform, (std::vector<float>{0.333333333333f}));
 }
 
@@ -75,8 +77,8 @@ TEST(TroupeSpatialPayloads, RoomsAndClearsRoundTripUnchanged) {
 }
 
 TEST(TroupeSpatialPayloads, NonFiniteElementCannotBeWrittenAndEqualBodiesHashAlike) {
-    const TroupeFleaSpatialAnchorSet bad{uuid(kFlea), uuid(kOther), {1, std::numeric_limits<float>::infinity()},
-                                        TroupeSpatialSurfaceKind::overhang};
+    const TroupeFleaSpatialAnchorSet bad{
+        uuid(kFlea), uuid(kOther), {1, std::numeric_limits<float>::infinity()}, TroupeSpatialSurfaceKind::overhang};
     EXPECT_FALSE(writeJson(bad.toJson()).ok());
     const TroupeFleaSpatialAnchorSet a{uuid(kFlea), uuid(kOther), {0.0f, 1}, TroupeSpatialSurfaceKind::overhang};
     const TroupeFleaSpatialAnchorSet b{uuid(kFlea), uuid(kOther), {-0.0f, 1}, TroupeSpatialSurfaceKind::overhang};

@@ -19,14 +19,15 @@ TEST(TroupeStatPayloads, TickReadsAnyNumberAsDeltaAndRoundTrips) {
     expectExactRoundTrip<TroupeCumulativeStatTick>(R"({"delta":2.5,"stat":"mouseDistance"})");
     expectExactRoundTrip<TroupeCumulativeStatTick>(R"({"delta":0,"stat":"clicks"})");
     // 0 and -0 are equal and hash alike.
-    const TroupeCumulativeStatTick zero{TroupeCumulativeStat::sessions, 0.0}, minusZero{TroupeCumulativeStat::sessions, -0.0};
+    const TroupeCumulativeStatTick zero{TroupeCumulativeStat::sessions, 0.0},
+        minusZero{TroupeCumulativeStat::sessions, -0.0};
     EXPECT_EQ(zero, minusZero);
     EXPECT_EQ(std::hash<TroupeCumulativeStatTick>{}(zero), std::hash<TroupeCumulativeStatTick>{}(minusZero));
     // A non-finite delta cannot be written.
-    EXPECT_FALSE(writeJson((TroupeCumulativeStatTick{TroupeCumulativeStat::keystrokes,
-                                                     std::numeric_limits<double>::infinity()})
-                               .toJson())
-                     .ok());
+    EXPECT_FALSE(
+        writeJson((TroupeCumulativeStatTick{TroupeCumulativeStat::keystrokes, std::numeric_limits<double>::infinity()})
+                      .toJson())
+            .ok());
 }
 
 TEST(TroupeStatPayloads, RejectsMalformedKeys) {

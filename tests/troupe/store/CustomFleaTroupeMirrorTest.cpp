@@ -23,14 +23,14 @@ protected:
 
     CustomFlea flea(std::string name, std::int64_t xp = 0) {
         return CustomFlea::make({.name = std::move(name),
-                                    .hatKind = "crown",
-                                    .discoveredAct = "cannon",
-                                    .createdAt = kNow - 60,
-                                    .customTraits = {"social_duet"},
-                                    .voiceStyleRaw = "terse",
-                                    .voicePitchSemitones = 2,
-                                    .xp = xp},
-                                   *prefs_, clock_);
+                                 .hatKind = "crown",
+                                 .discoveredAct = "cannon",
+                                 .createdAt = kNow - 60,
+                                 .customTraits = {"social_duet"},
+                                 .voiceStyleRaw = "terse",
+                                 .voicePitchSemitones = 2,
+                                 .xp = xp},
+                                *prefs_, clock_);
     }
     // The events written since the last call.
     std::vector<TroupeEvent> newEvents() {

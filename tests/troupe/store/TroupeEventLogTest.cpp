@@ -36,7 +36,8 @@ protected:
 
     // This test program again, running only `test`, writing to `path`.
     pid_t spawnChild(const std::string& test, const fs::path& path, const std::string& tag) {
-        const pid_t pid = testsupport::spawnSelf(test, {"TT_LOG_CHILD_FILE=" + path.string(), "TT_LOG_CHILD_TAG=" + tag});
+        const pid_t pid =
+            testsupport::spawnSelf(test, {"TT_LOG_CHILD_FILE=" + path.string(), "TT_LOG_CHILD_TAG=" + tag});
         EXPECT_GT(pid, 0);
         return pid;
     }
@@ -94,7 +95,8 @@ TEST_F(TroupeEventLogTest, ALongLogIsReadInPiecesAndEveryLineParsesInPlace) {
     std::vector<std::string> written;
     std::string text;
     for (int n = 0; text.size() < (9u << 20); ++n) {
-        written.push_back("{\"n\":" + std::to_string(n) + ",\"pad\":\"" + std::string(static_cast<std::size_t>(n % 997), 'p') + "\"}");
+        written.push_back("{\"n\":" + std::to_string(n) + ",\"pad\":\"" +
+                          std::string(static_cast<std::size_t>(n % 997), 'p') + "\"}");
         if (n == 3000) written.back() = "{\"long\":\"" + std::string(6u << 20, 'L') + "\"}";
         text += written.back() + "\n";
     }
@@ -193,8 +195,8 @@ TEST_F(TroupeEventLogTest, AGroupTheDiskRefusesMidwayLeavesNothingAndIsWrittenOn
         EXPECT_FALSE(log.flush().ok());
         reports_.clear();
     }  // closing: the one line not on disk is reported lost, and nothing of it is on disk
-    EXPECT_EQ(reports_, std::vector<std::string>{
-                            "[Troupe] append failure: 1 event(s) could not be written before quitting"});
+    EXPECT_EQ(reports_,
+              std::vector<std::string>{"[Troupe] append failure: 1 event(s) could not be written before quitting"});
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"torn\":", x, y, z}));
 }
 
@@ -210,8 +212,9 @@ TEST_F(TroupeEventLogTest, AFolderRemovedWhileRunningIsMadeAgainWithTheWholeLog)
     writer.appendLine("two");
     ASSERT_TRUE(writer.flush().ok());
     EXPECT_EQ(testsupport::TempDir::readFile(log), "zero\none\ntwo\n");
-    EXPECT_EQ(reports_, std::vector<std::string>{"[Troupe] " + log.string() +
-                                                 " was removed while the program ran; its 2 line(s) were written back"});
+    EXPECT_EQ(reports_,
+              std::vector<std::string>{"[Troupe] " + log.string() +
+                                       " was removed while the program ran; its 2 line(s) were written back"});
 
     // Removed again before a read: asked for, it is written back with nothing appended.
     fs::remove_all(folder);

@@ -76,17 +76,44 @@ TEST(TroupeRosterFollowerRules, TheRosterTakesWhatTheChangeDidToTheFoldedTroupe)
     arrived.voiceTexture = 1;
 
     const FollowCase cases[] = {
-        {"made elsewhere: it joins the roster with its folded experience", {}, {}, {{kPip, pip}}, {arrived}, true, false},
+        {"made elsewhere: it joins the roster with its folded experience",
+         {},
+         {},
+         {{kPip, pip}},
+         {arrived},
+         true,
+         false},
         {"made elsewhere, but this roster holds it already: this computer's record stays",
-         {held(kPip, 7)}, {}, {{kPip, pip}}, {held(kPip, 7)}, false, true},
-        {"renamed elsewhere", {held(kPip, 100)}, {{kPip, pip}},
-         {{kPip, edited(pip, [](TroupeFlea& f) { f.name = "Pippa"; })}}, {renamed}, true, false},
-        {"experience earned elsewhere adds to this computer's own", {held(kPip, 100)}, {{kPip, pip}},
-         {{kPip, folded(kPip, 55)}}, {held(kPip, 115)}, true, true},
-        {"a node unlocked elsewhere: the node, and its cost off the experience", {held(kPip, 100)}, {{kPip, pip}},
+         {held(kPip, 7)},
+         {},
+         {{kPip, pip}},
+         {held(kPip, 7)},
+         false,
+         true},
+        {"renamed elsewhere",
+         {held(kPip, 100)},
+         {{kPip, pip}},
+         {{kPip, edited(pip, [](TroupeFlea& f) { f.name = "Pippa"; })}},
+         {renamed},
+         true,
+         false},
+        {"experience earned elsewhere adds to this computer's own",
+         {held(kPip, 100)},
+         {{kPip, pip}},
+         {{kPip, folded(kPip, 55)}},
+         {held(kPip, 115)},
+         true,
+         true},
+        {"a node unlocked elsewhere: the node, and its cost off the experience",
+         {held(kPip, 100)},
+         {{kPip, pip}},
          {{kPip, edited(folded(kPip, 25), [](TroupeFlea& f) { f.unlockedNodeIds = {"b.hotBreath"}; })}},
-         {unlocked}, true, false},
-        {"retrained elsewhere", {held(kPip, 100)}, {{kPip, pip}},
+         {unlocked},
+         true,
+         false},
+        {"retrained elsewhere",
+         {held(kPip, 100)},
+         {{kPip, pip}},
          {{kPip, edited(pip,
                         [](TroupeFlea& f) {
                             f.traits = {"ambition_mellow", "social_duet"};
@@ -94,16 +121,37 @@ TEST(TroupeRosterFollowerRules, TheRosterTakesWhatTheChangeDidToTheFoldedTroupe)
                             f.ambition = "to breathe a dragon";
                             f.superstitions = {"never on a Tuesday"};
                         })}},
-         {retrained}, true, false},
-        {"deleted elsewhere", {held(kPip, 100), held(kZing, 3)}, {{kPip, pip}},
-         {{kPip, edited(pip, [](TroupeFlea& f) { f.tombstoned = true; })}}, {held(kZing, 3)}, true, false},
-        {"a change to a flea this computer removed does not bring it back", {held(kZing, 3)}, {{kPip, pip}},
-         {{kPip, edited(pip, [](TroupeFlea& f) { f.name = "Pippa"; })}}, {held(kZing, 3)}, false, true},
-        {"a flea this computer deleted stays deleted whatever comes for it", {},
+         {retrained},
+         true,
+         false},
+        {"deleted elsewhere",
+         {held(kPip, 100), held(kZing, 3)},
+         {{kPip, pip}},
          {{kPip, edited(pip, [](TroupeFlea& f) { f.tombstoned = true; })}},
-         {{kPip, edited(pip, [](TroupeFlea& f) { f.tombstoned = true; })}}, {}, false, true},
-        {"a flea the troupe no longer has (a replaced log) stays untouched", {held(kPip, 100)}, {{kPip, pip}}, {},
-         {held(kPip, 100)}, false, true},
+         {held(kZing, 3)},
+         true,
+         false},
+        {"a change to a flea this computer removed does not bring it back",
+         {held(kZing, 3)},
+         {{kPip, pip}},
+         {{kPip, edited(pip, [](TroupeFlea& f) { f.name = "Pippa"; })}},
+         {held(kZing, 3)},
+         false,
+         true},
+        {"a flea this computer deleted stays deleted whatever comes for it",
+         {},
+         {{kPip, edited(pip, [](TroupeFlea& f) { f.tombstoned = true; })}},
+         {{kPip, edited(pip, [](TroupeFlea& f) { f.tombstoned = true; })}},
+         {},
+         false,
+         true},
+        {"a flea the troupe no longer has (a replaced log) stays untouched",
+         {held(kPip, 100)},
+         {{kPip, pip}},
+         {},
+         {held(kPip, 100)},
+         false,
+         true},
     };
     for (const FollowCase& c : cases) {
         SCOPED_TRACE(c.change);
@@ -186,8 +234,8 @@ protected:
 }  // namespace
 
 TEST_F(TroupeRosterFollowerTest, ChangesFromElsewhereReachTheRosterAndNothingGoesBackToTheLog) {
-    fromElsewhere(TroupeFleaCreated{.fleaId = kPip, .name = "Pip", .hatKind = "crown", .discoveredAct = "cannon",
-                                    .createdAt = kFollowNow});
+    fromElsewhere(TroupeFleaCreated{
+        .fleaId = kPip, .name = "Pip", .hatKind = "crown", .discoveredAct = "cannon", .createdAt = kFollowNow});
     ASSERT_NE(find(kPip), nullptr);
     // Awards on both computers add up: this computer's two keys (each mirrored) and 10 from elsewhere.
     fleas_.addXPToAll(1);

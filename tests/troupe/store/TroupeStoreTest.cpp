@@ -40,8 +40,12 @@ TroupeEvent event(int n, TroupePayload payload, Date ts = kStoreNow) {
 }
 TroupeEvent created(int n, Date ts = kStoreNow) {
     return event(n,
-                 TroupeFleaCreated{
-                     .fleaId = kFlea, .name = "Zing", .bodyColorIndex = 3, .hatKind = "fez", .discoveredAct = "cannon", .createdAt = kStoreNow},
+                 TroupeFleaCreated{.fleaId = kFlea,
+                                   .name = "Zing",
+                                   .bodyColorIndex = 3,
+                                   .hatKind = "fez",
+                                   .discoveredAct = "cannon",
+                                   .createdAt = kStoreNow},
                  ts);
 }
 TroupeEvent xp(int n, std::int64_t amount, Date ts = kStoreNow) {
@@ -212,7 +216,8 @@ TEST_F(TroupeStoreTest, AnIdSkippedForItsVersionStaysFree) {
         auto newer = xp(5, 100);
         newer.schemaVersion = 2;
         // Written by a newer peer: put it in the log directly.
-        TempDir::writeFile(logFile(), writeJson(created(1).toJson()).value() + "\n" + writeJson(newer.toJson()).value() + "\n");
+        TempDir::writeFile(logFile(),
+                           writeJson(created(1).toJson()).value() + "\n" + writeJson(newer.toJson()).value() + "\n");
     }
     auto store = open();
     EXPECT_EQ(store->snapshot().eventCount, 1);
@@ -282,13 +287,14 @@ TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
     store->addSink(sink);
 
     // Out of time order in, sorted by time then id out.
-    std::vector<TroupeEvent> replacement = {xp(9, 7, kStoreNow + 20), created(3, kStoreNow + 10), xp(8, 1, kStoreNow + 20)};
+    std::vector<TroupeEvent> replacement = {xp(9, 7, kStoreNow + 20), created(3, kStoreNow + 10),
+                                            xp(8, 1, kStoreNow + 20)};
     std::optional<bool> outcome;
     store->rewrite(replacement, [&](Status<> s) { outcome = s.ok(); });
     // The new state holds from the call on: an id only the new list has is known at once.
     EXPECT_EQ(store->snapshot(), TroupeFold::fold(replacement));
     EXPECT_FALSE(store->appendIfNew(xp(9, 7, kStoreNow + 20)));
-    EXPECT_TRUE(store->append(xp(9, 7, kStoreNow + 20)).ok());  // a no-op, not a second line
+    EXPECT_TRUE(store->append(xp(9, 7, kStoreNow + 20)).ok());    // a no-op, not a second line
     ASSERT_TRUE(store->append(xp(4, 100, kStoreNow + 30)).ok());  // appended while the file is replaced
     ASSERT_TRUE(store->flush().ok());
     EXPECT_EQ(outcome, true);
@@ -358,7 +364,7 @@ TEST_F(TroupeStoreTest, LegacyStateIsTakenInOnce) {
 
 TEST_F(TroupeStoreTest, WriteFailuresAreKeptAndShownUntilTheDiskAllows) {
     auto store = open();
-    fs::create_directories(logFile());  // a folder in the log's place
+    fs::create_directories(logFile());            // a folder in the log's place
     ASSERT_TRUE(store->append(created(1)).ok());  // taken in at once; the disk is the worker's
     EXPECT_FALSE(store->flush().ok());
     EXPECT_EQ(store->pendingWriteCount(), 1u);
@@ -419,7 +425,8 @@ TEST(TroupeStoreChild, AppendsUntilKilled) {
     ManualClock clock(kStoreNow);
     Preferences prefs(fs::path(dir) / "preferences.json", [](const std::string&) {});
     NotificationCenter centre;
-    TroupeStore store(TroupeStore::Services{prefs, clock, centre}, TroupeStore::Options{fs::path(dir) / "Troupe", kDevice, {}});
+    TroupeStore store(TroupeStore::Services{prefs, clock, centre},
+                      TroupeStore::Options{fs::path(dir) / "Troupe", kDevice, {}});
     (void)store.append(created(1));
     for (int n = 2; n < 100000; ++n) {
         (void)store.append(xp(n, 1, kStoreNow + n * 0.001));

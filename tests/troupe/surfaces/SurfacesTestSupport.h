@@ -62,8 +62,9 @@ public:
     explicit Installation(const std::filesystem::path& root, const Clock& clock = SystemClock::shared())
         : root_(root),
           prefs_(std::make_unique<Preferences>(root / "config" / "preferences.json", [](const std::string&) {})),
-          store_(std::make_unique<TroupeStore>(TroupeStore::Services{*prefs_, clock, centre_, [](const std::string&) {}},
-                                               TroupeStore::Options{.directory = root / "data" / "Troupe"})) {}
+          store_(
+              std::make_unique<TroupeStore>(TroupeStore::Services{*prefs_, clock, centre_, [](const std::string&) {}},
+                                            TroupeStore::Options{.directory = root / "data" / "Troupe"})) {}
     ~Installation() {
         (void)store_->flush();
         store_.reset();

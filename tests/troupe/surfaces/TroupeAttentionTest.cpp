@@ -30,9 +30,9 @@ TEST(TroupeAttentionTest, ArrivalPlaysAfterAnHourAwayAndNotWithinSixHoursOfTheLa
         bool plays;
     };
     const Case cases[] = {
-        {3599.9, std::nullopt, false}, {3600, std::nullopt, true},  {3600, 21600, true},
-        {7200, 21599, false},          {7200, -60, false},          // a cue "in the future": the clock went back
-        {-30, std::nullopt, false},                                  // last seen in the future
+        {3599.9, std::nullopt, false}, {3600, std::nullopt, true}, {3600, 21600, true},
+        {7200, 21599, false},          {7200, -60, false},  // a cue "in the future": the clock went back
+        {-30, std::nullopt, false},                         // last seen in the future
     };
     for (const auto& c : cases) {
         const auto shown = c.shownAgo ? std::optional<Date>(kNow - *c.shownAgo) : std::nullopt;
@@ -77,8 +77,8 @@ void launch(Installation& at, Date now) {
     const auto decision = A::onAppear(before, store.deviceId(), now, A::lastArrivalShownAt(at.prefs()));
     if (decision.arrival.shouldPlay) A::recordArrival(at.prefs(), at.centre(), now, decision.arrival.gapSeconds);
     if (!decision.pendingMilestones.empty()) store.acknowledgeMilestones(decision.pendingMilestones);
-    TroupeWatchBridge::writeSummary(TroupeWatchBridge::makeSummary(store.snapshot(), store.deviceId(), std::nullopt, now),
-                                    at.prefs());
+    TroupeWatchBridge::writeSummary(
+        TroupeWatchBridge::makeSummary(store.snapshot(), store.deviceId(), std::nullopt, now), at.prefs());
 }
 
 TEST(TroupeAttentionTest, ALaunchTwoHoursAfterTheLastSessionArrivesOnceAndAcknowledgesMilestones) {

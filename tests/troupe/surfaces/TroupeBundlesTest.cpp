@@ -91,17 +91,19 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
     const TroupeSnapshot snapshotBefore = at.store().snapshot();
 
     const auto deep = dir.path() / "deep.fleatroupe";
-    writeFile(deep, R"({"format":"fleatroupe","events":[],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    writeFile(deep,
+              R"({"format":"fleatroupe","events":[],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
     // A pipe with no writer: opening it must not wait for one.
     const auto pipe = dir.path() / "pipe.fleatroupe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const auto notJson = dir.path() / "not.json";
     writeFile(notJson, "{\"format\": ");
     // Whole-file checks that come only at the end, after every event was read.
-    const auto trailing = bundleWith("[" + eventJson(TroupeEvent::make({.id = Uuid::random(),
-                                                                       .payload = TroupePayload::milestoneEarned("x"),
-                                                                       .ts = SystemClock::shared().now(),
-                                                                       .deviceId = kFlea})) +
+    const auto trailing = bundleWith("[" +
+                                         eventJson(TroupeEvent::make({.id = Uuid::random(),
+                                                                      .payload = TroupePayload::milestoneEarned("x"),
+                                                                      .ts = SystemClock::shared().now(),
+                                                                      .deviceId = kFlea})) +
                                          "]} and more",
                                      "trailing.fleatroupe");
     const auto badText = bundleWith("[], \"snapshot\": {\"name\": \"\xC0\xAF\"}", "bad-utf8.fleatroupe");
@@ -112,7 +114,8 @@ TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
         std::string message;
     };
     const Case cases[] = {
-        {dir.path() / "missing.fleatroupe", X::ImportError::Kind::fileNotFound, (dir.path() / "missing.fleatroupe").string()},
+        {dir.path() / "missing.fleatroupe", X::ImportError::Kind::fileNotFound,
+         (dir.path() / "missing.fleatroupe").string()},
         {trailing, X::ImportError::Kind::readFailure, ""},
         {badText, X::ImportError::Kind::readFailure, ""},
         {deep, X::ImportError::Kind::readFailure, "the file nests more than 64 levels deep"},
@@ -149,7 +152,8 @@ TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKee
     const Date now = SystemClock::shared().now();
     const Uuid elsewhere = *Uuid::parse("BBBBBBBB-2222-4222-8222-BBBBBBBBBBBB");
     auto event = [&](TroupePayload p, Date ts, Uuid device, std::int64_t version = 1) {
-        return TroupeEvent::make({.id = Uuid::random(), .payload = std::move(p), .ts = ts, .deviceId = device, .schemaVersion = version});
+        return TroupeEvent::make(
+            {.id = Uuid::random(), .payload = std::move(p), .ts = ts, .deviceId = device, .schemaVersion = version});
     };
     const TroupeEvent good = event(TroupePayload::milestoneEarned("imported"), now - 10, elsewhere);
     const TroupeEvent future = event(TroupePayload::milestoneEarned("future"), now + 49 * 3600, elsewhere);
@@ -202,8 +206,8 @@ TEST_F(TroupeBundlesTest, ABundleOverSixtyFourMiBImportsAndTheCapsFollowTheEvent
         for (int i = 0; i < 70; ++i) {
             out << (i > 0 ? ",\n" : "")
                 << eventJson(TroupeEvent::make({.id = Uuid::random(),
-                                                .payload = TroupePayload::fleaMessageFromUser(
-                                                    TroupeFleaMessageFromUser(kFlea, std::string(1 << 20, 'w'), std::nullopt)),
+                                                .payload = TroupePayload::fleaMessageFromUser(TroupeFleaMessageFromUser(
+                                                    kFlea, std::string(1 << 20, 'w'), std::nullopt)),
                                                 .ts = now - 100 + i,
                                                 .deviceId = kFlea}));
         }
@@ -224,7 +228,8 @@ TEST_F(TroupeBundlesTest, ABundleOverSixtyFourMiBImportsAndTheCapsFollowTheEvent
               (X::ImportError{X::ImportError::Kind::readFailure, "an event in the file is larger than 1 MiB"}));
     const auto tooMany = X::read(bundleWith("[{}, {}, {}]"), {.maxEvents = 2});
     ASSERT_FALSE(tooMany.ok());
-    EXPECT_EQ(tooMany.error(), (X::ImportError{X::ImportError::Kind::readFailure, "the file holds more than 2 events"}));
+    EXPECT_EQ(tooMany.error(),
+              (X::ImportError{X::ImportError::Kind::readFailure, "the file holds more than 2 events"}));
     EXPECT_TRUE(X::read(bundleWith("[{}, {}]"), {.maxEvents = 2}).ok());
 }
 
@@ -234,12 +239,15 @@ TEST_F(TroupeBundlesTest, AReplaceWritesEachIdOnceKeepingTheEventTheFoldApplies)
     const Uuid twice = Uuid::random();
     const Uuid elsewhere = *Uuid::parse("BBBBBBBB-2222-4222-8222-BBBBBBBBBBBB");
     auto milestone = [&](const std::string& name, Date ts) {
-        return TroupeEvent::make({.id = twice, .payload = TroupePayload::milestoneEarned(name), .ts = ts, .deviceId = elsewhere});
+        return TroupeEvent::make(
+            {.id = twice, .payload = TroupePayload::milestoneEarned(name), .ts = ts, .deviceId = elsewhere});
     };
     const TroupeEvent later = milestone("later", now - 10);
     const TroupeEvent earlier = milestone("earlier", now - 20);
-    const TroupeEvent other = TroupeEvent::make(
-        {.id = Uuid::random(), .payload = TroupePayload::milestoneEarned("other"), .ts = now - 15, .deviceId = elsewhere});
+    const TroupeEvent other = TroupeEvent::make({.id = Uuid::random(),
+                                                 .payload = TroupePayload::milestoneEarned("other"),
+                                                 .ts = now - 15,
+                                                 .deviceId = elsewhere});
     const auto file = bundleWith("[" + eventJson(later) + "," + eventJson(other) + "," + eventJson(later) + "," +
                                  eventJson(earlier) + "]");
 
@@ -282,7 +290,8 @@ TEST_F(TroupeBundlesTest, TheDiagnosticsBundleHoldsNoTokenNoHomeFolderAndNoWritt
 
     EXPECT_EQ(TroupeDiagnostics::buildPayload(at.store(), nullptr, std::nullopt, 2, home)["lastEvents"].size(), 2u);
     EXPECT_TRUE(TroupeDiagnostics::buildPayload(at.store(), nullptr, std::nullopt, -5, home)["lastEvents"].empty());
-    EXPECT_FALSE(TroupeDiagnostics::buildPayload(at.store(), nullptr, std::nullopt, 200, home)["manifest"].contains("troupeId"));
+    EXPECT_FALSE(
+        TroupeDiagnostics::buildPayload(at.store(), nullptr, std::nullopt, 200, home)["manifest"].contains("troupeId"));
 
     EXPECT_EQ(TroupeDiagnostics::stateDescription("error(\"transient: FATAL password for ann\")", true,
                                                   "transient: FATAL password for ann"),

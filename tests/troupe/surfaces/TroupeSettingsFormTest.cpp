@@ -14,8 +14,8 @@
 #include "platform/net/HttpClient.h"
 #include "support/EventLoopWait.h"
 #include "support/FakeTroupeServer.h"
-#include "support/XServer.h"
 #include "support/WidgetsOnXServer.h"
+#include "support/XServer.h"
 #include "troupe/surfaces/TinkertentTroupeWindow.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeRedeemSheet.h"
@@ -27,8 +27,8 @@ namespace {
 using testsupport::FakeTroupeServer;
 using testsupport::Installation;
 using testsupport::MemorySecretStore;
-using testsupport::TempDir;
 using testsupport::processEventsUntil;
+using testsupport::TempDir;
 using testsupport::XServer;
 
 struct Device {
@@ -48,7 +48,9 @@ struct Device {
                                         .report = [this](const std::string& line) { console.push_back(line); }}) {}
     TroupeSettingsModel& model() { return window.form()->model(); }
     template <class W = QPushButton>
-    W* find(const char* name) { return window.window()->findChild<W*>(name); }
+    W* find(const char* name) {
+        return window.window()->findChild<W*>(name);
+    }
     // Waits for the form to show the control (the form is rebuilt after each change).
     template <class W = QPushButton>
     W* await(const char* name) {
@@ -62,7 +64,8 @@ struct Device {
     QLabel* failedRedeem() {
         await("enterCode")->click();
         TroupeRedeemSheet* sheet = nullptr;
-        if (!processEventsUntil([&] { return (sheet = window.form()->redeemSheet()) != nullptr && sheet->isVisible(); })) {
+        if (!processEventsUntil(
+                [&] { return (sheet = window.form()->redeemSheet()) != nullptr && sheet->isVisible(); })) {
             return nullptr;
         }
         sheet->codeField()->setText("123456");
@@ -140,7 +143,8 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     b.window.window()->move(500, 0);
     b.await("enterCode")->click();
     TroupeRedeemSheet* sheet = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (sheet = b.window.form()->redeemSheet()) != nullptr && sheet->isVisible(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return (sheet = b.window.form()->redeemSheet()) != nullptr && sheet->isVisible(); }));
     EXPECT_FALSE(sheet->linkButton()->isEnabled());
     sheet->activateWindow();
     sheet->codeField()->setFocus();
@@ -241,7 +245,8 @@ TEST(TroupeSettingsFormTest, AServerOnThisComputerThatRefusesIsNamedAndNoCodeOrD
     // The sheet's failure is in the same words.
     QLabel* sheetError = a.failedRedeem();
     ASSERT_NE(sheetError, nullptr);
-    EXPECT_TRUE(sheetError->text().startsWith("Couldn't reach the troupe server\nThe troupe server at http://127.0.0.1:1"))
+    EXPECT_TRUE(
+        sheetError->text().startsWith("Couldn't reach the troupe server\nThe troupe server at http://127.0.0.1:1"))
         << sheetError->text().toStdString();
     EXPECT_TRUE(sheetError->text().endsWith("Check that the troupe server on this computer is running."));
     screenshot("sheet-refused");

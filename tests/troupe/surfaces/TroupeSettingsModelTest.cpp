@@ -21,10 +21,10 @@ namespace tinkertent {
 namespace {
 
 using testsupport::awaitTask;
-using testsupport::run;
 using testsupport::FakeTroupeServer;
 using testsupport::Installation;
 using testsupport::MemorySecretStore;
+using testsupport::run;
 using testsupport::TempDir;
 using testsupport::TrackedEvent;
 
@@ -34,9 +34,7 @@ constexpr const char* kTokenKey = TroupeCredentialStore::tokenItemName;
 struct Device {
     Device(const std::filesystem::path& root, const std::string& name, const std::string& baseURL, HttpClient& http,
            SecretStore* secrets = nullptr)
-        : at(root),
-          secrets(secrets != nullptr ? *secrets : memory),
-          credentials(at.prefs(), this->secrets) {
+        : at(root), secrets(secrets != nullptr ? *secrets : memory), credentials(at.prefs(), this->secrets) {
         makeModel(name, baseURL, http);
     }
     void makeModel(const std::string& name, const std::string& baseURL, HttpClient& http) {
@@ -48,9 +46,10 @@ struct Device {
             TroupeSettingsServices{.preferences = &at.prefs(),
                                    .credentials = &credentials,
                                    .http = &http,
-                                   .track = [this](std::string_view n, std::optional<TelemetryProperties> p) {
-                                       events.push_back({std::string(n), std::move(p)});
-                                   },
+                                   .track =
+                                       [this](std::string_view n, std::optional<TelemetryProperties> p) {
+                                           events.push_back({std::string(n), std::move(p)});
+                                       },
                                    .deviceName = name,
                                    .deleteConfirmationPhrase = std::string(FakeTroupeServer::deletePhrase)});
     }
@@ -215,15 +214,20 @@ TEST_F(TroupeSettingsModelTest, TextsFromTheServerAreCleanedAndFreeOfTheTokenBef
     // event ever holds it.
     const std::string token = a->memory.items[kTokenKey];
     std::string escaped;
-    for (const char c : token) escaped += "\\u00" + std::string{"0123456789abcdef"[(c >> 4) & 0xF], "0123456789abcdef"[c & 0xF]};
-    server.failNext("/api/troupe/pair/create", {.status = 403, .body = R"({"error":"auth_invalid )" + escaped + R"("})"});
+    for (const char c : token)
+        escaped += "\\u00" + std::string{"0123456789abcdef"[(c >> 4) & 0xF], "0123456789abcdef"[c & 0xF]};
+    server.failNext("/api/troupe/pair/create",
+                    {.status = 403, .body = R"({"error":"auth_invalid )" + escaped + R"("})"});
     run(a->model->generateCode());
     ASSERT_TRUE(a->model->lastError().has_value());
     EXPECT_EQ(*a->model->lastError(), "auth_invalid [redacted]");
-    EXPECT_EQ(a->events.back(), (TrackedEvent{"troupe_pair_failed", TelemetryProperties{{"reason", "auth_invalid [redacted]"}}}));
+    EXPECT_EQ(a->events.back(),
+              (TrackedEvent{"troupe_pair_failed", TelemetryProperties{{"reason", "auth_invalid [redacted]"}}}));
 
     const std::pair<std::string, std::string> codes[] = {
-        {"12\x1b" "3\u202E456", "123 456"},
+        {"12\x1b"
+         "3\u202E456",
+         "123 456"},
         {std::string(20000, '\n'), ""},
         {"\u00e9\u00e8\u00ea\u00e0\u00f9\u00e7", "\u00e9\u00e8\u00ea \u00e0\u00f9\u00e7"},  // split by characters
         {"\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9"},  // six bytes, three characters
@@ -238,15 +242,24 @@ TEST_F(TroupeSettingsModelTest, TextsFromTheServerAreCleanedAndFreeOfTheTokenBef
         EXPECT_TRUE(text::isValidUtf8(*a->model->pendingCode()));
     }
 
-    nlohmann::json devices = {
-        {"ok", true}, {"troupeId", a->model->troupeId()->toString()}, {"selfDeviceId", a->at.store().deviceId().toString()},
-        {"devices",
-         {{{"deviceId", Uuid::random().toString()}, {"deviceKind", "linuxScript"},
-           {"deviceName", "Evil\u202Etxt.exe\nsecond\u2028line " + std::string(100, 'x')}, {"lastSeen", "2025-01-31T12:00:00Z"},
-           {"revoked", false}, {"createdAt", "2025-01-31T12:00:00Z"}, {"isSelf", false}},
-          {{"deviceId", Uuid::random().toString()}, {"deviceKind", "toaster\a\x1b[2J"}, {"deviceName", nullptr},
-           {"lastSeen", "2025-01-31T12:00:00Z"}, {"revoked", false}, {"createdAt", "2025-01-31T12:00:00Z"},
-           {"isSelf", false}}}}};
+    nlohmann::json devices = {{"ok", true},
+                              {"troupeId", a->model->troupeId()->toString()},
+                              {"selfDeviceId", a->at.store().deviceId().toString()},
+                              {"devices",
+                               {{{"deviceId", Uuid::random().toString()},
+                                 {"deviceKind", "linuxScript"},
+                                 {"deviceName", "Evil\u202Etxt.exe\nsecond\u2028line " + std::string(100, 'x')},
+                                 {"lastSeen", "2025-01-31T12:00:00Z"},
+                                 {"revoked", false},
+                                 {"createdAt", "2025-01-31T12:00:00Z"},
+                                 {"isSelf", false}},
+                                {{"deviceId", Uuid::random().toString()},
+                                 {"deviceKind", "toaster\a\x1b[2J"},
+                                 {"deviceName", nullptr},
+                                 {"lastSeen", "2025-01-31T12:00:00Z"},
+                                 {"revoked", false},
+                                 {"createdAt", "2025-01-31T12:00:00Z"},
+                                 {"isSelf", false}}}}};
     server.failNext("/api/troupe/devices", {.status = 200, .body = devices.dump()});
     run(a->model->refreshDevices());
     ASSERT_EQ(a->model->devices().size(), 2u) << a->model->lastError().value_or("");
@@ -260,8 +273,12 @@ TEST_F(TroupeSettingsModelTest, OfflineUnlinkStillUnlinksAndOfflineDeleteKeepsTh
     auto a = device("Desk");
     run(a->model->generateCode());
     ASSERT_TRUE(a->model->troupeId().has_value());
-    server.failNext("/api/troupe/delete", {.status = 500, .body = "", .contentType = "text/plain", .location = {},
-                                           .delay = std::chrono::milliseconds(0), .thenServe = false});
+    server.failNext("/api/troupe/delete", {.status = 500,
+                                           .body = "",
+                                           .contentType = "text/plain",
+                                           .location = {},
+                                           .delay = std::chrono::milliseconds(0),
+                                           .thenServe = false});
     run(a->model->deleteCloudCopy());
     EXPECT_TRUE(a->model->troupeId().has_value());
     EXPECT_TRUE(a->memory.items.contains(kTokenKey));

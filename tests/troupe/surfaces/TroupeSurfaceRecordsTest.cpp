@@ -6,6 +6,7 @@
 
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/telemetry/TroupeTelemetry.h"
 #include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
 #include "troupe/surfaces/PrettyJson.h"
@@ -15,7 +16,6 @@
 #include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeLifetimeCardView.h"
 #include "troupe/surfaces/TroupeLifetimeStats.h"
-#include "platform/telemetry/TroupeTelemetry.h"
 #include "troupe/surfaces/TroupeWatchBridge.h"
 
 namespace tinkertent {
@@ -88,11 +88,11 @@ TEST(TroupeWatchBridgeTest, StoresSortedJsonBytesAndReadsThemBack) {
 }
 
 TEST(TroupeErrorCopyTest, CodesFindTheirEntryWhateverDetailFollowsAndOthersFallBack) {
-    const char* codes[] = {"code_invalid", "code_unknown", "code_expired", "code_already_redeemed", "rate_limited",
-                           "auth_required", "auth_invalid", "device_id_invalid", "device_kind_invalid",
-                           "device_not_found", "confirmation_required", "batch_too_large", "no_valid_events",
-                           "events_not_array", "since_invalid", "since_unparseable", "limit_invalid", "db_failure",
-                           "network_error", "invalid_json"};
+    const char* codes[] = {"code_invalid",        "code_unknown",     "code_expired",          "code_already_redeemed",
+                           "rate_limited",        "auth_required",    "auth_invalid",          "device_id_invalid",
+                           "device_kind_invalid", "device_not_found", "confirmation_required", "batch_too_large",
+                           "no_valid_events",     "events_not_array", "since_invalid",         "since_unparseable",
+                           "limit_invalid",       "db_failure",       "network_error",         "invalid_json"};
     std::set<std::string> titles;
     for (const char* code : codes) {
         const auto e = TroupeErrorCopy::entry(code);
@@ -128,10 +128,12 @@ TEST(TroupeErrorCopyTest, CodesFindTheirEntryWhateverDetailFollowsAndOthersFallB
     for (const auto& server : servers) {
         const auto e = TroupeErrorCopy::entry("network_error: transport: refused", std::string(server.address));
         EXPECT_EQ(e.title, "Couldn't reach the troupe server");
-        EXPECT_TRUE(e.body.starts_with("The troupe server at " + std::string(server.address) + " did not answer.")) << e.body;
+        EXPECT_TRUE(e.body.starts_with("The troupe server at " + std::string(server.address) + " did not answer."))
+            << e.body;
         EXPECT_EQ(e.actionHint, server.hint) << server.address;
     }
-    EXPECT_EQ(TroupeErrorCopy::entry("code_expired", std::string("http://127.0.0.1:1")), TroupeErrorCopy::entry("code_expired"));
+    EXPECT_EQ(TroupeErrorCopy::entry("code_expired", std::string("http://127.0.0.1:1")),
+              TroupeErrorCopy::entry("code_expired"));
 }
 
 TEST(TroupeTelemetryTest, TheCatalogueHoldsThirtyFiveDistinctTroupeNamesInOrder) {
@@ -275,11 +277,13 @@ TEST(TroupeSurfaceTextTest, RelativePhrasesAndPrettyJson) {
     EXPECT_EQ(RelativeTime::phrase(kRecordsNow - 90000, kRecordsNow), "yesterday");
     EXPECT_EQ(RelativeTime::phrase(kRecordsNow + 0.2, kRecordsNow), "now");
 
-    const nlohmann::json doc = {{"b", {1, 2}}, {"a", {{"x", "s:{,}[]\"\\/"}}}, {"e", nlohmann::json::array()}, {"o", nlohmann::json::object()}};
+    const nlohmann::json doc = {
+        {"b", {1, 2}}, {"a", {{"x", "s:{,}[]\"\\/"}}}, {"e", nlohmann::json::array()}, {"o", nlohmann::json::object()}};
     const std::string compact = writeJson(doc).value();
     const std::string pretty = PrettyJson::of(compact);
-    EXPECT_EQ(pretty, "{\n  \"a\" : {\n    \"x\" : \"s:{,}[]\\\"\\\\\\/\"\n  },\n  \"b\" : [\n    1,\n    2\n  ],\n"
-                      "  \"e\" : [],\n  \"o\" : {}\n}");
+    EXPECT_EQ(pretty,
+              "{\n  \"a\" : {\n    \"x\" : \"s:{,}[]\\\"\\\\\\/\"\n  },\n  \"b\" : [\n    1,\n    2\n  ],\n"
+              "  \"e\" : [],\n  \"o\" : {}\n}");
     EXPECT_EQ(nlohmann::json::parse(pretty), doc);
 }
 

@@ -55,7 +55,9 @@ struct Computer {
               .preferences = &at.prefs(),
               .settings = SettingSources{[](const char*) { return std::optional<std::string>(); }, &at.prefs()},
               .notifications = &at.centre(),
-              .transport = [this](const PgConnectionSettings&) -> std::shared_ptr<TroupeSyncTransport> { return cloud; },
+              .transport = [this](const PgConnectionSettings&) -> std::shared_ptr<TroupeSyncTransport> {
+                  return cloud;
+              },
               .options = testsupport::SyncDevice::fastOptions(),
               .report = [](const std::string&) {}}),
           window(at.store(), std::nullopt,
@@ -71,7 +73,9 @@ struct Computer {
         window.window()->resize(480, 900);
     }
     template <class W = QWidget>
-    W* find(const char* name) const { return window.window()->findChild<W*>(name); }
+    W* find(const char* name) const {
+        return window.window()->findChild<W*>(name);
+    }
     QString text(const char* name) const {
         auto* label = find<QLabel>(name);
         return label != nullptr ? label->text() : QString();
@@ -80,8 +84,9 @@ struct Computer {
     template <class W = QPushButton>
     W* await(const char* name) const {
         W* w = nullptr;
-        EXPECT_TRUE(processEventsUntil([&] { return (w = find<W>(name)) != nullptr && w->isEnabled() && w->isVisible(); }))
-            << name;
+        EXPECT_TRUE(processEventsUntil([&] {
+            return (w = find<W>(name)) != nullptr && w->isEnabled() && w->isVisible();
+        })) << name;
         return w;
     }
 
@@ -122,12 +127,14 @@ TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndSt
     field = c.await<QLineEdit>("databaseSetting");
     field->setText("host=127.0.0.1 dbname=troupe user=me");
     c.await("useDatabase")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncLastPull") != "never"; })) << c.text("syncState").toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncLastPull") != "never"; }))
+        << c.text("syncState").toStdString();
     EXPECT_TRUE(c.text("syncState").startsWith("On")) << c.text("syncState").toStdString();
     EXPECT_EQ(c.text("syncDatabase"), "me@127.0.0.1/troupe");
     EXPECT_TRUE(c.at.prefs().boolValue(CustomFleaStore::dualWriteKey));
     c.roster.add(CustomFlea{.id = Uuid::random(), .name = "Pippa", .hatKind = "crown", .discoveredAct = "cannon"});
-    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncLastPush") != "never" && c.text("syncWaiting") == "nothing"; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return c.text("syncLastPush") != "never" && c.text("syncWaiting") == "nothing"; }));
 
     // A database that does not answer: the problem in the error copy's words, never its detail.
     const auto refused = TroupeSyncError::transient("could not connect to server: Connection refused");
@@ -164,19 +171,22 @@ void writeLog(const std::filesystem::path& troupeFolder, int count) {
     const Uuid device = Uuid::random();
     const Date made = SystemClock::shared().now() - 60;
     out << *writeJson(TroupeEvent::make({.id = Uuid::random(),
-                                         .payload = TroupeFleaCreated{.fleaId = kBundled, .name = "Bundle",
-                                                                      .hatKind = "crown", .discoveredAct = "cannon",
+                                         .payload = TroupeFleaCreated{.fleaId = kBundled,
+                                                                      .name = "Bundle",
+                                                                      .hatKind = "crown",
+                                                                      .discoveredAct = "cannon",
                                                                       .createdAt = made},
                                          .ts = made,
                                          .deviceId = device})
                           .toJson())
         << '\n';
     const Uuid first = *Uuid::parse("00000000-0000-4000-8000-000000000000");
-    std::string line = *writeJson(TroupeEvent::make({.id = first,
-                                                     .payload = TroupePayload::xpEarned(kBundled, 1, TroupeXPSource::click),
-                                                     .ts = made + 1,
-                                                     .deviceId = device})
-                                      .toJson());
+    std::string line =
+        *writeJson(TroupeEvent::make({.id = first,
+                                      .payload = TroupePayload::xpEarned(kBundled, 1, TroupeXPSource::click),
+                                      .ts = made + 1,
+                                      .deviceId = device})
+                       .toJson());
     const auto at = line.find(first.toString()) + 24;  // the last twelve digits of the id
     char digits[16];
     for (int i = 1; i < count; ++i) {
@@ -212,7 +222,8 @@ Watched untilTransferEnds(Computer& c) {
         if (bar != nullptr && bar->isVisible() && bar->value() > 0 && bar->value() < 100) ++w.partialProgress;
     });
     tick.start(5);
-    EXPECT_TRUE(processEventsUntil([&] { return c.find<QLabel>("transferOutcome") != nullptr; }, std::chrono::minutes(3)));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return c.find<QLabel>("transferOutcome") != nullptr; }, std::chrono::minutes(3)));
     return w;
 }
 
@@ -220,9 +231,8 @@ Watched untilTransferEnds(Computer& c) {
 
 TEST(TroupeWindowSyncTest, AHundredThousandEventTroupeGoesOutAndComesBackByReplaceThroughTheWindow) {
     // The store's writer hands the replace's outcome over as the program's dispatcher does.
-    mainthread::install([](mainthread::Task work) {
-        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-    });
+    mainthread::install(
+        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
     struct Uninstall {
         ~Uninstall() { mainthread::install({}); }
     } uninstall;
@@ -246,14 +256,16 @@ TEST(TroupeWindowSyncTest, AHundredThousandEventTroupeGoesOutAndComesBackByRepla
     b.await("importTroupe")->click();
     choose(b, bundle);
     QMessageBox* question = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (question = b.window.form()->importQuestion()) != nullptr && question->isVisible(); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (question = b.window.form()->importQuestion()) != nullptr && question->isVisible(); }));
     EXPECT_TRUE(question->informativeText().contains("the current log is kept beside it"));
     screenshot("import-question");
     question->findChild<QPushButton*>("importReplace")->click();
     const Watched imported = untilTransferEnds(b);
-    EXPECT_EQ(b.text("transferOutcome"),
-              "Replaced this computer's troupe with the 100000 events of troupe.json; the previous log is kept beside it "
-              "in the troupe folder.");
+    EXPECT_EQ(
+        b.text("transferOutcome"),
+        "Replaced this computer's troupe with the 100000 events of troupe.json; the previous log is kept beside it "
+        "in the troupe folder.");
     EXPECT_GT(imported.turns, 2) << "the event loop kept turning while the bundle was read";
     EXPECT_GT(exported.partialProgress + imported.partialProgress, 0) << "the bar showed the way";
     screenshot("import-done");

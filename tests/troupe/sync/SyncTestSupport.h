@@ -43,20 +43,18 @@ public:
     explicit SyncDevice(const std::filesystem::path& folder, Date now = kSyncNow)
         : folder_(folder), clock(now), prefs(folder / "preferences.json", [](const std::string&) {}) {
         centre.addObserver(TroupeSync::accountChangedNotification, [this](const Notification&) { ++accountChanges; });
-        store = std::make_unique<TroupeStore>(
-            TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
-            TroupeStore::Options{folder / "Troupe", Uuid::random(), std::nullopt});
+        store = std::make_unique<TroupeStore>(TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
+                                              TroupeStore::Options{folder / "Troupe", Uuid::random(), std::nullopt});
     }
 
     std::unique_ptr<TroupeSync> engine(std::shared_ptr<TroupeSyncTransport> transport,
                                        TroupeSync::Options options = fastOptions()) {
-        return std::make_unique<TroupeSync>(
-            TroupeSync::Services{.store = store.get(),
-                                 .transport = std::move(transport),
-                                 .notifications = &centre,
-                                 .clock = &clock,
-                                 .random = [] { return 0.5; }},
-            options);
+        return std::make_unique<TroupeSync>(TroupeSync::Services{.store = store.get(),
+                                                                 .transport = std::move(transport),
+                                                                 .notifications = &centre,
+                                                                 .clock = &clock,
+                                                                 .random = [] { return 0.5; }},
+                                            options);
     }
 
     static TroupeSync::Options fastOptions() {

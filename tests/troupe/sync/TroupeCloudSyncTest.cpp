@@ -100,7 +100,8 @@ TEST_F(TroupeCloudSyncTest, TwoDevicesConvergeThroughTheSubscription) {
     b.device.append(30);
     ASSERT_TRUE(processEventsUntil([&] {
         return a.device.store->snapshot().eventCount == 150 && b.device.store->snapshot().eventCount == 150;
-    })) << a.device.store->snapshot().eventCount << " / " << b.device.store->snapshot().eventCount;
+    })) << a.device.store->snapshot().eventCount
+        << " / " << b.device.store->snapshot().eventCount;
     EXPECT_EQ(rows(), 150);
     // Nothing pulled was pushed back.
     testsupport::runEventsFor(std::chrono::milliseconds(200));
@@ -114,7 +115,8 @@ TEST_F(TroupeCloudSyncTest, ALostAnswerIsSentAgainWithoutADuplicate) {
     losing->toLose = 2;
     auto sync = device.engine(losing);
     device.append(70);
-    ASSERT_TRUE(processEventsUntil([&] { return losing->toLose == 0 && sync->pendingPushCount() == 0 && !sync->isPushRunning(); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return losing->toLose == 0 && sync->pendingPushCount() == 0 && !sync->isPushRunning(); }));
     EXPECT_EQ(rows(), 70);
     EXPECT_EQ(distinctRows(), 70);
 }
@@ -136,7 +138,7 @@ TEST_F(TroupeCloudSyncTest, AServerStoppedMidQueueIsTransientAndTheQueueDrainsAf
 
     PostgresTestServer::start();
     ASSERT_TRUE(processEventsUntil([&] { return a.sync->pendingPushCount() == 0 && !a.sync->isPushRunning(); },
-                          std::chrono::seconds(60)));
+                                   std::chrono::seconds(60)));
     EXPECT_EQ(rows(), 400);
     EXPECT_EQ(distinctRows(), 400);
     ASSERT_TRUE(processEventsUntil([&] { return b.device.store->snapshot().eventCount == 400; }))

@@ -152,7 +152,8 @@ TEST_F(TroupePostgresClientTest, DevicesAreListedAndRevokedAndTheTroupeDeletedOn
     Client a = founded();
     auto code = awaitTask(a.createPairCode());
     Client b = client();
-    ASSERT_TRUE(awaitTask(b.redeem(code->code, kDeviceB, TroupeDeviceKind::macNative, std::nullopt, std::nullopt)).ok());
+    ASSERT_TRUE(
+        awaitTask(b.redeem(code->code, kDeviceB, TroupeDeviceKind::macNative, std::nullopt, std::nullopt)).ok());
 
     auto list = awaitTask(a.listDevices());
     ASSERT_TRUE(list.ok());
@@ -186,8 +187,8 @@ TEST_F(TroupePostgresClientTest, PushSendsEnvelopesAndPullReadsThemBack) {
         TroupeEvent{kDeviceT, TroupeEventKind::xpEarned, TroupePayload::xpEarned(flea, 7, TroupeXPSource::practice), ts,
                     kDeviceA, 1},
         TroupeEvent{kDeviceB, TroupeEventKind::deviceSessionStart,
-                    TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, std::nullopt), ts + 60,
-                    kDeviceA, 1},
+                    TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, std::nullopt), ts + 60, kDeviceA,
+                    1},
     };
     auto pushed = awaitTask(a.push(events));
     ASSERT_TRUE(pushed.ok());
@@ -250,7 +251,8 @@ TEST_F(TroupePostgresClientTest, EveryAnswerMapsToItsOutcome) {
         {"429 text", {.status = 429, .body = R"({"retryAfter":"30"})"}, Error::rateLimited(60)},
         {"429 fraction", {.status = 429, .body = R"({"retryAfter":2.5})"}, Error::rateLimited(60)},
         {"500 with a code", {.status = 500, .body = R"({"error":"db_failure"})"}, Error::server(500, "db_failure")},
-        {"410 with a long body", {.status = 410, .body = padding + R"("error":"code_expired"})"},
+        {"410 with a long body",
+         {.status = 410, .body = padding + R"("error":"code_expired"})"},
          Error::server(410, "code_expired")},
         {"429 with a long body", {.status = 429, .body = padding + R"("retryAfter":30})"}, Error::rateLimited(30)},
         {"502 html", {.status = 502, .body = html, .contentType = "text/html"}, Error::server(502, "http_502")},
@@ -259,7 +261,9 @@ TEST_F(TroupePostgresClientTest, EveryAnswerMapsToItsOutcome) {
         {"204 empty", {.status = 204, .body = ""}, Error::decode("")},
         {"date as seconds", {.status = 200, .body = withDate("760000000")}, Error::decode("")},
         {"date with a fraction", {.status = 200, .body = withDate("\"2025-01-31T12:00:00.5Z\"")}, Error::decode("")},
-        {"redirect elsewhere", {.status = 302, .location = "http://127.0.0.2:9/api/troupe/devices"}, Error::network("")},
+        {"redirect elsewhere",
+         {.status = 302, .location = "http://127.0.0.2:9/api/troupe/devices"},
+         Error::network("")},
     };
     Client a = founded();
     for (const auto& c : cases) {
@@ -310,8 +314,9 @@ TEST_F(TroupePostgresClientTest, EveryAnswerMapsToItsOutcome) {
     }
 
     // A code that would steer the screen comes back as one clean line of bounded length.
-    server.failNext("/api/troupe/devices",
-                    {.status = 500, .body = R"({"error":"bad\u001b[2J\u202Ecode\u2028)" + std::string(5000, 'x') + R"("})"});
+    server.failNext(
+        "/api/troupe/devices",
+        {.status = 500, .body = R"({"error":"bad\u001b[2J\u202Ecode\u2028)" + std::string(5000, 'x') + R"("})"});
     auto hostile = awaitTask(a.listDevices());
     ASSERT_FALSE(hostile.ok());
     EXPECT_EQ(hostile.error().message.rfind("bad[2Jcode xx", 0), 0u) << hostile.error().message;
@@ -333,13 +338,18 @@ TEST_F(TroupePostgresClientTest, PulledBodiesOfAnyShapeAndThePageRules) {
     const auto page = [](const std::string& body, const std::string& tail) {
         return R"({"ok":true,"events":[{"id":"CCCCCCCC-3333-4333-8333-CCCCCCCCCCCC","kind":"later_kind",)"
                R"("payload":{"kind":"other","body":)" +
-               body + R"(},"ts":"2025-01-31T12:00:00Z","deviceId":"aaaaaaaa-1111-4111-8111-aaaaaaaaaaaa",)"
+               body +
+               R"(},"ts":"2025-01-31T12:00:00Z","deviceId":"aaaaaaaa-1111-4111-8111-aaaaaaaaaaaa",)"
                R"("schemaVersion":9}])" +
                tail + "}";
     };
     const std::pair<std::string, std::string> bodies[] = {
-        {"\"text\"", "\"text\""}, {"1", "1"}, {"true", "true"}, {"null", "null"},
-        {"[1,2.5,\"x\"]", "[1,2.5,\"x\"]"}, {"{\"b\":{\"c\":[]},\"a\":1}", "{\"a\":1,\"b\":{\"c\":[]}}"},
+        {"\"text\"", "\"text\""},
+        {"1", "1"},
+        {"true", "true"},
+        {"null", "null"},
+        {"[1,2.5,\"x\"]", "[1,2.5,\"x\"]"},
+        {"{\"b\":{\"c\":[]},\"a\":1}", "{\"a\":1,\"b\":{\"c\":[]}}"},
     };
     for (const auto& [body, written] : bodies) {
         SCOPED_TRACE(body);

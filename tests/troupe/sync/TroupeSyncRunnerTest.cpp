@@ -36,7 +36,9 @@ class Computer {
 public:
     Computer(const std::filesystem::path& folder, std::optional<std::string> database,
              std::vector<CustomFlea> fleasMadeBefore = {})
-        : folder_(folder), database_(std::move(database)), prefs(folder / "preferences.json", [](const std::string&) {}) {
+        : folder_(folder),
+          database_(std::move(database)),
+          prefs(folder / "preferences.json", [](const std::string&) {}) {
         store = std::make_unique<TroupeStore>(
             TroupeStore::Services{prefs, SystemClock::shared(), centre, [](const std::string&) {}},
             TroupeStore::Options{folder / "Troupe", std::nullopt, std::nullopt});
@@ -48,7 +50,8 @@ public:
             .roster = roster.get(),
             .preferences = &prefs,
             .settings = SettingSources{[this](const char* name) -> std::optional<std::string> {
-                                           if (std::string(name) == PgConnectionSettings::environmentVariable) return database_;
+                                           if (std::string(name) == PgConnectionSettings::environmentVariable)
+                                               return database_;
                                            return std::nullopt;
                                        },
                                        &prefs},
@@ -83,7 +86,8 @@ public:
     }
     std::int64_t xpOf(const Uuid& id) const { return flea(id) ? flea(id)->xp : -1; }
     bool said(const std::string& part) const {
-        return std::any_of(console.begin(), console.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(console.begin(), console.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 
     std::filesystem::path folder_;
@@ -128,7 +132,8 @@ TEST_F(TroupeSyncRunnerTest, TwoComputersShareTheirFleasTheirExperienceAndTheirC
     ASSERT_TRUE(processEventsUntil([&] {
         return a.runner->status().waiting == 0 && b.runner->status().waiting == 0 &&
                rows() == a.store->snapshot().eventCount && rows() == b.store->snapshot().eventCount;
-    })) << rows() << " rows, " << a.store->snapshot().eventCount << " / " << b.store->snapshot().eventCount;
+    })) << rows()
+        << " rows, " << a.store->snapshot().eventCount << " / " << b.store->snapshot().eventCount;
     EXPECT_EQ(distinctRows(), rows());
 
     const auto& status = b.runner->status();
@@ -182,8 +187,9 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
     Computer computer(temp / "window", std::nullopt);
     EXPECT_FALSE(computer.runner->setDatabaseSetting(setting).ok()) << "a password is never kept in preferences";
     EXPECT_FALSE(computer.prefs.contains(PgConnectionSettings::preferenceKey));
-    const std::string withoutPassword = "host=" + PostgresTestServer::env("TT_PG_SOCKET_DIR") + " port=" +
-                                        PostgresTestServer::env("TT_PG_PORT") + " dbname=" + database + " user=postgres";
+    const std::string withoutPassword = "host=" + PostgresTestServer::env("TT_PG_SOCKET_DIR") +
+                                        " port=" + PostgresTestServer::env("TT_PG_PORT") + " dbname=" + database +
+                                        " user=postgres";
     ASSERT_TRUE(computer.runner->setDatabaseSetting(withoutPassword).ok());
     EXPECT_EQ(computer.prefs.string(PgConnectionSettings::preferenceKey), withoutPassword);
     EXPECT_TRUE(computer.runner->status().running);

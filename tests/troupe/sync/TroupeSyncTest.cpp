@@ -31,7 +31,8 @@ protected:
 
     // Waits until the transport holds `count` records and the push run has ended.
     static bool drained(const TroupeSync& sync, const FakeTransport& t, std::size_t count) {
-        return processEventsUntil([&] { return t.cloud.size() == count && sync.pendingPushCount() == 0 && !sync.isPushRunning(); });
+        return processEventsUntil(
+            [&] { return t.cloud.size() == count && sync.pendingPushCount() == 0 && !sync.isPushRunning(); });
     }
 };
 
@@ -85,7 +86,8 @@ TEST_F(TroupeSyncTest, AFailedBatchGoesBackToTheFrontAndItsClassDecidesTheRetry)
             if (states.empty() || !(states.back() == sync->state())) states.push_back(sync->state());
         });
         const auto first = d.append(1);
-        ASSERT_TRUE(processEventsUntil([&] { return std::find(states.begin(), states.end(), c.state) != states.end(); }));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return std::find(states.begin(), states.end(), c.state) != states.end(); }));
         if (c.retried) {
             ASSERT_TRUE(drained(*sync, *t, 1));
             ASSERT_EQ(t->pushes.size(), 2u);
@@ -112,8 +114,8 @@ TEST(TroupeSyncBackoff, WaitsDoubleUpToTheCapAndSpreadAroundIt) {
         double expected;
     };
     const Case cases[] = {
-        {5, 0, 0.5, 5},    {5, 1, 0.5, 10},  {5, 3, 0.5, 40},   {5, 6, 0.5, 300},
-        {5, 40, 0.5, 300}, {5, 0, 0.0, 4},   {5, 0, 0.999, 5.998}, {60, 2, 0.5, 240},
+        {5, 0, 0.5, 5},    {5, 1, 0.5, 10}, {5, 3, 0.5, 40},      {5, 6, 0.5, 300},
+        {5, 40, 0.5, 300}, {5, 0, 0.0, 4},  {5, 0, 0.999, 5.998}, {60, 2, 0.5, 240},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(TroupeSync::backoffDelay(c.first, c.failures, 300, 0.2, c.u), c.expected, 1e-9)
@@ -130,8 +132,12 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
 
     // A record that cannot be read, and one the store refuses for its far-future time.
     transport->store(TroupeSyncRecord{.recordName = "not-an-event", .kind = "xp_earned"});
-    TroupeEvent future{Uuid::random(), TroupeEventKind::xpEarned, testsupport::xpPayload(9),
-                       device.clock.now() + 30 * 86400.0, other.store->deviceId(), 1};
+    TroupeEvent future{Uuid::random(),
+                       TroupeEventKind::xpEarned,
+                       testsupport::xpPayload(9),
+                       device.clock.now() + 30 * 86400.0,
+                       other.store->deviceId(),
+                       1};
     transport->store(*TroupeSyncRecord::fromEvent(future));
 
     auto sync = device.engine(transport);
@@ -165,9 +171,9 @@ TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
     sync->pullNow();
     ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
     EXPECT_EQ(sync->lastPullTs(), device.clock.now());
-    EXPECT_TRUE(processEventsUntil(
-        [&] { return TempDir::readFile(sync->cursorFile()) == "{\"lastPullTs\":\"2025-01-31T09:15:00Z\"}"; }))
-        << TempDir::readFile(sync->cursorFile());
+    EXPECT_TRUE(processEventsUntil([&] {
+        return TempDir::readFile(sync->cursorFile()) == "{\"lastPullTs\":\"2025-01-31T09:15:00Z\"}";
+    })) << TempDir::readFile(sync->cursorFile());
 
     // A failed pull leaves the cursor.
     transport->pullFailure = TroupeSyncError::transient("timeout");
@@ -185,7 +191,8 @@ TEST_F(TroupeSyncTest, AnotherAccountEmptiesTheQueueAndTheCursorAndIsAnnounced) 
     transport->account("troupe_app/db1/1111");
     device.append(2);
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning() && !sync->isPushRunning() && sync->lastPullTs(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return !sync->isPullRunning() && !sync->isPushRunning() && sync->lastPullTs(); }));
     ASSERT_EQ(sync->pendingPushCount(), 2);
     transport->account("troupe_app/db1/1111");  // the same account again changes nothing
     EXPECT_EQ(device.accountChanges, 0);
@@ -195,9 +202,9 @@ TEST_F(TroupeSyncTest, AnotherAccountEmptiesTheQueueAndTheCursorAndIsAnnounced) 
     EXPECT_EQ(sync->state(), TroupeSyncState::pausedNoICloud());
     EXPECT_EQ(sync->pendingPushCount(), 0);
     EXPECT_EQ(sync->lastPullTs(), std::nullopt);
-    EXPECT_TRUE(processEventsUntil(
-        [&] { return TempDir::readFile(sync->cursorFile()) == "{\"account\":\"troupe_app\\/db2\\/2222\"}"; }))
-        << TempDir::readFile(sync->cursorFile());
+    EXPECT_TRUE(processEventsUntil([&] {
+        return TempDir::readFile(sync->cursorFile()) == "{\"account\":\"troupe_app\\/db2\\/2222\"}";
+    })) << TempDir::readFile(sync->cursorFile());
 }
 
 TEST_F(TroupeSyncTest, EventsNotPushedBeforeQuittingArePushedAtTheNextStart) {
@@ -232,8 +239,8 @@ TEST_F(TroupeSyncTest, AMarkThatCannotTakeQueuedEventsIsAnErrorUntilNothingWaits
     ASSERT_TRUE(drained(*sync, *transport, 2));
     EXPECT_EQ(names(transport->cloud), names(ids));
     // The failed push and its retry happen while the events are at risk: they do not hide it.
-    const auto failure = TroupeSyncState::error(std::string(TroupeSync::markFailureText) +
-                                                "cannot open the push mark: Is a directory");
+    const auto failure =
+        TroupeSyncState::error(std::string(TroupeSync::markFailureText) + "cannot open the push mark: Is a directory");
     EXPECT_EQ(states, (std::vector<TroupeSyncState>{failure, TroupeSyncState::idle()}));
 }
 
@@ -277,7 +284,8 @@ TEST_F(TroupeSyncTest, WithoutAUsableDatabaseSettingTheEngineSaysSoAndKeepsItsQu
         SyncDevice d(folder.path());
         auto sync = d.engine(TroupeCloudTransport::fromSettingText(c.setting));
         d.append(2);
-        ASSERT_TRUE(processEventsUntil([&] { return sync->state() == c.state && !sync->isPushRunning(); })) << sync->state().text();
+        ASSERT_TRUE(processEventsUntil([&] { return sync->state() == c.state && !sync->isPushRunning(); }))
+            << sync->state().text();
         EXPECT_EQ(sync->pendingPushCount(), 2);
     }
 }
@@ -300,8 +308,12 @@ struct RecordCase {
 };
 
 TEST(TroupeSyncRecordReading, EverySixFieldsMustBeThereAndOfTheirForm) {
-    TroupeEvent e{*Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"), TroupeEventKind::xpEarned,
-                  testsupport::xpPayload(4), testsupport::kSyncNow, Uuid::random(), 1};
+    TroupeEvent e{*Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"),
+                  TroupeEventKind::xpEarned,
+                  testsupport::xpPayload(4),
+                  testsupport::kSyncNow,
+                  Uuid::random(),
+                  1};
     const std::string missing = "missing CKRecord fields for event 6F9619FF-8B86-D011-B42D-00C04FC964FF";
     const RecordCase cases[] = {
         {"whole", [](TroupeSyncRecord&) {}, nullptr},
@@ -312,7 +324,8 @@ TEST(TroupeSyncRecordReading, EverySixFieldsMustBeThereAndOfTheirForm) {
         {"no time", [](TroupeSyncRecord& r) { r.ts.reset(); }, missing.c_str()},
         {"device not a UUID", [](TroupeSyncRecord& r) { r.deviceId = "x"; }, missing.c_str()},
         {"no schema version", [](TroupeSyncRecord& r) { r.schemaVersion.reset(); }, missing.c_str()},
-        {"payload of another shape", [](TroupeSyncRecord& r) { r.payload = "{\"kind\":\"xp_earned\"}"; }, "\"body\": missing"},
+        {"payload of another shape", [](TroupeSyncRecord& r) { r.payload = "{\"kind\":\"xp_earned\"}"; },
+         "\"body\": missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
