@@ -1,5 +1,6 @@
 # make run    install what is missing, build Release and start the circus on this display
-# make test   install what is missing, build the test build (ASan + UBSan, warnings as errors), run CTest
+# make test   install what is missing, check the layers and the format, build the test build (ASan + UBSan,
+#             warnings as errors), run CTest
 # make dev    the same build without unity batches in build/dev, where a changed file recompiles alone
 #             (TARGET=name builds only that target); run its tests with ctest --test-dir build/dev
 # make bench  build Release and run the benchmarks
@@ -34,6 +35,7 @@ deps:
 
 test: deps
 	python3 scripts/check-layers.py
+	bash scripts/check-format.sh
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_WERROR=ON -DTT_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)

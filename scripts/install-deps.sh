@@ -29,7 +29,7 @@ packages=(
   qcoro-qt6-dev libpq-dev
   # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,
   # a compositor and a tray, input synthesis, a session bus with a secret service; the layer check
-  libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr trayer dbus-bin gnome-keyring
+  libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils imagemagick openbox clang-format xcompmgr trayer dbus-bin gnome-keyring
   # the desktop entries checked and launched as a desktop session would, the metainfo checked
   desktop-file-utils libglib2.0-bin appstream
   # the whole-program benchmark counts the strip's repaints from the X server's damage reports
