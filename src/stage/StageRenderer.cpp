@@ -314,8 +314,9 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
                       recorder_->devicePixelRatioF() == ratio;
     // In a sparkle storm the sparkles land all over the stage and nearly every part moves each
     // frame: painting the whole picture beside the kept one and keeping the cells that came out
-    // different costs less than first finding what changed. The marks fall out of date meanwhile,
-    // so the frame after the storm is painted whole.
+    // different costs less than first finding what changed and then drawing it (two passes over
+    // every act, each frame). The marks fall out of date meanwhile, so the frame after the storm
+    // is painted whole.
     if (fits && stormBlowing(stage)) {
         marksStale_ = true;
         return paintWholeKeepingDifferences(image, stage);
@@ -355,13 +356,13 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     if (places.empty()) return {};
 
     // The places are cleared in a second image and every part that reaches into them is drawn
-    // there whole, unclipped, exactly as the whole pass draws it; then the places are copied over.
-    // (Clipped, the rasteriser may round an edge a level or two differently.)
+    // there whole, unclipped, exactly as the whole pass draws it; then the cells that came out
+    // different are copied over. (Clipped, the rasteriser may round an edge a level or two
+    // differently.)
     prepareScratch(image);
-    const QRegion painted = bandedRegion(places);
     wholeRatio_ = ratio == std::floor(ratio);
     if (ratio == 1) {
-        repaintArea_ = painted;
+        repaintArea_ = bandedRegion(places);
     } else {
         // At other ratios a place's device pixels are its points scaled and widened to whole pixels.
         repaintArea_ = QRegion();
@@ -385,23 +386,65 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
         drawLayers(p, stage);
         pass_ = Pass::whole;
     }
+    return keepDifferences(image, places);
+}
+
+namespace {
+
+// Whether `width` pixels from `a` and `b` differ, eight bytes at a time.
+bool rowDiffers(const uchar* a, const uchar* b, int width) {
+    const int bytes = width * 4;
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return true;
+    }
+    return i < bytes && std::memcmp(a + i, b + i, static_cast<std::size_t>(bytes - i)) != 0;
+}
+
+}  // namespace
+
+QRegion StageRenderer::keepDifferences(QImage& image, const std::vector<QRect>& places) {
+    const double ratio = image.devicePixelRatio();
     uchar* const imageBits = image.bits();
+    const uchar* const scratchBits = scratch_.constBits();
     const std::ptrdiff_t imageStride = image.bytesPerLine();
-    for (const QRect& r : repaintArea_) {
-        for (int row = r.top(); row <= r.bottom(); ++row) {
-            std::memcpy(imageBits + row * imageStride + static_cast<std::ptrdiff_t>(r.left()) * 4,
-                        scratchBits + row * scratchStride + static_cast<std::ptrdiff_t>(r.left()) * 4, static_cast<std::size_t>(r.width()) * 4);
+    const std::ptrdiff_t scratchStride = scratch_.bytesPerLine();
+    const QRect bounds = image.rect();
+    std::vector<QRect> kept;
+    for (const QRect& place : places) {
+        // Cell by cell along the run: a cell whose pixels came out as they were is neither copied
+        // nor shown. (A cell's pixels at a fractional ratio overlap its neighbours' by a column
+        // or row, all of them repainted.)
+        for (int left = place.left(); left <= place.right(); left += cellSize) {
+            const QRect cell(QPoint(left, place.top()), QPoint(std::min(left + cellSize - 1, place.right()), place.bottom()));
+            const QRect pixels = ratio == 1 ? cell : QTransform::fromScale(ratio, ratio).mapRect(QRectF(cell)).toAlignedRect() & bounds;
+            const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(pixels.left()) * 4;
+            int row = pixels.top();
+            while (row <= pixels.bottom() && !rowDiffers(imageBits + row * imageStride + from, scratchBits + row * scratchStride + from, pixels.width())) ++row;
+            if (row > pixels.bottom()) continue;
+            // (Rows above the first that differs are the same already.)
+            for (; row <= pixels.bottom(); ++row) {
+                std::memcpy(imageBits + row * imageStride + from, scratchBits + row * scratchStride + from, static_cast<std::size_t>(pixels.width()) * 4);
+            }
+            if (!kept.empty() && kept.back().top() == cell.top() && kept.back().right() + 1 == cell.left()) {
+                kept.back().setRight(cell.right());
+            } else {
+                kept.push_back(cell);
+            }
         }
     }
-    if (ratio != std::floor(ratio)) {
-        // Whole points around the pixels painted, so that none of them is left unshown.
-        QRegion around;
-        for (const QRect& r : repaintArea_) {
-            around += QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(r)).toAlignedRect();
-        }
-        return around;
+    if (ratio == std::floor(ratio)) return bandedRegion(kept);
+    // Whole points around the pixels copied, so that none of them is left unshown.
+    QRegion around;
+    for (const QRect& r : kept) {
+        const QRect pixels = QTransform::fromScale(ratio, ratio).mapRect(QRectF(r)).toAlignedRect() & bounds;
+        around += QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(pixels)).toAlignedRect();
     }
-    return painted;
+    return around;
 }
 
 void StageRenderer::paintWhole(QImage& image, QPainter& p, const TinkertentStage& stage) {

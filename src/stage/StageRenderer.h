@@ -65,8 +65,8 @@ public:
 
     // Brings `image`, the picture of the stage the caller keeps between frames, up to date with
     // the stage: whole at the first call and after the image's size or pixel ratio changed, else
-    // only where the picture changed since the previous call. Returns the places painted, in
-    // stage points; empty when nothing changed.
+    // only where the picture changed since the previous call. Returns the places whose pixels
+    // changed, in stage points, as runs of cells along their rows; empty when nothing changed.
     QRegion paintChanges(QImage& image, const TinkertentStage& stage);
     // The next `paintChanges` paints the whole picture (the caller's image is a new one).
     void forgetPicture() { recorder_.reset(); }
@@ -121,6 +121,9 @@ private:
     void prepareScratch(const QImage& image);
     // The painter kept open on the scratch image from frame to frame, in the state it began in.
     QPainter& scratchPainter();
+    // Copies the cells of `places` (stage points) whose pixels in the scratch image, repainted
+    // there, differ from `image`'s; returns those cells, in stage points.
+    QRegion keepDifferences(QImage& image, const std::vector<QRect>& places);
     // Paints the whole picture in the scratch image and copies the cells of `image` that differ
     // from it; returns those places, in stage points.
     QRegion paintWholeKeepingDifferences(QImage& image, const TinkertentStage& stage);

@@ -178,6 +178,15 @@ TEST(StageRepaint, OnlyWhatChangesIsRepainted) {
     EXPECT_GT(area, 0);
     EXPECT_LT(area, 1000 * 150 / 3) << "a resting frame repaints under a third of the strip";
 
+    // A drawing that moves by less than its pixels show is painted again, and nothing is reported.
+    s.rig.stage.energy.value = s.rig.stage.energy.smooth = 30;
+    s.repaint();
+    EXPECT_TRUE(s.repaint().isEmpty());
+    s.rig.stage.energy.smooth += 1e-7;
+    EXPECT_TRUE(s.repaint().isEmpty()) << "the meter's bar a ten-millionth longer";
+    s.rig.stage.energy.smooth += 1;
+    EXPECT_FALSE(s.repaint().isEmpty()) << "and a whole point longer";
+
     // In a sparkle storm a frame that shows nothing new repaints nothing, frame after frame; the
     // first one after it is painted whole.
     s.rig.stage.energy.value = s.rig.stage.energy.smooth = s.rig.stage.energy.maxValue;
