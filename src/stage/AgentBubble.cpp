@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "PaintShapes.h"
-#include "PictureCache.h"
 #include "flea/paint/UIFonts.h"
 #include "platform/foundation/Text.h"
 
@@ -18,7 +17,7 @@ std::string agentBubbleText(std::string_view line) {
     return text::prefix(line, 34) + "…";
 }
 
-void drawAgentBubble(QPainter& painter, const QPointF& centre, std::string_view line) {
+AgentBubbleDrawing agentBubble(std::string_view line) {
     // A line's shown text and pill size, worked out once (a line stays up for seconds).
     struct Pill {
         std::string shown;
@@ -37,15 +36,15 @@ void drawAgentBubble(QPainter& painter, const QPointF& centre, std::string_view 
     const double w = pill.size.width();
     const double h = pill.size.height();
     const QRectF box(-w / 2, -h / 2, w, h);
-    paint::drawCached(painter, paint::PictureKey("bubble").add(pill.shown), centre, box.adjusted(-1, -1, 1, 1), [&](QPainter& p) {
-        QPainterPath outline;
-        outline.addRoundedRect(box, h / 2, h / 2);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.fillPath(outline, paintColor(Rgba{0.06, 0.06, 0.06}, 0.78));
-        p.strokePath(outline, stagePen(SystemColors::yellow, 0.5, 0.45));
-        paint::drawText(p, QPointF(box.left() + 8, box.top() + 4), QString::fromStdString(pill.shown),
-                        UIFonts::systemOfSize(11, QFont::Medium), SystemColors::white, 0.95);
-    });
+    return {paint::PictureKey("bubble").add(pill.shown), box.adjusted(-1, -1, 1, 1), [box, h, shown = pill.shown](QPainter& p) {
+                QPainterPath outline;
+                outline.addRoundedRect(box, h / 2, h / 2);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.fillPath(outline, paintColor(Rgba{0.06, 0.06, 0.06}, 0.78));
+                p.strokePath(outline, stagePen(SystemColors::yellow, 0.5, 0.45));
+                paint::drawText(p, QPointF(box.left() + 8, box.top() + 4), QString::fromStdString(shown),
+                                UIFonts::systemOfSize(11, QFont::Medium), SystemColors::white, 0.95);
+            }};
 }
 
 }  // namespace tinkertent

@@ -2,19 +2,28 @@
 // A speech bubble over a flea: a dark rounded pill with the flea's latest line in white. The line is
 // cut by user-perceived characters, so an emoji or an accented letter is never split.
 
+#include <QRectF>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "PictureCache.h"
+
 class QPainter;
-class QPointF;
 
 namespace tinkertent {
 
 // A line longer than 36 characters keeps its first 34 followed by "…".
 std::string agentBubbleText(std::string_view line);
 
-// The bubble centred on `centre`: the text width + 16 wide, its height + 8 high, fully rounded ends;
-// painted once per line and drawn from an image.
-void drawAgentBubble(QPainter& painter, const QPointF& centre, std::string_view line);
+// The bubble for a line, drawn about its centre: the text width + 16 wide, its height + 8 high,
+// fully rounded ends; its key and extent for drawing it once per line into a cached picture.
+struct AgentBubbleDrawing {
+    paint::PictureKey key;
+    QRectF extent;
+    std::function<void(QPainter&)> paint;
+};
+AgentBubbleDrawing agentBubble(std::string_view line);
 
 }  // namespace tinkertent

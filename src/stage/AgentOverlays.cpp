@@ -41,12 +41,53 @@ bool AgentOverlays::isInitiative(std::string_view actionRaw) {
     return action && FleaAgentCore::isInitiativeAction(*action);
 }
 
+AgentOverlays::Marks AgentOverlays::read(const TinkertentStage& stage) const {
+    Marks marks{.thoughts = preference(showThoughtsKey), .moodBars = preference(showMoodBarsKey)};
+    const Date now = stage.clock().now();
+    for (std::size_t i = 0; i < AgentAnchors::residents.size(); ++i) {
+        const std::string id(AgentAnchors::residents[i]);
+        Resident& resident = marks.residents[i];
+        if (marks.thoughts) resident.line = agent_.currentLine(id, now);
+        const auto action = agent_.currentAction(id);
+        resident.initiative = action && isInitiative(*action);
+        resident.refused = agent_.refusalFlicker(id, now);
+        if (marks.moodBars) resident.mood = agent_.mood(id);
+        resident.at = AgentAnchors::anchor(stage, AgentAnchors::residents[i]);
+    }
+    return marks;
+}
+
 void AgentOverlays::draw(QPainter& painter, const TinkertentStage& stage) {
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (preference(showThoughtsKey)) drawThoughtBubbles(painter, stage);
+    Marks marks = read(stage);
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    if (laidWhole_ && marks == laidFrom_ && painter.worldTransform() == laidUnder_ && ratio == laidRatio_) {
+        for (const paint::CachedPicture& picture : laid_) paint::drawAligned(painter, picture.corner, picture.image);
+        return;
+    }
+    laid_.clear();
+    laidWhole_ = true;
+    if (marks.thoughts) drawThoughtBubbles(painter, stage);
     drawInitiativeIndicators(painter, stage);
     drawRefusalFlickers(painter, stage);
-    if (preference(showMoodBarsKey)) drawMoodBars(painter, stage);
+    if (marks.moodBars) drawMoodBars(painter, stage);
+    laidFrom_ = std::move(marks);
+    laidUnder_ = painter.worldTransform();
+    laidRatio_ = ratio;
+}
+
+void AgentOverlays::lay(QPainter& painter, const paint::PictureKey& key, QPointF place, const QRectF& extent,
+                        const std::function<void(QPainter&)>& paint, const paint::PictureKey* slot) {
+    if (const auto picture = paint::cachedPicture(painter, key, place, extent, paint, paint::Placement::exact, slot)) {
+        paint::drawAligned(painter, picture->corner, picture->image);
+        laid_.push_back(*picture);
+        return;
+    }
+    laidWhole_ = false;
+    painter.save();
+    painter.translate(place);
+    paint(painter);
+    painter.restore();
 }
 
 void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage& stage) {
@@ -55,7 +96,9 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
         const std::string id(name);
         const auto line = agent_.currentLine(id, now);
         const auto at = AgentAnchors::anchor(stage, name);
-        if (line && at) drawAgentBubble(painter, QPointF(at->x, at->y), *line);
+        if (!line || !at) continue;
+        const AgentBubbleDrawing bubble = agentBubble(*line);
+        lay(painter, bubble.key, QPointF(at->x, at->y), bubble.extent, bubble.paint);
     }
 }
 
@@ -77,8 +120,8 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
         const auto action = agent_.currentAction(std::string(name));
         if (!action || !isInitiative(*action)) continue;
         const auto at = AgentAnchors::anchor(stage, name);
-        paint::drawCached(painter, paint::PictureKey("initiative"), QPointF(at->x - 60, at->y - 8), extent,
-                          [&](QPainter& p) { paint::drawText(p, QPointF(0, 0), mark, font, SystemColors::white, 1); });
+        lay(painter, paint::PictureKey("initiative"), QPointF(at->x - 60, at->y - 8), extent,
+            [&](QPainter& p) { paint::drawText(p, QPointF(0, 0), mark, font, SystemColors::white, 1); });
     }
 }
 
@@ -94,11 +137,10 @@ void AgentOverlays::drawRefusalFlickers(QPainter& painter, const TinkertentStage
     for (const std::string_view name : AgentAnchors::residents) {
         if (!agent_.refusalFlicker(std::string(name), now)) continue;
         const auto at = AgentAnchors::anchor(stage, name);
-        paint::drawCached(painter, paint::PictureKey("refusal"), QPointF(at->x + 60, at->y), pill.adjusted(-1, -1, 1, 1),
-                          [&](QPainter& p) {
-                              fillRounded(p, pill, pill.height() / 2, SystemColors::pink, 0.55);
-                              paint::drawText(p, QPointF(pill.left() + 6, pill.top() + 3), text, font, SystemColors::white, 0.95);
-                          });
+        lay(painter, paint::PictureKey("refusal"), QPointF(at->x + 60, at->y), pill.adjusted(-1, -1, 1, 1), [&](QPainter& p) {
+            fillRounded(p, pill, pill.height() / 2, SystemColors::pink, 0.55);
+            paint::drawText(p, QPointF(pill.left() + 6, pill.top() + 3), text, font, SystemColors::white, 0.95);
+        });
     }
 }
 
@@ -118,7 +160,7 @@ void AgentOverlays::drawMoodBars(QPainter& painter, const TinkertentStage& stage
         // Four bars 6 wide, 12 apart, 16 high: drawn once per mood, and only each flea's latest
         // kept (a drifting mood would crowd out every other picture).
         const paint::PictureKey slot = paint::PictureKey("mood").add(name);
-        paint::drawCached(painter, key, QPointF(at->x - 22, at->y + 24), QRectF(-1, -1, 44, 18), [&](QPainter& p) {
+        lay(painter, key, QPointF(at->x - 22, at->y + 24), QRectF(-1, -1, 44, 18), [&](QPainter& p) {
             for (std::size_t i = 0; i < std::size(bars); ++i) {
                 const double x = 12.0 * static_cast<double>(i);
                 fillRounded(p, QRectF(x, 0, 6, 16), 2, SystemColors::white, 0.1);
@@ -126,7 +168,7 @@ void AgentOverlays::drawMoodBars(QPainter& painter, const TinkertentStage& stage
                 const double h = 16 * value;
                 fillRounded(p, QRectF(x, 16 - h, 6, h), 2, bars[i].second, 0.85);
             }
-        }, paint::Placement::exact, 1, &slot);
+        }, &slot);
     }
 }
 

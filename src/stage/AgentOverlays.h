@@ -3,15 +3,24 @@
 // bubbles with the flea's latest line (preference "tt_v3_show_thoughts"), a sparkle over a flea
 // taking an initiative, the "🤲 not now" pill of a refused player action, and four mood bars
 // (confidence, joy, pride, nerves; preference "tt_v3_show_mood_bars"). Both preferences count as
-// on unless a Boolean false is stored. Every frame reads the agent afresh; nothing is kept. The
-// sparkle storm of high energy follows them, drawn by the renderer.
+// on unless a Boolean false is stored. Every frame reads the agent afresh; while what it reads
+// stays as it was, the pictures laid the frame before are laid again as they were (working out
+// each one's picture again, by its text and moods, costs far more than laying it). The sparkle
+// storm of high energy follows them, drawn by the renderer.
 //
 // Main thread only.
 
+#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include <QTransform>
 
 #include "AgentAnchors.h"
+#include "PictureCache.h"
+#include "StageAgentLink.h"
 #include "StageRenderer.h"
 
 class QPainter;
@@ -33,19 +42,46 @@ public:
 
     void draw(QPainter& painter, const TinkertentStage& stage) override;
 
-    void drawThoughtBubbles(QPainter& painter, const TinkertentStage& stage);
-    void drawInitiativeIndicators(QPainter& painter, const TinkertentStage& stage);
-    void drawRefusalFlickers(QPainter& painter, const TinkertentStage& stage);
-    void drawMoodBars(QPainter& painter, const TinkertentStage& stage);
-
     // The actions that count as taking an initiative.
     static bool isInitiative(std::string_view actionRaw);
 
 private:
     bool preference(const char* key) const;
+    void drawThoughtBubbles(QPainter& painter, const TinkertentStage& stage);
+    void drawInitiativeIndicators(QPainter& painter, const TinkertentStage& stage);
+    void drawRefusalFlickers(QPainter& painter, const TinkertentStage& stage);
+    void drawMoodBars(QPainter& painter, const TinkertentStage& stage);
+
+    // What a frame's marks are drawn from: each resident's line, initiative, refusal, mood and
+    // place (in the residents' order), and the two preferences.
+    struct Resident {
+        std::optional<std::string> line;
+        bool initiative = false;
+        bool refused = false;
+        std::optional<AgentMood> mood;
+        std::optional<AgentAnchor> at;
+        bool operator==(const Resident&) const = default;
+    };
+    struct Marks {
+        bool thoughts = true;
+        bool moodBars = true;
+        std::array<Resident, AgentAnchors::residents.size()> residents{};
+        bool operator==(const Marks&) const = default;
+    };
+    Marks read(const TinkertentStage& stage) const;
+    // Lays the drawing's cached picture and keeps it for the next frames, or paints the drawing
+    // where no picture will do (and the next frame draws afresh).
+    void lay(QPainter& painter, const paint::PictureKey& key, QPointF place, const QRectF& extent,
+             const std::function<void(QPainter&)>& paint, const paint::PictureKey* slot = nullptr);
 
     StageAgentLink& agent_;
     Preferences& preferences_;
+    // The pictures the last whole drawing laid, in order, and what it was drawn from.
+    std::vector<paint::CachedPicture> laid_;
+    bool laidWhole_ = false;  // every mark went as a picture
+    Marks laidFrom_;
+    QTransform laidUnder_;
+    double laidRatio_ = 0;
 };
 
 }  // namespace tinkertent

@@ -39,19 +39,15 @@ PictureKey& PictureKey::add(std::string_view text) {
     return *this;
 }
 
-void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF& extent,
-                const std::function<void(QPainter&)>& paint, Placement placement, double opacity, const PictureKey* slot) {
+std::optional<CachedPicture> cachedPicture(QPainter& p, const PictureKey& key, QPointF place, const QRectF& extent,
+                                           const std::function<void(QPainter&)>& paint, Placement placement,
+                                           const PictureKey* slot) {
     const std::optional<double> device = imageRatio(p);
     const QTransform& world = p.worldTransform();
     const double dx = device ? (place.x() + world.dx()) * *device : 0;
     const double dy = device ? (place.y() + world.dy()) * *device : 0;
     if (!device || !(std::abs(dx) < 1e6 && std::abs(dy) < 1e6 && extent.width() < 4096 && extent.height() < 4096)) {
-        p.save();
-        p.setOpacity(p.opacity() * opacity);
-        p.translate(place);
-        paint(p);
-        p.restore();
-        return;
+        return std::nullopt;
     }
     const double ratio = *device;
     // The device pixel the place falls in, and where within it.
@@ -109,14 +105,28 @@ void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF&
         found = &it->second;
     }
     const Picture& picture = *found;
-    const QPointF corner((pixelX / ratio) - world.dx() + picture.corner.x(), (pixelY / ratio) - world.dy() + picture.corner.y());
+    return CachedPicture{picture.image,
+                         QPointF((pixelX / ratio) - world.dx() + picture.corner.x(), (pixelY / ratio) - world.dy() + picture.corner.y())};
+}
+
+void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF& extent,
+                const std::function<void(QPainter&)>& paint, Placement placement, double opacity, const PictureKey* slot) {
+    const std::optional<CachedPicture> picture = cachedPicture(p, key, place, extent, paint, placement, slot);
+    if (!picture) {
+        p.save();
+        p.setOpacity(p.opacity() * opacity);
+        p.translate(place);
+        paint(p);
+        p.restore();
+        return;
+    }
     if (opacity >= 1) {
-        drawAligned(p, corner, picture.image);
+        drawAligned(p, picture->corner, picture->image);
         return;
     }
     const double was = p.opacity();
     p.setOpacity(opacity);
-    drawAligned(p, corner, picture.image);
+    drawAligned(p, picture->corner, picture->image);
     p.setOpacity(was);
 }
 

@@ -13,16 +13,17 @@
 //
 // Main thread only (the images are kept per thread).
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QRegion>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QImage;
 class QPainter;
 
 namespace tinkertent::paint {
@@ -48,6 +49,17 @@ private:
 void drawCached(QPainter& painter, const PictureKey& key, QPointF place, const QRectF& extent,
                 const std::function<void(QPainter&)>& paint, Placement placement = Placement::exact,
                 double opacity = 1, const PictureKey* slot = nullptr);
+
+// The image `drawCached` lays for the drawing (before any fading), and its top-left corner in
+// the painter's units; none when the painter would not show an image as it shows painted shapes
+// (then `drawCached` paints the drawing itself). The image stays valid for as long as it is held.
+struct CachedPicture {
+    QImage image;
+    QPointF corner;
+};
+std::optional<CachedPicture> cachedPicture(QPainter& painter, const PictureKey& key, QPointF place, const QRectF& extent,
+                                           const std::function<void(QPainter&)>& paint,
+                                           Placement placement = Placement::exact, const PictureKey* slot = nullptr);
 
 // While it lives, images drawn through `drawAligned` and `drawCached` are drawn only within these
 // device pixels of the target: a repaint that keeps only them would throw the rest away. (Exact,

@@ -250,6 +250,35 @@ TEST(AgentOverlaysDraw, InitiativeMarksAndRefusalPillsForResidentsOnly) {
     EXPECT_EQ(pixel(pill, b.x + 58, b.y).alpha(), 0) << "it starts 60 points right of the anchor";
 }
 
+TEST(AgentOverlaysDraw, MarksLaidAgainLookAsDrawnAfreshWhereverThePainterIs) {
+    AgentStage s;
+    s.link.lines["Nova"] = {"A wire is only a promise", s.clock.now()};
+    s.link.moods["Pip"] = AgentMood{.confidence = 0.9, .nerves = 0.2, .joy = 0.7, .pride = 0.4};
+    s.link.flickers.insert("Rex");
+    s.link.actions["Zing"] = "perform_signature";
+    // The overlays through a painter shifted by `shift` at pixel ratio `ratio`.
+    const auto drawn = [&](AgentOverlays& overlays, double ratio, QPointF shift) {
+        QImage image(static_cast<int>(1020 * ratio), static_cast<int>(170 * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(shift);
+        overlays.draw(painter, s.stage);
+        painter.end();
+        return image;
+    };
+    const QImage first = drawn(s.overlays, 1, {});
+    EXPECT_EQ(drawn(s.overlays, 1, {}), first) << "laid again as they were";
+    for (const auto& [ratio, shift] : {std::pair{1.0, QPointF(7, 3)}, std::pair{2.0, QPointF()}, std::pair{1.25, QPointF(0.5, 0)}}) {
+        AgentOverlays afresh{s.link, &*s.prefs};
+        EXPECT_EQ(drawn(s.overlays, ratio, shift), drawn(afresh, ratio, shift)) << "ratio " << ratio << ", shifted " << shift.x();
+    }
+    s.link.moods["Pip"].joy = 0.1;
+    AgentOverlays afresh{s.link, &*s.prefs};
+    EXPECT_EQ(drawn(s.overlays, 1, {}), drawn(afresh, 1, {})) << "a changed mood";
+    EXPECT_NE(drawn(s.overlays, 1, {}), first);
+}
+
 TEST(AgentOverlaysDraw, TheSparkleStormGrowsFrom24To60Sparkles) {
     AgentStage s;
     SystemRandomSource fieldSource{11};
