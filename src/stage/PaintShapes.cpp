@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "PictureCache.h"
@@ -171,6 +172,24 @@ std::optional<DirectPixels> directPixels(QPainter& painter) {
     return imagePixels(painter, t, false);
 }
 
+namespace {
+
+// A rope's coverage column by column, as last worked out: a walker bends the rope only near
+// itself, and the columns whose segments did not move lay the very coverage they laid before.
+struct RopeColumns {
+    std::vector<QPointF> points;
+    double width = 0;
+    double scale = 0;
+    QPointF offset;
+    QRect clip;
+    int firstColumn = 0;
+    int lastColumn = -1;
+    std::vector<int> tops;                         // of each column's first covered row
+    std::vector<std::vector<std::uint8_t>> cover;  // each column's coverage from its top, 0...255
+};
+
+}  // namespace
+
 // Column by column: each device pixel is covered by the share of four samples across its column
 // whose span of the rope falls in it.
 void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color, double width) {
@@ -196,30 +215,44 @@ void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color,
         highs[i] = a.y() - thickness[i] / 2;
     }
     const auto highAt = [&](std::size_t i, double x) { return highs[i] + slopes[i] * (x - points[i].x()); };
+    const auto deviceColumn = [&](double x) { return x * scale + target->offset.x(); };
 
     const double left = points.front().x();
     const double right = points.back().x();
     // A square end leans with its segment, reaching up to half the width past the end's x.
-    const int firstColumn = std::max(clip.left(), static_cast<int>(std::floor((left - width / 2) * scale + target->offset.x())));
-    const int lastColumn = std::min(clip.right(), static_cast<int>(std::ceil((right + width / 2) * scale + target->offset.x())));
-    std::vector<double> cover(static_cast<std::size_t>(std::max(clip.bottom() + 1, 0)));
-    // The rows the rope may reach, for leaving out the stretches a repaint would throw away.
-    double highest = points.front().y();
-    double lowest = highest;
-    for (const QPointF& point : points) {
-        highest = std::min(highest, point.y());
-        lowest = std::max(lowest, point.y());
-    }
-    const int topRow = static_cast<int>(std::floor((highest - width) * scale + target->offset.y())) - 1;
-    const int bottomRow = static_cast<int>(std::ceil((lowest + width) * scale + target->offset.y())) + 1;
-    constexpr int kStretch = 16;
-    bool stretchReaches = true;
-    std::size_t segment = 0;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        if (column == firstColumn || column % kStretch == 0) {
-            stretchReaches = DrawnArea::reaches(QRect(QPoint(column, topRow), QPoint(column + kStretch, bottomRow)));
+    const int firstColumn = std::max(clip.left(), static_cast<int>(std::floor(deviceColumn(left - width / 2))));
+    const int lastColumn = std::min(clip.right(), static_cast<int>(std::ceil(deviceColumn(right + width / 2))));
+    if (firstColumn > lastColumn) return;
+
+    // The columns to work out afresh: all of them, unless only points inside the rope moved since
+    // the last time; then those whose samples reach a segment next to a moved point.
+    thread_local RopeColumns last;
+    int freshFrom = firstColumn;
+    int freshTo = lastColumn;
+    if (last.points.size() == points.size() && last.width == width && last.scale == scale && last.offset == target->offset &&
+        last.clip == clip && last.firstColumn == firstColumn && last.lastColumn == lastColumn) {
+        std::size_t lo = points.size();
+        std::size_t hi = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (points[i] == last.points[i]) continue;
+            lo = std::min(lo, i);
+            hi = i;
         }
-        if (!stretchReaches) continue;
+        if (lo == points.size()) {
+            freshFrom = lastColumn + 1;
+        } else if (lo > 0 && hi + 1 < points.size()) {
+            // A column's samples read their segment and its two neighbours: points two before to two after.
+            freshFrom = std::max(firstColumn, static_cast<int>(std::floor(deviceColumn(points[lo < 2 ? 0 : lo - 2].x()))) - 1);
+            freshTo = std::min(lastColumn, static_cast<int>(std::ceil(deviceColumn(points[std::min(hi + 2, segments)].x()))) + 1);
+        }
+    }
+    const auto columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
+    last.tops.resize(columns);
+    last.cover.resize(columns);
+
+    std::vector<double> cover(static_cast<std::size_t>(std::max(clip.bottom() + 1, 0)));
+    std::size_t segment = 0;
+    for (int column = freshFrom; column <= freshTo; ++column) {
         int top = clip.bottom() + 1;
         int bottom = clip.top() - 1;
         for (int k = 0; k < 4; ++k) {
@@ -257,20 +290,53 @@ void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color,
             const double from = high * scale + target->offset.y();
             const double to = low * scale + target->offset.y();
             const int first = std::max(clip.top(), static_cast<int>(std::floor(from)));
-            const int last = std::min(clip.bottom(), static_cast<int>(std::ceil(to)) - 1);
-            for (int row = first; row <= last; ++row) {
+            const int final = std::min(clip.bottom(), static_cast<int>(std::ceil(to)) - 1);
+            for (int row = first; row <= final; ++row) {
                 cover[static_cast<std::size_t>(row)] += (std::min(to, row + 1.0) - std::max(from, static_cast<double>(row))) / 4;
             }
             top = std::min(top, first);
-            bottom = std::max(bottom, last);
+            bottom = std::max(bottom, final);
         }
+        const auto at = static_cast<std::size_t>(column - firstColumn);
+        last.tops[at] = top;
+        last.cover[at].clear();
         for (int row = top; row <= bottom; ++row) {
             double& c = cover[static_cast<std::size_t>(row)];
-            const auto coverage = static_cast<std::uint32_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255));
+            last.cover[at].push_back(static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255)));
             c = 0;
-            if (coverage == 0) continue;
-            std::uint32_t& pixel = target->bits[static_cast<std::size_t>(row) * target->stride + static_cast<std::size_t>(column)];
-            pixel = overAtCoverage(ink, coverage, pixel);
+        }
+    }
+    last.points.assign(points.begin(), points.end());
+    last.width = width;
+    last.scale = scale;
+    last.offset = target->offset;
+    last.clip = clip;
+    last.firstColumn = firstColumn;
+    last.lastColumn = lastColumn;
+
+    // The rows the rope may reach, for leaving out the stretches a repaint would throw away.
+    double highest = points.front().y();
+    double lowest = highest;
+    for (const QPointF& point : points) {
+        highest = std::min(highest, point.y());
+        lowest = std::max(lowest, point.y());
+    }
+    const int topRow = static_cast<int>(std::floor((highest - width) * scale + target->offset.y())) - 1;
+    const int bottomRow = static_cast<int>(std::ceil((lowest + width) * scale + target->offset.y())) + 1;
+    constexpr int kStretch = 16;
+    bool stretchReaches = true;
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        if (column == firstColumn || column % kStretch == 0) {
+            stretchReaches = DrawnArea::reaches(QRect(QPoint(column, topRow), QPoint(column + kStretch, bottomRow)));
+        }
+        if (!stretchReaches) continue;
+        const auto at = static_cast<std::size_t>(column - firstColumn);
+        const std::vector<std::uint8_t>& coverage = last.cover[at];
+        for (std::size_t i = 0; i < coverage.size(); ++i) {
+            if (coverage[i] == 0) continue;
+            const auto row = static_cast<std::size_t>(last.tops[at]) + i;
+            std::uint32_t& pixel = target->bits[row * target->stride + static_cast<std::size_t>(column)];
+            pixel = overAtCoverage(ink, coverage[i], pixel);
         }
     }
 }

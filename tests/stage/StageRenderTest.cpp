@@ -254,6 +254,40 @@ TEST(StageRender, TheRopePaintedStraightLooksAsThePenStrokesIt) {
     }
 }
 
+TEST(StageRender, ARopeBentAnewLaysWhatARopeDrawnAfreshLays) {
+    // The rope keeps its columns from one drawing to the next and works out again only those near
+    // the points that moved; drawn after another rope, it works out every column.
+    const auto rope = [](double bend) {
+        std::array<QPointF, 25> points;
+        for (int i = 0; i <= 24; ++i) {
+            const double t = i / 24.0;
+            points[static_cast<std::size_t>(i)] =
+                QPointF(192 * t, 5 * std::sin(std::numbers::pi * t) + std::max(0.0, 3 - 25 * std::abs(t - bend)));
+        }
+        return points;
+    };
+    // The last of the ropes drawn one after another, each 2 points thick unless given.
+    using Rope = std::pair<std::array<QPointF, 25>, double>;
+    const auto last = [](double ratio, std::initializer_list<Rope> ropes) {
+        QImage image(static_cast<int>(210 * ratio), static_cast<int>(24 * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        for (const auto& [points, width] : ropes) {
+            image.fill(QColor(20, 40, 60, 200));
+            QPainter painter(&image);
+            painter.translate(5.3, 7.6);
+            paint::strokeRope(painter, points, Colors::rope, width);
+        }
+        return image;
+    };
+    for (const double ratio : {1.0, 1.25, 2.0}) {
+        for (const auto& [before, bend] : {std::pair{0.3, 0.35}, std::pair{0.5, 0.9}, std::pair{0.05, 0.02}, std::pair{0.6, 0.6}}) {
+            const QImage bentAnew = last(ratio, {Rope{rope(0.5), 3}, Rope{rope(before), 2}, Rope{rope(bend), 2}});
+            const QImage afresh = last(ratio, {Rope{rope(before), 3}, Rope{rope(bend), 2}});
+            EXPECT_EQ(bentAnew, afresh) << "ratio " << ratio << ", bent at " << before << " then " << bend;
+        }
+    }
+}
+
 TEST(StageRender, ATurningGearShowsItsTeethWithinHalfADegree) {
     // Drawn at a pixel ratio of 2 the gear comes from its pictures; scaled by the painter instead,
     // it is painted in place at its very angle. Its centre sits on a quarter pixel, as pictures do.
