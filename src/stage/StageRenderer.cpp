@@ -243,6 +243,8 @@ void StageRenderer::CellGrid::mark(const QRect& device) {
     for (int row = top; row <= bottom; ++row) std::fill_n(touched_.begin() + row * columns_ + left, right - left + 1, 1);
 }
 
+void StageRenderer::CellGrid::markCell(int column, int row) { touched_[static_cast<std::size_t>(row * columns_ + column)] = 1; }
+
 bool StageRenderer::CellGrid::touches(const QRect& device) const {
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!cells(device, left, top, right, bottom)) return false;
@@ -360,6 +362,7 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
     // different are copied over. (Clipped, the rasteriser may round an edge a level or two
     // differently.)
     prepareScratch(image);
+    scratchInked_.reset();  // the parts drawn unclipped may land anywhere in it
     wholeRatio_ = ratio == std::floor(ratio);
     if (ratio == 1) {
         repaintArea_ = bandedRegion(places);
@@ -371,14 +374,7 @@ QRegion StageRenderer::paintChanges(QImage& image, const TinkertentStage& stage)
             repaintArea_ += QTransform::fromScale(ratio, ratio).mapRect(QRectF(place)).toAlignedRect() & bounds;
         }
     }
-    // (Rows by address: each scanLine() call on an image checks whether it must detach.)
-    uchar* const scratchBits = scratch_.bits();
-    const std::ptrdiff_t scratchStride = scratch_.bytesPerLine();
-    for (const QRect& r : repaintArea_) {
-        for (int row = r.top(); row <= r.bottom(); ++row) {
-            std::memset(scratchBits + row * scratchStride + static_cast<std::ptrdiff_t>(r.left()) * 4, 0, static_cast<std::size_t>(r.width()) * 4);
-        }
-    }
+    for (const QRect& r : repaintArea_) clearRows(scratch_, r);
     {
         QPainter& p = scratchPainter();
         const DrawnArea within(repaintArea_);
@@ -447,6 +443,15 @@ QRegion StageRenderer::keepDifferences(QImage& image, const std::vector<QRect>& 
     return around;
 }
 
+// (Rows by address: each scanLine() call on an image checks whether it must detach.)
+void StageRenderer::clearRows(QImage& image, const QRect& r) {
+    uchar* const bits = image.bits();
+    const std::ptrdiff_t stride = image.bytesPerLine();
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+        std::memset(bits + row * stride + static_cast<std::ptrdiff_t>(r.left()) * 4, 0, static_cast<std::size_t>(r.width()) * 4);
+    }
+}
+
 void StageRenderer::paintWhole(QImage& image, QPainter& p, const TinkertentStage& stage) {
     // Cleared whole first: the pass clears the stage's rectangle, which at a fractional pixel
     // ratio only partly covers the last row and column of pixels.
@@ -457,6 +462,7 @@ void StageRenderer::paintWhole(QImage& image, QPainter& p, const TinkertentStage
 void StageRenderer::prepareScratch(const QImage& image) {
     if (scratch_.size() != image.size() || scratch_.devicePixelRatio() != image.devicePixelRatio()) {
         scratchPainter_.reset();
+        scratchInked_.reset();
         scratch_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
         scratch_.setDevicePixelRatio(image.devicePixelRatio());
     }
@@ -473,18 +479,26 @@ QPainter& StageRenderer::scratchPainter() {
 
 QRegion StageRenderer::paintWholeKeepingDifferences(QImage& image, const TinkertentStage& stage) {
     prepareScratch(image);
-    paintWhole(scratch_, scratchPainter(), stage);
-    // Compared in square cells of device pixels, row band by row band; each run of differing
-    // cells along a band is copied into the kept picture and shown.
     constexpr int kCell = cellSize;
     const int w = image.width();
     const int h = image.height();
     const int columns = (w + kCell - 1) / kCell;
     const int wholeColumns = w / kCell;
     uchar* const imageBits = image.bits();
-    const uchar* const scratchBits = scratch_.constBits();
+    uchar* const scratchBits = scratch_.bits();
     const std::ptrdiff_t imageStride = image.bytesPerLine();
     const std::ptrdiff_t scratchStride = scratch_.bytesPerLine();
+    // Most of the strip is clear sky: only the cells the last whole frame inked are cleared
+    // again (all of them when the scratch image was used otherwise since).
+    if (!scratchInked_) {
+        std::memset(scratchBits, 0, static_cast<std::size_t>(scratch_.sizeInBytes()));
+    } else {
+        for (const QRect& r : scratchInked_->places()) clearRows(scratch_, r);
+    }
+    scratchInked_.emplace(1.0, w, h);  // in device pixels
+    drawLayers(scratchPainter(), stage);
+    // Compared in square cells of device pixels, row band by row band; each run of differing
+    // cells along a band is copied into the kept picture and shown.
     std::vector<char> differs(static_cast<std::size_t>(columns));
     std::vector<QRect> places;
     for (int top = 0; top < h; top += kCell) {
@@ -496,19 +510,23 @@ QRegion StageRenderer::paintWholeKeepingDifferences(QImage& image, const Tinkert
             for (int c = 0; c < wholeColumns; ++c) {
                 // (Eight words at a time, which the compiler turns into a few vector compares.)
                 std::uint64_t apart = 0;
+                std::uint64_t ink = 0;
                 for (int i = 0; i < kCell * 4; i += 8) {
                     std::uint64_t a = 0;
                     std::uint64_t b = 0;
                     std::memcpy(&a, kept + c * kCell * 4 + i, 8);
                     std::memcpy(&b, fresh + c * kCell * 4 + i, 8);
                     apart |= a ^ b;
+                    ink |= b;
                 }
                 differs[static_cast<std::size_t>(c)] |= static_cast<char>(apart != 0);
+                if (ink != 0) scratchInked_->markCell(c, top / kCell);
             }
             if (wholeColumns < columns) {
                 const int from = wholeColumns * kCell * 4;
-                differs[static_cast<std::size_t>(wholeColumns)] |=
-                    static_cast<char>(std::memcmp(kept + from, fresh + from, static_cast<std::size_t>(w * 4 - from)) != 0);
+                const auto bytes = static_cast<std::size_t>(w * 4 - from);
+                differs[static_cast<std::size_t>(wholeColumns)] |= static_cast<char>(std::memcmp(kept + from, fresh + from, bytes) != 0);
+                if (std::any_of(fresh + from, fresh + from + bytes, [](uchar v) { return v != 0; })) scratchInked_->markCell(wholeColumns, top / kCell);
             }
         }
         for (int c = 0; c < columns;) {

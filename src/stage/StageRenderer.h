@@ -25,6 +25,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,8 @@ private:
     void prepareScratch(const QImage& image);
     // The painter kept open on the scratch image from frame to frame, in the state it began in.
     QPainter& scratchPainter();
+    // Clears the rectangle `r` of `image`'s device pixels.
+    static void clearRows(QImage& image, const QRect& r);
     // Copies the cells of `places` (stage points) whose pixels in the scratch image, repainted
     // there, differ from `image`'s; returns those cells, in stage points.
     QRegion keepDifferences(QImage& image, const std::vector<QRect>& places);
@@ -163,6 +166,7 @@ private:
         CellGrid() = default;
         CellGrid(double ratio, int width, int height);
         void mark(const QRect& device);
+        void markCell(int column, int row);
         bool touches(const QRect& device) const;
         // The marked cells in runs along each row: rows from the top, each from the left.
         std::vector<QRect> places() const;
@@ -182,6 +186,7 @@ private:
     QRegion repaintArea_;  // device pixels of the places being repainted
     bool wholeRatio_ = true;
     QImage scratch_;       // where they are painted before they are copied into the kept picture
+    std::optional<CellGrid> scratchInked_;  // the cells (device pixels) the last whole frame left pixels in; none when unknown
     struct KeptPainter;
     std::unique_ptr<KeptPainter> scratchPainter_;  // open on the scratch image
     std::unique_ptr<DamageRecorder> recorder_;
