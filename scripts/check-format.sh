@@ -2,14 +2,9 @@
 # Fails when a C++ file under src/, tests/ or bench/ differs from what clang-format makes of it with
 # the project's .clang-format. Fix one with: clang-format -i <file>   (or only your changed lines:
 # git clang-format).
-#
-# Not yet checked: src/stage/ and tests/stage/, which another change was rewriting when the tree
-# was formatted; format them once that has landed and drop them from EXCLUDED.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-EXCLUDED='^(src/stage|tests/stage)/'
-mapfile -t files < <(git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' |
-                     grep -Ev "$EXCLUDED")
+mapfile -t files < <(git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp')
 said=$(mktemp)
 trap 'rm -f "$said"' EXIT
 if ! clang-format --dry-run --Werror "${files[@]}" 2>"$said"; then

@@ -25,7 +25,8 @@ constexpr double kPi = std::numbers::pi;
 // An act's fixed rigging (posts, bars, ramps), the first things it draws, painted once into an
 // image and drawn from there each frame. `shape` names the act and its layout, `bounds` encloses
 // everything `paint` draws (in the stage's points).
-void drawRigging(QPainter& p, const std::vector<double>& shape, const QRectF& bounds, const std::function<void(QPainter&)>& paint) {
+void drawRigging(QPainter& p, const std::vector<double>& shape, const QRectF& bounds,
+                 const std::function<void(QPainter&)>& paint) {
     PictureKey key("rigging");
     for (const double v : shape) key.add(v);
     drawCached(p, key, bounds.topLeft(), QRectF(QPointF(0, 0), bounds.size()), [&](QPainter& q) {
@@ -59,14 +60,15 @@ void draw(QPainter& p, const TightropeAct& act, const ActPerformers& performers)
     std::array<QPointF, 25> rope;
     for (int i = 0; i <= 24; ++i) {
         const double t = i / 24.0;
-        rope[static_cast<std::size_t>(i)] =
-            QPointF(act.x + act.width * t, ropeY + 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - act.position)));
+        rope[static_cast<std::size_t>(i)] = QPointF(
+            act.x + act.width * t, ropeY + 5 * std::sin(kPi * t) + std::max(0.0, 3 - 25 * std::abs(t - act.position)));
     }
     strokeRope(p, rope, Colors::rope, 2);
 
     const double fx = act.fleaX();
     const double fy = act.fleaY();
-    drawActFlea(p, performers, ActKey::tightrope, fx, fy, act.direction > 0 ? 1 : -1, act.phase, TightropeAct::fleaScale);
+    drawActFlea(p, performers, ActKey::tightrope, fx, fy, act.direction > 0 ? 1 : -1, act.phase,
+                TightropeAct::fleaScale);
     const double tilt = 3 * std::sin(2 * act.phase) + act.wobble;
     strokeLine(p, {fx - 20, fy - 1 + tilt}, {fx + 20, fy - 1 - tilt}, Colors::rope, 2);
 }
@@ -92,15 +94,17 @@ void draw(QPainter& p, const CannonAct& act, const ActPerformers& performers) {
     const double px = act.pivotX();
     const double py = act.pivotY();
     // The net's post and rope, the barrel and its wheels.
-    const QRectF rig = QRectF(act.x + act.width - 42, act.y - 32, 46, 34)
-                           .united(QRectF(px - 14, py - CannonAct::muzzleDY - 8, CannonAct::muzzleDX + 28, CannonAct::muzzleDY + 26));
+    const QRectF rig =
+        QRectF(act.x + act.width - 42, act.y - 32, 46, 34)
+            .united(QRectF(px - 14, py - CannonAct::muzzleDY - 8, CannonAct::muzzleDX + 28, CannonAct::muzzleDY + 26));
     drawRigging(p, {3, act.x, act.y, act.width, CannonAct::muzzleDX, CannonAct::muzzleDY}, rig, [&](QPainter& q) {
         strokeLine(q, {act.x + act.width - 20, act.y}, {act.x + act.width - 20, act.y - 25}, Colors::platform, 2);
         QPainterPath net;
         const double nx = act.x + act.width - 37.5;
         for (int k = 0; k <= 8; ++k) {
             const QPointF pt(nx + 4.375 * k, act.y - 25 + 4 * std::sin(k * kPi / 8));
-            if (k == 0) net.moveTo(pt); else net.lineTo(pt);
+            if (k == 0) net.moveTo(pt);
+            else net.lineTo(pt);
         }
         strokePath(q, net, Colors::rope, 3);
         strokeLine(q, {px, py}, {px + CannonAct::muzzleDX, py - CannonAct::muzzleDY}, Colors::cannon, 10);
@@ -158,13 +162,14 @@ void draw(QPainter& p, const UnicycleAct& act, const ActPerformers& performers) 
 void draw(QPainter& p, const JugglingAct& act, const ActPerformers& performers) {
     drawActFlea(p, performers, ActKey::juggling, act.x, act.y - 12, 1, act.phase, JugglingAct::fleaScale);
     for (int i = 0; i < 3; ++i) {
-        fillCircle(p, {act.ballX(i), act.ballY(i)}, 4, Colors::bunting[static_cast<std::size_t>(i) % Colors::bunting.size()]);
+        fillCircle(p, {act.ballX(i), act.ballY(i)}, 4,
+                   Colors::bunting[static_cast<std::size_t>(i) % Colors::bunting.size()]);
     }
 }
 
 void draw(QPainter& p, const FireBreatherAct& act, const ActPerformers& performers) {
-    static constexpr std::array<Rgba, 5> kFlame{
-        Rgba{1, 0.4, 0}, Rgba{1, 0.267, 0}, Rgba{1, 0.667, 0}, Rgba{1, 0.133, 0}, Rgba{1, 0.867, 0}};
+    static constexpr std::array<Rgba, 5> kFlame{Rgba{1, 0.4, 0}, Rgba{1, 0.267, 0}, Rgba{1, 0.667, 0},
+                                                Rgba{1, 0.133, 0}, Rgba{1, 0.867, 0}};
     drawActFlea(p, performers, ActKey::firebreather, act.x + 20, act.y - 14, 1, act.phase, FireBreatherAct::fleaScale);
     strokeLine(p, {act.x + 30, act.y - 20}, {act.x + 38, act.y - 24}, Rgba{0.545, 0.271, 0.075}, 2);
     fillCircle(p, {act.x + 39, act.y - 25}, 3, Rgba{1, 0.4, 0});

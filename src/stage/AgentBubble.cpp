@@ -36,7 +36,8 @@ AgentBubbleDrawing agentBubble(std::string_view line) {
     const double w = pill.size.width();
     const double h = pill.size.height();
     const QRectF box(-w / 2, -h / 2, w, h);
-    return {paint::PictureKey("bubble").add(pill.shown), box.adjusted(-1, -1, 1, 1), [box, h, shown = pill.shown](QPainter& p) {
+    return {paint::PictureKey("bubble").add(pill.shown), box.adjusted(-1, -1, 1, 1),
+            [box, h, shown = pill.shown](QPainter& p) {
                 QPainterPath outline;
                 outline.addRoundedRect(box, h / 2, h / 2);
                 p.setRenderHint(QPainter::Antialiasing, true);

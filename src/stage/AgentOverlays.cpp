@@ -137,10 +137,11 @@ void AgentOverlays::drawRefusalFlickers(QPainter& painter, const TinkertentStage
     for (const std::string_view name : AgentAnchors::residents) {
         if (!agent_.refusalFlicker(std::string(name), now)) continue;
         const auto at = AgentAnchors::anchor(stage, name);
-        lay(painter, paint::PictureKey("refusal"), QPointF(at->x + 60, at->y), pill.adjusted(-1, -1, 1, 1), [&](QPainter& p) {
-            fillRounded(p, pill, pill.height() / 2, SystemColors::pink, 0.55);
-            paint::drawText(p, QPointF(pill.left() + 6, pill.top() + 3), text, font, SystemColors::white, 0.95);
-        });
+        lay(painter, paint::PictureKey("refusal"), QPointF(at->x + 60, at->y), pill.adjusted(-1, -1, 1, 1),
+            [&](QPainter& p) {
+                fillRounded(p, pill, pill.height() / 2, SystemColors::pink, 0.55);
+                paint::drawText(p, QPointF(pill.left() + 6, pill.top() + 3), text, font, SystemColors::white, 0.95);
+            });
     }
 }
 
@@ -160,15 +161,18 @@ void AgentOverlays::drawMoodBars(QPainter& painter, const TinkertentStage& stage
         // Four bars 6 wide, 12 apart, 16 high: drawn once per mood, and only each flea's latest
         // kept (a drifting mood would crowd out every other picture).
         const paint::PictureKey slot = paint::PictureKey("mood").add(name);
-        lay(painter, key, QPointF(at->x - 22, at->y + 24), QRectF(-1, -1, 44, 18), [&](QPainter& p) {
-            for (std::size_t i = 0; i < std::size(bars); ++i) {
-                const double x = 12.0 * static_cast<double>(i);
-                fillRounded(p, QRectF(x, 0, 6, 16), 2, SystemColors::white, 0.1);
-                const double value = std::isnan(bars[i].first) ? 0.0 : std::clamp(bars[i].first, 0.0, 1.0);
-                const double h = 16 * value;
-                fillRounded(p, QRectF(x, 16 - h, 6, h), 2, bars[i].second, 0.85);
-            }
-        }, &slot);
+        lay(
+            painter, key, QPointF(at->x - 22, at->y + 24), QRectF(-1, -1, 44, 18),
+            [&](QPainter& p) {
+                for (std::size_t i = 0; i < std::size(bars); ++i) {
+                    const double x = 12.0 * static_cast<double>(i);
+                    fillRounded(p, QRectF(x, 0, 6, 16), 2, SystemColors::white, 0.1);
+                    const double value = std::isnan(bars[i].first) ? 0.0 : std::clamp(bars[i].first, 0.0, 1.0);
+                    const double h = 16 * value;
+                    fillRounded(p, QRectF(x, 16 - h, 6, h), 2, bars[i].second, 0.85);
+                }
+            },
+            &slot);
     }
 }
 

@@ -24,7 +24,8 @@ void CannonAct::update(double dt, double energy, RandomSource& random) {
         fleaVY += dt * 190;
         if (fleaY > y + 10) {
             state = "ready";
-            for (std::size_t i = 0; i < queuePositions.size(); ++i) queuePositions[i] = 10 + 15 * static_cast<double>(i);
+            for (std::size_t i = 0; i < queuePositions.size(); ++i)
+                queuePositions[i] = 10 + 15 * static_cast<double>(i);
         }
     }
     if (state == "ready" && energy > 0.1) {

@@ -13,7 +13,7 @@ namespace tinkertent {
 
 template <class A>
 concept CircusAct = requires(A act, double dt, double energy, RandomSource& random) {
-    { act.update(dt, energy, random) };
+    {act.update(dt, energy, random)};
 };
 
 }  // namespace tinkertent

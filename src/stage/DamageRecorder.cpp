@@ -25,7 +25,8 @@ namespace {
 enum class Op : std::uint64_t { rects = 1, lines, ellipse, path, points, polygon, image, pixmap, tiled, text };
 
 void addTransform(KeyHasher& h, const QTransform& t) {
-    h.add(t.m11()).add(t.m12()).add(t.m13()).add(t.m21()).add(t.m22()).add(t.m23()).add(t.m31()).add(t.m32()).add(t.m33());
+    h.add(t.m11()).add(t.m12()).add(t.m13()).add(t.m21()).add(t.m22()).add(t.m23()).add(t.m31()).add(t.m32()).add(
+        t.m33());
 }
 
 // All sixteen bits of each channel: the raster engine premultiplies from them.
@@ -179,7 +180,8 @@ public:
         std::vector<QPointF> converted(points, points + std::max(count, 0));
         drawPolygon(converted.data(), count, mode);
     }
-    void drawImage(const QRectF& r, const QImage& image, const QRectF& source, Qt::ImageConversionFlags flags) override {
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& source,
+                   Qt::ImageConversionFlags flags) override {
         KeyHasher h = shape(Op::image, false, false);
         h.add(static_cast<std::uint64_t>(image.cacheKey())).add(static_cast<int>(flags));
         addPicture(h, r, source);
@@ -227,12 +229,14 @@ private:
         if (pen_.style() == Qt::NoPen) return 2;
         double width = pen_.widthF();
         if (width <= 0 || pen_.isCosmetic()) return std::max(width, 1.0) + 2;
-        const double scale = std::max(std::hypot(transform_.m11(), transform_.m12()),
-                                      std::hypot(transform_.m21(), transform_.m22()));
+        const double scale =
+            std::max(std::hypot(transform_.m11(), transform_.m12()), std::hypot(transform_.m21(), transform_.m22()));
         // A miter join reaches up to miterLimit × width ÷ 2 from the line.
         return width * scale * std::max(1.0, pen_.miterLimit()) + 2;
     }
-    void mark(const QRectF& r, double pad, const KeyHasher& h) { owner_.note(deviceRect(transform_, r, pad), h.value()); }
+    void mark(const QRectF& r, double pad, const KeyHasher& h) {
+        owner_.note(deviceRect(transform_, r, pad), h.value());
+    }
 
     DamageRecorder& owner_;
     QTransform transform_;

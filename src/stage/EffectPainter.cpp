@@ -7,18 +7,18 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <tuple>
-#include <cmath>
-#include <numbers>
 
 #include "PaintShapes.h"
-#include "PictureCache.h"
 #include "ParticleLayer.h"
+#include "PictureCache.h"
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
 #include "flea/paint/UIFonts.h"
@@ -77,10 +77,12 @@ const WordLayers& wordLayers(const std::string& text, int pixelSize, double rati
     // A soft drop shadow: the outline shifted by (2, 2), filled and widened a little.
     layers.shadow = layer(QImage::Format_ARGB32_Premultiplied, [&](QPainter& painter) {
         const QPainterPath shadow = path.translated(2, 2);
-        painter.strokePath(shadow, QPen(paintColor(SystemColors::black, 0.25), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.strokePath(shadow,
+                           QPen(paintColor(SystemColors::black, 0.25), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.fillPath(shadow, paintColor(SystemColors::black, 0.7));
     });
-    layers.letters = layer(QImage::Format_Alpha8, [&](QPainter& painter) { painter.fillPath(path, QColor(255, 255, 255)); });
+    layers.letters =
+        layer(QImage::Format_Alpha8, [&](QPainter& painter) { painter.fillPath(path, QColor(255, 255, 255)); });
     layers.outline = layer(QImage::Format_ARGB32_Premultiplied, [&](QPainter& painter) {
         painter.strokePath(path, QPen(paintColor(SystemColors::black, 0.8), outline));
     });
@@ -211,7 +213,8 @@ bool drawGearImage(QPainter& p, const Gear& gear, const Shape& shape, std::size_
         it = cache.emplace(key, std::move(picture)).first;
     }
     const Picture& picture = it->second;
-    drawAligned(p, QPointF((px - picture.margin) / ratio - world.dx(), (py - picture.margin) / ratio - world.dy()), picture.image);
+    drawAligned(p, QPointF((px - picture.margin) / ratio - world.dx(), (py - picture.margin) / ratio - world.dy()),
+                picture.image);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "IdleScenePainter.h"
 
-#include <QPainter>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -46,7 +46,8 @@ void drawZMarks(QPainter& p, double fx, double fy, double facing, double phase) 
         drawCached(
             p, PictureKey("z").add(j), QPointF(fx + 6 * facing + 2 * j, fy - 12 - 14 * q), kExtents[letter],
             [&](QPainter& painter) {
-                drawText(painter, QPointF(0, 0), kLetters[letter], UIFonts::systemOfSize(7 + 2 * j), SystemColors::white);
+                drawText(painter, QPointF(0, 0), kLetters[letter], UIFonts::systemOfSize(7 + 2 * j),
+                         SystemColors::white);
             },
             Placement::quarter, std::max(0.0, 1 - q) * 0.85);
     }
@@ -54,10 +55,10 @@ void drawZMarks(QPainter& p, double fx, double fy, double facing, double phase) 
 
 void drawStarfield(ParticleLayer& layer, const std::vector<AmbientStar>& stars, const Scene& scene) {
     for (const auto& star : stars) {
-        const double alpha =
-            std::min(scene.sleeping ? 0.45 : (std::sin(star.phase * 0.6) + 1) * 0.45 * 0.5 + 0.4, 1.0);
+        const double alpha = std::min(scene.sleeping ? 0.45 : (std::sin(star.phase * 0.6) + 1) * 0.45 * 0.5 + 0.4, 1.0);
         const double r = star.y < 0.45 ? 1.6 : 1.1;
-        layer.add(ParticleShape::circle, scene.width * star.x, scene.groundY * star.y, r, paintColor(SystemColors::white, alpha));
+        layer.add(ParticleShape::circle, scene.width * star.x, scene.groundY * star.y, r,
+                  paintColor(SystemColors::white, alpha));
     }
 }
 
@@ -95,8 +96,12 @@ void drawCampfire(QPainter& p, const Scene& scene) {
 
     // The glow is painted once and faded as a whole (painted at its opacity, its many edge spans
     // would be split across the toolkit's thread pool every frame).
-    drawCached(p, PictureKey("glow"), QPointF(cx, g), QRectF(-23, -25, 46, 32),
-               [](QPainter& q) { fillEllipse(q, QRectF(-22, -24, 44, 30), Rgba{1.0, 0.6, 0.2}); }, Placement::exact, a);
+    drawCached(
+        p, PictureKey("glow"), QPointF(cx, g), QRectF(-23, -25, 46, 32),
+        [](QPainter& q) {
+            fillEllipse(q, QRectF(-22, -24, 44, 30), Rgba{1.0, 0.6, 0.2});
+        },
+        Placement::exact, a);
     fillRect(p, QRectF(cx - 9, g, 18, 3), Colors::ground);
     p.save();
     p.translate(cx, g + 1);

@@ -16,8 +16,7 @@
 
 namespace tinkertent::paint {
 
-void drawText(QPainter& p, QPointF topLeft, const QString& text, const QFont& font, const Rgba& color,
-              double opacity) {
+void drawText(QPainter& p, QPointF topLeft, const QString& text, const QFont& font, const Rgba& color, double opacity) {
     p.setFont(font);
     p.setPen(QPen(paintColor(color, opacity)));
     const QFontMetricsF metrics(font);
@@ -55,7 +54,8 @@ std::optional<DirectPixels> imagePixels(QPainter& painter, const QTransform& t, 
             if (!std::all_of(outline.begin(), outline.end(), onCorner)) return std::nullopt;
             // (Turning there and back leaves a hair off whole pixels.)
             const auto snap = [](double v) { return std::abs(v - std::round(v)) < 1e-6 ? std::round(v) : v; };
-            mapped = QRectF(QPointF(snap(mapped.left()), snap(mapped.top())), QPointF(snap(mapped.right()), snap(mapped.bottom())));
+            mapped = QRectF(QPointF(snap(mapped.left()), snap(mapped.top())),
+                            QPointF(snap(mapped.right()), snap(mapped.bottom())));
         } else {
             const QRegion region = painter.clipRegion();
             if (region.rectCount() > 1) return std::nullopt;
@@ -80,8 +80,10 @@ std::optional<DirectPixels> imagePixels(QPainter& painter, const QTransform& t, 
 
 }  // namespace
 
-QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, double outer, std::uint32_t premultiplied) {
-    if (!(std::abs(cx) < 1e6 && std::abs(cy) < 1e6 && outer > 0 && outer < 1e5 && outer > inner) || premultiplied == 0) return {};
+QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, double outer,
+                std::uint32_t premultiplied) {
+    if (!(std::abs(cx) < 1e6 && std::abs(cy) < 1e6 && outer > 0 && outer < 1e5 && outer > inner) || premultiplied == 0)
+        return {};
     const QRect& clip = target.clip;
     const double most = std::min(1.0, outer - inner);
     const double reach = outer + 0.5;
@@ -140,16 +142,18 @@ namespace {
 bool blendCircle(QPainter& p, QPointF centre, double inner, double outer, const Rgba& color) {
     const QTransform& t = p.deviceTransform();
     // Turned or not, a circle stays a circle when the painter scales alike along both axes.
-    const bool similar = t.type() <= QTransform::TxRotate && std::abs(t.m11() - t.m22()) < 1e-9 &&
-                         std::abs(t.m12() + t.m21()) < 1e-9;
+    const bool similar =
+        t.type() <= QTransform::TxRotate && std::abs(t.m11() - t.m22()) < 1e-9 && std::abs(t.m12() + t.m21()) < 1e-9;
     const double scale = std::hypot(t.m11(), t.m12());
-    const std::optional<DirectPixels> target = similar && scale > 0 ? imagePixels(p, t, t.type() > QTransform::TxScale) : std::nullopt;
+    const std::optional<DirectPixels> target =
+        similar && scale > 0 ? imagePixels(p, t, t.type() > QTransform::TxScale) : std::nullopt;
     if (!target) return false;
     const QPointF at = t.map(centre);
     // Straight into the painter's pixels, a circle outside the area being repainted would be lost.
     const double reach = outer * scale + 1;
     if (!DrawnArea::reaches(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).toAlignedRect())) return true;
-    blendRing(*target, at.x(), at.y(), inner * scale, outer * scale, qPremultiply(paintColor(color).rgba64()).toArgb32());
+    blendRing(*target, at.x(), at.y(), inner * scale, outer * scale,
+              qPremultiply(paintColor(color).rgba64()).toArgb32());
     return true;
 }
 
@@ -229,8 +233,9 @@ void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color,
     thread_local RopeColumns last;
     int freshFrom = firstColumn;
     int freshTo = lastColumn;
-    if (last.points.size() == points.size() && last.width == width && last.scale == scale && last.offset == target->offset &&
-        last.clip == clip && last.firstColumn == firstColumn && last.lastColumn == lastColumn) {
+    if (last.points.size() == points.size() && last.width == width && last.scale == scale &&
+        last.offset == target->offset && last.clip == clip && last.firstColumn == firstColumn &&
+        last.lastColumn == lastColumn) {
         std::size_t lo = points.size();
         std::size_t hi = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -242,8 +247,10 @@ void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color,
             freshFrom = lastColumn + 1;
         } else if (lo > 0 && hi + 1 < points.size()) {
             // A column's samples read their segment and its two neighbours: points two before to two after.
-            freshFrom = std::max(firstColumn, static_cast<int>(std::floor(deviceColumn(points[lo < 2 ? 0 : lo - 2].x()))) - 1);
-            freshTo = std::min(lastColumn, static_cast<int>(std::ceil(deviceColumn(points[std::min(hi + 2, segments)].x()))) + 1);
+            freshFrom =
+                std::max(firstColumn, static_cast<int>(std::floor(deviceColumn(points[lo < 2 ? 0 : lo - 2].x()))) - 1);
+            freshTo = std::min(lastColumn,
+                               static_cast<int>(std::ceil(deviceColumn(points[std::min(hi + 2, segments)].x()))) + 1);
         }
     }
     const auto columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
@@ -292,7 +299,8 @@ void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color,
             const int first = std::max(clip.top(), static_cast<int>(std::floor(from)));
             const int final = std::min(clip.bottom(), static_cast<int>(std::ceil(to)) - 1);
             for (int row = first; row <= final; ++row) {
-                cover[static_cast<std::size_t>(row)] += (std::min(to, row + 1.0) - std::max(from, static_cast<double>(row))) / 4;
+                cover[static_cast<std::size_t>(row)] +=
+                    (std::min(to, row + 1.0) - std::max(from, static_cast<double>(row))) / 4;
             }
             top = std::min(top, first);
             bottom = std::max(bottom, final);

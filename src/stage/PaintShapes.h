@@ -34,7 +34,8 @@ std::optional<DirectPixels> directPixels(QPainter& p);
 // A ring: the band between radii `inner` and `outer` about (cx, cy), in device pixels, each
 // pixel covered by the part of the band within half a pixel of its centre, blended over the
 // pixels within `target.clip`. Returns the pixels it may have changed.
-QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, double outer, std::uint32_t premultiplied);
+QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, double outer,
+                std::uint32_t premultiplied);
 
 // A circle's outline `width` points wide about `centre`, as `strokeEllipse` draws it with the stage
 // pen, to within a level or two; blended straight into the painter's pixels when it paints an

@@ -6,12 +6,12 @@
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
 
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
-#include <QTransform>
-#include <QPaintDevice>
 #include <QRgba64>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +47,8 @@ void paintMask(QPainter& p, MaskKind kind, double x, double y, double r, double 
         case MaskKind::vertical:
         case MaskKind::fallingDiagonal:
         case MaskKind::risingDiagonal: {
-            const QLineF lines[4] = {{x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d},
-                                     {x - d, y + d, x + d, y - d}};
+            const QLineF lines[4] = {
+                {x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d}, {x - d, y + d, x + d, y - d}};
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QBrush(color), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
             p.drawLines(&lines[static_cast<int>(kind)], 1);
@@ -75,8 +75,8 @@ void paintShape(QPainter& p, ParticleShape shape, double x, double y, double r, 
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QBrush(color), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
             const double d = r * 0.7;
-            const QLineF lines[4] = {{x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d},
-                                     {x - d, y + d, x + d, y - d}};
+            const QLineF lines[4] = {
+                {x - r, y, x + r, y}, {x, y - r, x, y + r}, {x - d, y - d, x + d, y + d}, {x - d, y + d, x + d, y - d}};
             p.drawLines(lines, 4);
             break;
         }
@@ -183,16 +183,18 @@ void ParticleLayer::addRing(double x, double y, double r, double width, const QC
     if (recorder_ != nullptr) {
         KeyHasher key;
         key.add(std::uint64_t{1}).add(cx).add(cy).add(inner).add(outer).add(static_cast<std::uint64_t>(premultiplied));
-        recorder_->note(QRect(QPoint(static_cast<int>(std::floor(cx - reach)) - 1, static_cast<int>(std::floor(cy - reach)) - 1),
-                              QPoint(static_cast<int>(std::ceil(cx + reach)) + 1, static_cast<int>(std::ceil(cy + reach)) + 1)),
-                        key.value());
+        recorder_->note(
+            QRect(QPoint(static_cast<int>(std::floor(cx - reach)) - 1, static_cast<int>(std::floor(cy - reach)) - 1),
+                  QPoint(static_cast<int>(std::ceil(cx + reach)) + 1, static_cast<int>(std::ceil(cy + reach)) + 1)),
+            key.value());
         return;
     }
     // Straight into the painter's pixels, a ring outside the area being repainted would be lost.
-    if (direct_ && !paint::DrawnArea::reaches(QRectF(cx - reach, cy - reach, 2 * reach, 2 * reach).toAlignedRect())) return;
+    if (direct_ && !paint::DrawnArea::reaches(QRectF(cx - reach, cy - reach, 2 * reach, 2 * reach).toAlignedRect()))
+        return;
     const QRect changed = paint::blendRing(
-        paint::DirectPixels{.bits = bits_, .stride = stride_, .clip = clip_, .offset = offset_, .ratio = ratio_}, cx, cy, inner,
-        outer, premultiplied);
+        paint::DirectPixels{.bits = bits_, .stride = stride_, .clip = clip_, .offset = offset_, .ratio = ratio_}, cx,
+        cy, inner, outer, premultiplied);
     if (!changed.isEmpty()) markDirty(changed.left(), changed.top(), changed.right() + 1, changed.bottom() + 1);
 }
 
@@ -200,7 +202,8 @@ void ParticleLayer::addFrame(const QRectF& outer, const QRectF& inner, const QCo
     const std::uint32_t premultiplied = qPremultiply(color.rgba64()).toArgb32();
     if (premultiplied == 0 || outer.isEmpty()) return;
     const auto device = [&](const QRectF& r) {
-        return QRectF(r.x() * ratio_ + offset_.x(), r.y() * ratio_ + offset_.y(), r.width() * ratio_, r.height() * ratio_);
+        return QRectF(r.x() * ratio_ + offset_.x(), r.y() * ratio_ + offset_.y(), r.width() * ratio_,
+                      r.height() * ratio_);
     };
     const QRectF out = device(outer);
     const QRectF in = inner.isEmpty() ? QRectF() : device(inner & outer);
@@ -219,7 +222,9 @@ void ParticleLayer::addFrame(const QRectF& outer, const QRectF& inner, const QCo
     if (left >= right || top >= bottom) return;
     if (direct_ && !paint::DrawnArea::reaches(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)))) return;
     // How much of the span [from, from + 1) an interval covers.
-    const auto overlap = [](double from, double lo, double hi) { return std::max(0.0, std::min(from + 1, hi) - std::max(from, lo)); };
+    const auto overlap = [](double from, double lo, double hi) {
+        return std::max(0.0, std::min(from + 1, hi) - std::max(from, lo));
+    };
     // The columns the hole covers whole, which rows it covers whole can skip.
     const int holeLeft = in.isEmpty() ? right : static_cast<int>(std::ceil(in.left()));
     const int holeRight = in.isEmpty() ? right : static_cast<int>(std::floor(in.right()));
@@ -232,7 +237,8 @@ void ParticleLayer::addFrame(const QRectF& outer, const QRectF& inner, const QCo
                 col = holeRight - 1;
                 continue;
             }
-            const double cover = outY * overlap(col, out.left(), out.right()) - (inY > 0 ? inY * overlap(col, in.left(), in.right()) : 0);
+            const double cover = outY * overlap(col, out.left(), out.right()) -
+                                 (inY > 0 ? inY * overlap(col, in.left(), in.right()) : 0);
             const auto c = static_cast<std::uint32_t>(std::lround(std::clamp(cover, 0.0, 1.0) * 255));
             if (c != 0) dest[col] = paint::overAtCoverage(premultiplied, c, dest[col]);
         }
@@ -258,7 +264,8 @@ void ParticleLayer::place(int kind, double x, double y, int size, int height, co
     }
     for (int part = 0; part < sprite.count; ++part) {
         const Mask& m = sprite.parts[static_cast<std::size_t>(part)];
-        blend(m, sprite.bytes.data(), static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top, premultiplied);
+        blend(m, sprite.bytes.data(), static_cast<int>(px.pixel) + m.left, static_cast<int>(py.pixel) + m.top,
+              premultiplied);
     }
 }
 
@@ -266,7 +273,7 @@ const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int heigh
     // Particles and dots look up a table by shape, radius and position; the few ellipses a map.
     std::unique_ptr<Sprite>* slot = nullptr;
     std::uint64_t key = 0;
-    const int shape = kind == static_cast<int>(MaskKind::horizontal) ? 0
+    const int shape = kind == static_cast<int>(MaskKind::horizontal)  ? 0
                       : kind == static_cast<int>(MaskKind::rectangle) ? 1
                       : kind == static_cast<int>(MaskKind::circle)    ? 2
                                                                       : -1;
@@ -275,8 +282,9 @@ const ParticleLayer::Sprite& ParticleLayer::sprite(int kind, int size, int heigh
         slot = &table_[static_cast<std::size_t>(((shape * (kTableSize + 1) + size) * 4 + fracY) * 4 + fracX)];
         if (*slot) return **slot;
     } else {
-        key = static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(fracX) << 3 | static_cast<std::uint64_t>(fracY) << 5 |
-              static_cast<std::uint64_t>(size) << 7 | static_cast<std::uint64_t>(height) << 27;
+        key = static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(fracX) << 3 |
+              static_cast<std::uint64_t>(fracY) << 5 | static_cast<std::uint64_t>(size) << 7 |
+              static_cast<std::uint64_t>(height) << 27;
         if (const auto it = sprites_.find(key); it != sprites_.end()) return *it->second;
     }
     if (spriteCount_ >= kMaxSprites) {
@@ -435,8 +443,10 @@ void ParticleLayer::addWithPainter(const std::function<void(QPainter&)>& paint, 
     paint(p);
     p.end();
     bits_ = reinterpret_cast<std::uint32_t*>(layer_.bits());
-    markDirty(static_cast<int>(std::floor((x - reachX) * ratio_)) - 2, static_cast<int>(std::floor((y - reachY) * ratio_)) - 2,
-              static_cast<int>(std::ceil((x + reachX) * ratio_)) + 2, static_cast<int>(std::ceil((y + reachY) * ratio_)) + 2);
+    markDirty(static_cast<int>(std::floor((x - reachX) * ratio_)) - 2,
+              static_cast<int>(std::floor((y - reachY) * ratio_)) - 2,
+              static_cast<int>(std::ceil((x + reachX) * ratio_)) + 2,
+              static_cast<int>(std::ceil((y + reachY) * ratio_)) + 2);
 }
 
 void ParticleLayer::markDirty(int left, int top, int right, int bottom) {
@@ -470,16 +480,19 @@ void ParticleLayer::end(QPainter& painter) {
         }
         Rows rows = dirty_[static_cast<std::size_t>(first)];
         int last = first;
-        while (last + 1 < strips && dirty_[static_cast<std::size_t>(last + 1)].bottom > dirty_[static_cast<std::size_t>(last + 1)].top) {
+        while (last + 1 < strips &&
+               dirty_[static_cast<std::size_t>(last + 1)].bottom > dirty_[static_cast<std::size_t>(last + 1)].top) {
             ++last;
             rows.top = std::min(rows.top, dirty_[static_cast<std::size_t>(last)].top);
             rows.bottom = std::max(rows.bottom, dirty_[static_cast<std::size_t>(last)].bottom);
         }
         const int left = first * kStrip;
         const int width = std::min((last + 1) * kStrip, layer_.width()) - left;
-        painter.drawImage(QPointF(left / ratio_, rows.top / ratio_), layer_, QRectF(left, rows.top, width, rows.bottom - rows.top));
+        painter.drawImage(QPointF(left / ratio_, rows.top / ratio_), layer_,
+                          QRectF(left, rows.top, width, rows.bottom - rows.top));
         for (int row = rows.top; row < rows.bottom; ++row) {
-            std::memset(layer_.scanLine(row) + static_cast<std::ptrdiff_t>(left) * 4, 0, static_cast<std::size_t>(width) * 4);
+            std::memset(layer_.scanLine(row) + static_cast<std::ptrdiff_t>(left) * 4, 0,
+                        static_cast<std::size_t>(width) * 4);
         }
         for (int strip = first; strip <= last; ++strip) dirty_[static_cast<std::size_t>(strip)] = {};
         first = last + 1;

@@ -14,7 +14,8 @@ void ParticleSystem::append(const Particle& p) { particles.push_back(p); }
 
 void ParticleSystem::trim() {
     if (particles.size() <= maxParticles) return;
-    particles.erase(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(particles.size() - maxParticles));
+    particles.erase(particles.begin(),
+                    particles.begin() + static_cast<std::ptrdiff_t>(particles.size() - maxParticles));
 }
 
 void ParticleSystem::sparkle(double x, double y, int count) {

@@ -105,12 +105,13 @@ std::optional<CachedPicture> cachedPicture(QPainter& p, const PictureKey& key, Q
         found = &it->second;
     }
     const Picture& picture = *found;
-    return CachedPicture{picture.image,
-                         QPointF((pixelX / ratio) - world.dx() + picture.corner.x(), (pixelY / ratio) - world.dy() + picture.corner.y())};
+    return CachedPicture{picture.image, QPointF((pixelX / ratio) - world.dx() + picture.corner.x(),
+                                                (pixelY / ratio) - world.dy() + picture.corner.y())};
 }
 
 void drawCached(QPainter& p, const PictureKey& key, QPointF place, const QRectF& extent,
-                const std::function<void(QPainter&)>& paint, Placement placement, double opacity, const PictureKey* slot) {
+                const std::function<void(QPainter&)>& paint, Placement placement, double opacity,
+                const PictureKey* slot) {
     const std::optional<CachedPicture> picture = cachedPicture(p, key, place, extent, paint, placement, slot);
     if (!picture) {
         p.save();
@@ -176,7 +177,8 @@ void drawAligned(QPainter& p, QPointF at, const QImage& image) {
         return;
     }
     const double ratio = t.m11();
-    const QRect placed(QPoint(static_cast<int>(std::lround(at.x() * ratio + t.dx())), static_cast<int>(std::lround(at.y() * ratio + t.dy()))),
+    const QRect placed(QPoint(static_cast<int>(std::lround(at.x() * ratio + t.dx())),
+                              static_cast<int>(std::lround(at.y() * ratio + t.dy()))),
                        image.size());
     if (!DrawnArea::reaches(placed)) return;
     // Pieces close together in a row go as one: a call costs as much as blending some thousand
@@ -190,7 +192,8 @@ void drawAligned(QPainter& p, QPointF at, const QImage& image) {
         p.drawImage(target, image, QRectF(r.translated(-placed.topLeft())));
     };
     for (const QRect& r : within) {
-        if (!piece.isEmpty() && piece.top() == r.top() && piece.bottom() == r.bottom() && r.left() - piece.right() <= kGap) {
+        if (!piece.isEmpty() && piece.top() == r.top() && piece.bottom() == r.bottom() &&
+            r.left() - piece.right() <= kGap) {
             piece.setRight(r.right());
             continue;
         }

@@ -47,8 +47,8 @@ private:
 // `slot`, only the latest picture for that slot is kept (for a drawing that changes now and then,
 // as a rope when its walker moves: its past looks would only crowd the others out).
 void drawCached(QPainter& painter, const PictureKey& key, QPointF place, const QRectF& extent,
-                const std::function<void(QPainter&)>& paint, Placement placement = Placement::exact,
-                double opacity = 1, const PictureKey* slot = nullptr);
+                const std::function<void(QPainter&)>& paint, Placement placement = Placement::exact, double opacity = 1,
+                const PictureKey* slot = nullptr);
 
 // The image `drawCached` lays for the drawing (before any fading), and its top-left corner in
 // the painter's units; none when the painter would not show an image as it shows painted shapes
@@ -57,8 +57,8 @@ struct CachedPicture {
     QImage image;
     QPointF corner;
 };
-std::optional<CachedPicture> cachedPicture(QPainter& painter, const PictureKey& key, QPointF place, const QRectF& extent,
-                                           const std::function<void(QPainter&)>& paint,
+std::optional<CachedPicture> cachedPicture(QPainter& painter, const PictureKey& key, QPointF place,
+                                           const QRectF& extent, const std::function<void(QPainter&)>& paint,
                                            Placement placement = Placement::exact, const PictureKey* slot = nullptr);
 
 // While it lives, images drawn through `drawAligned` and `drawCached` are drawn only within these

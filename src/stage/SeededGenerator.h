@@ -13,9 +13,7 @@ struct SeededGenerator {
     std::uint64_t state = goldenState;
 
     // The seed's 64 bits read as unsigned; 0 selects the golden-ratio state.
-    void seed(std::int64_t seed) {
-        state = seed == 0 ? goldenState : static_cast<std::uint64_t>(seed);
-    }
+    void seed(std::int64_t seed) { state = seed == 0 ? goldenState : static_cast<std::uint64_t>(seed); }
 
     // One step: a value in [0, 1 − 2^−53].
     double nextUnit() {

@@ -116,7 +116,9 @@ bool StageRenderer::nextPart() {
             const auto& parts = recorder_->parts();
             if (static_cast<std::size_t>(part) >= parts.size()) return false;
             // (At a fractional pixel ratio the places' pixels reach a little past their cells.)
-            const auto reaches = [&](const QRect& r) { return wholeRatio_ ? cells_.touches(r) : repaintArea_.intersects(r); };
+            const auto reaches = [&](const QRect& r) {
+                return wholeRatio_ ? cells_.touches(r) : repaintArea_.intersects(r);
+            };
             const DamageRecorder::Part& drawn = parts[static_cast<std::size_t>(part)];
             if (!reaches(drawn.bounds)) return false;
             const auto& marks = recorder_->marks();
@@ -150,7 +152,7 @@ void StageRenderer::fillWithin(QPainter& p, const QRectF& box, const Rgba& color
         return;
     }
     const QTransform back = t.inverted();
-    for (const QRect& r : *area & t.mapRect(box).toAlignedRect()) {
+    for (const QRect& r : *area& t.mapRect(box).toAlignedRect()) {
         fillRect(p, box & back.mapRect(QRectF(r)), color);
     }
 }
@@ -163,8 +165,10 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
 
     if (nextPart()) {
         const bool flash = stage.groundFlash > 0.05;
-        fillWithin(p, QRectF(0, G, W, 3), flash ? blendColor(Colors::groundTop, Colors::glow, stage.groundFlash) : Colors::groundTop);
-        fillWithin(p, QRectF(0, G + 3, W, H - G - 3), flash ? blendColor(Colors::ground, Colors::gold, stage.groundFlash) : Colors::ground);
+        fillWithin(p, QRectF(0, G, W, 3),
+                   flash ? blendColor(Colors::groundTop, Colors::glow, stage.groundFlash) : Colors::groundTop);
+        fillWithin(p, QRectF(0, G + 3, W, H - G - 3),
+                   flash ? blendColor(Colors::ground, Colors::gold, stage.groundFlash) : Colors::ground);
     }
     if (nextPart()) {
         // Stars of 2 points across, twinkling.
@@ -175,7 +179,8 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
         }
         particleLayer_.end(p);
     }
-    if (nextPart()) drawAligned(p, QPointF(0, 0), canopy(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0));
+    if (nextPart())
+        drawAligned(p, QPointF(0, 0), canopy(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0));
     if (nextPart()) drawBanner(p, stage);
     if (nextPart()) {
         particleLayer_.begin(p, W, H);
@@ -240,10 +245,13 @@ bool StageRenderer::CellGrid::cells(const QRect& device, int& left, int& top, in
 void StageRenderer::CellGrid::mark(const QRect& device) {
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!cells(device, left, top, right, bottom)) return;
-    for (int row = top; row <= bottom; ++row) std::fill_n(touched_.begin() + row * columns_ + left, right - left + 1, 1);
+    for (int row = top; row <= bottom; ++row)
+        std::fill_n(touched_.begin() + row * columns_ + left, right - left + 1, 1);
 }
 
-void StageRenderer::CellGrid::markCell(int column, int row) { touched_[static_cast<std::size_t>(row * columns_ + column)] = 1; }
+void StageRenderer::CellGrid::markCell(int column, int row) {
+    touched_[static_cast<std::size_t>(row * columns_ + column)] = 1;
+}
 
 bool StageRenderer::CellGrid::touches(const QRect& device) const {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -266,8 +274,9 @@ std::vector<QRect> StageRenderer::CellGrid::places() const {
             }
             const int first = column;
             while (column < columns_ && cells[column] != 0) ++column;
-            places.emplace_back(QPoint(first * cellSize, row * cellSize),
-                                QPoint(std::min(column * cellSize, width_) - 1, std::min((row + 1) * cellSize, height_) - 1));
+            places.emplace_back(
+                QPoint(first * cellSize, row * cellSize),
+                QPoint(std::min(column * cellSize, width_) - 1, std::min((row + 1) * cellSize, height_) - 1));
         }
     }
     return places;
@@ -285,11 +294,13 @@ QRegion bandedRegion(const std::vector<QRect>& rects) {
 
 // Marks in the order `changedMarks` compares them.
 void sortMarks(std::vector<DamageRecorder::Mark>& marks) {
-    std::sort(marks.begin(), marks.end(), [](const DamageRecorder::Mark& a, const DamageRecorder::Mark& b) { return a.key < b.key; });
+    std::sort(marks.begin(), marks.end(),
+              [](const DamageRecorder::Mark& a, const DamageRecorder::Mark& b) { return a.key < b.key; });
 }
 
 // The rectangles of marks found in one sorted list and not the other (as many times as they are not).
-std::vector<QRect> changedMarks(const std::vector<DamageRecorder::Mark>& before, const std::vector<DamageRecorder::Mark>& after) {
+std::vector<QRect> changedMarks(const std::vector<DamageRecorder::Mark>& before,
+                                const std::vector<DamageRecorder::Mark>& after) {
     std::vector<QRect> changed;
     auto b = before.begin();
     auto a = after.begin();
@@ -416,15 +427,20 @@ QRegion StageRenderer::keepDifferences(QImage& image, const std::vector<QRect>& 
         // nor shown. (A cell's pixels at a fractional ratio overlap its neighbours' by a column
         // or row, all of them repainted.)
         for (int left = place.left(); left <= place.right(); left += cellSize) {
-            const QRect cell(QPoint(left, place.top()), QPoint(std::min(left + cellSize - 1, place.right()), place.bottom()));
-            const QRect pixels = ratio == 1 ? cell : QTransform::fromScale(ratio, ratio).mapRect(QRectF(cell)).toAlignedRect() & bounds;
+            const QRect cell(QPoint(left, place.top()),
+                             QPoint(std::min(left + cellSize - 1, place.right()), place.bottom()));
+            const QRect pixels =
+                ratio == 1 ? cell : QTransform::fromScale(ratio, ratio).mapRect(QRectF(cell)).toAlignedRect() & bounds;
             const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(pixels.left()) * 4;
             int row = pixels.top();
-            while (row <= pixels.bottom() && !rowDiffers(imageBits + row * imageStride + from, scratchBits + row * scratchStride + from, pixels.width())) ++row;
+            while (row <= pixels.bottom() && !rowDiffers(imageBits + row * imageStride + from,
+                                                         scratchBits + row * scratchStride + from, pixels.width()))
+                ++row;
             if (row > pixels.bottom()) continue;
             // (Rows above the first that differs are the same already.)
             for (; row <= pixels.bottom(); ++row) {
-                std::memcpy(imageBits + row * imageStride + from, scratchBits + row * scratchStride + from, static_cast<std::size_t>(pixels.width()) * 4);
+                std::memcpy(imageBits + row * imageStride + from, scratchBits + row * scratchStride + from,
+                            static_cast<std::size_t>(pixels.width()) * 4);
             }
             if (!kept.empty() && kept.back().top() == cell.top() && kept.back().right() + 1 == cell.left()) {
                 kept.back().setRight(cell.right());
@@ -448,7 +464,8 @@ void StageRenderer::clearRows(QImage& image, const QRect& r) {
     uchar* const bits = image.bits();
     const std::ptrdiff_t stride = image.bytesPerLine();
     for (int row = r.top(); row <= r.bottom(); ++row) {
-        std::memset(bits + row * stride + static_cast<std::ptrdiff_t>(r.left()) * 4, 0, static_cast<std::size_t>(r.width()) * 4);
+        std::memset(bits + row * stride + static_cast<std::ptrdiff_t>(r.left()) * 4, 0,
+                    static_cast<std::size_t>(r.width()) * 4);
     }
 }
 
@@ -525,8 +542,10 @@ QRegion StageRenderer::paintWholeKeepingDifferences(QImage& image, const Tinkert
             if (wholeColumns < columns) {
                 const int from = wholeColumns * kCell * 4;
                 const auto bytes = static_cast<std::size_t>(w * 4 - from);
-                differs[static_cast<std::size_t>(wholeColumns)] |= static_cast<char>(std::memcmp(kept + from, fresh + from, bytes) != 0);
-                if (std::any_of(fresh + from, fresh + from + bytes, [](uchar v) { return v != 0; })) scratchInked_->markCell(wholeColumns, top / kCell);
+                differs[static_cast<std::size_t>(wholeColumns)] |=
+                    static_cast<char>(std::memcmp(kept + from, fresh + from, bytes) != 0);
+                if (std::any_of(fresh + from, fresh + from + bytes, [](uchar v) { return v != 0; }))
+                    scratchInked_->markCell(wholeColumns, top / kCell);
             }
         }
         for (int c = 0; c < columns;) {
@@ -540,7 +559,8 @@ QRegion StageRenderer::paintWholeKeepingDifferences(QImage& image, const Tinkert
             const int right = std::min(c * kCell, w);
             for (int row = top; row < bottom; ++row) {
                 std::memcpy(imageBits + row * imageStride + static_cast<std::ptrdiff_t>(left) * 4,
-                            scratchBits + row * scratchStride + static_cast<std::ptrdiff_t>(left) * 4, static_cast<std::size_t>(right - left) * 4);
+                            scratchBits + row * scratchStride + static_cast<std::ptrdiff_t>(left) * 4,
+                            static_cast<std::size_t>(right - left) * 4);
             }
             places.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
         }
@@ -549,7 +569,8 @@ QRegion StageRenderer::paintWholeKeepingDifferences(QImage& image, const Tinkert
     if (ratio == 1) return bandedRegion(places);
     // In points: whole points around the device pixels that changed, so that none is left unshown.
     QRegion around;
-    for (const QRect& r : places) around += QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(r)).toAlignedRect();
+    for (const QRect& r : places)
+        around += QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(r)).toAlignedRect();
     return around;
 }
 
@@ -607,10 +628,13 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
 
     // The border's 2-point pen reaches a point past the box; a pixel more for its antialiasing.
     const QRectF bounds = banner_.box.adjusted(-2, -2, 2, 2);
-    const QPoint origin(static_cast<int>(std::floor(bounds.left() * ratio)), static_cast<int>(std::floor(bounds.top() * ratio)));
-    const QPoint end(static_cast<int>(std::ceil(bounds.right() * ratio)), static_cast<int>(std::ceil(bounds.bottom() * ratio)));
+    const QPoint origin(static_cast<int>(std::floor(bounds.left() * ratio)),
+                        static_cast<int>(std::floor(bounds.top() * ratio)));
+    const QPoint end(static_cast<int>(std::ceil(bounds.right() * ratio)),
+                     static_cast<int>(std::ceil(bounds.bottom() * ratio)));
     banner_.origin = QPointF(origin.x() / ratio, origin.y() / ratio);
-    banner_.image = QImage(std::max(1, end.x() - origin.x()), std::max(1, end.y() - origin.y()), QImage::Format_ARGB32_Premultiplied);
+    banner_.image = QImage(std::max(1, end.x() - origin.x()), std::max(1, end.y() - origin.y()),
+                           QImage::Format_ARGB32_Premultiplied);
     banner_.image.setDevicePixelRatio(ratio);
     banner_.image.fill(Qt::transparent);
     QPainter p(&banner_.image);
@@ -637,7 +661,8 @@ void StageRenderer::drawBanner(QPainter& p, const TinkertentStage& stage) {
         // across the toolkit's thread pool.
         const double half = std::max(3 * stage.bannerGlow, 1.0) / 2;
         particleLayer_.begin(p, stage.width(), stage.height());
-        particleLayer_.addFrame(image.box.adjusted(-half, -half, half, half), image.box.adjusted(half, half, -half, -half),
+        particleLayer_.addFrame(image.box.adjusted(-half, -half, half, half),
+                                image.box.adjusted(half, half, -half, -half),
                                 paintColor(Colors::glow, stage.bannerGlow));
         particleLayer_.end(p);
     }
@@ -710,7 +735,8 @@ void StageRenderer::drawEnergySparkleStorm(const TinkertentStage& stage, double 
     // Each sparkle is a dot 2.5 points across whose box starts 1 point up and left of its place.
     for (std::size_t i = 0; i < frame.count; ++i) {
         const StormSparkle& s = frame.sparkles[i];
-        particleLayer_.add(ParticleShape::circle, s.x + 0.25, s.y + 0.25, 1.25, paintColor(SystemColors::white, s.opacity));
+        particleLayer_.add(ParticleShape::circle, s.x + 0.25, s.y + 0.25, 1.25,
+                           paintColor(SystemColors::white, s.opacity));
     }
 }
 
@@ -719,7 +745,8 @@ void StageRenderer::drawEnergySparkleStorm(const TinkertentStage& stage, double 
 const StageRenderer::PropImage& StageRenderer::propImage(const FleaArtSpec& art,
                                                          const FleaArtSpec::StagePropDefinition& drawing,
                                                          double fleaSize, double ratio) {
-    const PropKey key{drawing.id, static_cast<int>(std::lround(fleaSize * 8)), static_cast<int>(std::lround(ratio * 100))};
+    const PropKey key{drawing.id, static_cast<int>(std::lround(fleaSize * 8)),
+                      static_cast<int>(std::lround(ratio * 100))};
     if (const auto it = propImages_.find(key); it != propImages_.end()) return it->second;
     if (propImages_.size() >= 256) propImages_.clear();
 
@@ -740,7 +767,8 @@ const StageRenderer::PropImage& StageRenderer::propImage(const FleaArtSpec& art,
     }
     bounds = bounds.adjusted(-2, -2, 2, 2);
     QImage image(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),
-                 std::max(1, static_cast<int>(std::ceil(bounds.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+                 std::max(1, static_cast<int>(std::ceil(bounds.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -793,8 +821,8 @@ void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage
         const double t = stage.clock().monotonicSeconds();
         const double f = (std::sin(2 * t) + 1) * 0.5 * 0.4 + 0.6;
         const QFont font = UIFonts::system(9, s, QFont::Medium);
-        const QString text = QStringLiteral("v") + QString::fromStdString(*stage.updateAvailableVersion) +
-                             QStringLiteral(" available");
+        const QString text =
+            QStringLiteral("v") + QString::fromStdString(*stage.updateAvailableVersion) + QStringLiteral(" available");
         const double w = QFontMetricsF(font).horizontalAdvance(text);
         drawText(p, QPointF(W - 20 * s - w, 8 * s), text, font, blendColor(Rgba{0.53, 0.40, 0.0}, Colors::gold, f));
     }

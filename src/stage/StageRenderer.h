@@ -150,8 +150,8 @@ private:
         int ratio = 0;  // device pixel ratio in hundredths
         auto operator<=>(const PropKey&) const = default;
     };
-    const PropImage& propImage(const FleaArtSpec& art, const FleaArtSpec::StagePropDefinition& drawing,
-                               double fleaSize, double ratio);
+    const PropImage& propImage(const FleaArtSpec& art, const FleaArtSpec::StagePropDefinition& drawing, double fleaSize,
+                               double ratio);
 
     struct LayoutKey {
         double width = 0;
@@ -185,14 +185,15 @@ private:
     int part_ = 0;
     QRegion repaintArea_;  // device pixels of the places being repainted
     bool wholeRatio_ = true;
-    QImage scratch_;       // where they are painted before they are copied into the kept picture
-    std::optional<CellGrid> scratchInked_;  // the cells (device pixels) the last whole frame left pixels in; none when unknown
+    QImage scratch_;  // where they are painted before they are copied into the kept picture
+    std::optional<CellGrid>
+        scratchInked_;  // the cells (device pixels) the last whole frame left pixels in; none when unknown
     struct KeptPainter;
     std::unique_ptr<KeptPainter> scratchPainter_;  // open on the scratch image
     std::unique_ptr<DamageRecorder> recorder_;
     std::vector<DamageRecorder::Mark> lastMarks_;  // sorted by key
-    bool marksStale_ = false;  // the last frames were painted whole, without noting their marks
-    CellGrid cells_;  // the cells being repainted
+    bool marksStale_ = false;                      // the last frames were painted whole, without noting their marks
+    CellGrid cells_;                               // the cells being repainted
 
     ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles
     std::unique_ptr<RandomSource> ownedRandom_;

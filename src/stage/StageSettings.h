@@ -13,11 +13,11 @@
 namespace tinkertent {
 
 struct StageSettings {
-    double uiScale = 1.0;  // 1.0 to 1.8, as the shell resolves it
-    int targetFPS = 60;    // 24 to 120
-    bool idleFast = false;                  // idle thresholds at a tenth
-    std::optional<IdleStory> idleStory{};   // the scene every idle period shows; none: random
-    bool propDemo = false;                  // toss props continuously and never go idle
+    double uiScale = 1.0;                  // 1.0 to 1.8, as the shell resolves it
+    int targetFPS = 60;                    // 24 to 120
+    bool idleFast = false;                 // idle thresholds at a tenth
+    std::optional<IdleStory> idleStory{};  // the scene every idle period shows; none: random
+    bool propDemo = false;                 // toss props continuously and never go idle
 
     bool operator==(const StageSettings&) const = default;
 

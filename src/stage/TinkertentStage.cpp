@@ -18,8 +18,8 @@ void keepNewest(std::vector<T>& list, std::size_t limit) {
 constexpr double kTimelineStep = 1.0 / 60;
 
 constexpr std::array<const char*, 6> kClickWords{"BANG!", "POW!", "SNAP!", "WHEE!", "BOOM!", "CRACK!"};
-constexpr std::array<Rgba, 4> kClickWordColors{SystemColors::yellow, Rgba{1.0, 0.41, 0.71, 1.0},
-                                               SystemColors::orange, Colors::gold};
+constexpr std::array<Rgba, 4> kClickWordColors{SystemColors::yellow, Rgba{1.0, 0.41, 0.71, 1.0}, SystemColors::orange,
+                                               Colors::gold};
 
 // ⌊n × r⌋ kept within 0...n − 1.
 std::size_t scaledIndex(double r, std::size_t n) {
@@ -74,7 +74,7 @@ TinkertentStage::TinkertentStage(Init init)
 }
 
 const std::vector<std::string>& TinkertentStage::tossableProps() {
-    static const std::vector<std::string> kinds{"apple", "balloon",   "cake",   "trophy", "ball", "bigHeart",
+    static const std::vector<std::string> kinds{"apple",  "balloon",   "cake",   "trophy", "ball", "bigHeart",
                                                 "flower", "musicNote", "banana", "fish",   "pie",  "rubberDuck"};
     return kinds;
 }
@@ -321,7 +321,8 @@ void TinkertentStage::updateCursorSpotlight(double pointerX, double pointerY) {
     // In no shown window the pointer is on no flea of this stage.
     std::optional<std::string> hit;
     if (const auto frame = windowFrame_()) {
-        if (const auto name = AgentAnchors::nearestResident(*this, *frame, pointerX, pointerY)) hit = std::string(*name);
+        if (const auto name = AgentAnchors::nearestResident(*this, *frame, pointerX, pointerY))
+            hit = std::string(*name);
     }
     // Only a change reaches the agent: a call every frame would keep re-spotlighting.
     if (hit == hoveredResident_) return;
@@ -439,9 +440,9 @@ void TinkertentStage::onClick() {
                           .vy = -45,
                           .sizeMultiplier = size,
                           .alive = true};
-        reportLine(report_, std::string("📝 Text spawned: '") + word + "' at (" +
-                                std::to_string(static_cast<long long>(text.x)) + ", " +
-                                std::to_string(static_cast<long long>(text.y)) + ") size:" + formatC("%.1f", size) + "x");
+        reportLine(report_,
+                   std::string("📝 Text spawned: '") + word + "' at (" + std::to_string(static_cast<long long>(text.x)) +
+                       ", " + std::to_string(static_cast<long long>(text.y)) + ") size:" + formatC("%.1f", size) + "x");
         floaters.push_back(std::move(text));
     }
     keepNewest(floaters, maxClickWords);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "AgentAnchors.h"
 #include "CannonAct.h"
 #include "EnergySystem.h"
 #include "FireBreatherAct.h"
@@ -33,7 +34,6 @@
 #include "RandomSource.h"
 #include "SeededGenerator.h"
 #include "Shockwave.h"
-#include "AgentAnchors.h"
 #include "StageAgentLink.h"
 #include "StageProp.h"
 #include "StageScenery.h"
@@ -80,17 +80,17 @@ public:
         double width = 0;
         double height = 0;
         StageSettings settings{};
-        const Clock* clock = nullptr;          // the system clock when absent
-        RandomSource* random = nullptr;        // a fresh system source when absent
-        PointerSource pointer{};               // the origin when absent
-        WindowFrameSource windowFrame{};       // in no window when absent
-        const FleaArtSpec* art = nullptr;      // the shipped art when absent
-        StageAgentLink* agent = nullptr;       // none: the stage runs alone
-        ConsoleReporter report{};              // standard error when absent
+        const Clock* clock = nullptr;      // the system clock when absent
+        RandomSource* random = nullptr;    // a fresh system source when absent
+        PointerSource pointer{};           // the origin when absent
+        WindowFrameSource windowFrame{};   // in no window when absent
+        const FleaArtSpec* art = nullptr;  // the shipped art when absent
+        StageAgentLink* agent = nullptr;   // none: the stage runs alone
+        ConsoleReporter report{};          // standard error when absent
     };
 
     struct FrameInput {
-        const std::vector<CustomFlea>* roster = nullptr;        // none: no custom fleas
+        const std::vector<CustomFlea>* roster = nullptr;       // none: no custom fleas
         std::shared_ptr<const ProgressionSpec> progression{};  // none: no palettes or effects
     };
 
@@ -110,7 +110,6 @@ private:
     ConsoleReporter report_;
 
 public:
-
     explicit TinkertentStage(Init init);
     TinkertentStage(const TinkertentStage&) = delete;
     TinkertentStage& operator=(const TinkertentStage&) = delete;
@@ -243,10 +242,10 @@ private:
     void coastTo(double now);
     double frameTolerance() const { return minFrameDuration() / 4; }
 
-    double frameSlot_ = 0;       // grid time of the last frame that ran
-    double timelineLag_ = 0;     // real seconds not yet played by deterministic steps
+    double frameSlot_ = 0;    // grid time of the last frame that ran
+    double timelineLag_ = 0;  // real seconds not yet played by deterministic steps
     bool paused_ = false;
-    double coastedTo_ = 0;       // while paused: the time the reservoir has drained to
+    double coastedTo_ = 0;  // while paused: the time the reservoir has drained to
 
     // The click flag and key count of the current frame, as found before the reservoir was cleared.
     bool frameClicked_ = false;

@@ -45,8 +45,10 @@ std::optional<StageWindowFrame> windowFrame(const QWidget* view) {
     const QRect f = window->frameGeometry();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double height = screen ? screen->geometry().height() : 0;
-    return StageWindowFrame{.minX = static_cast<double>(f.left()), .minY = height - f.top() - f.height(),
-                            .maxX = static_cast<double>(f.left() + f.width()), .maxY = height - f.top()};
+    return StageWindowFrame{.minX = static_cast<double>(f.left()),
+                            .minY = height - f.top() - f.height(),
+                            .maxX = static_cast<double>(f.left() + f.width()),
+                            .maxY = height - f.top()};
 }
 
 // `look` laid over `patch` with its top-left corner at `at`, both premultiplied, pixel for pixel
@@ -159,7 +161,8 @@ TinkertentView::~TinkertentView() {
 
 bool TinkertentView::frame() {
     static const auto progression = shippedProgressionSpec();
-    const bool ran = stage_->update({.roster = roster_ != nullptr ? &roster_->fleas() : nullptr, .progression = progression});
+    const bool ran =
+        stage_->update({.roster = roster_ != nullptr ? &roster_->fleas() : nullptr, .progression = progression});
     if (ran) showChanges(paintPicture());
     return ran;
 }
@@ -201,7 +204,9 @@ void TinkertentView::showChanges(const QRegion& changed) {
     }
     const double ratio = devicePixelRatioF();
     const QTransform scale = QTransform::fromScale(ratio, ratio);
-    const auto toPixels = [ratio, &scale](const QRect& r) { return ratio == 1 ? r : scale.mapRect(QRectF(r)).toAlignedRect(); };
+    const auto toPixels = [ratio, &scale](const QRect& r) {
+        return ratio == 1 ? r : scale.mapRect(QRectF(r)).toAlignedRect();
+    };
     const QPoint at = mapTo(window(), QPoint(0, 0));
     const QPoint origin(static_cast<int>(std::lround(at.x() * ratio)), static_cast<int>(std::lround(at.y() * ratio)));
     const QImage& image = picture();
@@ -275,9 +280,7 @@ void TinkertentView::showStatusMessage(const std::string& text, const Rgba& colo
     stage_->showStatusMessage(text, color);
 }
 
-void TinkertentView::setUpdateAvailableVersion(const std::string& version) {
-    stage_->updateAvailableVersion = version;
-}
+void TinkertentView::setUpdateAvailableVersion(const std::string& version) { stage_->updateAvailableVersion = version; }
 
 void TinkertentView::paintEvent(QPaintEvent* event) {
     const double ratio = devicePixelRatioF();

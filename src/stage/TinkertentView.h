@@ -4,8 +4,8 @@
 // reservoir. Each frame that ran brings a kept picture of the stage up to date where it changed,
 // and only those places are handed to the window, which is shown from the picture: on X11, put
 // straight into the window from memory the server shares (with the look of a widget lying over
-// the stage, the close button, laid over its place), elsewhere repainted through the toolkit. One lives in the strip window,
-// one in the tray popup.
+// the stage, the close button, laid over its place), elsewhere repainted through the toolkit. One lives in the strip
+// window, one in the tray popup.
 //
 // Input arrives through the process's one InputMonitor; experience and hotkeys are the shell's
 // business (once per process), so the view only winds its own reservoir.
@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "stage/StageSettings.h"
 #include "flea/paint/Colors.h"
+#include "stage/StageSettings.h"
 
 class QTimer;
 
@@ -105,8 +105,8 @@ private:
     QImage picture_;  // the stage as last painted, which the window is shown from (without direct pixels)
     PictureSink* givenSink_;
     std::unique_ptr<PictureSink> windowPixels_;
-    PictureSink* pixels_ = nullptr;  // where the picture is shown directly, if anywhere
-    bool pixelsTried_ = false;       // the window was asked once whether it takes pixels directly
+    PictureSink* pixels_ = nullptr;       // where the picture is shown directly, if anywhere
+    bool pixelsTried_ = false;            // the window was asked once whether it takes pixels directly
     const uchar* pictureBits_ = nullptr;  // the kept picture's memory when last painted
     std::vector<Cover> covers_;
     bool paintingCover_ = false;

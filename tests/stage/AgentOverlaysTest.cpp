@@ -3,8 +3,8 @@
 // offscreen from a fake link (bubbles, marks, refusal pills, mood bars) and the sparkle storm.
 #include <gtest/gtest.h>
 
-#include <QPaintEngine>
 #include <QPaintDevice>
+#include <QPaintEngine>
 
 #include <cmath>
 #include <cstdlib>
@@ -76,7 +76,8 @@ std::pair<int, int> changedColumns(const QImage& a, const QImage& b, int row) {
 
 TEST(AgentAnchors, ResidentsAnchorOverTheirActsAndOthersNowhere) {
     AgentStage s;
-    EXPECT_EQ(s.anchor("Nova"), (AgentAnchor{s.stage.tightrope.x + s.stage.tightrope.width * 0.5, s.stage.groundY - 60}));
+    EXPECT_EQ(s.anchor("Nova"),
+              (AgentAnchor{s.stage.tightrope.x + s.stage.tightrope.width * 0.5, s.stage.groundY - 60}));
     EXPECT_EQ(s.anchor("Pip"), (AgentAnchor{s.stage.strongman.x, s.stage.groundY - 60}));
     EXPECT_EQ(s.anchor("Fizz").x, s.stage.juggling.x);
     EXPECT_EQ(s.anchor("Bugg").x, s.stage.motorcycle.x + s.stage.motorcycle.width * 0.5);
@@ -100,7 +101,8 @@ TEST(AgentAnchors, TheNearestResidentTiesToTheEarlierOneAndReachesLessThan120Poi
         const auto [rightX, right] = byX[i + 1];
         if (rightX - leftX >= 240) continue;  // the midpoint is out of reach of both
         const auto order = [](std::string_view n) {
-            return std::find(AgentAnchors::residents.begin(), AgentAnchors::residents.end(), n) - AgentAnchors::residents.begin();
+            return std::find(AgentAnchors::residents.begin(), AgentAnchors::residents.end(), n) -
+                   AgentAnchors::residents.begin();
         };
         EXPECT_EQ(nearest((leftX + rightX) / 2), order(left) < order(right) ? left : right) << left << "/" << right;
     }
@@ -128,8 +130,7 @@ TEST(AgentStageLink, TheSpotlightIsHandedOverOnlyWhenTheResidentUnderThePointerC
     for (int i = 0; i < 5; ++i) s.frameStep();
     s.pointAt(-500);
     for (int i = 0; i < 5; ++i) s.frameStep();
-    EXPECT_EQ(s.link.hovers,
-              (std::vector<std::optional<std::string>>{"Nova", "Rex", std::nullopt}));
+    EXPECT_EQ(s.link.hovers, (std::vector<std::optional<std::string>>{"Nova", "Rex", std::nullopt}));
 
     // Out of any window, the pointer reaches no flea and nothing is said.
     const auto shown = s.frame;
@@ -153,8 +154,8 @@ TEST(AgentStageLink, AClickNearAResidentIsAPlayerActionAndShiftOverrides) {
     s.stage.routeClickThroughAgent(false);
     s.stage.routeClickThroughAgent(true);
     EXPECT_EQ(s.link.interactions, 2);
-    EXPECT_EQ(s.link.playerActions, (std::vector<std::tuple<std::string, std::string, bool>>{
-                                        {"Dot", "tap", false}, {"Dot", "tap", true}}));
+    EXPECT_EQ(s.link.playerActions,
+              (std::vector<std::tuple<std::string, std::string, bool>>{{"Dot", "tap", false}, {"Dot", "tap", true}}));
 
     s.pointAt(-500);
     s.stage.routeClickThroughAgent(false);
@@ -258,7 +259,8 @@ TEST(AgentOverlaysDraw, MarksLaidAgainLookAsDrawnAfreshWhereverThePainterIs) {
     s.link.actions["Zing"] = "perform_signature";
     // The overlays through a painter shifted by `shift` at pixel ratio `ratio`.
     const auto drawn = [&](AgentOverlays& overlays, double ratio, QPointF shift) {
-        QImage image(static_cast<int>(1020 * ratio), static_cast<int>(170 * ratio), QImage::Format_ARGB32_Premultiplied);
+        QImage image(static_cast<int>(1020 * ratio), static_cast<int>(170 * ratio),
+                     QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -269,9 +271,11 @@ TEST(AgentOverlaysDraw, MarksLaidAgainLookAsDrawnAfreshWhereverThePainterIs) {
     };
     const QImage first = drawn(s.overlays, 1, {});
     EXPECT_EQ(drawn(s.overlays, 1, {}), first) << "laid again as they were";
-    for (const auto& [ratio, shift] : {std::pair{1.0, QPointF(7, 3)}, std::pair{2.0, QPointF()}, std::pair{1.25, QPointF(0.5, 0)}}) {
+    for (const auto& [ratio, shift] :
+         {std::pair{1.0, QPointF(7, 3)}, std::pair{2.0, QPointF()}, std::pair{1.25, QPointF(0.5, 0)}}) {
         AgentOverlays afresh{s.link, &*s.prefs};
-        EXPECT_EQ(drawn(s.overlays, ratio, shift), drawn(afresh, ratio, shift)) << "ratio " << ratio << ", shifted " << shift.x();
+        EXPECT_EQ(drawn(s.overlays, ratio, shift), drawn(afresh, ratio, shift))
+            << "ratio " << ratio << ", shifted " << shift.x();
     }
     s.link.moods["Pip"].joy = 0.1;
     AgentOverlays afresh{s.link, &*s.prefs};

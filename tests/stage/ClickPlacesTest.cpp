@@ -38,8 +38,8 @@ TEST(ClickPlaces, AroundEveryPerformerAndOnlyWhereTheRoutingAnswers) {
                 performers.push_back(*p);
                 // A performer out of its anchor's reach (a rope walker far out on a wide screen)
                 // cannot be tapped; nor can a flea flown above the strip.
-                const bool reachable = std::fabs(p->x - AgentAnchors::anchor(rig.stage, name)->x) <
-                                       AgentAnchors::nearestResidentRange - 1;
+                const bool reachable =
+                    std::fabs(p->x - AgentAnchors::anchor(rig.stage, name)->x) < AgentAnchors::nearestResidentRange - 1;
                 if (!reachable || p->y < 0 || p->y >= 150) continue;
                 EXPECT_TRUE(places.contains(QPoint(static_cast<int>(p->x), static_cast<int>(p->y))))
                     << name << " at " << p->x << "," << p->y << ", " << at;
@@ -51,7 +51,8 @@ TEST(ClickPlaces, AroundEveryPerformerAndOnlyWhereTheRoutingAnswers) {
                         // The pointer's coordinates have a bottom-left origin.
                         if (!AgentAnchors::nearestResident(rig.stage, frame, x + 0.5, 150 - y - 0.5)) ++untapped;
                         const auto near = [&](const AgentAnchor& p) {
-                            return std::fabs(p.x - x) <= ClickPlaces::kReach + 1 && std::fabs(p.y - y) <= ClickPlaces::kReach + 1;
+                            return std::fabs(p.x - x) <= ClickPlaces::kReach + 1 &&
+                                   std::fabs(p.y - y) <= ClickPlaces::kReach + 1;
                         };
                         if (std::none_of(performers.begin(), performers.end(), near)) ++stray;
                     }

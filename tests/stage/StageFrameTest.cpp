@@ -22,8 +22,8 @@ TEST(StageLayout, ActsGearsAndGroundAtTwoScales) {
     StageRig one({.width = 1000, .height = 150});
     const TinkertentStage& s = one.stage;
     EXPECT_EQ(s.groundY, 135);
-    const std::vector<double> xs{s.tightrope.x, s.trapeze.x,   s.cannon.x,       s.strongman.x,
-                                 s.unicycle.x,  s.juggling.x,  s.firebreather.x, s.motorcycle.x};
+    const std::vector<double> xs{s.tightrope.x, s.trapeze.x,  s.cannon.x,       s.strongman.x,
+                                 s.unicycle.x,  s.juggling.x, s.firebreather.x, s.motorcycle.x};
     const std::vector<double> expectedX{30, 150, 280, 420, 520, 625, 735, 855};
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_DOUBLE_EQ(xs[i], expectedX[i]) << i;
     EXPECT_DOUBLE_EQ(s.tightrope.width, 100);
@@ -219,7 +219,8 @@ TEST(StageReactions, AClickRingsTossesBurstsAndKicksEveryAct) {
     EXPECT_NEAR(s.bannerGlow, 0.92, 1e-12);
 
     const auto has = [&](const std::string& prefix) {
-        return std::any_of(rig.lines.begin(), rig.lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return std::any_of(rig.lines.begin(), rig.lines.end(),
+                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     };
     EXPECT_TRUE(has("🎪 CLICK detected! Creating explosion..."));
     EXPECT_TRUE(has("💥 Particles created: 60 (total: "));
@@ -244,9 +245,9 @@ TEST(StageReactions, KeystrokesSparkleAtTheActsAndACapBoundsAFlood) {
     const double before = flood.stage.gears[0].angle;
     flood.frame();
     const double floodTurn = flood.stage.minFrameDuration() * flood.stage.energy.normalized() * 360;
-    EXPECT_NEAR(flood.stage.gears[0].angle - before - floodTurn, 4.5 * TinkertentStage::maxKeystrokeReactionsPerFrame, 1e-6);
-    EXPECT_LE(flood.stage.particles.particles.size(),
-              5u * TinkertentStage::maxKeystrokeReactionsPerFrame + 10);
+    EXPECT_NEAR(flood.stage.gears[0].angle - before - floodTurn, 4.5 * TinkertentStage::maxKeystrokeReactionsPerFrame,
+                1e-6);
+    EXPECT_LE(flood.stage.particles.particles.size(), 5u * TinkertentStage::maxKeystrokeReactionsPerFrame + 10);
     EXPECT_EQ(flood.stage.energy.newKeys, 0);
 }
 
@@ -322,7 +323,8 @@ TEST(StageIdle, PhasesFollowTheIdleClock) {
         double seconds;
         int phase;
     };
-    for (const Case c : {Case{7.99, 0}, Case{8, 1}, Case{14, 2}, Case{19.9, 2}, Case{20, 3}, Case{39.9, 3}, Case{40, 4}}) {
+    for (const Case c :
+         {Case{7.99, 0}, Case{8, 1}, Case{14, 2}, Case{19.9, 2}, Case{20, 3}, Case{39.9, 3}, Case{40, 4}}) {
         EXPECT_EQ(s.idlePhaseFor(c.seconds), c.phase) << c.seconds;
     }
     StageRig fast({.settings = {.idleFast = true}});
@@ -384,7 +386,9 @@ TEST(StageOffScreen, ShownAgainItLooksAsARunningStageWouldNow) {
         {"typing until shown", {{0.21, true}, {0.31, false}, {0.41, false}, {0.455, false}, {0.51, true}}, 0.555},
         {"a click long ago", {{0.11, true}}, 30.005},
         {"nothing for half a minute", {}, 30.005},
-        {"a burst beyond the cap", {{0.11, true}, {0.11, true}, {0.11, true}, {0.11, true}, {0.11, true}, {0.21, true}}, 0.905},
+        {"a burst beyond the cap",
+         {{0.11, true}, {0.11, true}, {0.11, true}, {0.11, true}, {0.11, true}, {0.21, true}},
+         0.905},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -481,9 +485,11 @@ TEST(StageConsole, EnergyAndAgentLinesEveryTwoSeconds) {
     const auto energyLines = std::count_if(rig.lines.begin(), rig.lines.end(),
                                            [](const std::string& l) { return l.rfind("⚡ Energy: ", 0) == 0; });
     EXPECT_EQ(energyLines, 1);
-    EXPECT_NE(std::find(rig.lines.begin(), rig.lines.end(), "⚡ Energy: 0% | Particles: 0 | Floaters: 0 | Shockwaves: 0"),
+    EXPECT_NE(
+        std::find(rig.lines.begin(), rig.lines.end(), "⚡ Energy: 0% | Particles: 0 | Floaters: 0 | Shockwaves: 0"),
+        rig.lines.end());
+    EXPECT_NE(std::find(rig.lines.begin(), rig.lines.end(), "🪄 Agent: 0 fleas registered, no ticks yet"),
               rig.lines.end());
-    EXPECT_NE(std::find(rig.lines.begin(), rig.lines.end(), "🪄 Agent: 0 fleas registered, no ticks yet"), rig.lines.end());
 
     EXPECT_EQ(agentConsoleLine({.registeredFleas = 3}), "🪄 Agent: 3 fleas registered, no ticks yet");
     EXPECT_EQ(agentConsoleLine({.registeredFleas = 3,

@@ -65,8 +65,9 @@ QImage windowPixels(const QWidget& window) {
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, static_cast<std::uint16_t>(window.width()),
-                         static_cast<std::uint16_t>(window.height()), ~0u),
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, static_cast<std::uint16_t>(window.width()),
+                      static_cast<std::uint16_t>(window.height()), ~0u),
         nullptr);
     if (reply == nullptr) return {};
     QImage image(xcb_get_image_data(reply), window.width(), window.height(), window.width() * 4,
@@ -89,7 +90,8 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
     Cover cover(&window);
     cover.setGeometry(360, 20, 24, 24);
     window.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
     {
         const auto pixels = x11::WindowPixels::attach(*window.windowHandle());
         ASSERT_TRUE(pixels) << "a transparent window under a compositor takes pixels directly";
@@ -123,8 +125,8 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
                 const QRgb got = shown.pixel(x, y);
                 const QRgb want = wanted.pixel(x, y);
                 if (got != want && differing++ == 0) {
-                    first = "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(got) +
-                            " shown, " + describe(want) + " wanted";
+                    first = "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(got) + " shown, " +
+                            describe(want) + " wanted";
                 }
             }
         }
@@ -167,8 +169,8 @@ xcb_window_t underPointer(xcb_connection_t* c) {
 }
 
 bool clickAt(QPoint screen) {
-    return XServer::run({"xdotool", "mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click",
-                         "1"}) == 0;
+    return XServer::run(
+               {"xdotool", "mousemove", std::to_string(screen.x()), std::to_string(screen.y()), "click", "1"}) == 0;
 }
 
 TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndControlsTakeThem) {
@@ -179,8 +181,8 @@ TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndContr
     beneath.setGeometry(10, 600, 1000, 280);
     beneath.show();
 
-    QWidget strip(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus);
+    QWidget strip(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     strip.setAttribute(Qt::WA_TranslucentBackground);
     strip.setAttribute(Qt::WA_ShowWithoutActivating);
     strip.setGeometry(0, 700, 800, 150);
@@ -272,6 +274,4 @@ TEST(StageOnXServer, WithTheDeviceSourceOnTypingInAnyProgramWindsTheStage) {
 }  // namespace
 }  // namespace tinkertent
 
-int main(int argc, char** argv) {
-    return tinkertent::testsupport::runTestsOnXServer(argc, argv, {{"xcompmgr"}});
-}
+int main(int argc, char** argv) { return tinkertent::testsupport::runTestsOnXServer(argc, argv, {{"xcompmgr"}}); }

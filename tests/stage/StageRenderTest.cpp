@@ -58,9 +58,11 @@ double totalInk(const QImage& image) {
 // `draw` painted into a width × height point image at `ratio`, first as the stage paints (straight
 // into the pixels where it can), then through the painter's own ways: a clip of more than one
 // rectangle, all of them holding the image or lying past it, sends every drawing there.
-std::pair<QImage, QImage> paintedBothWays(int width, int height, double ratio, const std::function<void(QPainter&)>& draw) {
+std::pair<QImage, QImage> paintedBothWays(int width, int height, double ratio,
+                                          const std::function<void(QPainter&)>& draw) {
     const auto paint = [&](bool clipped) {
-        QImage image(static_cast<int>(width * ratio), static_cast<int>(height * ratio), QImage::Format_ARGB32_Premultiplied);
+        QImage image(static_cast<int>(width * ratio), static_cast<int>(height * ratio),
+                     QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -180,8 +182,13 @@ TEST(StageRender, OpacitiesBeyondOneAreClampedBeforePainting) {
 
     StageRig rig;
     // A particle born with twice its reference life draws fully opaque at its centre.
-    rig.stage.particles.particles = {Particle{.x = 500, .y = 60, .life = 0.8, .maxLife = 0.4, .color = Colors::bunting[1],
-                                              .size = 3, .shape = ParticleShape::circle}};
+    rig.stage.particles.particles = {Particle{.x = 500,
+                                              .y = 60,
+                                              .life = 0.8,
+                                              .maxLife = 0.4,
+                                              .color = Colors::bunting[1],
+                                              .size = 3,
+                                              .shape = ParticleShape::circle}};
     const QImage image = rig.render();
     EXPECT_TRUE(near(pixel(image, 500, 60), Colors::bunting[1]));
 }
@@ -280,7 +287,8 @@ TEST(StageRender, ARopeBentAnewLaysWhatARopeDrawnAfreshLays) {
         return image;
     };
     for (const double ratio : {1.0, 1.25, 2.0}) {
-        for (const auto& [before, bend] : {std::pair{0.3, 0.35}, std::pair{0.5, 0.9}, std::pair{0.05, 0.02}, std::pair{0.6, 0.6}}) {
+        for (const auto& [before, bend] :
+             {std::pair{0.3, 0.35}, std::pair{0.5, 0.9}, std::pair{0.05, 0.02}, std::pair{0.6, 0.6}}) {
             const QImage bentAnew = last(ratio, {Rope{rope(0.5), 3}, Rope{rope(before), 2}, Rope{rope(bend), 2}});
             const QImage afresh = last(ratio, {Rope{rope(before), 3}, Rope{rope(bend), 2}});
             EXPECT_EQ(bentAnew, afresh) << "ratio " << ratio << ", bent at " << before << " then " << bend;

@@ -38,8 +38,8 @@ struct Repainted {
     Repainted(RigOptions options, double ratio) : rig((options.agent = &link, options)) {
         rig.renderer.setAgentOverlays(&overlays);
         whole.setAgentOverlays(&overlays);
-        kept = QImage(static_cast<int>(std::ceil(options.width * ratio)), static_cast<int>(std::ceil(options.height * ratio)),
-                      QImage::Format_ARGB32_Premultiplied);
+        kept = QImage(static_cast<int>(std::ceil(options.width * ratio)),
+                      static_cast<int>(std::ceil(options.height * ratio)), QImage::Format_ARGB32_Premultiplied);
         kept.setDevicePixelRatio(ratio);
     }
 
@@ -70,8 +70,8 @@ std::string firstDifference(const QImage& a, const QImage& b) {
             const int most = std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
                                        std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
             if (most > 0) {
-                return "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                       QColor::fromRgba(p[x]).name(QColor::HexArgb).toStdString() + " kept, " +
+                return "at (" + std::to_string(x) + ", " + std::to_string(y) +
+                       "): " + QColor::fromRgba(p[x]).name(QColor::HexArgb).toStdString() + " kept, " +
                        QColor::fromRgba(q[x]).name(QColor::HexArgb).toStdString() + " whole (premultiplied)";
             }
         }
@@ -90,7 +90,8 @@ std::map<std::string, long> toolkitPoolWakeups() {
         if (!name.starts_with("Thread (pooled)")) continue;
         std::ifstream status(task.path() / "status");
         for (std::string line; std::getline(status, line);) {
-            if (line.starts_with("voluntary_ctxt_switches:")) woken[task.path().filename()] = std::stol(line.substr(24));
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                woken[task.path().filename()] = std::stol(line.substr(24));
         }
     }
     return woken;
@@ -110,8 +111,8 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
     const Show& show = GetParam();
     Repainted s(show.options, show.ratio);
     TinkertentStage& stage = s.rig.stage;
-    const std::vector<CustomFlea> roster{
-        CustomFlea{.name = "Emerald", .bodyColorIndex = 3, .discoveredAct = "juggling", .createdAt = Date::fromReference(10)}};
+    const std::vector<CustomFlea> roster{CustomFlea{
+        .name = "Emerald", .bodyColorIndex = 3, .discoveredAct = "juggling", .createdAt = Date::fromReference(10)}};
     stage.updateAvailableVersion = "9.9.9";
     bool idled = false;
     int stormy = 0;
@@ -136,7 +137,8 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
         stormy += stage.energy.normalized() > 0.75 ? 1 : 0;
         const double ratio = s.kept.devicePixelRatio();
         for (const QRect& place : s.repaint()) {
-            const QRect pixels = QTransform::fromScale(ratio, ratio).mapRect(QRectF(place)).toAlignedRect() & s.kept.rect();
+            const QRect pixels =
+                QTransform::fromScale(ratio, ratio).mapRect(QRectF(place)).toAlignedRect() & s.kept.rect();
             for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
                 std::memcpy(shown.scanLine(y) + pixels.left() * 4, s.kept.constScanLine(y) + pixels.left() * 4,
                             static_cast<std::size_t>(pixels.width()) * 4);
@@ -157,10 +159,13 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shows, StageRepaint,
-    ::testing::Values(Show{"strip", {.width = 800, .height = 150, .settings = {.idleFast = true}}, 1.0},
-                      Show{"hidpi", {.width = 400, .height = 188, .settings = {.uiScale = 1.25, .idleFast = true}}, 2.0},
-                      Show{"fractional", {.width = 600, .height = 150, .settings = {.idleFast = true}}, 1.25},
-                      Show{"campfire", {.width = 380, .height = 150, .settings = {.idleFast = true, .idleStory = IdleStory::campfire}}, 1.0}),
+    ::testing::Values(
+        Show{"strip", {.width = 800, .height = 150, .settings = {.idleFast = true}}, 1.0},
+        Show{"hidpi", {.width = 400, .height = 188, .settings = {.uiScale = 1.25, .idleFast = true}}, 2.0},
+        Show{"fractional", {.width = 600, .height = 150, .settings = {.idleFast = true}}, 1.25},
+        Show{"campfire",
+             {.width = 380, .height = 150, .settings = {.idleFast = true, .idleStory = IdleStory::campfire}},
+             1.0}),
     [](const ::testing::TestParamInfo<Show>& info) { return std::string(info.param.name); });
 
 TEST(StageRepaint, OnlyWhatChangesIsRepainted) {
