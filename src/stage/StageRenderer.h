@@ -11,10 +11,7 @@
 // initiative marks, refusal flickers, mood bars) come from whoever plugs into StageAgentOverlays.
 //
 // Drawn frame after frame into one kept image (`paintChanges`), only the places whose picture
-// changed are painted again: the pass runs once over a DamageRecorder, its notes are compared
-// with the last frame's, and only the parts of the stage (an act, the ground, a word, a stretch
-// of the tent tops) that reach into the places that differ are drawn again. Sky, tents, banner
-// and ground, which do not move, are painted once.
+// changed are painted again; StageChangeTracker decides which.
 
 #include <QImage>
 #include <QPointF>
@@ -29,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "DamageRecorder.h"
 #include "ParticleLayer.h"
 #include "RandomSource.h"
+#include "StageChangeTracker.h"
 #include "TinkertentStage.h"
 
 class QPainter;
@@ -70,11 +67,11 @@ public:
     // changed, in stage points, as runs of cells along their rows; empty when nothing changed.
     QRegion paintChanges(QImage& image, const TinkertentStage& stage);
     // The next `paintChanges` paints the whole picture (the caller's image is a new one).
-    void forgetPicture() { recorder_.reset(); }
+    void forgetPicture() { changes_.forgetPicture(); }
 
     // Side of the square cells, in stage points, that changes are gathered into: a place to
     // repaint is a run of cells along a row.
-    static constexpr int cellSize = 16;
+    static constexpr int cellSize = StageChangeTracker::cellSize;
 
     static const std::vector<StormPoint>& stormField(RandomSource& random);
 
@@ -95,11 +92,6 @@ public:
                                  double energy);
 
 private:
-    // Whole: every part is drawn. Record: every part is drawn into the recorder, each noted under
-    // its number. Repaint: a part is drawn only when what it drew at the record reaches into the
-    // places being repainted.
-    enum class Pass { whole, record, repaint };
-
     // Everything after the clear, in layer order, part by part.
     void drawLayers(QPainter& painter, const TinkertentStage& stage);
     // Whether to draw the next part in this pass.
@@ -115,21 +107,6 @@ private:
     void drawEnergySparkleStorm(const TinkertentStage& stage, double energy);
     void drawStageProps(QPainter& painter, const TinkertentStage& stage);
     void drawMeterAndNotice(QPainter& painter, const TinkertentStage& stage);
-
-    // The whole picture into `image`, which is cleared first, through `painter`, open on it.
-    void paintWhole(QImage& image, QPainter& painter, const TinkertentStage& stage);
-    // The image the places being repainted are painted in first, of `image`'s size and ratio.
-    void prepareScratch(const QImage& image);
-    // The painter kept open on the scratch image from frame to frame, in the state it began in.
-    QPainter& scratchPainter();
-    // Clears the rectangle `r` of `image`'s device pixels.
-    static void clearRows(QImage& image, const QRect& r);
-    // Copies the cells of `places` (stage points) whose pixels in the scratch image, repainted
-    // there, differ from `image`'s; returns those cells, in stage points.
-    QRegion keepDifferences(QImage& image, const std::vector<QRect>& places);
-    // Paints the whole picture in the scratch image and copies the cells of `image` that differ
-    // from it; returns those places, in stage points.
-    QRegion paintWholeKeepingDifferences(QImage& image, const TinkertentStage& stage);
 
     const QImage& canopy(const TinkertentStage& stage, double ratio);
 
@@ -160,40 +137,8 @@ private:
         bool operator==(const LayoutKey&) const = default;
     };
 
-    // The stage in square cells of cellSize points, each marked when a change touches it.
-    class CellGrid {
-    public:
-        CellGrid() = default;
-        CellGrid(double ratio, int width, int height);
-        void mark(const QRect& device);
-        void markCell(int column, int row);
-        bool touches(const QRect& device) const;
-        // The marked cells in runs along each row: rows from the top, each from the left.
-        std::vector<QRect> places() const;
-
-    private:
-        bool cells(const QRect& device, int& left, int& top, int& right, int& bottom) const;
-        double ratio_ = 1;
-        int width_ = 0;
-        int height_ = 0;
-        int columns_ = 0;
-        int rows_ = 0;
-        std::vector<char> touched_;
-    };
-
-    Pass pass_ = Pass::whole;
-    int part_ = 0;
-    QRegion repaintArea_;  // device pixels of the places being repainted
-    bool wholeRatio_ = true;
-    QImage scratch_;  // where they are painted before they are copied into the kept picture
-    std::optional<CellGrid>
-        scratchInked_;  // the cells (device pixels) the last whole frame left pixels in; none when unknown
-    struct KeptPainter;
-    std::unique_ptr<KeptPainter> scratchPainter_;  // open on the scratch image
-    std::unique_ptr<DamageRecorder> recorder_;
-    std::vector<DamageRecorder::Mark> lastMarks_;  // sorted by key
-    bool marksStale_ = false;                      // the last frames were painted whole, without noting their marks
-    CellGrid cells_;                               // the cells being repainted
+    StageChangeTracker changes_;
+    int part_ = 0;  // the number of the next part in the pass over the layers
 
     ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles
     std::unique_ptr<RandomSource> ownedRandom_;
