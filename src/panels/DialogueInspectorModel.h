@@ -1,6 +1,6 @@
 #pragma once
-// A pure function from DialogueDebugEntry values to the inspector's stats line and styled list, so
-// that unit tests can check the text without creating a window.
+// Turns the dialogue router's recent calls into the inspector's summary line and its styled list.
+// Kept free of widgets so the wording and colours can be checked without opening a window.
 
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@ namespace tinkertent::DialogueInspectorModel {
 inline constexpr std::size_t maxEntries = 30;
 inline const std::string emptyText = "No dialogue calls yet — wait for the agent to fire an interesting action.";
 
+// A fallback line stands out in pink; template-made heads are a cool blue beside the model's yellow.
 inline constexpr PanelColor fallbackPink(double alpha) { return {1.0, 0.176, 0.333, alpha}; }
 inline constexpr PanelColor templateBlue(double alpha) { return {0.7, 0.85, 1.0, alpha}; }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The window that shows DialogueInspectorModel's text: a stats label above a scrolling text view,
-// both rebuilt on every tick of the panel controller's timer.
+// A developer's window onto dialogue generation: the summary line above a scrolling list of the
+// latest calls. Both are rebuilt from scratch on each refresh; thirty entries cost less to redraw
+// than to diff.
 
 #include "PanelController.h"
 #include "PanelSources.h"
