@@ -14,22 +14,11 @@
 #include <span>
 
 #include "flea/paint/Colors.h"
+#include "flea/paint/DirectPixels.h"
 #include "flea/paint/PaintColor.h"
 #include "flea/paint/PaintPrimitives.h"
 
 namespace tinkertent::paint {
-
-// The pixels a painter paints when it paints an image through its raster engine (an image, or a
-// widget's backing store) without turning, fading or clipping to more than one rectangle: code
-// that blends its own pixels puts them straight there, beside the painter's. None otherwise.
-struct DirectPixels {
-    std::uint32_t* bits = nullptr;  // premultiplied ARGB
-    std::size_t stride = 0;         // pixels per row
-    QRect clip;                     // device pixels that may be painted
-    QPointF offset;                 // device pixels of the painter's (0, 0)
-    double ratio = 1;               // device pixels per painter unit
-};
-std::optional<DirectPixels> directPixels(QPainter& p);
 
 // A ring: the band between radii `inner` and `outer` about (cx, cy), in device pixels, each
 // pixel covered by the part of the band within half a pixel of its centre, blended over the
