@@ -105,10 +105,6 @@ void StageChangeTracker::CellGrid::mark(const QRect& device) {
         std::fill_n(touched_.begin() + row * columns_ + left, right - left + 1, 1);
 }
 
-void StageChangeTracker::CellGrid::markCell(int column, int row) {
-    touched_[static_cast<std::size_t>(row * columns_ + column)] = 1;
-}
-
 bool StageChangeTracker::CellGrid::touches(const QRect& device) const {
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!cells(device, left, top, right, bottom)) return false;
@@ -229,7 +225,7 @@ QRegion StageChangeTracker::paintChanges(QImage& image, QSizeF stage, bool storm
     // different are copied over. (Clipped, the rasteriser may round an edge a level or two
     // differently.)
     prepareScratch(image);
-    scratchInked_.reset();  // the parts drawn unclipped may land anywhere in it
+    scratchClear_ = false;  // the parts drawn unclipped may land anywhere in it
     wholeRatio_ = ratio == std::floor(ratio);
     if (ratio == 1) {
         repaintArea_ = bandedRegion(places);
@@ -335,7 +331,7 @@ void StageChangeTracker::paintWhole(QImage& image, QPainter& p, const DrawLayers
 void StageChangeTracker::prepareScratch(const QImage& image) {
     if (scratch_.size() != image.size() || scratch_.devicePixelRatio() != image.devicePixelRatio()) {
         scratchPainter_.reset();
-        scratchInked_.reset();
+        scratchClear_ = false;
         scratch_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
         scratch_.setDevicePixelRatio(image.devicePixelRatio());
     }
@@ -361,47 +357,50 @@ QRegion StageChangeTracker::paintWholeKeepingDifferences(QImage& image, const Dr
     uchar* const scratchBits = scratch_.bits();
     const std::ptrdiff_t imageStride = image.bytesPerLine();
     const std::ptrdiff_t scratchStride = scratch_.bytesPerLine();
-    // Most of the strip is clear sky: only the cells the last whole frame inked are cleared
-    // again (all of them when the scratch image was used otherwise since).
-    if (!scratchInked_) {
-        std::memset(scratchBits, 0, static_cast<std::size_t>(scratch_.sizeInBytes()));
-    } else {
-        for (const QRect& r : scratchInked_->places()) clearRows(scratch_, r);
-    }
-    scratchInked_.emplace(1.0, w, h);  // in device pixels
+    // The sweep below leaves the scratch image clear; it is cleared here only after other use.
+    if (!scratchClear_) std::memset(scratchBits, 0, static_cast<std::size_t>(scratch_.sizeInBytes()));
     draw(scratchPainter());
-    // Compared in square cells of device pixels, row band by row band; each run of differing
-    // cells along a band is copied into the kept picture and shown.
+    // One sweep, a row of a cell at a time while it is in the cache: where the fresh pixels differ
+    // from the kept ones they are copied, and where they hold ink they are cleared for the next
+    // frame (most of the strip is clear sky, and a separate pass over it cost a tenth of the
+    // frame). Each run of differing cells along a band of cell rows is shown.
     std::vector<char> differs(static_cast<std::size_t>(columns));
     std::vector<QRect> places;
+    const auto sweep = [](uchar* kept, uchar* fresh, std::size_t bytes) {
+        std::uint64_t apart = 0;
+        std::uint64_t ink = 0;
+        std::size_t i = 0;
+        // (Eight bytes at a time, which the compiler turns into a few vector compares.)
+        for (; i + 8 <= bytes; i += 8) {
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, kept + i, 8);
+            std::memcpy(&b, fresh + i, 8);
+            apart |= a ^ b;
+            ink |= b;
+        }
+        for (; i < bytes; ++i) {
+            apart |= static_cast<std::uint64_t>(kept[i] ^ fresh[i]);
+            ink |= fresh[i];
+        }
+        if (apart != 0) std::memcpy(kept, fresh, bytes);
+        if (ink != 0) std::memset(fresh, 0, bytes);
+        return apart != 0;
+    };
     for (int top = 0; top < h; top += kCell) {
         const int bottom = std::min(top + kCell, h);
         std::fill(differs.begin(), differs.end(), 0);
         for (int row = top; row < bottom; ++row) {
-            const uchar* kept = imageBits + row * imageStride;
-            const uchar* fresh = scratchBits + row * scratchStride;
+            uchar* kept = imageBits + row * imageStride;
+            uchar* fresh = scratchBits + row * scratchStride;
             for (int c = 0; c < wholeColumns; ++c) {
-                // (Eight words at a time, which the compiler turns into a few vector compares.)
-                std::uint64_t apart = 0;
-                std::uint64_t ink = 0;
-                for (int i = 0; i < kCell * 4; i += 8) {
-                    std::uint64_t a = 0;
-                    std::uint64_t b = 0;
-                    std::memcpy(&a, kept + c * kCell * 4 + i, 8);
-                    std::memcpy(&b, fresh + c * kCell * 4 + i, 8);
-                    apart |= a ^ b;
-                    ink |= b;
-                }
-                differs[static_cast<std::size_t>(c)] |= static_cast<char>(apart != 0);
-                if (ink != 0) scratchInked_->markCell(c, top / kCell);
+                if (sweep(kept + c * kCell * 4, fresh + c * kCell * 4, kCell * 4))
+                    differs[static_cast<std::size_t>(c)] = 1;
             }
             if (wholeColumns < columns) {
                 const int from = wholeColumns * kCell * 4;
-                const auto bytes = static_cast<std::size_t>(w * 4 - from);
-                differs[static_cast<std::size_t>(wholeColumns)] |=
-                    static_cast<char>(std::memcmp(kept + from, fresh + from, bytes) != 0);
-                if (std::any_of(fresh + from, fresh + from + bytes, [](uchar v) { return v != 0; }))
-                    scratchInked_->markCell(wholeColumns, top / kCell);
+                if (sweep(kept + from, fresh + from, static_cast<std::size_t>(w * 4 - from)))
+                    differs[static_cast<std::size_t>(wholeColumns)] = 1;
             }
         }
         for (int c = 0; c < columns;) {
@@ -411,16 +410,10 @@ QRegion StageChangeTracker::paintWholeKeepingDifferences(QImage& image, const Dr
             }
             const int first = c;
             while (c < columns && differs[static_cast<std::size_t>(c)] != 0) ++c;
-            const int left = first * kCell;
-            const int right = std::min(c * kCell, w);
-            for (int row = top; row < bottom; ++row) {
-                std::memcpy(imageBits + row * imageStride + static_cast<std::ptrdiff_t>(left) * 4,
-                            scratchBits + row * scratchStride + static_cast<std::ptrdiff_t>(left) * 4,
-                            static_cast<std::size_t>(right - left) * 4);
-            }
-            places.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            places.emplace_back(QPoint(first * kCell, top), QPoint(std::min(c * kCell, w) - 1, bottom - 1));
         }
     }
+    scratchClear_ = true;
     const double ratio = image.devicePixelRatio();
     if (ratio == 1) return bandedRegion(places);
     // In points: whole points around the device pixels that changed, so that none is left unshown.

@@ -16,7 +16,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "DamageRecorder.h"
@@ -77,7 +76,6 @@ private:
         CellGrid() = default;
         CellGrid(double ratio, int width, int height);
         void mark(const QRect& device);
-        void markCell(int column, int row);
         bool touches(const QRect& device) const;
         // The marked cells in runs along each row: rows from the top, each from the left.
         std::vector<QRect> places() const;
@@ -95,9 +93,8 @@ private:
     Pass pass_ = Pass::whole;
     QRegion repaintArea_;  // device pixels of the places being repainted
     bool wholeRatio_ = true;
-    QImage scratch_;  // where they are painted before they are copied into the kept picture
-    std::optional<CellGrid>
-        scratchInked_;  // the cells (device pixels) the last whole frame left pixels in; none when unknown
+    QImage scratch_;             // where they are painted before they are copied into the kept picture
+    bool scratchClear_ = false;  // the scratch image holds no pixels (the last use was a whole frame's sweep)
     struct KeptPainter;
     std::unique_ptr<KeptPainter> scratchPainter_;  // open on the scratch image
     std::unique_ptr<DamageRecorder> recorder_;
