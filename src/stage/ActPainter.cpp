@@ -15,6 +15,7 @@
 #include "CircusAct.h"
 #include "PaintShapes.h"
 #include "PictureCache.h"
+#include "flea/paint/StraightStrokes.h"
 
 namespace tinkertent::ActPainter {
 namespace {
@@ -33,6 +34,12 @@ void drawRigging(QPainter& p, const std::vector<double>& shape, const QRectF& bo
         q.translate(-bounds.topLeft());
         paint(q);
     });
+}
+
+// A straight stroke of a moving part: blended straight into the pixels, and left out where the
+// area being repainted lies elsewhere.
+void strokeMoving(QPainter& p, QPointF a, QPointF b, const Rgba& color, double width) {
+    strokeSegment(p, a, b, color, width, 1, &DrawnArea::reaches);
 }
 
 // One of the five flame colours for puff k, scattered by the act's phase: it flickers from frame
@@ -70,7 +77,7 @@ void draw(QPainter& p, const TightropeAct& act, const ActPerformers& performers)
     drawActFlea(p, performers, ActKey::tightrope, fx, fy, act.direction > 0 ? 1 : -1, act.phase,
                 TightropeAct::fleaScale);
     const double tilt = 3 * std::sin(2 * act.phase) + act.wobble;
-    strokeLine(p, {fx - 20, fy - 1 + tilt}, {fx + 20, fy - 1 - tilt}, Colors::rope, 2);
+    strokeMoving(p, {fx - 20, fy - 1 + tilt}, {fx + 20, fy - 1 - tilt}, Colors::rope, 2);
 }
 
 void draw(QPainter& p, const TrapezeAct& act, const ActPerformers& performers) {
@@ -84,8 +91,8 @@ void draw(QPainter& p, const TrapezeAct& act, const ActPerformers& performers) {
                 });
     const double bx = act.barX();
     const double by = act.barY();
-    strokeLine(p, {act.pivotX(), topY}, {bx, by}, Colors::rope, 2);
-    strokeLine(p, {bx - 14, by}, {bx + 14, by}, Colors::rope, 3);
+    strokeMoving(p, {act.pivotX(), topY}, {bx, by}, Colors::rope, 2);
+    strokeMoving(p, {bx - 14, by}, {bx + 14, by}, Colors::rope, 3);
     drawActFlea(p, performers, ActKey::trapeze, bx, by - 6, act.fleaOnLeft ? 1 : -1, act.fleaPhase,
                 TrapezeAct::fleaScale);
 }
@@ -133,7 +140,7 @@ void draw(QPainter& p, const StrongFleaAct& act, const ActPerformers& performers
     fillRect(p, QRectF(act.x - 22, act.y - 2, 44, 5), Colors::platform);
     drawActFlea(p, performers, ActKey::strongman, act.x, act.y - 11, 1, act.phase, StrongFleaAct::fleaScale);
     const double barY = act.barY();
-    strokeLine(p, {act.x - 24, barY}, {act.x + 24, barY}, SystemColors::gray, 2);
+    strokeMoving(p, {act.x - 24, barY}, {act.x + 24, barY}, SystemColors::gray, 2);
     for (const double e : {act.x - 24, act.x + 24}) {
         fillRect(p, QRectF(e - 4, barY - 6, 8, 12), SystemColors::darkGray);
         fillRect(p, QRectF(e - 3, barY - 8, 6, 16), SystemColors::gray);
@@ -147,15 +154,14 @@ void draw(QPainter& p, const UnicycleAct& act, const ActPerformers& performers) 
     p.translate(ux, hubY);
     p.rotate(act.wheelAngle);
     strokeCircle(p, {0, 0}, 8, Colors::wheel, 2);
-    QPainterPath spokes;
-    for (int k = 0; k < 6; ++k) {
-        const double a = k * 60 * kPi / 180;
-        spokes.moveTo(0, 0);
-        spokes.lineTo(7 * std::cos(a), 7 * std::sin(a));
+    std::array<QLineF, 6> spokes;
+    for (std::size_t k = 0; k < spokes.size(); ++k) {
+        const double a = static_cast<double>(k) * 60 * kPi / 180;
+        spokes[k] = QLineF(0, 0, 7 * std::cos(a), 7 * std::sin(a));
     }
-    strokePath(p, spokes, Colors::wheel, 2);
+    strokeLines(p, spokes, Colors::wheel, 2, 1, &DrawnArea::reaches);
     p.restore();
-    strokeLine(p, {ux, hubY}, {ux + 0.3 * act.lean, act.y - 20}, Colors::platform, 2);
+    strokeMoving(p, {ux, hubY}, {ux + 0.3 * act.lean, act.y - 20}, Colors::platform, 2);
     drawActFlea(p, performers, ActKey::unicycle, ux + 0.4 * act.lean, act.y - 26, 1, act.phase, UnicycleAct::fleaScale);
 }
 
@@ -171,7 +177,7 @@ void draw(QPainter& p, const FireBreatherAct& act, const ActPerformers& performe
     static constexpr std::array<Rgba, 5> kFlame{Rgba{1, 0.4, 0}, Rgba{1, 0.267, 0}, Rgba{1, 0.667, 0},
                                                 Rgba{1, 0.133, 0}, Rgba{1, 0.867, 0}};
     drawActFlea(p, performers, ActKey::firebreather, act.x + 20, act.y - 14, 1, act.phase, FireBreatherAct::fleaScale);
-    strokeLine(p, {act.x + 30, act.y - 20}, {act.x + 38, act.y - 24}, Rgba{0.545, 0.271, 0.075}, 2);
+    strokeMoving(p, {act.x + 30, act.y - 20}, {act.x + 38, act.y - 24}, Rgba{0.545, 0.271, 0.075}, 2);
     fillCircle(p, {act.x + 39, act.y - 25}, 3, Rgba{1, 0.4, 0});
     const double intensity = act.intensity();
     const double length = act.flameLength();
@@ -203,6 +209,8 @@ void draw(QPainter& p, const MotorcycleAct& act, const ActPerformers& performers
     p.rotate(act.tilt() * 180 / kPi);
     strokeCircle(p, {-8.5, 1.5}, 4.5, Colors::wheel, 2);
     strokeCircle(p, {9.5, 1.5}, 4.5, Colors::wheel, 2);
+    // The frame's strokes meet in a mitre: the painter strokes the join for less than blending it
+    // here costs.
     QPainterPath frame;
     frame.moveTo(-9, 0);
     frame.lineTo(0, -7);
@@ -212,14 +220,9 @@ void draw(QPainter& p, const MotorcycleAct& act, const ActPerformers& performers
     strokePath(p, frame, Colors::platform, 2);
     if (act.rev > 0.12) {
         const double r = act.rev;
-        QPainterPath exhaust;
-        exhaust.moveTo(-15, 0);
-        exhaust.lineTo(-21 - 8 * r, -3);
-        exhaust.moveTo(-20, 0);
-        exhaust.lineTo(-26 - 8 * r, -2);
-        exhaust.moveTo(-25, 0);
-        exhaust.lineTo(-31 - 8 * r, -1);
-        strokePath(p, exhaust, Colors::gold, 1.2, std::min(r, 0.7));
+        const std::array<QLineF, 3> exhaust{QLineF(-15, 0, -21 - 8 * r, -3), QLineF(-20, 0, -26 - 8 * r, -2),
+                                            QLineF(-25, 0, -31 - 8 * r, -1)};
+        strokeLines(p, exhaust, Colors::gold, 1.2, std::min(r, 0.7), &DrawnArea::reaches);
     }
     drawActFlea(p, performers, ActKey::motorcycle, 0, -11, 1, 5 * act.phase, MotorcycleAct::fleaScale);
     p.restore();

@@ -11,6 +11,7 @@
 
 #include "PictureCache.h"
 #include "flea/paint/PremultipliedPixel.h"
+#include "flea/paint/StraightStrokes.h"
 
 namespace tinkertent::paint {
 
@@ -81,19 +82,14 @@ namespace {
 // painter's pixels when it paints an image and scales alike along both axes, turned or not;
 // false when it cannot be.
 bool blendCircle(QPainter& p, QPointF centre, double inner, double outer, const Rgba& color) {
-    const QTransform& t = p.deviceTransform();
-    // Turned or not, a circle stays a circle when the painter scales alike along both axes.
-    const bool similar =
-        t.type() <= QTransform::TxRotate && std::abs(t.m11() - t.m22()) < 1e-9 && std::abs(t.m12() + t.m21()) < 1e-9;
-    const double scale = std::hypot(t.m11(), t.m12());
-    const std::optional<DirectPixels> target =
-        similar && scale > 0 ? directPixels(p, t, t.type() > QTransform::TxScale) : std::nullopt;
+    const std::optional<SimilarPixels> target = similarPixels(p);
     if (!target) return false;
-    const QPointF at = t.map(centre);
+    const double scale = target->scale;
+    const QPointF at = target->transform.map(centre);
     // Straight into the painter's pixels, a circle outside the area being repainted would be lost.
     const double reach = outer * scale + 1;
     if (!DrawnArea::reaches(QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).toAlignedRect())) return true;
-    blendRing(*target, at.x(), at.y(), inner * scale, outer * scale,
+    blendRing(target->pixels, at.x(), at.y(), inner * scale, outer * scale,
               qPremultiply(paintColor(color).rgba64()).toArgb32());
     return true;
 }

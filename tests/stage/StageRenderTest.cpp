@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "ScriptedRandom.h"
 #include "StageRig.h"
 #include "flea/paint/PaintColor.h"
+#include "flea/paint/StraightStrokes.h"
 #include "flea/paint/UIFonts.h"
 #include "stage/AgentBubble.h"
 #include "stage/EffectPainter.h"
@@ -338,6 +340,35 @@ TEST(StageRender, WheelsAndBallsPaintedStraightLookAsThePainterDrawsThem) {
             // some seventy levels.
             EXPECT_NEAR(totalInk(straight) / totalInk(stroked), 1, 0.05) << "ratio " << ratio << ", turned " << turn;
             EXPECT_LE(largestDifference(straight, stroked), 72) << "ratio " << ratio << ", turned " << turn;
+        }
+    }
+}
+
+TEST(StageRender, StraightLinesPaintedStraightLookAsThePenStrokesThem) {
+    // Lines as the legs stand, and spokes that all overlap at the hub. The colour is translucent:
+    // where lines overlap, ink laid once where the painter lays it twice would show.
+    const Rgba ink = Colors::platform.withAlpha(0.6);
+    const std::array<QLineF, 3> legs{QLineF(-6, 2, -4, 9.5), QLineF(0.3, 2, 2.3, 6.2), QLineF(6, 2, 11, 3.1)};
+    std::array<QLineF, 6> spokes;
+    for (std::size_t k = 0; k < spokes.size(); ++k) {
+        const double a = static_cast<double>(k) * std::numbers::pi / 3 + 0.2;
+        spokes[k] = QLineF(0, 0, 9 * std::cos(a), 9 * std::sin(a));
+    }
+    for (const std::span<const QLineF> lines : {std::span<const QLineF>(legs), std::span<const QLineF>(spokes)}) {
+        for (const double ratio : {1.0, 1.25, 2.0}) {
+            for (const double turn : {0.0, 33.0}) {
+                for (const double width : {1.0, 1.7, 2.0, 4.0}) {
+                    const auto [straight, stroked] = paintedBothWays(40, 40, ratio, [&](QPainter& painter) {
+                        painter.translate(17.3, 19.6);
+                        painter.rotate(turn);
+                        paint::strokeLines(painter, lines, ink, width);
+                    });
+                    const std::string where = std::to_string(lines.size()) + " lines, ratio " + std::to_string(ratio) +
+                                              ", turned " + std::to_string(turn) + ", width " + std::to_string(width);
+                    EXPECT_NEAR(totalInk(straight) / totalInk(stroked), 1, 0.03) << where;
+                    EXPECT_LE(largestDifference(straight, stroked), 24) << where;
+                }
+            }
         }
     }
 }

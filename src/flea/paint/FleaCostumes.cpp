@@ -12,6 +12,7 @@
 #include "FleaArtPainter.h"
 #include "PaintColor.h"
 #include "PaintPrimitives.h"
+#include "StraightStrokes.h"
 #include "flea/ActKey.h"
 #include "flea/FleaArtDescriptor.h"
 
@@ -21,7 +22,7 @@ namespace {
 using paint::circle;
 using paint::fillEllipse;
 using paint::fillPath;
-using paint::strokeLine;
+using paint::strokeSegment;
 using paint::triangle;
 
 constexpr double kPi = std::numbers::pi;
@@ -102,7 +103,7 @@ void drawCostume(QPainter& painter, std::string_view act, double fleaX, double f
     if (act == ActKey::tightrope) {
         // Parasol: a pole and a half-disc canopy swaying with the walk.
         const double px = fleaX + 2 * f * s;
-        strokeLine(painter, QPointF(px, fleaY - 6 * s), QPointF(px, fleaY - 12 * s), Colors::gold, 1.2 * s);
+        strokeSegment(painter, QPointF(px, fleaY - 6 * s), QPointF(px, fleaY - 12 * s), Colors::gold, 1.2 * s);
         const double cx = px + 3 * s * std::sin(1.5 * phase);
         const double cy = fleaY - 12 * s;
         const double r = 8 * s;
@@ -117,8 +118,8 @@ void drawCostume(QPainter& painter, std::string_view act, double fleaX, double f
     } else if (act == ActKey::strongman) {
         painter.fillRect(QRectF(hx - 1.1 * hr, hy - 0.3 * hr, 2.2 * hr, 2 * s), paintColor(Colors::tentRed, 0.9));
         const double ex = hx - 0.8 * f * hr;
-        strokeLine(painter, QPointF(ex, hy - 0.3 * hr + 2 * s), QPointF(ex - 3 * f * s, hy + 3 * s), Colors::tentRed,
-                   1.2 * s, 0.7);
+        strokeSegment(painter, QPointF(ex, hy - 0.3 * hr + 2 * s), QPointF(ex - 3 * f * s, hy + 3 * s), Colors::tentRed,
+                      1.2 * s, 0.7);
     } else if (act == ActKey::juggling) {
         fillPath(painter,
                  triangle({fleaX, fleaY - 2 * s}, {fleaX - 3 * s, fleaY - 3.8 * s}, {fleaX - 3 * s, fleaY - 0.2 * s}),
@@ -139,8 +140,8 @@ void drawCostume(QPainter& painter, std::string_view act, double fleaX, double f
         fillEllipse(painter, QRectF(hx - (hr + s), headTop - 2 * s, 2 * (hr + s), 0.9 * hr), Colors::tentRed, 0.7);
     } else if (act == ActKey::motorcycle) {
         fillEllipse(painter, QRectF(hx - 0.9 * hr, headTop - 2.5 * s, 1.8 * hr, 0.75 * hr), Colors::platform, 0.9);
-        strokeLine(painter, QPointF(hx - 4 * f * s, headTop - 1.5 * s), QPointF(hx + 4 * f * s, headTop - 1.5 * s),
-                   Colors::gold, 1.1 * s, 0.85);
+        strokeSegment(painter, QPointF(hx - 4 * f * s, headTop - 1.5 * s), QPointF(hx + 4 * f * s, headTop - 1.5 * s),
+                      Colors::gold, 1.1 * s, 0.85);
     }
     painter.restore();
 }

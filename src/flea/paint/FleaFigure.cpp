@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "PaintColor.h"
 #include "PaintPrimitives.h"
 #include "PixelSnap.h"
+#include "StraightStrokes.h"
 #include "flea/ActKey.h"
 
 namespace tinkertent {
@@ -117,16 +119,14 @@ void drawFlea(QPainter& painter, double x, double y, double facing, double phase
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (!drawFigureImage(painter, x, y, f, s, body, head)) paintFigure(painter, x, y, f, s, body, head);
 
-    painter.setPen(stagePen(body, std::max(s, 1.0)));
-    painter.setBrush(Qt::NoBrush);
-    // The legs stand 4s apart and are s wide: they never touch, so one call draws all three.
-    QLineF legs[3];
+    // The legs move every frame: one call draws all three.
+    std::array<QLineF, 3> legs;
     for (int k = -1; k <= 1; ++k) {
         const double lx = x + 4 * k * s;
-        legs[k + 1] = QLineF(QPointF(lx, y + 4 * s),
-                             QPointF(lx + 2 * s, y + 8 * s + 2 * s * std::sin((phase + 0.33 * k) * 6.28)));
+        legs[static_cast<std::size_t>(k + 1)] = QLineF(
+            QPointF(lx, y + 4 * s), QPointF(lx + 2 * s, y + 8 * s + 2 * s * std::sin((phase + 0.33 * k) * 6.28)));
     }
-    painter.drawLines(legs, 3);
+    paint::strokeLines(painter, legs, body, std::max(s, 1.0));
 
     if (hat) {
         fillRect(painter, QRectF(hx - 3 * s, headTop - 7 * s, 6 * s, 7.5 * s), kTopHat);
