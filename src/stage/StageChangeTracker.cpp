@@ -24,20 +24,24 @@ struct StageChangeTracker::KeptPainter {
         background = painter.background();
         font = painter.font();
     }
+    // (Only what differs is set: each setter tells the engine of a change.)
     void reset() {
-        painter.resetTransform();
-        painter.setClipping(false);
-        painter.setOpacity(1);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setPen(pen);
-        painter.setBrush(brush);
-        painter.setBrushOrigin(0, 0);
-        painter.setBackground(background);
-        painter.setBackgroundMode(Qt::TransparentMode);
-        painter.setFont(font);
-        painter.setLayoutDirection(Qt::LayoutDirectionAuto);
-        painter.setRenderHints(~hints, false);
-        painter.setRenderHints(hints, true);
+        if (painter.transform().type() != QTransform::TxNone) painter.resetTransform();
+        if (painter.hasClipping()) painter.setClipping(false);
+        if (painter.opacity() != 1) painter.setOpacity(1);
+        if (painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (painter.pen() != pen) painter.setPen(pen);
+        if (painter.brush() != brush) painter.setBrush(brush);
+        if (painter.brushOrigin() != QPointF(0, 0)) painter.setBrushOrigin(0, 0);
+        if (painter.background() != background) painter.setBackground(background);
+        if (painter.backgroundMode() != Qt::TransparentMode) painter.setBackgroundMode(Qt::TransparentMode);
+        if (painter.font() != font) painter.setFont(font);
+        if (painter.layoutDirection() != Qt::LayoutDirectionAuto) painter.setLayoutDirection(Qt::LayoutDirectionAuto);
+        if (painter.renderHints() != hints) {
+            painter.setRenderHints(~hints, false);
+            painter.setRenderHints(hints, true);
+        }
     }
 
     QPainter painter;

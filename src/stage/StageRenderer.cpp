@@ -395,11 +395,15 @@ void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage
     const double s = stage.settings().uiScale;
     const double G = stage.groundY;
     const QRectF meter(W - 110 * s, G + 5 * s, 80 * s, 8 * s);
-    // The frame has a width of its own (1 point) rather than whatever the layers before left.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(stagePen(Rgba{0.35, 0.23, 0.08}, 1));
-    p.drawRect(meter);
-    fillRect(p, meter, Rgba{0.16, 0.10, 0.03});
+    // The frame and the well never change: painted once, then laid as a picture under the level.
+    drawCached(p, PictureKey("meter").add(s), meter.topLeft(), QRectF(-1, -1, 80 * s + 2, 8 * s + 2), [s](QPainter& q) {
+        const QRectF box(0, 0, 80 * s, 8 * s);
+        // The frame has a width of its own (1 point) rather than whatever the painter had.
+        q.setBrush(Qt::NoBrush);
+        q.setPen(stagePen(Rgba{0.35, 0.23, 0.08}, 1));
+        q.drawRect(box);
+        fillRect(q, box, Rgba{0.16, 0.10, 0.03});
+    });
     const double e = stage.energy.normalized();
     // A bar under a thousandth of a point covers no pixel by as much as a level: the reservoir's
     // smoothed value creeps towards 0 for minutes, and the bar would be repainted every frame.
