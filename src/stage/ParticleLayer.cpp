@@ -358,35 +358,19 @@ void ParticleLayer::addTrimmed(Sprite& sprite, const QImage& image, int margin) 
 #if defined(__SSE2__)
 namespace {
 
-// Each channel of four pixels times its pixel's factor (in both 16-bit halves of its lane), rounded
-// as the scalar byteMul rounds.
-inline __m128i byteMulFour(__m128i pixels, __m128i factors) {
-    const __m128i rbMask = _mm_set1_epi32(0x00ff00ff);
-    const __m128i half = _mm_set1_epi16(0x80);
-    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(pixels, 8), factors);
-    __m128i rb = _mm_mullo_epi16(_mm_and_si128(pixels, rbMask), factors);
-    ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
-    rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
-    return _mm_or_si128(_mm_andnot_si128(rbMask, ag), _mm_srli_epi16(rb, 8));
-}
-
 // Blends the colour at the coverages into dest[col...to) four pixels at a time, with the same
 // arithmetic as overAtCoverage; returns the first column left for the scalar loop.
 int blendFour(std::uint32_t* dest, const std::uint8_t* cover, int col, int to, std::uint32_t premultiplied) {
     const __m128i color = _mm_set1_epi32(static_cast<int>(premultiplied));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
     for (; col + 4 <= to; col += 4, cover += 4) {
         std::int32_t four = 0;
         std::memcpy(&four, cover, 4);
         if (four == 0) continue;
         __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
         c = _mm_unpacklo_epi16(c, c);
-        const __m128i source = byteMulFour(color, c);
-        __m128i rest = _mm_srli_epi32(source, 24);
-        rest = _mm_sub_epi16(full, _mm_or_si128(rest, _mm_slli_epi32(rest, 16)));
         auto* at = reinterpret_cast<__m128i*>(dest + col);
-        _mm_storeu_si128(at, _mm_add_epi32(source, byteMulFour(_mm_loadu_si128(at), rest)));
+        _mm_storeu_si128(at, paint::overFour(paint::byteMulFour(color, c), _mm_loadu_si128(at)));
     }
     return col;
 }
