@@ -9,7 +9,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "flea/paint/ImageBlit.h"
 #include "flea/paint/PixelSnap.h"
 
 namespace tinkertent::paint {
@@ -174,7 +173,7 @@ void drawAligned(QPainter& p, QPointF at, const QImage& image) {
     const QTransform& t = p.deviceTransform();
     const QRegion* area = DrawnArea::current();
     if (area == nullptr || t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0)) {
-        if (!blitImage(p, at, image)) p.drawImage(at, image);
+        p.drawImage(at, image);
         return;
     }
     const double ratio = t.m11();
@@ -182,7 +181,6 @@ void drawAligned(QPainter& p, QPointF at, const QImage& image) {
                               static_cast<int>(std::lround(at.y() * ratio + t.dy()))),
                        image.size());
     if (!DrawnArea::reaches(placed)) return;
-    if (blitImage(p, at, image, area)) return;
     // Pieces close together in a row go as one: a call costs as much as blending some thousand
     // pixels, and the pixels between them are thrown away with the rest.
     constexpr int kGap = 48;

@@ -14,7 +14,6 @@
 
 #include "FleaCostumes.h"
 #include "FleaEffects.h"
-#include "ImageBlit.h"
 #include "PaintColor.h"
 #include "PaintPrimitives.h"
 #include "PixelSnap.h"
@@ -98,8 +97,8 @@ bool drawFigureImage(QPainter& painter, double x, double y, double f, double s, 
         it = cache.emplace(key, std::move(figure)).first;
     }
     const Figure& figure = it->second;
-    const QPointF corner((px - figure.margin) / ratio - world.dx(), (py - figure.margin) / ratio - world.dy());
-    if (!paint::blitImage(painter, corner, figure.image)) painter.drawImage(corner, figure.image);
+    painter.drawImage(QPointF((px - figure.margin) / ratio - world.dx(), (py - figure.margin) / ratio - world.dy()),
+                      figure.image);
     return true;
 }
 
