@@ -1,6 +1,6 @@
 #pragma once
-// Turns the dialogue router's recent calls into the inspector's summary line and its styled list.
-// Kept free of widgets so the wording and colours can be checked without opening a window.
+// The inspector's words and colours, worked out from the router's recent calls: a line of counts and
+// the calls newest first. No widgets here, so tests read the text without opening a window.
 
 #include <string>
 #include <vector>

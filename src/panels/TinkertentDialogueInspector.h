@@ -1,7 +1,7 @@
 #pragma once
-// A developer's window onto dialogue generation: the summary line above a scrolling list of the
-// latest calls. Both are rebuilt from scratch on each refresh; thirty entries cost less to redraw
-// than to diff.
+// For whoever tunes the fleas' talk: how the latest lines came about (which flea, which generator,
+// how long it took, whether the cache answered or a fallback stepped in), under a line of counts.
+// Both are rebuilt on each refresh; thirty entries cost less to redraw than to diff.
 
 #include "PanelController.h"
 #include "PanelSources.h"
