@@ -112,9 +112,9 @@ struct Band {
         }
     }
 
-    // Adds to `shares` (indexed by column) the band's share of each pixel of `row` from column
+    // Adds to `out` (from column `begin` on) the band's share of each pixel of `row` from column
     // `begin` up to `end`: the share across it times the shares within each end.
-    void addShares(int row, int begin, int end, float* shares) const {
+    void addShares(int row, int begin, int end, float* out) const {
         // Measured from the first pixel's centre, each moving on by its direction's x per pixel.
         const QPointF centre(begin + 0.5, row + 0.5);
         const auto off = static_cast<float>(dot(centre - a, normal));
@@ -127,7 +127,6 @@ struct Band {
         const EdgeShare share = edge;
         const Lanes steps{0, 1, 2, 3};
         const Lanes final = Lanes{} + static_cast<float>(end - begin - 1);
-        float* out = shares + begin;
         for (int i = 0; i < end - begin; i += kLanes) {
             const Lanes at = steps + static_cast<float>(i);
             const Lanes o = off + offStep * at;
@@ -180,7 +179,6 @@ void blendBand(const DirectPixels& target, const Band& band, std::uint32_t ink, 
     // last few lanes past the area's right edge.)
     const auto room = static_cast<std::size_t>(area.width() + kLanes);
     if (cover.size() < room) cover.resize(room);
-    float* shares = cover.data() - area.left();
     // A pixel's address: along the row, the next pixel or, swapped, the one below.
     const std::size_t rowStep = swap ? 1 : target.stride;
     const std::size_t colStep = swap ? target.stride : 1;
@@ -191,11 +189,12 @@ void blendBand(const DirectPixels& target, const Band& band, std::uint32_t ink, 
         const int begin = std::max(area.left(), static_cast<int>(std::floor(from)));
         const int end = std::min(area.right() + 1, static_cast<int>(std::ceil(to)));
         if (begin >= end) continue;
+        float* shares = cover.data() + (begin - area.left());
         band.addShares(row, begin, end, shares);
         std::uint32_t* dest = target.bits + static_cast<std::size_t>(row) * rowStep;
-        for (int col = begin; col < end; ++col) {
-            const auto c = static_cast<std::uint32_t>(std::min(shares[col], 1.0F) * 255 + 0.5F);
-            shares[col] = 0;
+        for (int col = begin; col < end; ++col, ++shares) {
+            const auto c = static_cast<std::uint32_t>(std::min(*shares, 1.0F) * 255 + 0.5F);
+            *shares = 0;
             std::uint32_t& pixel = dest[static_cast<std::size_t>(col) * colStep];
             if (c != 0) pixel = overAtCoverage(ink, c, pixel);
         }
