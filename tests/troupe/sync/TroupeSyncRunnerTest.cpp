@@ -227,7 +227,8 @@ TEST_F(TroupeSyncRunnerTest, ADatabaseThatIsDownIsShownAndRetriedAndWhatWaitsAtQ
         bool finished = false;
         detach(finishPushing(*a.runner, finished));
         ASSERT_TRUE(processEventsUntil([&] { return finished; }));
-        EXPECT_EQ(a.runner->status().waiting, 7);
+        // The moment can end while an attempt is still out; its batch comes back when it fails.
+        EXPECT_TRUE(processEventsUntil([&] { return a.runner->status().waiting == 7; })) << a.runner->status().waiting;
     }
     // A computer that starts while the database is down says so, and its pulls are retried.
     Computer c(temp / "c", setting);
