@@ -413,10 +413,16 @@ void Preferences::keepAsUtf8(PrefValue& value) {
 }
 
 void Preferences::set(const std::string& key, PrefValue value) {
+    // Stores that save on a timer set what they hold again and again: the same value is not
+    // written (and synced to the disk) again, unless the last save failed.
+    const bool lastSaveFailed = writer_.problem().has_value();  // (asked before the suite is locked)
     {
         std::lock_guard lock(mutex_);
         keepAsUtf8(value);
-        values_[keptAsUtf8(key)] = std::move(value);
+        std::string kept = keptAsUtf8(key);
+        const auto at = values_.find(kept);
+        if (at != values_.end() && at->second == value && !lastSaveFailed) return;
+        values_.insert_or_assign(std::move(kept), std::move(value));
     }
     writer_.push(Save{}, /*replaceWaiting=*/true);
 }

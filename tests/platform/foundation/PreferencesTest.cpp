@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "platform/foundation/Preferences.h"
 #include "support/TempDir.h"
 
@@ -162,6 +164,26 @@ TEST_F(PreferencesTest, ManyQuickWritesEndInTheLastValue) {
         for (int i = 0; i < 500; ++i) prefs->set("counter", i);
     }  // the destructor saves what is pending
     EXPECT_EQ(open()->integer("counter"), 499);
+}
+
+TEST_F(PreferencesTest, TheSameValueSetAgainIsNotWrittenAgain) {
+    // Each save replaces the file with a new one: its inode tells whether a save ran.
+    const auto inode = [this] {
+        struct stat s {};
+        return ::stat(file().c_str(), &s) == 0 ? s.st_ino : 0;
+    };
+    auto prefs = open();
+    prefs->set("k", PrefList{1, "two"});
+    ASSERT_TRUE(prefs->flush().ok());
+    const auto written = inode();
+    ASSERT_NE(written, 0u);
+    prefs->set("k", PrefList{1, "two"});
+    ASSERT_TRUE(prefs->flush().ok());
+    EXPECT_EQ(inode(), written);
+    prefs->set("k", PrefList{1, "three"});
+    ASSERT_TRUE(prefs->flush().ok());
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(open()->object("k"), PrefValue(PrefList{1, "three"}));
 }
 
 TEST_F(PreferencesTest, AFailedSaveIsReportedAndKept) {
