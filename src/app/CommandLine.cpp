@@ -16,7 +16,8 @@ struct Variable {
 
 // Every variable the program reads, one line each; the README says more about each.
 constexpr Variable kVariables[] = {
-    {"DISPLAY", "the X display the strip shows on (under Wayland, XWayland's); required"},
+    {"DISPLAY",
+     "the X display the strip shows on (under Wayland, XWayland's); required unless QT_QPA_PLATFORM=wayland"},
     {"XDG_CONFIG_HOME", "where the preferences and the login entry go (default ~/.config)"},
     {"XDG_DATA_HOME", "where the program's data goes (default ~/.local/share)"},
     {"TINKERTENT_UI_SCALE", "the interface scale, 1 to 1.8 (default: from the screen)"},
