@@ -221,7 +221,8 @@ TEST_F(TroupeSyncRunnerTest, ADatabaseThatIsDownIsShownAndRetriedAndWhatWaitsAtQ
             return p && p->rfind("database_unreachable:", 0) == 0;
         })) << a.runner->status().problem.value_or("no problem");
         EXPECT_TRUE(a.said("⚠️ Troupe sync: database_unreachable:"));
-        EXPECT_EQ(a.runner->status().waiting, 7);
+        // (A failed pull can show the problem while a push attempt still holds the batch.)
+        EXPECT_TRUE(processEventsUntil([&] { return a.runner->status().waiting == 7; })) << a.runner->status().waiting;
 
         // Quitting gives the queue its moment, then leaves it for the next start.
         bool finished = false;
