@@ -1,6 +1,6 @@
 #pragma once
-// The inspector's words and colours, worked out from the router's recent calls: a line of counts and
-// the calls newest first. No widgets here, so tests read the text without opening a window.
+// The inspector's formatting, kept apart from its widgets so that tests can check the wording and
+// the colours without a display.
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ namespace tinkertent::DialogueInspectorModel {
 inline constexpr std::size_t maxEntries = 30;
 inline const std::string emptyText = "No dialogue calls yet — wait for the agent to fire an interesting action.";
 
-// A fallback line stands out in pink; template-made heads are a cool blue beside the model's yellow.
+// Pink marks trouble; blue and yellow tell template lines from model lines at a glance.
 inline constexpr PanelColor fallbackPink(double alpha) { return {1.0, 0.176, 0.333, alpha}; }
 inline constexpr PanelColor templateBlue(double alpha) { return {0.7, 0.85, 1.0, alpha}; }
 
@@ -23,7 +23,7 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
-// Each call's flea by `name`.
+// `name` gives the names users know the fleas by; without it the ids are shown.
 Content build(const std::vector<DialogueDebugEntry>& ring, Date now, const FleaNamer& name = {});
 
 }  // namespace tinkertent::DialogueInspectorModel

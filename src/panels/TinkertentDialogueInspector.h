@@ -1,7 +1,7 @@
 #pragma once
-// For whoever tunes the fleas' talk: how the latest lines came about (which flea, which generator,
-// how long it took, whether the cache answered or a fallback stepped in), under a line of counts.
-// Both are rebuilt on each refresh; thirty entries cost less to redraw than to diff.
+// Answers "why did that flea say that?" while templates or a local model are being tuned: each
+// recent line beside where it came from and what it cost. The text is rebuilt whole on every
+// refresh; thirty short entries lay out faster than a diff against the last refresh would run.
 
 #include "PanelController.h"
 #include "PanelSources.h"
