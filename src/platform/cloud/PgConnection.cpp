@@ -158,7 +158,17 @@ void PgConnection::resolveNext(std::size_t index) {
         // An IPv4 address first, as libpq would try it.
         auto chosen = std::find_if(found.begin(), found.end(),
                                    [](const QHostAddress& a) { return a.protocol() == QAbstractSocket::IPv4Protocol; });
-        resolvedAddresses_[index] = (chosen != found.end() ? *chosen : found.front()).toString().toStdString();
+        const QHostAddress address = chosen != found.end() ? *chosen : found.front();
+        // A name taken for this machine ("localhost") that leads elsewhere.
+        if (!settings_.verifiesServer() && !address.isLoopback()) {
+            failConnection(PgError{.sqlState = {},
+                                   .message = "the troupe database's host name leads to another machine, which needs "
+                                              "sslmode=verify-full",
+                                   .connectionLost = false,
+                                   .settingRefused = true});
+            return;
+        }
+        resolvedAddresses_[index] = address.toString().toStdString();
         resolveNext(index + 1);
     });
 }
@@ -223,7 +233,6 @@ void PgConnection::connected() {
     ::PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
     state_ = State::ready;
     ++generation_;
-    relistenDelayMs_ = timing_.relistenFirstDelayMs;
     watchSocket(true, false);
 
     std::vector<Pending> first;
@@ -237,8 +246,12 @@ void PgConnection::connected() {
     }
     if (!channels_.empty()) hadListeningConnection_ = true;
     queue_.insert(queue_.begin(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
+    if (first.empty()) roundSucceeded();
     pump();
 }
+
+// The login, the setup and the LISTENs all went through: the next break waits the first delay again.
+void PgConnection::roundSucceeded() { relistenDelayMs_ = timing_.relistenFirstDelayMs; }
 
 // The libpq text of a failed connection, as an error: the SQLSTATE that verbose messages carry
 // ("FATAL:  28P01: password authentication failed ..."), and the line that says what happened.
@@ -350,6 +363,7 @@ void PgConnection::finishStatement() {
             failConnection(*refused);
             return;
         }
+        if (std::none_of(queue_.begin(), queue_.end(), [](const Pending& p) { return p.setup; })) roundSucceeded();
         if (done.done) done.done(std::move(collected_));
     } else if (done.done) {
         if (error) {

@@ -11,7 +11,13 @@
 // A connection is made when the first statement is queued; when it breaks, the statement in
 // flight and the queued ones fail (nothing is sent twice by this class) and the next statement
 // makes a new one. Channels being listened to are listened to again on every new connection, and
-// a broken connection that listens is made again by itself, with a capped back-off.
+// a broken connection that listens is made again by itself, with a capped back-off that doubles
+// after every failed attempt and starts again only once a whole round has succeeded: the login,
+// every setup step and every LISTEN (a server that takes the login and then refuses the setup is
+// not asked again and again).
+//
+// A host name is looked up before libpq connects; where the settings do not check the server's
+// certificate, a name that leads to another machine is refused then, with nothing sent to it.
 //
 // Completion callbacks run on the main thread, never inside `query`. A callback may destroy the
 // connection; callbacks not yet called are then dropped.
@@ -40,6 +46,7 @@ struct PgError {
     std::string sqlState = {};    // the server's five-character code; empty when there is none
     std::string message = {};     // one line, without the password
     bool connectionLost = false;  // no connection could be made, or it broke under the statement
+    bool settingRefused = false;  // the settings' rules refused the host before anything was sent
 
     bool operator==(const PgError&) const = default;
 };
@@ -65,8 +72,8 @@ public:
     struct Timing {
         int connectTimeoutMs = 10'000;
         int statementTimeoutMs = 30'000;
-        int relistenFirstDelayMs = 500;   // doubles after every failed attempt ...
-        int relistenMaxDelayMs = 30'000;  // ... up to this
+        int relistenFirstDelayMs = 5'000;  // doubles after every failed attempt ...
+        int relistenMaxDelayMs = 300'000;  // ... up to this
     };
 
     explicit PgConnection(PgConnectionSettings settings);
@@ -112,6 +119,7 @@ private:
     void beginLibpq();
     void pollConnect();
     void connected();
+    void roundSucceeded();
     void send(Pending p);
     void onReadable();
     void onWritable();

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/cloud/PgServiceFile.h"
+
 namespace tinkertent {
 namespace {
 
@@ -50,20 +52,41 @@ std::optional<std::string> PgConnectionSettings::resolve(const SettingSources& s
 
 Result<PgConnectionSettings> PgConnectionSettings::parse(const std::string& text, const Environment& givenEnv) {
     const Environment env = givenEnv ? givenEnv : Environment(processEnvironment);
+    // Characters, not bytes: every byte that does not continue a UTF-8 sequence starts one.
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    if (static_cast<std::size_t>(characters) > maxSettingCharacters) {
+        return fail("the troupe database setting is longer than " + std::to_string(maxSettingCharacters) +
+                    " characters");
+    }
     char* parseError = nullptr;
     PQconninfoOption* options = ::PQconninfoParse(text.c_str(), &parseError);
     if (options == nullptr) {
         // libpq's message may quote the text, password included.
         ::PQfreemem(parseError);
-        return fail("the troupe database setting is not a connection string libpq can read");
+        return fail(
+            "the troupe database setting is not a connection string (key=value pairs or a postgresql:// "
+            "address)");
     }
+    // libpq takes an empty value as none, and looks further for that keyword.
     std::map<std::string, std::string> values;
     for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
-        if (o->val != nullptr) values[o->keyword] = o->val;
+        if (o->val != nullptr && *o->val != '\0') values[o->keyword] = o->val;
     }
     ::PQconninfoFree(options);
 
-    // Pin what libpq would otherwise take from its environment where it decides where we connect.
+    // The service fills what the string leaves out; its sslmode counts as the setting's own.
+    const auto given = values.find("service");
+    const auto service = given != values.end() ? std::optional(given->second) : env("PGSERVICE");
+    if (service) {
+        auto found = PgServiceFile::find(*service, env);
+        if (!found) return fail(found.error());
+        for (const auto& [keyword, value] : found.value()) {
+            if (!value.empty()) values.emplace(keyword, value);
+        }
+    }
+    const auto namedMode = values.find("sslmode");
+    const std::optional<std::string> mode = namedMode != values.end() ? std::optional(namedMode->second) : std::nullopt;
+    // Then libpq's variables, for what decides where it connects and as whom.
     for (const auto& [keyword, variable] : {std::pair<const char*, const char*>{"host", "PGHOST"},
                                             {"hostaddr", "PGHOSTADDR"},
                                             {"port", "PGPORT"},
@@ -85,10 +108,9 @@ Result<PgConnectionSettings> PgConnectionSettings::parse(const std::string& text
         if (!pgHostIsLocal(address.empty() ? host : address)) settings.local = false;
     }
     if (!settings.local) {
-        const auto mode = values.find("sslmode");
-        if (mode == values.end()) {
+        if (!mode) {
             values["sslmode"] = "verify-full";
-        } else if (mode->second != "verify-full") {
+        } else if (*mode != "verify-full") {
             return fail("a troupe database on another machine needs sslmode=verify-full");
         }
     }
