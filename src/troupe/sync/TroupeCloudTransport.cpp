@@ -186,7 +186,9 @@ void TroupeCloudTransport::observeChanges(std::function<void()> observer) { chan
 
 TroupeSyncError TroupeCloudTransport::mapError(const PgError& e) {
     const std::string& s = e.sqlState;
-    if (s == "53100") return TroupeSyncError::quota();  // disk full
+    if (e.settingRefused) return TroupeSyncError::setting(e.message);
+    if (s == "3D000") return TroupeSyncError::missing(e.message);  // no database of that name
+    if (s == "53100") return TroupeSyncError::quota();             // disk full
     // Authentication, and privileges the role lacks.
     if (s.starts_with("28") || s == "42501") return TroupeSyncError::auth();
     // The connection, the server going down or busy, and conflicts that a new attempt resolves.
@@ -202,7 +204,7 @@ TroupeSyncError TroupeCloudTransport::mapError(const PgError& e) {
 bool TroupeCloudTransport::unavailable(const std::function<void(TroupeSyncError)>& failWith) {
     if (connection_) return false;
     const TroupeSyncError error =
-        settingProblem_ ? TroupeSyncError::permanent(*settingProblem_) : TroupeSyncError::notAvailable();
+        settingProblem_ ? TroupeSyncError::setting(*settingProblem_) : TroupeSyncError::notAvailable();
     QTimer::singleShot(0, context_.get(), [failWith, error] { failWith(error); });
     return true;
 }

@@ -41,7 +41,7 @@ public:
     explicit TroupeCloudTransport(std::optional<PgConnectionSettings> settings);
     TroupeCloudTransport(std::optional<PgConnectionSettings> settings, PgConnection::Timing timing);
     // From the configured setting: none gives notAvailable, a setting that breaks a rule gives
-    // `permanent` with the rule (and nothing of the setting's text).
+    // `setting` with the rule (and nothing of the setting's text).
     static std::shared_ptr<TroupeCloudTransport> fromConfiguration();
     static std::shared_ptr<TroupeCloudTransport> fromSettingText(const std::optional<std::string>& text);
     ~TroupeCloudTransport() override;

@@ -85,6 +85,7 @@ TroupeSync::TroupeSync(Services services, Options options)
 }
 
 TroupeSync::~TroupeSync() {
+    saveCursor();  // the push time too, for whoever shows it while sync is off
     sink_->forget();
     transport_->observeAccount({});
     if (refillWorker_.joinable()) refillWorker_.join();
@@ -228,7 +229,7 @@ void TroupeSync::pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeS
         (void)mark_.remove(ids);  // a failure only means they are pushed again after a restart
         failuresInRow_ = 0;
         lastPushTs_ = clock_.now();
-        setState(TroupeSyncState::idle());
+        succeeded();
         emit changed();
         QTimer::singleShot(0, this, [this] { pushStep(); });
         return;
@@ -239,7 +240,9 @@ void TroupeSync::pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeS
     updatePendingCount();
     const TroupeSyncError& e = outcome.error();
     setFailure(e);
-    if (e.kind == TroupeSyncError::Kind::transient || e.kind == TroupeSyncError::Kind::quota) {
+    // A database that is not there yet may be made: retried like one that does not answer.
+    if (e.kind == TroupeSyncError::Kind::transient || e.kind == TroupeSyncError::Kind::missing ||
+        e.kind == TroupeSyncError::Kind::quota) {
         const double first = e.kind == TroupeSyncError::Kind::quota ? options_.quotaSeconds : options_.transientSeconds;
         backoffTimer_->start(static_cast<int>(std::lround(backoffSeconds(first) * 1000.0)));
         return;
@@ -308,7 +311,6 @@ void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncEr
         return;
     }
     const auto& records = outcome.value();
-    std::optional<Date> newest = lastPullTs_;
     std::vector<TroupeEvent> events;
     events.reserve(records.size());
     for (const TroupeSyncRecord& record : records) {
@@ -317,7 +319,6 @@ void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncEr
         lastPullPosition_ = std::max(lastPullPosition_.value_or(0), record.position);
         auto event = TroupeSync::event(record);
         if (!event) continue;
-        if (!newest || *newest < event->ts) newest = event->ts;
         events.push_back(std::move(*event));
     }
     {
@@ -336,9 +337,10 @@ void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncEr
         std::lock_guard lock(pullAppendingMutex_);
         pullAppending_.clear();
     }
-    lastPullTs_ = newest ? newest : clock_.now();
+    // When the pull happened: the events' own times come from other devices' clocks.
+    lastPullTs_ = clock_.now();
     saveCursor();
-    setState(TroupeSyncState::idle());
+    succeeded();
     emit changed();
     endPullRun(static_cast<int>(records.size()));
 }
@@ -398,7 +400,7 @@ void TroupeSync::deleteCloudCopy() {
         self->lastPullTs_.reset();
         self->lastPullPosition_.reset();
         self->saveCursor();
-        self->setState(TroupeSyncState::idle());
+        self->succeeded();
         emit self->changed();
     });
 }
@@ -424,7 +426,9 @@ void TroupeSync::handleICloudIdentityChange() {
     (void)mark_.clear();
     nothingWaits();
     updatePendingCount();
+    // The times were the other account's.
     lastPullTs_.reset();
+    lastPushTs_.reset();
     lastPullPosition_.reset();
     saveCursor();
     emit changed();
@@ -442,6 +446,12 @@ void TroupeSync::resetForNewICloudAccount() {
 }
 
 // ----- state and the cursor file ---------------------------------------------------------------------
+
+void TroupeSync::succeeded() {
+    lastFailure_.reset();
+    reached_ = true;
+    setState(TroupeSyncState::idle());
+}
 
 void TroupeSync::setState(TroupeSyncState s) {
     engineState_ = std::move(s);
@@ -469,14 +479,18 @@ void TroupeSync::nothingWaits() {
 }
 
 void TroupeSync::setFailure(const TroupeSyncError& e) {
+    lastFailure_ = e;
+    lastFailure_->message = text::cleaned(e.message, maxErrorTextCharacters);
     // The database's own words are shown: cleaned to one bounded line first.
     switch (e.kind) {
         case TroupeSyncError::Kind::transient:
-            setState(TroupeSyncState::error("transient: " + text::cleaned(e.message, maxErrorTextCharacters)));
+            setState(TroupeSyncState::error("transient: " + lastFailure_->message));
+            return;
+        case TroupeSyncError::Kind::missing:
+            setState(TroupeSyncState::error(missingDatabaseText + lastFailure_->message));
             return;
         case TroupeSyncError::Kind::permanent:
-            setState(TroupeSyncState::error(text::cleaned(e.message, maxErrorTextCharacters)));
-            return;
+        case TroupeSyncError::Kind::setting: setState(TroupeSyncState::error(lastFailure_->message)); return;
         case TroupeSyncError::Kind::quota: setState(TroupeSyncState::error("quota exceeded")); return;
         case TroupeSyncError::Kind::auth:
         case TroupeSyncError::Kind::notAvailable: setState(TroupeSyncState::pausedNoICloud()); return;
@@ -492,27 +506,27 @@ Status<> TroupeSync::flush() {
 }
 
 // Best effort both ways: a cursor that cannot be read or written is not reported.
-void TroupeSync::loadCursor() {
-    std::ifstream in(cursorFile_, std::ios::binary);
-    if (!in) return;
+TroupeSync::Cursor TroupeSync::readCursor(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
     std::stringstream text;
     text << in.rdbuf();
-    struct Cursor {
-        std::optional<Date> ts;
-        std::optional<std::int64_t> position;
-        std::optional<std::string> account;
-        std::optional<Date> pushTs;
-    };
     auto cursor = decodeJson(text.str(), [](JsonValue v) {
         JsonObjectReader r(v);
-        return Cursor{r.optional("lastPullTs", readISO8601Date), r.optional<std::int64_t>("lastPullPosition"),
-                      r.optional<std::string>("account"), r.optional("lastPushTs", readISO8601Date)};
+        return Cursor{.lastPullTs = r.optional("lastPullTs", readISO8601Date),
+                      .lastPullPosition = r.optional<std::int64_t>("lastPullPosition"),
+                      .account = r.optional<std::string>("account"),
+                      .lastPushTs = r.optional("lastPushTs", readISO8601Date)};
     });
-    if (!cursor) return;
-    lastPullTs_ = cursor->ts;
-    lastPullPosition_ = cursor->position;
-    account_ = cursor->account;
-    lastPushTs_ = cursor->pushTs;
+    return cursor ? std::move(cursor.value()) : Cursor{};
+}
+
+void TroupeSync::loadCursor() {
+    Cursor cursor = readCursor(cursorFile_);
+    lastPullTs_ = cursor.lastPullTs;
+    lastPullPosition_ = cursor.lastPullPosition;
+    account_ = std::move(cursor.account);
+    lastPushTs_ = cursor.lastPushTs;
 }
 
 void TroupeSync::saveCursor() {

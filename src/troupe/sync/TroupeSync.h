@@ -13,21 +13,23 @@
 // Beside the store's log it keeps:
 // - "cloudkit_cursor.json": {"lastPullTs": ISO 8601 text, "lastPullPosition": integer,
 //   "account": identity text, "lastPushTs": ISO 8601 text}, each key left out when unknown. The
-//   position, not the time, is the cursor; the times are what the interface shows (the push time
-//   goes to the file with the next pull's cursor, and at flush). The file is written by a worker
-//   of its own, only the newest state when several wait, so a pull never waits for the disk;
+//   position, not the time, is the cursor; the times, when the last pull and push succeeded by
+//   this computer's clock, are what the interface shows (the push time goes to the file with the
+//   next pull's cursor, at flush and when the engine goes). The file is written by a worker of
+//   its own, only the newest state when several wait, so a pull never waits for the disk;
 // - the push mark (TroupePushMark), so events not pushed before quitting go out at the next
 //   start. The queue in memory holds at most maximumQueuedEvents; the rest wait in the mark and
 //   are read back from the log, on a worker, when the queue runs dry. When the mark cannot take queued events,
 //   that promise is broken: the state is error(markFailureText + the reason) until nothing waits
 //   any more, whatever the engine does meanwhile, since quitting then would lose those events.
 //
-// A change of account resets the cursor (and empties the queue). The transport may learn of the
-// change only while it connects for a pull that already carries the old account's cursor: that
-// page is dropped and the pull asked again from the start of the new account.
+// A change of account resets the cursor and both times (and empties the queue). The transport
+// may learn of the change only while it connects for a pull that already carries the old
+// account's cursor: that page is dropped and the pull asked again from the start of the new
+// account. A change of account is no failure: `lastFailure` tells the failures.
 //
-// Back-off after a failure doubles from its first wait (5 s transient, 60 s quota) up to a cap,
-// each wait spread by a random share so that devices do not retry in step.
+// Back-off after a failure doubles from its first wait (5 s transient or a missing database, 60 s
+// quota) up to a cap, each wait spread by a random share so that devices do not retry in step.
 //
 // Thread contract: main thread only, except `receive` (through the sink), which any thread may
 // call and which only schedules a main-thread step, and the refill's worker, which reads only the
@@ -77,6 +79,8 @@ public:
     static constexpr std::size_t maxErrorTextCharacters = 300;
     // How a failed write of the push mark starts the error state's text.
     static constexpr const char* markFailureText = "queued events will not be pushed after a restart: ";
+    // How the error state's text starts when the named database does not exist.
+    static constexpr const char* missingDatabaseText = "missing database: ";
 
     struct Options {
         double transientSeconds = 5;  // the first wait after a transient failure
@@ -110,10 +114,24 @@ public:
     TroupeSync(const TroupeSync&) = delete;
     TroupeSync& operator=(const TroupeSync&) = delete;
 
+    // What the cursor file holds; every part none when it cannot be read.
+    struct Cursor {
+        std::optional<Date> lastPullTs;
+        std::optional<std::int64_t> lastPullPosition;
+        std::optional<std::string> account;
+        std::optional<Date> lastPushTs;
+    };
+    static Cursor readCursor(const std::filesystem::path& file);
+
     const TroupeSyncState& state() const { return state_; }
+    // The failure of the last operation that failed, its text cleaned; none once one succeeds.
+    const std::optional<TroupeSyncError>& lastFailure() const { return lastFailure_; }
+    // When the last pull succeeded (not the pulled events' own times), and the last push.
     std::optional<Date> lastPullTs() const { return lastPullTs_; }
     std::optional<Date> lastPushTs() const { return lastPushTs_; }
     std::int64_t pendingPushCount() const { return pendingPushCount_; }
+    // A push, pull or deletion has succeeded since the engine was made: the database answers.
+    bool reached() const { return reached_; }
 
     TroupeStore& store() const { return store_; }
     TroupeSyncTransport& transport() const { return *transport_; }
@@ -178,6 +196,7 @@ private:
     void loadCursor();
     void saveCursor();
     void setState(TroupeSyncState s);
+    void succeeded();
     void setFailure(const TroupeSyncError& e);
     void markWritten(const Status<>& written);
     void nothingWaits();
@@ -196,6 +215,8 @@ private:
     TroupeSyncState state_;                   // what is published: engineState_, or the mark's failure
     TroupeSyncState engineState_;             // what the runs and the transport last said
     std::optional<std::string> markFailure_;  // the mark lost queued ids that still wait
+    std::optional<TroupeSyncError> lastFailure_;
+    bool reached_ = false;
     std::optional<Date> lastPullTs_;
     std::optional<Date> lastPushTs_;
     std::int64_t pendingPushCount_ = 0;

@@ -16,21 +16,23 @@ namespace {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The problem an engine state stands for; none for a state that shows no problem.
-std::optional<std::string> problemOf(const TroupeSyncState& state) {
-    switch (state.value) {
-        case TroupeSyncState::Case::pausedNoICloud: return "database_login_refused";
-        case TroupeSyncState::Case::error: {
-            const std::string& m = state.message;
-            if (startsWith(m, TroupeSync::markFailureText)) {
-                return "push_mark_unwritable: " + m.substr(std::string(TroupeSync::markFailureText).size());
-            }
-            if (startsWith(m, "transient: ")) return "database_unreachable: " + m.substr(11);
-            if (m == "quota exceeded") return "database_full";
-            return "database_refused: " + m;
-        }
-        case TroupeSyncState::Case::idle:
-        case TroupeSyncState::Case::syncing: return std::nullopt;
+// The problem the engine shows, as "<error copy key>: <detail>"; none while its last operation
+// succeeded. A change of account pauses the engine without any failure: it is no problem.
+std::optional<std::string> problemOf(const TroupeSync& engine) {
+    const TroupeSyncState& state = engine.state();
+    if (state.value == TroupeSyncState::Case::error && startsWith(state.message, TroupeSync::markFailureText)) {
+        return "push_mark_unwritable: " + state.message.substr(std::string(TroupeSync::markFailureText).size());
+    }
+    const auto& failure = engine.lastFailure();
+    if (!failure) return std::nullopt;
+    switch (failure->kind) {
+        case TroupeSyncError::Kind::transient: return "database_unreachable: " + failure->message;
+        case TroupeSyncError::Kind::missing: return "database_missing: " + failure->message;
+        case TroupeSyncError::Kind::setting: return "database_setting_invalid: " + failure->message;
+        case TroupeSyncError::Kind::permanent: return "database_refused: " + failure->message;
+        case TroupeSyncError::Kind::quota: return "database_full";
+        case TroupeSyncError::Kind::auth: return "database_login_refused";
+        case TroupeSyncError::Kind::notAvailable: return "database_setting_invalid";
     }
     return std::nullopt;
 }
@@ -82,11 +84,11 @@ Result<Ok, std::string> TroupeSyncRunner::setDatabaseSetting(const std::string& 
         reconcile();
         return Ok{};
     }
-    auto parsed = PgConnectionSettings::parse(trimmed);
+    auto parsed = PgConnectionSettings::parse(trimmed, settings_.environment);
     if (!parsed) return Failure<std::string>{parsed.error().message};
     if (parsed->value("password")) {
         return Failure<std::string>{std::string("the preferences are a plain file, so a password is not kept there: "
-                                                "put it in ~/.pgpass (libpq reads it from there), or name the "
+                                                "put it in ~/.pgpass (it is read from there), or name the "
                                                 "database in ") +
                                     PgConnectionSettings::environmentVariable};
     }
@@ -104,14 +106,16 @@ void TroupeSyncRunner::reconcile() {
         stopEngine();
         status_.off = Off::noDatabase;
         status_.database.reset();
+        keptTimes_ = {};
         refresh();
         return;
     }
-    auto parsed = PgConnectionSettings::parse(*text);
+    auto parsed = PgConnectionSettings::parse(*text, settings_.environment);
     if (!parsed) {
         stopEngine();
         status_.off = Off::badSetting;
         status_.database.reset();
+        keptTimes_ = {};
         settingProblem_ = "database_setting_invalid: " + parsed.error().message;
         refresh();
         return;
@@ -122,6 +126,12 @@ void TroupeSyncRunner::reconcile() {
     if (switchedOff) {
         stopEngine();
         status_.off = Off::switchedOff;
+        // The times of the last sync stay in view while they are this database's.
+        keptTimes_ = {};
+        if (timesAreFor(parsed->description)) {
+            const auto cursor = TroupeSync::readCursor(store_.directory() / TroupeSync::cursorFileName);
+            keptTimes_ = {cursor.lastPushTs, cursor.lastPullTs};
+        }
         refresh();
         return;
     }
@@ -150,7 +160,8 @@ void TroupeSyncRunner::startEngine(const PgConnectionSettings& settings) {
     connect(engine_.get(), &TroupeSync::changed, this, [this] { engineChanged(); });
     connect(engine_.get(), &TroupeSync::pullEnded, this, [this](int records) { pullEnded(records); });
     transport_->observeChanges([this] { poke(); });
-    say("🔄 Troupe sync is on: " + settings.description);
+    timesConfirmed_ = timesAreFor(settings.description);
+    say("🔄 Troupe sync is on: " + text::cleaned(settings.description, maxConsoleSettingCharacters));
     follower_.catchUp();
     engine_->ensureSubscription();
     // Fleas made while nothing shared them come along from the start. On an account this roster
@@ -227,22 +238,34 @@ void TroupeSyncRunner::troupeReplaced() {
 
 // ----- status -----------------------------------------------------------------------------------------
 
+// True unless the times kept beside the log were another database's.
+bool TroupeSyncRunner::timesAreFor(const std::string& database) const {
+    const auto recorded = preferences_.string(timesDatabaseKey);
+    return !recorded || *recorded == database;
+}
+
 void TroupeSyncRunner::refresh() {
     Status next = status_;
     next.running = engine_ != nullptr;
     if (engine_) {
-        next.lastPush = engine_->lastPushTs();
-        next.lastPull = engine_->lastPullTs();
+        next.reached = engine_->reached();
+        // Times from before a switch of database show once this one has answered (the engine
+        // forgets them when it finds another account behind it).
+        if (next.reached && status_.database) {
+            timesConfirmed_ = true;
+            if (preferences_.string(timesDatabaseKey) != *status_.database) {
+                preferences_.set(timesDatabaseKey, *status_.database);
+            }
+        }
+        next.lastPush = timesConfirmed_ ? engine_->lastPushTs() : std::nullopt;
+        next.lastPull = timesConfirmed_ ? engine_->lastPullTs() : std::nullopt;
         next.waiting = engine_->pendingPushCount();
         // A problem stays through the next attempt and goes with the first success.
-        if (auto problem = problemOf(engine_->state())) {
-            next.problem = std::move(problem);
-        } else if (engine_->state().value == TroupeSyncState::Case::idle) {
-            next.problem.reset();
-        }
+        next.problem = problemOf(*engine_);
     } else {
-        next.lastPush.reset();
-        next.lastPull.reset();
+        next.reached = false;
+        next.lastPush = keptTimes_.push;
+        next.lastPull = keptTimes_.pull;
         next.waiting = 0;
         next.problem = settingProblem_;
     }

@@ -59,6 +59,10 @@ class TroupeSyncRunner : public QObject {
 public:
     // The cloud account whose troupe this computer's whole roster was last joined to.
     static constexpr const char* joinedAccountKey = "tt_troupe_joined_account_v1";
+    // The database ("user@host:port/database") whose last push and pull times are kept.
+    static constexpr const char* timesDatabaseKey = "tt_troupe_sync_database_v1";
+    // The longest database description a console line holds.
+    static constexpr std::size_t maxConsoleSettingCharacters = 200;
 
     enum class Off {
         noDatabase,   // no troupe database is named
@@ -71,6 +75,9 @@ public:
         Off off = Off::noDatabase;             // why not, while not running
         std::optional<std::string> database;   // "user@host:port/database", never the password
         bool databaseFromEnvironment = false;  // the environment variable names it
+        bool reached = false;                  // running, and the database has answered since
+        // The last push and pull to the database named now, also while sync is off; none when
+        // unknown (never, or only another database's).
         std::optional<Date> lastPush;
         std::optional<Date> lastPull;
         std::int64_t waiting = 0;            // events not pushed yet
@@ -135,7 +142,7 @@ private:
     void poke();
     void pullEnded(int records);
     void refresh();
-    void setProblem(std::optional<std::string> problem);
+    bool timesAreFor(const std::string& database) const;
     std::optional<std::string> resolvedSetting() const;
     void say(const std::string& line) const;
 
@@ -156,6 +163,10 @@ private:
     std::optional<std::string> runningSetting_;  // the setting text the engine runs on
     std::optional<std::string> settingProblem_;
     Status status_;
+    bool timesConfirmed_ = false;  // the engine's times are the named database's
+    struct Times {
+        std::optional<Date> push, pull;
+    } keptTimes_;             // while sync is off
     bool pullAgain_ = false;  // an announcement came while a pull ran
     int pullFailures_ = 0;
     QTimer* pullRetry_ = nullptr;

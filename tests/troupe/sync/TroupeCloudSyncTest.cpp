@@ -163,6 +163,43 @@ TEST_F(TroupeCloudSyncTest, AWrongPasswordOrAMissingPrivilegePausesTheEngine) {
     }
 }
 
+TEST_F(TroupeCloudSyncTest, ALoginWhoseSetupIsRefusedIsTriedAgainOnlyAfterEverLongerWaits) {
+    // The server takes the login; the role may not create the troupe's tables.
+    const std::string role = "troupe_no_create_" + database;
+    PostgresTestServer::execute("CREATE ROLE " + role + " LOGIN PASSWORD 'no-create-pw'");
+    auto settings = PgConnectionSettings::parse(PostgresTestServer::tcpSetting(database, "no-create-pw", role));
+    ASSERT_TRUE(settings.ok());
+    PgConnection::Timing timing;
+    timing.relistenFirstDelayMs = 150;
+    timing.relistenMaxDelayMs = 60'000;
+    auto transport = std::make_shared<TroupeCloudTransport>(std::move(settings.value()), timing);
+    std::optional<Result<Ok, TroupeSyncError>> subscribed;
+    transport->ensureSubscription([&](Result<Ok, TroupeSyncError> r) { subscribed = std::move(r); });
+    ASSERT_TRUE(processEventsUntil([&] { return subscribed.has_value(); }));
+    ASSERT_FALSE(subscribed->ok());
+    EXPECT_EQ(subscribed->error().kind, TroupeSyncError::Kind::auth);
+
+    // Each login is followed by a refused setup; the waits between them double from the first.
+    const PgConnection& connection = *transport->connection();
+    ASSERT_EQ(connection.generation(), 1u);
+    const auto firstRefused = std::chrono::steady_clock::now();
+    ASSERT_TRUE(processEventsUntil([&] { return connection.generation() == 6; }));
+    const auto waited = std::chrono::steady_clock::now() - firstRefused;
+    EXPECT_GE(waited, std::chrono::milliseconds(150 + 300 + 600 + 1200 + 2400))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms for five more logins";
+}
+
+TEST_F(TroupeCloudSyncTest, ADatabaseThatDoesNotExistIsSaidAsSuch) {
+    auto transport = transportFor(PostgresTestServer::tcpSetting("tt_no_such_database"));
+    std::optional<Result<std::vector<TroupeSyncRecord>, TroupeSyncError>> pulled;
+    transport->pullSince(std::nullopt, 10,
+                         [&](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> r) { pulled = std::move(r); });
+    ASSERT_TRUE(processEventsUntil([&] { return pulled.has_value(); }));
+    ASSERT_FALSE(pulled->ok());
+    EXPECT_EQ(pulled->error().kind, TroupeSyncError::Kind::missing);
+    EXPECT_NE(pulled->error().message.find("does not exist"), std::string::npos) << pulled->error().message;
+}
+
 TEST_F(TroupeCloudSyncTest, PagesFollowArrivalSoEqualTimesAndWrongClocksLoseNothing) {
     CloudDevice a(temp / "a", setting, false);
     a.device.append(250);  // all at the same second: a page edge falls among equal times

@@ -161,6 +161,8 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
          std::nullopt},
         {"another computer without its certificate checked", "host=db.example.org sslmode=disable dbname=x", true,
          false, TroupeSyncRunner::Off::badSetting, "database_setting_invalid"},
+        {"a setting too long to be used whole", "dbname=" + std::string(100'000, 'x'), true, false,
+         TroupeSyncRunner::Off::badSetting, "database_setting_invalid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,6 +192,8 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
     const std::string withoutPassword = "host=" + PostgresTestServer::env("TT_PG_SOCKET_DIR") +
                                         " port=" + PostgresTestServer::env("TT_PG_PORT") + " dbname=" + database +
                                         " user=postgres";
+    ASSERT_FALSE(computer.runner->setDatabaseSetting("dbname=" + std::string(100'000, 'x')).ok());
+    EXPECT_FALSE(computer.prefs.contains(PgConnectionSettings::preferenceKey)) << "never kept cut short";
     ASSERT_TRUE(computer.runner->setDatabaseSetting(withoutPassword).ok());
     EXPECT_EQ(computer.prefs.string(PgConnectionSettings::preferenceKey), withoutPassword);
     EXPECT_TRUE(computer.runner->status().running);
@@ -202,6 +206,79 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
     ASSERT_TRUE(computer.runner->setDatabaseSetting("").ok());
     EXPECT_FALSE(computer.runner->status().running);
     EXPECT_EQ(computer.runner->status().off, TroupeSyncRunner::Off::noDatabase);
+}
+
+// A connection string for the superuser over the server's socket: no password to keep.
+std::string socketSetting(const std::string& database) {
+    return "host=" + PostgresTestServer::env("TT_PG_SOCKET_DIR") + " port=" + PostgresTestServer::env("TT_PG_PORT") +
+           " dbname=" + database + " user=postgres";
+}
+
+TEST_F(TroupeSyncRunnerTest, AfterASwitchOfDatabaseOnlyItsOwnTimesShowAndNoProblemIsMadeUp) {
+    const std::string second = PostgresTestServer::freshDatabase();
+    std::optional<Computer> computer(std::in_place, temp / "c", std::nullopt);
+    TroupeSyncRunner& runner = *computer->runner;
+    ASSERT_TRUE(runner.setDatabaseSetting(socketSetting(database)).ok());
+    computer->roster->add(pippa(0));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return runner.status().lastPush && runner.status().lastPull && runner.status().waiting == 0; }));
+
+    // Every status the window is given from the switch on holds only the second database's times.
+    const Date switched = SystemClock::shared().now();
+    int earlierTimesShown = 0;
+    QObject::connect(&runner, &TroupeSyncRunner::changed, [&] {
+        for (const auto& at : {runner.status().lastPush, runner.status().lastPull}) {
+            if (at && *at < switched) ++earlierTimesShown;
+        }
+    });
+    ASSERT_TRUE(runner.setDatabaseSetting(socketSetting(second)).ok());
+    EXPECT_FALSE(runner.status().lastPush.has_value()) << "the first database's push";
+    EXPECT_FALSE(runner.status().lastPull.has_value()) << "the first database's pull";
+    EXPECT_FALSE(runner.status().reached);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return runner.status().reached && runner.status().lastPull && runner.status().lastPush &&
+               runner.status().waiting == 0;
+    }));  // the roster's flea joined the second database's troupe
+    EXPECT_EQ(earlierTimesShown, 0);
+    EXPECT_FALSE(runner.status().problem.has_value());
+    EXPECT_FALSE(computer->said("database_login_refused")) << "a new account is no refusal";
+
+    // Off, the times stay what they were, also after a restart.
+    runner.setSyncEnabled(false);
+    const auto push = runner.status().lastPush;
+    const auto pull = runner.status().lastPull;
+    ASSERT_TRUE(push && pull);
+    computer.reset();
+    Computer again(temp / "c", std::nullopt);
+    EXPECT_EQ(again.runner->status().off, TroupeSyncRunner::Off::switchedOff);
+    ASSERT_TRUE(again.runner->status().lastPush && again.runner->status().lastPull);
+    // The file keeps whole seconds.
+    EXPECT_NEAR(again.runner->status().lastPush->unixSeconds(), push->unixSeconds(), 1.0);
+    EXPECT_NEAR(again.runner->status().lastPull->unixSeconds(), pull->unixSeconds(), 1.0);
+}
+
+TEST_F(TroupeSyncRunnerTest, ProblemsAreToldAsWhatTheyAreAndTheSettingIsPrintedCleanAndShort) {
+    // A database of a name the server does not have.
+    Computer missing(temp / "missing", PostgresTestServer::tcpSetting("tt_no_such_database"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto& p = missing.runner->status().problem;
+        return p && p->rfind("database_missing:", 0) == 0;
+    })) << missing.runner->status().problem.value_or("no problem");
+    EXPECT_TRUE(missing.said("⚠️ Troupe sync: database_missing:"));
+
+    // A setting that writes escape sequences, and more than a line's worth.
+    const std::string hostile =
+        "host=127.0.0.1 port=1 user=me dbname='\x1b[2J\x1b]0;owned\x07" + std::string(3000, 'x') + "'";
+    Computer printed(temp / "printed", hostile);
+    ASSERT_TRUE(printed.runner->status().running);
+    std::string line;
+    for (const auto& l : printed.console) {
+        if (l.rfind("🔄 Troupe sync is on: ", 0) == 0) line = l;
+    }
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x07'), std::string::npos) << line;
+    EXPECT_LT(line.size(), 300u) << line.size();
 }
 
 Task<> finishPushing(TroupeSyncRunner& runner, bool& finished) {

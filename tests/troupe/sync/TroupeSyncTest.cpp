@@ -70,7 +70,10 @@ TEST_F(TroupeSyncTest, AFailedBatchGoesBackToTheFrontAndItsClassDecidesTheRetry)
     const FailureCase cases[] = {
         {TroupeSyncError::transient("network down"), TroupeSyncState::error("transient: network down"), true},
         {TroupeSyncError::quota(), TroupeSyncState::error("quota exceeded"), true},
+        {TroupeSyncError::missing("database \"t\" does not exist"),
+         TroupeSyncState::error("missing database: database \"t\" does not exist"), true},
         {TroupeSyncError::permanent("bad record"), TroupeSyncState::error("bad record"), false},
+        {TroupeSyncError::setting("a rule"), TroupeSyncState::error("a rule"), false},
         {TroupeSyncError::auth(), TroupeSyncState::pausedNoICloud(), false},
         {TroupeSyncError::notAvailable(), TroupeSyncState::pausedNoICloud(), false},
     };
@@ -93,12 +96,14 @@ TEST_F(TroupeSyncTest, AFailedBatchGoesBackToTheFrontAndItsClassDecidesTheRetry)
             ASSERT_EQ(t->pushes.size(), 2u);
             EXPECT_EQ(names(t->pushes[1]), names(first));
             EXPECT_EQ(sync->state(), TroupeSyncState::idle());
+            EXPECT_FALSE(sync->lastFailure().has_value()) << "a success ends the failure";
             continue;
         }
         testsupport::runEventsFor(std::chrono::milliseconds(100));
         EXPECT_EQ(t->pushes.size(), 1u);  // nothing retried by itself
         EXPECT_EQ(sync->pendingPushCount(), 1);
         EXPECT_EQ(sync->state(), c.state);
+        EXPECT_EQ(sync->lastFailure(), c.error);
         const auto next = d.append(1);  // the next event takes the failed batch along, in front
         ASSERT_TRUE(drained(*sync, *t, 2));
         ASSERT_EQ(t->pushes.size(), 2u);
@@ -146,7 +151,8 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
     ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
     EXPECT_EQ(transport->pulls.size(), 1u);
     EXPECT_EQ(device.store->snapshot().eventCount, 3);
-    EXPECT_EQ(sync->lastPullTs(), future.ts);  // the refused event still moves the time
+    // When the pull happened: not the time a far-ahead clock gave a record.
+    EXPECT_EQ(sync->lastPullTs(), device.clock.now());
     EXPECT_EQ(sync->state(), TroupeSyncState::idle());
     testsupport::runEventsFor(std::chrono::milliseconds(50));
     EXPECT_EQ(sync->pendingPushCount(), 0);
@@ -161,7 +167,7 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
     EXPECT_TRUE(processEventsUntil([&] {
         cursor = TempDir::readFile(sync->cursorFile());
         return cursor.find("\"lastPullPosition\":5") != std::string::npos &&
-               cursor.find("\"lastPullTs\":\"2025-03-02T09:15:00Z\"") != std::string::npos;
+               cursor.find("\"lastPullTs\":\"2025-01-31T09:15:00Z\"") != std::string::npos;
     })) << cursor;
     (void)ids;
 }
@@ -185,10 +191,13 @@ TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
 }
 
 TEST_F(TroupeSyncTest, AnotherAccountEmptiesTheQueueAndTheCursorAndIsAnnounced) {
-    transport->pushScript.push_back(TroupeSyncError::permanent("held"));
     auto sync = device.engine(transport);
     ASSERT_TRUE(transport->account);
     transport->account("troupe_app/db1/1111");
+    device.append(1);
+    ASSERT_TRUE(drained(*sync, *transport, 1));
+    ASSERT_TRUE(sync->lastPushTs().has_value());
+    transport->pushScript.push_back(TroupeSyncError::permanent("held"));
     device.append(2);
     sync->pullNow();
     ASSERT_TRUE(
@@ -201,7 +210,9 @@ TEST_F(TroupeSyncTest, AnotherAccountEmptiesTheQueueAndTheCursorAndIsAnnounced) 
     EXPECT_EQ(device.accountChanges, 1);
     EXPECT_EQ(sync->state(), TroupeSyncState::pausedNoICloud());
     EXPECT_EQ(sync->pendingPushCount(), 0);
+    // Both times were the other account's.
     EXPECT_EQ(sync->lastPullTs(), std::nullopt);
+    EXPECT_EQ(sync->lastPushTs(), std::nullopt);
     EXPECT_TRUE(processEventsUntil([&] {
         return TempDir::readFile(sync->cursorFile()) == "{\"account\":\"troupe_app\\/db2\\/2222\"}";
     })) << TempDir::readFile(sync->cursorFile());
