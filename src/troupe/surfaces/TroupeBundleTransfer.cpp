@@ -48,6 +48,9 @@ std::string TroupeBundleTransfer::refusal(const TroupeExport::ImportError& e) {
         case Kind::malformed:
             return "Nothing was imported: the file is not a troupe bundle (" + text::cleaned(e.message, 200) + ").";
         case Kind::notATroupeFile: return "Nothing was imported: the file is not a troupe bundle.";
+        case Kind::newerVersion:
+            return "Nothing was imported: the file comes from a newer version of Tinkertent (" +
+                   text::cleaned(e.message, 200) + "). Update Tinkertent to import it.";
         case Kind::keepAsideFailure:
             return "Nothing was replaced: the current troupe log could not be kept aside (" +
                    text::cleaned(e.message, 200) + ").";

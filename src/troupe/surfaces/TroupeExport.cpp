@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "platform/foundation/EnumNames.h"
@@ -44,6 +46,14 @@ nlohmann::json snapshotJson(const TroupeStore& store) {
 }
 
 ImportError importError(ImportError::Kind kind, std::string message = {}) { return {kind, std::move(message)}; }
+
+// A version as a person reads it: 2, not 2.000000; a huge or odd one still short.
+std::string numberText(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<std::int64_t>(v));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
 
 // Keeps the log file (settled by its store) beside it under a name no earlier copy has, readable
 // by its owner only.
@@ -184,6 +194,13 @@ public:
             inEvents_ = member_ == Member::events && kind == Kind::array;
             if (member_ == Member::events) bundle.eventsAreObjects = inEvents_;
             formatComing_ = member_ == Member::format && kind == Kind::string;
+            // A version is kept where it lies until it ends, like an event.
+            versionComing_ = (member_ == Member::formatVersion || member_ == Member::schemaVersion) &&
+                             kind == Kind::number && !problem;
+            if (versionComing_) {
+                capturing = true;
+                captureStart = offset;
+            }
         } else if (depth == 2 && inEvents_) {
             if (++elements_ > limits_.maxEvents) {
                 stop("the file holds more than " + std::to_string(limits_.maxEvents) + " events");
@@ -196,6 +213,13 @@ public:
 
     void valueEnds(int depth, std::uint64_t offset) override {
         if (depth == 1) {
+            if (versionComing_ && capturing) {
+                capturing = false;
+                const auto number = numberAt(text.substr(captureStart - textStart, offset - captureStart));
+                if (member_ == Member::formatVersion) bundle.formatVersion = number;
+                if (member_ == Member::schemaVersion) bundle.schemaVersion = number;
+            }
+            versionComing_ = false;
             inEvents_ = false;
             formatComing_ = false;
             member_ = Member::other;
@@ -206,6 +230,13 @@ public:
             const std::string_view element = text.substr(captureStart - textStart, length);
             auto root = parser_.parsePadded(element.data(), element.size());
             if (!root) return;
+            // Looked at whether or not the event reads: a newer one may well not.
+            if (auto version = root->find("schemaVersion")) {
+                if (auto v = version->getDouble();
+                    v && (!bundle.newestEventVersion || *v > *bundle.newestEventVersion)) {
+                    bundle.newestEventVersion = v;
+                }
+            }
             try {
                 bundle.events.push_back(TroupeEvent::fromJson(*root));
             } catch (const JsonDecodeError&) {
@@ -225,6 +256,12 @@ public:
         } else if (name == "format" && !seenFormat_) {
             seenFormat_ = true;
             member_ = Member::format;
+        } else if (name == "formatVersion" && !seenFormatVersion_) {
+            seenFormatVersion_ = true;
+            member_ = Member::formatVersion;
+        } else if (name == "schemaVersion" && !seenSchemaVersion_) {
+            seenSchemaVersion_ = true;
+            member_ = Member::schemaVersion;
         }
     }
 
@@ -250,14 +287,24 @@ public:
     std::uint64_t textStart = 0;
 
 private:
-    enum class Member { other, events, format };
+    enum class Member { other, events, format, formatVersion, schemaVersion };
+
+    // A JSON number's text as a number.
+    std::optional<double> numberAt(std::string_view raw) {
+        auto value = parser_.parse(std::string(raw));
+        return value ? value->getDouble() : std::nullopt;
+    }
+
     const ReadLimits& limits_;
     JsonParser parser_;
     Member member_ = Member::other;
     bool seenEvents_ = false;
     bool seenFormat_ = false;
+    bool seenFormatVersion_ = false;
+    bool seenSchemaVersion_ = false;
     bool inEvents_ = false;
     bool formatComing_ = false;
+    bool versionComing_ = false;
     std::size_t elements_ = 0;
 };
 
@@ -308,6 +355,20 @@ Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits, const 
 
 Status<ImportError> check(const Bundle& bundle) {
     if (!bundle.isTroupeFormat) return fail(importError(ImportError::Kind::notATroupeFile));
+    // Newer than this program knows: what it would leave out or misread could be lost by a replace.
+    const auto newer = [](const std::optional<double>& version, std::int64_t known, const char* what) {
+        return version && *version > static_cast<double>(known)
+                   ? std::optional(importError(ImportError::Kind::newerVersion,
+                                               std::string(what) + " " + numberText(*version) +
+                                                   ", and this version reads up to " + std::to_string(known)))
+                   : std::nullopt;
+    };
+    for (const auto& refused :
+         {newer(bundle.formatVersion, fleatroupeFormatVersion, "its bundle format is version"),
+          newer(bundle.schemaVersion, troupeSchemaVersion, "its event schema is version"),
+          newer(bundle.newestEventVersion, troupeSchemaVersion, "it holds events of schema version")}) {
+        if (refused) return fail(*refused);
+    }
     if (!bundle.eventsAreObjects) return fail(importError(ImportError::Kind::malformed, "events must be an array"));
     return Ok{};
 }

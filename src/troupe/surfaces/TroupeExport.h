@@ -3,6 +3,8 @@
 // log, the folded snapshot and a manifest) in one pretty-printed JSON file with sorted keys, and
 // back into a store, either adding the events it does not know (merge) or replacing the log.
 //
+// A bundle of a newer format, or holding events of a newer schema, is refused whole in both modes:
+// this program would leave out or misread what it does not know, and a replace would lose it.
 // Reading a bundle is guarded, as the file comes from outside. It goes through the file once, as a
 // stream, so the text is never held whole and any bundle this program writes reads back: what is
 // capped is the number of events (`maxEvents`) and the length of each (`maxEventBytes`), never the
@@ -72,6 +74,7 @@ struct ImportError {
         malformed,     // message: "not a JSON object" or "events must be an array"
         notATroupeFile,
         keepAsideFailure,  // message: why the old log could not be kept before a replace
+        newerVersion,      // message: which version is newer than this program knows
     };
     Kind kind = Kind::readFailure;
     std::string message;
@@ -80,12 +83,17 @@ struct ImportError {
 };
 
 // What an import takes from a bundle, read from its file: whether its "format" is "fleatroupe",
-// whether its "events" is an array of objects only, and those of its elements that decode as
-// troupe events, in order. Other members are checked as JSON and not kept.
+// whether its "events" is an array of objects only, those of its elements that decode as troupe
+// events, in order, and the versions it claims (its "formatVersion" and "schemaVersion" when they
+// are numbers, and the newest "schemaVersion" of its events, whether or not they decode). Other
+// members are checked as JSON and not kept.
 struct Bundle {
     bool isTroupeFormat = false;
     bool eventsAreObjects = false;
     std::vector<TroupeEvent> events;
+    std::optional<double> formatVersion;
+    std::optional<double> schemaVersion;
+    std::optional<double> newestEventVersion;
 };
 
 struct ReadLimits {
@@ -120,7 +128,8 @@ Result<Bundle, ImportError> read(const std::filesystem::path& file, ReadLimits l
                                  const Progress& progress = {});
 // The number of events taken in.
 Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store, ImportMode mode);
-// What a bundle must be before anything changes: a troupe file whose events are an array.
+// What a bundle must be before anything changes: a troupe file, of no version newer than this
+// program knows (its format, its schema, any of its events), whose events are an array.
 Status<ImportError> check(const Bundle& bundle);
 // The work of a replace before the store takes it in, on any thread once the store's log is
 // settled (TroupeStore::settleLog on its thread): the checked bundle's events that pass the

@@ -1,4 +1,4 @@
-// The troupe bundle (export, merge and replace imports, hostile files) and the diagnostics
+// The troupe bundle (export, merge and replace imports, hostile and newer files) and the diagnostics
 // bundle (no token, no home folder, no words people wrote, mode 0600).
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
+#include "support/EventLoopWait.h"
 #include "troupe/model/TroupeMessagePayloads.h"
+#include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeDiagnostics.h"
 #include "troupe/surfaces/TroupeExport.h"
 
@@ -158,29 +160,29 @@ TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKee
     const TroupeEvent good = event(TroupePayload::milestoneEarned("imported"), now - 10, elsewhere);
     const TroupeEvent future = event(TroupePayload::milestoneEarned("future"), now + 49 * 3600, elsewhere);
     const TroupeEvent ancient = event(TroupePayload::milestoneEarned("ancient"), now - 6 * 365 * 86400.0, elsewhere);
-    const TroupeEvent newer = event(TroupePayload::milestoneEarned("newer"), now - 5, elsewhere, 2);
+    const TroupeEvent older = event(TroupePayload::milestoneEarned("older"), now - 5, elsewhere, 0);
     TroupeEvent lying = event(TroupePayload::milestoneEarned("lying"), now - 5, at.store().deviceId());
     lying.kind = TroupeEventKind::fleaDeleted;  // this device's envelope disagreeing with its payload
     std::string unknownKind = eventJson(good);
     unknownKind.replace(unknownKind.find("milestone_earned"), 16, "made_up_kind");
     const std::string events = "[" + eventJson(good) + "," + eventJson(future) + "," + eventJson(ancient) + "," +
-                               eventJson(newer) + "," + eventJson(lying) + "," + unknownKind + "," +
+                               eventJson(older) + "," + eventJson(lying) + "," + unknownKind + "," +
                                R"({"id":"not an event"})" + "]";
     const auto file = bundleWith(events);
 
     auto merged = X::importFromURL(file, at.store(), X::ImportMode::merge);
     ASSERT_TRUE(merged.ok());
-    EXPECT_EQ(*merged, 1);
-    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"first_flea", "imported"}));
+    EXPECT_EQ(*merged, 2);
+    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"first_flea", "imported", "older"}));
 
     ASSERT_TRUE(at.store().flush().ok());
     const std::string oldLog = readFile(at.store().logFile());
     auto replaced = X::importFromURL(file, at.store(), X::ImportMode::replace);
     ASSERT_TRUE(replaced.ok());
-    EXPECT_EQ(*replaced, 1);
-    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"imported"}));
+    EXPECT_EQ(*replaced, 2);
+    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"imported", "older"}));
     ASSERT_TRUE(at.store().flush().ok());
-    EXPECT_EQ(at.store().allLoggedEvents().size(), 1u);
+    EXPECT_EQ(at.store().allLoggedEvents().size(), 2u);
 
     // The old log lies beside the new one, byte for byte, readable by its owner only.
     std::vector<std::filesystem::path> kept;
@@ -194,6 +196,75 @@ TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKee
     // Replacing with nothing empties the troupe (and keeps the one-event log aside too).
     EXPECT_EQ(*X::importFromURL(bundleWith("[]", "empty"), at.store(), X::ImportMode::replace), 0);
     EXPECT_EQ(at.store().snapshot().eventCount, 0);
+}
+
+TEST_F(TroupeBundlesTest, ABundleFromANewerVersionIsRefusedWholeBeforeAnythingChanges) {
+    Installation at(dir.path() / "a");
+    fill(at);
+    ASSERT_TRUE(at.store().flush().ok());
+    const std::string logBefore = readFile(at.store().logFile());
+    const TroupeSnapshot snapshotBefore = at.store().snapshot();
+
+    const Date now = SystemClock::shared().now();
+    auto milestone = [&](const char* name, std::int64_t version) {
+        return eventJson(TroupeEvent::make({.id = Uuid::random(),
+                                            .payload = TroupePayload::milestoneEarned(name),
+                                            .ts = now - 10,
+                                            .deviceId = kFlea,
+                                            .schemaVersion = version}));
+    };
+    const std::string three = "[" + milestone("a", 1) + "," + milestone("b", 1) + "," + milestone("c", 1) + "]";
+    std::string unknownKind = milestone("d", 3);
+    unknownKind.replace(unknownKind.find("milestone_earned"), 16, "kind_of_tomorrow");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"format-2", R"({"format":"fleatroupe","formatVersion":2,"events":)" + three + "}",
+         "its bundle format is version 2, and this version reads up to 1"},
+        {"format-99-last", R"({"events":)" + three + R"(,"format":"fleatroupe","formatVersion":99})",
+         "its bundle format is version 99, and this version reads up to 1"},
+        {"format-1.5", R"({"format":"fleatroupe","formatVersion":1.5e0,"events":)" + three + "}",
+         "its bundle format is version 1.5, and this version reads up to 1"},
+        {"schema-2", R"({"format":"fleatroupe","formatVersion":1,"schemaVersion":2,"events":)" + three + "}",
+         "its event schema is version 2, and this version reads up to 1"},
+        {"newer-event",
+         R"({"format":"fleatroupe","formatVersion":1,"events":[)" + milestone("a", 1) + "," + milestone("b", 2) + "]}",
+         "it holds events of schema version 2, and this version reads up to 1"},
+        {"unknown-newer-event", R"({"format":"fleatroupe","events":[)" + milestone("a", 1) + "," + unknownKind + "]}",
+         "it holds events of schema version 3, and this version reads up to 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / c.name;
+        writeFile(file, c.text);
+        for (auto mode : {X::ImportMode::merge, X::ImportMode::replace}) {
+            auto r = X::importFromURL(file, at.store(), mode);
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error(), (X::ImportError{X::ImportError::Kind::newerVersion, c.message}));
+        }
+    }
+    EXPECT_EQ(TroupeBundleTransfer::refusal({X::ImportError::Kind::newerVersion, cases[0].message}),
+              "Nothing was imported: the file comes from a newer version of Tinkertent (its bundle format is version "
+              "2, and this version reads up to 1). Update Tinkertent to import it.");
+
+    // The window's own path: the replace is refused before the log is kept aside or emptied.
+    TroupeBundleTransfer transfer({.store = &at.store()});
+    ASSERT_TRUE(transfer.importFrom(dir.path() / "format-99-last", X::ImportMode::replace));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !transfer.busy(); }));
+    ASSERT_TRUE(transfer.lastOutcome().has_value());
+    EXPECT_FALSE(transfer.lastOutcome()->ok);
+    EXPECT_TRUE(transfer.lastOutcome()->message.starts_with("Nothing was imported: the file comes from a newer"))
+        << transfer.lastOutcome()->message;
+
+    ASSERT_TRUE(at.store().flush().ok());
+    EXPECT_EQ(readFile(at.store().logFile()), logBefore);
+    EXPECT_EQ(at.store().snapshot(), snapshotBefore);
+    for (const auto& e : std::filesystem::directory_iterator(at.store().directory())) {
+        EXPECT_FALSE(e.path().filename().string().starts_with(X::keptLogPrefix)) << e.path();
+    }
 }
 
 TEST_F(TroupeBundlesTest, ABundleOverSixtyFourMiBImportsAndTheCapsFollowTheEvents) {
