@@ -10,8 +10,11 @@
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Text.h"
+#include "troupe/surfaces/TroupeDiagnostics.h"
+#include "troupe/surfaces/TroupeErrorCopy.h"
 
 namespace tinkertent::DiagnosticsExport {
 namespace {
@@ -68,7 +71,10 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
     }
     const auto u = systemName();
     const auto arch = settings::envText(sources, "HOSTTYPE");
-    std::string dir = dataDir.string();
+    // The home folder's path is the user's name: written as "~".
+    const auto home = settings::envText(sources, "HOME");
+    std::string dir = TroupeDiagnostics::withHomeAsTilde(
+        dataDir.string(), home && !home->empty() ? std::filesystem::path(*home) : Paths::current().home);
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
 
     nlohmann::json settingsObject = nlohmann::json::object();
@@ -100,8 +106,10 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
         {"version", APP_VERSION},
     };
     if (runtime.troupeLastError) doc["runtime"]["troupeLastError"] = text::cleaned(*runtime.troupeLastError, 1000);
+    // The code only: the database's own text (hosts, names, paths) stays on the console.
     if (runtime.troupeSyncProblem)
-        doc["runtime"]["troupeSyncProblem"] = text::cleaned(*runtime.troupeSyncProblem, 1000);
+        doc["runtime"]["troupeSyncProblem"] =
+            text::cleaned(TroupeErrorCopy::normalize(*runtime.troupeSyncProblem), 100);
     // Text that is not valid UTF-8 (a host name, a stored value) is replaced, never fatal.
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

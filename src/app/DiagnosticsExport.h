@@ -1,10 +1,11 @@
 #pragma once
 // A small JSON snapshot of the shell's configuration for a problem report: when it was made, the
-// version, the system and host, the live runtime values, the data folder, the raw stored
-// preferences and the relevant environment variables. Written to
+// version, the system and host, the live runtime values, the data folder (the home folder
+// written as "~"), the raw stored preferences and the relevant environment variables. Written to
 // ~/.tinkertent/diagnostics/tktent-diagnostics-<yyyyMMdd-HHmmss>.json. While the troupe window
 // shows a failure, its error text (code and detail, which the window itself never shows) is in
-// "runtime" as "troupeLastError", and while sync has a problem, its text as "troupeSyncProblem".
+// "runtime" as "troupeLastError", and while sync has a problem, its code (never the database's
+// own text) as "troupeSyncProblem".
 
 #include <cstdint>
 #include <filesystem>

@@ -14,7 +14,7 @@ namespace tinkertent {
 namespace {
 
 struct Fixture {
-    std::map<std::string, std::string> env;
+    std::map<std::string, std::string> env{{"HOME", "/home/nobody-in-these-tests"}};
     testsupport::TempPreferences prefs;
     testsupport::TempDir data;
     ManualClock clock{*parseISO8601("2026-12-13T09:45:07Z")};
@@ -72,7 +72,7 @@ TEST(DiagnosticsExportTest, RawValuesAsStoredAndOnlyNonEmptyVariables) {
     EXPECT_NE(text.find("\n  \"version\": \"1.4.0\"\n"), std::string::npos);
 }
 
-TEST(DiagnosticsExportTest, TheTroupeWindowsFailureAndSyncsProblemAreThereWithTheirCodeAndDetail) {
+TEST(DiagnosticsExportTest, TheTroupeWindowsFailureIsThereWithItsDetailAndSyncsProblemByItsCodeOnly) {
     Fixture f;
     const auto none = nlohmann::json::parse(DiagnosticsExport::document({}, f.clock.now(), f.data.path(), f.sources()));
     EXPECT_FALSE(none["runtime"].contains("troupeLastError"));
@@ -83,8 +83,20 @@ TEST(DiagnosticsExportTest, TheTroupeWindowsFailureAndSyncsProblemAreThereWithTh
         f.clock.now(), f.data.path(), f.sources()));
     EXPECT_EQ(doc["runtime"]["troupeLastError"],
               "network_error: transport: the exchange with 127.0.0.1:1 failed (ConnectionRefusedError)");
-    EXPECT_EQ(doc["runtime"]["troupeSyncProblem"],
-              "database_unreachable: connection to server at \"127.0.0.1\", port 1 failed");
+    // The database's own text may name hosts, users and files: it stays on the console.
+    EXPECT_EQ(doc["runtime"]["troupeSyncProblem"], "database_unreachable");
+}
+
+TEST(DiagnosticsExportTest, TheDataFolderInsideTheHomeFolderIsWrittenFromTilde) {
+    Fixture f;
+    const auto home = f.data.path() / "home" / "ann";
+    f.env["HOME"] = home.string() + "/";
+    const auto doc =
+        nlohmann::json::parse(DiagnosticsExport::document({}, f.clock.now(), home / ".tinkertent/", f.sources()));
+    EXPECT_EQ(doc["files"]["dataDir"], "~/.tinkertent");
+    const auto elsewhere = nlohmann::json::parse(
+        DiagnosticsExport::document({}, f.clock.now(), f.data.path() / "home" / "anne", f.sources()));
+    EXPECT_EQ(elsewhere["files"]["dataDir"], (f.data.path() / "home" / "anne").string());
 }
 
 TEST(DiagnosticsExportTest, ASecondExportInTheSameSecondKeepsTheFirst) {

@@ -55,7 +55,18 @@ void redact(nlohmann::json& value, const std::string& home) {
 
 nlohmann::json optionalDate(const std::optional<Date>& d) { return d ? iso8601DateJson(*d) : nlohmann::json(nullptr); }
 
+// The home folder as its mentions spell it: normal form, no trailing slash.
+std::string homeFolderText(const std::filesystem::path& home) {
+    const std::string text = home.lexically_normal().string();
+    return text.size() > 1 && text.back() == '/' ? text.substr(0, text.size() - 1) : text;
+}
+
 }  // namespace
+
+std::string withHomeAsTilde(std::string text, const std::filesystem::path& home) {
+    hideHome(text, homeFolderText(home));
+    return text;
+}
 
 SyncStateBlob SyncStateBlob::fromJson(JsonValue v) {
     const JsonObjectReader r(v);
@@ -74,19 +85,18 @@ nlohmann::json SyncStateBlob::toJson() const {
 
 std::string stateDescription(const std::string& stateText, bool isError, const std::string& errorMessage) {
     if (!isError) return stateText;
-    // The engine's error texts are "transient: <database text>", "quota exceeded" or the
-    // database's text alone; only the class leaves this machine.
+    // The engine's error texts are "transient: <database text>", "missing database: <database
+    // text>", "quota exceeded" or the database's text alone; only the class leaves this machine.
     std::string code = "permanent";
     if (errorMessage.starts_with("transient:")) code = "transient";
+    else if (errorMessage.starts_with(TroupeSync::missingDatabaseText)) code = "missing database";
     else if (errorMessage == "quota exceeded") code = "quota exceeded";
     return "error(\"" + code + "\")";
 }
 
 nlohmann::json buildPayload(TroupeStore& s, const TroupeSync* sync, std::optional<Uuid> troupeId,
                             std::int64_t lastEventsLimit, std::optional<std::filesystem::path> home) {
-    const std::string homeText = (home ? *home : Paths::current().home).lexically_normal().string();
-    const std::string homeFolder =
-        homeText.size() > 1 && homeText.back() == '/' ? homeText.substr(0, homeText.size() - 1) : homeText;
+    const std::string homeFolder = homeFolderText(home ? *home : Paths::current().home);
 
     const auto events = s.allLoggedEvents();
     const std::size_t keep = static_cast<std::size_t>(

@@ -9,7 +9,7 @@
 // - what the user and the fleas wrote: every message and letter body (and a shared letter's
 //   excerpt) is replaced by its length in characters;
 // - a database's own error text: a sync error is written as its class only ("transient",
-//   "permanent", "quota exceeded").
+//   "missing database", "permanent", "quota exceeded").
 // The file is written atomically and only its owner may read it (mode 0600).
 //
 // Runs on the store's (main) thread.
@@ -61,6 +61,10 @@ Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore& sto
                              std::optional<Uuid> troupeId = std::nullopt,
                              std::int64_t lastEventsLimit = defaultEventsLimit,
                              std::optional<std::filesystem::path> home = std::nullopt);
+
+// `text` with every mention of the home folder written as "~" (a longer name that only begins
+// like it is left alone).
+std::string withHomeAsTilde(std::string text, const std::filesystem::path& home);
 
 // A sync state as the bundle writes it: an error by its class only.
 std::string stateDescription(const std::string& stateText, bool isError, const std::string& errorMessage);
