@@ -85,9 +85,9 @@ const std::map<std::string, Entry, std::less<>>& table() {
               "Try again in a minute."}},
             {"network_error",
              {"Couldn't reach the troupe service",
-              "Tinkertent will keep retrying in the background. Anything you do locally is queued and will sync when "
-              "the connection is back.",
-              "Check your internet connection."}},
+              "The troupe server did not answer, so nothing was changed. Pairing and the device list wait until you "
+              "try again; your fleas, and their sync through the troupe database, carry on without it.",
+              "Check your internet connection, then try again."}},
             {"troupe_server_unset",
              {"No troupe server is set",
               "Pairing and the device list go through a troupe server, and none is set on this computer (or its "
@@ -98,14 +98,19 @@ const std::map<std::string, Entry, std::less<>>& table() {
             {"database_setting_invalid",
              {"The troupe database setting can't be used",
               "Sync stays off. A database on another computer must be reached over TLS with its certificate "
-              "checked (sslmode=verify-full, or no sslmode at all), and the setting must be a libpq connection "
-              "string: key=value pairs or a postgresql:// address.",
+              "checked (sslmode=verify-full, or no sslmode at all), and the setting must be a connection string: "
+              "key=value pairs or a postgresql:// address.",
               "Correct the connection string below, or in TINKERTENT_TROUPE_DATABASE."}},
             {"database_unreachable",
              {"Couldn't reach the troupe database",
               "Sync keeps trying, waiting a little longer each time. What you do here is kept on this computer and "
               "goes out when the database answers again.",
               "Check that the database server is running and reachable, then press Sync now."}},
+            {"database_missing",
+             {"The troupe database does not exist",
+              "The database server answered, but it has no database of the name the connection string gives. Sync "
+              "asks again now and then, waiting a little longer each time; changes wait on this computer.",
+              "Create the database on the server, or correct its name in the connection string."}},
             {"database_login_refused",
              {"The troupe database refused this computer",
               "The database did not accept the user or password of the connection string, or that user may not "
@@ -153,20 +158,19 @@ Entry entry(std::string_view errorText, const std::optional<std::string>& server
         return Entry{
             .title = "Couldn't reach the troupe server",
             .body = "The troupe server at " + *serverAddress +
-                    " did not answer. Tinkertent will keep retrying in the background. Anything you do locally is "
-                    "queued and will sync when the connection is back.",
+                    " did not answer, so nothing was changed. Pairing and the device list wait until you try again; "
+                    "your fleas, and their sync through the troupe database, carry on without it.",
             .actionHint = HttpClient::isOnThisComputer(*serverAddress)
-                              ? "Check that the troupe server on this computer is running."
-                              : "Check that this computer is online and that the troupe server is running.",
+                              ? "Check that the troupe server on this computer is running, then try again."
+                              : "Check that this computer is online and that the troupe server is running, then try "
+                                "again.",
         };
     }
     const auto& entries = table();
     if (auto it = entries.find(code); it != entries.end()) return it->second;
     return Entry{
         .title = "Something went sideways",
-        .body =
-            "The troupe server's answer was not one Tinkertent knows. Tinkertent will keep retrying in the "
-            "background.",
+        .body = "The troupe server's answer was not one Tinkertent knows, so nothing was changed.",
         .actionHint =
             "If this keeps happening, export diagnostics from the circus's control menu and share them "
             "with support.",

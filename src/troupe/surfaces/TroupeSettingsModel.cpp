@@ -131,7 +131,11 @@ std::optional<std::string> TroupeSettingsModel::lastPullDescription() const {
 std::string TroupeSettingsModel::syncStateText() const {
     if (runner_ == nullptr) return "Off: sync does not run here";
     const auto& status = runner_->status();
-    if (status.running) return "On: changes to your fleas are written to the troupe log and shared";
+    if (status.running) {
+        if (status.problem) return "On, but nothing is shared at the moment: changes wait on this computer";
+        if (!status.reached) return "On: reaching the troupe database…";
+        return "On: changes to your fleas are written to the troupe log and shared";
+    }
     switch (status.off) {
         case TroupeSyncRunner::Off::noDatabase: return "Off: no troupe database is named";
         case TroupeSyncRunner::Off::switchedOff: return "Off: turned off with the switch above";
@@ -197,12 +201,29 @@ std::string TroupeSettingsModel::shownCode(const std::string& code) {
     return formatted(text::trimmed(text::cleaned(text::trimmed(code), maxCodeCharacters)));
 }
 
+std::string TroupeSettingsModel::kindName(std::string_view raw) {
+    const auto kind = enumFromName<TroupeDeviceKind>(raw);
+    if (!kind) return text::cleaned(raw, maxDeviceLabelCharacters);
+    switch (*kind) {
+        case TroupeDeviceKind::iPhone: return "iPhone";
+        case TroupeDeviceKind::iPad: return "iPad";
+        case TroupeDeviceKind::appleTV: return "Apple TV";
+        case TroupeDeviceKind::appleWatch: return "Apple Watch";
+        case TroupeDeviceKind::macNative:
+        case TroupeDeviceKind::macScript: return "Mac";
+        case TroupeDeviceKind::windowsScript: return "Windows";
+        case TroupeDeviceKind::linuxScript: return "Linux";
+    }
+    return text::cleaned(raw, maxDeviceLabelCharacters);
+}
+
 std::string TroupeSettingsModel::deviceLabel(const DeviceRow& device) {
-    return text::cleaned(device.deviceName.value_or(device.deviceKind), maxDeviceLabelCharacters);
+    return device.deviceName ? text::cleaned(*device.deviceName, maxDeviceLabelCharacters)
+                             : kindName(device.deviceKind);
 }
 
 std::string TroupeSettingsModel::thisDeviceLabel() const {
-    return text::cleaned(deviceName_, maxDeviceLabelCharacters) + " (" + std::string(enumName(deviceKind_)) + ")";
+    return text::cleaned(deviceName_, maxDeviceLabelCharacters) + " (" + kindName(enumName(deviceKind_)) + ")";
 }
 
 std::string TroupeSettingsModel::errorText(const TroupePostgresError& error, bool heldCredentials) {

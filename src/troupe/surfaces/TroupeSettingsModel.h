@@ -127,9 +127,10 @@ public:
     std::optional<std::string> lastPushDescription() const;
     std::optional<std::string> lastPullDescription() const;
 
-    // The running sync as the form shows it: whether it is on (and why not), the database (never
-    // its password), the last push and pull ("never" before the first), the events waiting, and
-    // the current problem as an error text for the error copy.
+    // The running sync as the form shows it: whether it is on (and why not; on, it says whether
+    // anything is shared right now), the database (never its password), the last push and pull
+    // to it ("never" when none is known), the events waiting, and the current problem as an error
+    // text for the error copy.
     TroupeSyncRunner* runner() const { return runner_; }
     std::string syncStateText() const;
     std::string databaseText() const;
@@ -163,6 +164,9 @@ public:
     static std::string formatted(const std::string& code);
     // A pairing code from the server as the form shows it: cleaned, trimmed, then formatted.
     static std::string shownCode(const std::string& code);
+    // A device kind as a person reads it ("linuxScript" is "Linux"); a kind this program does not
+    // know, as it came, cleaned. Only what is shown: stored and sent kinds keep their raw values.
+    static std::string kindName(std::string_view raw);
     // A device's row title: its name, else its kind, cleaned to one bounded line.
     static std::string deviceLabel(const DeviceRow& device);
     // This device's own line: its name and, in brackets, its kind.

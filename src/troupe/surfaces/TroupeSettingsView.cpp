@@ -19,10 +19,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 #include "platform/cloud/PgConnectionSettings.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/Text.h"
+#include "troupe/surfaces/ElidingLabel.h"
 #include "troupe/surfaces/RelativeTime.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
@@ -56,17 +59,29 @@ QLabel* sized(QLabel* label, double factor, bool bold = false, bool italic = fal
     return label;
 }
 
-// A title at the leading edge in the secondary colour, the value at the trailing edge.
-QWidget* labeledRow(const QString& title, const QString& value, QWidget* parent, QLabel** valueLabel = nullptr) {
+// A title at the leading edge in the secondary colour, the value at the trailing edge: one line
+// cut in the middle where the row is too narrow for it, or wrapped.
+template <class Label = ElidingLabel>
+QWidget* labeledRow(const QString& title, const QString& value, QWidget* parent, Label** valueLabel = nullptr) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(secondary(plainLabel(title, row)));
-    layout->addStretch(1);
-    auto* v = plainLabel(value, row);
-    v->setWordWrap(false);
+    QLabel* t = secondary(plainLabel(title, row));
+    t->setWordWrap(false);
+    t->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    layout->addWidget(t);
+    auto* v = new Label(row);
+    v->setTextFormat(Qt::PlainText);
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(v);
+    if constexpr (std::is_same_v<Label, ElidingLabel>) {
+        v->setFullText(value);
+        layout->addStretch(1);
+        layout->addWidget(v);
+    } else {
+        v->setWordWrap(true);
+        v->setText(value);
+        layout->addWidget(v, 1);  // all the room the title leaves
+    }
     if (valueLabel != nullptr) *valueLabel = v;
     return row;
 }
@@ -173,10 +188,10 @@ void TroupeSettingsView::scheduleSyncRefresh() {
 void TroupeSettingsView::refreshSyncRows() {
     TroupeSettingsModel& m = *model_;
     if (rows_.state) rows_.state->setText(qs(m.syncStateText()));
-    if (rows_.database) rows_.database->setText(qs(m.databaseText()));
-    if (rows_.lastPush) rows_.lastPush->setText(qs(m.lastSyncPushText()));
-    if (rows_.lastPull) rows_.lastPull->setText(qs(m.lastSyncPullText()));
-    if (rows_.waiting) rows_.waiting->setText(qs(m.waitingText()));
+    if (rows_.database) rows_.database->setFullText(qs(m.databaseText()));
+    if (rows_.lastPush) rows_.lastPush->setFullText(qs(m.lastSyncPushText()));
+    if (rows_.lastPull) rows_.lastPull->setFullText(qs(m.lastSyncPullText()));
+    if (rows_.waiting) rows_.waiting->setFullText(qs(m.waitingText()));
     if (rows_.syncNow) rows_.syncNow->setEnabled(m.canSyncNow());
     if (rows_.problem) {
         const auto problem = m.syncProblem();
@@ -374,9 +389,10 @@ QWidget* TroupeSettingsView::buildContent() {
         QGroupBox* box = section(QString(), content);
         box->layout()->addWidget(sized(
             secondary(plainLabel(
-                "What syncs: custom fleas, XP, unlocked tech nodes, surprises, milestones, portable settings. Not "
-                "synced: narrative memories, dialogues, window position, and per-device legal consent. No email or "
-                "user account name is sent to the server.",
+                "What syncs: your custom fleas (their looks, acts and traits), their experience and unlocked tech "
+                "nodes, deleted fleas, when each computer ran Tinkertent, and which milestones were already "
+                "celebrated. Not synced: narrative memories, diaries, dialogues and chats, preferences, window "
+                "positions, and per-device legal consent. No email or user account name is sent to the server.",
                 box)),
             0.85));
         layout->addWidget(box);
@@ -399,14 +415,16 @@ QWidget* TroupeSettingsView::buildSyncSection(QWidget* content) {
             "is named, shared with your other computers through it. Off keeps everything on this computer.",
             box)),
         0.85));
-    QLabel* value = nullptr;
-    const auto row = [&](const char* title, const char* name, QPointer<QLabel>& into) {
+    QLabel* state = nullptr;
+    box->layout()->addWidget(labeledRow<QLabel>("Status", QString(), box, &state));
+    state->setObjectName("syncState");
+    rows_.state = state;
+    ElidingLabel* value = nullptr;
+    const auto row = [&](const char* title, const char* name, QPointer<ElidingLabel>& into) {
         box->layout()->addWidget(labeledRow(title, QString(), box, &value));
         value->setObjectName(name);
         into = value;
     };
-    row("Status", "syncState", rows_.state);
-    rows_.state->setWordWrap(true);
     row("Database", "syncDatabase", rows_.database);
     row("Last push", "syncLastPush", rows_.lastPush);
     row("Last pull", "syncLastPull", rows_.lastPull);
@@ -442,6 +460,8 @@ QWidget* TroupeSettingsView::buildDatabaseSection(QWidget* content) {
     }
     auto* field = new QLineEdit(box);
     field->setObjectName("databaseSetting");
+    // One character past the longest setting, so that a longer paste is refused, never cut short.
+    field->setMaxLength(static_cast<int>(PgConnectionSettings::maxSettingCharacters) + 1);
     field->setPlaceholderText("host=db.example.org dbname=troupe user=me");
     auto* use = button("Use", "useDatabase", box);
     auto* line = new QWidget(box);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "troupe/surfaces/ElidingLabel.h"
 #include "troupe/surfaces/TroupeSettingsModel.h"
 #include "troupe/sync/TroupePostgresEndpoint.h"
 
@@ -60,7 +61,8 @@ protected:
 
 private:
     struct SyncRows {
-        QPointer<QLabel> state, database, lastPush, lastPull, waiting;
+        QPointer<QLabel> state;
+        QPointer<ElidingLabel> database, lastPush, lastPull, waiting;
         QPointer<QWidget> problem;
         QPointer<QLabel> problemTitle, problemBody, problemHint;
         QPointer<QPushButton> syncNow;

@@ -239,7 +239,8 @@ TEST(TroupeSettingsFormTest, AServerOnThisComputerThatRefusesIsNamedAndNoCodeOrD
     ASSERT_TRUE(processEventsUntil([&] { return (title = a.find<QLabel>("errorTitle")) != nullptr; }));
     EXPECT_EQ(title->text(), "Couldn't reach the troupe server");
     const QString body = a.find<QLabel>("errorBody")->text();
-    EXPECT_TRUE(body.contains("The troupe server at http://127.0.0.1:1 did not answer.")) << body.toStdString();
+    EXPECT_TRUE(body.contains("The troupe server at http://127.0.0.1:1 did not answer, so nothing was changed."))
+        << body.toStdString();
     screenshot("form-refused");
 
     // The sheet's failure is in the same words.
@@ -248,7 +249,8 @@ TEST(TroupeSettingsFormTest, AServerOnThisComputerThatRefusesIsNamedAndNoCodeOrD
     EXPECT_TRUE(
         sheetError->text().startsWith("Couldn't reach the troupe server\nThe troupe server at http://127.0.0.1:1"))
         << sheetError->text().toStdString();
-    EXPECT_TRUE(sheetError->text().endsWith("Check that the troupe server on this computer is running."));
+    EXPECT_TRUE(
+        sheetError->text().endsWith("Check that the troupe server on this computer is running, then try again."));
     screenshot("sheet-refused");
 
     // Nothing the user sees holds the code, the transport's detail or the internet; the console

@@ -259,14 +259,25 @@ TEST_F(TroupeSettingsModelTest, TextsFromTheServerAreCleanedAndFreeOfTheTokenBef
                                  {"lastSeen", "2025-01-31T12:00:00Z"},
                                  {"revoked", false},
                                  {"createdAt", "2025-01-31T12:00:00Z"},
+                                 {"isSelf", false}},
+                                {{"deviceId", Uuid::random().toString()},
+                                 {"deviceKind", "windowsScript"},
+                                 {"deviceName", nullptr},
+                                 {"lastSeen", "2025-01-31T12:00:00Z"},
+                                 {"revoked", false},
+                                 {"createdAt", "2025-01-31T12:00:00Z"},
                                  {"isSelf", false}}}}};
     server.failNext("/api/troupe/devices", {.status = 200, .body = devices.dump()});
     run(a->model->refreshDevices());
-    ASSERT_EQ(a->model->devices().size(), 2u) << a->model->lastError().value_or("");
+    ASSERT_EQ(a->model->devices().size(), 3u) << a->model->lastError().value_or("");
     const std::string first = TroupeSettingsModel::deviceLabel(a->model->devices()[0]);
     EXPECT_EQ(first.rfind("Eviltxt.exe second line xx", 0), 0u) << first;
     EXPECT_EQ(text::characterCount(first), TroupeSettingsModel::maxDeviceLabelCharacters);
+    // A kind is shown as a person reads it; one this program does not know, as it came, cleaned.
     EXPECT_EQ(TroupeSettingsModel::deviceLabel(a->model->devices()[1]), "toaster[2J");
+    EXPECT_EQ(TroupeSettingsModel::deviceLabel(a->model->devices()[2]), "Windows");
+    EXPECT_EQ(a->model->thisDeviceLabel(), "Desk (Linux)");
+    EXPECT_EQ(a->model->devices()[2].deviceKind, "windowsScript");  // the raw value is kept
 }
 
 TEST_F(TroupeSettingsModelTest, OfflineUnlinkStillUnlinksAndOfflineDeleteKeepsTheLink) {

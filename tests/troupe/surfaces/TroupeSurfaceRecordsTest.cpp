@@ -120,17 +120,24 @@ TEST(TroupeErrorCopyTest, CodesFindTheirEntryWhateverDetailFollowsAndOthersFallB
         const char* address;
         const char* hint;
     } servers[] = {
-        {"http://127.0.0.1:8443", "Check that the troupe server on this computer is running."},
-        {"http://localhost:8443", "Check that the troupe server on this computer is running."},
-        {"http://[::1]:8443", "Check that the troupe server on this computer is running."},
-        {"https://troupe.example.org", "Check that this computer is online and that the troupe server is running."},
+        {"http://127.0.0.1:8443", "Check that the troupe server on this computer is running, then try again."},
+        {"http://localhost:8443", "Check that the troupe server on this computer is running, then try again."},
+        {"http://[::1]:8443", "Check that the troupe server on this computer is running, then try again."},
+        {"https://troupe.example.org",
+         "Check that this computer is online and that the troupe server is running, then try again."},
     };
     for (const auto& server : servers) {
         const auto e = TroupeErrorCopy::entry("network_error: transport: refused", std::string(server.address));
         EXPECT_EQ(e.title, "Couldn't reach the troupe server");
-        EXPECT_TRUE(e.body.starts_with("The troupe server at " + std::string(server.address) + " did not answer."))
+        EXPECT_TRUE(e.body.starts_with("The troupe server at " + std::string(server.address) +
+                                       " did not answer, so nothing was changed."))
             << e.body;
         EXPECT_EQ(e.actionHint, server.hint) << server.address;
+    }
+    // Nothing retries a failed server action by itself, so no words promise it.
+    for (const auto& words : {TroupeErrorCopy::entry("network_error"), TroupeErrorCopy::entry("no_such_code"),
+                              TroupeErrorCopy::entry("network_error", std::string("http://127.0.0.1:1"))}) {
+        EXPECT_EQ(words.body.find("retry"), std::string::npos) << words.body;
     }
     EXPECT_EQ(TroupeErrorCopy::entry("code_expired", std::string("http://127.0.0.1:1")),
               TroupeErrorCopy::entry("code_expired"));

@@ -23,6 +23,7 @@
 #include "support/XServer.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeLogFile.h"
+#include "troupe/surfaces/ElidingLabel.h"
 #include "troupe/surfaces/TinkertentTroupeWindow.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeExport.h"
@@ -76,7 +77,9 @@ struct Computer {
     W* find(const char* name) const {
         return window.window()->findChild<W*>(name);
     }
+    // A label's text; a value cut to its row's width, whole.
     QString text(const char* name) const {
+        if (auto* value = find<ElidingLabel>(name)) return value->fullText();
         auto* label = find<QLabel>(name);
         return label != nullptr ? label->text() : QString();
     }
@@ -144,6 +147,7 @@ TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndSt
     ASSERT_TRUE(processEventsUntil([&] { return c.find<QWidget>("syncProblem")->isVisible(); }));
     EXPECT_EQ(c.text("syncProblemTitle"), "Couldn't reach the troupe database");
     EXPECT_FALSE(c.text("syncProblemBody").contains("Connection refused"));
+    EXPECT_EQ(c.text("syncState"), "On, but nothing is shared at the moment: changes wait on this computer");
     screenshot("sync-unreachable");
     // Sync now asks again at once; the answer clears the problem.
     c.cloud->pullFailure.reset();
@@ -155,10 +159,49 @@ TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndSt
                c.text("syncWaiting") == "nothing";
     }));
 
-    // The switch stops sync and says so.
+    // The switch stops sync and says so; the last push and pull stay in view.
     c.find<QCheckBox>("dualWrite")->click();
     ASSERT_TRUE(processEventsUntil([&] { return c.text("syncState") == "Off: turned off with the switch above"; }));
     EXPECT_FALSE(c.runner.status().running);
+    EXPECT_NE(c.text("syncLastPush"), "never");
+    EXPECT_NE(c.text("syncLastPull"), "never");
+}
+
+TEST(TroupeWindowSyncTest, ALongHostIsCutInTheMiddleAndAnOverlongSettingIsRefusedNotCut) {
+    TempDir dir;
+    Computer c(dir / "c");
+    // Pasted whole: the field holds one character more than a setting may have.
+    auto* field = c.await<QLineEdit>("databaseSetting");
+    field->setText(QString::fromStdString("host=127.0.0.1 dbname=" + std::string(100'000, 'x')));
+    c.await("useDatabase")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.find<QLabel>("databaseMessage") != nullptr; }));
+    EXPECT_TRUE(c.text("databaseMessage").contains("longer than 4096 characters"))
+        << c.text("databaseMessage").toStdString();
+    EXPECT_FALSE(c.at.prefs().contains(PgConnectionSettings::preferenceKey));
+
+    const std::string host = std::string(60, 'a') + ".example.org";  // 72 characters
+    field = c.await<QLineEdit>("databaseSetting");
+    field->setText(QString::fromStdString("host=" + host + " dbname=troupe user=me"));
+    c.await("useDatabase")->click();
+    const QString whole = QString::fromStdString("me@" + host + "/troupe");
+    ElidingLabel* database = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        database = c.find<ElidingLabel>("syncDatabase");
+        return database != nullptr && database->fullText() == whole && c.text("syncLastPull") != "never";
+    }));
+    EXPECT_TRUE(database->text().contains(QString::fromUtf8("…"))) << database->text().toStdString();
+    EXPECT_EQ(c.find<QLabel>("syncLastPull")->text(), c.text("syncLastPull")) << "a short value is whole";
+    EXPECT_TRUE(database->text().startsWith("me@aaa")) << database->text().toStdString();
+    EXPECT_TRUE(database->text().endsWith(".example.org/troupe")) << database->text().toStdString();
+    // Nothing is pushed out of the window: the values and the buttons lie inside it.
+    QWidget* window = c.window.window();
+    for (QWidget* w : std::initializer_list<QWidget*>{database, c.find<QWidget>("syncLastPull"),
+                                                      c.find<QWidget>("useDatabase"), c.find<QWidget>("syncNow")}) {
+        ASSERT_NE(w, nullptr);
+        const QPoint topRight = w->mapTo(window, QPoint(w->width(), 0));
+        EXPECT_LE(topRight.x(), window->width()) << w->objectName().toStdString();
+    }
+    screenshot("long-host");
 }
 
 namespace {
