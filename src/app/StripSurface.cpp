@@ -5,9 +5,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include <cmath>
-
-#include "platform/desktop/LayerStrip.h"
+#include "platform/desktop/LayerSurface.h"
 #include "platform/desktop/PointerPosition.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/input/InputMonitor.h"
@@ -15,10 +13,11 @@
 namespace tinkertent {
 
 std::unique_ptr<StripSurface> StripSurface::create(TransparentWindow& window, int bottomMargin) {
-    const double ratio = window.devicePixelRatioF();
-    auto layer = wayland::LayerStrip::create({.size = window.size(),
-                                              .bottomMargin = bottomMargin,
-                                              .scale = std::max(1, static_cast<int>(std::lround(ratio)))});
+    // Drawn at the output's own scale, not the toolkit's (XWayland's is always 1).
+    auto layer = wayland::LayerSurface::create({.size = window.size(),
+                                                .edge = wayland::LayerSurface::Edge::bottom,
+                                                .fromEdge = bottomMargin,
+                                                .layer = wayland::LayerSurface::Layer::top});
     if (!layer) return nullptr;
     printConsoleLine(
         "ℹ️ The strip is a layer surface of this Wayland compositor: at the bottom, above other windows, "
@@ -26,7 +25,7 @@ std::unique_ptr<StripSurface> StripSurface::create(TransparentWindow& window, in
     return std::unique_ptr<StripSurface>(new StripSurface(window, std::move(layer)));
 }
 
-StripSurface::StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerStrip> layer)
+StripSurface::StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerSurface> layer)
     : window_(&window), layer_(std::move(layer)) {
     // Laid out and painted, never mapped: the layer surface shows it.
     window.setAttribute(Qt::WA_DontShowOnScreen);

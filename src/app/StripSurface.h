@@ -23,7 +23,7 @@ namespace tinkertent {
 class PictureSink;
 
 namespace wayland {
-class LayerStrip;
+class LayerSurface;
 }
 
 class StripSurface {
@@ -39,13 +39,13 @@ public:
     PictureSink& sink();
 
 private:
-    StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerStrip> layer);
+    StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerSurface> layer);
     void pointerMoved(std::optional<QPointF> at);
     void button(QPointF at, Qt::MouseButton which, bool pressed);
 
     QPointer<TransparentWindow> window_;   // may go first
     const QObject* outOfSight_ = nullptr;  // its native window, as the input monitor knows it
-    std::unique_ptr<wayland::LayerStrip> layer_;
+    std::unique_ptr<wayland::LayerSurface> layer_;
     Qt::MouseButtons held_;
 };
 

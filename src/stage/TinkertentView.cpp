@@ -167,8 +167,13 @@ bool TinkertentView::frame() {
     return ran;
 }
 
+double TinkertentView::pixelRatio() const {
+    const auto sinks = givenSink_ != nullptr ? givenSink_->pixelRatio() : std::nullopt;
+    return sinks.value_or(devicePixelRatioF());
+}
+
 QImage& TinkertentView::picture() {
-    const double ratio = devicePixelRatioF();
+    const double ratio = pixelRatio();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     if (!pixelsTried_ && isVisible() && window()->windowHandle() != nullptr) {
         pixelsTried_ = true;
@@ -178,7 +183,11 @@ QImage& TinkertentView::picture() {
             pixels_ = windowPixels_.get();
             window()->windowHandle()->installEventFilter(this);
         }
-        if (pixels_) picture_ = QImage();
+        // The sink's picture may be given the memory just let go: it is painted whole all the same.
+        if (pixels_) {
+            picture_ = QImage();
+            pictureBits_ = nullptr;
+        }
     }
     QImage& image = pixels_ ? pixels_->image(pixels) : picture_;
     if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -202,7 +211,7 @@ void TinkertentView::showChanges(const QRegion& changed) {
         update(changed);
         return;
     }
-    const double ratio = devicePixelRatioF();
+    const double ratio = pixelRatio();
     const QTransform scale = QTransform::fromScale(ratio, ratio);
     const auto toPixels = [ratio, &scale](const QRect& r) {
         return ratio == 1 ? r : scale.mapRect(QRectF(r)).toAlignedRect();
@@ -257,7 +266,7 @@ QRegion TinkertentView::coveredBySiblings() {
 }
 
 const QImage& TinkertentView::coverLook(Cover& cover) {
-    const double ratio = devicePixelRatioF();
+    const double ratio = pixelRatio();
     const QSize pixels(static_cast<int>(std::ceil(cover.widget->width() * ratio)),
                        static_cast<int>(std::ceil(cover.widget->height() * ratio)));
     if (!cover.stale && cover.look.size() == pixels) return cover.look;
@@ -283,7 +292,7 @@ void TinkertentView::showStatusMessage(const std::string& text, const Rgba& colo
 void TinkertentView::setUpdateAvailableVersion(const std::string& version) { stage_->updateAvailableVersion = version; }
 
 void TinkertentView::paintEvent(QPaintEvent* event) {
-    const double ratio = devicePixelRatioF();
+    const double ratio = pixelRatio();
     if (picture().constBits() != pictureBits_) paintPicture();
     const QImage& shown = picture();
     // The frame has painted the picture already; the window gets the pixels it asks for.

@@ -82,6 +82,8 @@ private:
     void readInputAtFrames(bool on);
     // Brings the kept picture up to date with the stage; the places that changed, in points.
     QRegion paintPicture();
+    // Device pixels a point: the sink's where it has one, else the window's.
+    double pixelRatio() const;
     // The kept picture at the view's size in device pixels, in the window's shared memory once
     // the window can take pixels directly.
     QImage& picture();

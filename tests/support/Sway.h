@@ -2,7 +2,8 @@
 // A private headless sway (wlroots' headless backend, the pixman renderer, no input devices) with
 // XWayland, for tests of the program on a Wayland desktop. sway refuses to run as root: when the
 // tests do, it runs as `nobody` in a runtime folder of its own, and root is let onto its XWayland
-// (xhost). While the object lives, WAYLAND_DISPLAY (a full path), DISPLAY and SWAYSOCK point at it;
+// (xhost). Its one output is kWidth × kHeight points at `scale` pixels a point (a `grim` shot has
+// that many pixels a point). While the object lives, WAYLAND_DISPLAY (a full path), DISPLAY and SWAYSOCK point at it;
 // `ok()` says whether it came up within the deadline. `windows()` reads what sway manages.
 
 #include <QJsonArray>
@@ -40,7 +41,7 @@ public:
     static constexpr int kHeight = 720;
     static constexpr const char* kBackground = "#204060";
 
-    Sway() {
+    explicit Sway(int scale = 1) {
         namespace fs = std::filesystem;
         const bool root = ::geteuid() == 0;
         // Short: a socket's path has room for about a hundred characters.
@@ -50,8 +51,9 @@ public:
         if (root && ::chown(runtime_.c_str(), 65534, 65534) != 0) return;
         const fs::path config = runtime_ / "config";
         TempDir::writeFile(config, std::string("xwayland force\n") + "output HEADLESS-1 resolution " +
-                                       std::to_string(kWidth) + "x" + std::to_string(kHeight) + " bg " + kBackground +
-                                       " solid_color\n" + "default_border none\n" +
+                                       std::to_string(kWidth * scale) + "x" + std::to_string(kHeight * scale) +
+                                       " scale " + std::to_string(scale) + " bg " + kBackground + " solid_color\n" +
+                                       "default_border none\n" +
                                        "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/display.tmp\" && mv "
                                        "\"$XDG_RUNTIME_DIR/display.tmp\" \"$XDG_RUNTIME_DIR/display\"'\n");
         std::vector<std::string> args;

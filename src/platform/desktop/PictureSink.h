@@ -1,7 +1,7 @@
 #pragma once
 // Where a view that keeps its own picture sends the places that changed each frame, instead of
 // repainting them through the toolkit: an X11 window's pixels (WindowPixels) or a Wayland layer
-// surface of its own (LayerStrip). The caller paints the kept picture that `image` gives, then
+// surface of its own (LayerSurface). The caller paints the kept picture that `image` gives, then
 // hands over the patches of its own (what lies over the picture) and the changed rectangles.
 //
 // Main thread only.
@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QRegion>
 #include <QSize>
+
+#include <optional>
 
 namespace tinkertent {
 
@@ -26,6 +28,10 @@ public:
     // Shows `rects` (device pixels of the picture), the picture's origin at `offset` device pixels
     // of the window, with the patches given before it.
     virtual void show(const QRegion& rects, QPoint offset) = 0;
+
+    // Device pixels a point for the picture, where the sink decides it (a surface drawn at its
+    // output's scale); none: the window's own.
+    virtual std::optional<double> pixelRatio() const { return std::nullopt; }
 
     // Whether the picture's window is on screen (the sink shows nothing while it is not).
     virtual void setShown(bool /*shown*/) {}

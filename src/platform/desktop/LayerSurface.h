@@ -1,9 +1,10 @@
 #pragma once
-// The strip as a layer surface of its own (the wlr layer shell, offered by sway and the other
-// wlroots compositors and by KDE), for a program that otherwise runs on XWayland: there the X11
-// strip would be an ordinary window to the compositor (tiled on sway, and given the focus). The
-// surface is anchored to the bottom, left and right of the output, a margin above its bottom
-// edge, on the top layer, and never takes the keyboard.
+// A surface of the wlr layer shell (offered by sway and the other wlroots compositors and by KDE):
+// the compositor keeps it at an edge of the output, on a layer above ordinary windows, never
+// tiles it and never gives it the keyboard. The strip is one (at the bottom, on the top layer); so
+// are the notices that show over everything and let every click through (on the overlay layer).
+// A program on XWayland has it too: without it, its X11 windows would be ordinary windows to the
+// compositor (tiled on sway, and given the focus).
 //
 // It shows the caller's kept picture: each frame's changed rectangles (and the patches laid over
 // them) are copied into the composed picture, and from there into a free shared-memory buffer,
@@ -12,8 +13,12 @@
 // everything they changed. At most one frame waits for the compositor (its frame callback); what
 // changes meanwhile goes with the next.
 //
+// The picture has as many pixels a point as the output it shows on: the compositor's fractional
+// scale for the surface where it offers one (with a viewport), else the output's whole-number
+// scale. When that changes the caller is told, and draws the picture anew at the new size.
+//
 // The compositor's events are read on the main loop; nothing waits for an answer except the
-// connection's first question at creation. When the surface's output goes away, a new surface is
+// connection's first questions at creation. When the surface's output goes away, a new surface is
 // made on whichever output the compositor chooses. Clicks land only in the input region; presses,
 // releases and where the pointer is over the surface go to the pointer handler.
 //
@@ -29,12 +34,21 @@
 
 namespace tinkertent::wayland {
 
-class LayerStrip final : public PictureSink {
+class LayerSurface final : public PictureSink {
 public:
+    enum class Edge { top, bottom };
+    enum class Layer { top, overlay };
     struct Init {
-        QSize size;            // in points: the strip's width and height
-        int bottomMargin = 0;  // points between the surface and the output's bottom edge
-        int scale = 1;         // device pixels per point
+        QSize size;                // in points
+        Edge edge = Edge::bottom;  // the output's edge it sits at
+        int fromEdge = 0;          // points between the surface and that edge
+        // Points from the output's left edge; none: centred across the output.
+        std::optional<int> fromLeft{};
+        Layer layer = Layer::top;
+        // Within the area other layer surfaces (a panel bar) keep for themselves; otherwise placed
+        // against the output's own edges.
+        bool besidePanels = false;
+        const char* name = "tinkertent";  // the compositor's name for this kind of surface
     };
     struct Pointer {
         // A button pressed or released at a place of the surface (points).
@@ -45,19 +59,22 @@ public:
 
     // On the compositor WAYLAND_DISPLAY names, when it offers the layer shell and shared memory;
     // none otherwise (no Wayland session, or a compositor without it, as GNOME's).
-    static std::unique_ptr<LayerStrip> create(const Init& init);
-    ~LayerStrip() override;
-    LayerStrip(const LayerStrip&) = delete;
-    LayerStrip& operator=(const LayerStrip&) = delete;
+    static std::unique_ptr<LayerSurface> create(const Init& init);
+    ~LayerSurface() override;
+    LayerSurface(const LayerSurface&) = delete;
+    LayerSurface& operator=(const LayerSurface&) = delete;
 
     QImage& image(QSize pixels) override;
     void show(const QImage& patch, QPoint at) override;
     void show(const QRegion& rects, QPoint offset) override;
+    std::optional<double> pixelRatio() const override;
     bool takesInputRegion() const override { return true; }
     void setInputRegion(const QRegion& points) override;
     void setShown(bool shown) override;
 
     void setPointerHandler(Pointer pointer);
+    // Called when the pixels a point change: the next picture is drawn whole at the new ratio.
+    void setRescaleHandler(std::function<void()> rescaled);
 
     // The frames sent to the compositor so far, and the pixels they damaged.
     struct Counts {
@@ -68,7 +85,7 @@ public:
 
 private:
     struct Impl;
-    explicit LayerStrip(std::unique_ptr<Impl> impl);
+    explicit LayerSurface(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d_;
 };
 

@@ -1,4 +1,4 @@
-#include "LayerStrip.h"
+#include "LayerSurface.h"
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -7,14 +7,19 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // The protocol names an argument `namespace`, a word C++ keeps for itself.
 #define namespace wl_namespace
 #include "wlr-layer-shell-unstable-v1-client.h"
 #undef namespace
+#include "fractional-scale-v1-client.h"
+#include "viewporter-client.h"
 
 #include "platform/foundation/ConsoleReporter.h"
 
@@ -35,12 +40,17 @@ void copyRect(QImage& into, const QImage& from, const QRect& to, QPoint origin =
 
 }  // namespace
 
-struct LayerStrip::Impl {
+struct LayerSurface::Impl {
     struct Buffer {
         wl_buffer* buffer = nullptr;
         QImage pixels;      // over the shared memory
         bool busy = false;  // the compositor holds it
         QRegion behind;     // window pixels changed since it was last filled
+    };
+    struct Output {
+        wl_output* output = nullptr;
+        std::uint32_t name = 0;  // the registry's
+        int scale = 1;
     };
 
     Init init;
@@ -51,25 +61,35 @@ struct LayerStrip::Impl {
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;
     zwlr_layer_shell_v1* shell = nullptr;
+    wp_fractional_scale_manager_v1* fractionalManager = nullptr;
+    wp_viewporter* viewporter = nullptr;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
+    wp_fractional_scale_v1* fractional = nullptr;
+    wp_viewport* viewport = nullptr;
     wl_callback* frameCallback = nullptr;
     std::unique_ptr<QSocketNotifier> notifier;
+    std::vector<Output> outputs;
+    std::vector<wl_output*> entered;  // the outputs the surface shows on
 
     // The memory both buffers live in.
     void* memory = nullptr;
     std::size_t memoryBytes = 0;
     std::array<Buffer, kBuffers> buffers;
 
-    QImage picture;   // the caller's kept picture
-    QImage composed;  // the window as it should look: the picture with the patches laid over
-    QRegion damage;   // window pixels changed since the last commit
+    double scale = 1;              // device pixels a point
+    std::optional<double> wanted;  // the compositor's fractional scale for the surface, once told
+    int bufferScale = 1;           // as last set on the surface
+    QImage picture;                // the caller's kept picture
+    QImage composed;               // the window as it should look: the picture with the patches laid over
+    QRegion damage;                // window pixels changed since the last commit
     bool configured = false;
     bool shown = true;
     bool mapped = false;  // a buffer is attached
     bool lost = false;
     std::optional<QPointF> pointerAt;
     Pointer pointerHandler;
+    std::function<void()> rescaled;
     std::optional<QRegion> inputRegion;  // in points; none until set
     bool regionDue = false;              // set on the surface, not yet committed
     Counts counts;
@@ -77,11 +97,12 @@ struct LayerStrip::Impl {
     ~Impl() {
         notifier.reset();
         releaseBuffers();
-        if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
-        if (layer != nullptr) zwlr_layer_surface_v1_destroy(layer);
-        if (surface != nullptr) wl_surface_destroy(surface);
+        destroySurface();
         if (pointer != nullptr) wl_pointer_destroy(pointer);
         if (seat != nullptr) wl_seat_destroy(seat);
+        for (const Output& o : outputs) wl_output_destroy(o.output);
+        if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
+        if (fractionalManager != nullptr) wp_fractional_scale_manager_v1_destroy(fractionalManager);
         if (shell != nullptr) zwlr_layer_shell_v1_destroy(shell);
         if (shm != nullptr) wl_shm_destroy(shm);
         if (compositor != nullptr) wl_compositor_destroy(compositor);
@@ -92,16 +113,80 @@ struct LayerStrip::Impl {
         }
     }
 
-    QSize pixelSize() const { return init.size * init.scale; }
+    QSize pixelSize() const {
+        return QSize(static_cast<int>(std::ceil(init.size.width() * scale)),
+                     static_cast<int>(std::ceil(init.size.height() * scale)));
+    }
+    // A viewport maps the buffer onto the surface's points at any ratio; without one the buffer
+    // scale says how many pixels a point, a whole number.
+    bool viewported() const { return viewport != nullptr; }
+
+    // ----- the scale -----------------------------------------------------------------------------
+
+    // The compositor's fractional scale where it gives one; else the largest whole-number scale of
+    // the outputs the surface shows on (of every output, before it shows on any).
+    double wantedScale() const {
+        if (wanted && viewported()) return *wanted;
+        int largest = 1;
+        for (const Output& o : outputs) {
+            const bool on = std::find(entered.begin(), entered.end(), o.output) != entered.end();
+            if (on || entered.empty()) largest = std::max(largest, o.scale);
+        }
+        return largest;
+    }
+
+    // Takes the scale the surface should have; a new one means a new composed picture, drawn
+    // whole by the caller, in buffers of the new size.
+    void rescale() {
+        const double next = wantedScale();
+        if (next == scale) return;
+        scale = next;
+        composed = QImage(pixelSize(), QImage::Format_ARGB32_Premultiplied);
+        composed.fill(Qt::transparent);
+        releaseBuffers();
+        damage = QRect(QPoint(0, 0), pixelSize());
+        if (rescaled) rescaled();
+    }
 
     // ----- the surface ---------------------------------------------------------------------------
 
     // A new layer surface, committed bare: the compositor answers with a configure.
     void makeSurface() {
         surface = wl_compositor_create_surface(compositor);
-        wl_surface_set_buffer_scale(surface, init.scale);
-        layer =
-            zwlr_layer_shell_v1_get_layer_surface(shell, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP, "tinkertent");
+        static const wl_surface_listener surfaceListener{
+            .enter =
+                [](void* data, wl_surface*, wl_output* output) {
+                    auto* self = static_cast<Impl*>(data);
+                    self->entered.push_back(output);
+                    self->rescale();
+                },
+            .leave =
+                [](void* data, wl_surface*, wl_output* output) {
+                    auto* self = static_cast<Impl*>(data);
+                    std::erase(self->entered, output);
+                    self->rescale();
+                },
+        };
+        wl_surface_add_listener(surface, &surfaceListener, this);
+        if (viewporter != nullptr) {
+            viewport = wp_viewporter_get_viewport(viewporter, surface);
+            wp_viewport_set_destination(viewport, init.size.width(), init.size.height());
+            if (fractionalManager != nullptr) {
+                fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractionalManager, surface);
+                static const wp_fractional_scale_v1_listener scaleListener{
+                    .preferred_scale =
+                        [](void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
+                            auto* self = static_cast<Impl*>(data);
+                            self->wanted = scale / 120.0;
+                            self->rescale();
+                        },
+                };
+                wp_fractional_scale_v1_add_listener(fractional, &scaleListener, this);
+            }
+        }
+        bufferScale = 1;
+        const auto kind = init.layer == Layer::overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP;
+        layer = zwlr_layer_shell_v1_get_layer_surface(shell, surface, nullptr, kind, init.name);
         static const zwlr_layer_surface_v1_listener listener{
             .configure =
                 [](void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t, std::uint32_t) {
@@ -116,33 +201,49 @@ struct LayerStrip::Impl {
         zwlr_layer_surface_v1_add_listener(layer, &listener, this);
         zwlr_layer_surface_v1_set_size(layer, static_cast<std::uint32_t>(init.size.width()),
                                        static_cast<std::uint32_t>(init.size.height()));
-        zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-        zwlr_layer_surface_v1_set_margin(layer, 0, 0, init.bottomMargin, 0);
-        // Placed against the output's edge as it is, whatever panels keep for themselves.
-        zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
+        std::uint32_t anchor = init.edge == Edge::top ? ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP
+                                                      : ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
+        // Anchored to both sides, a surface narrower than the output is centred.
+        anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT;
+        if (!init.fromLeft) anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+        zwlr_layer_surface_v1_set_anchor(layer, anchor);
+        const int top = init.edge == Edge::top ? init.fromEdge : 0;
+        const int bottom = init.edge == Edge::bottom ? init.fromEdge : 0;
+        zwlr_layer_surface_v1_set_margin(layer, top, 0, bottom, init.fromLeft.value_or(0));
+        // -1: placed against the output's edge as it is, whatever panels keep for themselves.
+        zwlr_layer_surface_v1_set_exclusive_zone(layer, init.besidePanels ? 0 : -1);
         zwlr_layer_surface_v1_set_keyboard_interactivity(layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
         wl_surface_commit(surface);
         flush();
     }
 
-    void remakeSurface() {
+    void destroySurface() {
         if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
+        if (fractional != nullptr) wp_fractional_scale_v1_destroy(fractional);
+        if (viewport != nullptr) wp_viewport_destroy(viewport);
+        if (layer != nullptr) zwlr_layer_surface_v1_destroy(layer);
+        if (surface != nullptr) wl_surface_destroy(surface);
         frameCallback = nullptr;
-        zwlr_layer_surface_v1_destroy(layer);
-        wl_surface_destroy(surface);
+        fractional = nullptr;
+        viewport = nullptr;
         layer = nullptr;
         surface = nullptr;
+        entered.clear();
+    }
+
+    void remakeSurface() {
+        destroySurface();
         configured = false;
         mapped = false;
         // The old surface's buffers may still be held; new ones are made for the new surface.
         releaseBuffers();
+        if (!shown) return;
         makeSurface();
         if (inputRegion) applyInputRegion();
     }
 
     void applyInputRegion() {
+        if (surface == nullptr) return;  // hidden: set on the next surface
         wl_region* region = wl_compositor_create_region(compositor);
         for (const QRect& r : *inputRegion& QRect(QPoint(0, 0), init.size))
             wl_region_add(region, r.x(), r.y(), r.width(), r.height());
@@ -161,7 +262,7 @@ struct LayerStrip::Impl {
         const int stride = size.width() * 4;
         const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(size.height());
         if (bytes == 0) return false;
-        const int fd = memfd_create("tinkertent-strip", MFD_CLOEXEC);
+        const int fd = memfd_create("tinkertent-layer", MFD_CLOEXEC);
         if (fd < 0) return false;
         memoryBytes = bytes * kBuffers;
         if (ftruncate(fd, static_cast<off_t>(memoryBytes)) != 0) {
@@ -231,6 +332,12 @@ struct LayerStrip::Impl {
         spare->behind = QRegion();
         spare->busy = true;
         wl_surface_attach(surface, spare->buffer, 0, 0);
+        // The buffer's scale goes with the first buffer drawn at it.
+        const int wholeScale = viewported() ? 1 : static_cast<int>(scale);
+        if (wholeScale != bufferScale) {
+            wl_surface_set_buffer_scale(surface, wholeScale);
+            bufferScale = wholeScale;
+        }
         const QRegion damaged = mapped ? damage : QRegion(QRect(QPoint(0, 0), pixelSize()));
         for (const QRect& r : damaged) {
             wl_surface_damage_buffer(surface, r.x(), r.y(), r.width(), r.height());
@@ -270,10 +377,39 @@ struct LayerStrip::Impl {
         if (wl_display_read_events(display) != 0 || wl_display_dispatch_pending(display) < 0 ||
             wl_display_get_error(display) != 0) {
             printConsoleLine("⚠️ The connection to the Wayland compositor was lost (" +
-                             std::string(std::strerror(wl_display_get_error(display))) + "): the strip is gone.");
+                             std::string(std::strerror(wl_display_get_error(display))) + "): " + init.name +
+                             "'s surface is gone.");
             notifier->setEnabled(false);
             lost = true;
         }
+    }
+
+    void addOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version) {
+        Output o{.output = static_cast<wl_output*>(
+                     wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u))),
+                 .name = name};
+        static const wl_output_listener listener{
+            .geometry = [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                           const char*, const char*, std::int32_t) {},
+            .mode = [](void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {},
+            .done = [](void* data, wl_output*) { static_cast<Impl*>(data)->rescale(); },
+            .scale =
+                [](void* data, wl_output* output, std::int32_t factor) {
+                    for (Output& o : static_cast<Impl*>(data)->outputs)
+                        if (o.output == output) o.scale = std::max(1, factor);
+                },
+        };
+        wl_output_add_listener(o.output, &listener, this);
+        outputs.push_back(o);
+    }
+
+    void removeGlobal(std::uint32_t name) {
+        const auto it = std::find_if(outputs.begin(), outputs.end(), [name](const Output& o) { return o.name == name; });
+        if (it == outputs.end()) return;
+        std::erase(entered, it->output);
+        wl_output_destroy(it->output);
+        outputs.erase(it);
+        rescale();
     }
 
     // ----- the pointer ---------------------------------------------------------------------------
@@ -329,8 +465,8 @@ struct LayerStrip::Impl {
     }
 };
 
-std::unique_ptr<LayerStrip> LayerStrip::create(const Init& init) {
-    if (std::getenv("WAYLAND_DISPLAY") == nullptr || init.size.isEmpty() || init.scale < 1) return nullptr;
+std::unique_ptr<LayerSurface> LayerSurface::create(const Init& init) {
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr || init.size.isEmpty()) return nullptr;
     auto d = std::make_unique<Impl>();
     d->init = init;
     d->display = wl_display_connect(nullptr);
@@ -349,6 +485,14 @@ std::unique_ptr<LayerStrip> LayerStrip::create(const Init& init) {
                 } else if (kind == zwlr_layer_shell_v1_interface.name) {
                     self->shell = static_cast<zwlr_layer_shell_v1*>(
                         wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, 3u)));
+                } else if (kind == wl_output_interface.name && version >= 2) {
+                    self->addOutput(registry, name, version);
+                } else if (kind == wp_viewporter_interface.name) {
+                    self->viewporter =
+                        static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+                } else if (kind == wp_fractional_scale_manager_v1_interface.name) {
+                    self->fractionalManager = static_cast<wp_fractional_scale_manager_v1*>(
+                        wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
                 } else if (kind == wl_seat_interface.name && self->seat == nullptr) {
                     self->seat = static_cast<wl_seat*>(
                         wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
@@ -362,25 +506,29 @@ std::unique_ptr<LayerStrip> LayerStrip::create(const Init& init) {
                     wl_seat_add_listener(self->seat, &seatListener, self);
                 }
             },
-        .global_remove = [](void*, wl_registry*, std::uint32_t) {},
+        .global_remove = [](void* data, wl_registry*,
+                            std::uint32_t name) { static_cast<Impl*>(data)->removeGlobal(name); },
     };
     wl_registry_add_listener(d->registry, &listener, d.get());
-    // The one question asked and waited for: what the compositor offers.
+    // The questions asked and waited for: what the compositor offers, then its outputs' scales
+    // (the first picture's guess until the surface shows on one of them).
     if (wl_display_roundtrip(d->display) < 0 || d->compositor == nullptr || d->shm == nullptr || d->shell == nullptr)
         return nullptr;
+    if (wl_display_roundtrip(d->display) < 0) return nullptr;
+    d->scale = d->wantedScale();
     d->composed = QImage(d->pixelSize(), QImage::Format_ARGB32_Premultiplied);
     d->composed.fill(Qt::transparent);
     d->makeSurface();
     d->notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(d->display), QSocketNotifier::Read);
     Impl* raw = d.get();
     QObject::connect(d->notifier.get(), &QSocketNotifier::activated, [raw] { raw->readEvents(); });
-    return std::unique_ptr<LayerStrip>(new LayerStrip(std::move(d)));
+    return std::unique_ptr<LayerSurface>(new LayerSurface(std::move(d)));
 }
 
-LayerStrip::LayerStrip(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
-LayerStrip::~LayerStrip() = default;
+LayerSurface::LayerSurface(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
+LayerSurface::~LayerSurface() = default;
 
-QImage& LayerStrip::image(QSize pixels) {
+QImage& LayerSurface::image(QSize pixels) {
     if (d_->picture.size() != pixels) {
         d_->picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         d_->picture.fill(Qt::transparent);
@@ -388,7 +536,7 @@ QImage& LayerStrip::image(QSize pixels) {
     return d_->picture;
 }
 
-void LayerStrip::show(const QImage& patch, QPoint at) {
+void LayerSurface::show(const QImage& patch, QPoint at) {
     if (patch.isNull()) return;
     const QRect place = QRect(at, patch.size()) & d_->composed.rect();
     if (place.isEmpty()) return;
@@ -399,7 +547,7 @@ void LayerStrip::show(const QImage& patch, QPoint at) {
     d_->changed(place);
 }
 
-void LayerStrip::show(const QRegion& rects, QPoint offset) {
+void LayerSurface::show(const QRegion& rects, QPoint offset) {
     QRegion changed;
     for (const QRect& wanted : rects) {
         const QRect from = wanted & d_->picture.rect();
@@ -412,32 +560,35 @@ void LayerStrip::show(const QRegion& rects, QPoint offset) {
     d_->commitIfDue();
 }
 
-void LayerStrip::setInputRegion(const QRegion& points) {
+std::optional<double> LayerSurface::pixelRatio() const { return d_->scale; }
+
+void LayerSurface::setInputRegion(const QRegion& points) {
     if (d_->lost) return;
     d_->inputRegion = points;
     d_->applyInputRegion();
 }
 
-void LayerStrip::setShown(bool shown) {
+void LayerSurface::setShown(bool shown) {
     if (shown == d_->shown || d_->lost) return;
     d_->shown = shown;
+    // Hidden, the surface goes; shown, a new one is made. (Unmapped by a bare commit and mapped
+    // again, a layer surface is not configured reliably everywhere: wlroots 0.15 refuses it.)
     if (!shown) {
-        // No buffer: the surface is unmapped and comes back only through a new configure.
-        if (d_->frameCallback != nullptr) wl_callback_destroy(d_->frameCallback);
-        d_->frameCallback = nullptr;
-        wl_surface_attach(d_->surface, nullptr, 0, 0);
-        wl_surface_commit(d_->surface);
-        d_->mapped = false;
+        d_->destroySurface();
+        d_->releaseBuffers();
         d_->configured = false;
+        d_->mapped = false;
         d_->flush();
         return;
     }
-    wl_surface_commit(d_->surface);
-    d_->flush();
+    d_->makeSurface();
+    if (d_->inputRegion) d_->applyInputRegion();
 }
 
-void LayerStrip::setPointerHandler(Pointer pointer) { d_->pointerHandler = std::move(pointer); }
+void LayerSurface::setPointerHandler(Pointer pointer) { d_->pointerHandler = std::move(pointer); }
 
-LayerStrip::Counts LayerStrip::counts() const { return d_->counts; }
+void LayerSurface::setRescaleHandler(std::function<void()> rescaled) { d_->rescaled = std::move(rescaled); }
+
+LayerSurface::Counts LayerSurface::counts() const { return d_->counts; }
 
 }  // namespace tinkertent::wayland

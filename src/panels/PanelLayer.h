@@ -1,0 +1,45 @@
+#pragma once
+// A click-through panel (the signature toast, the drag-down log) shown on a layer surface of its
+// own where the compositor offers the layer shell: on the overlay layer above every window, taking
+// no click and never the keyboard, and no window for the compositor to tile or focus. The panel
+// stays the toolkit's widget (laid out, animated, faded) but is never mapped: its look, at its
+// opacity, is drawn into the surface whenever it changes, at the surface's pixels a point.
+//
+// The surface sits where the panel is when attached, on the primary screen; a panel moved from
+// there (sliding in) is drawn shifted within it, whatever falls outside cut off. Main thread only.
+
+#include <QObject>
+#include <QRect>
+
+#include <memory>
+
+class QWidget;
+
+namespace tinkertent {
+
+namespace wayland {
+class LayerSurface;
+}
+
+class PanelLayer : public QObject {
+public:
+    // For `window` (its geometry set, not yet shown), which then owns it; none where there is no
+    // layer shell.
+    static PanelLayer* attach(QWidget& window);
+    ~PanelLayer() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PanelLayer(QWidget& window, QRect place, std::unique_ptr<wayland::LayerSurface> surface);
+    void drawSoon();
+    void draw();
+
+    QWidget& window_;
+    QRect place_;  // the screen's points
+    std::unique_ptr<wayland::LayerSurface> surface_;
+    bool drawDue_ = false;
+};
+
+}  // namespace tinkertent
