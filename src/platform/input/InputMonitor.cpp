@@ -222,50 +222,72 @@ bool InputMonitor::start() {
     return trusted();
 }
 
+bool InputMonitor::readingDevices() const { return devices_ && devices_->deviceCount() > 0; }
+
 InputMonitor::GlobalSource InputMonitor::globalSource() const {
-    if (devices_) return GlobalSource::devices;
+    if (readingDevices()) return GlobalSource::devices;
     return x11_ ? GlobalSource::x11 : GlobalSource::none;
 }
 
+bool InputMonitor::nativeWayland() {
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    return gui && QGuiApplication::platformName().startsWith("wayland");
+}
+
 bool InputMonitor::seesOwnWindows() const {
-    if (devices_) return true;
+    if (readingDevices()) return true;
     // The X server sees only the windows this program has on it.
     const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     return x11_ && gui && QGuiApplication::platformName() == "xcb";
 }
 
 bool InputMonitor::seesInputOf(const QObject* window) const {
-    if (devices_) return true;
+    if (readingDevices()) return true;
     return outOfSight_.count(window) == 0 && seesOwnWindows();
 }
 
 bool InputMonitor::openDevices() {
-    auto devices = std::make_unique<DeviceInputSource>(
+    devices_ = std::make_unique<DeviceInputSource>(
         EvdevDecoder::Output{
             .key = [this](std::uint32_t keycode, bool superKey,
                           bool superShift) { keyPressed(keycode, superKey, superShift, Source::global); },
             .button = [this](int button) { buttonPressed(button, Source::global); },
         },
         deviceFolder_);
-    const DeviceInputSource::Opened opened = devices->open();
-    if (opened.devices == 0) {
-        std::string why;
-        if (opened.refused > 0) {
-            why = "permission denied for " + std::to_string(opened.refused) + " of " +
-                  std::to_string(opened.refused + opened.failed) + " in " + deviceFolder_.string() +
-                  ". To allow it: " + DeviceSourceText::grant + " (" + DeviceSourceText::risk + ")";
-        } else if (opened.failed > 0) {
-            why = "none of the " + std::to_string(opened.failed) + " in " + deviceFolder_.string() + " would open";
-        } else {
-            why = "there are none in " + deviceFolder_.string();
-        }
-        printConsoleLine("⚠️ Counting typing in every program is on, but no input device can be read (" + why +
-                         "). Only what the X server sees counts.");
-        return false;
+    // Kept while none can be read: it watches the folder for one that can.
+    devices_->setCountHandler([this](int before, int now) { devicesChanged(before, now); });
+    const DeviceInputSource::Opened opened = devices_->open();
+    devices_->setWakeOnInput(frameReaders_ == 0);
+    if (opened.devices > 0) return true;
+    std::string why;
+    if (opened.refused > 0) {
+        why = "permission denied for " + std::to_string(opened.refused) + " of " +
+              std::to_string(opened.refused + opened.failed) + " in " + deviceFolder_.string() +
+              ". To allow it: " + DeviceSourceText::grant + " (" + DeviceSourceText::risk + ")";
+    } else if (opened.failed > 0) {
+        why = "none of the " + std::to_string(opened.failed) + " in " + deviceFolder_.string() + " would open";
+    } else {
+        why = "there are none in " + deviceFolder_.string();
     }
-    devices->setWakeOnInput(frameReaders_ == 0);
-    devices_ = std::move(devices);
-    return true;
+    tellNoDevice(why);
+    return false;
+}
+
+void InputMonitor::tellNoDevice(const std::string& why) {
+    printConsoleLine("⚠️ Counting typing in every program is on, but no input device can be read (" + why +
+                     "). Only what the X server sees counts, until a device can be read.");
+}
+
+void InputMonitor::devicesChanged(int before, int now) {
+    if (before == 0 && now > 0) {
+        // A device came, or became readable: the devices are the one global source again.
+        closeX11();
+        tellWhatIsSeen();
+    } else if (before > 0 && now == 0) {
+        tellNoDevice("the last of them in " + deviceFolder_.string() + " went away");
+        if (!x11_) openX11();
+        tellWhatIsSeen();
+    }
 }
 
 bool InputMonitor::openX11() {
@@ -295,7 +317,14 @@ void InputMonitor::tellWhatIsSeen() {
                              "=0); leave the group with: " + DeviceSourceText::revoke + ".");
             break;
         case GlobalSource::x11:
-            if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
+            if (nativeWayland()) {
+                // XWayland beside it: the X server sees only the programs on it.
+                printConsoleLine(
+                    std::string("ℹ️ Running as a native Wayland client: typing and clicks in X11 windows (on "
+                                "XWayland) wind the circus; native Wayland windows do not share their input") +
+                    (seesOwnWindows() ? "." : " (this program's own windows count).") +
+                    (devicesWanted_ ? "" : " " + howToTurnOn()));
+            } else if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
                 printConsoleLine(
                     std::string("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; native "
                                 "Wayland windows do not share their input") +
@@ -304,6 +333,14 @@ void InputMonitor::tellWhatIsSeen() {
             }
             break;
         case GlobalSource::none:
+            if (nativeWayland()) {
+                printConsoleLine(
+                    "⚠️ Typing and clicking in other windows will not wind the circus: a native Wayland client sees "
+                    "no other program's input, and there is no X server (XWayland) to ask. Only input in "
+                    "Tinkertent's own windows counts." +
+                    (devicesWanted_ ? "" : " " + howToTurnOn()));
+                break;
+            }
             printConsoleLine(
                 "⚠️ Typing and clicking in other windows will not wind the circus: this X server offers no "
                 "XInput2 (or there is no X server). Only input in Tinkertent's own windows counts. Run it in an X11 "

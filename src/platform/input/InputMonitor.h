@@ -3,7 +3,8 @@
 // them, and from this program's own windows wherever the global source cannot. The global source
 // is one of:
 // - the kernel's input devices (/dev/input), when the user has turned that source on and at least
-//   one device can be read: it sees every program, native Wayland ones included;
+//   one device can be read: it sees every program, native Wayland ones included (while none can,
+//   the next source stands in, and the devices take over again once one can, each change told);
 // - else the X server's XInput2 (2.1 or later: raw key and button events on the root window): every
 //   X11 program, under Wayland only those running on XWayland;
 // - else none.
@@ -126,6 +127,11 @@ private:
 
     // The global sources, opened and closed; each says what came of it.
     bool openDevices();
+    bool readingDevices() const;
+    // The toolkit runs as a native Wayland client (any X server is XWayland beside it).
+    static bool nativeWayland();
+    void tellNoDevice(const std::string& why);
+    void devicesChanged(int before, int now);
     bool openX11();
     void closeX11();
     void tellWhatIsSeen();

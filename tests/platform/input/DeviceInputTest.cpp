@@ -1,18 +1,23 @@
 // The input devices as a source: recorded kernel event records fed through pipes and FIFOs stand in
 // for /dev/input (this machine has no devices to make), decoded into key presses, clicks and the
-// Super+Shift hotkeys; devices that come and go; the device source as the one global source of
-// the monitor, switched on and off; and what the monitor tells the user at start.
+// Super+Shift hotkeys; devices that come and go, or are refused and then allowed; the device source
+// as the one global source of the monitor, switched on and off, standing back for the X server
+// while no device can be read; and what the monitor tells the user.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/input.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +137,8 @@ TEST(DeviceInputTest, RecordedStreamsThroughAPipeBecomePressesClicksAndHotkeys) 
             ::close(fds[1]);
             ASSERT_TRUE(processEventsUntil([&] { return source.deviceCount() == 0; }));
             EXPECT_EQ(heard.lines, c.heard);
+            // The dropped device's notifier goes once the event loop turns again.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             continue;
         }
         ASSERT_TRUE(writeAll(fds[1], bytesOf(c.stream + tap(Z))));
@@ -223,6 +230,103 @@ TEST(DeviceInputTest, WhenOnItIsTheOneGlobalSourceFollowsDevicesThatComeAndCanBe
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "z"}), 0);
     ASSERT_TRUE(processEventsUntil([&] { return keys >= before + 3; }));
     EXPECT_EQ(keys, before + 3) << "the device is no longer read";
+}
+
+// Runs `body` in a child process as a user other than root: root reads any device node whatever
+// its permissions, so a refusal is only real for another user. The child owns `folder`; its
+// exit status is returned.
+int asAnotherUser(const fs::path& folder, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::chown(folder.c_str(), nobody, nobody) != 0 || ::setgroups(0, nullptr) != 0 ||
+                                 ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DeviceInputTest, ADeviceRefusedAtStartIsReadOnceItsAccessAllowsIt) {
+    testsupport::TempDir folder;
+    // What the child found, a line a step, for the parent to check.
+    const fs::path report = folder / "report.txt";
+    const int status = asAnotherUser(folder.path(), [&] {
+        App app;
+        std::string said;
+        const fs::path node = folder / "event0";
+        if (::mkfifo(node.c_str(), 0000) != 0) return 2;
+        Heard heard;
+        DeviceInputSource source(heard.output(), folder.path());
+        std::vector<std::pair<int, int>> counts;
+        source.setCountHandler([&](int before, int now) { counts.emplace_back(before, now); });
+        const DeviceInputSource::Opened opened = source.open();
+        said += "opened " + std::to_string(opened.devices) + " refused " + std::to_string(opened.refused) +
+                " failed " + std::to_string(opened.failed) + "\n";
+        // Its group given read access a moment after it was made, as udev does.
+        if (::chmod(node.c_str(), 0600) != 0) return 3;
+        if (processEventsUntil([&] { return source.deviceCount() == 1; })) said += "opened once allowed\n";
+        const int writer = ::open(node.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0 && writeAll(writer, bytesOf(tap(KEY_T))) &&
+            processEventsUntil([&] { return heard.lines == std::vector<std::string>{"key 28"}; }))
+            said += "read\n";
+        for (const auto& [before, now] : counts)
+            said += "count " + std::to_string(before) + " to " + std::to_string(now) + "\n";
+        testsupport::TempDir::writeFile(report, said);
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(testsupport::TempDir::readFile(report),
+              "opened 0 refused 1 failed 0\nopened once allowed\nread\ncount 0 to 1\n");
+}
+
+TEST(DeviceInputTest, WithNoDeviceTheXServerStandsInUntilOneComesAndAgainWhenAllHaveGone) {
+    XServer x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    App app;
+    testsupport::TempDir folder;
+    InputMonitor monitor;
+    monitor.setDeviceSource(true, folder.path());
+    testing::internal::CaptureStdout();
+    monitor.start();
+    std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(monitor.globalSource(), InputMonitor::GlobalSource::x11);
+    EXPECT_NE(told.find("no input device can be read (there are none in " + folder.path().string()),
+              std::string::npos)
+        << told;
+    int keys = 0;
+    monitor.addListener([&](const InputKey&, InputMonitor::Source) { ++keys; }, nullptr);
+
+    // Plugged in after start: read from then on, in place of the X server.
+    testing::internal::CaptureStdout();
+    auto keyboard = std::make_unique<FakeDevice>(folder / "event3");
+    ASSERT_GE(keyboard->fd, 0);
+    ASSERT_TRUE(processEventsUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::devices; }));
+    told = testing::internal::GetCapturedStdout();
+    EXPECT_NE(told.find("read from 1 input device in"), std::string::npos) << told;
+    ASSERT_TRUE(keyboard->send(tap(KEY_T)));
+    ASSERT_TRUE(processEventsUntil([&] { return keys == 1; }));
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "ab"}), 0);
+    ASSERT_TRUE(keyboard->send(tap(KEY_Z)));
+    ASSERT_TRUE(processEventsUntil([&] { return keys >= 2; }));
+    EXPECT_EQ(keys, 2) << "the X server's keys are not counted while a device is read";
+
+    // Unplugged, the last one: the X server counts again, and the user is told.
+    testing::internal::CaptureStdout();
+    keyboard.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::x11; }));
+    told = testing::internal::GetCapturedStdout();
+    EXPECT_NE(told.find("no input device can be read (the last of them"), std::string::npos) << told;
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "c"}), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return keys == 3; }));
+
+    // And a device that returns takes over again.
+    std::filesystem::remove(folder / "event3");
+    FakeDevice again(folder / "event3");
+    ASSERT_GE(again.fd, 0);
+    ASSERT_TRUE(processEventsUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::devices; }));
 }
 
 TEST(DeviceInputTest, TheStartNoticeSaysWhatIsSeenAndHowToChangeIt) {
