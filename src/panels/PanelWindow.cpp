@@ -8,14 +8,15 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "PanelLayer.h"
 #include "platform/desktop/X11Window.h"
 
 namespace tinkertent {
 namespace {
 
-// Click-through panels under XWayland: see configurePanelWindow.
+// Click-through panels on X11: see configurePanelWindow.
 bool bypassesWindowManager(const PanelWindowStyle& style) {
-    return style.kind == PanelWindowKind::clickThrough && x11::onXWayland();
+    return style.kind == PanelWindowKind::clickThrough && x11::available();
 }
 
 }  // namespace
@@ -36,8 +37,10 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
         case PanelWindowKind::clickThrough:
             flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint;
-            // A Wayland compositor that manages it may still give it the focus (sway does, and tiles
-            // it): past the window manager, as a notification, it is only shown where it is put.
+            // Past the window manager: a frame it drew around the window would take the clicks the
+            // window lets through (openbox, xfwm4), and a Wayland compositor that manages it may
+            // give it the focus (sway does, and tiles it). As a notification, it is only shown
+            // where it is put.
             if (bypassesWindowManager(style)) flags |= Qt::BypassWindowManagerHint;
             window.setAttribute(Qt::WA_TranslucentBackground);
             window.setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,9 +54,18 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
     const bool takesFocus = style.kind == PanelWindowKind::keyPanel || style.kind == PanelWindowKind::fullScreen ||
                             style.kind == PanelWindowKind::ordinary;
     window.setAttribute(Qt::WA_ShowWithoutActivating, !takesFocus);
+    // Where the compositor offers the layer shell, a surface of its own lets every click through
+    // (sway hands an X11 window's clicks to it even past the window manager with an empty input
+    // shape) and is a window of nobody's to tile or focus, natively too.
+    if (style.kind == PanelWindowKind::clickThrough) PanelLayer::attach(window);
 }
 
 void presentPanelWindow(QWidget& window, const PanelWindowStyle& style) {
+    if (window.testAttribute(Qt::WA_DontShowOnScreen)) {
+        // Shown on a surface of its own (PanelLayer): nothing to ask of a window manager.
+        window.show();
+        return;
+    }
     const bool firstShow = !window.testAttribute(Qt::WA_WState_Created);
     window.winId();  // the native window exists before it is mapped, so the hints are read at map
     QWindow* handle = window.windowHandle();

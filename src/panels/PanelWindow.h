@@ -21,7 +21,8 @@ enum class PanelWindowKind {
     floating,        // frameless tool window above others; never takes focus; moved by its background
     floatingTitled,  // tool window with the window manager's title bar; never takes focus
     keyPanel,        // tool window with a title bar that takes focus (it holds controls)
-    clickThrough,    // frameless, translucent, ignores the mouse and never takes focus
+    clickThrough,    // frameless, translucent, lets every click through and never takes focus: on a
+                     // layer surface where the compositor offers one, else past the X11 window manager
     fullScreen,      // frameless, covers the screen and takes the keyboard
     ordinary,        // an ordinary titled window
 };
@@ -31,7 +32,8 @@ struct PanelWindowStyle {
     bool allWorkspaces = false;
 };
 
-// Sets the window's flags and attributes for its kind; before the first show.
+// Sets the window's flags and attributes for its kind; before the first show, with the window at
+// its place (a click-through window's layer surface is put there).
 void configurePanelWindow(QWidget& window, const PanelWindowStyle& style);
 // Shows and raises the window, with the window manager's hints set before it is mapped; takes
 // the focus only for the kinds that do.

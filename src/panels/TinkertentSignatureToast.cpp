@@ -84,6 +84,8 @@ void TinkertentSignatureToast::surface(const std::string& flea, const std::strin
     if (!ensurePanel()) return;
 
     nameLabel_->setText(QString::fromStdString(nameLabelText(flea, actionRaw)));
+    // Laid out before the first show too, so the line is cut to the room it really has.
+    if (QLayout* layout = panel_->layout()) layout->activate();
     const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scale_.scaled(width - 16 - 16 - 40));
     lineLabel_->setText(lineLabel_->fontMetrics().elidedText(QString::fromStdString(line), Qt::ElideRight, room));
     QWidget& toast = *panel_;

@@ -111,16 +111,18 @@ public:
         return pid;
     }
 
-    // Starts openbox and waits (up to 30 s) until it has announced itself on the root window:
-    // before that, a new window gets no focus and no window-manager states. True once it runs;
-    // otherwise what openbox itself wrote goes to standard error, to say why.
-    bool startWindowManager() {
+    // Starts a window manager (openbox unless another command is given) and waits (up to 30 s)
+    // until it has announced itself on the root window: before that, a new window gets no focus
+    // and no window-manager states. True once it runs; otherwise what it wrote goes to standard
+    // error, to say why.
+    bool startWindowManager(std::vector<std::string> command = {"openbox"}) {
         char log[] = "/tmp/tt-openbox-XXXXXX";
         const int fd = ::mkstemp(log);
         if (fd < 0) return false;
         ::close(fd);
         const std::string logPath = log;
-        bool running = startHelper({"openbox"}, logPath) >= 0;
+        const std::string name = command.front();
+        bool running = startHelper(std::move(command), logPath) >= 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (std::string out; running && std::chrono::steady_clock::now() < deadline;) {
             out.clear();
@@ -133,7 +135,7 @@ public:
         }
         std::ifstream said(logPath);
         const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "openbox did not announce itself within 30 s; it wrote:\n%s\n",
+        std::fprintf(stderr, "%s did not announce itself within 30 s; it wrote:\n%s\n", name.c_str(),
                      text.empty() ? "(nothing)" : text.c_str());
         ::unlink(logPath.c_str());
         return false;

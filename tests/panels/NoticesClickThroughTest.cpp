@@ -1,0 +1,99 @@
+// The click-through notices (the signature toast and the drag-down log) on a private X server with
+// a window manager that frames the windows it manages (openbox, or xfwm4 as TT_WINDOW_MANAGER
+// says): a click where a notice shows reaches the window beneath, whose keyboard focus stays.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+#include <string>
+
+#include "panels/TinkertentDragDownLog.h"
+#include "panels/TinkertentSignatureToast.h"
+#include "platform/input/InputMonitor.h"
+#include "support/EventLoopWait.h"
+#include "support/TempPreferences.h"
+#include "support/WidgetsOnXServer.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::processEventsUntil;
+using testsupport::XServer;
+
+std::string output(std::vector<std::string> args) {
+    std::string out;
+    XServer::run(std::move(args), &out);
+    return out;
+}
+
+// The window the user works in, under the notices, counting the presses it gets.
+class Beneath : public QWidget {
+public:
+    Beneath() {
+        setWindowTitle("Typing here");
+        setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        show();
+        activateWindow();
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+bool clickAt(QPoint at) {
+    return XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}) == 0;
+}
+
+bool focusedOn(const QWidget& window) {
+    return std::stoul("0" + output({"xdotool", "getwindowfocus"})) == static_cast<unsigned long>(window.winId());
+}
+
+TEST(NoticesClickThrough, AClickWhereANoticeShowsReachesTheWindowBeneath) {
+    Beneath beneath;
+    ASSERT_TRUE(processEventsUntil([&] { return beneath.windowHandle()->isExposed() && focusedOn(beneath); }));
+
+    testsupport::TempPreferences prefs;
+    TinkertentSignatureToast toast({.preferences = &*prefs, .chime = [] {}});
+    toast.surface("Pip", "perform_signature", "Behold the wire!");
+    ASSERT_NE(toast.panel(), nullptr);
+    QWidget& shown = *toast.panel();
+    ASSERT_TRUE(processEventsUntil([&] { return shown.windowHandle()->isExposed(); }));
+    EXPECT_TRUE(clickAt(shown.geometry().center()));
+    EXPECT_TRUE(processEventsUntil([&] { return beneath.presses == 1; })) << "the toast took the click";
+
+    const std::vector<RecentLine> lines = {{"Pip", "applaud", "Hup!", SystemClock::shared().now()}};
+    PanelSources sources;
+    sources.recentLines = [&] { return lines; };
+    InputMonitor input;
+    TinkertentDragDownLog log(sources, input);
+    log.show();
+    const int down = QGuiApplication::primaryScreen()->availableGeometry().top() + TinkertentDragDownLog::belowTop;
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return log.window()->windowHandle()->isExposed() && log.window()->geometry().top() == down; }));
+    EXPECT_TRUE(clickAt(log.window()->geometry().center()));
+    EXPECT_TRUE(processEventsUntil([&] { return beneath.presses == 2; })) << "the drag-down log took the click";
+    EXPECT_TRUE(focusedOn(beneath)) << output({"xdotool", "getwindowfocus"});
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+int main(int argc, char** argv) {
+    const char* manager = std::getenv("TT_WINDOW_MANAGER");
+    std::vector<std::string> command = {"openbox"};
+    if (manager != nullptr && std::string(manager) == "xfwm4") {
+        // xfwm4 reads its settings over a session bus of its own; the whole group goes when told
+        // to, the bus with it.
+        command = {"setsid", "sh", "-c",
+                   "trap 'trap - TERM; kill 0' TERM; NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off & "
+                   "wait"};
+    }
+    return tinkertent::testsupport::runTestsOnXServer(argc, argv, {}, std::move(command));
+}
