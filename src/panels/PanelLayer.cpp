@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -55,11 +54,20 @@ PanelLayer::PanelLayer(QWidget& window, QRect place, std::unique_ptr<wayland::La
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.winId();
     window.installEventFilter(this);
-    if (QWindow* handle = window.windowHandle())
-        connect(handle, &QWindow::opacityChanged, this, [this] { drawSoon(); });
 }
 
 PanelLayer::~PanelLayer() = default;
+
+PanelLayer* PanelLayer::of(const QWidget& window) {
+    for (QObject* child : window.children())
+        if (auto* layer = dynamic_cast<PanelLayer*>(child)) return layer;
+    return nullptr;
+}
+
+void PanelLayer::setOpacity(double opacity) {
+    opacity_ = std::clamp(opacity, 0.0, 1.0);
+    drawSoon();
+}
 
 bool PanelLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_) return false;
@@ -101,7 +109,7 @@ void PanelLayer::draw() {
     picture.fill(Qt::transparent);
     {
         QPainter p(&picture);
-        p.setOpacity(window_.windowOpacity());
+        p.setOpacity(opacity_);
         const QPoint shift = window_.geometry().topLeft() - place_.topLeft();
         p.drawImage(QPointF(shift.x() * ratio, shift.y() * ratio), look);
     }

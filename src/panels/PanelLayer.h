@@ -2,8 +2,9 @@
 // A click-through panel (the signature toast, the drag-down log) shown on a layer surface of its
 // own where the compositor offers the layer shell: on the overlay layer above every window, taking
 // no click and never the keyboard, and no window for the compositor to tile or focus. The panel
-// stays the toolkit's widget (laid out, animated, faded) but is never mapped: its look, at its
-// opacity, is drawn into the surface whenever it changes, at the surface's pixels a point.
+// stays the toolkit's widget (laid out, animated) but is never mapped: its look, at the opacity
+// the layer is given, is drawn into the surface whenever it changes, at the surface's pixels a
+// point.
 //
 // The surface sits where the panel is when attached, on the primary screen; a panel moved from
 // there (sliding in) is drawn shifted within it, whatever falls outside cut off. Main thread only.
@@ -27,6 +28,12 @@ public:
     // layer shell.
     static PanelLayer* attach(QWidget& window);
     ~PanelLayer() override;
+    // The layer `window` is shown on, if any.
+    static PanelLayer* of(const QWidget& window);
+
+    // How opaque the panel is drawn (0 to 1).
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +46,7 @@ private:
     QWidget& window_;
     QRect place_;  // the screen's points
     std::unique_ptr<wayland::LayerSurface> surface_;
+    double opacity_ = 1;
     bool drawDue_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <QWindow>
 
@@ -76,6 +77,29 @@ void presentPanelWindow(QWidget& window, const PanelWindowStyle& style) {
     window.raise();
     if (handle != nullptr && hinted) x11::requestPanelStates(*handle, style.allWorkspaces);
     if (!window.testAttribute(Qt::WA_ShowWithoutActivating)) window.activateWindow();
+}
+
+double panelOpacity(const QWidget& window) {
+    const PanelLayer* layer = PanelLayer::of(window);
+    return layer != nullptr ? layer->opacity() : window.windowOpacity();
+}
+
+void setPanelOpacity(QWidget& window, double opacity) {
+    if (PanelLayer* layer = PanelLayer::of(window)) {
+        layer->setOpacity(opacity);
+        return;
+    }
+    window.setWindowOpacity(opacity);
+}
+
+QVariantAnimation* panelFade(QWidget& window, double to, std::chrono::milliseconds duration, QObject* parent) {
+    auto* fade = new QVariantAnimation(parent);
+    fade->setStartValue(panelOpacity(window));
+    fade->setEndValue(to);
+    fade->setDuration(static_cast<int>(duration.count()));
+    QObject::connect(fade, &QVariantAnimation::valueChanged, &window,
+                     [target = &window](const QVariant& value) { setPanelOpacity(*target, value.toDouble()); });
+    return fade;
 }
 
 std::optional<QRect> mainScreenArea() {

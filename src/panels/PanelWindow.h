@@ -13,6 +13,7 @@
 #include <optional>
 
 class QTimer;
+class QVariantAnimation;
 class QWidget;
 
 namespace tinkertent {
@@ -38,6 +39,13 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style);
 // Shows and raises the window, with the window manager's hints set before it is mapped; takes
 // the focus only for the kinds that do.
 void presentPanelWindow(QWidget& window, const PanelWindowStyle& style);
+
+// A panel window's opacity (0 to 1): its window's, or the layer surface's it is shown on (the
+// toolkit cannot fade a window on every platform, Wayland's among them).
+double panelOpacity(const QWidget& window);
+void setPanelOpacity(QWidget& window, double opacity);
+// An animation, owned by `parent`, of the window's opacity from what it is now to `to`.
+QVariantAnimation* panelFade(QWidget& window, double to, std::chrono::milliseconds duration, QObject* parent);
 
 // The primary screen's available area; none when there is no screen.
 std::optional<QRect> mainScreenArea();

@@ -146,7 +146,7 @@ void TinkertentDragDownLog::show() {
     const QRect down(area->left(), area->top() + scaled(belowTop), area->width(), scaled(height));
     // From just above the screen's top edge.
     strip.setGeometry(down.translated(0, -(down.bottom() + 1 - area->top())));
-    strip.setWindowOpacity(0);
+    setPanelOpacity(strip, 0);
     presentPanelWindow(strip, style_);
 
     motion_ = new QParallelAnimationGroup(&strip);
@@ -154,10 +154,8 @@ void TinkertentDragDownLog::show() {
     slide->setDuration(320);
     slide->setEasingCurve(QEasingCurve::OutCubic);
     slide->setEndValue(down);
-    auto* fade = new QPropertyAnimation(&strip, "windowOpacity", motion_);
-    fade->setDuration(320);
+    QVariantAnimation* fade = panelFade(strip, 1.0, std::chrono::milliseconds(320), motion_);
     fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setEndValue(1.0);
     motion_->start(QAbstractAnimation::DeleteWhenStopped);
 
     if (!monitor_) {
@@ -198,10 +196,8 @@ void TinkertentDragDownLog::hide() {
     slide->setEasingCurve(QEasingCurve::InCubic);
     const QRect now = strip.geometry();
     slide->setEndValue(QRect(now.left(), area->top() - now.height(), now.width(), now.height()));
-    auto* fade = new QPropertyAnimation(&strip, "windowOpacity", motion_);
-    fade->setDuration(220);
+    QVariantAnimation* fade = panelFade(strip, 0.0, std::chrono::milliseconds(220), motion_);
     fade->setEasingCurve(QEasingCurve::InCubic);
-    fade->setEndValue(0.0);
     QObject::connect(motion_, &QAbstractAnimation::finished, &strip, [this, &strip] {
         leaving_ = false;
         strip.hide();

@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QTimer>
 
 #include "PanelSurface.h"
@@ -89,7 +89,7 @@ void TinkertentSignatureToast::surface(const std::string& flea, const std::strin
     const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scale_.scaled(width - 16 - 16 - 40));
     lineLabel_->setText(lineLabel_->fontMetrics().elidedText(QString::fromStdString(line), Qt::ElideRight, room));
     QWidget& toast = *panel_;
-    toast.setWindowOpacity(0);
+    setPanelOpacity(toast, 0);
     presentPanelWindow(toast, toastStyle);
 
     if (TinkertentSettingsPanel::boolFor(preferences_, TinkertentSettingsPanel::signatureChimeKey, true) &&
@@ -97,17 +97,13 @@ void TinkertentSignatureToast::surface(const std::string& flea, const std::strin
         chime_();
     }
 
-    auto* fadeIn = new QPropertyAnimation(&toast, "windowOpacity", &toast);
-    fadeIn->setDuration(250);
-    fadeIn->setEndValue(1.0);
+    QVariantAnimation* fadeIn = panelFade(toast, 1.0, std::chrono::milliseconds(250), &toast);
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
 
     QPointer<QWidget> held = &toast;
     QTimer::singleShot(5000, &toast, [held] {
         if (!held) return;
-        auto* fadeOut = new QPropertyAnimation(held.data(), "windowOpacity", held.data());
-        fadeOut->setDuration(450);
-        fadeOut->setEndValue(0.0);
+        QVariantAnimation* fadeOut = panelFade(*held, 0.0, std::chrono::milliseconds(450), held.data());
         QObject::connect(fadeOut, &QAbstractAnimation::finished, held.data(), [held] {
             if (held) held->hide();
         });

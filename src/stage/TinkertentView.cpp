@@ -293,7 +293,11 @@ void TinkertentView::setUpdateAvailableVersion(const std::string& version) { sta
 
 void TinkertentView::paintEvent(QPaintEvent* event) {
     const double ratio = pixelRatio();
-    if (picture().constBits() != pictureBits_) paintPicture();
+    if (picture().constBits() != pictureBits_) {
+        const QRegion painted = paintPicture();
+        // Where a sink shows the picture, the places painted here are its to show too.
+        if (pixels_) showChanges(painted);
+    }
     const QImage& shown = picture();
     // The frame has painted the picture already; the window gets the pixels it asks for.
     QPainter painter(this);

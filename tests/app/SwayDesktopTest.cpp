@@ -2,6 +2,9 @@
 // sway with XWayland. The strip is a layer surface at the bottom of the output (no tiled window of
 // its own), drawn there with the sky see-through; a click on the sky reaches the window beneath, a
 // click on a flea is the strip's, a click-through panel takes no focus, and the close button quits.
+// At two pixels a point the strip is drawn at the output's pixels, not scaled up. As a native
+// Wayland client beside a native window, the whole strip shows from the start, the drag-down log
+// lets clicks through, and nothing of the program is tiled or takes the keyboard.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,32 @@ QImage screen(const fs::path& file) {
     return QImage(QString::fromStdString(file.string()));
 }
 
+// Kept for a person to look at.
+void keep(const QImage& shot, const std::string& name) {
+    shot.save(QString::fromStdString((fs::temp_directory_path() / ("tinkertent-" + name + ".png")).string()));
+}
+
+// The strip's top, in points: 150 points high, 80 above the bottom edge.
+constexpr int kStripTop = Sway::kHeight - 80 - 150;
+
+// Pixels of `band` that stand out from both neighbours on one axis by more than a faint step: a
+// feature one pixel wide (a hairline, a stroke's edge). A picture scaled up to the output has none,
+// each of its pixels being two wide.
+int onePixelFeatures(const QImage& shot, const QRect& band) {
+    const auto grey = [&](int x, int y) { return qGray(shot.pixel(x, y)); };
+    int found = 0;
+    for (int y = band.top() + 1; y < band.bottom(); ++y) {
+        for (int x = band.left() + 1; x < band.right(); ++x) {
+            const int here = grey(x, y);
+            const auto thin = [here](int a, int b) {
+                return (here - a > 24 && here - b > 24) || (a - here > 24 && b - here > 24);
+            };
+            if (thin(grey(x - 1, y), grey(x + 1, y)) || thin(grey(x, y - 1), grey(x, y + 1))) ++found;
+        }
+    }
+    return found;
+}
+
 TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTakesNoFocus) {
     Sway sway;
     ASSERT_TRUE(sway.ok()) << sway.log();
@@ -48,7 +77,7 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
     ASSERT_TRUE(waitFor([&] { return readFile(log).find("layer surface") != std::string::npos; })) << readFile(log);
 
     // 150 points high, 80 above the bottom edge, across the whole output.
-    constexpr int top = Sway::kHeight - 80 - 150;
+    constexpr int top = kStripTop;
     const QColor background(Sway::kBackground);
     QImage shot;
     // The ground, drawn along the strip's bottom.
@@ -127,6 +156,147 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
     ::kill(beneath, SIGTERM);
     ::waitpid(beneath, nullptr, 0);
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+TEST(SwayDesktopTest, AtTwoPixelsAPointTheStripIsDrawnAtTheOutputsPixels) {
+    Sway sway(2);
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")}});
+    ASSERT_TRUE(program.started());
+    QImage shot;
+    // The ground along the strip's bottom, in the output's pixels.
+    ASSERT_TRUE(waitFor([&] {
+        shot = screen(home / "sway.png");
+        return shot.size() == QSize(Sway::kWidth, Sway::kHeight) * 2 &&
+               shot.pixelColor(Sway::kWidth, (kStripTop + 145) * 2) != QColor(Sway::kBackground);
+    })) << readFile(log);
+    keep(shot, "sway-scale-2");
+    const QRect strip(0, kStripTop * 2, Sway::kWidth * 2, 150 * 2);
+    const int sharp = onePixelFeatures(shot, strip);
+    // The same picture at one pixel a point, scaled up as the compositor would: none.
+    const QImage upscaled = shot.copy(strip)
+                                .scaled(Sway::kWidth, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .scaled(Sway::kWidth * 2, 150 * 2);
+    EXPECT_EQ(onePixelFeatures(upscaled, upscaled.rect().adjusted(1, 1, -1, -1)), 0);
+    EXPECT_GT(sharp, 200) << "the strip looks scaled up";
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+// A process of the test's own whose standard output goes to a file.
+pid_t spawnWithOutput(std::vector<std::string> args, const fs::path& output, std::vector<std::string> variables) {
+    // The test's environment, each of `variables` ("NAME=value") in place of its own.
+    std::vector<std::string> env = variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const std::string& v) {
+            return entry.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
+        });
+        if (!replaced) env.push_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesTheKeyboard) {
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::TempDir home;
+
+    // A native window the user types in: sway tiles it over the output and gives it the keyboard.
+    const fs::path heard = home / "native.txt";
+    const pid_t native = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
+    ASSERT_GT(native, 0);
+    ASSERT_TRUE(waitFor([&] { return Sway::windows().focused == "Native typing"; })) << Sway::tree();
+    const auto presses = [&] {
+        const std::string said = readFile(heard);
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = said.find("press", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+
+    const fs::path log = home / "out.txt";
+    Program program(home, log,
+                    {.withoutVariables = {"QT_QPA_PLATFORM"},
+                     .variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"),
+                                   "QT_QPA_PLATFORM=wayland"}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitFor([&] { return readFile(log).find("layer surface") != std::string::npos; })) << readFile(log);
+    EXPECT_NE(readFile(log).find("Running as a native Wayland client"), std::string::npos) << readFile(log);
+    EXPECT_EQ(readFile(log).find("Running on XWayland"), std::string::npos) << readFile(log);
+
+    // The whole strip from the first picture on, though nothing moves over most of it: the ground
+    // across its bottom, the close button, and the bunting along its top.
+    QImage shot;
+    const QColor beneath = [&] {
+        const QImage before = screen(home / "before.png");
+        return before.isNull() ? QColor() : before.pixelColor(5, 5);
+    }();
+    const auto whole = [&](const QImage& image) {
+        if (image.isNull()) return false;
+        int ground = 0, bunting = 0;
+        for (int x = 20; x < Sway::kWidth - 40; x += 20) {
+            ground += image.pixelColor(x, kStripTop + 145) != beneath;
+            for (int y = kStripTop; y < kStripTop + 40; ++y) {
+                if (image.pixelColor(x, y) != beneath) {
+                    ++bunting;
+                    break;
+                }
+            }
+        }
+        const QColor button = image.pixelColor(Sway::kWidth - 10 - 11, kStripTop + 6 + 3);
+        const int places = (Sway::kWidth - 60) / 20;
+        return ground == places && bunting >= places * 3 / 4 && button.red() > 110 && button.green() < 40;
+    };
+    EXPECT_TRUE(waitFor([&] { return whole(shot = screen(home / "native.png")); })) << readFile(log);
+    keep(shot, "sway-native");
+
+    // The drag-down log (Super+Shift+L, heard on XWayland's X server) shows on a surface of its
+    // own and lets a click through to the native window.
+    ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+l"}), 0);
+    const QPoint onLog(Sway::kWidth - 40, 28 + 86 - 6);
+    ASSERT_TRUE(waitFor([&] {
+        shot = screen(home / "log.png");
+        return !shot.isNull() && shot.pixelColor(onLog).lightness() < 80;
+    })) << readFile(log);
+    keep(shot, "sway-native-log");
+    const std::size_t before = presses();
+    ASSERT_TRUE(pointer.click(onLog.x(), onLog.y()));
+    EXPECT_TRUE(waitFor([&] { return presses() > before; })) << readFile(heard);
+
+    const Sway::Windows windows = Sway::windows();
+    EXPECT_EQ(std::count_if(windows.names.begin(), windows.names.end(),
+                            [](const std::string& n) { return !n.empty() && n != "Native typing"; }),
+              0)
+        << "no window of the program's for sway to tile:\n"
+        << Sway::tree();
+    EXPECT_EQ(windows.focused, "Native typing") << Sway::tree();
+    EXPECT_EQ(readFile(heard).find("focus out"), std::string::npos) << readFile(heard);
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    ::kill(native, SIGTERM);
+    ::waitpid(native, nullptr, 0);
 }
 
 }  // namespace
