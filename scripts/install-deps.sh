@@ -30,6 +30,9 @@ packages=(
   # test peers and desktop tests: loopback HTTP servers, PostgreSQL, an X server with a window manager,
   # a compositor and a tray, input synthesis, a session bus with a secret service; the layer check
   libcpp-httplib-dev postgresql xvfb xauth xdotool x11-utils imagemagick openbox clang-format xcompmgr trayer dbus-bin gnome-keyring
+  # the window managers that frame, mark or shadow the windows they manage, which the notices and
+  # the strip are tested under (xfwm4 reads its settings over a session bus)
+  xfwm4 metacity
   # the desktop entries checked and launched as a desktop session would, the metainfo checked
   desktop-file-utils libglib2.0-bin appstream
   # the whole-program benchmark counts the strip's repaints from the X server's damage reports

@@ -336,8 +336,10 @@ void AppDelegate::applyMenuBarMode() {
         printConsoleLine(MenuBarModel::kTrayRefusal.c_str());
         showStatusMessage(MenuBarModel::kTrayRefusalStatus, 1.0, 0.68, 0.68);
     }
+    // Kept above by the window manager (a dock, above the others): no raise of its own, which
+    // metacity and mutter refuse from a window that never takes the focus, and mark it as
+    // demanding attention instead.
     if (!window_->isVisible()) window_->present();
-    window_->raise();
 }
 
 bool AppDelegate::stripClosed() {

@@ -56,9 +56,14 @@ void TransparentWindow::present() {
     }
     // The native window exists before it is mapped, so the window manager reads the states at map.
     winId();
-    if (QWindow* handle = windowHandle()) x11::prepareStripWindow(*handle);
-    show();
-    if (QWindow* handle = windowHandle()) x11::requestStripStates(*handle);
+    QWindow* handle = windowHandle();
+    if (handle != nullptr) {
+        x11::prepareStripWindow(*handle);
+        x11::mapStripWindow(*handle, [this] { show(); });
+        x11::requestStripStates(*handle);
+    } else {
+        show();
+    }
 
     static bool told = false;
     if (told) return;

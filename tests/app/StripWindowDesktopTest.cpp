@@ -14,6 +14,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -188,6 +190,67 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     EXPECT_EQ(perClick % 2, 0u) << events;
     EXPECT_GE(perClick, 2u);
     EXPECT_LE(perClick, 4u) << "the click elsewhere and perhaps the close button's";
+}
+
+// The window managers that frame, mark or shadow what they manage, each started as a helper of
+// the X server: metacity, and xfwm4 with its compositor (its settings come over a session bus of
+// its own; the whole process group goes when the helper is stopped).
+const std::vector<std::pair<const char*, std::vector<std::string>>> kWindowManagers = {
+    {"metacity", {"metacity"}},
+    {"xfwm4",
+     {"setsid", "sh", "-c",
+      "trap 'trap - TERM; kill 0' TERM; NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=on --vblank=off & "
+      "wait"}},
+};
+
+TEST(StripWindowDesktopTest, NoWindowManagerMarksTheStripOrShadowsTheDesktopAboveIt) {
+    for (const auto& [name, command] : kWindowManagers) {
+        SCOPED_TRACE(name);
+        XServer x(1440, 900);
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(x.startWindowManager(command)) << name << " did not start";
+        const auto shot = [](const fs::path& file) {
+            return XServer::run({"import", "-window", "root", file.string()}) == 0
+                       ? QImage(QString::fromStdString(file.string()))
+                       : QImage();
+        };
+        testsupport::TempDir home;
+        // A window in a colour of its own under the strip's place, for a shadow to show on.
+        x.startHelper({"xmessage", "-bg", "#3a6ea5", "-geometry", "1440x900+0+0", "desktop"});
+        QImage desktop;
+        ASSERT_TRUE(waitFor([&] {
+            desktop = shot(home / "desktop.png");
+            return !desktop.isNull() && desktop.pixelColor(720, 660) == QColor("#3a6ea5");
+        }));
+
+        const fs::path log = home / "out.txt";
+        Program program(home, log);
+        ASSERT_TRUE(program.started());
+        std::string id;
+        ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
+        ASSERT_TRUE(waitFor([&] { return lastEventKind(home.path()) == "device_session_start"; })) << readFile(log);
+        // Drawn: the ground along the strip's bottom.
+        QImage image;
+        ASSERT_TRUE(waitFor([&] {
+            image = shot(home / "strip.png");
+            return !image.isNull() && image.pixel(720, 670 + 145) != desktop.pixel(720, 670 + 145);
+        })) << readFile(log);
+        image.save(QString::fromStdString((fs::temp_directory_path() / ("tinkertent-" + std::string(name) + ".png")).string()));
+
+        // Asking for nothing a window manager refuses, the strip is not marked as wanting attention.
+        std::string states = output({"xprop", "-id", id, "_NET_WM_STATE", "WM_HINTS"});
+        EXPECT_EQ(states.find("DEMANDS_ATTENTION"), std::string::npos) << states;
+        std::transform(states.begin(), states.end(), states.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(states.find("urgen"), std::string::npos) << states;
+        // The desktop just above the strip shows as it was: no shadow cast over it.
+        int shaded = 0;
+        for (int y = 670 - 24; y < 670; ++y)
+            for (int px = 40; px < 1400; px += 9) shaded += image.pixel(px, y) != desktop.pixel(px, y);
+        EXPECT_EQ(shaded, 0) << "a shadow above the strip";
+
+        ::kill(program.pid(), SIGTERM);
+        EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    }
 }
 
 // The process id written into the single-instance lock file.

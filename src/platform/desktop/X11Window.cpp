@@ -1,5 +1,6 @@
 #include "X11Window.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,37 @@ void prepareStripWindow(QWindow& window) {
     const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
     setStates(c, id, true);
+    // Never offered the focus (no WM_TAKE_FOCUS beside the input hint of false): the window
+    // manager's close and ping only.
+    const xcb_atom_t protocols[] = {atom(c, "WM_DELETE_WINDOW"), atom(c, "_NET_WM_PING")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 2, protocols);
+    // A dock with a shape of its own gets no shadow from xfwm4's compositor, which honours no hint
+    // for it. The shape is every pixel the window may ever have (the server cuts it to the window),
+    // so nothing of the strip is hidden, whatever its size.
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (shape != nullptr && shape->present) {
+        const xcb_rectangle_t everything{0, 0, 0x7fff, 0x7fff};
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 1,
+                             &everything);
+    }
+    xcb_flush(c);
+}
+
+void mapStripWindow(QWindow& window, const std::function<void()>& show) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        show();
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t userTime = atom(c, "_NET_WM_USER_TIME");
+    const xcb_atom_t userTimeWindow = atom(c, "_NET_WM_USER_TIME_WINDOW");
+    // No window manager reads the window between its mapping and the user time going.
+    xcb_grab_server(c);
+    show();
+    xcb_delete_property(c, id, userTimeWindow);
+    xcb_delete_property(c, id, userTime);
+    xcb_ungrab_server(c);
     xcb_flush(c);
 }
 

@@ -4,6 +4,8 @@
 // window before it is mapped and asked again of the window manager once it is shown, so a manager
 // that reads only one of the two still honours it. Without an X11 connection these do nothing.
 
+#include <functional>
+
 class QByteArray;
 class QWindow;
 
@@ -15,8 +17,16 @@ bool available();
 bool onXWayland();
 
 // Before the first show: the window type "dock" (undecorated, never focused, kept above, on every
-// workspace), the states above, sticky, skip-taskbar and skip-pager, and workspace "all".
+// workspace), the states above, sticky, skip-taskbar and skip-pager, workspace "all", and a
+// bounding shape of the whole window (no compositor's dock shadow over the desktop above it).
 void prepareStripWindow(QWindow& window);
+
+// Maps the window by `show` (the toolkit's show) with no user time: a window mapped with the user
+// time of 0 that asks not to be focused, or with one older than the focused window's, is one that
+// metacity and mutter deny the focus, stack beneath the focused window and mark as demanding
+// attention, where a dock should simply show. The server is held while it maps, so no window
+// manager reads the user time the toolkit sets before it is gone.
+void mapStripWindow(QWindow& window, const std::function<void()>& show);
 
 // After the window is shown: the same states and workspace as requests to the window manager.
 void requestStripStates(QWindow& window);
