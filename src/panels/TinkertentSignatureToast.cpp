@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include "PanelSurface.h"
 #include "PanelTextView.h"

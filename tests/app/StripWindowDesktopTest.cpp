@@ -235,7 +235,8 @@ TEST(StripWindowDesktopTest, NoWindowManagerMarksTheStripOrShadowsTheDesktopAbov
             image = shot(home / "strip.png");
             return !image.isNull() && image.pixel(720, 670 + 145) != desktop.pixel(720, 670 + 145);
         })) << readFile(log);
-        image.save(QString::fromStdString((fs::temp_directory_path() / ("tinkertent-" + std::string(name) + ".png")).string()));
+        image.save(QString::fromStdString(
+            (fs::temp_directory_path() / ("tinkertent-" + std::string(name) + ".png")).string()));
 
         // Asking for nothing a window manager refuses, the strip is not marked as wanting attention.
         std::string states = output({"xprop", "-id", id, "_NET_WM_STATE", "WM_HINTS"});

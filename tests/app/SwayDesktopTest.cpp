@@ -236,10 +236,10 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
     };
 
     const fs::path log = home / "out.txt";
-    Program program(home, log,
-                    {.withoutVariables = {"QT_QPA_PLATFORM"},
-                     .variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"),
-                                   "QT_QPA_PLATFORM=wayland"}});
+    Program program(
+        home, log,
+        {.withoutVariables = {"QT_QPA_PLATFORM"},
+         .variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"), "QT_QPA_PLATFORM=wayland"}});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitFor([&] { return readFile(log).find("layer surface") != std::string::npos; })) << readFile(log);
     EXPECT_NE(readFile(log).find("Running as a native Wayland client"), std::string::npos) << readFile(log);

@@ -53,9 +53,7 @@ QImage screen(const std::string& name) {
 }
 
 // Whether the shot shows a notice's dark face at `at` over the white window beneath.
-bool noticeAt(const QImage& shot, QPoint at) {
-    return !shot.isNull() && shot.pixelColor(at).lightness() < 80;
-}
+bool noticeAt(const QImage& shot, QPoint at) { return !shot.isNull() && shot.pixelColor(at).lightness() < 80; }
 
 TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     Sway sway;

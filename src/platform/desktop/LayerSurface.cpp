@@ -185,7 +185,8 @@ struct LayerSurface::Impl {
             }
         }
         bufferScale = 1;
-        const auto kind = init.layer == Layer::overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP;
+        const auto kind =
+            init.layer == Layer::overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP;
         layer = zwlr_layer_shell_v1_get_layer_surface(shell, surface, nullptr, kind, init.name);
         static const zwlr_layer_surface_v1_listener listener{
             .configure =
@@ -201,8 +202,8 @@ struct LayerSurface::Impl {
         zwlr_layer_surface_v1_add_listener(layer, &listener, this);
         zwlr_layer_surface_v1_set_size(layer, static_cast<std::uint32_t>(init.size.width()),
                                        static_cast<std::uint32_t>(init.size.height()));
-        std::uint32_t anchor = init.edge == Edge::top ? ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP
-                                                      : ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
+        std::uint32_t anchor =
+            init.edge == Edge::top ? ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP : ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
         // Anchored to both sides, a surface narrower than the output is centred.
         anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT;
         if (!init.fromLeft) anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
@@ -404,7 +405,8 @@ struct LayerSurface::Impl {
     }
 
     void removeGlobal(std::uint32_t name) {
-        const auto it = std::find_if(outputs.begin(), outputs.end(), [name](const Output& o) { return o.name == name; });
+        const auto it =
+            std::find_if(outputs.begin(), outputs.end(), [name](const Output& o) { return o.name == name; });
         if (it == outputs.end()) return;
         std::erase(entered, it->output);
         wl_output_destroy(it->output);

@@ -335,8 +335,8 @@ void InputMonitor::tellWhatIsSeen() {
         case GlobalSource::none:
             if (nativeWayland()) {
                 printConsoleLine(
-                    "⚠️ Typing and clicking in other windows will not wind the circus: a native Wayland client sees "
-                    "no other program's input, and there is no X server (XWayland) to ask. Only input in "
+                    "⚠️ Typing and clicking in other windows will not wind the circus: a native Wayland client "
+                    "sees no other program's input, and there is no X server (XWayland) to ask. Only input in "
                     "Tinkertent's own windows counts." +
                     (devicesWanted_ ? "" : " " + howToTurnOn()));
                 break;

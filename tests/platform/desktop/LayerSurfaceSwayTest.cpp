@@ -149,8 +149,7 @@ TEST_P(LayerSurfaceSway, TheOutputShowsTheLastPictureAtItsScaleAndOnlyChangedPla
     });
     shot.save(QString::fromStdString(
         (fs::temp_directory_path() / ("tinkertent-layer-strip-" + std::to_string(scale) + "x.png")).string()));
-    EXPECT_TRUE(shown) << "worst difference " << worst.first << " at " << worst.second.x() << ","
-                       << worst.second.y();
+    EXPECT_TRUE(shown) << "worst difference " << worst.first << " at " << worst.second.x() << "," << worst.second.y();
 
     const auto counts = strip->counts();
     EXPECT_GE(counts.frames, 2);

@@ -263,8 +263,8 @@ TEST(DeviceInputTest, ADeviceRefusedAtStartIsReadOnceItsAccessAllowsIt) {
         std::vector<std::pair<int, int>> counts;
         source.setCountHandler([&](int before, int now) { counts.emplace_back(before, now); });
         const DeviceInputSource::Opened opened = source.open();
-        said += "opened " + std::to_string(opened.devices) + " refused " + std::to_string(opened.refused) +
-                " failed " + std::to_string(opened.failed) + "\n";
+        said += "opened " + std::to_string(opened.devices) + " refused " + std::to_string(opened.refused) + " failed " +
+                std::to_string(opened.failed) + "\n";
         // Its group given read access a moment after it was made, as udev does.
         if (::chmod(node.c_str(), 0600) != 0) return 3;
         if (processEventsUntil([&] { return source.deviceCount() == 1; })) said += "opened once allowed\n";
@@ -293,8 +293,7 @@ TEST(DeviceInputTest, WithNoDeviceTheXServerStandsInUntilOneComesAndAgainWhenAll
     monitor.start();
     std::string told = testing::internal::GetCapturedStdout();
     EXPECT_EQ(monitor.globalSource(), InputMonitor::GlobalSource::x11);
-    EXPECT_NE(told.find("no input device can be read (there are none in " + folder.path().string()),
-              std::string::npos)
+    EXPECT_NE(told.find("no input device can be read (there are none in " + folder.path().string()), std::string::npos)
         << told;
     int keys = 0;
     monitor.addListener([&](const InputKey&, InputMonitor::Source) { ++keys; }, nullptr);
