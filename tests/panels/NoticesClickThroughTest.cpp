@@ -13,9 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "panels/TinkertentDragDownLog.h"
+#include "ShownDragDownLog.h"
 #include "panels/TinkertentSignatureToast.h"
-#include "platform/input/InputMonitor.h"
 #include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
 #include "support/WidgetsOnXServer.h"
@@ -68,12 +67,8 @@ TEST(NoticesClickThrough, AClickWhereANoticeShowsReachesTheWindowBeneath) {
     EXPECT_TRUE(clickAt(shown.geometry().center()));
     EXPECT_TRUE(processEventsUntil([&] { return beneath.presses == 1; })) << "the toast took the click";
 
-    const std::vector<RecentLine> lines = {{"Pip", "applaud", "Hup!", SystemClock::shared().now()}};
-    PanelSources sources;
-    sources.recentLines = [&] { return lines; };
-    InputMonitor input;
-    TinkertentDragDownLog log(sources, input);
-    log.show();
+    testsupport::ShownDragDownLog shownLog;
+    TinkertentDragDownLog& log = shownLog.log;
     const int down = QGuiApplication::primaryScreen()->availableGeometry().top() + TinkertentDragDownLog::belowTop;
     ASSERT_TRUE(processEventsUntil(
         [&] { return log.window()->windowHandle()->isExposed() && log.window()->geometry().top() == down; }));

@@ -13,9 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "panels/TinkertentDragDownLog.h"
+#include "ShownDragDownLog.h"
 #include "panels/TinkertentSignatureToast.h"
-#include "platform/input/InputMonitor.h"
 #include "support/EventLoopWait.h"
 #include "support/Sway.h"
 #include "support/TempPreferences.h"
@@ -92,12 +91,8 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     presses = typing.presses;
 
     // The drag-down log: the output's width, 28 points below the top.
-    const std::vector<RecentLine> lines = {{"Pip", "applaud", "Hup!", SystemClock::shared().now()}};
-    PanelSources sources;
-    sources.recentLines = [&] { return lines; };
-    InputMonitor input;
-    TinkertentDragDownLog log(sources, input);
-    log.show();
+    testsupport::ShownDragDownLog shownLog;
+    TinkertentDragDownLog& log = shownLog.log;
     const int logBottom = TinkertentDragDownLog::belowTop + TinkertentDragDownLog::height;
     const QPoint onLog(Sway::kWidth - 40, logBottom - 6);
     ASSERT_TRUE(processEventsUntil([&] { return noticeAt(shot = screen("drag-down-log"), onLog); }));

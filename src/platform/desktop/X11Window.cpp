@@ -89,8 +89,6 @@ void requestStates(xcb_connection_t* c, xcb_window_t id, bool allWorkspaces) {
 
 bool available() { return connection() != nullptr; }
 
-bool onXWayland() { return available() && std::getenv("WAYLAND_DISPLAY") != nullptr; }
-
 void prepareStripWindow(QWindow& window) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;

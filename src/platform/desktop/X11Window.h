@@ -13,8 +13,6 @@ namespace tinkertent::x11 {
 
 // True when the application runs on the X11 platform plugin (XWayland under Wayland included).
 bool available();
-// True when that X server is XWayland, in a Wayland session.
-bool onXWayland();
 
 // Before the first show: the window type "dock" (undecorated, never focused, kept above, on every
 // workspace), the states above, sticky, skip-taskbar and skip-pager, workspace "all", and a
@@ -33,8 +31,8 @@ void requestStripStates(QWindow& window);
 
 // A floating panel: kept above, out of the task bar and the pager; with `allWorkspaces` also
 // sticky and on workspace "all". Before the first show, then asked again once shown. A
-// `notification` (a toast, a click-through strip) has that window type: a Wayland compositor
-// gives no focus to a window of that type that bypasses it (see onXWayland).
+// `notification` (a toast, a click-through strip) has that window type, as a window that goes
+// past the window manager.
 void preparePanelWindow(QWindow& window, bool allWorkspaces, bool notification = false);
 void requestPanelStates(QWindow& window, bool allWorkspaces);
 
