@@ -87,9 +87,20 @@ Candidates compose(const DialogueRequest& request, std::optional<FleaSeason> sea
     return c;
 }
 
+// Whether text placed at `at` starts a sentence: nothing but spaces between it and the start or a
+// sentence's end.
+bool startsSentence(const std::string& s, std::size_t at) {
+    while (at > 0 && s[at - 1] == ' ') --at;
+    return at == 0 || s[at - 1] == '.' || s[at - 1] == '!' || s[at - 1] == '?';
+}
+
+// A value that starts a sentence starts with a capital ("they" in "{partner} stayed close.").
 void replaceAll(std::string& s, std::string_view token, std::string_view value) {
-    for (std::size_t at = s.find(token); at != std::string::npos; at = s.find(token, at + value.size())) {
-        s.replace(at, token.size(), value);
+    const std::string capital = text::sentenceCased(value);
+    for (std::size_t at = s.find(token); at != std::string::npos;) {
+        const std::string shown = startsSentence(s, at) ? capital : std::string(value);
+        s.replace(at, token.size(), shown);
+        at = s.find(token, at + shown.size());
     }
 }
 

@@ -40,7 +40,8 @@ std::string render(const Input& in, const Formats& formats) {
         line("_No flea is spotlit._");
     }
     line("");
-    line("**" + std::to_string(in.recentLines.size()) + "** lines in the recent feed.");
+    line("**" + std::to_string(in.recentLines.size()) + "** " + (in.recentLines.size() == 1 ? "line" : "lines") +
+         " in the recent feed.");
     line("");
 
     const bool hasDiary = !in.diaryEntries.empty();

@@ -2,6 +2,7 @@
 
 #include "PanelFeed.h"
 #include "dialogue/FleaDialogueFallbackReason.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent::DialogueInspectorModel {
 
@@ -25,7 +26,8 @@ Content build(const std::vector<DialogueDebugEntry>& ring, Date now, const FleaN
     }
     Content content;
     content.stats = std::to_string(recent.size()) + " recent · " + std::to_string(llm) + " llm · " +
-                    std::to_string(hits) + " cache hits · " + std::to_string(fallbacks) + " fallbacks";
+                    text::counted(static_cast<long long>(hits), "cache hit", "cache hits") + " · " +
+                    text::counted(static_cast<long long>(fallbacks), "fallback", "fallbacks");
     if (recent.empty()) {
         content.list.append(emptyText, PanelFont::system(12), PanelColor::white(0.5));
         return content;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PanelFeed.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent::RecentThoughtsModel {
 
@@ -41,15 +42,15 @@ PanelText build(const std::vector<RecentLine>& lines, Date now, const FleaNamer&
 
     const PanelFeed::DayStats stats = PanelFeed::dayStats(lines);
     if (stats.total <= 0) return text;
-    std::string parts = std::to_string(stats.total) + " lines";
-    const auto add = [&parts](std::int64_t count, const char* word) {
-        if (count > 0) parts += " · " + std::to_string(count) + word;
+    std::string parts = text::counted(stats.total, "line", "lines");
+    const auto add = [&parts](std::int64_t count, const char* one, const char* many) {
+        if (count > 0) parts += " · " + text::counted(count, one, many);
     };
-    add(stats.signatures, " ✨");
-    add(stats.bits, " bits");
-    add(stats.duets, " duets");
-    add(stats.refusals, " refusals");
-    add(stats.diary, " diary");
+    if (stats.signatures > 0) parts += " · " + std::to_string(stats.signatures) + " ✨";
+    add(stats.bits, "bit", "bits");
+    add(stats.duets, "duet", "duets");
+    add(stats.refusals, "refusal", "refusals");
+    add(stats.diary, "diary entry", "diary entries");
     text.append("─────────────\n", PanelFont::system(9), PanelColor::white(0.18));
     text.append("Today: " + parts + "\n", PanelFont::system(10, W::medium), PanelColor::white(0.55));
     text.append("30m  " + sparkline(PanelFeed::perMinute(lines, sparklineMinutes, now)), PanelFont::mono(11),

@@ -1,6 +1,7 @@
 #include "TimelineModel.h"
 
 #include "PanelFeed.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent::TimelineModel {
 
@@ -16,10 +17,10 @@ Content build(const std::string& fleaID, const std::string& displayName, const s
     content.header = displayName;
     const auto mine = PanelFeed::linesOf(ring, fleaID);
     const PanelFeed::DayStats stats = PanelFeed::dayStats(mine);
-    content.summary = "Today: " + std::to_string(mine.size()) + " lines";
+    content.summary = "Today: " + text::counted(static_cast<long long>(mine.size()), "line", "lines");
     if (stats.signatures > 0) content.summary += " · " + std::to_string(stats.signatures) + " ✨";
-    if (stats.bits > 0) content.summary += " · " + std::to_string(stats.bits) + " bits";
-    if (stats.duets > 0) content.summary += " · " + std::to_string(stats.duets) + " duets";
+    if (stats.bits > 0) content.summary += " · " + text::counted(stats.bits, "bit", "bits");
+    if (stats.duets > 0) content.summary += " · " + text::counted(stats.duets, "duet", "duets");
     content.buckets = PanelFeed::perMinute(ring, chartMinutes, now, fleaID);
 
     if (mine.empty()) {

@@ -11,6 +11,7 @@
 #include "PanelTextView.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 
@@ -33,7 +34,8 @@ void TinkertentSettingsPanel::setBool(Preferences& preferences, bool value, cons
 std::string TinkertentSettingsPanel::cacheStatsText(std::size_t entries, std::uint64_t bytes) {
     const double kb = static_cast<double>(bytes) / 1024.0;
     const std::string size = kb < 1 ? "<1 KB" : formatC("%.1f KB", kb);
-    return "Dialogue cache: " + std::to_string(entries) + " entries · " + size + " on disk";
+    return "Dialogue cache: " + text::counted(static_cast<long long>(entries), "entry", "entries") + " · " + size +
+           " on disk";
 }
 
 std::filesystem::path TinkertentSettingsPanel::cacheFile(const Paths& paths) {

@@ -111,7 +111,7 @@ std::string summarise(const std::optional<std::string>& text) {
         return generalSummary;
     }
     std::string parts;
-    if (fleaParts >= 2) parts = std::to_string(fleaParts - 1) + " fleas spoke";
+    if (fleaParts >= 2) parts = text::counted(static_cast<long long>(fleaParts - 1), "flea", "fleas") + " spoke";
     if (diaryParts >= 2) parts += (parts.empty() ? "" : " · ") + std::string("a diary entry");
     return "Yesterday: " + parts + ". The chapter is on your Desktop.";
 }

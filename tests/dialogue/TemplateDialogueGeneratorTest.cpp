@@ -102,8 +102,22 @@ TEST(TemplateDialogueGenerator, PartnerIsTheyWithoutAUsableSummary) {
         r.recent_memories = memories;
         std::set<std::string> said;
         for (int i = 0; i < 6; ++i) said.insert(g.line(r).text);
-        EXPECT_TRUE(said.contains("they stayed close.")) << memories.size();
+        EXPECT_TRUE(said.contains("They stayed close.")) << memories.size();
         g.clearRing();
+    }
+}
+
+TEST(TemplateDialogueGenerator, AWordPutAtASentencesStartIsCapitalisedAndNowhereElse) {
+    TemplateDialogueGenerator g(std::nullopt);
+    auto r = request("Pip", "bonding_moment");
+    r.recent_memories = {memory("a", "dot juggled beside me")};
+    std::set<std::string> said;
+    for (int i = 0; i < 12; ++i) said.insert(g.line(r).text);
+    EXPECT_TRUE(said.contains("Dot stayed close."));
+    EXPECT_TRUE(said.contains("Leaned in. Dot leaned back."));
+    for (const std::string& line : said) {
+        EXPECT_FALSE(line.empty());
+        EXPECT_FALSE(line[0] >= 'a' && line[0] <= 'z') << line;
     }
 }
 

@@ -189,6 +189,11 @@ TEST_F(ChapterDocumentTest, FleasAreWrittenByNameAndKeptApartById) {
     EXPECT_NE(md.find("### Rex\n"), std::string::npos);
 }
 
+TEST_F(ChapterDocumentTest, OneLineInTheFeedIsCountedInTheSingular) {
+    const ChapterDocument::Input in{.now = jan6(9, 0), .recentLines = {spoken("Rex", "sit", "one", jan6(8, 0))}};
+    EXPECT_NE(ChapterDocument::render(in, plainFormats()).find("**1** line in the recent feed.\n"), std::string::npos);
+}
+
 TEST_F(ChapterDocumentTest, ActionLabels) {
     const std::pair<const char*, const char*> cases[] = {
         {"perform_signature", "signature"},

@@ -36,7 +36,7 @@ TEST_F(HostPanelSourcesTest, TheRecentThoughtsShowTheHostsRingAtTheClocksTime) {
     EXPECT_EQ(text.runs[0].text, "Pip  ·  tries something  ·  12s ago\n");
     EXPECT_EQ(text.runs[1].text, "  Hup!\n\n");
     EXPECT_EQ(text.runs[2].text, "Nova  ·  signature  ·  1m ago\n");
-    EXPECT_EQ(text.runs[5].text, "Today: 2 lines · 1 ✨ · 1 bits\n");
+    EXPECT_EQ(text.runs[5].text, "Today: 2 lines · 1 ✨ · 1 bit\n");
 }
 
 TEST_F(HostPanelSourcesTest, TheSourcesHandOnTheHostsNewestFiftyLines) {
@@ -55,7 +55,7 @@ TEST_F(HostPanelSourcesTest, TheInspectorTheTilesAndTheSwitchReachTheHost) {
     TinkertentAgentHostProbe::recordDialogueDebug(
         *rig, {"Rex", "refusal", "thought_bubble", "template", false, 7, "llmTimedOut", "No.", rig.clock.now() - 3});
     const auto inspector = DialogueInspectorModel::build(sources.readDialogueDebug(), sources.now());
-    EXPECT_EQ(inspector.stats, "1 recent · 0 llm · 0 cache hits · 1 fallbacks");
+    EXPECT_EQ(inspector.stats, "1 recent · 0 llm · 0 cache hits · 1 fallback");
     EXPECT_EQ(inspector.list.runs[0].text, "Rex  ·  refusal  ·  thought_bubble  ·  template (7ms)  ·  3s\n");
 
     rig->start();

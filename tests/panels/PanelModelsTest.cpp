@@ -88,7 +88,7 @@ TEST(RecentThoughtsModelTest, TheFooterNamesOnlyCountsAboveZeroInItsOrder) {
                                            spoken("Pip", "initiate_duet", "c", 1), spoken("Pip", "attempt_bit", "d", 1),
                                            spoken("Pip", "perform_signature", "e", 1)};
     EXPECT_EQ(RecentThoughtsModel::build(mixed, now).runs[11].text,
-              "Today: 5 lines · 1 ✨ · 1 bits · 1 duets · 1 refusals · 1 diary\n");
+              "Today: 5 lines · 1 ✨ · 1 bit · 1 duet · 1 refusal · 1 diary entry\n");
 }
 
 TEST(RecentThoughtsModelTest, TheSparklineScalesEachMinuteToTheBusiest) {
@@ -132,7 +132,7 @@ TEST(DialogueInspectorModelTest, EachCallHasAHeadABodyAndItsFallback) {
                                                   call("Zing", "llm", true, "noFallbackNeeded", 60, "Ta-da"),
                                                   call("Dot", "template", false, "", 59)};
     const auto content = DialogueInspectorModel::build(ring, now);
-    EXPECT_EQ(content.stats, "3 recent · 1 llm · 1 cache hits · 1 fallbacks");
+    EXPECT_EQ(content.stats, "3 recent · 1 llm · 1 cache hit · 1 fallback");
     const auto& runs = content.list.runs;
     ASSERT_EQ(runs.size(), 3u * 3 + 1);
     EXPECT_EQ(runs[0].text, "Dot  ·  clean_success  ·  thought_bubble  ·  template (42ms)  ·  59s\n");
@@ -188,7 +188,7 @@ TEST(TimelineModelTest, TheFleasLinesAreCountedChartedAndListedNewestFirst) {
         spoken("Nova", "attempt_bit", "Watch this", 120), spoken("Nova", "diary", "Dear diary", 30),
         spoken("Nova", "hide_flea", "Shh", 0)};
     const auto content = TimelineModel::build("Nova", "Nova", ring, now);
-    EXPECT_EQ(content.summary, "Today: 4 lines · 1 ✨ · 1 bits");
+    EXPECT_EQ(content.summary, "Today: 4 lines · 1 ✨ · 1 bit");
     EXPECT_EQ(content.buckets[0], 1);
     EXPECT_EQ(content.buckets[57], 1);
     EXPECT_EQ(content.buckets[59], 2);
@@ -200,6 +200,19 @@ TEST(TimelineModelTest, TheFleasLinesAreCountedChartedAndListedNewestFirst) {
     EXPECT_EQ(runs[2].text, "diary  ·  30s ago\n");
     EXPECT_EQ(runs[4].text, "tries something brave  ·  2m ago\n");
     EXPECT_EQ(runs[6].text, "signature  ·  59m ago\n");
+}
+
+TEST(TimelineModelTest, TheSummarysNounsTakeTheirCountsNumber) {
+    const struct {
+        std::vector<RecentLine> ring;
+        const char* summary;
+    } cases[] = {
+        {{spoken("Nova", "initiate_duet", "With you", 5)}, "Today: 1 line · 1 duet"},
+        {{spoken("Nova", "initiate_duet", "a", 5), spoken("Nova", "initiate_duet", "b", 6),
+          spoken("Nova", "attempt_bit", "c", 7), spoken("Nova", "attempt_bit", "d", 8)},
+         "Today: 4 lines · 2 bits · 2 duets"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TimelineModel::build("Nova", "Nova", c.ring, now).summary, c.summary);
 }
 
 // --- Inner life ---

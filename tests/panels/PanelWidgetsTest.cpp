@@ -183,7 +183,7 @@ TEST(DialogueInspectorTest, ShowsTheCountsAndTheCallsNearTheBottomRight) {
     EXPECT_TRUE(inspector.refreshing());
     EXPECT_EQ(inspector.window()->windowTitle(), "Tinkertent · Dialogue inspector");
     EXPECT_EQ(inspector.window()->geometry().bottom(), rig.screen().bottom() - 80);
-    EXPECT_EQ(inspector.statsLabel()->text(), "2 recent · 1 llm · 1 cache hits · 1 fallbacks");
+    EXPECT_EQ(inspector.statsLabel()->text(), "2 recent · 1 llm · 1 cache hit · 1 fallback");
     EXPECT_TRUE(inspector.textView()->toPlainText().startsWith("Rex  ·  refusal"));
     const QImage image = render(*inspector.window());
     screenshot(*inspector.window(), "dialogue-inspector");
@@ -550,7 +550,7 @@ TEST(TimelineWindowTest, OneWindowRetargetedWithItsChart) {
     EXPECT_TRUE(timeline.refreshing());
     EXPECT_EQ(timeline.window()->windowTitle(), "Timeline · Nova");
     EXPECT_EQ(timeline.header()->text(), "Nova");
-    EXPECT_EQ(timeline.summary()->text(), "Today: 2 lines · 1 ✨ · 1 bits");
+    EXPECT_EQ(timeline.summary()->text(), "Today: 2 lines · 1 ✨ · 1 bit");
     EXPECT_EQ(timeline.chart()->buckets()[59], 2);
     EXPECT_TRUE(timeline.textView()->toPlainText().startsWith("signature  ·  10s ago"));
     const QImage image = render(*timeline.window());

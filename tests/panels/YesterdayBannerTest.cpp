@@ -36,7 +36,7 @@ TEST(YesterdayBannerSummary, SumsUpAChapter) {
     const std::string fleas = "## Per flea\n\n### Dot\n\n- _sit_  ·  \"a\"  ·  9:00 AM\n\n### Pip\n\n### Rex\n\n";
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {"# T\n\n" + diary + fleas, "Yesterday: 3 fleas spoke · a diary entry. The chapter is on your Desktop."},
-        {"# T\n\n### Dot\n\n- x\n", "Yesterday: 1 fleas spoke. The chapter is on your Desktop."},
+        {"# T\n\n### Dot\n\n- x\n", "Yesterday: 1 flea spoke. The chapter is on your Desktop."},
         {"# T\n\n" + diary, "Yesterday: a diary entry. The chapter is on your Desktop."},
         {kQuietChapter, "Yesterday: _No flea is spotlit._"},
         {"# Heading\n> quoted\n\n \t  plain words\t \nmore\n", "Yesterday: plain words"},
@@ -113,7 +113,7 @@ TEST_F(YesterdayBannerTest, OffersYesterdaysChapterOnceADay) {
     TempDir::writeFile(chapter, "# T\n\n### Dot\n\n- x\n");
 
     surface();
-    EXPECT_EQ(asked, std::vector<std::string>{"Yesterday: 1 fleas spoke. The chapter is on your Desktop."});
+    EXPECT_EQ(asked, std::vector<std::string>{"Yesterday: 1 flea spoke. The chapter is on your Desktop."});
     EXPECT_EQ(revealed, std::vector<fs::path>{chapter});
     EXPECT_EQ(prefs->string(Banner::lastShownKey), "2025-01-06");
 

@@ -284,6 +284,32 @@ std::string capitalized(std::string_view s) {
     return result;
 }
 
+std::string sentenceCased(std::string_view s) {
+    const icu::UnicodeString in =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
+    for (std::int32_t i = 0; i < in.length(); i = in.moveIndex32(i, 1)) {
+        if (!u_isalpha(in.char32At(i))) continue;
+        const std::int32_t next = in.moveIndex32(i, 1);
+        icu::UnicodeString out(in, 0, i);
+        out.append(icu::UnicodeString(in, i, next - i).toUpper(icu::Locale::getRoot()));
+        out.append(icu::UnicodeString(in, next));
+        std::string result;
+        out.toUTF8String(result);
+        return result;
+    }
+    return std::string(s);
+}
+
+std::string isolated(std::string_view s) { return "\u2068" + std::string(s) + "\u2069"; }
+
+std::string nameInSentence(std::string_view name, std::size_t maxCharacters) {
+    return isolated(cleaned(name, maxCharacters));
+}
+
+std::string counted(long long count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at s[i], or 0 when none starts there.

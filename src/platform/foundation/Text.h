@@ -40,6 +40,15 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b);
 // ("hIGH wire" gives "High Wire"); the white space is kept as it stands.
 std::string capitalized(std::string_view s);
 
+// The text with its first letter upper-case and the rest as it stands ("they stayed close." gives
+// "They stayed close."); leading punctuation and white space are passed over ("…and then" gives
+// "…And then").
+std::string sentenceCased(std::string_view s);
+
+// A count and its noun in the number the count takes: counted(1, "duet", "duets") is "1 duet",
+// counted(0, ...) and counted(2, ...) the plural.
+std::string counted(long long count, std::string_view one, std::string_view many);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view s);
 
@@ -69,6 +78,17 @@ enum class Layout { oneLine, lines };
 //   more than a long line (a longer one is cut there, with "…").
 // Stored and sent texts are never cleaned: only what is shown or logged.
 std::string cleaned(std::string_view s, std::size_t maxCharacters, Layout layout = Layout::oneLine);
+
+// The text between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE: shown inside
+// other text, its own direction (a right-to-left name) neither takes direction from the text
+// around it nor turns that text around. Clean the text first: an isolate left open inside would
+// reach past the closing one.
+std::string isolated(std::string_view s);
+
+// A name from a user or another device set inside a sentence the program composes ("Practice
+// with …"): cleaned for one line, at most `maxCharacters` characters (a longer one cut with "…"),
+// and isolated.
+std::string nameInSentence(std::string_view name, std::size_t maxCharacters);
 
 // The text with every occurrence of each secret replaced by "[redacted]", longer secrets first
 // (so a whole header value goes before the token inside it). Redact the text as it will be read:

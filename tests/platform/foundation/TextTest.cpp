@@ -76,6 +76,35 @@ TEST(Text, CapitalizesEveryWord) {
     EXPECT_EQ(text::capitalized(""), "");
 }
 
+TEST(Text, SentenceCaseRaisesOnlyTheFirstLetter) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"they stayed close.", "They stayed close."},
+        {"Pip stayed close.", "Pip stayed close."},
+        {"\u2026and then iPhone", "\u2026And then iPhone"},  // punctuation passed over, the rest kept
+        {"  \u00e9t\u00e9 ends", "  \u00c9t\u00e9 ends"},
+        {"42 ...", "42 ..."},  // no letter: as it stands
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::sentenceCased(c.in), c.out) << c.in;
+}
+
+TEST(Text, ANameInASentenceIsCleanedCutAndIsolated) {
+    EXPECT_EQ(text::nameInSentence("Zest", 24), "\u2068Zest\u2069");
+    // An override from another computer is dropped, and so is an isolate that would stay open.
+    EXPECT_EQ(text::nameInSentence("Ab\u202Ecd\u2067ef", 24), "\u2068Abcdef\u2069");
+    EXPECT_EQ(text::nameInSentence(std::string(100000, 'W'), 5), "\u2068WWWW\u2026\u2069");
+    EXPECT_EQ(text::nameInSentence("a\nb", 24), "\u2068a b\u2069");
+}
+
+TEST(Text, CountsTakeTheNounsNumber) {
+    EXPECT_EQ(text::counted(1, "duet", "duets"), "1 duet");
+    EXPECT_EQ(text::counted(0, "duet", "duets"), "0 duets");
+    EXPECT_EQ(text::counted(2, "diary entry", "diary entries"), "2 diary entries");
+}
+
 TEST(Text, LookalikeFoldingReadsImitationsAsThePlainLetters) {
     const struct {
         const char* in;
