@@ -174,8 +174,12 @@ FleaConversationRouter& AppDelegate::conversationRouter() {
 
 void AppDelegate::showTroupeWindow() {
     if (!troupeWindow_) {
-        troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(troupeStore(), TroupePostgresEndpoint::production(),
-                                                                 TroupeSettingsServices{.runner = syncRunner_.get()});
+        // The address as stored now: a troupe server saved in the settings before this first opening counts.
+        troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(
+            troupeStore(),
+            TroupePostgresEndpoint::fromSettings(SettingSources::process(), TroupePostgresEndpoint::productionVariable,
+                                                 TroupePostgresEndpoint::productionPreferenceKey),
+            TroupeSettingsServices{.runner = syncRunner_.get()});
     }
     troupeWindow_->show();
 }
@@ -539,8 +543,10 @@ void AppDelegate::closeSettingsPanel() {
 void AppDelegate::saveSettingsPanel() {
     if (!settingsWindow_) return;
     const auto autostart = AutostartEntry::forThisProgram();
-    const auto saved = SettingsModel::save(settingsWindow_->form(), Preferences::standard(), uiScale_,
-                                           deterministicSeed_, autostart ? &*autostart : nullptr);
+    SettingsForm form = settingsWindow_->form();
+    form.troupeServerRead = troupeWindow_ != nullptr;
+    const auto saved = SettingsModel::save(form, Preferences::standard(), uiScale_, deterministicSeed_,
+                                           autostart ? &*autostart : nullptr);
     settingsWindow_->showProblems(saved ? SettingsProblems{} : saved.error());
     if (!saved) return;  // the window stays, saying what is wrong
     const SettingsSaveOutcome& outcome = *saved;

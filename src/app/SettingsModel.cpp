@@ -6,6 +6,7 @@
 #include "Configuration.h"
 #include "ControlMenuModel.h"
 #include "MenuBarModel.h"
+#include "UpdateCheck.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Text.h"
 #include "platform/input/InputMonitor.h"
@@ -26,6 +27,15 @@ SettingsTextField textField(const Preferences& prefs, const SettingsForm::Enviro
         }
     }
     return {.text = prefs.string(preferenceKey).value_or(""), .overriddenBy = ""};
+}
+
+// An address typed without its scheme ("127.0.0.1:8080") reads to the rules as no web address at
+// all; the form says what is missing.
+constexpr const char* kNoScheme = "An address starts with http:// or https://.";
+
+bool lacksScheme(const std::string& url) {
+    const auto colon = url.find("://");
+    return colon == std::string::npos || colon == 0;
 }
 
 // A rule's refusal as the form says it: "refused: plain http goes only to this computer; …" reads
@@ -94,6 +104,10 @@ SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode
     form.deterministicMode = deterministicMode;
     form.seedText = std::to_string(deterministicSeed);
     form.checkForUpdates = !prefs.isBool(CHECK_FOR_UPDATES_PREF_KEY) || prefs.boolValue(CHECK_FOR_UPDATES_PREF_KEY);
+    if (!resolvedUpdateFeedURL({.environment = environment, .preferences = &prefs})) {
+        form.updatesUnavailable = std::string("Unavailable: no update feed is set. Its address goes in ") +
+                                  UPDATE_FEED_URL_ENV + " or the preference " + UPDATE_FEED_URL_PREF_KEY + ".";
+    }
     if (const auto set = settings::envFlag({.environment = environment}, DeviceSourceText::variable)) {
         form.deviceInput = *set;
         form.deviceInputOverriddenBy = DeviceSourceText::variable;
@@ -109,11 +123,13 @@ SettingsProblems problems(const SettingsForm& form) {
     SettingsProblems out;
     // A field a variable sets is not the form's to judge: Save leaves it alone.
     if (const std::string url = text::trimmed(form.modelServer.text); !form.modelServer.overridden() && !url.empty()) {
-        if (auto problem = ModelConfiguration::problemWithURL(url)) out.modelServer = inWords(*problem);
+        if (lacksScheme(url)) out.modelServer = kNoScheme;
+        else if (auto problem = ModelConfiguration::problemWithURL(url)) out.modelServer = inWords(*problem);
     }
     if (const std::string url = text::trimmed(form.troupeServer.text);
         !form.troupeServer.overridden() && !url.empty()) {
-        if (auto endpoint = TroupePostgresEndpoint::fromText(url); !endpoint)
+        if (lacksScheme(url)) out.troupeServer = kNoScheme;
+        else if (auto endpoint = TroupePostgresEndpoint::fromText(url); !endpoint)
             out.troupeServer = inWords(endpoint.error().message);
     }
     return out;
@@ -149,13 +165,13 @@ Result<SettingsSaveOutcome, SettingsProblems> save(const SettingsForm& form, Pre
     prefs.set(DETERMINISTIC_MODE_PREF_KEY, out.deterministicMode);
     out.deterministicSeed = settings::parseInteger(form.seedText).value_or(currentSeed);
     prefs.set(DETERMINISTIC_SEED_PREF_KEY, out.deterministicSeed);
-    prefs.set(CHECK_FOR_UPDATES_PREF_KEY, form.checkForUpdates);
+    if (form.updatesUnavailable.empty()) prefs.set(CHECK_FOR_UPDATES_PREF_KEY, form.checkForUpdates);
 
     // The model server and its model are asked afresh for each line: the delegate applies them now.
     storeText(prefs, form.modelServer, ModelConfiguration::urlPreferenceKey);
     storeText(prefs, form.modelName, ModelConfiguration::namePreferenceKey);
-    // The troupe server's address is read once a run.
-    if (storeText(prefs, form.troupeServer, TroupePostgresEndpoint::productionPreferenceKey)) {
+    // The troupe server's address is read once a run, when the troupe window is made.
+    if (storeText(prefs, form.troupeServer, TroupePostgresEndpoint::productionPreferenceKey) && form.troupeServerRead) {
         out.appliedAtNextStart.push_back("the troupe server");
     }
     out.menuBarModeChanged = prefs.boolValue(MENU_BAR_MODE_PREF_KEY) != form.menuBarMode;

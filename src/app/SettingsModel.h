@@ -9,6 +9,12 @@
 // - An empty text field removes its preference: that setting is then unset.
 // - The device source's switch works the same way: with TINKERTENT_DEVICE_INPUT set, it shows that
 //   value, names the variable and Save leaves the stored value alone.
+// - The update check can run only with a feed to ask: without one its switch is unavailable, says
+//   why, and Save leaves the stored value alone.
+// - When each setting takes effect: the model server and its model, menu-bar mode, start at login,
+//   the device source and the timeline at once; the update check at the next start (it runs once,
+//   shortly after start); the display scale with a relaunch; the troupe server when the troupe
+//   window is first made in a run, so once it has been, from the next start.
 
 #include <cstdint>
 #include <functional>
@@ -48,12 +54,16 @@ struct SettingsForm {
     bool menuBarMode = false;
     bool startAtLogin = false;
     bool checkForUpdates = true;
+    std::string updatesUnavailable;  // why the update check cannot run; empty: it can
     // Typing in every program is counted from the input devices (see InputMonitor::setDeviceSource).
     bool deviceInput = false;
     std::string deviceInputOverriddenBy;  // the variable that sets it; empty: the switch is the user's
     // Under "Advanced".
     bool deterministicMode = false;
     std::string seedText;
+    // Whether the running program has already read the troupe server's address (the troupe window
+    // exists): a new address then waits for the next start. The delegate sets it before Save.
+    bool troupeServerRead = false;
 
     // The form as it opens: the stored scale's entry, the stored texts (or the variables that set
     // them), the stored switches, what the login entry says, and the delegate's timeline values.

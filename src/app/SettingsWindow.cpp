@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +51,9 @@ QCheckBox* checkBox(const char* text, bool checked) {
     palette.setColor(QPalette::WindowText, kCream);
     palette.setColor(QPalette::Base, kCream);
     palette.setColor(QPalette::Text, kBrown);
+    // A switch that cannot be changed stays readable on the brown.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(190, 178, 150));
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(150, 140, 118));
     box->setPalette(palette);
     box->setChecked(checked);
     return box;
@@ -92,8 +96,16 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     modelServer_ = addTextRow(layout, "Model server", form.modelServer, "http://127.0.0.1:8080",
                               "Writes the fleas' lines and the chat; empty: no model.");
     modelName_ = addTextRow(layout, "Model name", form.modelName, "the server's own");
-    troupeServer_ =
-        addTextRow(layout, "Troupe server", form.troupeServer, "https://…", "Used from the program's next start.");
+    troupeServer_ = addTextRow(layout, "Troupe server", form.troupeServer, "https://…",
+                               "Read when the troupe window first opens; once it has, a change applies from the "
+                               "next start.");
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(checkPause);
+    connect(checkTimer_, &QTimer::timeout, this, [this] { checkFields(); });
+    for (const TextRow* row : {&modelServer_, &modelName_, &troupeServer_}) {
+        connect(row->edit, &QLineEdit::textEdited, checkTimer_, qOverload<>(&QTimer::start));
+    }
 
     menuBarMode_ = addSwitch(layout, "Menu-bar mode: the circus lives in the tray", form.menuBarMode);
     startAtLogin_ = addSwitch(layout, "Start at login", form.startAtLogin);
@@ -101,6 +113,16 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     startAtLoginProblem_->hide();
     layout->addWidget(startAtLoginProblem_);
     updates_ = addSwitch(layout, "Check for updates on startup", form.checkForUpdates);
+    updatesUnavailable_ = form.updatesUnavailable;
+    if (!updatesUnavailable_.empty()) {
+        // Nothing to ask: the switch shows off and cannot be changed, and says why.
+        updates_->setChecked(false);
+        updates_->setEnabled(false);
+        auto* why = new QHBoxLayout;
+        why->setContentsMargins(kSwitchIndent, 0, 0, 0);
+        why->addWidget(label(qText(updatesUnavailable_), kNoteStyle), 1);
+        layout->addLayout(why);
+    }
     // What reading the input devices costs, and how to grant and take back the access, where the
     // choice is made.
     deviceInput_ = addSwitch(layout, DeviceSourceText::switchName, form.deviceInput);
@@ -239,6 +261,7 @@ SettingsForm SettingsWindow::form() const {
     f.menuBarMode = menuBarMode_->isChecked();
     f.startAtLogin = startAtLogin_->isChecked();
     f.checkForUpdates = updates_->isChecked();
+    f.updatesUnavailable = updatesUnavailable_;
     f.deviceInput = deviceInput_->isChecked();
     f.deviceInputOverriddenBy = deviceInputOverriddenBy_;
     f.deterministicMode = deterministic_->isChecked();
@@ -246,7 +269,14 @@ SettingsForm SettingsWindow::form() const {
     return f;
 }
 
+void SettingsWindow::checkFields() {
+    const SettingsProblems problems = SettingsModel::problems(form());
+    showNote(modelServer_, problems.modelServer);
+    showNote(troupeServer_, problems.troupeServer);
+}
+
 void SettingsWindow::showProblems(const SettingsProblems& problems) {
+    checkTimer_->stop();
     showNote(modelServer_, problems.modelServer);
     showNote(modelName_, "");
     showNote(troupeServer_, problems.troupeServer);

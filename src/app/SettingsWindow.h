@@ -4,14 +4,16 @@
 // in every program from the input devices, with what that access costs), and under
 // "Advanced" the deterministic timeline and its seed; Save, Cancel and the diagnostics export.
 // A field an environment variable sets shows that value read-only and names the variable; what is
-// wrong with a field shows under it. Closing the window with the title bar only hides it; the
-// next open shows the controls as the user left them.
+// wrong with a field shows under it, checked again a moment after each edit, so a mended field
+// loses its complaint before Save. Closing the window with the title bar only hides it; the next
+// open shows the controls as the user left them.
 //
 // A switch is one row in its section (`addSwitch`): a new one is a field of the form, a row and a
 // line in `form()`.
 
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -35,6 +38,9 @@ public:
         std::function<void()> diagnostics;
         std::function<void()> relaunch;  // starts the program again with what is stored
     };
+
+    // How long typing rests before the fields are checked again.
+    static constexpr std::chrono::milliseconds checkPause{600};
 
     SettingsWindow(const SettingsForm& form, Actions actions);
 
@@ -58,6 +64,8 @@ private:
                        const char* hint = "");
     QCheckBox* addSwitch(QVBoxLayout* section, const char* text, bool checked);
     static void showNote(const TextRow& row, const std::string& problem);
+    // The text fields' problems as they read now; the login switch's stays as Save left it.
+    void checkFields();
     static SettingsTextField fieldOf(const TextRow& row);
 
     QComboBox* scale_ = nullptr;
@@ -68,6 +76,8 @@ private:
     QCheckBox* startAtLogin_ = nullptr;
     QLabel* startAtLoginProblem_ = nullptr;
     QCheckBox* updates_ = nullptr;
+    std::string updatesUnavailable_;
+    QTimer* checkTimer_ = nullptr;
     QCheckBox* deviceInput_ = nullptr;
     std::string deviceInputOverriddenBy_;
     QToolButton* advancedToggle_ = nullptr;

@@ -1,7 +1,7 @@
 // The settings window as the running program uses it: a model server saved there answers the very
 // next line, with no relaunch; a wrong address keeps the window and stores nothing; a new troupe
-// server, read once a run, is stored and the window offers the relaunch; menu-bar mode switches at
-// once.
+// server is used when the troupe window first opens, and once it has, the window offers the
+// relaunch; menu-bar mode switches at once.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,8 @@
 #include "dialogue/DialogueFixtures.h"
 #include "dialogue/FleaDialogueRouter.h"
 #include "dialogue/LLMDialogueGenerator.h"
+#include "platform/desktop/ActionNames.h"
+#include "platform/desktop/ActionRegistry.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/input/InputMonitor.h"
 #include "platform/model/ModelConfiguration.h"
@@ -32,6 +34,7 @@
 #include "support/EventLoopWait.h"
 #include "support/ModelServerReplies.h"
 #include "support/TestHttpServer.h"
+#include "troupe/surfaces/TroupeSettingsView.h"
 #include "troupe/sync/TroupePostgresEndpoint.h"
 
 namespace tinkertent {
@@ -121,7 +124,7 @@ TEST_F(SettingsDelegateTest, ASavedModelServerAnswersTheNextLineWithoutARelaunch
     EXPECT_EQ(Preferences::standard().string(ModelConfiguration::urlPreferenceKey), server.url("/"));
 }
 
-TEST_F(SettingsDelegateTest, AWrongAddressStoresNothingAndANewTroupeServerOffersARelaunch) {
+TEST_F(SettingsDelegateTest, AWrongAddressStoresNothingAndANewTroupeServerWaitsOnlyOnceTheTroupeWindowReadOne) {
     SettingsWindow* window = openSettings();
     ASSERT_NE(window, nullptr);
     QLineEdit* troupe = field(*window, "https://…");
@@ -131,13 +134,34 @@ TEST_F(SettingsDelegateTest, AWrongAddressStoresNothingAndANewTroupeServerOffers
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(Preferences::standard().contains(TroupePostgresEndpoint::productionPreferenceKey));
 
+    // The troupe window has not read an address yet: it takes the new one when it opens.
     troupe->setText("https://troupe.example.org");
+    press(*window, "Save");
+    ASSERT_TRUE(processEventsUntil([&] { return !window->isVisible(); })) << "nothing waits for a relaunch";
+    EXPECT_EQ(Preferences::standard().string(TroupePostgresEndpoint::productionPreferenceKey),
+              "https://troupe.example.org");
+    ASSERT_TRUE(ActionRegistry::shared().run(ActionNames::openTroupeWindow));
+    TroupeSettingsView* troupeForm = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        // By its type (it declares no meta-object of its own for findChild to match).
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            for (QWidget* child : w->findChildren<QWidget*>()) {
+                if (auto* f = dynamic_cast<TroupeSettingsView*>(child); f != nullptr && w->isVisible()) troupeForm = f;
+            }
+        }
+        return troupeForm != nullptr;
+    }));
+    EXPECT_EQ(troupeForm->model().endpoint(), TroupePostgresEndpoint{"https://troupe.example.org"});
+
+    // Once it has, another address waits for the next start, and the window offers the relaunch.
+    window = openSettings();
+    ASSERT_NE(window, nullptr);
+    field(*window, "https://…")->setText("https://other.example.org");
     press(*window, "Save");
     EXPECT_TRUE(processEventsUntil([&] { return shows(*window, "the troupe server applies from the next start"); }));
     EXPECT_FALSE(shows(*window, "needs https"));
     EXPECT_TRUE(window->isVisible()) << "the window stays to offer the relaunch";
-    EXPECT_EQ(Preferences::standard().string(TroupePostgresEndpoint::productionPreferenceKey),
-              "https://troupe.example.org");
+    EXPECT_EQ(troupeForm->model().endpoint(), TroupePostgresEndpoint{"https://troupe.example.org"});
 }
 
 TEST_F(SettingsDelegateTest, MenuBarModeSwitchesAtOnce) {

@@ -7,6 +7,7 @@
 #include "app/Configuration.h"
 #include "app/MenuBarModel.h"
 #include "app/SettingsModel.h"
+#include "app/UpdateCheck.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/input/InputMonitor.h"
 #include "platform/model/ModelConfiguration.h"
@@ -198,6 +199,7 @@ TEST(SettingsModelTest, SavedSettingsAreReadBackAtTheNextStart) {
         form.modelName.text = "";  // cleared: unset
         form.troupeServer.text = "https://troupe.example.org";
         form.menuBarMode = true;
+        form.troupeServerRead = true;  // the troupe window has read the address in use
         const auto out = SettingsModel::save(form, prefs, 1.0, 1).value();
         EXPECT_TRUE(out.menuBarModeChanged);
         EXPECT_EQ(out.appliedAtNextStart, std::vector<std::string>{"the troupe server"});
@@ -221,6 +223,57 @@ TEST(SettingsModelTest, SavedSettingsAreReadBackAtTheNextStart) {
     const auto again = SettingsModel::save(form, prefs, 1.0, 1).value();
     EXPECT_TRUE(again.appliedAtNextStart.empty());
     EXPECT_FALSE(again.menuBarModeChanged);
+}
+
+TEST(SettingsModelTest, ANewTroupeServerWaitsForTheNextStartOnlyOnceTheTroupeWindowReadTheOldOne) {
+    for (const bool read : {false, true}) {
+        testsupport::TempPreferences prefs;
+        SettingsForm form = SettingsForm::load(*prefs, false, 1);
+        form.troupeServer.text = "https://troupe.example.org";
+        form.troupeServerRead = read;
+        const auto out = SettingsModel::save(form, *prefs, 1.0, 1).value();
+        EXPECT_EQ(out.appliedAtNextStart.empty(), !read) << read;
+    }
+}
+
+TEST(SettingsModelTest, AnAddressWithoutItsSchemeIsToldWhatAnAddressStartsWith) {
+    for (const char* typed : {"127.0.0.1:18101", "localhost", "troupe.example.org:443", "://127.0.0.1"}) {
+        SettingsForm form;
+        form.modelServer.text = typed;
+        form.troupeServer.text = typed;
+        const SettingsProblems found = SettingsModel::problems(form);
+        EXPECT_EQ(found.modelServer, "An address starts with http:// or https://.") << typed;
+        EXPECT_EQ(found.troupeServer, "An address starts with http:// or https://.") << typed;
+    }
+}
+
+TEST(SettingsModelTest, WithoutAnUpdateFeedTheUpdateSwitchIsUnavailableAndItsStoredValueKept) {
+    struct Case {
+        const char* variable;    // TINKERTENT_UPDATE_FEED_URL, or null when unset
+        const char* preference;  // TinkertentUpdateFeedURL, or null when none is stored
+        bool available;
+    };
+    const Case cases[] = {{nullptr, nullptr, false},
+                          {"  ", nullptr, false},
+                          {"https://feed.example.org/latest.json", nullptr, true},
+                          {nullptr, "https://feed.example.org/latest.json", true}};
+    for (const Case& c : cases) {
+        testsupport::TempPreferences prefs;
+        prefs->set(CHECK_FOR_UPDATES_PREF_KEY, true);
+        if (c.preference != nullptr) prefs->set(UPDATE_FEED_URL_PREF_KEY, std::string(c.preference));
+        std::map<std::string, std::string> variables;
+        if (c.variable != nullptr) variables[UPDATE_FEED_URL_ENV] = c.variable;
+        SettingsForm form = SettingsForm::load(*prefs, false, 1, environmentOf(variables));
+        EXPECT_EQ(form.updatesUnavailable.empty(), c.available) << form.updatesUnavailable;
+        if (!c.available) {
+            EXPECT_NE(form.updatesUnavailable.find("no update feed is set"), std::string::npos);
+            EXPECT_NE(form.updatesUnavailable.find(UPDATE_FEED_URL_ENV), std::string::npos);
+        }
+        // The window shows an unavailable switch off; saving that keeps what the user chose before.
+        form.checkForUpdates = false;
+        ASSERT_TRUE(SettingsModel::save(form, *prefs, 1.0, 1));
+        EXPECT_EQ(prefs->boolValue(CHECK_FOR_UPDATES_PREF_KEY), !c.available);
+    }
 }
 
 TEST(SettingsModelTest, StartAtLoginWritesTheEntryOrSaysWhyNot) {

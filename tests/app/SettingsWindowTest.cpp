@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,6 +154,61 @@ TEST(SettingsWindowTest, OverridesProblemsAndTheAdvancedSwitches) {
     }
     EXPECT_EQ(relaunches, 1);
     testsupport::screenshot("settings-relaunch");
+}
+
+// Types into the field as a keyboard would: every character a key press, after selecting what
+// is there when `replace`.
+void type(QLineEdit* edit, const QString& text, bool replace) {
+    if (replace) edit->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+TEST(SettingsWindowTest, AFieldIsCheckedAsItIsTypedAndItsComplaintGoesOnceItIsMended) {
+    SettingsForm form;
+    SettingsWindow window(form, {});
+    window.show();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+    const std::string noScheme = "An address starts with http:// or https://.";
+    for (const char* placeholder : {"http://127.0.0.1:8080", "https://…"}) {
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* e : window.findChildren<QLineEdit*>()) {
+            if (e->placeholderText() == QString::fromUtf8(placeholder)) edit = e;
+        }
+        ASSERT_NE(edit, nullptr) << placeholder;
+        type(edit, "127.0.0.1:18101", true);
+        EXPECT_EQ(edit->text(), "127.0.0.1:18101");
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return shows(window, noScheme); }))
+            << "a wrong address is told without a Save";
+        testsupport::screenshot("settings-typed-problem");
+        type(edit, "http://127.0.0.1:18101", true);
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !shows(window, noScheme); }))
+            << "the mended field loses its complaint before Save";
+        edit->clear();
+    }
+}
+
+TEST(SettingsWindowTest, WithoutAnUpdateFeedTheUpdateSwitchIsOffUnavailableAndSaysWhy) {
+    SettingsForm form;
+    form.checkForUpdates = true;
+    form.updatesUnavailable = "Unavailable: no update feed is set.";
+    SettingsWindow window(form, {});
+    window.show();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+    QCheckBox* updates = box(window, "Check for updates on startup");
+    ASSERT_NE(updates, nullptr);
+    EXPECT_FALSE(updates->isChecked());
+    EXPECT_FALSE(updates->isEnabled());
+    EXPECT_TRUE(shows(window, "Unavailable: no update feed is set."));
+    EXPECT_EQ(window.form().updatesUnavailable, form.updatesUnavailable);
+    testsupport::screenshot("settings-updates-unavailable");
+
+    form.updatesUnavailable.clear();
+    SettingsWindow available(form, {});
+    EXPECT_TRUE(box(available, "Check for updates on startup")->isEnabled());
+    EXPECT_TRUE(box(available, "Check for updates on startup")->isChecked());
 }
 
 // The one label that holds all of `parts`, as shown now.
