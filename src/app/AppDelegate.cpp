@@ -469,7 +469,6 @@ void AppDelegate::openColony() {
 void AppDelegate::showControlMenu(QWidget* from) {
     QMenu menu;
     fillControlMenu(menu);
-    MenuShortcuts::install(menu);
     const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();
     menu.exec(at);
 }
@@ -491,13 +490,12 @@ void AppDelegate::fillControlMenu(QMenu& menu) {
             }
             case ControlMenuRow::Kind::item: break;
         }
-        QAction* action = into.addAction(QString::fromStdString(row.title));
+        QAction* action = into.addAction(MenuShortcuts::rowText(row.title, row.accessLetter));
         action->setEnabled(row.enabled);
         if (row.checked) {
             action->setCheckable(true);
             action->setChecked(true);
         }
-        if (row.action == ControlMenuModel::kOpenColony) action->setShortcut(QKeySequence(Qt::META | Qt::Key_C));
         const std::string name = row.action;
         const std::optional<double> scale = row.scale;
         QObject::connect(action, &QAction::triggered, this, [this, name, scale] {

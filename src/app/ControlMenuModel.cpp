@@ -26,7 +26,7 @@ std::vector<ControlMenuRow> rows(double uiScale, double storedScale, bool determ
     scaleRows.push_back({.title = "Auto (Recommended)", .action = kSelectScaleAuto, .checked = !(storedScale > 0)});
 
     return {
-        {.title = "Colony (Create a Flea)...", .action = kOpenColony, .enabled = colonyAvailable},
+        {.title = "Colony (Create a Flea)...", .action = kOpenColony, .accessLetter = 'C', .enabled = colonyAvailable},
         {.kind = Kind::separator},
         {.title = "Settings...", .action = kOpenSettings},
         {.title = "Export diagnostics", .action = kExportDiagnostics},

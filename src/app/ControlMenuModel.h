@@ -15,6 +15,7 @@ struct ControlMenuRow {
     Kind kind = Kind::item;
     std::string title;
     std::string action;           // the action's name; empty for separators and the submenu
+    char accessLetter = '\0';     // the title's letter that chooses the row while the menu is open
     std::optional<double> scale;  // the display scale a scale row stores
     bool checked = false;
     bool enabled = true;

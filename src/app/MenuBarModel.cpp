@@ -5,6 +5,7 @@
 #include "agent/Residents.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 
@@ -20,10 +21,17 @@ void toggleMenuBarMode(Preferences& prefs, NotificationCenter& center) {
 namespace MenuBarModel {
 namespace {
 
+constexpr std::size_t kMaxNameInRow = 40;
+
 MenuBarRow separator() { return MenuBarRow{.kind = MenuBarRow::Kind::separator}; }
 
 MenuBarRow item(std::string title, std::string action, std::string shortcut = {}) {
     return MenuBarRow{.title = std::move(title), .action = std::move(action), .shortcut = std::move(shortcut)};
+}
+
+MenuBarRow withAccessLetter(MenuBarRow row, char letter) {
+    row.accessLetter = letter;
+    return row;
 }
 
 MenuBarRow stripRow(MenuBarRow row) {
@@ -31,7 +39,8 @@ MenuBarRow stripRow(MenuBarRow row) {
     return row;
 }
 
-std::string customTitle(const CustomFlea& flea) { return flea.name + " (custom)"; }
+// A long name is cut, so the menu keeps its width.
+std::string customTitle(const CustomFlea& flea) { return text::cleaned(flea.name, kMaxNameInRow) + " (custom)"; }
 
 }  // namespace
 
@@ -65,12 +74,12 @@ std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const 
         MenuBarRow{.kind = MenuBarRow::Kind::submenu, .title = kInnerLifeSubmenu},
         separator(),
         item("Cross-device troupe…", kOpenTroupeSettings),
-        stripRow(item("Colony (Create a Flea)…", kOpenColony, "Meta+C")),
+        stripRow(withAccessLetter(item("Colony (Create a Flea)…", kOpenColony), 'C')),
         stripRow(item("Settings…", kOpenSettings)),
         separator(),
         item(modeSwitchTitle(modeOn), kToggleMenuBarMode),
         separator(),
-        item("Quit Tinkertent", kQuit, "Ctrl+Q"),
+        withAccessLetter(item("Quit Tinkertent", kQuit), 'Q'),
     };
     const auto& registered = registryActions();
     for (auto& row : rows) {

@@ -38,7 +38,8 @@ struct MenuBarRow {
     Kind kind = Kind::item;
     std::string title{};                  // as shown, before any escaping for the menu
     std::string action{};                 // the action's name; empty for separators and submenus
-    std::string shortcut{};               // portable key text ("Meta+Shift+T"); empty for none
+    std::string shortcut{};               // a Super+Shift hotkey's portable text ("Meta+Shift+T"); empty for none
+    char accessLetter = '\0';             // the title's letter that chooses the row while the menu is open
     std::optional<std::string> fleaID{};  // a custom flea's UUID text (the row's represented object)
     bool checked = false;
     bool enabled = true;

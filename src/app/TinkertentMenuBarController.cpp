@@ -24,9 +24,7 @@ namespace {
 constexpr std::chrono::milliseconds kReopenGuard{300};
 
 // Menu texts treat "&" as a mnemonic mark: names from users must show it as it is.
-QString menuText(const std::string& title) {
-    return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
+QString menuText(const std::string& title) { return MenuShortcuts::rowText(title); }
 
 }  // namespace
 
@@ -75,7 +73,6 @@ TinkertentMenuBarController::TinkertentMenuBarController(Init init)
 
     contextMenu_ = std::make_unique<QMenu>();
     rows_ = addMenuRows(*contextMenu_);
-    MenuShortcuts::install(*contextMenu_);
     connect(contextMenu_.get(), &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
     statusItem_->setContextMenu(contextMenu_.get());
 
@@ -129,7 +126,7 @@ TinkertentMenuBarController::MenuRows TinkertentMenuBarController::addMenuRows(Q
             }
             case MenuBarRow::Kind::item: break;
         }
-        QAction* action = into.addAction(menuText(row.title));
+        QAction* action = into.addAction(MenuShortcuts::rowText(row.title, row.accessLetter));
         if (!row.shortcut.empty()) action->setShortcut(QKeySequence::fromString(QString::fromStdString(row.shortcut)));
         action->setEnabled(row.enabled);
         if (row.whileStripHidden) built.whileStripHidden.push_back(action);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/ControlMenuModel.h"
 #include "app/MenuBarModel.h"
+#include "app/MenuShortcuts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/TempPreferences.h"
 
@@ -73,6 +76,50 @@ TEST(MenuBarModelTest, TheCountShowsOnlyWhenLinesWereSpoken) {
     EXPECT_EQ(MenuBarModel::toolTip(3), "Tinkertent — open the tiny circus (3)");
 }
 
+TEST(MenuBarModelTest, AShownShortcutIsTheHotkeyThatRunsTheSameRowAndAccessLettersAreTheTitlesOwn) {
+    const auto rows = MenuBarModel::contextRows(false, [](const std::string&) { return true; });
+    std::set<char> letters;
+    for (const auto& row : rows) {
+        if (!row.shortcut.empty()) {
+            // Only a Super+Shift hotkey, which the global input source runs wherever the user is.
+            ASSERT_TRUE(row.shortcut.starts_with("Meta+Shift+")) << row.title << ": " << row.shortcut;
+            ASSERT_EQ(row.shortcut.size(), std::string("Meta+Shift+").size() + 1) << row.shortcut;
+            EXPECT_EQ(ActionNames::forHotkey(row.shortcut.back()), row.action) << row.title;
+        }
+        if (row.accessLetter != '\0') {
+            EXPECT_NE(row.title.find(row.accessLetter), std::string::npos) << row.title;
+            EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(row.accessLetter))).second)
+                << "one row per letter: " << row.title;
+        }
+    }
+    const auto letterOf = [&](const std::string& action) {
+        for (const auto& row : rows) {
+            if (row.action == action) return row.accessLetter;
+        }
+        return '?';
+    };
+    EXPECT_EQ(letterOf(MenuBarModel::kOpenColony), 'C');
+    EXPECT_EQ(letterOf(MenuBarModel::kQuit), 'Q');
+    const auto controlRows = ControlMenuModel::rows(1.0, 0, false, true);
+    EXPECT_EQ(controlRows.front().action, ControlMenuModel::kOpenColony);
+    EXPECT_EQ(controlRows.front().accessLetter, 'C');
+}
+
+TEST(MenuBarModelTest, RowTextsShowAmpersandsAsThemselvesAndMarkTheAccessLetter) {
+    const struct {
+        const char* title;
+        char letter;
+        const char* text;
+    } cases[] = {
+        {"Quit Tinkertent", 'Q', "&Quit Tinkertent"},
+        {"Colony (Create a Flea)…", 'C', "&Colony (Create a Flea)…"},
+        {"Rose & Thorn (custom)", '\0', "Rose && Thorn (custom)"},
+        {"Rock & roll", 'r', "&Rock && roll"},
+        {"Settings…", 'x', "Settings…"},  // a letter the title lacks marks nothing
+    };
+    for (const auto& c : cases) EXPECT_EQ(MenuShortcuts::rowText(c.title, c.letter).toStdString(), c.text) << c.title;
+}
+
 TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
     std::set<std::string> registered = {MenuBarModel::kOpenRecentThoughts, MenuBarModel::kOpenTroupeSettings};
     const auto rows = MenuBarModel::contextRows(false, [&](const std::string& n) { return registered.count(n) > 0; });
@@ -85,8 +132,8 @@ TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
     std::vector<std::string> keys;
     for (const auto& row : rows) keys.push_back(row.shortcut);
     EXPECT_EQ(keys, (std::vector<std::string>{"", "", "Meta+Shift+T", "Meta+Shift+D", "Meta+Shift+S", "Meta+Shift+F",
-                                              "Meta+Shift+L", "Meta+Shift+I", "Meta+Shift+,", "", "", "", "", "Meta+C",
-                                              "", "", "", "", "Ctrl+Q"}));
+                                              "Meta+Shift+L", "Meta+Shift+I", "Meta+Shift+,", "", "", "", "", "", "",
+                                              "", "", "", ""}));
     // The Colony and the settings are the strip's; the tray menu shows them while the strip is hidden.
     std::vector<std::string> stripRows;
     for (const auto& row : rows) {

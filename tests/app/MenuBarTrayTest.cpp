@@ -95,9 +95,24 @@ struct TrayFixture {
     }
 };
 
+// A row's text without its access letter's mark ("&Quit Tinkertent" reads "Quit Tinkertent"); a
+// doubled "&", which shows as itself, stays.
+QString withoutAccessMark(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+            out += QLatin1String("&&");
+            ++i;
+        }
+    }
+    return out;
+}
+
 QAction* row(QMenu* menu, const QString& title) {
     for (QAction* action : menu->actions()) {
-        if (action->text() == title) return action;
+        if (withoutAccessMark(action->text()) == title) return action;
     }
     ADD_FAILURE() << "no row " << title.toStdString();
     return nullptr;
@@ -233,14 +248,14 @@ TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTh
     controller->togglePopover();
     EXPECT_FALSE(popover->isVisible());
 
-    // The shortcut the menu shows beside "Quit Tinkertent" works while it is open. A menu mapped
-    // before it has the keyboard lets the key go by on a busy machine: then it is asked again.
+    // The access letter the menu underlines in "Quit Tinkertent" works while it is open. A menu
+    // mapped before it has the keyboard lets the key go by on a busy machine: then it is asked again.
     for (int attempt = 0; attempt < 3 && f.quits == 0; ++attempt) {
         testsupport::runEventsFor(400ms);
         click(icon->geometry().center(), 3);
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return menu->isVisible(); }));
         testsupport::runEventsFor(200ms);
-        ASSERT_EQ(XServer::run({"xdotool", "key", "ctrl+q"}), 0);
+        ASSERT_EQ(XServer::run({"xdotool", "key", "q"}), 0);
         if (testsupport::processEventsUntil([&] { return f.quits == 1; }, 10s)) break;
         XServer::run({"xdotool", "key", "Escape"});
     }
@@ -341,8 +356,10 @@ TEST(MenuBarTrayTest, MenusNameTheLogoKeySuper) {
     };
     EXPECT_EQ(column("Recent thoughts…"), "Super+Shift+T");
     EXPECT_EQ(column("Agent settings…"), "Super+Shift+,");
-    EXPECT_EQ(column("Colony (Create a Flea)…"), "Super+C");
-    EXPECT_EQ(column("Quit Tinkertent"), "Ctrl+Q");
+    // A key that works only while the menu is open is no shortcut: it is the underlined letter.
+    EXPECT_EQ(column("Colony (Create a Flea)…"), "");
+    EXPECT_EQ(column("Quit Tinkertent"), "");
+    EXPECT_EQ(row(menu, "Quit Tinkertent")->text(), "&Quit Tinkertent");
     // The stored, portable form is unchanged.
     EXPECT_EQ(row(menu, "Recent thoughts…")->shortcut().toString(QKeySequence::PortableText), "Meta+Shift+T");
 }

@@ -345,9 +345,9 @@ TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     const auto colonyShown = [&] { return titled("Tinkertent Colony"); };
     EXPECT_FALSE(colonyShown());
 
-    // The menu's first row opens the Colony window, by the shortcut it shows; its third the
+    // The menu's first row opens the Colony window, by the letter it underlines; its third the
     // settings. Each window is titled as it should read, with nothing appended.
-    EXPECT_TRUE(chooseFromControlMenu({"super+c"}, colonyShown)) << readFile(log);
+    EXPECT_TRUE(chooseFromControlMenu({"c"}, colonyShown)) << readFile(log);
     EXPECT_TRUE(chooseFromControlMenu({"Down", "Down", "Return"}, [&] { return titled("Tinkertent Settings"); }))
         << readFile(log);
     ::kill(lockHolder(home / "run"), SIGTERM);
