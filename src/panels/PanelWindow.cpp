@@ -25,9 +25,7 @@ bool bypassesWindowManager(const PanelWindowStyle& style) {
 void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
     Qt::WindowFlags flags;
     switch (style.kind) {
-        case PanelWindowKind::floating:
-            flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
-            break;
+        case PanelWindowKind::floating: flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint; break;
         case PanelWindowKind::floatingTitled:
             flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
             break;

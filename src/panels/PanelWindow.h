@@ -19,7 +19,8 @@ class QWidget;
 namespace tinkertent {
 
 enum class PanelWindowKind {
-    floating,        // frameless tool window above others; never takes focus; moved by its background
+    floating,        // frameless tool window above others, moved by its background; shown without the
+                     // focus, it takes the keyboard when clicked (so Escape reaches it)
     floatingTitled,  // tool window with the window manager's title bar; never takes focus
     keyPanel,        // tool window with a title bar that takes focus (it holds controls)
     clickThrough,    // frameless, translucent, lets every click through and never takes focus: on a

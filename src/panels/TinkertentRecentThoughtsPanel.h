@@ -1,9 +1,12 @@
 #pragma once
 // The recent-thoughts panel: a small floating panel near the top-right corner of the main screen
-// listing the newest lines the fleas spoke, refreshed every second while it is shown.
+// listing the newest lines the fleas spoke, refreshed every second while it is shown. Its close
+// button and Escape (once a click has given it the keyboard) close it.
 
 #include "PanelController.h"
 #include "PanelSources.h"
+
+class QToolButton;
 
 namespace tinkertent {
 
@@ -18,6 +21,7 @@ public:
 
     void refresh() override;
     PanelTextView* textView() const { return text_; }
+    QToolButton* closeButton() const { return close_; }
 
 protected:
     std::unique_ptr<QWidget> makeWindow(const QRect& screenArea) override;
@@ -25,6 +29,7 @@ protected:
 private:
     const PanelSources& sources_;
     PanelTextView* text_ = nullptr;
+    QToolButton* close_ = nullptr;
 };
 
 }  // namespace tinkertent

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <fstream>
@@ -149,6 +150,32 @@ TEST(RecentThoughtsPanelTest, ToggleShowsRefreshesHidesAndShowsAgainInPlace) {
     EXPECT_EQ(panel.window()->geometry(), frame);
     EXPECT_TRUE(panel.textView()->toPlainText().startsWith("Zing  ·  applauds  ·  just now"));
     panel.hide();
+}
+
+TEST(RecentThoughtsPanelTest, ItsCloseButtonAndEscapeCloseItAndItCanTakeTheKeyboard) {
+    PanelRig rig;
+    TinkertentRecentThoughtsPanel panel(rig.sources);
+    panel.show();
+    ASSERT_TRUE(panel.visible());
+    // Shown without the focus, but a click may give it the keyboard, which Escape then reaches.
+    EXPECT_FALSE(panel.window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel.window()->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    QToolButton* close = panel.closeButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    const QRect inWindow(close->mapTo(panel.window(), QPoint(0, 0)), close->size());
+    EXPECT_TRUE(panel.window()->rect().contains(inWindow)) << "in sight, at the top right";
+    EXPECT_GT(inWindow.left(), panel.window()->width() / 2);
+    close->click();
+    EXPECT_FALSE(panel.visible());
+    EXPECT_FALSE(panel.refreshing());
+
+    panel.show();
+    ASSERT_TRUE(panel.visible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(panel.textView(), &escape);  // from wherever in the panel the keyboard is
+    EXPECT_FALSE(panel.visible());
 }
 
 // Each panel is sized by the scale its owner gave it, whatever another owner was given; a scale
