@@ -68,6 +68,7 @@ void AgentOverlays::draw(QPainter& painter, const TinkertentStage& stage) {
     laid_.clear();
     laidWhole_ = true;
     if (marks.thoughts) drawThoughtBubbles(painter, stage);
+    else bubbleRects_.clear();
     drawInitiativeIndicators(painter, stage);
     drawRefusalFlickers(painter, stage);
     if (marks.moodBars) drawMoodBars(painter, stage);
@@ -92,13 +93,56 @@ void AgentOverlays::lay(QPainter& painter, const paint::PictureKey& key, QPointF
 
 void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage& stage) {
     const Date now = stage.clock().now();
-    for (const std::string_view name : AgentAnchors::residents) {
-        const std::string id(name);
-        const auto line = agent_.currentLine(id, now);
+    struct Wanted {
+        std::size_t resident;
+        AgentBubbleDrawing drawing;
+        AgentAnchor at;
+    };
+    std::vector<Wanted> wanted;
+    for (std::size_t i = 0; i < AgentAnchors::residents.size(); ++i) {
+        const std::string_view name = AgentAnchors::residents[i];
+        const auto line = agent_.currentLine(std::string(name), now);
         const auto at = AgentAnchors::anchor(stage, name);
-        if (!line || !at) continue;
-        const AgentBubbleDrawing bubble = agentBubble(*line);
-        lay(painter, bubble.key, QPointF(at->x, at->y), bubble.extent, bubble.paint);
+        Bubble& bubble = bubbles_[i];
+        if (!line || !at) {
+            bubble = {};
+            continue;
+        }
+        if (bubble.came == 0 || bubble.line != *line) {
+            bubble = {.line = *line, .came = ++bubblesCame_};
+            for (auto& [drawn, rows] : bubbleRows_) rows[i] = 0;
+        }
+        wanted.push_back({i, agentBubble(*line), *at});
+    }
+    // The lines that came first choose first.
+    std::stable_sort(wanted.begin(), wanted.end(), [this](const Wanted& a, const Wanted& b) {
+        return bubbles_[a.resident].came < bubbles_[b.resident].came;
+    });
+    bubbleRects_.clear();
+    Rows& taken = bubbleRows_[&stage];
+    for (const Wanted& w : wanted) {
+        const QRectF& extent = w.drawing.extent;
+        const double half = extent.width() / 2;
+        const double x = stage.width() > extent.width() ? std::clamp(w.at.x, half, stage.width() - half) : w.at.x;
+        int& kept = taken[w.resident];
+        // Its own row first, so a bubble stays where it appeared.
+        std::vector<int> rows = {kept};
+        for (int row = 0; row <= maxBubbleRow; ++row) {
+            if (row != kept) rows.push_back(row);
+        }
+        for (const int row : rows) {
+            const QPointF centre(x, w.at.y - row * (extent.height() + bubbleGap));
+            const QRectF box = extent.translated(centre);
+            if (box.top() < 0) continue;
+            const QRectF spaced = box.adjusted(-bubbleGap, -bubbleGap, bubbleGap, bubbleGap);
+            const bool free = std::none_of(bubbleRects_.begin(), bubbleRects_.end(),
+                                           [&](const QRectF& placed) { return placed.intersects(spaced); });
+            if (!free) continue;
+            kept = row;
+            bubbleRects_.push_back(box);
+            lay(painter, w.drawing.key, centre, extent, w.drawing.paint);
+            break;
+        }
     }
 }
 

@@ -8,9 +8,16 @@
 // each one's picture again, by its text and moods, costs far more than laying it). The sparkle
 // storm of high energy follows them, drawn by the renderer.
 //
+// Every bubble on screen is readable: none overlaps another. A bubble is centred over its flea
+// (moved in from the stage's ends), and the lines that came first keep their places: a later
+// line that would overlap one moves up a row (at most `maxBubbleRow` rows, never past the
+// stage's top), keeping its row while it shows, or else waits unseen until there is room.
+//
 // Main thread only.
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +47,13 @@ public:
     // `preferences` none: the standard suite.
     explicit AgentOverlays(StageAgentLink& agent, Preferences* preferences = nullptr);
 
+    static constexpr int maxBubbleRow = 2;
+    static constexpr double bubbleGap = 3;  // between two bubbles, in stage points
+
     void draw(QPainter& painter, const TinkertentStage& stage) override;
+
+    // The thought bubbles the last drawing placed, in stage points.
+    const std::vector<QRectF>& bubbleRects() const { return bubbleRects_; }
 
     // The actions that count as taking an initiative.
     static bool isInitiative(std::string_view actionRaw);
@@ -76,6 +89,17 @@ private:
 
     StageAgentLink& agent_;
     Preferences& preferences_;
+    // Each resident's line as the bubbles last saw it and when it came (in order of coming), and
+    // on each stage drawn (the strip, the tray's popup) the row each bubble took.
+    struct Bubble {
+        std::string line;
+        std::uint64_t came = 0;
+    };
+    using Rows = std::array<int, AgentAnchors::residents.size()>;
+    std::array<Bubble, AgentAnchors::residents.size()> bubbles_{};
+    std::map<const TinkertentStage*, Rows> bubbleRows_;
+    std::uint64_t bubblesCame_ = 0;
+    std::vector<QRectF> bubbleRects_;
     // The pictures the last whole drawing laid, in order, and what it was drawn from.
     std::vector<paint::CachedPicture> laid_;
     bool laidWhole_ = false;  // every mark went as a picture

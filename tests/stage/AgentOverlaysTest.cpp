@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <set>
 #include <tuple>
 
 #include "FakeAgentLink.h"
 #include "StageRig.h"
 #include "stage/AgentAnchors.h"
+#include "stage/AgentBubble.h"
 #include "stage/AgentOverlays.h"
 #include "stage/StageAgentLink.h"
 #include "support/TempPreferences.h"
@@ -31,7 +33,8 @@ struct AgentStage {
     FakeLink link;
     TinkertentStage::PointerSample pointer{};
     std::optional<StageWindowFrame> frame = StageWindowFrame{.minX = 100, .minY = 80, .maxX = 1100, .maxY = 230};
-    TinkertentStage stage{TinkertentStage::Init{.width = 1000,
+    int width = 1000;
+    TinkertentStage stage{TinkertentStage::Init{.width = static_cast<double>(width),
                                                 .height = 150,
                                                 .clock = &clock,
                                                 .random = &random,
@@ -43,7 +46,8 @@ struct AgentStage {
     testsupport::TempPreferences prefs;
     AgentOverlays overlays{link, &*prefs};
 
-    AgentStage() { testsupport::ensureGuiApp(); }
+    // `stageWidth`: the strip's 1000 points, or a narrow stage such as the tray popup's.
+    explicit AgentStage(int stageWidth = 1000) : width(stageWidth) { testsupport::ensureGuiApp(); }
 
     AgentAnchor anchor(std::string_view name) const { return *AgentAnchors::anchor(stage, name); }
     // The pointer over a stage point, inside the window.
@@ -53,7 +57,7 @@ struct AgentStage {
         stage.update();
     }
     QImage overlaysOnly() {
-        QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);
+        QImage image(width, 150, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         overlays.draw(painter, stage);
@@ -200,6 +204,93 @@ TEST(AgentOverlaysDraw, AThoughtBubbleShowsUntilFourSecondsAndCutsLongLines) {
     s.link.lines.clear();
     s.link.lines["6F1C2B9E-0000-4000-8000-000000000001"] = {"custom", said};
     EXPECT_EQ(s.overlaysOnly(), none) << "custom fleas get no bubble";
+}
+
+// Four scripted minutes of chatter, every resident saying lines of every length at random moments,
+// on the strip and on the tray popup's narrow stage: bubbles centred over their fleas would often
+// overlap, yet no two drawn bubbles ever do, and each stays on the stage.
+TEST(AgentOverlaysDraw, NoTwoBubblesOverlapOverALongScriptedRun) {
+    for (const int width : {1000, 380}) {
+        SCOPED_TRACE(width);
+        AgentStage s(width);
+        std::mt19937 script(7);
+        const QRectF onStage(0, 0, width, 150);
+        int crowded = 0;      // frames whose bubbles would overlap, each centred over its flea
+        int overlapping = 0;  // pairs of drawn bubbles that overlap
+        int offStage = 0;
+        std::size_t shown = 0;
+        std::size_t raised = 0;
+        const double anchorY = s.anchor("Nova").y;
+        for (int frame = 0; frame < 2400; ++frame) {  // four minutes at ten frames a second
+            s.clock.advance(0.1);
+            if (script() % 4 == 0) {
+                const std::string name(AgentAnchors::residents[script() % AgentAnchors::residents.size()]);
+                s.link.lines[name] = {"line " + std::to_string(frame) + " " + std::string(script() % 40, 'o'),
+                                      s.clock.now()};
+            }
+            s.overlaysOnly();
+            const std::vector<QRectF>& drawn = s.overlays.bubbleRects();
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                for (std::size_t j = i + 1; j < drawn.size(); ++j) overlapping += drawn[i].intersects(drawn[j]);
+                offStage += !onStage.contains(drawn[i]);
+                raised += drawn[i].center().y() < anchorY - 1;
+            }
+            shown += drawn.size();
+            std::vector<QRectF> centred;
+            for (const auto name : AgentAnchors::residents) {
+                if (const auto line = s.link.currentLine(std::string(name), s.clock.now())) {
+                    const AgentAnchor at = s.anchor(name);
+                    centred.push_back(agentBubble(*line).extent.translated(at.x, at.y));
+                }
+            }
+            bool crowd = false;
+            for (std::size_t i = 0; i < centred.size(); ++i) {
+                for (std::size_t j = i + 1; j < centred.size(); ++j) crowd = crowd || centred[i].intersects(centred[j]);
+            }
+            crowded += crowd;
+        }
+        EXPECT_EQ(overlapping, 0) << "every bubble on screen is readable";
+        EXPECT_EQ(offStage, 0);
+        EXPECT_GT(crowded, 150) << "the script crowds the stage";
+        EXPECT_GT(shown, 2400u) << "bubbles still show";
+        EXPECT_GT(raised, 0u) << "a bubble moves up a row rather than wait";
+    }
+}
+
+TEST(AgentOverlaysDraw, ABubbleKeepsItsPlaceAndALaterOneMovesUpOrWaits) {
+    AgentStage s(380);
+    const Date now = s.clock.now();
+    // Neighbours on the narrow stage, each line long enough to reach over the other's anchor.
+    const std::string first(AgentAnchors::residents[3]);
+    const std::string second(AgentAnchors::residents[4]);
+    s.link.lines[first] = {std::string(30, 'a'), now};
+    s.overlaysOnly();
+    ASSERT_EQ(s.overlays.bubbleRects().size(), 1u);
+    const QRectF kept = s.overlays.bubbleRects()[0];
+    s.clock.advance(0.5);
+    s.link.lines[second] = {std::string(30, 'b'), s.clock.now()};
+    s.overlaysOnly();
+    const auto& both = s.overlays.bubbleRects();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0], kept) << "the first line keeps its place";
+    EXPECT_LT(both[1].bottom(), kept.top()) << "the later one goes up a row";
+    keep(s.overlaysOnly(), "agent-bubbles-rows");
+    // Everyone speaking at once: the narrow stage has room for a few; the others wait unseen, and
+    // show once the earlier lines have ended.
+    s.link.lines.clear();
+    s.clock.advance(5);
+    const Date start = s.clock.now();
+    for (std::size_t i = 0; i < AgentAnchors::residents.size(); ++i) {
+        s.clock.advance(0.1);
+        s.link.lines[std::string(AgentAnchors::residents[i])] = {std::string(34, 'c'), s.clock.now()};
+        s.overlaysOnly();
+    }
+    const std::size_t room = s.overlays.bubbleRects().size();
+    EXPECT_GE(room, 1u);
+    EXPECT_LE(room, 4u);
+    s.clock.set(start + 0.1 * static_cast<double>(room) + 4.05);  // those shown have ended
+    s.overlaysOnly();
+    EXPECT_GE(s.overlays.bubbleRects().size(), 1u) << "a waiting line shows once there is room";
 }
 
 TEST(AgentOverlaysDraw, MoodBarsRiseFromTheBottomToTheirLevels) {
