@@ -1,10 +1,13 @@
 #pragma once
 // One custom flea alive outside the stage: drawn with the stage's own flea drawing (colours, hat,
-// the effects of its unlocked nodes) at scale 5, its body centre 10 points below the middle,
-// facing right, legs moving. The phase grows by 0.05 each 1/30 s tick and never wraps; the timer
-// runs only while the widget is visible. A new look shows at the next tick. Passive: it takes no
-// input and fills whatever size its layout gives it. Main thread only.
+// the effects of its unlocked nodes) at scale 5, or smaller where the frame is too small for the
+// figure with the tallest hat the art has (so a small avatar shows the whole hat), the figure
+// with that hat centred in the frame, facing right, legs moving. The phase grows by 0.05 each
+// 1/30 s tick and never wraps; the timer runs only while the widget is visible. A new look shows
+// at the next tick. Passive: it takes no input and fills whatever size its layout gives it. Main
+// thread only.
 
+#include <QRectF>
 #include <QWidget>
 
 #include "flea/paint/FleaFigure.h"
@@ -35,6 +38,14 @@ public:
     // The drawing of the current look and phase into a painter the size of the widget.
     void render(QPainter& painter, QSizeF size) const;
 
+    // Where the figure goes in a frame of `size`: its body centre and its scale before the look's
+    // own size multiplier.
+    struct Placement {
+        QPointF body;
+        double scale = baseScale;
+    };
+    Placement placement(QSizeF size) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -42,6 +53,7 @@ protected:
 
 private:
     const FleaArtSpec* art_;
+    QRectF extent_;  // the plain figure with the tallest hat about its body centre, at scale 1
     FleaLook look_{};
     double phase_ = 0;
     double clipRadius_ = 0;
