@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "colony/FleaPreviewWidget.h"
+#include "colony/NameLabel.h"
 #include "flea/paint/PaintColor.h"
 
 namespace tinkertent {
@@ -409,7 +410,16 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     headerRow->addWidget(preview, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(4);
-    auto* name = plainLabel(model_->flea().name, header, 1.2, true, kPrimary);
+    // A long name is cut to the header's width rather than widening the panel.
+    auto* name = new NameLabel(header);
+    QFont nameFont = name->font();
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.2);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::WindowText, kPrimary);
+    name->setPalette(namePalette);
+    name->setName(model_->flea().name);
     name->setObjectName("name");
     titles->addWidget(name);
     auto* actLine = plainLabel(model_->actAndVoiceLine(), header, 0.85, false, kSecondary);

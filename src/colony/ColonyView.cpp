@@ -10,6 +10,7 @@
 
 #include "colony/ColonyStyle.h"
 #include "colony/FleaDetailView.h"
+#include "colony/NameLabel.h"
 #include "colony/RosterWatcher.h"
 #include "colony/WizardView.h"
 
@@ -20,22 +21,27 @@ using ColonyStyle::TextStyle;
 
 constexpr int kIdRole = Qt::UserRole + 1;
 
-// One row: name over calling, a flexible space, the level badge.
+// One row: name over calling, a flexible space, the level badge. A long name is cut to the room
+// the badge leaves.
 QWidget* rowWidget(const ColonyRow& row) {
     auto* w = new QWidget();
     auto* line = new QHBoxLayout(w);
     line->setContentsMargins(8, 4, 8, 4);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(ColonyStyle::label(row.name, TextStyle::headline, true, QColor(), w));
+    auto* name = new NameLabel(w);
+    name->setObjectName("rowName");
+    name->setFont(ColonyStyle::font(TextStyle::headline, true));
+    name->setName(row.name);
+    texts->addWidget(name);
     texts->addWidget(ColonyStyle::label(row.calling, TextStyle::caption, false, ColonyStyle::secondary(), w));
-    line->addLayout(texts);
-    line->addStretch(1);
+    line->addLayout(texts, 1);
     QLabel* badge = ColonyStyle::label(row.levelBadge, TextStyle::caption, true, QColor(), w);
     badge->setObjectName("levelBadge");
     badge->setStyleSheet(
         "QLabel { color: rgb(200,150,0); background: rgba(255,204,0,38); border-radius: 8px;"
         " padding: 2px 6px; }");
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(badge);
     return w;
 }
@@ -63,6 +69,7 @@ ColonyView::ColonyView(Services services, QWidget* parent)
     list_->setObjectName("fleaList");
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A light selection, so the row's texts and badge keep their colours.
     list_->setStyleSheet("QListWidget::item:selected { background: rgba(142,142,147,70); border-radius: 6px; }");
     side->addWidget(list_, 1);
@@ -120,7 +127,8 @@ void ColonyView::refreshList() {
         auto* item = new QListWidgetItem(list_);
         item->setData(kIdRole, QString::fromStdString(row.id.toString()));
         QWidget* w = rowWidget(row);
-        item->setSizeHint(w->sizeHint());
+        // As narrow as the row can be: the list gives every row its whole width, and the name is cut to it.
+        item->setSizeHint(QSize(w->minimumSizeHint().width(), w->sizeHint().height()));
         list_->setItemWidget(item, w);
         if (model_.selectedFlea() && model_.selectedFlea()->id == row.id) item->setSelected(true);
     }

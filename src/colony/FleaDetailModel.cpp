@@ -5,6 +5,7 @@
 #include "colony/WizardModel.h"
 #include "flea/FleaInnerLifeOptions.h"
 #include "flea/FleaLevels.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 
@@ -43,11 +44,13 @@ double FleaDetailModel::levelFraction() const {
 
 double FleaDetailModel::levelBarValue() const { return std::clamp(levelFraction(), 0.0, 1.0); }
 
-std::string FleaDetailModel::practiceLabel() const { return "Practice with " + name() + "  (+10 XP)"; }
+std::string FleaDetailModel::practiceLabel() const {
+    return "Practice with " + text::nameInSentence(name(), maxNameInLabel) + "  (+10 XP)";
+}
 
 void FleaDetailModel::practice() { store_.addXP(practiceXP, currentFlea().id); }
 
-std::string FleaDetailModel::chatLabel() const { return "Chat with " + name(); }
+std::string FleaDetailModel::chatLabel() const { return "Chat with " + text::nameInSentence(name(), maxNameInLabel); }
 
 void FleaDetailModel::openChat() const {
     if (chat_) chat_(currentFlea(), spec_);

@@ -29,6 +29,8 @@ public:
     using ChatOpener = std::function<void(const CustomFlea& flea, const ProgressionSpec& spec)>;
 
     static constexpr int practiceXP = 10;
+    // The most characters of the name the buttons' labels hold ("Practice with …").
+    static constexpr std::size_t maxNameInLabel = 24;
     static constexpr const char* innerLifeHeading = "INNER LIFE";
     static constexpr const char* voiceTitle = "Voice";
     static constexpr const char* ambitionPlaceholder = "Ambition";

@@ -14,6 +14,7 @@
 
 #include "colony/ColonyStyle.h"
 #include "colony/FleaPreviewWidget.h"
+#include "colony/NameLabel.h"
 #include "colony/RosterWatcher.h"
 #include "colony/TechTreeView.h"
 #include "colony/TraitPicker.h"
@@ -73,7 +74,8 @@ FleaDetailView::FleaDetailView(FleaDetailModel model, const FleaArtSpec* art, QW
     // Header.
     auto* header = new QVBoxLayout();
     header->setSpacing(4);
-    name_ = ColonyStyle::label("", TextStyle::largeTitle, true, QColor(), content);
+    name_ = new NameLabel(content);
+    name_->setFont(ColonyStyle::font(TextStyle::largeTitle, true));
     name_->setObjectName("fleaName");
     calling_ = ColonyStyle::label("", TextStyle::title3, false, ColonyStyle::secondary(), content);
     header->addWidget(name_);
@@ -244,7 +246,7 @@ void FleaDetailView::refreshSlider(const std::string& label, double value, const
 
 void FleaDetailView::refresh() {
     const CustomFlea flea = model_.currentFlea();
-    name_->setText(QString::fromStdString(flea.name));
+    name_->setName(flea.name);
     const auto calling = model_.callingName();
     calling_->setVisible(calling.has_value());
     calling_->setText(QString::fromStdString(calling.value_or("")));

@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace tinkertent {
 
 class FleaPreviewWidget;
+class NameLabel;
 class RosterWatcher;
 class TechTreeView;
 class TraitPicker;
@@ -41,7 +42,7 @@ public:
     void refresh();
 
     // For tests and the window.
-    QLabel* nameLabel() const { return name_; }
+    NameLabel* nameLabel() const { return name_; }
     QLabel* callingLabel() const { return calling_; }
     QLabel* levelLabel() const { return level_; }
     QLabel* xpLabel() const { return xp_; }
@@ -74,7 +75,7 @@ private:
 
     FleaDetailModel model_;
     RosterWatcher* watcher_ = nullptr;
-    QLabel* name_ = nullptr;
+    NameLabel* name_ = nullptr;
     QLabel* calling_ = nullptr;
     FleaPreviewWidget* preview_ = nullptr;
     QLabel* level_ = nullptr;

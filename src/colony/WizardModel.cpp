@@ -9,6 +9,7 @@
 
 #include "flea/ActKey.h"
 #include "flea/FleaVoiceDefaults.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 namespace {
@@ -162,7 +163,16 @@ std::string WizardModel::revealedCallingName() const {
     return QString::fromStdString(act->callingName).toUpper().toStdString();
 }
 
-std::string WizardModel::welcomeLabel() const { return "Welcome " + name + " to the Circus"; }
+std::string WizardModel::welcomeLabel() const { return std::string(welcomeBefore) + name + std::string(welcomeAfter); }
+
+void WizardModel::setName(std::string_view typed) {
+    name =
+        text::characterCount(typed) > maxNameCharacters ? text::prefix(typed, maxNameCharacters) : std::string(typed);
+}
+
+std::string WizardModel::nameCounter() const {
+    return std::to_string(text::characterCount(name)) + "/" + std::to_string(maxNameCharacters);
+}
 
 CustomFlea WizardModel::makeFlea() const {
     std::vector<std::string> traits(pickedCustomTraits_.begin(), pickedCustomTraits_.end());  // ascending

@@ -45,6 +45,10 @@ public:
     };
 
     static constexpr int revealStep = 4;
+    // The longest name the wizard takes, in characters; a flea named elsewhere keeps its name.
+    static constexpr std::size_t maxNameCharacters = 30;
+    static constexpr std::string_view welcomeBefore = "Welcome ";
+    static constexpr std::string_view welcomeAfter = " to the Circus";
     static constexpr std::size_t questionCount = 3;
 
     // Zest, Jolt, Crumb, ... Bean.
@@ -76,6 +80,11 @@ public:
     const std::optional<std::string>& revealedAct() const { return revealedAct_; }
     const std::set<std::string>& pickedCustomTraits() const { return pickedCustomTraits_; }
     bool finished() const { return finished_; }
+
+    // The typed name, cut to maxNameCharacters characters (never inside one).
+    void setName(std::string_view typed);
+    // "4/30": the name's characters and the most it may have.
+    std::string nameCounter() const;
 
     // The name field opens filled: the sheet calls this when it first appears.
     void appear() { randomizeName(); }

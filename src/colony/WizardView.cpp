@@ -1,6 +1,7 @@
 #include "WizardView.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,12 +18,17 @@
 #include "colony/ColonyStyle.h"
 #include "colony/TraitPicker.h"
 #include "colony/WheelGuard.h"
+#include "flea/paint/NameText.h"
 #include "flea/paint/PaintColor.h"
 
 namespace tinkertent {
 namespace {
 
 using ColonyStyle::TextStyle;
+
+constexpr int kSheetMargin = 24;
+// A prominent button's padding and border across, and a little to spare.
+constexpr int kWelcomePadding = 2 * 14 + 12;
 
 // A 28-point round colour chip, ringed in yellow while chosen.
 class ColorChip : public QPushButton {
@@ -78,7 +84,7 @@ WizardView::WizardView(std::unique_ptr<WizardModel> model, QWidget* parent)
     setFixedSize(sheetWidth, sheetHeight);
 
     auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(24, 24, 24, 24);
+    frame->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
     frame->setSpacing(20);
     steps_ = new QStackedWidget(this);
     frame->addWidget(steps_);
@@ -128,10 +134,16 @@ QWidget* WizardView::buildCustomizeStep() {
     name_->setPlaceholderText("Name");
     name_->setFont(ColonyStyle::font(TextStyle::title3));
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        model_->name = text.toStdString();
+        model_->setName(text.toStdString());
+        // Past the limit the field keeps what the model took, the cursor at its end.
+        if (const QString kept = QString::fromStdString(model_->name); kept != text) name_->setText(kept);
         refreshCustomize();
     });
     column->addWidget(name_);
+    nameCounter_ = ColonyStyle::label("", TextStyle::caption, false, ColonyStyle::secondary(), page);
+    nameCounter_->setObjectName("nameCounter");
+    nameCounter_->setAlignment(Qt::AlignRight);
+    column->addWidget(nameCounter_);
 
     randomize_ = new QPushButton("Randomize", page);
     randomize_->setObjectName("randomize");
@@ -318,6 +330,7 @@ QWidget* WizardView::buildRevealStep() {
     welcome_ = new QPushButton(page);
     welcome_->setObjectName("welcome");
     ColonyStyle::makeProminent(welcome_, true);
+    welcome_->setMaximumWidth(sheetWidth - 2 * kSheetMargin);
     connect(welcome_, &QPushButton::clicked, this, [this] {
         model_->welcome();
         if (model_->finished()) accept();
@@ -338,6 +351,7 @@ void WizardView::refreshCustomize() {
     for (std::size_t i = 0; i < hatChips_.size(); ++i)
         hatChips_[i]->setStyleSheet(hatChipStyle(hats[i].id == model_->hatKindID));
     sample_->setText(fromView(model_->sampleLine()));
+    nameCounter_->setText(QString::fromStdString(model_->nameCounter()));
     traits_->showPicked([this](std::string_view id) { return model_->isTraitPicked(id); });
     findMyAct_->setEnabled(model_->canFindAct());
 }
@@ -364,7 +378,14 @@ void WizardView::showStep() {
         revealEmoji_->setText(QString::fromStdString(act->emoji));
         revealCalling_->setText(QString::fromStdString(model_->revealedCallingName()));
     }
-    welcome_->setText(QString::fromStdString(model_->welcomeLabel()));
+    // The name is cut to the room the sheet leaves beside the words around it.
+    welcome_->ensurePolished();
+    const QFont font = welcome_->font();
+    const QString before = fromView(WizardModel::welcomeBefore);
+    const QString after = fromView(WizardModel::welcomeAfter);
+    const double room =
+        welcome_->maximumWidth() - kWelcomePadding - QFontMetricsF(font).horizontalAdvance(before + after);
+    welcome_->setText(before + NameText::elided(model_->name, font, room) + after);
     findMyAct_->setDefault(false);
     welcome_->setDefault(true);
     steps_->setCurrentIndex(2);

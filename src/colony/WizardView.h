@@ -38,6 +38,7 @@ public:
 
     // For tests.
     QLineEdit* nameField() const { return name_; }
+    QLabel* nameCounterLabel() const { return nameCounter_; }
     QPushButton* findMyActButton() const { return findMyAct_; }
     QPushButton* randomizeButton() const { return randomize_; }
     const std::vector<QPushButton*>& colorChips() const { return colorChips_; }
@@ -65,6 +66,7 @@ private:
     bool appeared_ = false;
     QStackedWidget* steps_ = nullptr;
     QLineEdit* name_ = nullptr;
+    QLabel* nameCounter_ = nullptr;
     QPushButton* randomize_ = nullptr;
     std::vector<QPushButton*> colorChips_;
     std::vector<QPushButton*> hatChips_;

@@ -7,6 +7,7 @@
 #include "PanelSurface.h"
 #include "PanelTextView.h"
 #include "TimelineModel.h"
+#include "flea/paint/NameText.h"
 
 namespace tinkertent {
 
@@ -23,6 +24,8 @@ std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area)
     const auto inset = [&](QWidget* w, int top) { addInsetRow(*column, w, top, scaled(22)); };
     header_ =
         panelLabel("", PanelFont::system(22, PanelFont::Weight::bold), PanelColor::yellow(1), scale_, window.get());
+    // A long name is cut to the window's width rather than widening it.
+    header_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inset(header_, 0);
     summary_ = panelLabel("", PanelFont::system(11), PanelColor::white(0.6), scale_, window.get());
     inset(summary_, scaled(4));
@@ -42,7 +45,8 @@ std::string TinkertentTimelineWindow::title(const std::string& displayName) cons
 void TinkertentTimelineWindow::refresh() {
     if (!fleaID_ || !displayName_ || text_ == nullptr) return;
     const auto content = TimelineModel::build(*fleaID_, *displayName_, sources_.readRecentLines(), sources_.now());
-    header_->setText(QString::fromStdString(content.header));
+    header_->setText(NameText::elided(content.header, header_->font(), window()->width() - 2 * scaled(22)));
+    header_->setToolTip(NameText::shown(content.header));
     summary_->setText(QString::fromStdString(content.summary));
     chart_->setBuckets(content.buckets);
     text_->setPanelText(content.list);

@@ -16,6 +16,7 @@
 #include "ColonyFixture.h"
 #include "colony/ColonyView.h"
 #include "colony/FleaDetailView.h"
+#include "colony/NameLabel.h"
 #include "colony/TechTreeView.h"
 #include "colony/WizardView.h"
 #include "support/EventLoopWait.h"
@@ -95,7 +96,7 @@ TEST_F(ColonyViewTest, TheWizardSheetCreatesAFleaThatAppearsAsTheLastRow) {
     EXPECT_EQ(wizard->model().step(), 1);
     EXPECT_EQ(wizard->questionLabel()->text(), "When you're nervous, you...");
     for (int i = 0; i < 3; ++i) wizard->answerButtons()[6]->click();
-    EXPECT_EQ(wizard->welcomeButton()->text(), "Welcome Pippa to the Circus");
+    EXPECT_EQ(wizard->welcomeButton()->text(), "Welcome \u2068Pippa\u2069 to the Circus");
     shot(wizard, "view-reveal");
     wizard->welcomeButton()->click();
 
@@ -114,12 +115,12 @@ TEST_F(ColonyViewTest, TheDetailPaneWritesEveryControlThroughTheStore) {
     colony->list()->setCurrentRow(0);
     FleaDetailView* detail = colony->detail();
     ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->nameLabel()->text(), "Zest");
+    EXPECT_EQ(detail->nameLabel()->text(), "\u2068Zest\u2069");
     EXPECT_EQ(detail->callingLabel()->text(), "The Wire Walker");
     EXPECT_EQ(detail->levelLabel()->text(), "Level 2");
     EXPECT_EQ(detail->levelBar()->value(), 200);
     EXPECT_FALSE(detail->chatButton()->isEnabled()) << "no chat until the shell offers one";
-    EXPECT_EQ(detail->practiceButton()->text(), "Practice with Zest  (+10 XP)");
+    EXPECT_EQ(detail->practiceButton()->text(), "Practice with \u2068Zest\u2069  (+10 XP)");
 
     detail->practiceButton()->click();
     ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "30 XP"; }));
@@ -170,6 +171,100 @@ TEST_F(ColonyViewTest, AHiddenWindowCatchesUpWithTheRosterWhenShownAgain) {
     EXPECT_EQ(colony->list()->count(), 0) << "no work while hidden";
     colony->show();
     EXPECT_EQ(colony->list()->count(), 1);
+}
+
+// Whether `w` lies wholly inside `area`, both in `area`'s coordinates.
+bool within(const QWidget* w, const QWidget* area) {
+    const QRect r(w->mapTo(area, QPoint(0, 0)), w->size());
+    return area->rect().contains(r);
+}
+
+TEST_F(ColonyViewTest, ALongNameIsCutWithAnEllipsisAndEveryRowKeepsItsBadge) {
+    const std::string longName = std::string(70, 'W');
+    addFlea("Zest", 20);
+    addFlea(longName, 500);
+    addFlea("Bean", 0);
+    auto colony = view();
+    colony->resize(colony->minimumSize());
+    ASSERT_TRUE(processEventsUntil([&] { return colony->list()->count() == 3; }));
+    QCoreApplication::processEvents();
+    shot(colony.get(), "long-name-list");
+    QWidget* viewport = colony->list()->viewport();
+    for (int i = 0; i < colony->list()->count(); ++i) {
+        QWidget* row = colony->list()->itemWidget(colony->list()->item(i));
+        ASSERT_NE(row, nullptr);
+        const auto* badge = row->findChild<QLabel*>("levelBadge");
+        const auto* name = row->findChild<NameLabel*>("rowName");
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(badge->isVisible()) << i;
+        EXPECT_TRUE(within(badge, viewport)) << "row " << i << "'s badge is in sight";
+        EXPECT_TRUE(within(name, viewport)) << i;
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width()) << i;
+    }
+    const auto* cut = colony->list()->itemWidget(colony->list()->item(1))->findChild<NameLabel*>("rowName");
+    EXPECT_TRUE(cut->elided());
+    EXPECT_TRUE(cut->text().contains(QChar(0x2026))) << cut->text().toStdString();
+    EXPECT_EQ(cut->toolTip().toStdString(), longName) << "the whole name is a hover away";
+    const auto* whole = colony->list()->itemWidget(colony->list()->item(0))->findChild<NameLabel*>("rowName");
+    EXPECT_FALSE(whole->elided());
+    EXPECT_EQ(whole->text(), "\u2068Zest\u2069");
+}
+
+TEST_F(ColonyViewTest, AHugeNameFromAnotherComputerStaysInsideTheDetailPaneAndKeepsItsDirectionToItself) {
+    // 100,000 characters with a right-to-left override inside, as another device may send.
+    std::string huge = "Abc\u202Edef";
+    while (huge.size() < 100000) huge += "Wxyz ";
+    addFlea(huge, 20);
+    auto colony = view();
+    colony->list()->setCurrentRow(0);
+    FleaDetailView* detail = colony->detail();
+    ASSERT_NE(detail, nullptr);
+    QCoreApplication::processEvents();
+    shot(colony.get(), "huge-name-detail");
+    EXPECT_LE(detail->widget()->width(), detail->viewport()->width()) << "nothing pushes the pane wider";
+    const QString shown = detail->nameLabel()->text();
+    EXPECT_FALSE(shown.contains(QChar(0x202E))) << "no override is shown";
+    EXPECT_TRUE(shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069))) << "the name is isolated";
+    EXPECT_TRUE(detail->nameLabel()->elided());
+    for (const QPushButton* button : {detail->practiceButton(), detail->chatButton()}) {
+        const int right = button->mapTo(detail->viewport(), QPoint(button->width(), 0)).x();
+        EXPECT_LE(right, detail->viewport()->width()) << button->text().toStdString();
+        EXPECT_TRUE(button->text().contains(QStringLiteral("\u2068Abcdef"))) << button->text().toStdString();
+        EXPECT_TRUE(button->text().contains(QStringLiteral("\u2026\u2069"))) << button->text().toStdString();
+    }
+}
+
+TEST_F(ColonyViewTest, TheWizardTakesANameUpToItsLimitAndCountsItsCharacters) {
+    auto colony = view();
+    colony->joinButton()->click();
+    WizardView* wizard = colony->wizard();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return wizard->isVisible(); }));
+    wizard->nameField()->setFocus();
+    backspaces(wizard->nameField(), 20);
+    EXPECT_EQ(wizard->nameCounterLabel()->text(), "0/30");
+    typeInto(wizard->nameField(), "Zoë");
+    QKeyEvent emoji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("🎪"));  // one key, two UTF-16 units
+    QApplication::sendEvent(wizard->nameField(), &emoji);
+    EXPECT_EQ(wizard->nameCounterLabel()->text(), "4/30") << "characters, not bytes";
+    typeInto(wizard->nameField(), QString(70, QChar('W')));
+    EXPECT_EQ(wizard->nameField()->text(), QString("Zoë🎪") + QString(26, QChar('W')));
+    EXPECT_EQ(wizard->model().name, (QString("Zoë🎪") + QString(26, QChar('W'))).toStdString());
+    EXPECT_EQ(wizard->nameCounterLabel()->text(), "30/30");
+    shot(wizard, "wizard-name-limit");
+
+    // The welcome button holds the longest name the wizard takes, between its words.
+    wizard->findMyActButton()->click();
+    for (int i = 0; i < 3; ++i) wizard->findChild<QPushButton*>(QString("answer:%1").arg(i))->click();
+    ASSERT_EQ(wizard->model().step(), WizardModel::revealStep);
+    QCoreApplication::processEvents();
+    shot(wizard, "wizard-welcome-long");
+    QPushButton* welcome = wizard->welcomeButton();
+    EXPECT_TRUE(welcome->text().startsWith("Welcome \u2068Zoë")) << welcome->text().toStdString();
+    EXPECT_TRUE(welcome->text().endsWith("\u2069 to the Circus")) << welcome->text().toStdString();
+    EXPECT_LE(welcome->fontMetrics().horizontalAdvance(welcome->text()), welcome->width());
+    EXPECT_TRUE(within(welcome, wizard));
 }
 
 }  // namespace

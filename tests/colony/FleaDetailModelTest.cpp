@@ -63,7 +63,7 @@ TEST_F(FleaDetailModelTest, LevelAndExperienceTexts) {
 
 TEST_F(FleaDetailModelTest, PracticeAddsTenEachPressAndIsMirrored) {
     FleaDetailModel d = detail(addFlea("Zest", 5));
-    EXPECT_EQ(d.practiceLabel(), "Practice with Zest  (+10 XP)");
+    EXPECT_EQ(d.practiceLabel(), "Practice with \u2068Zest\u2069  (+10 XP)");
     d.practice();
     EXPECT_EQ(d.xpText(), "15 XP");
     d.practice();
@@ -219,7 +219,7 @@ TEST_F(FleaDetailModelTest, ChatOpensThroughTheSeamTheShellFills) {
     FleaDetailModel d(flea, spec, *store, [&](const CustomFlea& f, const ProgressionSpec& s) {
         opened.push_back(f.name + "/" + s.acts.at("tightrope").callingName);
     });
-    EXPECT_EQ(d.chatLabel(), "Chat with Zest");
+    EXPECT_EQ(d.chatLabel(), "Chat with \u2068Zest\u2069");
     d.openChat();
     EXPECT_EQ(opened, std::vector<std::string>{"Zest/The Wire Walker"});
 }

@@ -576,7 +576,7 @@ TEST(TimelineWindowTest, OneWindowRetargetedWithItsChart) {
     ASSERT_TRUE(timeline.visible());
     EXPECT_TRUE(timeline.refreshing());
     EXPECT_EQ(timeline.window()->windowTitle(), "Timeline · Nova");
-    EXPECT_EQ(timeline.header()->text(), "Nova");
+    EXPECT_EQ(timeline.header()->text(), "\u2068Nova\u2069");
     EXPECT_EQ(timeline.summary()->text(), "Today: 2 lines · 1 ✨ · 1 bit");
     EXPECT_EQ(timeline.chart()->buckets()[59], 2);
     EXPECT_TRUE(timeline.textView()->toPlainText().startsWith("signature  ·  10s ago"));
@@ -586,6 +586,15 @@ TEST(TimelineWindowTest, OneWindowRetargetedWithItsChart) {
     const QRect chart(timeline.chart()->mapTo(timeline.window(), QPoint(0, 0)), timeline.chart()->size());
     EXPECT_TRUE(regionHas(image, QRect(chart.right() - 6, chart.top() + 2, 4, 4), QColor(155, 155, 2), 30));
     EXPECT_FALSE(regionHas(image, QRect(chart.left() + 200, chart.bottom() - 3, 4, 3), QColor(155, 155, 2), 30));
+
+    // A name too long for the window is cut to its width, whole in the tool tip; the window keeps its size.
+    const QSize size = timeline.window()->size();
+    const std::string longName(80, 'W');
+    timeline.show("Long", longName);
+    EXPECT_TRUE(timeline.header()->text().contains(QChar(0x2026)));
+    EXPECT_LE(timeline.header()->fontMetrics().horizontalAdvance(timeline.header()->text()), size.width());
+    EXPECT_EQ(timeline.header()->toolTip().toStdString(), longName);
+    EXPECT_EQ(timeline.window()->size(), size);
 
     timeline.show("Ghost", "Ghost");
     EXPECT_EQ(timeline.summary()->text(), "Today: 0 lines");
