@@ -57,6 +57,10 @@ QColor secondary() {
     return c;
 }
 
+QColor accentText() {
+    return QApplication::palette().color(QPalette::Window).lightnessF() > 0.5 ? QColor(112, 72, 0) : yellow();
+}
+
 QColor gray(double opacity) {
     QColor c(142, 142, 147);
     c.setAlphaF(static_cast<float>(opacity));

@@ -19,6 +19,9 @@ namespace tinkertent::ColonyStyle {
 // The accent ("yellow") and the dimmed text colour.
 QColor yellow(double opacity = 1.0);
 QColor secondary();
+// The accent for text on the window's background: the yellow on a dark window, a deep amber on a
+// light one (the yellow on light grey is too faint to read); at least 4.5:1 against either.
+QColor accentText();
 QColor gray(double opacity = 1.0);
 
 enum class TextStyle { largeTitle, title, title2, title3, headline, subheadline, body, caption, caption2 };

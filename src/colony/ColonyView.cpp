@@ -39,8 +39,8 @@ QWidget* rowWidget(const ColonyRow& row) {
     QLabel* badge = ColonyStyle::label(row.levelBadge, TextStyle::caption, true, QColor(), w);
     badge->setObjectName("levelBadge");
     badge->setStyleSheet(
-        "QLabel { color: rgb(200,150,0); background: rgba(255,204,0,38); border-radius: 8px;"
-        " padding: 2px 6px; }");
+        QString("QLabel { color: %1; background: rgba(255,204,0,38); border-radius: 8px; padding: 2px 6px; }")
+            .arg(ColonyStyle::accentText().name()));
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(badge);
     return w;

@@ -96,7 +96,7 @@ FleaDetailView::FleaDetailView(FleaDetailModel model, const FleaArtSpec* art, QW
     auto* levelColumn = new QVBoxLayout();
     levelColumn->setSpacing(6);
     auto* levelRow = new QHBoxLayout();
-    level_ = ColonyStyle::label("", TextStyle::headline, true, ColonyStyle::yellow(), content);
+    level_ = ColonyStyle::label("", TextStyle::headline, true, ColonyStyle::accentText(), content);
     level_->setObjectName("levelText");
     xp_ = ColonyStyle::label("", TextStyle::subheadline, false, ColonyStyle::secondary(), content);
     xp_->setObjectName("xpText");

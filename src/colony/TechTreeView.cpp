@@ -205,7 +205,7 @@ void TechTreeView::showTree(const TechTreeLayout& tree) {
         auto* col = new QVBoxLayout();
         col->setSpacing(8);
         *header = ColonyStyle::label(title, TextStyle::caption, true,
-                                     highlighted ? ColonyStyle::yellow() : ColonyStyle::secondary(), this);
+                                     highlighted ? ColonyStyle::accentText() : ColonyStyle::secondary(), this);
         col->addWidget(*header);
         for (const auto& card : cards) {
             auto* button = makeCard(card, this);

@@ -10,9 +10,10 @@
 namespace tinkertent {
 namespace {
 
+// A picked chip is filled with the accent and lettered in black, plainly chosen rather than faded.
 QString buttonStyle(bool picked) {
-    return picked ? "QPushButton { background: rgba(255,204,0,60); color: rgb(150,110,0); border: 1px solid "
-                    "rgba(255,204,0,200); border-radius: 5px; padding: 2px 8px; }"
+    return picked ? "QPushButton { background: rgb(255,204,0); color: black; border: 1px solid "
+                    "rgb(200,150,0); border-radius: 5px; padding: 2px 8px; font-weight: bold; }"
                   : "QPushButton { background: rgba(142,142,147,40); border: 1px solid rgba(142,142,147,120);"
                     " border-radius: 5px; padding: 2px 8px; }";
 }

@@ -323,7 +323,7 @@ QWidget* WizardView::buildRevealStep() {
     emoji.setPixelSize(64);
     revealEmoji_->setFont(emoji);
     column->addWidget(revealEmoji_, 0, Qt::AlignHCenter);
-    revealCalling_ = ColonyStyle::label("", TextStyle::title, true, ColonyStyle::yellow(), page);
+    revealCalling_ = ColonyStyle::label("", TextStyle::title, true, ColonyStyle::accentText(), page);
     revealCalling_->setObjectName("calling");
     column->addWidget(revealCalling_, 0, Qt::AlignHCenter);
     column->addStretch(1);

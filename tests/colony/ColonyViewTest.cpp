@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 
 #include "ColonyFixture.h"
+#include "DrawnContrast.h"
 #include "colony/ColonyView.h"
 #include "colony/FleaDetailView.h"
 #include "colony/NameLabel.h"
@@ -198,6 +199,7 @@ TEST_F(ColonyViewTest, ALongNameIsCutWithAnEllipsisAndEveryRowKeepsItsBadge) {
         ASSERT_NE(badge, nullptr);
         ASSERT_NE(name, nullptr);
         EXPECT_TRUE(badge->isVisible()) << i;
+        EXPECT_GE(testsupport::drawnTextContrast(*const_cast<QLabel*>(badge)), 4.5) << i;
         EXPECT_TRUE(within(badge, viewport)) << "row " << i << "'s badge is in sight";
         EXPECT_TRUE(within(name, viewport)) << i;
         EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width()) << i;
@@ -265,6 +267,11 @@ TEST_F(ColonyViewTest, TheWizardTakesANameUpToItsLimitAndCountsItsCharacters) {
     EXPECT_TRUE(welcome->text().endsWith("\u2069 to the Circus")) << welcome->text().toStdString();
     EXPECT_LE(welcome->fontMetrics().horizontalAdvance(welcome->text()), welcome->width());
     EXPECT_TRUE(within(welcome, wizard));
+    // The calling reads plainly on the sheet.
+    auto* calling = wizard->findChild<QLabel*>("calling");
+    ASSERT_NE(calling, nullptr);
+    ASSERT_TRUE(calling->isVisible());
+    EXPECT_GE(testsupport::drawnTextContrast(*calling), 4.5) << calling->text().toStdString();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawnContrast.h"
 #include "colony/TraitPicker.h"
 
 namespace tinkertent {
@@ -53,6 +54,25 @@ TEST(TraitPicker, OneRowPerFamilyInTableOrderAndAPressReportsItsOption) {
         const bool yellow = picker.button(option.id)->styleSheet().contains("255,204,0");
         EXPECT_EQ(yellow, picked.count(option.id) > 0) << option.id;
     }
+}
+
+TEST(TraitPicker, PickedAndUnpickedChipsReadPlainlyAndDifferPlainly) {
+    TraitPicker picker(
+        70, [](const FleaTraitOption&) {}, nullptr);
+    picker.showPicked([](std::string_view id) { return id == "social_duet"; });
+    picker.show();
+    QPushButton* picked = picker.button("social_duet");
+    QPushButton* other = picker.button("social_loner");
+    EXPECT_GE(testsupport::drawnTextContrast(*picked), 4.5);
+    EXPECT_GE(testsupport::drawnTextContrast(*other), 4.5);
+    picked->grab().save("/tmp/colony-trait-picked.png");
+    // The picked chip's face is the accent, far from the plain chip's: chosen, not faded.
+    const QImage pickedFace = picked->grab().toImage();
+    const QImage plainFace = other->grab().toImage();
+    const QColor a = pickedFace.pixelColor(4, pickedFace.height() / 2);
+    const QColor b = plainFace.pixelColor(4, plainFace.height() / 2);
+    EXPECT_GE(std::abs(a.saturation() - b.saturation()), 150)
+        << a.name().toStdString() << " " << b.name().toStdString();
 }
 
 }  // namespace
