@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11Window.h"
 #include "platform/foundation/ConsoleReporter.h"
 
@@ -43,6 +44,8 @@ TransparentWindow::TransparentWindow(const QRect& geometry) : QWidget(nullptr) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     setGeometry(geometry);
+    // The program's other windows open above it, never under it.
+    WindowPlacement::keepClearOf(this);
     if (QCoreApplication::instance() != nullptr) goneWatch_ = std::make_unique<GoneWatch>(*this);
 }
 

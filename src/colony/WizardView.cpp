@@ -20,6 +20,7 @@
 #include "colony/WheelGuard.h"
 #include "flea/paint/NameText.h"
 #include "flea/paint/PaintColor.h"
+#include "platform/desktop/WindowPlacement.h"
 
 namespace tinkertent {
 namespace {
@@ -81,7 +82,10 @@ WizardView::WizardView(std::unique_ptr<WizardModel> model, QWidget* parent)
     setObjectName("wizard");
     setWindowTitle("Create a Flea");
     setWindowModality(Qt::WindowModal);
-    setFixedSize(sheetWidth, sheetHeight);
+    // Its full height where the screen above the strip has room; shorter (the first step scrolls) where not.
+    setFixedWidth(sheetWidth);
+    setMinimumHeight(minimumSheetHeight);
+    resize(sheetWidth, sheetHeight);
 
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
@@ -113,6 +117,7 @@ void WizardView::reject() {
 
 void WizardView::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    WindowPlacement::keepWithinArea(*this);
     if (appeared_) return;
     appeared_ = true;
     model_->appear();

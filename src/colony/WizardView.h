@@ -29,6 +29,7 @@ class WizardView : public QDialog {
 public:
     static constexpr int sheetWidth = 500;
     static constexpr int sheetHeight = 600;
+    static constexpr int minimumSheetHeight = 360;
     static constexpr int sliderSteps = 1000;
 
     WizardView(std::unique_ptr<WizardModel> model, QWidget* parent);

@@ -8,16 +8,17 @@
 #include "PanelTextView.h"
 #include "TimelineModel.h"
 #include "flea/paint/NameText.h"
+#include "platform/desktop/WindowPlacement.h"
 
 namespace tinkertent {
 
 TinkertentTimelineWindow::TinkertentTimelineWindow(const PanelSources& sources, PanelScale scale)
     : FleaPanelController({.kind = PanelWindowKind::ordinary}, std::chrono::seconds(2), scale), sources_(sources) {}
 
-std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect& area) {
+std::unique_ptr<QWidget> TinkertentTimelineWindow::makeWindow(const QRect&) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 1), scale_);
     window->resize(scaled(width), scaled(height));
-    window->move(area.center() - window->rect().center());
+    WindowPlacement::centreOnScreen(*window);
     auto* column = new QVBoxLayout(window.get());
     column->setContentsMargins(0, scaled(26), 0, 0);
     column->setSpacing(0);

@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -36,6 +38,7 @@
 #include "flea/ProgressionSpec.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -260,7 +263,7 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     }
     ASSERT_TRUE(processEventsUntil([&] { return wizard->welcomeButton()->isVisible(); }));
     EXPECT_EQ(wizard->findChild<QLabel*>("calling")->text(), "THE FIRE-BREATHER");
-    EXPECT_EQ(wizard->welcomeButton()->text(), "Welcome Pippa to the Circus");
+    EXPECT_EQ(wizard->welcomeButton()->text(), "Welcome \u2068Pippa\u2069 to the Circus");
     screenshot("4-reveal");
     click(wizard->welcomeButton());
 
@@ -369,6 +372,51 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     ASSERT_TRUE(colony->model().selectedFlea());
     EXPECT_EQ(colony->model().selectedFlea()->id, created.id);
     ActionRegistry::shared().remove(ActionNames::openColony);
+}
+
+// The strip stands along the screen's bottom above other windows: at 125 % it is 188 points tall
+// and 100 above the bottom edge. The Colony and its wizard open wholly above it, so nothing of the
+// wizard ("Find My Act" at its foot) lies under the strip's sign.
+TEST(ColonyDesktopTest, AtScale125TheColonyAndItsWizardOpenAboveTheStrip) {
+    QWidget strip(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    strip.setGeometry(screen.x(), screen.bottom() + 1 - 100 - 188, screen.width(), 188);
+    strip.setAttribute(Qt::WA_ShowWithoutActivating);
+    strip.show();
+    ASSERT_TRUE(processEventsUntil([&] { return strip.isVisible(); }));
+    WindowPlacement::keepClearOf(&strip);
+    const int stripTop = strip.mapToGlobal(QPoint(0, 0)).y();
+
+    CustomFleaStore fleas(Preferences::standard());
+    ColonyWindow colonyWindow({.store = &fleas,
+                               .prefs = &Preferences::standard(),
+                               .spec = *shippedProgressionSpec(),
+                               .art = &shippedFleaArtSpec()});
+    colonyWindow.open();
+    QWidget* window = colonyWindow.window();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isVisible() && window->isActiveWindow(); }));
+    const auto bottomOf = [](QWidget* w) { return w->mapToGlobal(QPoint(0, w->height())).y(); };
+    EXPECT_LE(bottomOf(window), stripTop) << "the Colony's foot is above the strip";
+    EXPECT_GE(window->frameGeometry().top(), screen.top());
+
+    click(colonyWindow.view()->joinButton());
+    WizardView* wizard = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        wizard = colonyWindow.view()->wizard();
+        return wizard != nullptr && wizard->isActiveWindow();
+    }));
+    testsupport::runEventsFor(300ms);  // the window manager has placed it
+    EXPECT_LE(bottomOf(wizard), stripTop) << "the wizard's foot is above the strip";
+    // Scrolled down to it, Find My Act shows inside the sheet, and so above the strip.
+    auto* customize = qobject_cast<QScrollArea*>(wizard->steps()->widget(0));
+    ASSERT_NE(customize, nullptr);
+    reveal(customize, wizard->findMyActButton());
+    screenshot("scale125-wizard");
+    EXPECT_LE(bottomOf(wizard->findMyActButton()), std::min(stripTop, bottomOf(customize->viewport())))
+        << "Find My Act is in sight";
+    EXPECT_GE(wizard->frameGeometry().top(), screen.top());
+    WindowPlacement::keepClearOf(nullptr);
 }
 
 }  // namespace

@@ -1,15 +1,33 @@
 #pragma once
 // Where a window of ours opens and how it comes forward: the settings, Colony and troupe windows
-// open in the middle of the screen and, each time they are asked for, come to the front with the
-// keyboard.
+// open in the middle of the screen's area above the strip and, each time they are asked for, come
+// to the front with the keyboard. The strip stands above other windows along the screen's bottom:
+// a window opened under it would have its lower part (a wizard's "Find My Act") covered.
+
+#include <QRect>
+
+#include <optional>
 
 class QWidget;
 
 namespace tinkertent::WindowPlacement {
 
-// Moves the window, at its present size, to the middle of the primary screen's available area;
-// without a screen it stays where it is.
+// The band the program's other windows keep clear of while it is shown (the strip). One at a
+// time; a band that goes is forgotten.
+void keepClearOf(const QWidget* band);
+
+// The area our windows open in: the primary screen's available area, its bottom cut at the top of
+// the band while the band is shown and reaches into it; none without a screen.
+std::optional<QRect> openingArea();
+
+// Moves the window, at its present size, to the middle of the opening area, first shrinking it
+// to the area where it is larger (never below its minimum size); without a screen it stays where
+// it is.
 void centreOnScreen(QWidget& window);
+
+// Keeps a window already placed (a sheet over its parent) inside the opening area: shrunk to it
+// as above, then moved the least that brings it inside.
+void keepWithinArea(QWidget& window);
 
 // Shows the window, raises it above the others and activates it.
 void bringToFront(QWidget& window);
