@@ -506,7 +506,7 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
     delegate->fillControlMenu(menu);
     const std::vector<QString> rows = titles(menu);
     ASSERT_GT(rows.size(), 9u);
-    EXPECT_EQ(rows[0], "Colony (Create a Flea)...");
+    EXPECT_EQ(rows[0], "&Colony (Create a Flea)...");  // C, its access letter, underlined
     EXPECT_EQ(rows[7], "Deterministic timeline: OFF");
     EXPECT_EQ(rows[8], "—");
     // After its own rows, the tray's, built as the tray builds them.
