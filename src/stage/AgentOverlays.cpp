@@ -67,8 +67,12 @@ void AgentOverlays::draw(QPainter& painter, const TinkertentStage& stage) {
     }
     laid_.clear();
     laidWhole_ = true;
-    if (marks.thoughts) drawThoughtBubbles(painter, stage);
-    else bubbleRects_.clear();
+    if (marks.thoughts) {
+        drawThoughtBubbles(painter, stage);
+    } else {
+        bubbleRects_.clear();
+        bubbleOf_ = {};
+    }
     drawInitiativeIndicators(painter, stage);
     drawRefusalFlickers(painter, stage);
     if (marks.moodBars) drawMoodBars(painter, stage);
@@ -119,6 +123,7 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
         return bubbles_[a.resident].came < bubbles_[b.resident].came;
     });
     bubbleRects_.clear();
+    bubbleOf_ = {};
     Rows& taken = bubbleRows_[&stage];
     for (const Wanted& w : wanted) {
         const QRectF& extent = w.drawing.extent;
@@ -140,6 +145,7 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
             if (!free) continue;
             kept = row;
             bubbleRects_.push_back(box);
+            bubbleOf_[w.resident] = box;
             lay(painter, w.drawing.key, centre, extent, w.drawing.paint);
             break;
         }
@@ -164,7 +170,15 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
         const auto action = agent_.currentAction(std::string(name));
         if (!action || !isInitiative(*action)) continue;
         const auto at = AgentAnchors::anchor(stage, name);
-        lay(painter, paint::PictureKey("initiative"), QPointF(at->x - 60, at->y - 8), extent,
+        QPointF place(at->x - 60, at->y - 8);
+        // Beside the flea's own bubble, never over its words.
+        const auto resident = std::find(AgentAnchors::residents.begin(), AgentAnchors::residents.end(), name) -
+                              AgentAnchors::residents.begin();
+        if (const auto& bubble = bubbleOf_[static_cast<std::size_t>(resident)];
+            bubble && extent.translated(place).intersects(*bubble)) {
+            place = QPointF(bubble->left() - extent.right() - 1, bubble->center().y() - extent.center().y());
+        }
+        lay(painter, paint::PictureKey("initiative"), place, extent,
             [&](QPainter& p) { paint::drawText(p, QPointF(0, 0), mark, font, SystemColors::white, 1); });
     }
 }

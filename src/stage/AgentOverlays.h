@@ -11,7 +11,8 @@
 // Every bubble on screen is readable: none overlaps another. A bubble is centred over its flea
 // (moved in from the stage's ends), and the lines that came first keep their places: a later
 // line that would overlap one moves up a row (at most `maxBubbleRow` rows, never past the
-// stage's top), keeping its row while it shows, or else waits unseen until there is room.
+// stage's top), keeping its row while it shows, or else waits unseen until there is room. A flea's
+// initiative sparkle moves beside its bubble rather than over its words.
 //
 // Main thread only.
 
@@ -100,6 +101,7 @@ private:
     std::map<const TinkertentStage*, Rows> bubbleRows_;
     std::uint64_t bubblesCame_ = 0;
     std::vector<QRectF> bubbleRects_;
+    std::array<std::optional<QRectF>, AgentAnchors::residents.size()> bubbleOf_{};  // by resident
     // The pictures the last whole drawing laid, in order, and what it was drawn from.
     std::vector<paint::CachedPicture> laid_;
     bool laidWhole_ = false;  // every mark went as a picture

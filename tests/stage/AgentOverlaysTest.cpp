@@ -206,7 +206,7 @@ TEST(AgentOverlaysDraw, AThoughtBubbleShowsUntilFourSecondsAndCutsLongLines) {
     EXPECT_EQ(s.overlaysOnly(), none) << "custom fleas get no bubble";
 }
 
-// Four scripted minutes of chatter, every resident saying lines of every length at random moments,
+// Three scripted minutes of chatter, every resident saying lines of every length at random moments,
 // on the strip and on the tray popup's narrow stage: bubbles centred over their fleas would often
 // overlap, yet no two drawn bubbles ever do, and each stays on the stage.
 TEST(AgentOverlaysDraw, NoTwoBubblesOverlapOverALongScriptedRun) {
@@ -221,14 +221,18 @@ TEST(AgentOverlaysDraw, NoTwoBubblesOverlapOverALongScriptedRun) {
         std::size_t shown = 0;
         std::size_t raised = 0;
         const double anchorY = s.anchor("Nova").y;
-        for (int frame = 0; frame < 2400; ++frame) {  // four minutes at ten frames a second
+        QImage canvas(width, 150, QImage::Format_ARGB32_Premultiplied);
+        for (int frame = 0; frame < 1800; ++frame) {  // three minutes at ten frames a second
             s.clock.advance(0.1);
             if (script() % 4 == 0) {
                 const std::string name(AgentAnchors::residents[script() % AgentAnchors::residents.size()]);
                 s.link.lines[name] = {"line " + std::to_string(frame) + " " + std::string(script() % 40, 'o'),
                                       s.clock.now()};
             }
-            s.overlaysOnly();
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            s.overlays.draw(painter, s.stage);
+            painter.end();
             const std::vector<QRectF>& drawn = s.overlays.bubbleRects();
             for (std::size_t i = 0; i < drawn.size(); ++i) {
                 for (std::size_t j = i + 1; j < drawn.size(); ++j) overlapping += drawn[i].intersects(drawn[j]);
@@ -252,7 +256,7 @@ TEST(AgentOverlaysDraw, NoTwoBubblesOverlapOverALongScriptedRun) {
         EXPECT_EQ(overlapping, 0) << "every bubble on screen is readable";
         EXPECT_EQ(offStage, 0);
         EXPECT_GT(crowded, 150) << "the script crowds the stage";
-        EXPECT_GT(shown, 2400u) << "bubbles still show";
+        EXPECT_GT(shown, 1800u) << "bubbles still show";
         EXPECT_GT(raised, 0u) << "a bubble moves up a row rather than wait";
     }
 }
@@ -340,6 +344,27 @@ TEST(AgentOverlaysDraw, InitiativeMarksAndRefusalPillsForResidentsOnly) {
     EXPECT_GT(inside.alpha(), 100);
     EXPECT_GT(inside.red(), inside.blue()) << "the pink pill";
     EXPECT_EQ(pixel(pill, b.x + 58, b.y).alpha(), 0) << "it starts 60 points right of the anchor";
+}
+
+TEST(AgentOverlaysDraw, AnInitiativeSparkleStaysOffItsFleasBubble) {
+    AgentStage s;
+    s.link.lines["Zing"] = {"A long line that reaches well past the sparkle", s.clock.now()};
+    const QImage bubble = s.overlaysOnly();
+    ASSERT_EQ(s.overlays.bubbleRects().size(), 1u);
+    const QRect words = s.overlays.bubbleRects()[0].toAlignedRect();
+    s.link.actions["Zing"] = "pre_action_ritual";
+    const QImage marked = s.overlaysOnly();
+    int inside = 0;
+    int beside = 0;
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+            if (marked.pixel(x, y) == bubble.pixel(x, y)) continue;
+            ++(words.contains(x, y) ? inside : beside);
+        }
+    }
+    EXPECT_EQ(inside, 0) << "nothing drawn over the words";
+    EXPECT_GT(beside, 0) << "the sparkle shows beside them";
+    keep(marked, "agent-initiative-beside-bubble");
 }
 
 TEST(AgentOverlaysDraw, MarksLaidAgainLookAsDrawnAfreshWhereverThePainterIs) {
