@@ -185,14 +185,15 @@ void AppDelegate::showTroupeWindow() {
 }
 
 void AppDelegate::launch() {
-    printConsoleLine("");
-    printConsoleLine("🎪  ** Tinkertent is starting! **");
-    printConsoleLine("     Your typing & mouse activity winds the circus.");
-    printConsoleLine("     Clicks = EXPLOSIONS. Keys = energy bursts.");
-    printConsoleLine("     Press Ctrl+C here to quit (or use the X button).");
-    printConsoleLine("");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "🎪  ** Tinkertent is starting! **");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Your typing & mouse activity winds the circus.");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Clicks = EXPLOSIONS. Keys = energy bursts.");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Press Ctrl+C here to quit (or use the X button).");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "");
     if (!shippedDataFile()) {
         printConsoleLine(
+            ConsoleCategory::app, ConsoleLevel::warning,
             "⚠️ The data file flea_progression.json is neither beside the program nor in ../share/tinkertent: "
             "the fleas are drawn from built-in art and have no level data.");
     }
@@ -337,7 +338,7 @@ void AppDelegate::applyMenuBarMode() {
         return;
     }
     if (modeOn) {
-        printConsoleLine(MenuBarModel::kTrayRefusal.c_str());
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, MenuBarModel::kTrayRefusal);
         showStatusMessage(MenuBarModel::kTrayRefusalStatus, 1.0, 0.68, 0.68);
     }
     // Kept above by the window manager (a dock, above the others): no raise of its own, which
@@ -378,8 +379,9 @@ void AppDelegate::connectProcessInput() {
         // Deferred to the next turn of the loop, as an action may open a window.
         QTimer::singleShot(0, [letter, name = *action] {
             if (!ActionRegistry::shared().run(name)) {
-                printConsoleLine(std::string("ℹ️ Super+Shift+") + letter +
-                                 " is not available yet: its window has not been built.");
+                printConsoleLine(ConsoleCategory::app, ConsoleLevel::info,
+                                 std::string("ℹ️ Super+Shift+") + letter +
+                                     " is not available yet: its window has not been built.");
             }
         });
     });
@@ -422,24 +424,28 @@ void AppDelegate::shutDown() {
     store.markSessionEnd(SystemClock::shared().now());
     // The session end and every pending line reach the disk before the process exits.
     if (auto flushed = store.flush(); !flushed) {
-        printConsoleLine("⚠️ The troupe log could not be saved: " + flushed.error().message);
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ The troupe log could not be saved: " + flushed.error().message);
     }
     // What sync has not pushed yet, the session end with it, waits for the next start.
     if (syncRunner_) syncRunner_->flushAtQuit();
     // What the host's dialogue cache holds back is written here, while the host still exists.
     if (host_) {
         if (auto flushed = host_->dialogueCache().flush(); !flushed) {
-            printConsoleLine("⚠️ The dialogue cache could not be saved: " + flushed.error().message);
+            printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                             "⚠️ The dialogue cache could not be saved: " + flushed.error().message);
         }
     }
     // What waits in memory goes to its suite, then the suites to the disk.
     SharedStore::flushAgentPulse();
     customFleas_->flush();
     if (auto saved = Preferences::standard().flush(); !saved) {
-        printConsoleLine("⚠️ Preferences could not be saved: " + saved.error().message);
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ Preferences could not be saved: " + saved.error().message);
     }
     if (auto saved = SharedStore::sharedSuite().flush(); !saved) {
-        printConsoleLine("⚠️ The shared preferences could not be saved: " + saved.error().message);
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ The shared preferences could not be saved: " + saved.error().message);
     }
 }
 
@@ -463,7 +469,7 @@ void AppDelegate::quitApp() {
 
 void AppDelegate::openColony() {
     if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony))
-        printConsoleLine("ℹ️ The Colony window is not available.");
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "ℹ️ The Colony window is not available.");
 }
 
 void AppDelegate::showControlMenu(QWidget* from) {
@@ -578,7 +584,8 @@ void AppDelegate::applyModelConfiguration() {
     // The chat's router is made again, with the new server, for the next message; a reply on its
     // way holds the state it works on and ends as it began.
     conversationRouter_.reset();
-    printConsoleLine(modelInUse_.configured()
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info,
+                     modelInUse_.configured()
                          ? "🧠 The model server setting changed: the next lines and chat replies use it."
                          : "🧠 No model server is set now: lines come from the templates.");
 }
@@ -634,8 +641,9 @@ void AppDelegate::relaunch(const std::string& what) {
     child.setProcessEnvironment(environment);
     if (ec || !child.startDetached()) {
         const std::string why = ec ? ec.message() : child.errorString().toStdString();
-        printConsoleLine("⚠️ Could not restart automatically: " + why + ". The new " + what +
-                         " will be used from the next start.");
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ Could not restart automatically: " + why + ". The new " + what +
+                             " will be used from the next start.");
         return;  // the program keeps running
     }
     quitApp();

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "Configuration.h"
+#include "platform/foundation/ConsoleCategory.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
@@ -38,6 +39,7 @@ constexpr Variable kVariables[] = {
     {"TINKERTENT_TROUPE_STAGING_SERVER", "the staging troupe server's address"},
     {"TINKERTENT_TROUPE_DELETE_PHRASE", "the phrase the troupe server expects before it deletes a troupe"},
     {"TINKERTENT_DOCK_ICON", "read and ignored: there is no dock here"},
+    {"TINKERTENT_DEBUG", "1: the console also prints the lines of every frame, click and tick"},
 };
 
 }  // namespace
@@ -72,6 +74,21 @@ std::string CommandLine::helpText() {
     for (const auto& v : kVariables) {
         out += "  " + std::string(v.name) + std::string(width + 2 - std::string_view(v.name).size(), ' ') + v.meaning +
                "\n";
+    }
+    out +=
+        "\n"
+        "Console: start notices and what was saved where go to standard output, warnings and errors to\n"
+        "standard error. The lines of every frame, click and tick are off: TINKERTENT_DEBUG=1 turns them\n"
+        "all on, QT_LOGGING_RULES one part at a time (QT_LOGGING_RULES=\"tinkertent.stage.debug=true\").\n"
+        "The parts:";
+    std::size_t lineStart = out.rfind('\n') + 1;
+    for (std::size_t i = 0; i < kConsoleCategories.size(); ++i) {
+        const std::string name = consoleCategoryName(kConsoleCategories[i]);
+        if (out.size() - lineStart + name.size() + 2 > 100) {
+            out += "\n ";
+            lineStart = out.size() - 1;
+        }
+        out += " " + name + (i + 1 < kConsoleCategories.size() ? "," : ".\n");
     }
     return out;
 }

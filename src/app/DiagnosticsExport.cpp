@@ -120,7 +120,8 @@ Result<fs::path> write(const DiagnosticsRuntime& runtime, const Clock& clock, co
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        printConsoleLine("⚠️ Failed to create diagnostics directory: " + ec.message());
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ Failed to create diagnostics directory: " + ec.message());
         return fail(ec.message());
     }
     const Date now = clock.now();
@@ -132,10 +133,11 @@ Result<fs::path> write(const DiagnosticsRuntime& runtime, const Clock& clock, co
     const std::string text = document(runtime, now, dataDir, sources);
     const auto written = writeFileAtomically(file, text, 0600);
     if (!written) {
-        printConsoleLine("⚠️ Failed to export diagnostics: " + written.error().message);
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ Failed to export diagnostics: " + written.error().message);
         return fail(written.error().message);
     }
-    printConsoleLine("ℹ️ Diagnostics exported: " + file.string());
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "ℹ️ Diagnostics exported: " + file.string());
     return file;
 }
 

@@ -20,6 +20,7 @@ std::unique_ptr<StripSurface> StripSurface::create(TransparentWindow& window, in
                                                 .layer = wayland::LayerSurface::Layer::top});
     if (!layer) return nullptr;
     printConsoleLine(
+        ConsoleCategory::app, ConsoleLevel::info,
         "ℹ️ The strip is a layer surface of this Wayland compositor: at the bottom, above other windows, "
         "never taking the keyboard.");
     return std::unique_ptr<StripSurface>(new StripSurface(window, std::move(layer)));

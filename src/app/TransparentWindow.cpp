@@ -72,13 +72,13 @@ void TransparentWindow::present() {
     if (told) return;
     told = true;
     if (!x11::available()) {
-        printConsoleLine(
-            "⚠️ Not running on X11: the strip may not stay above other windows or on every workspace. "
-            "Start it with QT_QPA_PLATFORM=xcb (XWayland) for that.");
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ Not running on X11: the strip may not stay above other windows or on every workspace. "
+                         "Start it with QT_QPA_PLATFORM=xcb (XWayland) for that.");
     } else if (!x11::compositingManagerRunning()) {
-        printConsoleLine(
-            "⚠️ No compositing manager is running, so the strip cannot be transparent: the sky shows "
-            "black. Start one (your desktop's own, or picom or xcompmgr) to see through it.");
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ No compositing manager is running, so the strip cannot be transparent: the sky shows "
+                         "black. Start one (your desktop's own, or picom or xcompmgr) to see through it.");
     }
 }
 

@@ -161,8 +161,9 @@ void UpdateCheck::State::check(const std::shared_ptr<State>& state, Callback cal
     }
     if (!s.feedURL) {
         s.phase = State::Phase::done;
-        reportLine(s.report, std::string("ℹ️ No update feed is set (") + UPDATE_FEED_URL_ENV +
-                                 " or the preference " + UPDATE_FEED_URL_PREF_KEY + "): the update check is off.");
+        reportLine(s.report, ConsoleCategory::app, ConsoleLevel::info,
+                   std::string("ℹ️ No update feed is set (") + UPDATE_FEED_URL_ENV + " or the preference " +
+                       UPDATE_FEED_URL_PREF_KEY + "): the update check is off.");
         return;
     }
     if (s.http == nullptr) s.http = &HttpClient::shared();

@@ -66,7 +66,7 @@ public:
         HttpClient* http = nullptr;            // the shared client when absent
         std::optional<std::string> feedURL{};  // none: no check runs
         std::string localVersion = APP_VERSION;
-        ConsoleReporter report{};  // standard error when absent
+        ConsoleReporter report{};  // the console when absent
     };
 
     explicit UpdateCheck(Init init);

@@ -1,7 +1,7 @@
-// The program's entry point: the command line, the X display it needs, one instance per user, the
-// X11 platform plugin, the delegate's launch sequence, and a quit that writes the session end and
-// flushes every writer, whether it comes from the close button, the menu, or Ctrl+C / SIGTERM in
-// the terminal.
+// The program's entry point: the command line, the console, the display it needs, one instance per
+// user, the X11 platform plugin, the delegate's launch sequence, and a quit that writes the session
+// end and flushes every writer, whether it comes from the close button, the menu, or Ctrl+C /
+// SIGTERM in the terminal.
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/Configuration.h"
+#include "app/ConsoleLogging.h"
 #include "platform/desktop/SingleInstanceLock.h"
 #include "platform/desktop/XDisplayCheck.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -51,12 +53,16 @@ int main(int argc, char** argv) {
             return CommandLine::kRefusedStatus;
         case CommandLine::Action::start: break;
     }
+    // From here on every console line goes through the logging categories.
+    const std::optional<bool> debug = envBool(ConsoleLogging::DEBUG_VARIABLE);
+    ConsoleLogging::install(debug);
+
     // The X11 platform (the one this program runs on unless told otherwise) aborts without a
     // display: say why instead.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || std::string_view(platform) == "xcb") {
         if (auto problem = XDisplayCheck::problem(std::getenv("DISPLAY"))) {
-            std::fprintf(stderr, "🖥️ %s\n", problem->c_str());
+            printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, "🖥️ " + *problem);
             return 1;
         }
     }
@@ -67,7 +73,8 @@ int main(int argc, char** argv) {
     auto lock = SingleInstanceLock::acquire(SingleInstanceLock::defaultPath(),
                                             relaunched ? std::chrono::seconds(30) : std::chrono::seconds(0), &whyNot);
     if (!lock) {
-        printConsoleLine("🎪 Tinkertent is already running (" + whyNot + ").");
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "🎪 Tinkertent is already running (" + whyNot + ").");
         return 1;
     }
     ::unsetenv("TINKERTENT_RELAUNCH_OF");

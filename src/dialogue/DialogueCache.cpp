@@ -52,7 +52,9 @@ DialogueCache::DialogueCache(std::optional<std::filesystem::path> diskURL, const
               if (!written) return {0, written.error()};
               return {1, std::nullopt};
           },
-          {.failurePrefix = "⚠️ Dialogue cache: not saved: ", .report = report_}) {}
+          {.failurePrefix = "⚠️ Dialogue cache: not saved: ",
+           .report = report_,
+           .category = ConsoleCategory::dialogue}) {}
 
 DialogueCache::~DialogueCache() {
     saves_.flush();
@@ -270,6 +272,8 @@ Status<> DialogueCache::writeSnapshot() {
     return writeFileAtomically(*diskURL_, out);  // a failed write keeps the old file
 }
 
-void DialogueCache::report(const std::string& line) const { reportLine(report_, line); }
+void DialogueCache::report(const std::string& line) const {
+    reportLine(report_, ConsoleCategory::dialogue, ConsoleLevel::warning, line);
+}
 
 }  // namespace tinkertent

@@ -56,7 +56,8 @@ public:
     static constexpr std::string_view fileName = "DialogueCache.json";
     static constexpr double saveWindowSeconds = 5;
 
-    // `diskURL` none: memory only. `report` receives the one-line notices of a damaged file.
+    // `diskURL` none: memory only. `report` receives the one-line warnings of a damaged file or a failed
+    // save; without one they go to the console's dialogue category.
     explicit DialogueCache(std::optional<std::filesystem::path> diskURL, const Clock& clock = SystemClock::shared(),
                            ConsoleReporter report = {});
     ~DialogueCache();  // writes what is pending, also a rewrite that waits for its window

@@ -201,7 +201,7 @@ void CustomFleaStore::keepAside(const PrefValue& stored, const std::string& prob
     prefs_.set(asideKey, stored);
     const std::string line = "⚠️ Custom fleas: the saved roster could not be read (" + problem +
                              "); it was kept under \"" + asideKey + "\" and the roster starts empty.";
-    reportLine(report_, line);
+    reportLine(report_, ConsoleCategory::flea, ConsoleLevel::warning, line);
 }
 
 void CustomFleaStore::save() {
@@ -215,7 +215,7 @@ void CustomFleaStore::save() {
             auto encoded = writeJson(fleas_[i].toJson());
             if (!encoded) {
                 // The stored roster stays as it was; the one in memory goes on.
-                reportLine(report_,
+                reportLine(report_, ConsoleCategory::flea, ConsoleLevel::warning,
                            "⚠️ Custom fleas: the roster could not be saved (" + encoded.error().message + ").");
                 return;
             }

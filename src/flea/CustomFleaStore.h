@@ -48,7 +48,7 @@ public:
     static constexpr const char* dualWriteKey = troupeDualWriteKey;
 
     // Loads the roster from `prefs`. `report` receives the one-line notice of an unreadable
-    // roster; by default it goes to standard error.
+    // roster; by default it is a warning on the console.
     explicit CustomFleaStore(Preferences& prefs, const Clock& clock = SystemClock::shared(), Reporter report = {});
     ~CustomFleaStore();  // saves what waits
     CustomFleaStore(const CustomFleaStore&) = delete;

@@ -8,6 +8,16 @@
 #include "platform/foundation/DetachedTask.h"
 
 namespace tinkertent::TinkertentExports {
+namespace {
+
+// The exports' lines on the console: where a file went, or a warning that it could not be written.
+void sayOnConsole(const std::string& line) {
+    printConsoleLine(ConsoleCategory::panels, line.starts_with("⚠️") ? ConsoleLevel::warning : ConsoleLevel::info,
+                     line);
+}
+
+}  // namespace
+
 Task<> exportChapterFromHotkey(ExportContext context, Say say) {
     auto writing =
         TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
@@ -28,10 +38,10 @@ Task<> saveShareCardFromHotkey(ExportContext context, Say say) {
 void registerActions(const ExportSources& sources) {
     const ExportSources* from = &sources;
     ActionRegistry::shared().add(ActionNames::chapterExport, [from] {
-        detach(exportChapterFromHotkey(ExportContext::standard(*from), printConsoleLine));
+        detach(exportChapterFromHotkey(ExportContext::standard(*from), sayOnConsole));
     });
     ActionRegistry::shared().add(ActionNames::shareCard, [from] {
-        detach(saveShareCardFromHotkey(ExportContext::standard(*from), printConsoleLine));
+        detach(saveShareCardFromHotkey(ExportContext::standard(*from), sayOnConsole));
     });
 }
 
@@ -41,7 +51,7 @@ void unregisterActions() {
 }
 
 Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources) {
-    auto saving = chapterOnQuit(ExportContext::standard(sources), printConsoleLine);
+    auto saving = chapterOnQuit(ExportContext::standard(sources), sayOnConsole);
     co_return co_await std::move(saving);
 }
 

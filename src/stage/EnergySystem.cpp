@@ -24,7 +24,8 @@ void EnergySystem::addClick() {
     value = std::min(value + clickEnergy, maxValue);
     clicked = true;
     award(clickExperience);
-    reportLine(report_, "🔔 Click added! Energy now: " + describeDouble(value));
+    reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug,
+               "🔔 Click added! Energy now: " + describeDouble(value));
 }
 
 void EnergySystem::addKeypress() {

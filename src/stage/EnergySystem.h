@@ -33,6 +33,7 @@ public:
         double y = 0;
     };
 
+    // `report` receives the line of each click; without one it is a debug line of the console.
     explicit EnergySystem(ConsoleReporter report = {}) : report_(std::move(report)) {}
 
     void setExperienceAward(ExperienceAward award) { award_ = std::move(award); }

@@ -342,8 +342,9 @@ void TinkertentStage::routeClickThroughAgent(bool shiftHeld) {
 }
 
 void TinkertentStage::printConsoleLines() {
-    reportLine(report_, energyConsoleLine());
-    reportLine(report_, agentConsoleLine(agent_ != nullptr ? agent_->consoleSummary() : AgentConsoleSummary{}));
+    reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug, energyConsoleLine());
+    reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug,
+               agentConsoleLine(agent_ != nullptr ? agent_->consoleSummary() : AgentConsoleSummary{}));
 }
 
 // ----- deterministic timeline --------------------------------------------------------------------
@@ -409,7 +410,7 @@ void TinkertentStage::showStatusMessage(const std::string& text, const Rgba& col
 // ----- reactions ---------------------------------------------------------------------------------------
 
 void TinkertentStage::onClick() {
-    reportLine(report_, "🎪 CLICK detected! Creating explosion...");
+    reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug, "🎪 CLICK detected! Creating explosion...");
     const double x = randDouble(0.2 * width_, 0.8 * width_);
     const double y = groundY * 0.6;
     shockwaves.push_back({.x = x, .y = y, .radius = 5, .maxRadius = 180, .speed = 300, .alive = true});
@@ -421,8 +422,9 @@ void TinkertentStage::onClick() {
     constexpr int kConfetti = 20;
     particles.clickBurst(x, y, kBurst);
     particles.confetti(x, y - 20, kConfetti);
-    reportLine(report_, "💥 Particles created: " + std::to_string(kBurst + kConfetti) +
-                            " (total: " + std::to_string(particles.particles.size()) + ")");
+    reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug,
+               "💥 Particles created: " + std::to_string(kBurst + kConfetti) +
+                   " (total: " + std::to_string(particles.particles.size()) + ")");
 
     const auto words = std::min<int>(2 + static_cast<int>(std::floor(2 * randDouble(0, 1))), 3);
     for (int i = 0; i < words; ++i) {
@@ -440,7 +442,7 @@ void TinkertentStage::onClick() {
                           .vy = -45,
                           .sizeMultiplier = size,
                           .alive = true};
-        reportLine(report_,
+        reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug,
                    std::string("📝 Text spawned: '") + word + "' at (" + std::to_string(static_cast<long long>(text.x)) +
                        ", " + std::to_string(static_cast<long long>(text.y)) + ") size:" + formatC("%.1f", size) + "x");
         floaters.push_back(std::move(text));

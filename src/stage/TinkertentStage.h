@@ -86,7 +86,7 @@ public:
         WindowFrameSource windowFrame{};   // in no window when absent
         const FleaArtSpec* art = nullptr;  // the shipped art when absent
         StageAgentLink* agent = nullptr;   // none: the stage runs alone
-        ConsoleReporter report{};          // standard error when absent
+        ConsoleReporter report{};          // the console's debug lines when absent
     };
 
     struct FrameInput {

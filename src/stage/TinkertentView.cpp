@@ -79,7 +79,6 @@ TinkertentView::TinkertentView(Init init, QWidget* parent)
         .windowFrame = [this] { return windowFrame(this); },
         .art = init.art,
         .agent = init.agent,
-        .report = [](const std::string& line) { printConsoleLine(line); },
     });
     renderer_ = std::make_unique<StageRenderer>();
     renderer_->setAgentOverlays(init.overlays);
@@ -98,7 +97,8 @@ TinkertentView::TinkertentView(Init init, QWidget* parent)
         },
         [this](const InputClick&, InputMonitor::Source source) {
             // Where the pointer was on the desktop is nobody's business: only that a click came.
-            printConsoleLine(source == InputMonitor::Source::global ? "🖱️ Global click detected"
+            printConsoleLine(ConsoleCategory::stage, ConsoleLevel::debug,
+                             source == InputMonitor::Source::global ? "🖱️ Global click detected"
                                                                     : "🖱️ Local click detected");
             stage_->addClick();
             // The agent hears of it once this event is done, with the pointer and Shift as they are then;

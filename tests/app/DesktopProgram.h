@@ -57,9 +57,11 @@ struct Launch {
     std::vector<std::string> arguments{};
     std::vector<std::string> withoutVariables{};
     std::vector<std::string> variables{};  // "NAME=value", added after those left out
+    std::string errors{};                  // a file for standard error; empty: with standard output
 };
 
-// The program with its own folders; its output goes to a file.
+// The program with its own folders; its output goes to a file (standard error too, unless the
+// launch gives it one of its own).
 class Program {
 public:
     // A Wayland session's WAYLAND_DISPLAY is never inherited (a test gives one as a variable).
@@ -96,7 +98,11 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (launch.errors.empty()) {
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 2, launch.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
         std::vector<char*> argv = {launch.binary.data()};
         for (auto& a : launch.arguments) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -551,10 +551,11 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
 TEST_F(DelegateModeTest, WithoutATrayTheModeIsRefusedAndTheStripStays) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     Preferences::standard().set(MENU_BAR_MODE_PREF_KEY, true);
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     launch();
     testsupport::runEventsFor(100ms);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    // A warning: on standard error.
+    const std::string out = ::testing::internal::GetCapturedStderr();
     TransparentWindow* strip = delegate->window();
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->isVisible()) << "nothing would show the circus otherwise";

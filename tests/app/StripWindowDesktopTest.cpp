@@ -105,7 +105,8 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     fs::create_directories(home / "config" / "tinkertent");
     testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
                                     R"({"tt_troupe_dual_write_enabled":true})");
-    Program program(home, log);
+    // The lines of each click are asked for: they show the click came through.
+    Program program(home, log, {.variables = {"TINKERTENT_DEBUG=1"}});
     ASSERT_TRUE(program.started());
 
     std::string id;

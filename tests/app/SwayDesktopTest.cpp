@@ -72,7 +72,10 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
     ASSERT_TRUE(pointer.moveTo(Sway::kWidth / 2, Sway::kHeight / 2));
     testsupport::TempDir home;
     const fs::path log = home / "out.txt";
-    Program program(home, log, {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")}});
+    // The agent and click lines are asked for: they show what the strip heard.
+    Program program(
+        home, log,
+        {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"), "TINKERTENT_DEBUG=1"}});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitFor([&] { return readFile(log).find("layer surface") != std::string::npos; })) << readFile(log);
 

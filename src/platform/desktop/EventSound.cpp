@@ -37,7 +37,8 @@ void play(const std::string& eventId) {
                                                       CA_PROP_EVENT_DESCRIPTION, "Signature moment", nullptr);
     if (result == CA_SUCCESS || toldOnce) return;
     toldOnce = true;
-    printConsoleLine(std::string("🔇 Sounds cannot play here (") + ca_strerror(result) + "): they are skipped quietly.");
+    printConsoleLine(ConsoleCategory::desktop, ConsoleLevel::info,
+                     std::string("🔇 Sounds cannot play here (") + ca_strerror(result) + "): they are skipped quietly.");
 }
 
 }  // namespace tinkertent::EventSound

@@ -49,7 +49,8 @@ public:
 
     struct Options {
         std::string failurePrefix;
-        ConsoleReporter report;  // standard error when empty
+        ConsoleReporter report;  // the console, as a warning of `category`, when empty
+        ConsoleCategory category = ConsoleCategory::foundation;
         std::chrono::milliseconds firstRetry{250};
         std::chrono::milliseconds longestRetry{8000};
     };
@@ -154,7 +155,9 @@ private:
                 continue;
             }
             ++failures_;
-            if (!problem_) reportLine(options_.report, options_.failurePrefix + progress.error->message);
+            if (!problem_)
+                reportLine(options_.report, options_.category, ConsoleLevel::warning,
+                           options_.failurePrefix + progress.error->message);
             problem_ = progress.error->message;
             progress_.notify_all();
             if (stopping_) return;

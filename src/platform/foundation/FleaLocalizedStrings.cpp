@@ -180,13 +180,15 @@ std::optional<Catalog> parseCatalog(std::string_view json) {
 std::optional<Catalog> parseCatalogAt(const std::filesystem::path& file, const ConsoleReporter& report) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        reportLine(report, "📚 String catalog " + file.string() + " cannot be read; the built-in texts stay");
+        reportLine(report, ConsoleCategory::foundation, ConsoleLevel::warning,
+                   "📚 String catalog " + file.string() + " cannot be read; the built-in texts stay");
         return std::nullopt;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto catalog = parseCatalog(bytes);
     if (!catalog)
-        reportLine(report, "📚 String catalog " + file.string() + " is not a catalog; the built-in texts stay");
+        reportLine(report, ConsoleCategory::foundation, ConsoleLevel::warning,
+                   "📚 String catalog " + file.string() + " is not a catalog; the built-in texts stay");
     return catalog;
 }
 

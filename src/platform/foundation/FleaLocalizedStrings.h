@@ -112,7 +112,7 @@ void setPreferredLocale(std::optional<std::string> locale);
 std::optional<Catalog> parseCatalog(std::string_view json);
 
 // Reads the catalog file. A file that cannot be read or does not hold a catalog gives none and
-// one notice line to `report` (standard error when none is given), naming the file.
+// one warning line naming the file, to `report` or else the console.
 std::optional<Catalog> parseCatalogAt(const std::filesystem::path& file, const ConsoleReporter& report = {});
 
 }  // namespace tinkertent::FleaLocalizedStrings

@@ -227,7 +227,9 @@ std::string Preferences::suiteFileName(std::string_view name) {
     return out + ".json";
 }
 
-void Preferences::report(const std::string& line) const { reportLine(report_, line); }
+void Preferences::report(const std::string& line) const {
+    reportLine(report_, ConsoleCategory::foundation, ConsoleLevel::warning, line);
+}
 
 void Preferences::load() {
     std::error_code ec;

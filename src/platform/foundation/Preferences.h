@@ -33,7 +33,7 @@ public:
     using Reporter = ConsoleReporter;
 
     // A suite kept in `file` (loaded now). `report` receives the one-line notices of a damaged
-    // file or a failed save; by default they go to standard error.
+    // file or a failed save; by default they are warnings on the console.
     explicit Preferences(std::filesystem::path file, Reporter report = {});
     ~Preferences();  // saves what is pending
     Preferences(const Preferences&) = delete;

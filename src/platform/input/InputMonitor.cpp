@@ -274,7 +274,8 @@ bool InputMonitor::openDevices() {
 }
 
 void InputMonitor::tellNoDevice(const std::string& why) {
-    printConsoleLine("⚠️ Counting typing in every program is on, but no input device can be read (" + why +
+    printConsoleLine(ConsoleCategory::input, ConsoleLevel::warning,
+                     "⚠️ Counting typing in every program is on, but no input device can be read (" + why +
                      "). Only what the X server sees counts, until a device can be read.");
 }
 
@@ -309,32 +310,36 @@ void InputMonitor::closeX11() {
 void InputMonitor::tellWhatIsSeen() {
     switch (globalSource()) {
         case GlobalSource::devices:
-            printConsoleLine("⌨️ Typing and clicks in every program wind the circus: they are read from " +
-                             std::to_string(devices_->deviceCount()) +
-                             (devices_->deviceCount() == 1 ? " input device in " : " input devices in ") +
-                             deviceFolder_.string() + ". " + DeviceSourceText::risk +
-                             " Turn it off in the settings (or set " + DeviceSourceText::variable +
-                             "=0); leave the group with: " + DeviceSourceText::revoke + ".");
+            printConsoleLine(ConsoleCategory::input, ConsoleLevel::info,
+                             "⌨️ Typing and clicks in every program wind the circus: they are read from " +
+                                 std::to_string(devices_->deviceCount()) +
+                                 (devices_->deviceCount() == 1 ? " input device in " : " input devices in ") +
+                                 deviceFolder_.string() + ". " + DeviceSourceText::risk +
+                                 " Turn it off in the settings (or set " + DeviceSourceText::variable +
+                                 "=0); leave the group with: " + DeviceSourceText::revoke + ".");
             break;
         case GlobalSource::x11:
             if (nativeWayland()) {
                 // XWayland beside it: the X server sees only the programs on it.
                 printConsoleLine(
+                    ConsoleCategory::input, ConsoleLevel::info,
                     std::string("ℹ️ Running as a native Wayland client: typing and clicks in X11 windows (on "
                                 "XWayland) wind the circus; native Wayland windows do not share their input") +
                     (seesOwnWindows() ? "." : " (this program's own windows count).") +
                     (devicesWanted_ ? "" : " " + howToTurnOn()));
             } else if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
                 printConsoleLine(
+                    ConsoleCategory::input, ConsoleLevel::info,
                     std::string("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; native "
                                 "Wayland windows do not share their input") +
-                    (seesOwnWindows() ? "." : " (this program's own windows count).") +
-                    (devicesWanted_ ? "" : " " + howToTurnOn()));
+                        (seesOwnWindows() ? "." : " (this program's own windows count).") +
+                        (devicesWanted_ ? "" : " " + howToTurnOn()));
             }
             break;
         case GlobalSource::none:
             if (nativeWayland()) {
                 printConsoleLine(
+                    ConsoleCategory::input, ConsoleLevel::warning,
                     "⚠️ Typing and clicking in other windows will not wind the circus: a native Wayland client "
                     "sees no other program's input, and there is no X server (XWayland) to ask. Only input in "
                     "Tinkertent's own windows counts." +
@@ -342,11 +347,12 @@ void InputMonitor::tellWhatIsSeen() {
                 break;
             }
             printConsoleLine(
+                ConsoleCategory::input, ConsoleLevel::warning,
                 "⚠️ Typing and clicking in other windows will not wind the circus: this X server offers no "
                 "XInput2 (or there is no X server). Only input in Tinkertent's own windows counts. Run it in an X11 "
                 "session, or on XWayland "
                 "(QT_QPA_PLATFORM=xcb), to count X11 programs." +
-                (devicesWanted_ ? "" : " " + howToTurnOn()));
+                    (devicesWanted_ ? "" : " " + howToTurnOn()));
             break;
     }
 }

@@ -211,7 +211,8 @@ void Telemetry::setConfiguration(std::optional<std::string> endpoint, std::strin
     Impl& s = *impl_;
     if (endpoint) {
         if (auto refusal = HttpClient::refusalFor(*endpoint)) {
-            reportLine(s.report, "📡 Telemetry stays off: the endpoint is " + refusal->message);
+            reportLine(s.report, ConsoleCategory::telemetry, ConsoleLevel::warning,
+                       "📡 Telemetry stays off: the endpoint is " + refusal->message);
             endpoint.reset();
         }
     }

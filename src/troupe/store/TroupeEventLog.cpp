@@ -6,7 +6,7 @@ TroupeEventLog::TroupeEventLog(std::filesystem::path file, Reporter report)
     : file_(std::move(file)),
       report_(std::move(report)),
       writer_([this](const Writer::Batch& batch) { return perform(batch); },
-              {.failurePrefix = "[Troupe] append failure: ", .report = report_},
+              {.failurePrefix = "[Troupe] append failure: ", .report = report_, .category = ConsoleCategory::troupe},
               // Appends that wait at the front go out together; a rewrite or a removal goes alone.
               [](const std::deque<Operation>& queue) {
                   std::size_t n = 0;
@@ -17,8 +17,9 @@ TroupeEventLog::TroupeEventLog(std::filesystem::path file, Reporter report)
 TroupeEventLog::~TroupeEventLog() {
     writer_.stop();
     if (const std::size_t lost = pendingLineCount(); lost > 0) {
-        reportLine(report_, "[Troupe] append failure: " + std::to_string(lost) +
-                                " event(s) could not be written before quitting");
+        reportLine(
+            report_, ConsoleCategory::troupe, ConsoleLevel::warning,
+            "[Troupe] append failure: " + std::to_string(lost) + " event(s) could not be written before quitting");
     }
 }
 
@@ -71,19 +72,21 @@ TroupeEventLog::Writer::Progress TroupeEventLog::perform(const Writer::Batch& ba
         lines.reserve(batch.size());
         for (const Operation* op : batch) lines.push_back(&op->line);
         auto outcome = file_.append(lines);
-        if (outcome.restored) reportLine(report_, "[Troupe] " + *outcome.restored);
+        if (outcome.restored)
+            reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + *outcome.restored);
         return {outcome.written, std::move(outcome.error)};
     }
     if (first.kind == Operation::Kind::restore) {
         auto restored = file_.restoreIfRemoved();
         if (!restored) return {0, restored.error()};
-        if (*restored) reportLine(report_, "[Troupe] " + **restored);
+        if (*restored) reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + **restored);
         return {1, std::nullopt};
     }
     // A rewrite or a removal is tried once; its caller hears the outcome and decides.
     const Status<> status = first.kind == Operation::Kind::rewrite ? file_.rewrite(first.lines) : file_.remove();
     if (!status.ok() && first.kind == Operation::Kind::rewrite) {
-        reportLine(report_, "[Troupe] rewrite failure: " + status.error().message);
+        reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning,
+                   "[Troupe] rewrite failure: " + status.error().message);
     }
     if (first.done) first.done(status);
     return {1, std::nullopt};

@@ -31,7 +31,7 @@ public:
     using Reporter = ConsoleReporter;
     using Completion = std::function<void(Status<>)>;
 
-    // `report` receives the console lines of failures (standard error by default).
+    // `report` receives the console lines of failures (warnings on the console by default).
     explicit TroupeEventLog(std::filesystem::path file, Reporter report = {});
     ~TroupeEventLog();
     TroupeEventLog(const TroupeEventLog&) = delete;

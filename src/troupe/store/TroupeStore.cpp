@@ -138,7 +138,9 @@ fs::path TroupeStore::defaultDirectory(const Paths& paths) {
     return privateTemporaryFolder(paths.tempDir) / "Troupe";
 }
 
-void TroupeStore::report(const std::string& line) const { reportLine(report_, line); }
+void TroupeStore::report(const std::string& line) const {
+    reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, line);
+}
 
 Uuid TroupeStore::resolveDeviceId() {
     if (auto text = prefs_.string(deviceIdKey)) {
@@ -367,8 +369,9 @@ std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(St
             ++unwritable;
         }
         if (unwritable > 0) {
-            reportLine(report, "[Troupe] encode failure: " + std::to_string(unwritable) +
-                                   " event(s) left out of the rewritten log");
+            reportLine(
+                report, ConsoleCategory::troupe, ConsoleLevel::warning,
+                "[Troupe] encode failure: " + std::to_string(unwritable) + " event(s) left out of the rewritten log");
             unwritable = 0;
         }
         source->clear();
@@ -455,7 +458,9 @@ void TroupeStore::forgetLocalTroupe() {
     loaded_ = false;
     for (auto& rewrite : rewrites_) rewrite->superseded = true;
     log_->removeFile([report = report_](Status<> status) {
-        if (!status.ok()) reportLine(report, "[Troupe] reset failure: " + status.error().message);
+        if (!status.ok())
+            reportLine(report, ConsoleCategory::troupe, ConsoleLevel::warning,
+                       "[Troupe] reset failure: " + status.error().message);
     });
     prefs_.remove(migratedKey);
     // The removal is queued after every earlier write, so the log is empty from here on.

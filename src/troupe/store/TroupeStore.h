@@ -58,7 +58,7 @@ public:
         Preferences& preferences;
         const Clock& clock;
         NotificationCenter& notifications;
-        Reporter report = {};  // console lines; standard error by default
+        Reporter report = {};  // console lines; warnings on the console by default
     };
 
     TroupeStore(Services services, Options options = {});

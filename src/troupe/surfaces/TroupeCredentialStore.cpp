@@ -38,8 +38,9 @@ Task<> TroupeCredentialStore::persist(TroupePostgresCredentials credentials) {
     }
     sessionCredentials_ = std::move(credentials);
     notice_ = keptForSessionNotice;
-    printConsoleLine("⚠️ The troupe link is kept for this session only: the secret service refused it (" +
-                     written.error().message + ").");
+    printConsoleLine(ConsoleCategory::troupe, ConsoleLevel::warning,
+                     "⚠️ The troupe link is kept for this session only: the secret service refused it (" +
+                         written.error().message + ").");
 }
 
 Task<> TroupeCredentialStore::clear() {

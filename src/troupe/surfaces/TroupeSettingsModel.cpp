@@ -245,7 +245,8 @@ std::string TroupeSettingsModel::errorTextOf(const TroupePostgresError& error) c
                                  TroupePostgresEndpoint::productionPreferenceKey
                            : errorText(error, client_->credentials().has_value());
     // The code and its detail are for whoever looks into the problem; the form shows words.
-    reportLine(report_, "⚠️ Troupe server: " + text::cleaned(text, 400));
+    reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning,
+               "⚠️ Troupe server: " + text::cleaned(text, 400));
     return text;
 }
 

@@ -64,7 +64,7 @@ struct TroupeSettingsServices {
     std::function<void(std::string_view name, std::optional<TelemetryProperties> properties)> track = {};
     std::optional<std::string> deviceName = {};                // the computer's name
     std::optional<std::string> deleteConfirmationPhrase = {};  // the configured one
-    ConsoleReporter report = {};                               // standard error
+    ConsoleReporter report = {};                               // warnings on the console
     // The running cloud sync, which the switch starts and stops and whose status the form shows;
     // none: the form shows sync as off and imports change only the troupe log.
     TroupeSyncRunner* runner = nullptr;

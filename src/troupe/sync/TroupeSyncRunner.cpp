@@ -62,7 +62,9 @@ TroupeSyncRunner::~TroupeSyncRunner() {
     if (transport_) transport_->observeChanges({});
 }
 
-void TroupeSyncRunner::say(const std::string& line) const { reportLine(report_, line); }
+void TroupeSyncRunner::say(ConsoleLevel level, const std::string& line) const {
+    reportLine(report_, ConsoleCategory::troupe, level, line);
+}
 
 std::optional<std::string> TroupeSyncRunner::resolvedSetting() const {
     return PgConnectionSettings::resolve(settings_);
@@ -161,7 +163,7 @@ void TroupeSyncRunner::startEngine(const PgConnectionSettings& settings) {
     connect(engine_.get(), &TroupeSync::pullEnded, this, [this](int records) { pullEnded(records); });
     transport_->observeChanges([this] { poke(); });
     timesConfirmed_ = timesAreFor(settings.description);
-    say("🔄 Troupe sync is on: " + text::cleaned(settings.description, maxConsoleSettingCharacters));
+    say(ConsoleLevel::info, "🔄 Troupe sync is on: " + text::cleaned(settings.description, maxConsoleSettingCharacters));
     follower_.catchUp();
     engine_->ensureSubscription();
     // Fleas made while nothing shared them come along from the start. On an account this roster
@@ -182,7 +184,7 @@ void TroupeSyncRunner::stopEngine() {
     transport_->observeChanges({});
     engine_.reset();
     transport_.reset();
-    say("⏸️ Troupe sync is off.");
+    say(ConsoleLevel::info, "⏸️ Troupe sync is off.");
 }
 
 // ----- while it runs ----------------------------------------------------------------------------------
@@ -271,7 +273,7 @@ void TroupeSyncRunner::refresh() {
     }
     if (next == status_) return;
     if (next.problem && next.problem != status_.problem)
-        say("⚠️ Troupe sync: " + text::cleaned(*next.problem, 400));
+        say(ConsoleLevel::warning, "⚠️ Troupe sync: " + text::cleaned(*next.problem, 400));
     status_ = std::move(next);
     emit changed();
 }
@@ -291,8 +293,8 @@ Task<> TroupeSyncRunner::finishPushing(std::chrono::milliseconds limit) {
 void TroupeSyncRunner::flushAtQuit() {
     if (!engine_) return;
     if (auto flushed = engine_->flush(); !flushed) {
-        say("⚠️ Troupe sync: events still waiting could not be kept for the next start: " +
-            flushed.error().message);
+        say(ConsoleLevel::warning, "⚠️ Troupe sync: events still waiting could not be kept for the next start: " +
+                                       flushed.error().message);
     }
 }
 

@@ -97,7 +97,7 @@ public:
         // The transport for a database; none: the cloud database itself.
         std::function<std::shared_ptr<TroupeSyncTransport>(const PgConnectionSettings&)> transport = {};
         TroupeSync::Options options = {};
-        ConsoleReporter report = {};  // console lines; standard output by default
+        ConsoleReporter report = {};  // console lines; the console by default
     };
 
     explicit TroupeSyncRunner(Services services);
@@ -144,7 +144,7 @@ private:
     void refresh();
     bool timesAreFor(const std::string& database) const;
     std::optional<std::string> resolvedSetting() const;
-    void say(const std::string& line) const;
+    void say(ConsoleLevel level, const std::string& line) const;
 
     TroupeStore& store_;
     CustomFleaStore& roster_;

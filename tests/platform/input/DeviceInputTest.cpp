@@ -398,8 +398,14 @@ TEST(DeviceInputTest, TheStartNoticeSaysWhatIsSeenAndHowToChangeIt) {
         InputMonitor monitor;
         monitor.setDeviceSource(c.devices, *c.folder);
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         monitor.start();
-        const std::string told = testing::internal::GetCapturedStdout();
+        const std::string notices = testing::internal::GetCapturedStdout();
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        const std::string told = notices + warnings;
+        // Warnings on standard error, notices on standard output.
+        EXPECT_EQ(notices.find("⚠️"), std::string::npos) << notices;
+        EXPECT_EQ(warnings.find("ℹ️"), std::string::npos) << warnings;
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("DISPLAY", display.c_str(), 1);
         EXPECT_EQ(monitor.globalSource(), c.source);
