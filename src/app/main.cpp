@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "app/CommandLine.h"
 #include "app/Configuration.h"
 #include "app/ConsoleLogging.h"
+#include "app/EnvironmentCheck.h"
 #include "platform/desktop/SingleInstanceLock.h"
 #include "platform/desktop/XDisplayCheck.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -97,6 +99,12 @@ int main(int argc, char** argv) {
     // No display name: the toolkit would append it to every window's title, and each window is
     // titled as it should read.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    for (const auto& line : EnvironmentCheck::warnings(
+             screen != nullptr ? std::optional<double>(screen->devicePixelRatio()) : std::nullopt)) {
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, line);
+    }
 
     // Work finished on other threads (notifications, log rewrites, telemetry) comes back here.
     mainthread::install(

@@ -1,7 +1,7 @@
 // What the real program writes to its console, as a desktop session's journal keeps it: clicked at
 // many times under a private X server, it prints its start notices and warnings and none of the
 // lines of each frame, click and tick, which TINKERTENT_DEBUG or a logging rule brings back.
-// Warnings go to standard error.
+// Warnings, among them each unusable environment value, go to standard error.
 
 #include <gtest/gtest.h>
 
@@ -82,15 +82,19 @@ TEST(ConsoleDesktopTest, ClickedAtItPrintsNoLineOfEachClickOrFrameUntilAskedTo) 
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
 
     // Debugging off: a few start notices and warnings, however often it was clicked.
-    const Console quiet = clickedAt({});
+    const Console quiet = clickedAt({"TINKERTENT_IDLE_STORY=picnic", "TINKERTENT_TARGET_FPS=500"});
     const std::string all = quiet.out + quiet.err;
     EXPECT_LT(count(all, "\n"), 30u) << all;
     for (const char* line : kPerClick) EXPECT_EQ(all.find(line), std::string::npos) << line << "\n" << all;
     for (const char* line : kPerTick) EXPECT_EQ(all.find(line), std::string::npos) << line << "\n" << all;
     EXPECT_NE(quiet.out.find("🎪  ** Tinkertent is starting! **"), std::string::npos) << quiet.out;
-    // Warnings on standard error only: no compositing manager runs here.
+    // Warnings on standard error only: no compositing manager runs here, and two values are unusable.
     EXPECT_EQ(quiet.out.find("⚠️"), std::string::npos) << quiet.out;
-    EXPECT_EQ(count(quiet.err, "⚠️ No compositing manager is running"), 1u) << quiet.err;
+    for (const char* warning : {"⚠️ No compositing manager is running",
+                                "⚠️ TINKERTENT_IDLE_STORY=picnic is not stargazing, campfire or sandwich",
+                                "⚠️ TINKERTENT_TARGET_FPS=500 is outside 24 to 120: the frame rate 120 is used."}) {
+        EXPECT_EQ(count(quiet.err, warning), 1u) << warning << "\n" << quiet.err;
+    }
 
     // The switch turns every part's lines on, a logging rule one part's; they go to standard output.
     for (const char* asking : {"TINKERTENT_DEBUG=1", "QT_LOGGING_RULES=tinkertent.stage.debug=true"}) {
