@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/foundation/ConsoleReporter.h"
@@ -12,6 +13,7 @@ namespace tinkertent::ConsoleLogging {
 namespace {
 
 QtMessageHandler toolkitHandler = nullptr;
+std::optional<std::string> startFailure;  // main thread, before any other thread runs
 
 // One category object a console category, made at its first line; debug lines off by default.
 const QLoggingCategory& loggingCategory(ConsoleCategory category) {
@@ -38,6 +40,10 @@ void toLogging(ConsoleCategory category, ConsoleLevel level, std::string_view li
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const std::string_view category = context.category != nullptr ? context.category : "";
+    if (type == QtFatalMsg && startFailure) {
+        writeConsoleLine(ConsoleLevel::warning, *startFailure);
+        std::_Exit(1);
+    }
     if (!category.starts_with("tinkertent.")) {
         if (toolkitHandler != nullptr) toolkitHandler(type, context, message);
         return;
@@ -57,5 +63,7 @@ void install(std::optional<bool> debug) {
     if (previous != handle) toolkitHandler = previous;
     installConsoleSink(toLogging);
 }
+
+void setStartFailure(std::optional<std::string> line) { startFailure = std::move(line); }
 
 }  // namespace tinkertent::ConsoleLogging

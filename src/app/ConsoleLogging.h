@@ -6,6 +6,7 @@
 // toolkit's own messages go where the toolkit sends them.
 
 #include <optional>
+#include <string>
 
 namespace tinkertent::ConsoleLogging {
 
@@ -15,5 +16,10 @@ inline constexpr const char* DEBUG_VARIABLE = "TINKERTENT_DEBUG";
 // Routes every console line through the logging categories, from now to the end of the process;
 // `debug` (the TINKERTENT_DEBUG switch as read) turns every category's debug lines on.
 void install(std::optional<bool> debug);
+
+// While a line is set, a fatal message of the toolkit (a display platform it cannot start) ends
+// the program with that line on standard error and status 1, not with an abort and a core dump.
+// The toolkit's own warnings before it say why. None: fatal messages abort again.
+void setStartFailure(std::optional<std::string> line);
 
 }  // namespace tinkertent::ConsoleLogging

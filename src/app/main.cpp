@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -26,9 +25,11 @@
 #include "app/ConsoleLogging.h"
 #include "app/EnvironmentCheck.h"
 #include "platform/desktop/SingleInstanceLock.h"
+#include "platform/desktop/WaylandDisplayCheck.h"
 #include "platform/desktop/XDisplayCheck.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -38,6 +39,27 @@ void onSignal(int) {
     const char byte = 1;
     // Only async-signal-safe work here: the main loop does the rest.
     [[maybe_unused]] const auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+// Why none of the platforms QT_QPA_PLATFORM names (tried in order, the X11 one when unset) can
+// start, or none when one can: the toolkit would abort without one. Platforms other than X11 and
+// Wayland (offscreen, vnc, ...) need nothing to check.
+std::optional<std::string> displayProblem() {
+    using namespace tinkertent;
+    const char* asked = std::getenv("QT_QPA_PLATFORM");
+    std::string list = asked != nullptr && *asked != '\0' ? asked : "xcb";
+    std::optional<std::string> first;
+    for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t end = std::min(list.find(';', from), list.size());
+        const std::string platform = list.substr(from, end - from);
+        from = end + 1;
+        std::optional<std::string> problem;
+        if (platform == "xcb") problem = XDisplayCheck::problem(std::getenv("DISPLAY"));
+        else if (platform.starts_with("wayland")) problem = WaylandDisplayCheck::problem(platform);
+        if (!problem) return std::nullopt;
+        if (!first) first = problem;
+    }
+    return first;
 }
 
 }  // namespace
@@ -59,14 +81,9 @@ int main(int argc, char** argv) {
     const std::optional<bool> debug = envBool(ConsoleLogging::DEBUG_VARIABLE);
     ConsoleLogging::install(debug);
 
-    // The X11 platform (the one this program runs on unless told otherwise) aborts without a
-    // display: say why instead.
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform == nullptr || std::string_view(platform) == "xcb") {
-        if (auto problem = XDisplayCheck::problem(std::getenv("DISPLAY"))) {
-            printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, "🖥️ " + *problem);
-            return 1;
-        }
+    if (auto problem = displayProblem()) {
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, "🖥️ " + *problem);
+        return 1;
     }
 
     // A relaunch waits for the process it replaces to let go of the lock.
@@ -93,7 +110,16 @@ int main(int argc, char** argv) {
     const bool transportChosen = std::getenv("QT_XCB_NO_MITSHM") != nullptr;
     if (!transportChosen) ::setenv("QT_XCB_NO_MITSHM", "1", 1);
 
+    // A display platform the toolkit cannot start (one it has no plugin for, such as Wayland
+    // without qt6-wayland) ends the program with one sentence too.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    ConsoleLogging::setStartFailure(
+        "🖥️ Tinkertent cannot start: the toolkit has no working display platform for "
+        "QT_QPA_PLATFORM=" +
+        text::cleaned(platform != nullptr ? platform : "", 40) +
+        " (for a native Wayland client, install qt6-wayland).");
     QApplication app(argc, argv);
+    ConsoleLogging::setStartFailure(std::nullopt);
     if (!transportChosen) ::unsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName("tinkertent");
     // No display name: the toolkit would append it to every window's title, and each window is

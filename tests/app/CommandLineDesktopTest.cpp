@@ -1,5 +1,6 @@
 // The program's command line as a user types it: help and version without a display, a short
-// refusal for anything else, and one sentence (never a core dump) when there is no X display. The
+// refusal for anything else, and one sentence (never a core dump) when there is no X display, no
+// Wayland compositor where one is asked for, or no display platform the toolkit can start. The
 // help lists every variable the README names, and the README every variable the help lists.
 
 #include <gtest/gtest.h>
@@ -101,6 +102,37 @@ TEST(CommandLineDesktopTest, WithoutAnXDisplayItSaysSoAndExitsWithStatusOne) {
         EXPECT_EQ(outcome.output, "🖥️ Tinkertent needs an X display (XWayland under Wayland), " + c.says +
                                       ": start it from your desktop session.\n");
     }
+}
+
+TEST(CommandLineDesktopTest, AskedForWaylandWithNoCompositorItSaysSoAndExitsWithStatusOne) {
+    struct Case {
+        std::vector<std::string> variables;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"QT_QPA_PLATFORM=wayland"}, "and WAYLAND_DISPLAY is not set"},
+        {{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-93"}, "and WAYLAND_DISPLAY=wayland-93 cannot be reached"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runWithoutDisplay({}, {"DISPLAY", "QT_QPA_PLATFORM"}, c.variables);
+        EXPECT_EQ(outcome.status, 1) << outcome.output;
+        EXPECT_EQ(outcome.signal, 0) << "ended by a signal";
+        EXPECT_EQ(outcome.output, "🖥️ Tinkertent needs a Wayland compositor with QT_QPA_PLATFORM=wayland, " +
+                                      c.says +
+                                      ": start it from your Wayland session, or without QT_QPA_PLATFORM to use the X "
+                                      "display.\n");
+    }
+
+    // A display platform the toolkit has no plugin for ends the same way, after the toolkit's own
+    // words on why.
+    const Outcome unknown = runWithoutDisplay({}, {"DISPLAY", "QT_QPA_PLATFORM"}, {"QT_QPA_PLATFORM=nosuchplatform"});
+    EXPECT_EQ(unknown.status, 1) << unknown.output;
+    EXPECT_EQ(unknown.signal, 0) << "ended by a signal";
+    EXPECT_TRUE(
+        unknown.output.ends_with("\n🖥️ Tinkertent cannot start: the toolkit has no working display platform "
+                                 "for QT_QPA_PLATFORM=nosuchplatform (for a native Wayland client, install "
+                                 "qt6-wayland).\n"))
+        << unknown.output;
 }
 
 }  // namespace
