@@ -1,7 +1,7 @@
 // The program's entry point: the command line, the console, the display it needs, one instance per
-// user, the X11 platform plugin, the delegate's launch sequence, and a quit that writes the session
-// end and flushes every writer, whether it comes from the close button, the menu, or Ctrl+C /
-// SIGTERM in the terminal.
+// user (a second launch brings the first forward), the X11 platform plugin, the delegate's launch
+// sequence, and a quit that writes the session end and flushes every writer, whether it comes from
+// the close button, the menu, or Ctrl+C / SIGTERM in the terminal.
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -24,6 +24,7 @@
 #include "app/Configuration.h"
 #include "app/ConsoleLogging.h"
 #include "app/EnvironmentCheck.h"
+#include "platform/desktop/InstanceActivation.h"
 #include "platform/desktop/SingleInstanceLock.h"
 #include "platform/desktop/WaylandDisplayCheck.h"
 #include "platform/desktop/XDisplayCheck.h"
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
     auto lock = SingleInstanceLock::acquire(SingleInstanceLock::defaultPath(),
                                             relaunched ? std::chrono::seconds(30) : std::chrono::seconds(0), &whyNot);
     if (!lock) {
+        // The running one comes forward, as a second launch of a desktop program should.
+        if (!relaunched && InstanceActivation::ask(InstanceActivation::defaultPath(), std::chrono::seconds(10))) {
+            printConsoleLine(ConsoleCategory::app, ConsoleLevel::info,
+                             "🎪 Tinkertent is already running: its Colony window is brought forward.");
+            return 0;
+        }
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
                          "🎪 Tinkertent is already running (" + whyNot + ").");
         return 1;
@@ -163,6 +170,14 @@ int main(int argc, char** argv) {
         });
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.shutDown(); });
+    // A second launch is heard once the loop runs, after the launch below.
+    std::string unheard;
+    const auto activation = InstanceActivation::listen(
+        InstanceActivation::defaultPath(), [&delegate] { delegate.openColony(); }, &unheard);
+    if (!activation) {
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⚠️ A second launch cannot reach this one (" + unheard + "): it will only say so.");
+    }
     delegate.launch();
     const int status = app.exec();
     delegate.shutDown();

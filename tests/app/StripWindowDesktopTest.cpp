@@ -87,6 +87,17 @@ std::string lastEventKind(const fs::path& home) {
     return std::regex_search(lastLine, m, std::regex(R"re("kind":"([a-z_]+)")re")) ? m[1].str() : "";
 }
 
+// A visible window of ours titled exactly so, in the title a window manager shows (_NET_WM_NAME,
+// where the toolkit would append a display name); "" when there is none.
+std::string shownWindowTitled(const std::string& title) {
+    std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+    for (std::string id; ids >> id;) {
+        if (output({"xprop", "-id", id, "_NET_WM_NAME"}) == "_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n")
+            return id;
+    }
+    return "";
+}
+
 int geometryValue(const std::string& info, const std::string& label) {
     std::smatch m;
     if (!std::regex_search(info, m, std::regex(label + R"(:\s+(-?\d+))"))) return -99999;
@@ -126,13 +137,21 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
         EXPECT_NE(props.find(state), std::string::npos) << state << "\n" << props;
     EXPECT_NE(props.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), std::string::npos) << props;
 
-    // A second start says so and ends.
+    // A second start brings the running one forward, its Colony window, says so and ends; the
+    // window is closed again before the picture is taken.
     {
         const fs::path secondLog = home / "second.txt";
         Program second(home, secondLog);
         ASSERT_TRUE(second.started());
-        EXPECT_EQ(second.waitForExit(), 1);
+        EXPECT_EQ(second.waitForExit(), 0) << readFile(secondLog);
         EXPECT_NE(readFile(secondLog).find("already running"), std::string::npos) << readFile(secondLog);
+        std::string colony;
+        EXPECT_TRUE(waitFor([&] { return !(colony = shownWindowTitled("Tinkertent Colony")).empty(); }))
+            << readFile(log);
+        if (!colony.empty()) {
+            EXPECT_TRUE(askToClose(colony));
+            EXPECT_TRUE(waitFor([] { return shownWindowTitled("Tinkertent Colony").empty(); }));
+        }
     }
 
     // Typing and clicking elsewhere on the desktop winds the circus.
@@ -333,16 +352,8 @@ TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     Program program(home, log);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
-    // A visible window of ours titled exactly so, in the title a window manager shows
-    // (_NET_WM_NAME, where the toolkit would append a display name).
-    const auto titled = [](const std::string& title) {
-        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
-        for (std::string id; ids >> id;) {
-            if (output({"xprop", "-id", id, "_NET_WM_NAME"}) == "_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n")
-                return true;
-        }
-        return false;
-    };
+    // Each window is titled as it should read, with nothing appended.
+    const auto titled = [](const std::string& title) { return !shownWindowTitled(title).empty(); };
     const auto colonyShown = [&] { return titled("Tinkertent Colony"); };
     EXPECT_FALSE(colonyShown());
 
