@@ -52,6 +52,7 @@
 #include "panels/TinkertentYesterdayBanner.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -602,6 +603,9 @@ void AppDelegate::exportDiagnosticsAction() {
         DiagnosticsExport::write(runtime, SystemClock::shared(), getTinkertentDataDir(), SettingSources::process());
     if (file) {
         showStatusMessage("Diagnostics exported", 0.62, 1.0, 0.62);
+        // The strip may be hidden, or far from the menu or window the export came from: the file
+        // is shown where a bug report needs it, in the file browser, as the other exports are.
+        FileBrowser::reveal(*file);
     } else {
         showStatusMessage("Diagnostics failed", 1.0, 0.68, 0.68);
     }

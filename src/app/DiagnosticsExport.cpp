@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,33 @@ std::string hostName() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0) return "";
     return name;
+}
+
+// `text` with the home folder written "~" wherever it names that folder itself: not part of a
+// longer name before it ("/srv/home/al") or after it ("/home/alice").
+std::string homeAsTilde(const std::string& text, const std::string& home) {
+    const auto inName = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' || c == '/' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1)) {
+        const std::size_t end = at + home.size();
+        if ((at > 0 && inName(text[at - 1])) || (end < text.size() && text[end] != '/')) continue;
+        out.append(text, from, at - from).append("~");
+        from = end;
+        at = end - 1;
+    }
+    return out.append(text, from);
+}
+
+void homeAsTildeIn(nlohmann::json& value, const std::string& home) {
+    if (value.is_string()) {
+        value = homeAsTilde(value.get<std::string>(), home);
+    } else if (value.is_structured()) {
+        for (auto& item : value) homeAsTildeIn(item, home);
+    }
 }
 
 struct utsname systemName() {
@@ -110,18 +138,21 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
     if (runtime.troupeSyncProblem)
         doc["runtime"]["troupeSyncProblem"] =
             text::cleaned(TroupeErrorCopy::normalize(*runtime.troupeSyncProblem), 100);
+    std::string home = settings::envText(sources, "HOME").value_or("");
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    if (home.size() > 1 && home.front() == '/') homeAsTildeIn(doc, home);
     // Text that is not valid UTF-8 (a host name, a stored value) is replaced, never fatal.
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 Result<fs::path> write(const DiagnosticsRuntime& runtime, const Clock& clock, const fs::path& dataDir,
-                       const SettingSources& sources) {
-    const fs::path folder = dataDir / "diagnostics";
+                       const SettingSources& sources, const ConsoleReporter& report) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    const fs::path folder = fs::absolute(dataDir, ec) / "diagnostics";
+    if (!ec) fs::create_directories(folder, ec);
     if (ec) {
-        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
-                         "⚠️ Failed to create diagnostics directory: " + ec.message());
+        reportLine(report, ConsoleCategory::app, ConsoleLevel::warning,
+                   "⚠️ Failed to create diagnostics directory: " + ec.message());
         return fail(ec.message());
     }
     const Date now = clock.now();
@@ -133,11 +164,11 @@ Result<fs::path> write(const DiagnosticsRuntime& runtime, const Clock& clock, co
     const std::string text = document(runtime, now, dataDir, sources);
     const auto written = writeFileAtomically(file, text, 0600);
     if (!written) {
-        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
-                         "⚠️ Failed to export diagnostics: " + written.error().message);
+        reportLine(report, ConsoleCategory::app, ConsoleLevel::warning,
+                   "⚠️ Failed to export diagnostics: " + written.error().message);
         return fail(written.error().message);
     }
-    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "ℹ️ Diagnostics exported: " + file.string());
+    reportLine(report, ConsoleCategory::app, ConsoleLevel::info, "ℹ️ Diagnostics exported: " + file.string());
     return file;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A small JSON snapshot of the shell's configuration for a problem report: when it was made, the
-// version, the system and host, the live runtime values, the data folder (the home folder
-// written as "~"), the raw stored preferences and the relevant environment variables. Written to
-// ~/.tinkertent/diagnostics/tktent-diagnostics-<yyyyMMdd-HHmmss>.json. While the troupe window
+// version, the system and host, the live runtime values, the data folder, the raw stored
+// preferences and the relevant environment variables. Written to
+// ~/.tinkertent/diagnostics/tktent-diagnostics-<yyyyMMdd-HHmmss>.json. The file may be passed
+// around: the home folder (HOME), wherever a text in it names it, is written "~". While the troupe window
 // shows a failure, its error text (code and detail, which the window itself never shows) is in
 // "runtime" as "troupeLastError", and while sync has a problem, its code (never the database's
 // own text) as "troupeSyncProblem".
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Settings.h"
 
@@ -35,11 +37,13 @@ namespace DiagnosticsExport {
 std::string document(const DiagnosticsRuntime& runtime, Date now, const std::filesystem::path& dataDir,
                      const SettingSources& sources);
 
-// Writes the export into `dataDir`/diagnostics (made when missing) and returns the file, or the
-// error's description. Prints the outcome line. A second export within the same second gets
-// its own name ("-2", "-3", ...) rather than replacing the first.
+// Writes the export into `dataDir`/diagnostics (made when missing) and returns the file's full
+// path, or the error's description. Says the outcome, naming that path, to `report` (the console
+// when none). A second export within the same second gets its own name ("-2", "-3", ...) rather
+// than replacing the first.
 Result<std::filesystem::path> write(const DiagnosticsRuntime& runtime, const Clock& clock,
-                                    const std::filesystem::path& dataDir, const SettingSources& sources);
+                                    const std::filesystem::path& dataDir, const SettingSources& sources,
+                                    const ConsoleReporter& report = {});
 
 }  // namespace DiagnosticsExport
 }  // namespace tinkertent

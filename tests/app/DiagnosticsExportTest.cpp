@@ -4,6 +4,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/DiagnosticsExport.h"
 #include "platform/foundation/Clock.h"
@@ -28,12 +30,14 @@ struct Fixture {
     }
 };
 
-nlohmann::json readJson(const std::filesystem::path& file) {
+std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream s;
     s << in.rdbuf();
-    return nlohmann::json::parse(s.str());
+    return s.str();
 }
+
+nlohmann::json readJson(const std::filesystem::path& file) { return nlohmann::json::parse(readFile(file)); }
 
 TEST(DiagnosticsExportTest, FreshInstallGivesNullSettingsAndAnEmptyEnvironment) {
     Fixture f;
@@ -108,6 +112,41 @@ TEST(DiagnosticsExportTest, ASecondExportInTheSameSecondKeepsTheFirst) {
     EXPECT_EQ(second->filename(), "tktent-diagnostics-20261213-094507-2.json");
     EXPECT_EQ(readJson(*first)["runtime"]["deterministicSeed"], 0);
     EXPECT_EQ(readJson(*second)["runtime"]["deterministicSeed"], 5);
+}
+
+TEST(DiagnosticsExportTest, TheHomeFolderIsWrittenAsATildeAndTheConsoleNamesTheFullPath) {
+    Fixture f;
+    const std::string home = (f.data.path() / "al").string();
+    f.env["HOME"] = home + "/";
+    std::vector<std::string> said;
+    const auto file = DiagnosticsExport::write(
+        {.troupeSyncProblem = "password_file: could not read " + home + "/.pgpass, nor " + home +
+                              "ice/.pgpass, nor /srv" + home + "/.pgpass"},
+        f.clock, home + "/.tinkertent", f.sources(), [&](const std::string& line) { said.push_back(line); });
+    ASSERT_TRUE(file) << file.error().message;
+    const auto doc = readJson(*file);
+    EXPECT_EQ(doc["files"]["dataDir"], "~/.tinkertent");
+    EXPECT_EQ(doc["runtime"]["troupeSyncProblem"],
+              "password_file: could not read ~/.pgpass, nor " + home + "ice/.pgpass, nor /srv" + home + "/.pgpass");
+    // Nowhere else in the file: only the other folder under /srv still names it.
+    const std::string text = readFile(*file);
+    EXPECT_EQ(text.find(home + "/"), text.rfind(home + "/")) << text;
+    EXPECT_EQ(said, std::vector<std::string>{"ℹ️ Diagnostics exported: " + file->string()});
+    EXPECT_EQ(file->parent_path(), std::filesystem::path(home) / ".tinkertent" / "diagnostics");
+}
+
+TEST(DiagnosticsExportTest, AFolderGivenRelativelyIsNamedByItsFullPath) {
+    Fixture f;
+    const auto kept = std::filesystem::current_path();
+    std::filesystem::current_path(f.data.path());
+    std::vector<std::string> said;
+    const auto file = DiagnosticsExport::write({}, f.clock, ".tinkertent", f.sources(),
+                                               [&](const std::string& line) { said.push_back(line); });
+    std::filesystem::current_path(kept);
+    ASSERT_TRUE(file) << file.error().message;
+    EXPECT_TRUE(file->is_absolute()) << *file;
+    EXPECT_TRUE(std::filesystem::is_regular_file(*file));
+    EXPECT_EQ(said, std::vector<std::string>{"ℹ️ Diagnostics exported: " + file->string()});
 }
 
 TEST(DiagnosticsExportTest, AFolderThatCannotBeMadeIsAFailure) {

@@ -366,6 +366,59 @@ TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }
 
+TEST(StripWindowDesktopTest, ExportedDiagnosticsAreShownInTheFileBrowserAndNamedInFull) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    // A session bus of the test's own, every message on it written down. Its socket's name must
+    // be short: a socket address holds little over a hundred bytes.
+    char busFolder[] = "/tmp/tt-bus-XXXXXX";
+    ASSERT_NE(::mkdtemp(busFolder), nullptr);
+    const fs::path bus = fs::path(busFolder) / "bus";
+    const std::string address = "unix:path=" + bus.string();
+    ASSERT_GE(x.startHelper({"dbus-daemon", "--session", "--nofork", "--address=" + address}), 0);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(bus); }));
+    const fs::path monitor = home / "monitor.txt";
+    testsupport::TempDir::writeFile(monitor, "");
+    ASSERT_GE(x.startHelper({"dbus-monitor", "--address", address}, monitor.string()), 0);
+    ASSERT_TRUE(waitFor([&] { return readFile(monitor).find("NameAcquired") != std::string::npos; }));
+
+    const fs::path log = home / "out.txt";
+    Program program(
+        home, log,
+        {.withoutVariables = {"DBUS_SESSION_BUS_ADDRESS"}, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + address}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
+
+    // The control menu's fourth row.
+    const fs::path folder = home / ".tinkertent" / "diagnostics";
+    fs::path file;
+    const auto exported = [&] {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            if (it->path().extension() == ".json" && it->path().filename().string().starts_with("tktent-")) {
+                file = it->path();
+            }
+        }
+        return !file.empty();
+    };
+    ASSERT_TRUE(chooseFromControlMenu({"Down", "Down", "Down", "Return"}, exported)) << readFile(log);
+    EXPECT_TRUE(waitFor([&] {
+        return readFile(log).find("ℹ️ Diagnostics exported: " + file.string() + "\n") != std::string::npos;
+    })) << readFile(log);
+    // The file browser is asked to show it, selected.
+    EXPECT_TRUE(waitFor([&] {
+        const std::string calls = readFile(monitor);
+        const auto asked = calls.find("member=ShowItems");
+        return asked != std::string::npos && calls.find("file://" + file.string(), asked) != std::string::npos;
+    })) << readFile(monitor);
+
+    ::kill(lockHolder(home / "run"), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    fs::remove_all(busFolder);
+}
+
 TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
