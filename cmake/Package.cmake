@@ -1,6 +1,8 @@
 # `cpack -G DEB` in a build folder (`make package` builds Release first): one Debian package of
 # everything `cmake --install` lays out, under /usr. Its dependencies are those dpkg-shlibdeps finds
-# for the libraries the program links; the emoji font the stage draws with is only recommended.
+# for the libraries the program links; the emoji font the stage draws with, and the toolkit's
+# Wayland plugin that QT_QPA_PLATFORM=wayland needs, are only recommended. The licences go to
+# /usr/share/doc/tinkertent/copyright (resources/CMakeLists.txt).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tinkertent)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -13,5 +15,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, qt6-wayland")
 include(CPack)

@@ -1,8 +1,8 @@
 // The program as a user installs it: `cmake --install` (what `make install` runs) into a fresh prefix,
 // and the Debian package (what `make package` makes) unpacked into a scratch root. Each lays out
-// the program, its data, desktop entry, metainfo and icons; the entry and metainfo pass their
-// checkers, the package's dependencies come from the libraries the program links, and the program
-// started from either place finds its data and shows the strip.
+// the program, its data, desktop entry, metainfo, icons and licences; the entry and metainfo pass
+// their checkers, the package's dependencies come from the libraries the program links, and the
+// program started from either place finds its data and shows the strip.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,15 @@ void expectLayout(const fs::path& prefix) {
         0)
         << report;
     EXPECT_TRUE(fs::is_regular_file(share / "icons" / "hicolor" / "scalable" / "apps" / (kId + ".svg")));
+    // The licences where Debian looks for them, in its machine-readable form: the program's own
+    // under MIT (Expat), the same licence the metainfo names.
+    const std::string copyright = readFile(share / "doc" / "tinkertent" / "copyright");
+    EXPECT_TRUE(copyright.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        << copyright;
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: "), std::string::npos) << copyright;
+    EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos) << copyright;
+    EXPECT_NE(readFile(share / "metainfo" / (kId + ".metainfo.xml")).find("<project_license>MIT</project_license>"),
+              std::string::npos);
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         const QImage icon(
@@ -94,6 +103,11 @@ TEST(InstallDesktopTest, TheDebianPackageDependsOnWhatItLinksAndItsProgramShowsT
     ASSERT_EQ(run({"dpkg-deb", "--field", package.string(), "Depends"}, report), 0);
     for (const char* library : {"libc6", "libqt6widgets6", "libqt6keychain1", "libcanberra0", "libpq5"}) {
         EXPECT_NE(report.find(library), std::string::npos) << report;
+    }
+    // The emoji font and the toolkit's Wayland plugin (for QT_QPA_PLATFORM=wayland) are recommended.
+    ASSERT_EQ(run({"dpkg-deb", "--field", package.string(), "Recommends"}, report), 0);
+    for (const char* recommended : {"fonts-noto-color-emoji", "qt6-wayland"}) {
+        EXPECT_NE(report.find(recommended), std::string::npos) << report;
     }
 
     const fs::path root = scratch / "root";
