@@ -1,31 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 
 #include "app/Configuration.h"
-#include "support/TempPreferences.h"
+#include "support/TempSettings.h"
 
 namespace tinkertent {
 namespace {
 
-// An environment and a preference suite the test fills.
-struct Sources {
-    std::map<std::string, std::string> env;
-    testsupport::TempPreferences prefs;
-
-    SettingSources get() {
-        return SettingSources{
-            .environment = [this](const char* name) -> std::optional<std::string> {
-                auto it = env.find(name);
-                if (it == env.end()) return std::nullopt;
-                return it->second;
-            },
-            .preferences = &*prefs,
-        };
-    }
-};
+using Sources = testsupport::TempSettings;
 
 TEST(ConfigurationTest, UIScaleFromEnvironmentPreferenceOrScreen) {
     struct Case {

@@ -4,30 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Configuration.h"
 #include "app/EnvironmentCheck.h"
-#include "support/TempPreferences.h"
+#include "support/TempSettings.h"
 
 namespace tinkertent {
 namespace {
 
-struct Sources {
-    std::map<std::string, std::string> env;
-    testsupport::TempPreferences prefs;
-
-    SettingSources get() {
-        return {.environment = [this](const char* name) -> std::optional<std::string> {
-                    auto it = env.find(name);
-                    return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
-                },
-                .preferences = &*prefs};
-    }
-};
+using Sources = testsupport::TempSettings;
 
 TEST(EnvironmentCheckTest, EachUnusableValueIsNamedWithWhatIsUsedInstead) {
     struct Case {
