@@ -55,28 +55,9 @@ std::string hostName() {
     return name;
 }
 
-// `text` with the home folder written "~" wherever it names that folder itself: not part of a
-// longer name before it ("/srv/home/al") or after it ("/home/alice").
-std::string homeAsTilde(const std::string& text, const std::string& home) {
-    const auto inName = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' || c == '/' ||
-               static_cast<unsigned char>(c) >= 0x80;
-    };
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1)) {
-        const std::size_t end = at + home.size();
-        if ((at > 0 && inName(text[at - 1])) || (end < text.size() && text[end] != '/')) continue;
-        out.append(text, from, at - from).append("~");
-        from = end;
-        at = end - 1;
-    }
-    return out.append(text, from);
-}
-
-void homeAsTildeIn(nlohmann::json& value, const std::string& home) {
+void homeAsTildeIn(nlohmann::json& value, const std::filesystem::path& home) {
     if (value.is_string()) {
-        value = homeAsTilde(value.get<std::string>(), home);
+        value = withHomeAsTilde(value.get<std::string>(), home);
     } else if (value.is_structured()) {
         for (auto& item : value) homeAsTildeIn(item, home);
     }
@@ -99,10 +80,11 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
     }
     const auto u = systemName();
     const auto arch = settings::envText(sources, "HOSTTYPE");
-    // The home folder's path is the user's name: written as "~".
-    const auto home = settings::envText(sources, "HOME");
-    std::string dir = TroupeDiagnostics::withHomeAsTilde(
-        dataDir.string(), home && !home->empty() ? std::filesystem::path(*home) : Paths::current().home);
+    // The home folder's path is the user's name: written as "~", here and in every text below.
+    const auto homeText = settings::envText(sources, "HOME");
+    const std::filesystem::path home =
+        homeText && !homeText->empty() ? std::filesystem::path(*homeText) : Paths::current().home;
+    std::string dir = dataDir.string();
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
 
     nlohmann::json settingsObject = nlohmann::json::object();
@@ -138,9 +120,7 @@ std::string document(const DiagnosticsRuntime& runtime, Date now, const fs::path
     if (runtime.troupeSyncProblem)
         doc["runtime"]["troupeSyncProblem"] =
             text::cleaned(TroupeErrorCopy::normalize(*runtime.troupeSyncProblem), 100);
-    std::string home = settings::envText(sources, "HOME").value_or("");
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
-    if (home.size() > 1 && home.front() == '/') homeAsTildeIn(doc, home);
+    homeAsTildeIn(doc, home);
     // Text that is not valid UTF-8 (a host name, a stored value) is replaced, never fatal.
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

@@ -120,13 +120,13 @@ TEST(DiagnosticsExportTest, TheHomeFolderIsWrittenAsATildeAndTheConsoleNamesTheF
     f.env["HOME"] = home + "/";
     std::vector<std::string> said;
     const auto file = DiagnosticsExport::write(
-        {.troupeSyncProblem = "password_file: could not read " + home + "/.pgpass, nor " + home +
-                              "ice/.pgpass, nor /srv" + home + "/.pgpass"},
+        {.troupeLastError = "password_file: could not read " + home + "/.pgpass, nor " + home +
+                            "ice/.pgpass, nor /srv" + home + "/.pgpass"},
         f.clock, home + "/.tinkertent", f.sources(), [&](const std::string& line) { said.push_back(line); });
     ASSERT_TRUE(file) << file.error().message;
     const auto doc = readJson(*file);
     EXPECT_EQ(doc["files"]["dataDir"], "~/.tinkertent");
-    EXPECT_EQ(doc["runtime"]["troupeSyncProblem"],
+    EXPECT_EQ(doc["runtime"]["troupeLastError"],
               "password_file: could not read ~/.pgpass, nor " + home + "ice/.pgpass, nor /srv" + home + "/.pgpass");
     // Nowhere else in the file: only the other folder under /srv still names it.
     const std::string text = readFile(*file);

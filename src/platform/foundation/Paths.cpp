@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
@@ -80,6 +81,26 @@ std::optional<fs::path> Paths::executableDir() {
     auto exe = executable();
     if (!exe) return std::nullopt;
     return exe->parent_path();
+}
+
+std::string withHomeAsTilde(const std::string& text, const std::filesystem::path& home) {
+    std::string folder = home.lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.size() < 2 || folder.front() != '/') return text;
+    const auto inName = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' || c == '/' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
+        const std::size_t end = at + folder.size();
+        if ((at > 0 && inName(text[at - 1])) || (end < text.size() && text[end] != '/')) continue;
+        out.append(text, from, at - from).append("~");
+        from = end;
+        at = end - 1;
+    }
+    return out.append(text, from);
 }
 
 }  // namespace tinkertent

@@ -31,4 +31,9 @@ struct Paths {
     static std::optional<std::filesystem::path> executableDir();
 };
 
+// `text` with the home folder written "~" wherever it names that folder itself, not a longer name
+// before it ("/srv/home/al") or after it ("/home/alice"): for files a user may pass around, where
+// the home folder's path is the user's name. A home of "/" or none changes nothing.
+std::string withHomeAsTilde(const std::string& text, const std::filesystem::path& home);
+
 }  // namespace tinkertent

@@ -19,25 +19,8 @@ namespace {
 // Keys whose text values are words a person wrote.
 bool isWrittenText(const std::string& key) { return key == "body" || key == "bodyExcerpt"; }
 
-// Every occurrence of the home folder in a text written from "~".
-void hideHome(std::string& text, const std::string& home) {
-    if (home.empty() || home == "/" || text.find(home) == std::string::npos) return;
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1)) {
-        const std::size_t end = at + home.size();
-        // Only the folder itself, not "/home/ann" inside "/home/anne".
-        if (end < text.size() && text[end] != '/') continue;
-        out.append(text, from, at - from);
-        out += '~';
-        from = end;
-        at = end - 1;
-    }
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
-}
 
-void redact(nlohmann::json& value, const std::string& home) {
+void redact(nlohmann::json& value, const std::filesystem::path& home) {
     if (value.is_object()) {
         for (auto& [key, member] : value.items()) {
             if (member.is_string() && isWrittenText(key)) {
@@ -49,24 +32,15 @@ void redact(nlohmann::json& value, const std::string& home) {
     } else if (value.is_array()) {
         for (auto& element : value) redact(element, home);
     } else if (value.is_string()) {
-        hideHome(value.get_ref<std::string&>(), home);
+        value = withHomeAsTilde(value.get<std::string>(), home);
     }
 }
 
 nlohmann::json optionalDate(const std::optional<Date>& d) { return d ? iso8601DateJson(*d) : nlohmann::json(nullptr); }
 
-// The home folder as its mentions spell it: normal form, no trailing slash.
-std::string homeFolderText(const std::filesystem::path& home) {
-    const std::string text = home.lexically_normal().string();
-    return text.size() > 1 && text.back() == '/' ? text.substr(0, text.size() - 1) : text;
-}
 
 }  // namespace
 
-std::string withHomeAsTilde(std::string text, const std::filesystem::path& home) {
-    hideHome(text, homeFolderText(home));
-    return text;
-}
 
 SyncStateBlob SyncStateBlob::fromJson(JsonValue v) {
     const JsonObjectReader r(v);
@@ -96,7 +70,7 @@ std::string stateDescription(const std::string& stateText, bool isError, const s
 
 nlohmann::json buildPayload(TroupeStore& s, const TroupeSync* sync, std::optional<Uuid> troupeId,
                             std::int64_t lastEventsLimit, std::optional<std::filesystem::path> home) {
-    const std::string homeFolder = homeFolderText(home ? *home : Paths::current().home);
+    const std::filesystem::path homeFolder = home ? *home : Paths::current().home;
 
     const auto events = s.allLoggedEvents();
     const std::size_t keep = static_cast<std::size_t>(
@@ -112,8 +86,7 @@ nlohmann::json buildPayload(TroupeStore& s, const TroupeSync* sync, std::optiona
     if (!writeJson(snapshot)) snapshot = nlohmann::json::object();
     redact(snapshot, homeFolder);
 
-    std::string directory = s.directory().string();
-    hideHome(directory, homeFolder);
+    const std::string directory = withHomeAsTilde(s.directory().string(), homeFolder);
     nlohmann::json manifest = {
         {"format", format},
         {"formatVersion", formatVersion},

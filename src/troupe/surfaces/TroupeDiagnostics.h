@@ -62,10 +62,6 @@ Result<Ok, WriteError> write(const std::filesystem::path& file, TroupeStore& sto
                              std::int64_t lastEventsLimit = defaultEventsLimit,
                              std::optional<std::filesystem::path> home = std::nullopt);
 
-// `text` with every mention of the home folder written as "~" (a longer name that only begins
-// like it is left alone).
-std::string withHomeAsTilde(std::string text, const std::filesystem::path& home);
-
 // A sync state as the bundle writes it: an error by its class only.
 std::string stateDescription(const std::string& stateText, bool isError, const std::string& errorMessage);
 
