@@ -377,9 +377,10 @@ struct LayerSurface::Impl {
         wl_display_flush(display);
         if (wl_display_read_events(display) != 0 || wl_display_dispatch_pending(display) < 0 ||
             wl_display_get_error(display) != 0) {
-            printConsoleLine(ConsoleCategory::desktop, ConsoleLevel::warning, "⚠️ The connection to the Wayland compositor was lost (" +
-                             std::string(std::strerror(wl_display_get_error(display))) + "): " + init.name +
-                             "'s surface is gone.");
+            printConsoleLine(ConsoleCategory::desktop, ConsoleLevel::warning,
+                             "⚠️ The connection to the Wayland compositor was lost (" +
+                                 std::string(std::strerror(wl_display_get_error(display))) + "): " + init.name +
+                                 "'s surface is gone.");
             notifier->setEnabled(false);
             lost = true;
         }

@@ -276,7 +276,7 @@ bool InputMonitor::openDevices() {
 void InputMonitor::tellNoDevice(const std::string& why) {
     printConsoleLine(ConsoleCategory::input, ConsoleLevel::warning,
                      "⚠️ Counting typing in every program is on, but no input device can be read (" + why +
-                     "). Only what the X server sees counts, until a device can be read.");
+                         "). Only what the X server sees counts, until a device can be read.");
 }
 
 void InputMonitor::devicesChanged(int before, int now) {
@@ -325,8 +325,8 @@ void InputMonitor::tellWhatIsSeen() {
                     ConsoleCategory::input, ConsoleLevel::info,
                     std::string("ℹ️ Running as a native Wayland client: typing and clicks in X11 windows (on "
                                 "XWayland) wind the circus; native Wayland windows do not share their input") +
-                    (seesOwnWindows() ? "." : " (this program's own windows count).") +
-                    (devicesWanted_ ? "" : " " + howToTurnOn()));
+                        (seesOwnWindows() ? "." : " (this program's own windows count).") +
+                        (devicesWanted_ ? "" : " " + howToTurnOn()));
             } else if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
                 printConsoleLine(
                     ConsoleCategory::input, ConsoleLevel::info,
@@ -343,7 +343,7 @@ void InputMonitor::tellWhatIsSeen() {
                     "⚠️ Typing and clicking in other windows will not wind the circus: a native Wayland client "
                     "sees no other program's input, and there is no X server (XWayland) to ask. Only input in "
                     "Tinkertent's own windows counts." +
-                    (devicesWanted_ ? "" : " " + howToTurnOn()));
+                        (devicesWanted_ ? "" : " " + howToTurnOn()));
                 break;
             }
             printConsoleLine(

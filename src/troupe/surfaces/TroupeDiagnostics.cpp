@@ -19,7 +19,6 @@ namespace {
 // Keys whose text values are words a person wrote.
 bool isWrittenText(const std::string& key) { return key == "body" || key == "bodyExcerpt"; }
 
-
 void redact(nlohmann::json& value, const std::filesystem::path& home) {
     if (value.is_object()) {
         for (auto& [key, member] : value.items()) {
@@ -38,9 +37,7 @@ void redact(nlohmann::json& value, const std::filesystem::path& home) {
 
 nlohmann::json optionalDate(const std::optional<Date>& d) { return d ? iso8601DateJson(*d) : nlohmann::json(nullptr); }
 
-
 }  // namespace
-
 
 SyncStateBlob SyncStateBlob::fromJson(JsonValue v) {
     const JsonObjectReader r(v);
