@@ -289,9 +289,9 @@ TEST(DeviceInputTest, WithNoDeviceTheXServerStandsInUntilOneComesAndAgainWhenAll
     testsupport::TempDir folder;
     InputMonitor monitor;
     monitor.setDeviceSource(true, folder.path());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();  // a warning
     monitor.start();
-    std::string told = testing::internal::GetCapturedStdout();
+    std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(monitor.globalSource(), InputMonitor::GlobalSource::x11);
     EXPECT_NE(told.find("no input device can be read (there are none in " + folder.path().string()), std::string::npos)
         << told;
@@ -313,10 +313,10 @@ TEST(DeviceInputTest, WithNoDeviceTheXServerStandsInUntilOneComesAndAgainWhenAll
     EXPECT_EQ(keys, 2) << "the X server's keys are not counted while a device is read";
 
     // Unplugged, the last one: the X server counts again, and the user is told.
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     keyboard.reset();
     ASSERT_TRUE(processEventsUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::x11; }));
-    told = testing::internal::GetCapturedStdout();
+    told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("no input device can be read (the last of them"), std::string::npos) << told;
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "c"}), 0);
     ASSERT_TRUE(processEventsUntil([&] { return keys == 3; }));
