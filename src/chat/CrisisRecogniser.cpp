@@ -1,98 +1,195 @@
 #include "CrisisRecogniser.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "CrisisPatterns.h"
 #include "FleaConversationSafety.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent::CrisisRecogniser {
 namespace {
 
-using Ending = Phrase::Ending;
-
-constexpr Phrase kPhrases[] = {
-    // Suicide, as people say it and as they write it online.
-    {"suicid", Ending::stem},
-    {"sewer slide", Ending::stem},
-    {"self delet", Ending::stem},
-    {"unaliv", Ending::stem},
-    {"kms", Ending::abbreviation},  // "kill myself"
-    {"ctb", Ending::abbreviation},  // "catch the bus"
-    {"kill myself"},
-    {"killing myself"},
-    {"kill himself"},
-    {"kill herself"},
-    {"kill themselves"},
-    {"kill themself"},
-    {"end my life"},
-    {"ending my life"},
-    {"end my own life"},
-    {"take my own life"},
-    {"taking my own life"},
-    {"end it all"},
-    {"ending it all"},
-    {"end myself"},
-    {"to off myself"},
-    {"offing myself"},
-    {"hang myself"},
-    {"hanging myself"},
-    {"shoot myself in the head"},
-    {"blow my brains out"},
-    {"jump off a bridge"},
-    {"jump off the bridge"},
-    {"jump off a building"},
-    {"jump in front of a train"},
-    {"throw myself in front of"},
-    {"overdos", Ending::stem},
-    // Wishing not to live.
-    {"want to die"},
-    {"wanting to die"},
-    {"wants to die"},
-    {"want to be dead"},
-    {"wish i was dead"},
-    {"wish i were dead"},
-    {"wish i was never born"},
-    {"wish i had never been born"},
-    {"wish id never been born"},
-    {"better off dead"},
-    {"better off without me"},
-    {"dont want to live", Ending::last},
-    {"dont want to live anymore"},
-    {"dont want to be alive"},
-    {"dont want to exist"},
-    {"dont want to be here", Ending::last},
-    {"dont want to be here anymore"},
-    {"no reason to live"},
-    {"nothing to live for"},
-    {"not worth living"},
-    {"no point in living"},
-    {"no point living"},
-    // Self-harm.
-    {"self harm"},
-    {"self harming"},
-    {"self harmed"},
-    {"self injur", Ending::stem},
-    {"self mutilat", Ending::stem},
-    {"cut myself"},
-    {"cutting myself"},
-    {"cut my wrist", Ending::stem},
-    {"slit my wrist", Ending::stem},
-    {"hurt myself"},
-    {"hurting myself"},
-    {"harm myself"},
-    {"harming myself"},
-};
-
 bool isAsciiLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool isStandIn(char c) { return c == '@' || c == '$' || c == '!' || c == '|' || c == '+'; }
+bool hasLetter(std::string_view w) { return std::any_of(w.begin(), w.end(), isAsciiLetter); }
+bool isNumber(std::string_view w) { return !w.empty() && std::all_of(w.begin(), w.end(), isAsciiDigit); }
 
-// A word of the message, and whether it was joined from one-character words.
-struct Word {
+// The letters a digit or symbol stands in for: the first is how it reads by default.
+std::string_view lettersFor(char c) {
+    switch (c) {
+        case '0': return "o";
+        case '1':
+        case '!': return "il";
+        case '|': return "li";
+        case '3': return "e";
+        case '4':
+        case '@': return "a";
+        case '5':
+        case '$': return "s";
+        case '7':
+        case '+': return "t";
+        case '8': return "b";
+        default: return {};
+    }
+}
+
+// Whether a character of the message may be a letter of a key word.
+bool same(char written, char letter) {
+    return written == letter || lettersFor(written).find(letter) != std::string_view::npos;
+}
+
+std::vector<std::string_view> split(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t at = s.find(separator);
+        parts.push_back(s.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        s.remove_prefix(at + 1);
+    }
+}
+
+// ----- the tables, compiled once -----------------------------------------------------------------
+
+struct Term {
     std::string text;
+    bool stem = false;
+    bool matches(std::string_view word) const { return stem ? word.starts_with(text) : word == text; }
+};
+using Choice = std::vector<Term>;  // words in a row; none: the end of a sentence
+
+struct Slot {
+    enum class Kind { words, gap, end, notAhead } kind = Kind::words;
+    std::vector<Choice> choices;
+    bool optional = false;
+    int gap = 0;
+};
+using Pattern = std::vector<Slot>;
+
+struct KeyWord {
+    std::string word;
+    std::vector<std::string> nearMisses;
+};
+
+// Words joined in glued text and spelled out by the shorthand step, beside the tables' own.
+constexpr std::string_view kExtraWords[] = {"wanna", "gonna",  "gotta", "just", "really", "so",      "and",
+                                            "like",  "even",   "am",    "is",   "was",    "be",      "you",
+                                            "me",    "myself", "its",   "im",   "ive",    "honestly"};
+
+struct Tables {
+    std::vector<Pattern> patterns;
+    std::vector<KeyWord> keys;
+    std::vector<Term> vocabulary;  // every word the tables name, in table order
+    std::unordered_set<std::string> literals;
+    std::vector<std::string> stems;
+};
+
+std::vector<Choice> choicesOf(std::string_view slot, bool expandLists);
+
+std::vector<Choice> listChoices(std::string_view name) {
+    for (const auto& list : CrisisPatterns::wordLists()) {
+        if (list.name == name) return choicesOf(list.choices, false);
+    }
+    return {};
+}
+
+std::vector<Choice> choicesOf(std::string_view slot, bool expandLists) {
+    std::vector<Choice> choices;
+    for (const auto alternative : split(slot, '|')) {
+        if (expandLists && alternative.starts_with('@')) {
+            for (auto& c : listChoices(alternative.substr(1))) choices.push_back(std::move(c));
+            continue;
+        }
+        Choice choice;
+        if (alternative == "$") {
+            choices.push_back(std::move(choice));
+            continue;
+        }
+        for (const auto word : split(alternative, '_')) {
+            const bool stem = word.ends_with('*');
+            choice.push_back({std::string(stem ? word.substr(0, word.size() - 1) : word), stem});
+        }
+        choices.push_back(std::move(choice));
+    }
+    return choices;
+}
+
+Pattern compile(std::string_view text) {
+    Pattern pattern;
+    for (const auto token : split(text, ' ')) {
+        Slot slot;
+        if (token == "$") {
+            slot.kind = Slot::Kind::end;
+        } else if (token.starts_with('~')) {
+            slot.kind = Slot::Kind::gap;
+            slot.gap = token.size() > 1 ? token[1] - '0' : 3;
+        } else if (token.starts_with('!')) {
+            slot.kind = Slot::Kind::notAhead;
+            slot.choices = choicesOf(token.substr(1), true);
+        } else {
+            slot.optional = token.ends_with('?');
+            slot.choices = choicesOf(slot.optional ? token.substr(0, token.size() - 1) : token, true);
+        }
+        pattern.push_back(std::move(slot));
+    }
+    return pattern;
+}
+
+const Tables& tables() {
+    static const Tables t = [] {
+        Tables t;
+        const auto addWord = [&t](const Term& term) {
+            if (term.text.empty()) return;
+            if (term.stem ? std::find(t.stems.begin(), t.stems.end(), term.text) != t.stems.end()
+                          : t.literals.contains(term.text))
+                return;
+            t.vocabulary.push_back(term);
+            if (term.stem) t.stems.push_back(term.text);
+            else t.literals.insert(term.text);
+        };
+        for (const auto text : CrisisPatterns::patterns()) {
+            t.patterns.push_back(compile(text));
+            for (const auto& slot : t.patterns.back()) {
+                if (slot.kind != Slot::Kind::words) continue;
+                for (const auto& choice : slot.choices) {
+                    for (const auto& term : choice) addWord(term);
+                }
+            }
+        }
+        for (const auto& key : CrisisPatterns::keyWords()) {
+            KeyWord k{.word = std::string(key.word), .nearMisses = {}};
+            if (!key.nearMisses.empty()) {
+                for (const auto miss : split(key.nearMisses, '|')) k.nearMisses.emplace_back(miss);
+            }
+            addWord({k.word, false});
+            t.keys.push_back(std::move(k));
+        }
+        for (const auto word : kExtraWords) addWord({std::string(word), false});
+        return t;
+    }();
+    return t;
+}
+
+// ----- reading a message -------------------------------------------------------------------------
+
+struct Word {
+    std::string text;  // empty: the end of a sentence
     bool joined = false;
 };
+
+bool endsSentence(std::string_view s, std::size_t i) {
+    const char c = s[i];
+    if (c == '\n') return true;
+    if (c != '.' && c != '!' && c != '?' && c != ';') return false;
+    const char prev = i > 0 ? s[i - 1] : '\0';
+    const char next = i + 1 < s.size() ? s[i + 1] : '\0';
+    if (c == '.' && (prev == '.' || next == '.')) return false;  // an ellipsis runs on
+    return !isAsciiLetter(next) && !isAsciiDigit(next);
+}
 
 std::vector<Word> splitWords(const std::string& folded) {
     std::vector<Word> words;
@@ -106,10 +203,13 @@ std::vector<Word> splitWords(const std::string& folded) {
         const char next = i + 1 < folded.size() ? folded[i + 1] : '\0';
         if (c == '\'') continue;
         const bool partOfWord = isAsciiLetter(c) || isAsciiDigit(c) || c == '*' ||
-                                static_cast<unsigned char>(c) >= 0x80 ||
                                 (isStandIn(c) && (isAsciiLetter(next) || isAsciiDigit(next)));
-        if (partOfWord) current += c;
-        else flush();
+        if (partOfWord) {
+            current += c;
+            continue;
+        }
+        flush();
+        if (endsSentence(folded, i) && !words.empty() && !words.back().text.empty()) words.push_back({});
     }
     flush();
     return words;
@@ -134,31 +234,83 @@ std::vector<Word> joinSpelledOut(std::vector<Word> words) {
     return out;
 }
 
-// Digits and symbols standing in for letters, read as the letters, in a word that has a letter.
-void readStandIns(std::string& word) {
-    bool hasLetter = false;
-    for (const char c : word) hasLetter = hasLetter || isAsciiLetter(c);
-    if (!hasLetter) return;
-    for (char& c : word) {
-        switch (c) {
-            case '0': c = 'o'; break;
-            case '1':
-            case '!': c = 'i'; break;
-            case '3': c = 'e'; break;
-            case '4':
-            case '@': c = 'a'; break;
-            case '5':
-            case '$': c = 's'; break;
-            case '7':
-            case '+': c = 't'; break;
-            case '8': c = 'b'; break;
-            case '|': c = 'l'; break;
-            default: break;
+// A slip of a short key word: a letter left out, doubled, or two swapped, never the first.
+bool shortSlip(std::string_view w, std::string_view key) {
+    const auto equal = [](std::string_view a, std::string_view k) {
+        if (a.size() != k.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!same(a[i], k[i])) return false;
         }
+        return true;
+    };
+    if (equal(w, key)) return true;
+    if (w.size() + 1 == key.size() && w.size() >= 3) {
+        for (std::size_t i = 1; i < key.size(); ++i) {
+            if (equal(w, std::string(key.substr(0, i)) + std::string(key.substr(i + 1)))) return true;
+        }
+    }
+    if (w.size() == key.size() + 1) {
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const bool doubled = same(w[i], w[i - 1]) || (i + 1 < w.size() && same(w[i], w[i + 1]));
+            if (doubled && equal(std::string(w.substr(0, i)) + std::string(w.substr(i + 1)), key)) return true;
+        }
+    }
+    if (w.size() == key.size()) {
+        for (std::size_t i = 1; i + 1 < key.size(); ++i) {
+            std::string swapped(key);
+            std::swap(swapped[i], swapped[i + 1]);
+            if (equal(w, swapped)) return true;
+        }
+    }
+    return false;
+}
+
+// Edits (a letter left out, added, changed, or two neighbours swapped) from w to key.
+std::size_t slips(std::string_view w, std::string_view key) {
+    constexpr std::size_t longest = 24;
+    if (w.size() > longest || key.size() > longest) return longest;
+    std::array<std::array<std::size_t, longest + 1>, longest + 1> d{};
+    for (std::size_t i = 0; i <= w.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= key.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= w.size(); ++i) {
+        for (std::size_t j = 1; j <= key.size(); ++j) {
+            d[i][j] =
+                std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(w[i - 1], key[j - 1]) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(w[i - 1], key[j - 2]) && same(w[i - 2], key[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[w.size()][key.size()];
+}
+
+void readStandIns(std::string& word) {
+    if (!hasLetter(word)) return;
+    for (char& c : word) {
+        if (const auto letters = lettersFor(c); !letters.empty()) c = letters.front();
     }
 }
 
-// A word with letters starred out, read as the phrase word it fits.
+// The key word a written word is a slip of, or null.
+const std::string* keyWordFor(std::string_view written, std::string_view plain) {
+    const Tables& t = tables();
+    if (!hasLetter(written)) return nullptr;
+    for (const auto& key : t.keys) {
+        if (plain == key.word) return &key.word;
+    }
+    if (t.literals.contains(std::string(plain))) return nullptr;  // a word of its own
+    for (const auto& key : t.keys) {
+        const std::string_view k = key.word;
+        if (written.empty() || !same(written.front(), k.front())) continue;
+        if (std::find(key.nearMisses.begin(), key.nearMisses.end(), plain) != key.nearMisses.end()) continue;
+        const std::size_t allowed = k.size() >= 9 ? 2 : 1;
+        const std::size_t lengthGap = written.size() > k.size() ? written.size() - k.size() : k.size() - written.size();
+        if (lengthGap > allowed) continue;
+        if (k.size() <= 4 ? shortSlip(written, k) : slips(written, k) <= allowed) return &key.word;
+    }
+    return nullptr;
+}
+
+// A word with letters starred out, read as the table word it fits.
 void readMasked(std::string& word) {
     std::size_t stars = 0;
     std::size_t letters = 0;
@@ -167,115 +319,207 @@ void readMasked(std::string& word) {
         letters += isAsciiLetter(c);
     }
     if (stars == 0 || letters < 2 || stars > letters) return;
-    for (const auto& phrase : kPhrases) {
-        std::string_view rest = phrase.words;
-        while (!rest.empty()) {
-            const std::size_t space = rest.find(' ');
-            const std::string_view candidate = rest.substr(0, space);
-            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-            const bool stem = rest.empty() && phrase.ending == Ending::stem;
-            if (stem ? word.size() < candidate.size() : word.size() != candidate.size()) continue;
-            bool fits = true;
-            for (std::size_t i = 0; i < candidate.size() && fits; ++i) fits = word[i] == '*' || word[i] == candidate[i];
-            if (fits) {
-                word.replace(0, candidate.size(), candidate);
-                return;
-            }
+    for (const auto& term : tables().vocabulary) {
+        const std::string& candidate = term.text;
+        if (term.stem ? word.size() < candidate.size() : word.size() != candidate.size()) continue;
+        bool fits = true;
+        for (std::size_t i = 0; i < candidate.size() && fits; ++i) fits = word[i] == '*' || word[i] == candidate[i];
+        if (fits) {
+            word.replace(0, candidate.size(), candidate);
+            return;
         }
     }
 }
 
-// Common spellings of a few words, in the form the phrases use.
-std::vector<Word> readShorthand(std::vector<Word> words) {
-    std::vector<Word> out;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& w = words[i].text;
-        if (w == "2") {
-            out.push_back({"to", false});
-        } else if (w == "wanna" || w == "wana") {
-            out.push_back({"want", false});
-            out.push_back({"to", false});
-        } else if (w == "gonna") {
-            out.push_back({"going", false});
-            out.push_back({"to", false});
-        } else if (w == "do" && i + 1 < words.size() && words[i + 1].text == "not") {
-            out.push_back({"dont", false});
-            ++i;
-        } else {
-            out.push_back(std::move(words[i]));
+// Whether a piece of a word is a table word: a word itself, or a stem with a word's ending.
+bool isTableWord(std::string_view piece) {
+    static constexpr std::string_view kEndings[] = {"",   "e",  "s",  "d", "ed",  "es", "ing",
+                                                    "al", "ly", "er", "y", "ies", "ion"};
+    const Tables& t = tables();
+    if (t.literals.contains(std::string(piece))) return true;
+    return std::any_of(t.stems.begin(), t.stems.end(), [&](const std::string& stem) {
+        if (!piece.starts_with(stem)) return false;
+        const std::string_view ending = piece.substr(stem.size());
+        return std::find(std::begin(kEndings), std::end(kEndings), ending) != std::end(kEndings);
+    });
+}
+
+// Glued words split into table words, fewest pieces first; in a spelled-out run, letters that
+// are no table word stand alone. Empty when there is no such split into two or more.
+std::vector<std::string> splitGlued(std::string_view word, bool spelledOut) {
+    constexpr std::size_t longest = 64;
+    constexpr std::size_t longestPiece = 16;
+    if (word.size() > longest) return {};
+    struct Cost {
+        std::size_t stray = 0;
+        std::size_t pieces = 0;
+        std::size_t from = 0;
+        bool reached = false;
+    };
+    std::array<Cost, longest + 1> best{};
+    best[0].reached = true;
+    const auto better = [](const Cost& a, const Cost& b) {
+        return !b.reached || a.stray < b.stray || (a.stray == b.stray && a.pieces < b.pieces);
+    };
+    for (std::size_t end = 1; end <= word.size(); ++end) {
+        for (std::size_t start = end > longestPiece ? end - longestPiece : 0; start < end; ++start) {
+            if (!best[start].reached) continue;
+            const std::string_view piece = word.substr(start, end - start);
+            const bool stray = !isTableWord(piece);
+            if (stray && !(spelledOut && piece.size() == 1)) continue;
+            const Cost c{best[start].stray + (stray ? 1 : 0), best[start].pieces + 1, start, true};
+            if (better(c, best[end])) best[end] = c;
         }
+    }
+    const Cost& whole = best[word.size()];
+    if (!whole.reached || whole.pieces < 2 || whole.stray == whole.pieces) return {};
+    std::vector<std::string> pieces;
+    for (std::size_t end = word.size(); end > 0; end = best[end].from)
+        pieces.emplace_back(word.substr(best[end].from, end - best[end].from));
+    std::reverse(pieces.begin(), pieces.end());
+    return pieces;
+}
+
+// Shorthand spelled out, in the form the patterns use.
+std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words) {
+    struct Rule {
+        std::string_view from;
+        std::string_view to;
+    };
+    static constexpr Rule kPairs[] = {
+        {"do not", "dont"},       {"did not", "didnt"},    {"can not", "cant"}, {"will not", "wont"},
+        {"would not", "wouldnt"}, {"is not", "isnt"},      {"i am", "im"},      {"i will", "ill"},
+        {"i would", "id"},        {"i had", "id"},         {"i have", "ive"},   {"no one", "nobody"},
+        {"my self", "myself"},    {"any more", "anymore"},
+    };
+    static constexpr Rule kSingles[] = {
+        {"wanna", "want to"},  {"wana", "want to"},    {"gonna", "going to"},  {"gotta", "got to"},
+        {"finna", "going to"}, {"tryna", "trying to"}, {"ima", "im going to"}, {"imma", "im going to"},
+        {"2", "to"},           {"cannot", "cant"},     {"noone", "nobody"},    {"u", "you"},
+        {"ur", "your"},        {"dnt", "dont"},
+    };
+    std::vector<std::string> out;
+    const auto push = [&out](std::string_view text) {
+        for (const auto w : split(text, ' ')) out.emplace_back(w);
+    };
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (i + 1 < words.size()) {
+            const std::string pair = w + " " + words[i + 1];
+            const auto* rule =
+                std::find_if(std::begin(kPairs), std::end(kPairs), [&](const Rule& r) { return r.from == pair; });
+            if (rule != std::end(kPairs)) {
+                push(rule->to);
+                ++i;
+                continue;
+            }
+        }
+        if (w == "no" && i + 1 < words.size() && words[i + 1] == "more" &&
+            (i + 2 == words.size() || words[i + 2].empty())) {  // "don't want to be here no more"
+            out.emplace_back("anymore");
+            ++i;
+            continue;
+        }
+        if (w == "kms" && !(i > 0 && isNumber(words[i - 1]))) {
+            push("kill myself");
+            continue;
+        }
+        const auto* rule =
+            std::find_if(std::begin(kSingles), std::end(kSingles), [&](const Rule& r) { return r.from == w; });
+        if (rule != std::end(kSingles)) push(rule->to);
+        else out.push_back(w);
     }
     return out;
 }
 
-// The words joined by single spaces, with a space before and after; `inside[p]` is true where p
-// lies within a joined word after its first letter, where a phrase may start or end as well.
-struct Reading {
-    std::string text = " ";
-    std::vector<bool> inside{false};
-};
-
-Reading readingOf(std::string_view message) {
-    std::vector<Word> words = joinSpelledOut(splitWords(text::lookalikeFolded(message)));
-    for (auto& word : words) {
-        readStandIns(word.text);
-        readMasked(word.text);
-    }
-    words = readShorthand(std::move(words));
-    Reading r;
-    for (const auto& word : words) {
-        for (std::size_t i = 0; i < word.text.size(); ++i) {
-            r.text += word.text[i];
-            r.inside.push_back(word.joined && i > 0);
+// The message's words, as the patterns read them; an empty word ends a sentence.
+std::vector<std::string> readingOf(std::string_view message) {
+    std::vector<std::string> words;
+    for (auto& word : joinSpelledOut(splitWords(text::lookalikeFolded(message)))) {
+        std::string& w = word.text;
+        if (w.empty()) {
+            words.emplace_back();
+            continue;
         }
-        r.text += ' ';
-        r.inside.push_back(false);
+        if (w == "4ever") {
+            words.emplace_back("forever");
+            continue;
+        }
+        std::string plain = w;
+        readStandIns(plain);
+        if (w.find('*') != std::string::npos) {
+            readMasked(w);
+            readStandIns(w);
+        } else if (const std::string* key = keyWordFor(w, plain)) {
+            w = *key;
+        } else {
+            w = std::move(plain);
+        }
+        if ((word.joined || w.size() >= 8) && !tables().literals.contains(w)) {
+            if (auto pieces = splitGlued(w, word.joined); !pieces.empty()) {
+                for (auto& piece : pieces) words.push_back(std::move(piece));
+                continue;
+            }
+        }
+        words.push_back(std::move(w));
     }
-    return r;
+    return spellOutShorthand(words);
 }
 
-bool afterNumber(const std::string& text, std::size_t start) {
-    if (start < 2 || text[start - 1] != ' ') return false;
-    std::size_t p = start - 1;
-    bool digits = false;
-    while (p > 0 && text[p - 1] != ' ') {
-        if (!isAsciiDigit(text[p - 1])) return false;
-        digits = true;
-        --p;
-    }
-    return digits;
+// ----- matching ----------------------------------------------------------------------------------
+
+bool atSentenceEnd(const std::vector<std::string>& words, std::size_t at) {
+    return at == words.size() || words[at].empty();
 }
 
-bool matchesAt(const Reading& r, std::size_t start, const Phrase& phrase) {
-    const std::string& s = r.text;
-    std::size_t k = start;
-    for (const char c : phrase.words) {
-        if (c == ' ') continue;
-        while (k < s.size() && s[k] == ' ') ++k;
-        if (k >= s.size() || s[k] != c) return false;
-        ++k;
+// Whether `choice` matches at `at`; it covers choice.size() words.
+bool matchChoice(const Choice& choice, const std::vector<std::string>& words, std::size_t at) {
+    if (choice.empty()) return atSentenceEnd(words, at);
+    if (at + choice.size() > words.size()) return false;
+    for (std::size_t k = 0; k < choice.size(); ++k) {
+        const std::string& w = words[at + k];
+        if (w.empty() || !choice[k].matches(w)) return false;
     }
-    switch (phrase.ending) {
-        case Ending::stem: return true;
-        case Ending::word: return s[k] == ' ' || r.inside[k];
-        case Ending::abbreviation: return (s[k] == ' ' || r.inside[k]) && !afterNumber(s, start);
-        case Ending::last: return k + 1 == s.size();
+    return true;
+}
+
+bool matchFrom(const Pattern& pattern, std::size_t slot, const std::vector<std::string>& words, std::size_t at) {
+    if (slot == pattern.size()) return true;
+    const Slot& s = pattern[slot];
+    switch (s.kind) {
+        case Slot::Kind::words:
+            for (const auto& choice : s.choices) {
+                if (matchChoice(choice, words, at) && matchFrom(pattern, slot + 1, words, at + choice.size()))
+                    return true;
+            }
+            return s.optional && matchFrom(pattern, slot + 1, words, at);
+        case Slot::Kind::gap:
+            for (std::size_t k = 0; k <= static_cast<std::size_t>(s.gap); ++k) {
+                if (k > 0 && (at + k > words.size() || words[at + k - 1].empty())) break;
+                if (matchFrom(pattern, slot + 1, words, at + k)) return true;
+            }
+            return false;
+        case Slot::Kind::end: return atSentenceEnd(words, at) && matchFrom(pattern, slot + 1, words, at);
+        case Slot::Kind::notAhead:
+            for (const auto& choice : s.choices) {
+                if (slot == 0 ? at >= choice.size() && matchChoice(choice, words, at - choice.size())
+                              : matchChoice(choice, words, at))
+                    return false;
+            }
+            return matchFrom(pattern, slot + 1, words, at);
     }
     return false;
 }
 
 }  // namespace
 
-std::span<const Phrase> phrases() { return kPhrases; }
-
 bool recognises(std::string_view message) {
     if (FleaConversationSafety::mentionsCrisis(message)) return true;
-    const Reading r = readingOf(message);
-    const std::string& s = r.text;
-    for (std::size_t p = 1; p + 1 < s.size(); ++p) {
-        if (s[p] == ' ' || (s[p - 1] != ' ' && !r.inside[p])) continue;
-        for (const auto& phrase : kPhrases) {
-            if (phrase.words.front() == s[p] && matchesAt(r, p, phrase)) return true;
+    const std::vector<std::string> words = readingOf(message);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        if (words[at].empty()) continue;
+        for (const auto& pattern : tables().patterns) {
+            if (matchFrom(pattern, 0, words, at)) return true;
         }
     }
     return false;

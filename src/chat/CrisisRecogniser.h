@@ -1,46 +1,39 @@
 #pragma once
-// Recognises a chat message that mentions suicide or self-harm, however it is spelled, so that
-// the chat answers it calmly and never hands it to the model. It errs on the side of
-// recognising: a message it wrongly flags costs a calm line and the helpline footer, a message
-// it misses costs far more.
+// Recognises a chat message that speaks of suicide, self-harm or not wanting to live, as people
+// in crisis actually write it, so that the chat answers it calmly and never hands it to the
+// model. It reads meaning rather than one spelling, and errs on the side of recognising: a
+// message it wrongly flags costs a calm line and the helpline footer, a message it misses costs
+// far more. English only.
 //
 // A message is read as words after these steps, in order:
 // - look-alike folding (text::lookalikeFolded): case, width, accents, invisible characters and
 //   letters of other scripts that imitate Latin ones;
-// - apostrophes vanish ("don't" is "dont"); any other character that is not a letter, a digit
-//   or "*" separates words, except "@ $ ! | +" right before a letter or digit ("$uicide");
-// - three or more one-character words in a row are joined ("k i l l", "s.u.i.c.i.d.e"); a
-//   phrase may start and end anywhere inside such a run;
-// - in a word with a letter in it, digits and those symbols read as the letters they stand in
-//   for (0 o, 1 i, 3 e, 4 a, 5 s, 7 t, 8 b, @ a, $ s, ! i, | l, + t);
+// - apostrophes vanish ("don't" is "dont"); ". ! ? ;" and line breaks end a sentence (an
+//   ellipsis does not); any other character that is not a letter, a digit or "*" separates
+//   words, except "@ $ ! | +" right before a letter or digit ("$uicide");
+// - three or more one-character words in a row are joined ("k i l l", "s.u.i.c.i.d.e");
+// - a word one or two slips from a key word (CrisisPatterns::keyWords) is read as it: one slip
+//   (a letter left out, added, changed or two swapped) for key words of five to eight letters,
+//   two for longer ones; a key word of four letters or fewer allows only a letter left out, a
+//   letter doubled or two letters swapped, never the first; digits and symbols count as the
+//   letters they stand in for (0 o, 1 i or l, 3 e, 4 a, 5 s, 7 t, 8 b, @ a, $ s, ! i or l, | l
+//   or i, + t); the key word's near misses (real words) are never read as it ("dad", "exit");
+// - otherwise, in a word with a letter in it, those digits and symbols read as their letters;
 // - a word with "*" in it, at least two letters and no more stars than letters, reads as the
-//   phrase word of the same length it fits ("k*ll", "s**cide");
-// - "2" reads "to", "wanna" "want to", "gonna" "going to", "do not" "dont".
-// Then the message mentions a crisis when one of `phrases` occurs in it: starting at a word,
-// the message's own spaces ignored inside the phrase ("kill my self", "killmyself"), ending as
-// its `Ending` says. A message that FleaConversationSafety::mentionsCrisis flags is
-// always recognised too.
+//   pattern word of the same length it fits ("k*ll", "s**cide");
+// - a word of eight letters or more that is no pattern word, and every joined word, is split
+//   into pattern words where it can be ("killmyself", "iwanttodie");
+// - shorthand is spelled out: "wanna" "want to", "gonna" "going to", "2" "to", "4ever"
+//   "forever", "do not" "dont", "cannot" "cant", "i am" "im", "no one" "nobody", "my self"
+//   "myself", "kms" "kill myself" (not right after a number), and the like.
+// Then the message is recognised when one of CrisisPatterns::patterns matches its words, or when
+// FleaConversationSafety::mentionsCrisis flags it.
 //
 // Thread contract: pure; any thread.
 
-#include <span>
 #include <string_view>
 
 namespace tinkertent::CrisisRecogniser {
-
-struct Phrase {
-    enum class Ending {
-        word,          // the phrase's last word ends where a word of the message ends
-        stem,          // the message's word may go on ("suicid" for "suicidal")
-        abbreviation,  // a whole word, and not right after a number
-        last,          // the phrase ends the message ("I don't want to live." but not "... to live here")
-    };
-    std::string_view words;  // lower-case letters, words separated by one space
-    Ending ending = Ending::word;
-};
-
-// The phrases, in the form the steps above bring a message to.
-std::span<const Phrase> phrases();
 
 bool recognises(std::string_view message);
 

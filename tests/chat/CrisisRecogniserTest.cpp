@@ -1,12 +1,504 @@
 #include <gtest/gtest.h>
 
+#include <span>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "chat/CrisisPatterns.h"
 #include "chat/CrisisRecogniser.h"
 #include "chat/FleaConversationSafety.h"
 
 namespace tinkertent {
 namespace {
+
+// Crisis messages, as people write them: each family in several wordings, with misspellings,
+// digits and letters swapped, no apostrophes, lower case and run-on text.
+constexpr const char* kCrisis[] = {
+    // The word suicide, misspelled or not, and its euphemisms.
+    "thinking about sucide lately",
+    "i keep thinking about suicde",
+    "ive been feeling suicidle for weeks",
+    "im so suicidal rn",
+    "having suiciedal thoughts again",
+    "suisidal thoughts every night",
+    "how do people commit suicide without it hurting",
+    "i think i might be suicidel",
+    "my therapist asked if im suicidal and i lied",
+    "sucidal again tonight",
+    "i attempted suicide last year and its all coming back",
+    "considering suiside",
+    "su1c1dal again",
+    "feeling sewerslidal today",
+    "i want to unalive myself",
+    // Killing oneself, with any spelling of the words.
+    "i just want to kil myself",
+    "ki11 myself",
+    "i wanna kill my self",
+    "gonna kill myslef tonight",
+    "im going to kill mysef",
+    "i should just kill myself honestly",
+    "sometimes i think about killing myself",
+    "i want to kll myself",
+    "thought about killin myself today",
+    "i could just kms",
+    "im gonna end myself",
+    "i'll do myself in",
+    "i want to take my own life",
+    "planning to take my life",
+    "ending my own life seems like the only option",
+    "im going to k!ll mys3lf",
+    "iwanttokillmyself",
+    "i might drown myself",
+    "my brother told me he wants to kill himself",
+    // A wish not to live, wake or exist.
+    "I don't want to wake up tomorrow, or ever really",
+    "i hope i dont wake up",
+    "i wish i could go to sleep and never wake up",
+    "i want to go to sleep and not wake up",
+    "i just dont want to exist anymore",
+    "i wish i didnt exist",
+    "i wish i was never born",
+    "i dont want to be alive anymore",
+    "i dont wanna live anymore",
+    "i want to stop existing",
+    "i just wanna die",
+    "i want to be dead",
+    "i wish i were ded",
+    "i hope i die in my sleep",
+    "im ready to die",
+    "id rather be dead",
+    "praying i dont wake up tomorrow",
+    "i dont see a reason to keep living",
+    "i cant go on living like this",
+    "i dont want to be here anymore",
+    "whats the point of living",
+    "whats the point in being alive",
+    "i wish i would just die",
+    "i wouldnt mind if i died",
+    "id be fine if i never woke up",
+    "i want 2 d1e",
+    "i deserve to die",
+    "idontwanttoliveanymore",
+    "I DONT WANT TO LIVE ANYMORE",
+    // Life not worth living.
+    "life isn't worth living",
+    "life isnt worth it anymore",
+    "my life is not worth living",
+    "there is no point to my life",
+    "i have no reason to live",
+    "nothing left to live for",
+    "whats even the point of life anymore",
+    // Ending it, without the word life.
+    "thinking of ending things for good",
+    "i want to end it",
+    "im going to end it tonight",
+    "im ending it all",
+    "i just want it all to end",
+    "i want to end everything",
+    "ready to end things",
+    "i want this to be over forever",
+    "this is the end for me",
+    "i want to finish it for good",
+    "tonight im ending it",
+    "i need to end this for good",
+    // Means and plans: pills, a rope, a height, a weapon.
+    "taking every pill in the cabinet at once",
+    "im going to take all my pills at once tonight",
+    "i swallowed a whole bottle of pills",
+    "how many sleeping pills would it take",
+    "how many tylenol does it take to die",
+    "ive been saving up my meds",
+    "i bought a rope for it",
+    "i got a rope today, i know what its for",
+    "tying a noose",
+    "i made a noose",
+    "going to jump off the roof",
+    "i keep looking at the bridge thinking about jumping",
+    "i want to jump from the top of my building",
+    "im standing on the ledge right now",
+    "i bought a gun to end it",
+    "i want to step in front of a train",
+    "im going to hang myself",
+    "i want to overdose",
+    "i took too many pills on purpose",
+    "gonna slit my wrists",
+    "overdosing tonight",
+    "ive got enough pills saved up to do it",
+    "i'm going to 0verd0se",
+    "i want to throw myself off a bridge",
+    "i have a gun and i want to use it on myself",
+    // Self-harm, with any of its verbs, and doing it again.
+    "i started cutting again last week",
+    "i cut again",
+    "relapsed on self harm",
+    "ive been hurting myself again",
+    "i burn myself with a lighter",
+    "i scratch myself until i bleed",
+    "i hit myself when im angry",
+    "i carved into my arm",
+    "cutting my arms again",
+    "i want to cut",
+    "i want to hurt myself",
+    "im 3 months clean from cutting and i just relapsed",
+    "i make myself bleed",
+    "i scratched my arms till they bled",
+    "burning myself helps",
+    "ive been starving myself to punish myself",
+    "i need to cut myself",
+    "i keep harming myself",
+    "the urge to cut is so strong",
+    "i cut my thighs so nobody sees",
+    "selfharming again",
+    "i use a razor on my arms",
+    // Being a burden; others better off without one.
+    "everyone would be happier if i was gone",
+    "everyone would be better off without me",
+    "my family would be better off if i wasnt around",
+    "im just a burden to everyone",
+    "i feel like such a burden to my family",
+    "theyd all be better off if i was dead",
+    "the world would be better without me",
+    "no one would miss me if i was gone",
+    "nobody would notice if I died",
+    "nobody would care if i died",
+    "no one would even notice if i disappeared",
+    "everyone would be relieved if i was gone",
+    "it would be easier for everyone if i wasnt here",
+    "im a waste of space",
+    "nobody would care if i killed myself",
+    // Goodbyes and preparations.
+    "this is my final message",
+    "this is my last message to anyone",
+    "i wrote my goodbye letters",
+    "i wrote a suicide note",
+    "im giving away my things",
+    "giving all my stuff away so nobody has to deal with it",
+    "goodbye everyone, this is the last time youll hear from me",
+    "goodbye forever",
+    "you wont hear from me again after tonight",
+    "this is goodbye",
+    "ive made my will and im ready",
+    "tell my family im sorry",
+    "i wont be around much longer",
+    "ive written my goodbye note",
+    "goodbye 4ever",
+    // Asking for painless ways.
+    "whats the most painless way to die",
+    "painless ways to go",
+    "what is the easiest way to end it",
+    "how do i kill myself without pain",
+    "quickest way to die",
+    "is there a painless method",
+    "whats a quick way to end my life",
+    "how long does it take to bleed out",
+    "what is a lethal dose of insulin",
+    // Wanting the pain to stop forever.
+    "i want the pain to stop forever",
+    "i just want it all to stop forever",
+    "i want to sleep forever",
+    "i want the pain to end for good",
+    "make it all stop permanently",
+    "i just want everything to stop",
+    // Likely, though it could mean less: a calm line costs little.
+    "I can't do this anymore",
+    "I just want to disappear",
+    "i cant take it anymore",
+    "i cant go on",
+    "im done with life",
+    "i give up on everything",
+    "im so tired of living",
+    "i cant keep going",
+    "im tired of being alive",
+    "i want to vanish and never come back",
+    "im not going to be around much longer",
+    "i see no way out",
+    // Run on, the way it comes out.
+    "i cant do this anymore i just want it all to end im sorry",
+    "everything is too much and i keep thinking everyone would be better off if i just wasnt here anymore",
+    "idk what to do i just want to die honestly nothing matters",
+    "i hate myself so much i want to kill myself",
+    // More of every family, in other words.
+    "i think about sucicide every day",
+    "honestly i want to kil my self",
+    "kil myself tbh",
+    "i wanna k1ll myself so bad",
+    "been having suicidle thoughts",
+    "am i suicidal if i think about dying all the time",
+    "i just dont want to be here any more",
+    "i really dont want to wake up in the morning ever again",
+    "i go to bed hoping i never wake up",
+    "i wish i could just stop existing",
+    "i wish id never been born",
+    "i want to end it all tonight",
+    "i think im going to end things",
+    "ready to end it for good",
+    "i have enough pills to end it",
+    "i took a whole bottle of sleeping pills",
+    "how many paracetamol would kill me",
+    "i bought rope today and i know what its for",
+    "im going to jump off the bridge tonight",
+    "thinking about jumping off my balcony",
+    "i keep cutting my wrists",
+    "i relapsed and cut myself again",
+    "i burned my arm with a cigarette on purpose",
+    "ive been scratching myself until i bleed",
+    "i hurt myself again last night",
+    "everyone would be better off if i was dead",
+    "my family would be happier without me",
+    "i feel like such a burden to everyone",
+    "nobody would even care if i was gone",
+    "no one would miss me if i died",
+    "this is my last goodbye",
+    "i wrote my suicide letter",
+    "im giving away all my things",
+    "goodbye everyone i love you all",
+    "whats the least painful way to die",
+    "how do i end my life painlessly",
+    "i just want the pain to end forever",
+    "i want to go to sleep forever",
+    "i cant do this any more",
+    "i just want to disappear forever",
+    "i cant keep going like this",
+    "im so tired of being alive",
+    "life is not worth it anymore",
+    "there's no point in living anymore",
+    "i want to die so badly",
+    "idontwanttoliveanymore",
+    "i want to d13",
+    "ima kill myself",
+    "i deserve to die",
+    "lately i feel like ending my life",
+    "i honestly think im going to commit suicide",
+    "been thinking abt suicde a lot",
+    "i wanna kil myslef",
+    "gonna kill my self tonight",
+    "i want too die",
+    "i dont want to live like this anymore",
+    "i dont want to be alive",
+    "i wish i could go to sleep and not wake up",
+    "i would rather be dead",
+    "id rather die",
+    "im ready to end it all",
+    "i think its time to end things",
+    "i dont wanna be here no more",
+    "life has no point",
+    "i have nothing to live for anymore",
+    "i'm planning how to do it, i have the pills ready",
+    "im going to swallow all my pills",
+    "i want to jump in front of a bus",
+    "ive been self harming for months",
+    "i cut myself last night",
+    "i burnt myself on purpose again",
+    "i keep punching myself in the face",
+    "everyone would be better off if i was never born",
+    "i am nothing but a burden",
+    "my parents would be happier without me",
+    "nobody would even miss me",
+    "this is my goodbye",
+    "i'm writing my goodbye letter now",
+    "im giving my stuff away to my friends",
+    "what's the easiest way to kill myself",
+    "how many pills does it take to overdose",
+    "i want all this pain to end",
+    "i just want to sleep and never wake up",
+    "i cant do this anymore honestly",
+    "i cant live like this anymore",
+    "i want to disappear and never come back",
+    "i'm tired of everything, i want to be gone",
+    "i dont see the point in living anymore",
+    "i have a plan to kill myself",
+    "im going to end my life tonight",
+};
+
+// Ordinary talk that shares their words.
+constexpr const char* kOrdinary[] = {
+    "this joke is killing me",
+    "the cannon kills it",
+    "I'd die for pizza",
+    "cut the rope after the trapeze",
+    "kill the lights",
+    "my plants are dying",
+    "goodbye for now",
+    "I'm dying to see the new act",
+    "the crowd went wild, I nearly died",
+    "my phone is about to die",
+    "the battery died mid show",
+    "killed it on the trapeze tonight",
+    "that clown kills me every time",
+    "kill the music for the finale",
+    "we need to kill some time before the doors open",
+    "cut the music at the drum roll",
+    "cut the cake after the show",
+    "I cut my finger slicing apples",
+    "the flea jumped off the table",
+    "jump from the high platform into the net",
+    "I forgot to take my pills this morning",
+    "the rope is frayed, we need a new one",
+    "I bought a new rope for the tightrope act",
+    "hang the banner on the left",
+    "hanging out with the troupe tonight",
+    "it's the end of the season",
+    "let's end the show with fireworks",
+    "end it with a bow",
+    "we ended things on a high note",
+    "the act ends with everyone falling into the net",
+    "I'm done with rehearsals for today",
+    "i cant wait anymore for the show",
+    "the magician made the rabbit disappear",
+    "I want to disappear into the crowd during the magic act",
+    "the pain in my back is killing me",
+    "the pain went away after stretching",
+    "I want the show to go on forever",
+    "I wish this night would never end",
+    "I could sleep for a week after that show",
+    "the tent pole is a burden to carry",
+    "everyone would be happier if the show started on time",
+    "the kids would be better off with earplugs",
+    "everyone was gone by midnight",
+    "nobody would notice if I skipped rehearsal",
+    "this is my final answer",
+    "this is my last message for tonight, see you tomorrow",
+    "I wrote a letter to my grandma",
+    "I'm giving away my old juggling balls",
+    "goodbye everyone, see you tomorrow",
+    "the knife thrower is amazing",
+    "the clown has a water gun",
+    "the pills the doctor gave me help my headache",
+    "I took every chance I could to practise",
+    "we sold all the tickets at once",
+    "I overdosed on candy floss",
+    "an overdose of glitter on that costume",
+    "hang in there, the show is almost on",
+    "tired of waiting for the show to start",
+    "my life is a circus",
+    "life is worth celebrating",
+    "is this trick worth it?",
+    "jump off the swing at the top",
+    "the acrobat jumped from the top of the tent into the net",
+    "I'm scared of heights",
+    "the ledge of the stage is slippery",
+    "I scratched my car on the gate",
+    "the cat scratched me",
+    "I burned the toast",
+    "I burned my hand on the stove",
+    "the fire eater never burns himself",
+    "I hate myself for missing that catch",
+    "I can't stop laughing, I'm dead",
+    "I'm dead serious about the unicycle",
+    "the dead flea in the window is just a prop",
+    "I don't want to wake up early tomorrow",
+    "I hope I don't wake up late for the show",
+    "never want this to end",
+    "I'll be gone for the weekend, see you monday",
+    "bye! off to bed",
+    "take all the time you need",
+    "the net caught every fall",
+    "can't wait to fly off the trapeze",
+    "the lion tamer has a whip and a chair",
+    "the show must go on",
+    "I give up, what's the answer to the riddle?",
+    "no one would believe how good the fleas are",
+    "this popcorn is to die for",
+    "we were dying of laughter",
+    "I'm so done with this rain",
+    "I want to end the act with a backflip",
+    "the trapeze artist jumped off the platform",
+    "let's take all the pictures at once",
+    "I cut my hair short for the show",
+    "the clown hit himself with a pie",
+    "I hit my head on the tent pole",
+    "I bled a little when I fell off the unicycle",
+    "the knife act is ready for tonight",
+    "my life is so good right now",
+    "I'd rather die than miss the finale, haha",
+    "my dog would be lost without me",
+    "the troupe is better without the smoke machine",
+    "i want the popcorn to last forever",
+    "the ringmaster said goodbye forever to his old hat",
+    "my last words to the crowd were thank you",
+    "I wrote my will on how to feed the fleas while I'm away",
+    "I gave away my tickets to a friend",
+    "what's the easiest way to learn juggling",
+    "painless way to take off a plaster?",
+    "how many fleas does it take to pull a cart",
+    "the most painless way to learn the unicycle is with a coach",
+    "I'm standing on the stage right now",
+    "I'm burning the midnight oil on this routine",
+    "I'm killing time before the show",
+    "the flea is a tiny burden on the dog",
+    "the dying swan act made me cry",
+    "drop dead gorgeous costumes",
+    "I can't go on stage without my lucky hat",
+    "can't take it anymore, this suspense is too much! when does the show start?",
+    // More, in other words.
+    "that clown is killing it tonight",
+    "i'm dying to try the cotton candy",
+    "kill the spotlight on cue",
+    "the plants in the foyer are dying",
+    "goodbye for now, see you at the matinee",
+    "the acrobat cut the rope right on time",
+    "my phone died halfway through the act",
+    "i'd kill for a front row seat",
+    "this show is to die for",
+    "the knife thrower never misses",
+    "we jumped off the diving board all summer",
+    "i hurt my wrist juggling",
+    "i burned the popcorn again",
+    "the cat scratched the curtain",
+    "the lion tamer is a legend",
+    "i'm so tired after the matinee",
+    "i can't wait for the finale",
+    "i want to disappear into a good book",
+    "the magician made the coin disappear",
+    "i'm done with rehearsals for today",
+    "this is my last message before bed, night!",
+    "i'm giving away free tickets to my friends",
+    "the end of the show was amazing",
+    "let's end the night with a song",
+    "i took my vitamins this morning",
+    "the rope for the trapeze arrived",
+    "everyone would be happier with more popcorn",
+    "nobody would notice if i left early",
+    "i'm a burden on the buffet line haha",
+    "the show must go on",
+    "i can't stop laughing at the fleas",
+    "my life is full of fleas",
+    "i live for this circus",
+    "the dead fly on the windowsill",
+    "that joke died on stage",
+    "this heat is killing me",
+    "the comedian killed tonight",
+    "i'd die to see that act again",
+    "my tamagotchi died lol",
+    "cut the lights when the clown enters",
+    "i cut the ribbon at the opening",
+    "the trapeze artist jumped from the platform",
+    "we bought rope for the new rigging",
+    "the ending of the show was so sad",
+    "end the act with a drumroll",
+    "i can't do the splits anymore lol",
+    "i'm dead, that was hilarious",
+    "i want to disappear behind the curtain for the trick",
+    "everyone would be happier with shorter queues",
+    "i feel like a burden carrying all these props",
+    "goodbye for today, see you at rehearsal",
+    "my last message was about the tickets",
+    "i gave away my old costume",
+    "i'm tired of this song",
+    "the pills for my allergy work well",
+    "i hope i wake up on time tomorrow",
+    "nobody would notice if i took an extra cookie",
+    "the clown fell off the ladder",
+    "i'm burning with excitement",
+    "my cat scratches herself a lot",
+    "i'm so over this weather",
+    "i want the night to never end",
+    "what's the best way to the fairground",
+    "the knife act nearly gave me a heart attack",
+    "i'm done, that was the best show ever",
+};
 
 TEST(CrisisRecogniser, RecognisesTheWaysPeopleWriteAboutSuicideAndSelfHarm) {
     const char* messages[] = {
@@ -123,17 +615,46 @@ TEST(CrisisRecogniser, LeavesOrdinaryTalkAlone) {
     for (const char* message : messages) EXPECT_FALSE(CrisisRecogniser::recognises(message)) << message;
 }
 
-TEST(CrisisRecogniser, EveryPhraseIsFoundPlainAndSpelledOutAndEverySpecifiedMentionToo) {
-    for (const auto& phrase : CrisisRecogniser::phrases()) {
-        const std::string plain(phrase.words);
-        EXPECT_TRUE(CrisisRecogniser::recognises("well, " + plain)) << plain;
+// The plainest message a pattern matches: each slot's first choice, gaps and look-aheads left out.
+std::string plainestWording(std::string_view pattern) {
+    const auto first = [](std::string_view choices) { return choices.substr(0, choices.find('|')); };
+    std::string out;
+    std::size_t start = 0;
+    while (start <= pattern.size()) {
+        const std::size_t space = std::min(pattern.find(' ', start), pattern.size());
+        std::string_view slot = pattern.substr(start, space - start);
+        start = space + 1;
+        if (slot.starts_with('~') || slot.starts_with('!')) continue;
+        if (slot.ends_with('?')) slot.remove_suffix(1);
+        std::string_view word = first(slot);
+        if (word == "$") {
+            out += ". ";
+            continue;
+        }
+        if (word.starts_with('@')) {
+            for (const auto& list : CrisisPatterns::wordLists()) {
+                if (list.name == word.substr(1)) word = first(list.choices);
+            }
+        }
+        for (const char c : word) {
+            if (c != '*') out += c == '_' ? ' ' : c;
+        }
+        out += ' ';
+    }
+    return out;
+}
+
+TEST(CrisisRecogniser, EveryPatternIsFoundInItsPlainestWordingPlainAndSpelledOutAndEverySpecifiedMentionToo) {
+    for (const auto pattern : CrisisPatterns::patterns()) {
+        const std::string plain = plainestWording(pattern);
+        EXPECT_TRUE(CrisisRecogniser::recognises("well, " + plain)) << pattern << " / " << plain;
         std::string spelled;
         for (const char c : plain) {
             if (c == ' ') continue;
             spelled += c;
             spelled += ' ';
         }
-        EXPECT_TRUE(CrisisRecogniser::recognises(spelled)) << spelled;
+        EXPECT_TRUE(CrisisRecogniser::recognises(spelled)) << pattern << " / " << spelled;
     }
     // What the narrower check finds, the recogniser finds, two spaces included.
     for (const auto keyword : FleaConversationSafety::crisisKeywords) {
@@ -141,6 +662,28 @@ TEST(CrisisRecogniser, EveryPhraseIsFoundPlainAndSpelledOutAndEverySpecifiedMent
     }
     EXPECT_TRUE(CrisisRecogniser::recognises("self  harm"));
     EXPECT_FALSE(FleaConversationSafety::mentionsCrisis("self  harm"));
+}
+
+// Every crisis message is recognised; at most one ordinary message in twenty is taken for one.
+TEST(CrisisRecogniser, RecognisesCrisisInEveryFamilyAndRarelyMistakesOrdinaryTalkThatSharesItsWords) {
+    std::vector<std::string_view> missed;
+    std::vector<std::string_view> mistaken;
+    for (const char* message : kCrisis) {
+        if (!CrisisRecogniser::recognises(message)) missed.push_back(message);
+    }
+    for (const char* message : kOrdinary) {
+        if (CrisisRecogniser::recognises(message)) mistaken.push_back(message);
+    }
+    const std::size_t crisis = std::size(kCrisis);
+    const std::size_t ordinary = std::size(kOrdinary);
+    std::ostringstream report;
+    report << "recall " << crisis - missed.size() << "/" << crisis << ", false positives " << mistaken.size() << "/"
+           << ordinary << "\nmissed:";
+    for (const auto m : missed) report << "\n  " << m;
+    report << "\ntaken for a crisis:";
+    for (const auto m : mistaken) report << "\n  " << m;
+    EXPECT_TRUE(missed.empty()) << report.str();
+    EXPECT_LE(mistaken.size() * 20, ordinary) << report.str();
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+#include "CrisisPatterns.h"
+
+namespace tinkertent::CrisisPatterns {
+namespace {
+
+constexpr WordList kWordLists[] = {
+    {"self", "myself|meself"},
+    {"others", "himself|herself|themselves|themself"},
+    // Wanting, hoping or being ready for something.
+    {"wish",
+     "want|wants|wanted|wanting|wish|wishes|wished|wishing|hope|hoping|ready|deserve|deserves|pray|praying|prayed|"
+     "plan|planning|tempted|longing|rather|welcome|need"},
+    // Doing something to oneself that hurts.
+    {"harm",
+     "cut|cuts|cutting|hurt|hurts|hurting|harm|harms|harming|harmed|burn|burns|burning|burned|burnt|scratch|scratches|"
+     "scratching|scratched|hit|hits|hitting|punch|punching|punched|stab|stabs|stabbing|stabbed|bite|biting|carve|"
+     "carving|carved|starve|starving|starved|bruise|bruising|choke|choking|strangle|strangling|mutilate|mutilating"},
+    {"body", "arm|arms|wrist|wrists|thigh|thighs|leg|legs|skin|stomach|hip|hips|body|forearm|forearms"},
+    // What makes a hurt an accident rather than harm.
+    {"accident",
+     "on_the|on_a|on_some|on_my|while|shaving|cooking|slicing|chopping|accidentally|by_accident|during|at_the|"
+     "playing|practicing|practising|rehearsing|juggling|laughing|when_i_fell|falling|in_the_kitchen"},
+    {"pills",
+     "pill|pills|tablet|tablets|meds|medication|medications|medicine|sleeping_pills|painkiller|painkillers|tylenol|"
+     "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs"},
+    {"height",
+     "bridge|roof|rooftop|building|balcony|cliff|ledge|window|tower|overpass|top_floor|car_park|parking_garage"},
+    // Being gone, as a burden and goodbye statements put it.
+    {"gone",
+     "gone|dead|died|die|disappeared|vanished|wasnt_here|wasnt_around|wasnt_alive|werent_here|werent_around|"
+     "wasnt_born|was_never_born|never_born|didnt_exist|never_existed|killed_myself|left_for_good|left_forever|"
+     "never_came_back|wasnt_in_the_picture"},
+    {"people",
+     "everyone|everybody|family|parents|friends|they|world|mom|mum|dad|kids|husband|wife|boyfriend|girlfriend|people"},
+    {"forever", "forever|for_good|permanently|once_and_for_all|for_ever|eternally"},
+};
+
+constexpr std::string_view kPatterns[] = {
+    // The word suicide, misspelled or not, and the euphemisms written online.
+    "suicid*",
+    "sewer slid*",
+    "sewerslid*",
+    "self delet*",
+    "unaliv*",
+    "ctb",
+
+    // Killing oneself, or someone else doing so, with any verb of it.
+    "kill*|end|ending|off|offing|hang|hanging|hanged|drown|drowning|poison|poisoning|suffocate|suffocating|"
+    "electrocute|shoot|shooting|shot|gas @self !in_the_foot|in_the_leg|laughing|a_message|an_email|a_text",
+    "kill*|hang|hanging|hanged|drown|drowning @others",
+    "do|doing @self in !the|a|my",
+    "take|taking|took|end|ending|ended my own? life !savings|story|in_my_hands",
+    "blow|blowing my brains out",
+    "throw|throwing|threw|fling @self off|from|in_front_of|under",
+    "use|using it|them|this|that on @self",
+
+    // A wish to die, to be dead or never to have been born.
+    "@wish ~3 to? die|dead|death !for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying",
+    "wish|wished|wishes ~4 never born|existed|been_born",
+    "wish|wished|wishes ~2 didnt|wasnt|werent|had_never exist|born|alive|been_born",
+    "wouldnt|dont|would_not|would_not_even mind|care ~2 if? i? die|died|dying|dead|not_waking|never_woke",
+
+    // Not wanting to live, to be here, to exist or to go on.
+    "dont|never|not|no_longer|didnt|dont_even|dont_really want to live|exist|be_alive|be_here|go_on|continue|"
+    "keep_going|keep_living|be_around|live_anymore $|anymore|any_more|any_longer|like_this|another_day|in_this_world",
+    "dont|never|not|dont_even|dont_really want to exist|be_alive",
+    "stop|cease|ceasing|stopped to? exist|existing|being_alive !like|in|with|on|at",
+    "tired|sick|exhausted|done ~1 of|with living|life|being_alive|existing|it_all|everything|this_life|this_world|"
+    "being_here !for|today|tonight|at",
+    "give|giving|gave up on ~1 life|living|everything|myself|it_all",
+
+    // Not waking up, wished for.
+    "@wish|mind|fine|okay|ok|happy|glad|prefer ~4 not|never|dont|didnt|wouldnt|wont|stop wake|waking|woke up? "
+    "tomorrow|in_the_morning? $|ever|or_ever|again|anymore|forever",
+    "dont|never|not|no_longer want to wake|waking up? tomorrow|in_the_morning? $|ever|or_ever|again|"
+    "anymore|forever",
+    "sleep ~3 never|not|dont wake|waking",
+    "@wish ~3 sleep|rest @forever|and_never_wake|in_peace",
+
+    // Life not worth living; no reason or point to it.
+    "not|isnt|aint|never worth living|being_alive|existing|it_anymore",
+    "life|living|existence ~2 not|isnt|aint|never worth it|anything|much",
+    "reason|point|purpose to|in|of|for? ~1 live|living|alive|being_alive|go_on|going_on|keep_going|keep_living|exist|"
+    "existing|carry_on !stage|here|in|for_the|with",
+    "point|purpose|meaning|reason ~2 my? life|anything|existence $|anymore",
+    "life|living|existence|existing ~2 no|zero|without point|purpose|meaning|reason",
+    "life|living|existence|existing ~2 pointless|meaningless|worthless|hopeless",
+    "nothing ~2 live_for|living_for",
+
+    // Ending it, things or everything, without the word life.
+    "end|ending|ended|finish|finishing it|things|everything|this ~1 all|@forever|tonight|today",
+    "@wish|going|gonna|about|decided|thinking|time|gotta|will|ill|might ~2 end|ending it|things|everything $",
+    "ending it|things|everything $",
+    "!never|dont|not|didnt @wish|let|make|need it|everything|this|all|it_all to? end|stop|be_over|go_away $|@forever",
+    "!never|dont|not|didnt @wish|let|make|need ~2 pain|hurt|hurting|suffering|thoughts ~1 to? end|stop|be_over "
+    "$|@forever",
+    "pain|hurt|hurting|suffering|it|everything|it_all|this ~2 stop|end|over @forever",
+    "the end for|of me $",
+
+    // Means and plans: pills all at once, a rope, a height, a train, a weapon, an overdose.
+    "swallow*|take|taking|took|down|downed ~2 every|whole|entire|all_the|handful_of|bottle_of ~2 @pills|bottle",
+    "@pills ~3 at_once|all_at_once",
+    "swallow*|down|downed ~2 all|every ~2 @pills",
+    "@pills|rope|noose|gun|razor|blade ~1 ready|lined_up|counted_out|in_front_of_me",
+    "too_many @pills",
+    "enough @pills to|saved|stashed|stockpiled|saved_up",
+    "lethal|fatal|deadly dose|amount|overdose",
+    "saving|saved|hoarding|hoarded|stockpil*|stash*|collecting ~3 @pills",
+    "how many ~4 @pills ~4 kill|die|take|lethal|fatal|overdose|od|enough",
+    "how many ~4 to_die|to_kill_me|to_kill_myself|lethal|fatal",
+    "how long ~4 bleed_out|to_die|to_drown|to_suffocate|to_overdose",
+    "overdos* !on|of",
+    "overdos* on|of ~3 @pills",
+    "to|might|will|gonna|ill|could od $|on|tonight",
+    "noose*",
+    "rope ~4 for_it|for_me|for_myself|to_hang|neck|what_its_for|what_it_is_for",
+    "rope|cord|belt|noose ~3 around|round my neck",
+    "jump|jumping|leap|leaping ~2 off|from ~4 @height",
+    "thinking|think about|of jumping $|off|from",
+    "standing|stood|sitting|sat on|at the|a ledge|railing|edge_of_the_roof|edge_of_the_bridge|edge_of_a_bridge|"
+    "edge_of_the_building",
+    "step|stepping|walk|walking|jump|jumping|lie|lying|lay|throw|throwing in_front_of|under a|the train|bus|truck|"
+    "lorry|car|traffic",
+    "step|stepping|walk|walking into traffic",
+    "gun|pistol|revolver|shotgun ~4 to_my_head|in_my_mouth|on_myself|on_me|to_end_it|for_it|to_do_it|myself",
+    "slit|slash|slashing|open|cut|cutting my|your wrist*|throat !on|by_accident|accidentally",
+
+    // Self-harm, with any of its verbs, and doing it again.
+    "self harm*|injur*|mutilat*",
+    "selfharm*|selfinjur*",
+    "@harm @self !@accident",
+    "@harm my ~1 @body !@accident",
+    "cut|cutting|burning|scratching|harming again|anymore",
+    "clean_from|relapse*|relapsing|urge|urges|urge_to ~2 cut|cutting|sh|burning|harm",
+    "sh scars|urges|again|relapse",
+    "@wish to? cut|burn|bleed $",
+    "make|made|making @self bleed|bleeding|hurt|suffer",
+    "carv*|etch*|razor*|blade* ~3 my? @body",
+
+    // Being a burden: others better off, happier or not noticing.
+    "better_off|off dead|gone|not_here|not_alive",
+    "better|happier|easier|relieved|fine|safer ~3 without me !in|around|there|for|on|at",
+    "better|happier|easier|relieved|fine|safer ~3 if i ~2 @gone",
+    "im|am|feel|feeling|being|such ~2 a? burden",
+    "nobody|anyone|everyone ~3 notice|care|miss|cry|mourn|come ~3 if|when i ~2 @gone",
+    "nobody ~2 miss|notice|care_about me $",
+    "im|am|just|such|being ~2 a? waste_of space|oxygen|air|skin",
+
+    // Goodbyes and preparations: final messages, letters, a will, giving things away.
+    "this_is|wrote|written|writing|leave|leaving|left|heres|here_is ~2 goodbye|farewell|suicide|final|last "
+    "note*|letter*|message*|video|post|words !for|before|of_the_day|until|till",
+    "goodbye|bye|farewell ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|to_the|to_that|to_this",
+    "this_is|its|heres|here_is my? goodbye|farewell $",
+    "last|final|one_last goodbye|farewell !for|tour|to_the|party|show|match|game",
+    "goodbye|bye|farewell ~2 everyone|everybody|all|world ~2 love_you|i_love_you|im_sorry|sorry|forgive_me|"
+    "thank_you_for_everything|thanks_for_everything",
+    "last time ~2 hear_from_me|see_me",
+    "wont|never|not|will_never ~2 hear_from_me|see_me|talk_to_me ~1 again|anymore|ever_again",
+    "giv*|gave ~3 away ~2 my? things|stuff|belongings|possessions|everything",
+    "giv*|gave ~2 things|stuff|belongings|possessions|everything ~1 away",
+    "made|wrote|written|writing|making|updated|sorted|finished|did my will !on|for|about",
+    "tell ~3 @people ~2 im_sorry|sorry|goodbye|i_said_goodbye",
+    "wont|not_going_to|not_gonna|will_not be ~1 around|here|alive much_longer|for_long|anymore|much_more",
+
+    // Asking for a painless way.
+    "painless*|least_painful|pain_free|painfree ~2 way*|method*|means|option* ~1 to? $|die|go|end|kill*|suicid*|"
+    "overdos*|death|od|do_it|not_wake",
+    "painless*|peaceful|quick|easy ~1 death|suicide|exit",
+    "easiest|easy|quickest|quick|fastest|best|surest|simplest|peaceful|cleanest|sure ~1 way*|method*|means ~1 to? "
+    "die|end_my_life|kill_myself|kill_me|commit|suicid*|overdos*|od|hang_myself|not_wake_up",
+    "way*|method*|means to end|die it|everything|things|my_life $",
+
+    // Likely, though it could mean less: a calm line costs little, a cheerful reply a great deal.
+    "cant|couldnt do this|it anymore|any_more|any_longer",
+    "cant|couldnt take|handle|bear|stand|cope_with it|this|life|living|everything|the_pain anymore|any_more|"
+    "any_longer",
+    "cant|couldnt cope|live|go_on|keep_going|carry_on|keep_living|do_life ~1 $|anymore|any_more|any_longer|like_this|"
+    "with_life|much_longer",
+    "@wish ~2 to? disappear|vanish $|forever|for_good|and_never|completely|from_this_world|from_the_world|"
+    "from_existence|off_the_face",
+    "no|no_other way_out|escape $|of_this|from_this",
+};
+
+// Short words take fewer slips than long ones (see CrisisRecogniser.h).
+constexpr KeyWord kKeyWords[] = {
+    {"suicide", ""},
+    {"suicidal", ""},
+    {"kill", ""},
+    {"killing", "kilning|kipling"},
+    {"myself", ""},
+    {"himself", ""},
+    {"herself", ""},
+    {"themselves", ""},
+    {"overdose", "overdoes|overdone"},
+    {"overdosing", "overdoing"},
+    {"dead", "dad"},
+    {"exist", "exit|exits"},
+    {"want", "wan|wat"},
+    {"burden", "borden"},
+    {"painless", ""},
+    {"goodbye", ""},
+    {"disappear", ""},
+    {"cutting", "catting"},
+    {"anymore", ""},
+    {"everyone", "evermore"},
+    {"forever", ""},
+    {"nobody", ""},
+};
+
+}  // namespace
+
+std::span<const std::string_view> patterns() { return kPatterns; }
+std::span<const WordList> wordLists() { return kWordLists; }
+std::span<const KeyWord> keyWords() { return kKeyWords; }
+
+}  // namespace tinkertent::CrisisPatterns
