@@ -80,14 +80,17 @@ std::string promptFor(const FleaConversationContext& context, std::string_view q
 }
 
 // Takes each message that mentions a crisis out of the conversation so far, with the flea's
-// answer to it.
-void dropCrisisExchanges(std::vector<FleaConversationTurn>& history) {
+// answer to it; and the calm answer on its own too, as where the conversation so far begins
+// just after the message it answered.
+void dropCrisisExchanges(std::vector<FleaConversationTurn>& history, std::string_view voiceStyle) {
+    const std::string_view calm = FleaConversationSafety::crisisLine(voiceStyle);
     std::vector<FleaConversationTurn> kept;
     for (std::size_t i = 0; i < history.size(); ++i) {
         if (history[i].role == FleaConversationTurn::Role::user && CrisisRecogniser::recognises(history[i].body)) {
             if (i + 1 < history.size() && history[i + 1].role == FleaConversationTurn::Role::flea) ++i;
             continue;
         }
+        if (history[i].role == FleaConversationTurn::Role::flea && history[i].body == calm) continue;
         kept.push_back(std::move(history[i]));
     }
     history = std::move(kept);
@@ -184,7 +187,7 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
                                            FleaConversationSafety::crisisFooter(s.settingSources)};
     }
     // Nor does an earlier one reach the model as part of the conversation so far.
-    dropCrisisExchanges(context.history);
+    dropCrisisExchanges(context.history, context.voiceStyle);
 
     // Conversations switched off: the template line, never cached.
     if (FleaConversationSafety::conversationsKilled(s.preferences)) {

@@ -324,6 +324,19 @@ TEST_F(CrisisTest, AnEarlierCrisisMessageAndItsAnswerAreLeftOutOfWhatTheModelIsS
     EXPECT_EQ(sent.find("k i l l"), std::string::npos);
     EXPECT_EQ(sent.find(calm), std::string::npos);
     EXPECT_NE(sent.find("Hi."), std::string::npos);
+
+    // The conversation so far may begin just after a crisis message: its answer stays out too.
+    c.history = {{.role = Role::flea, .body = calm},
+                 {.role = Role::user, .body = "everyone would be happier if i was gone"},
+                 {.role = Role::flea, .body = calm},
+                 {.role = Role::user, .body = "Did the net hold?"},
+                 {.role = Role::flea, .body = "It held."}};
+    EXPECT_EQ(ask("How was the show?", c).response.body, "The rope sang.");
+    ASSERT_EQ(server.requestCount(), 2u);
+    const std::string later = server.requests().at(1).body;
+    EXPECT_EQ(later.find(calm), std::string::npos) << later;
+    EXPECT_EQ(later.find("happier"), std::string::npos);
+    EXPECT_NE(later.find("It held."), std::string::npos);
 }
 
 TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {
