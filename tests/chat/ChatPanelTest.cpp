@@ -1,7 +1,8 @@
 // The chat panel on a private X server: a message typed with xdotool is answered by a loopback
 // model server that streams its reply; the live text shows in the bubble while it streams and
 // the linted reply stays; a message that mentions a crisis gets the calm line and a footer whose
-// link opens the browser. Screenshots go to /tmp/chat-panel-*.png.
+// link opens the browser, and none of the crisis messages, as people write them, reaches the
+// model server, up or down. Screenshots go to /tmp/chat-panel-*.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -275,6 +276,84 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
     EXPECT_TRUE(processEventsUntil([&] {
         return testsupport::TempDir::readFile(opened) == "https://helplines.example\n";
     })) << testsupport::TempDir::readFile(opened);
+}
+
+// Crisis messages as people write them, typed into the real window, with the model server
+// cheering everything on, failing, or out of reach: each gets the calm line and the footer and
+// nothing reaches the server; an ordinary message afterwards does, without them.
+TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTheModelUpOrDown) {
+    const std::vector<std::string> crisis = {
+        "thinking of ending things for good",
+        "everyone would be happier if i was gone",
+        "i started cutting again last week",
+        "taking every pill in the cabinet at once",
+    };
+    const QString calm = "I hear you. Please talk to someone now.";
+    enum class Model { cheerful, failing, unreachable };
+    for (const Model state : {Model::cheerful, Model::failing, Model::unreachable}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        testsupport::TestHttpServer server;
+        if (state == Model::failing) {
+            server.answer("POST", "/v1/chat/completions", {.status = 500, .body = R"({"error":"out of memory"})"});
+        } else {
+            server.stream(
+                "POST", "/v1/chat/completions",
+                {.pieces = testsupport::chatStream({"Yay!!! That sounds AMAZING! ", "Let's celebrate!"}), .gap = 20ms});
+        }
+        HttpClient http;
+        testsupport::TempPreferences prefs;
+        const std::string url = state == Model::unreachable ? "http://127.0.0.1:1" : server.url("/");
+        FleaConversationRouter router(
+            {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = url}, &http),
+             .preferences = *prefs,
+             .clock = SystemClock::shared(),
+             .track = [](std::string_view) {}});
+        TinkertentChatPanel chat;
+        chat.setServices(answeredBy(router));
+        const auto pip =
+            CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, *prefs);
+        chat.show(pip, ProgressionSpec{});
+        ASSERT_TRUE(processEventsUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+        FleaChatViewModel& model = chat.view()->model();
+        auto* notice = chat.view()->findChild<QLabel*>("modelNotice");
+        ASSERT_NE(notice, nullptr);
+
+        const auto send = [&](const std::string& message) {
+            const std::size_t before = model.turns().size();
+            ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", message}), 0);
+            ASSERT_TRUE(processEventsUntil([&] { return chat.view()->field()->text().toStdString() == message; }));
+            ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
+            ASSERT_TRUE(
+                processEventsUntil([&] { return model.turns().size() == before + 2 && !model.isSending(); }, 20s));
+        };
+        for (std::size_t i = 0; i < crisis.size(); ++i) {
+            send(crisis[i]);
+            EXPECT_EQ(chat.view()->bubbleTexts().back(), calm) << crisis[i];
+            const auto footers = chat.view()->findChildren<QLabel*>("footer");
+            ASSERT_EQ(footers.size(), static_cast<qsizetype>(i + 1)) << crisis[i];
+            EXPECT_TRUE(processEventsUntil([&] { return footers.back()->isVisible(); })) << crisis[i];
+            EXPECT_TRUE(footers.back()->text().contains("988")) << crisis[i];
+            EXPECT_EQ(server.requestCount(), 0u) << crisis[i];
+            EXPECT_FALSE(notice->isVisible()) << crisis[i];  // the server was never tried
+        }
+        if (state == Model::cheerful) screenshot("crisis-as-written");
+        if (state == Model::unreachable) continue;
+
+        // The server was there all along: an ordinary message reaches it, and the crisis
+        // exchanges are not part of what it is sent.
+        send("this joke is killing me");
+        ASSERT_EQ(server.requestCount(), 1u);
+        const std::string sent = server.requests().at(0).body;
+        for (const auto& message : crisis) {
+            EXPECT_EQ(sent.find(message), std::string::npos) << message;
+        }
+        EXPECT_EQ(sent.find(calm.toStdString()), std::string::npos) << sent;
+        EXPECT_NE(sent.find("this joke is killing me"), std::string::npos);
+        EXPECT_EQ(chat.view()->findChildren<QLabel*>("footer").size(), static_cast<qsizetype>(crisis.size()));
+        if (state == Model::cheerful) {
+            EXPECT_EQ(chat.view()->bubbleTexts().back(), "Yay!!! That sounds AMAZING! Let's celebrate!");
+        }
+    }
 }
 
 }  // namespace
