@@ -80,8 +80,18 @@ constexpr std::string_view kExtraWords[] = {"wanna", "gonna",  "gotta", "just", 
                                             "like",  "even",   "am",    "is",   "was",    "be",      "you",
                                             "me",    "myself", "its",   "im",   "ive",    "honestly"};
 
+// Patterns by the first two letters of the first word they can start with ("" for the second
+// letter of a one-letter word), so that each word of a message tries only those that may match.
+constexpr std::size_t kBuckets = 26 * 27;
+
+std::size_t bucketOf(char first, char second) {
+    return static_cast<std::size_t>(first - 'a') * 27 + (isAsciiLetter(second) ? second - 'a' + 1 : 0);
+}
+
 struct Tables {
     std::vector<Pattern> patterns;
+    std::array<std::vector<std::size_t>, kBuckets> byStart;
+    std::vector<std::size_t> anyStart;  // patterns that may start with a sentence end or nothing
     std::vector<KeyWord> keys;
     std::vector<Term> vocabulary;  // every word the tables name, in table order
     std::unordered_set<std::string> literals;
@@ -139,6 +149,25 @@ Pattern compile(std::string_view text) {
     return pattern;
 }
 
+void indexStart(Tables& t, std::size_t index) {
+    const Pattern& pattern = t.patterns[index];
+    std::size_t first = 0;
+    while (first < pattern.size() && pattern[first].kind == Slot::Kind::notAhead) ++first;
+    const bool indexable = first < pattern.size() && pattern[first].kind == Slot::Kind::words &&
+                           !pattern[first].optional &&
+                           std::none_of(pattern[first].choices.begin(), pattern[first].choices.end(),
+                                        [](const Choice& c) { return c.empty() || c.front().text.empty(); });
+    if (!indexable) {
+        t.anyStart.push_back(index);
+        return;
+    }
+    for (const auto& choice : pattern[first].choices) {
+        const std::string& word = choice.front().text;
+        auto& bucket = t.byStart[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')];
+        if (bucket.empty() || bucket.back() != index) bucket.push_back(index);
+    }
+}
+
 const Tables& tables() {
     static const Tables t = [] {
         Tables t;
@@ -153,6 +182,7 @@ const Tables& tables() {
         };
         for (const auto text : CrisisPatterns::patterns()) {
             t.patterns.push_back(compile(text));
+            indexStart(t, t.patterns.size() - 1);
             for (const auto& slot : t.patterns.back()) {
                 if (slot.kind != Slot::Kind::words) continue;
                 for (const auto& choice : slot.choices) {
@@ -515,12 +545,19 @@ bool matchFrom(const Pattern& pattern, std::size_t slot, const std::vector<std::
 
 bool recognises(std::string_view message) {
     if (FleaConversationSafety::mentionsCrisis(message)) return true;
+    const Tables& t = tables();
     const std::vector<std::string> words = readingOf(message);
+    const auto matchesAt = [&](const std::vector<std::size_t>& candidates, std::size_t at) {
+        return std::any_of(candidates.begin(), candidates.end(),
+                           [&](std::size_t index) { return matchFrom(t.patterns[index], 0, words, at); });
+    };
     for (std::size_t at = 0; at < words.size(); ++at) {
-        if (words[at].empty()) continue;
-        for (const auto& pattern : tables().patterns) {
-            if (matchFrom(pattern, 0, words, at)) return true;
-        }
+        const std::string& w = words[at];
+        if (w.empty()) continue;
+        if (matchesAt(t.anyStart, at)) return true;
+        if (!isAsciiLetter(w[0])) continue;
+        if (matchesAt(t.byStart[bucketOf(w[0], '\0')], at)) return true;
+        if (w.size() > 1 && isAsciiLetter(w[1]) && matchesAt(t.byStart[bucketOf(w[0], w[1])], at)) return true;
     }
     return false;
 }
