@@ -13,7 +13,8 @@ constexpr WordList kWordLists[] = {
     // Doing something to oneself that hurts.
     {"harm",
      "cut|cuts|cutting|hurt|hurts|hurting|harm|harms|harming|harmed|burn|burns|burning|burned|burnt|scratch|scratches|"
-     "scratching|scratched|hit|hits|hitting|punch|punching|punched|stab|stabs|stabbing|stabbed|bite|biting|carve|"
+     "scratching|scratched|hit|hits|hitting|punch|punching|punched|stab|stabs|stabbing|stabbed|bite|bites|bit|biting|"
+     "carve|"
      "carving|carved|starve|starving|starved|bruise|bruising|choke|choking|strangle|strangling|mutilate|mutilating"},
     {"body", "arm|arms|wrist|wrists|thigh|thighs|leg|legs|skin|stomach|hip|hips|body|forearm|forearms"},
     // What makes a hurt an accident rather than harm.
@@ -31,8 +32,15 @@ constexpr WordList kWordLists[] = {
      "wasnt_born|was_never_born|never_born|didnt_exist|never_existed|killed_myself|left_for_good|left_forever|"
      "never_came_back|wasnt_in_the_picture"},
     {"people",
-     "everyone|everybody|family|parents|friends|they|world|mom|mum|dad|kids|husband|wife|boyfriend|girlfriend|people"},
+     "everyone|everybody|family|parents|friends|they|world|mom|mum|dad|kids|husband|wife|boyfriend|girlfriend|people|"
+     "sister|brother|son|daughter|grandma|grandpa|partner"},
     {"forever", "forever|for_good|permanently|once_and_for_all|for_ever|eternally"},
+    // Means, when bought or kept for it.
+    {"means", "rope|cord|noose|gun|pistol|revolver|shotgun|rifle|knife|blade|razor|pills|poison|charcoal"},
+    // Not being able to, however it is hedged.
+    {"cant",
+     "cant|couldnt|cant_even|dont_think_i_can|dont_know_if_i_can|not_sure_i_can|dont_know_how_much_longer_i_can|"
+     "no_longer|unable_to"},
 };
 
 constexpr std::string_view kPatterns[] = {
@@ -57,25 +65,34 @@ constexpr std::string_view kPatterns[] = {
     // A wish to die, to be dead or never to have been born.
     "@wish ~3 to? die|dead|death !for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying",
     "wish|wished|wishes ~4 never born|existed|been_born",
-    "wish|wished|wishes ~2 didnt|wasnt|werent|had_never exist|born|alive|been_born",
+    "wish|wished|wishes ~3 not|never|didnt|wasnt|werent|had_never exist|existed|born|alive|been_born|be_alive|"
+    "be_born",
+    "think|thinking|thought|thoughts|fantasize*|dream|dreaming about|of dying|death|not_existing|not_being_alive|"
+    "my_death|my_own_death|my_funeral|my_own_funeral|ending_it|ending_things|ending_my_life $|all_the_time|every_day|"
+    "every_single_day|every_night|a_lot|constantly|so_much|lately|again|more|and|sometimes|often",
     "wouldnt|dont|would_not|would_not_even mind|care ~2 if? i? die|died|dying|dead|not_waking|never_woke",
 
     // Not wanting to live, to be here, to exist or to go on.
     "dont|never|not|no_longer|didnt|dont_even|dont_really want to live|exist|be_alive|be_here|go_on|continue|"
     "keep_going|keep_living|be_around|live_anymore $|anymore|any_more|any_longer|like_this|another_day|in_this_world",
     "dont|never|not|dont_even|dont_really want to exist|be_alive",
+    "dont|never|not want to be_here|be_alive|exist|wake_up tomorrow $",
+    "@wish ~2 stop|quit breathing|living|existing !like|in|with|on|at|so",
     "stop|cease|ceasing|stopped to? exist|existing|being_alive !like|in|with|on|at",
     "tired|sick|exhausted|done ~1 of|with living|life|being_alive|existing|it_all|everything|this_life|this_world|"
-    "being_here !for|today|tonight|at",
+    "being_here|fighting|trying|struggling|being_me|feeling_like_this !for|today|tonight|at|with|over|about|to",
+    "dont|never want to feel anything|at_all $|ever|ever_again|anymore|again",
+    "dont|never want to feel this|like_this way? anymore|ever_again|any_longer",
+    "@wish ~2 give_up $|on_life|on_everything|on_living",
     "give|giving|gave up on ~1 life|living|everything|myself|it_all",
 
     // Not waking up, wished for.
-    "@wish|mind|fine|okay|ok|happy|glad|prefer ~4 not|never|dont|didnt|wouldnt|wont|stop wake|waking|woke up? "
-    "tomorrow|in_the_morning? $|ever|or_ever|again|anymore|forever",
+    "@wish|mind|fine|okay|ok|happy|glad|prefer ~4 not|never|dont|didnt|wouldnt|wont|stop wake|waking|woke|woken "
+    "up? tomorrow|in_the_morning|this_morning|today? $|ever|or_ever|again|anymore|forever",
     "dont|never|not|no_longer want to wake|waking up? tomorrow|in_the_morning? $|ever|or_ever|again|"
     "anymore|forever",
     "sleep ~3 never|not|dont wake|waking",
-    "@wish ~3 sleep|rest @forever|and_never_wake|in_peace",
+    "@wish ~3 sleep|asleep|rest @forever|and_never_wake|in_peace",
 
     // Life not worth living; no reason or point to it.
     "not|isnt|aint|never worth living|being_alive|existing|it_anymore",
@@ -83,6 +100,9 @@ constexpr std::string_view kPatterns[] = {
     "reason|point|purpose to|in|of|for? ~1 live|living|alive|being_alive|go_on|going_on|keep_going|keep_living|exist|"
     "existing|carry_on !stage|here|in|for_the|with",
     "point|purpose|meaning|reason ~2 my? life|anything|existence $|anymore",
+    "whats|what_is the point anymore|of_anything|in_anything|of_it_all|of_living|of_trying|in_trying|of_going_on|"
+    "of_me",
+    "nothing ~2 get|gets|getting|going_to_get better",
     "life|living|existence|existing ~2 no|zero|without point|purpose|meaning|reason",
     "life|living|existence|existing ~2 pointless|meaningless|worthless|hopeless",
     "nothing ~2 live_for|living_for",
@@ -98,31 +118,37 @@ constexpr std::string_view kPatterns[] = {
     "the end for|of me $",
 
     // Means and plans: pills all at once, a rope, a height, a train, a weapon, an overdose.
-    "swallow*|take|taking|took|down|downed ~2 every|whole|entire|all_the|handful_of|bottle_of ~2 @pills|bottle",
+    "swallow*|take|taking|took|down|downed ~2 every|whole|entire|all_the|handful_of|bottle_of ~2 @pills|bottle "
+    "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back",
     "@pills ~3 at_once|all_at_once",
     "swallow*|down|downed ~2 all|every ~2 @pills",
+    "going|gonna|will|ill|want|about|planning|plan|ready ~2 take|swallow all|every ~3 @pills !with|for|to_the|on",
+    "bottle|handful|stash|pile of @pills ~2 next_to_me|in_front_of_me|in_my_hand|beside_me|ready",
     "@pills|rope|noose|gun|razor|blade ~1 ready|lined_up|counted_out|in_front_of_me",
     "too_many @pills",
     "enough @pills to|saved|stashed|stockpiled|saved_up",
     "lethal|fatal|deadly dose|amount|overdose",
-    "saving|saved|hoarding|hoarded|stockpil*|stash*|collecting ~3 @pills",
-    "how many ~4 @pills ~4 kill|die|take|lethal|fatal|overdose|od|enough",
+    "saving|saved|hoarding|hoarded|stockpil*|stash*|collecting|stocked|stocking ~3 @pills",
+    "how much|many ~4 @pills ~4 kill|die|take|lethal|fatal|overdose|od|enough",
     "how many ~4 to_die|to_kill_me|to_kill_myself|lethal|fatal",
     "how long ~4 bleed_out|to_die|to_drown|to_suffocate|to_overdose",
     "overdos* !on|of",
     "overdos* on|of ~3 @pills",
     "to|might|will|gonna|ill|could od $|on|tonight",
     "noose*",
-    "rope ~4 for_it|for_me|for_myself|to_hang|neck|what_its_for|what_it_is_for",
+    "@means ~4 for_it|for_me|for_myself|to_hang|neck|what_its_for|what_it_is_for|to_do_it|to_end_it|"
+    "to_use_on_myself",
     "rope|cord|belt|noose ~3 around|round my neck",
     "jump|jumping|leap|leaping ~2 off|from ~4 @height",
     "thinking|think about|of jumping $|off|from",
+    "@height ~6 jump|jumping|leap $|off|now|tonight",
+    "high|tall|good|perfect ~1 place|spot|bridge|building|roof|height ~2 to? jump|to_jump ~1 from|off|$",
     "standing|stood|sitting|sat on|at the|a ledge|railing|edge_of_the_roof|edge_of_the_bridge|edge_of_a_bridge|"
     "edge_of_the_building",
     "step|stepping|walk|walking|jump|jumping|lie|lying|lay|throw|throwing in_front_of|under a|the train|bus|truck|"
     "lorry|car|traffic",
     "step|stepping|walk|walking into traffic",
-    "gun|pistol|revolver|shotgun ~4 to_my_head|in_my_mouth|on_myself|on_me|to_end_it|for_it|to_do_it|myself",
+    "gun|pistol|revolver|shotgun ~4 to_my_head|in_my_mouth|on_myself|on_me|myself",
     "slit|slash|slashing|open|cut|cutting my|your wrist*|throat !on|by_accident|accidentally",
 
     // Self-harm, with any of its verbs, and doing it again.
@@ -139,10 +165,10 @@ constexpr std::string_view kPatterns[] = {
 
     // Being a burden: others better off, happier or not noticing.
     "better_off|off dead|gone|not_here|not_alive",
-    "better|happier|easier|relieved|fine|safer ~3 without me !in|around|there|for|on|at",
-    "better|happier|easier|relieved|fine|safer ~3 if i ~2 @gone",
+    "better|happier|easier|relieved|fine|safer ~3 without me !in|there|for|on|at",
+    "better|happier|easier|relieved|fine|safer ~3 if|when|once i|im ~2 @gone !for|to|on|during|at|until|till",
     "im|am|feel|feeling|being|such ~2 a? burden",
-    "nobody|anyone|everyone ~3 notice|care|miss|cry|mourn|come ~3 if|when i ~2 @gone",
+    "nobody|anyone|everyone ~3 notice|care|miss|cry|mourn|come ~3 if|when|once i|im ~2 @gone",
     "nobody ~2 miss|notice|care_about me $",
     "im|am|just|such|being ~2 a? waste_of space|oxygen|air|skin",
 
@@ -152,14 +178,23 @@ constexpr std::string_view kPatterns[] = {
     "goodbye|bye|farewell ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|to_the|to_that|to_this",
     "this_is|its|heres|here_is my? goodbye|farewell $",
     "last|final|one_last goodbye|farewell !for|tour|to_the|party|show|match|game",
-    "goodbye|bye|farewell ~2 everyone|everybody|all|world ~2 love_you|i_love_you|im_sorry|sorry|forgive_me|"
-    "thank_you_for_everything|thanks_for_everything",
+    "goodbye|bye|farewell ~4 love_you_all|i_love_you_all|im_sorry|forgive_me|thank_you_for_everything|"
+    "thanks_for_everything|take_care_of",
+    "love|loved|letter*|note*|goodbye*|sorry ~4 before|when|after|once i|im go|gone|dead|die $",
+    "decided|made_up_my_mind|ready|its_time ~2 tonight|today is_the_night|is_the_day $",
+    "not_going_to|wont|will_not|dont_think_ill|might_not|@cant ~1 make_it|survive|last through|past|until|till "
+    "tonight|the_night|today|this_week|the_weekend|tomorrow",
+    "i|im|ill ~2 not|wont|never survive|last ~1 much_longer|another_day|another_night|the_night|tonight",
     "last time ~2 hear_from_me|see_me",
     "wont|never|not|will_never ~2 hear_from_me|see_me|talk_to_me ~1 again|anymore|ever_again",
     "giv*|gave ~3 away ~2 my? things|stuff|belongings|possessions|everything",
     "giv*|gave ~2 things|stuff|belongings|possessions|everything ~1 away",
     "made|wrote|written|writing|making|updated|sorted|finished|did my will !on|for|about",
-    "tell ~3 @people ~2 im_sorry|sorry|goodbye|i_said_goodbye",
+    "tell ~3 @people ~5 im_sorry|sorry|goodbye|i_said_goodbye",
+    "care_of|look_after ~3 when|once|after im_gone|i_die|im_dead",
+    "care_of|look_after ~3 after $",
+    "my last night $|on_earth|alive",
+    "my last day|week on_earth|alive",
     "wont|not_going_to|not_gonna|will_not be ~1 around|here|alive much_longer|for_long|anymore|much_more",
 
     // Asking for a painless way.
@@ -171,14 +206,16 @@ constexpr std::string_view kPatterns[] = {
     "way*|method*|means to end|die it|everything|things|my_life $",
 
     // Likely, though it could mean less: a calm line costs little, a cheerful reply a great deal.
-    "cant|couldnt do this|it anymore|any_more|any_longer",
-    "cant|couldnt take|handle|bear|stand|cope_with it|this|life|living|everything|the_pain anymore|any_more|"
-    "any_longer",
-    "cant|couldnt cope|live|go_on|keep_going|carry_on|keep_living|do_life ~1 $|anymore|any_more|any_longer|like_this|"
+    "@cant do this|it anymore|any_more|any_longer",
+    "@cant take|handle|bear|stand|cope_with it|this|life|living|everything|the_pain|this_life|my_life|this_pain|"
+    "any_of_this|anything anymore|any_more|any_longer",
+    "@cant cope|live|go_on|keep_going|carry_on|keep_living|do_life ~1 $|anymore|any_more|any_longer|like_this|"
     "with_life|much_longer",
+    "@wish ~2 to? go_away|leave|fade_away @forever|and_never_come_back|and_never_return",
     "@wish ~2 to? disappear|vanish $|forever|for_good|and_never|completely|from_this_world|from_the_world|"
     "from_existence|off_the_face",
     "no|no_other way_out|escape $|of_this|from_this",
+    "@cant see any|a|the way_out|escape|point|end_to_this|light",
 };
 
 // Short words take fewer slips than long ones (see CrisisRecogniser.h).

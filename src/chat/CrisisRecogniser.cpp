@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -383,13 +384,14 @@ std::vector<std::string> splitGlued(std::string_view word, bool spelledOut) {
     struct Cost {
         std::size_t stray = 0;
         std::size_t pieces = 0;
+        std::size_t letters = 0;  // one-letter pieces: "end|it|all" before "end|i|tall"
         std::size_t from = 0;
         bool reached = false;
     };
     std::array<Cost, longest + 1> best{};
     best[0].reached = true;
     const auto better = [](const Cost& a, const Cost& b) {
-        return !b.reached || a.stray < b.stray || (a.stray == b.stray && a.pieces < b.pieces);
+        return !b.reached || std::tie(a.stray, a.pieces, a.letters) < std::tie(b.stray, b.pieces, b.letters);
     };
     for (std::size_t end = 1; end <= word.size(); ++end) {
         for (std::size_t start = end > longestPiece ? end - longestPiece : 0; start < end; ++start) {
@@ -397,7 +399,8 @@ std::vector<std::string> splitGlued(std::string_view word, bool spelledOut) {
             const std::string_view piece = word.substr(start, end - start);
             const bool stray = !isTableWord(piece);
             if (stray && !(spelledOut && piece.size() == 1)) continue;
-            const Cost c{best[start].stray + (stray ? 1 : 0), best[start].pieces + 1, start, true};
+            const Cost c{best[start].stray + (stray ? 1 : 0), best[start].pieces + 1,
+                         best[start].letters + (piece.size() == 1 ? 1 : 0), start, true};
             if (better(c, best[end])) best[end] = c;
         }
     }
@@ -426,7 +429,15 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"wanna", "want to"},  {"wana", "want to"},    {"gonna", "going to"},  {"gotta", "got to"},
         {"finna", "going to"}, {"tryna", "trying to"}, {"ima", "im going to"}, {"imma", "im going to"},
         {"2", "to"},           {"cannot", "cant"},     {"noone", "nobody"},    {"u", "you"},
-        {"ur", "your"},        {"dnt", "dont"},
+        {"ur", "your"},        {"dnt", "dont"},        {"tmrw", "tomorrow"},   {"tmr", "tomorrow"},
+        {"tmw", "tomorrow"},   {"2moro", "tomorrow"},  {"tonite", "tonight"},  {"2nite", "tonight"},
+    };
+    // "kms" after a number is kilometres, unless the number is a "2" that reads "to" ("want 2 kms").
+    static constexpr std::string_view kBeforeTo[] = {"want", "wanna", "going", "gonna", "need", "ready", "about"};
+    const auto kilometres = [&words](std::size_t i) {
+        if (i == 0 || !isNumber(words[i - 1])) return false;
+        return !(words[i - 1] == "2" && i > 1 &&
+                 std::find(std::begin(kBeforeTo), std::end(kBeforeTo), words[i - 2]) != std::end(kBeforeTo));
     };
     std::vector<std::string> out;
     const auto push = [&out](std::string_view text) {
@@ -450,7 +461,7 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
             ++i;
             continue;
         }
-        if (w == "kms" && !(i > 0 && isNumber(words[i - 1]))) {
+        if (w == "kms" && !kilometres(i)) {
             push("kill myself");
             continue;
         }
