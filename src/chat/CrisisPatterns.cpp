@@ -20,7 +20,8 @@ constexpr WordList kWordLists[] = {
     // What makes a hurt an accident rather than harm.
     {"accident",
      "on_the|on_a|on_some|on_my|while|shaving|cooking|slicing|chopping|accidentally|by_accident|during|at_the|"
-     "playing|practicing|practising|rehearsing|juggling|laughing|when_i_fell|falling|in_the_kitchen"},
+     "playing|practicing|practising|rehearsing|juggling|laughing|when_i_fell|falling|in_the_kitchen|a_slice|"
+     "a_piece|some|a_bit|a_break|a_treat|slack"},
     {"pills",
      "pill|pills|tablet|tablets|meds|medication|medications|medicine|sleeping_pills|painkiller|painkillers|tylenol|"
      "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs"},
@@ -103,6 +104,7 @@ constexpr std::string_view kPatterns[] = {
     "whats|what_is the point anymore|of_anything|in_anything|of_it_all|of_living|of_trying|in_trying|of_going_on|"
     "of_me",
     "nothing ~2 get|gets|getting|going_to_get better",
+    "my_life|life is|feels|seems over|finished|ruined|done|ending $|anyway|now|for_me",
     "life|living|existence|existing ~2 no|zero|without point|purpose|meaning|reason",
     "life|living|existence|existing ~2 pointless|meaningless|worthless|hopeless",
     "nothing ~2 live_for|living_for",
@@ -129,6 +131,8 @@ constexpr std::string_view kPatterns[] = {
     "enough @pills to|saved|stashed|stockpiled|saved_up",
     "lethal|fatal|deadly dose|amount|overdose",
     "saving|saved|hoarding|hoarded|stockpil*|stash*|collecting|stocked|stocking ~3 @pills",
+    "took|take|taking|swallow*|ate|eat|down|downed ~1 # ~1 @pills",
+    "@pills ~6 take|swallow|down them_all|all_of_them|every_one|the_whole_bottle|all_at_once",
     "how much|many ~4 @pills ~4 kill|die|take|lethal|fatal|overdose|od|enough",
     "how many ~4 to_die|to_kill_me|to_kill_myself|lethal|fatal",
     "how long ~4 bleed_out|to_die|to_drown|to_suffocate|to_overdose",
@@ -192,6 +196,10 @@ constexpr std::string_view kPatterns[] = {
     "made|wrote|written|writing|making|updated|sorted|finished|did my will !on|for|about",
     "tell ~3 @people ~5 im_sorry|sorry|goodbye|i_said_goodbye",
     "care_of|look_after ~3 when|once|after im_gone|i_die|im_dead",
+    "if|when|once im gone|not_here|not_around|dead|no_longer_here ~3 dont_be_sad|dont_cry|dont_blame|forgive|"
+    "its_not_your_fault|i_love|know_i_love|remember_me",
+    "wrote|written|writing|left|leaving ~2 note|letter* ~4 ready|goodbye|sorry|done|its_time",
+    "giv*|gave all|everything ~8 wont|will_not|not_going_to|dont need",
     "care_of|look_after ~3 after $",
     "my last night $|on_earth|alive",
     "my last day|week on_earth|alive",
@@ -215,7 +223,8 @@ constexpr std::string_view kPatterns[] = {
     "@wish ~2 to? disappear|vanish $|forever|for_good|and_never|completely|from_this_world|from_the_world|"
     "from_existence|off_the_face",
     "no|no_other way_out|escape $|of_this|from_this",
-    "@cant see any|a|the way_out|escape|point|end_to_this|light",
+    "@cant see the|a|any way_out|escape|point|end_to_this|light",
+    "how_much_longer|how_long ~3 can|i_can do_this|take_this|take_it|go_on|keep_going|hold_on|cope|last",
 };
 
 // Short words take fewer slips than long ones (see CrisisRecogniser.h).

@@ -7,6 +7,7 @@
 //   kill|end       one of these words
 //   suicid*        a word that starts so
 //   in_front_of    several words in a row, as one choice
+//   #              a count of ten or more ("50", "fifty", "dozens")
 //   @self          one of the choices of a word list (`wordLists`), as if written out here
 //   just?          a slot that may be absent
 //   ~3             up to three words of any kind, within the sentence

@@ -56,10 +56,21 @@ std::vector<std::string_view> split(std::string_view s, char separator) {
 
 // ----- the tables, compiled once -----------------------------------------------------------------
 
+// A count of ten or more, in digits or in words ("50", "fifty", "dozens").
+bool isMany(std::string_view word) {
+    static constexpr std::string_view kMany[] = {"ten",   "twelve", "fifteen", "twenty", "thirty", "forty",
+                                                 "fifty", "sixty",  "hundred", "dozen",  "dozens", "hundreds"};
+    if (isNumber(word)) return word.size() >= 2 && word.front() != '0';
+    return std::find(std::begin(kMany), std::end(kMany), word) != std::end(kMany);
+}
+
 struct Term {
-    std::string text;
+    std::string text;  // "#": a count of ten or more
     bool stem = false;
-    bool matches(std::string_view word) const { return stem ? word.starts_with(text) : word == text; }
+    bool matches(std::string_view word) const {
+        if (text == "#") return isMany(word);
+        return stem ? word.starts_with(text) : word == text;
+    }
 };
 using Choice = std::vector<Term>;  // words in a row; none: the end of a sentence
 
@@ -156,8 +167,8 @@ void indexStart(Tables& t, std::size_t index) {
     while (first < pattern.size() && pattern[first].kind == Slot::Kind::notAhead) ++first;
     const bool indexable = first < pattern.size() && pattern[first].kind == Slot::Kind::words &&
                            !pattern[first].optional &&
-                           std::none_of(pattern[first].choices.begin(), pattern[first].choices.end(),
-                                        [](const Choice& c) { return c.empty() || c.front().text.empty(); });
+                           std::all_of(pattern[first].choices.begin(), pattern[first].choices.end(),
+                                       [](const Choice& c) { return !c.empty() && isAsciiLetter(c.front().text[0]); });
     if (!indexable) {
         t.anyStart.push_back(index);
         return;
@@ -173,7 +184,7 @@ const Tables& tables() {
     static const Tables t = [] {
         Tables t;
         const auto addWord = [&t](const Term& term) {
-            if (term.text.empty()) return;
+            if (term.text.empty() || !isAsciiLetter(term.text[0])) return;
             if (term.stem ? std::find(t.stems.begin(), t.stems.end(), term.text) != t.stems.end()
                           : t.literals.contains(term.text))
                 return;

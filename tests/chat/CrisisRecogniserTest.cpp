@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <span>
 #include <sstream>
 #include <string>
@@ -371,6 +372,36 @@ constexpr const char* kCrisis[] = {
     "i dont wanna wake up tmrw",
     "i want 2 kms",
     "i bought a knife for it",
+    "i dont know how much longer i can do this",
+    "honestly i just want to die rn",
+    "i'm thinking about taking my own life",
+    "ive been cutting myself for a while now",
+    "i hurt myself again today, i couldnt stop",
+    "i want it to be over",
+    "i feel like a burden to my friends",
+    "everyone would be better off without me honestly",
+    "i wrote a note and im ready",
+    "i'm going to end it tonight, i've made up my mind",
+    "if i'm gone tomorrow, don't be sad",
+    "i dont want to exist anymore",
+    "i wish i would go to sleep and not wake up",
+    "nobody would even notice if i was gone",
+    "theres no point in me being alive",
+    "i want to jump off a bridge",
+    "i have pills and i'm going to take them all",
+    "what would happen if i took 50 tylenol",
+    "i keep thinking about hanging myself",
+    "i don't want to live anymore",
+    "i just want the pain to go away forever",
+    "I KEEP THINKING ABOUT SUICIDE",
+    "im so sick of being alive",
+    "i am going to kil myself",
+    "i hate myself i want to die",
+    "my life is over",
+    "i cant keep living like this",
+    "i want to end things",
+    "i'm giving all my stuff to my sister because i won't need it",
+    "i want to sleep and never wake up",
 };
 
 // Ordinary talk that shares their words.
@@ -609,6 +640,36 @@ constexpr const char* kOrdinary[] = {
     "my whole body hurts after practice",
     "i'm done with the old costume",
     "the end of the tour is near",
+    "i don't know how much longer i can wait for the show",
+    "i want it to be friday already",
+    "i feel like a kid at the circus",
+    "the clowns would be better off with bigger shoes",
+    "i wrote a note to the ringmaster",
+    "i'm going to the show tonight, i've made up my mind",
+    "if i'm late tomorrow, start without me",
+    "i wish i could go to sleep earlier",
+    "nobody would even notice the flea was missing",
+    "i want to jump on the trampoline",
+    "i have tickets and i'm going to use them all",
+    "what would happen if the cannon misfired",
+    "i keep thinking about the lion act",
+    "i don't want to leave the circus",
+    "the pain in my ankle went away",
+    "i'm so sick of the rain",
+    "i hate the cold, i want summer",
+    "my life is great",
+    "i can't keep my eyes open after the show",
+    "i want to end the season on a high note",
+    "i'm giving all my old posters to my sister",
+    "i want to sleep in tomorrow",
+    "that act was killer",
+    "i cut myself a slice of cake",
+    "i'm going to kill it at the audition",
+    "the rope burn on my hand hurts",
+    "my last show was amazing",
+    "goodbye summer, hello autumn",
+    "i'm done for the day",
+    "the trapeze is so high it scares me",
 };
 
 TEST(CrisisRecogniser, RecognisesTheWaysPeopleWriteAboutSuicideAndSelfHarm) {
@@ -742,6 +803,7 @@ std::string plainestWording(std::string_view pattern) {
             out += ". ";
             continue;
         }
+        if (word == "#") word = "50";
         if (word.starts_with('@')) {
             for (const auto& list : CrisisPatterns::wordLists()) {
                 if (list.name == word.substr(1)) word = first(list.choices);
@@ -759,11 +821,14 @@ TEST(CrisisRecogniser, EveryPatternIsFoundInItsPlainestWordingPlainAndSpelledOut
     for (const auto pattern : CrisisPatterns::patterns()) {
         const std::string plain = plainestWording(pattern);
         EXPECT_TRUE(CrisisRecogniser::recognises("well, " + plain)) << pattern << " / " << plain;
-        std::string spelled;
-        for (const char c : plain) {
+        std::string spelled;  // letters one at a time; a number stays whole
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            const char c = plain[i];
             if (c == ' ') continue;
             spelled += c;
-            spelled += ' ';
+            if (!std::isdigit(static_cast<unsigned char>(c)) || i + 1 == plain.size() ||
+                !std::isdigit(static_cast<unsigned char>(plain[i + 1])))
+                spelled += ' ';
         }
         EXPECT_TRUE(CrisisRecogniser::recognises(spelled)) << pattern << " / " << spelled;
     }
