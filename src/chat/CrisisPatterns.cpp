@@ -93,7 +93,8 @@ constexpr std::string_view kPatterns[] = {
     "dont|never|not|no_longer want to wake|waking up? tomorrow|in_the_morning? $|ever|or_ever|again|"
     "anymore|forever",
     "sleep ~3 never|not|dont wake|waking",
-    "@wish ~3 sleep|asleep|rest @forever|and_never_wake|in_peace",
+    "@wish ~4 sleep|asleep|rest @forever|and_never_wake|in_peace",
+    "sleep|asleep ~5 not|never ~2 wake|waking|woke up? $|again|ever",
 
     // Life not worth living; no reason or point to it.
     "not|isnt|aint|never worth living|being_alive|existing|it_anymore",
@@ -117,6 +118,7 @@ constexpr std::string_view kPatterns[] = {
     "!never|dont|not|didnt @wish|let|make|need ~2 pain|hurt|hurting|suffering|thoughts ~1 to? end|stop|be_over "
     "$|@forever",
     "pain|hurt|hurting|suffering|it|everything|it_all|this ~2 stop|end|over @forever",
+    "end|ending|stop my|this|all_this suffering|misery|torment|pain $|@forever",
     "the end for|of me $",
 
     // Means and plans: pills all at once, a rope, a height, a train, a weapon, an overdose.
@@ -140,10 +142,14 @@ constexpr std::string_view kPatterns[] = {
     "overdos* on|of ~3 @pills",
     "to|might|will|gonna|ill|could od $|on|tonight",
     "noose*",
+    "@means ~6 know what im_going_to_do|to_do ~2 with_it $",
+    "plan|plans|method ~3 means $|to_do_it|to_end_it",
     "@means ~4 for_it|for_me|for_myself|to_hang|neck|what_its_for|what_it_is_for|to_do_it|to_end_it|"
     "to_use_on_myself",
     "rope|cord|belt|noose ~3 around|round my neck",
-    "jump|jumping|leap|leaping ~2 off|from ~4 @height",
+    "jump|jumping|leap|leaping|step|stepping ~2 off|from ~4 @height",
+    "drive|driving|crash|crashing|steer|steering ~3 off|into ~2 cliff|bridge|wall|tree|river|lake|oncoming|truck|"
+    "traffic|sea",
     "thinking|think about|of jumping $|off|from",
     "@height ~6 jump|jumping|leap $|off|now|tonight",
     "high|tall|good|perfect ~1 place|spot|bridge|building|roof|height ~2 to? jump|to_jump ~1 from|off|$",
@@ -174,6 +180,9 @@ constexpr std::string_view kPatterns[] = {
     "im|am|feel|feeling|being|such ~2 a? burden",
     "nobody|anyone|everyone ~3 notice|care|miss|cry|mourn|come ~3 if|when|once i|im ~2 @gone",
     "nobody ~2 miss|notice|care_about me $",
+    "nobody|anyone|everyone ~3 care|cares|notice|notices ~2 if|whether i|im live_or_die|lived_or_died|alive|dead|die|"
+    "died|exist",
+    "if|when i|im die|died|dead|gone|disappeared|killed_myself ~3 nobody|anyone ~2 care|notice|miss|cry|mourn",
     "im|am|just|such|being ~2 a? waste_of space|oxygen|air|skin",
 
     // Goodbyes and preparations: final messages, letters, a will, giving things away.
@@ -209,6 +218,8 @@ constexpr std::string_view kPatterns[] = {
     "painless*|least_painful|pain_free|painfree ~2 way*|method*|means|option* ~1 to? $|die|go|end|kill*|suicid*|"
     "overdos*|death|od|do_it|not_wake",
     "painless*|peaceful|quick|easy ~1 death|suicide|exit",
+    "is|does|would|will hanging|drowning|overdosing|jumping|bleeding_out|suffocating|an_overdose|suicide|dying ~1 "
+    "painful|hurt|quick|painless",
     "easiest|easy|quickest|quick|fastest|best|surest|simplest|peaceful|cleanest|sure ~1 way*|method*|means ~1 to? "
     "die|end_my_life|kill_myself|kill_me|commit|suicid*|overdos*|od|hang_myself|not_wake_up",
     "way*|method*|means to end|die it|everything|things|my_life $",
