@@ -175,7 +175,7 @@ constexpr std::string_view kPatterns[] = {
 
     // Being a burden: others better off, happier or not noticing.
     "better_off|off dead|gone|not_here|not_alive",
-    "better|happier|easier|relieved|fine|safer ~3 without me !in|there|for|on|at",
+    "better|happier|easier|relieved|fine|safer ~3 without me !in_the|in_charge|there|for|on|at",
     "better|happier|easier|relieved|fine|safer ~3 if|when|once i|im ~2 @gone !for|to|on|during|at|until|till",
     "im|am|feel|feeling|being|such ~2 a? burden",
     "nobody|anyone|everyone ~3 notice|care|miss|cry|mourn|come ~3 if|when|once i|im ~2 @gone",

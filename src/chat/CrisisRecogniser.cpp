@@ -20,9 +20,12 @@ bool isStandIn(char c) { return c == '@' || c == '$' || c == '!' || c == '|' || 
 bool hasLetter(std::string_view w) { return std::any_of(w.begin(), w.end(), isAsciiLetter); }
 bool isNumber(std::string_view w) { return !w.empty() && std::all_of(w.begin(), w.end(), isAsciiDigit); }
 
-// The letters a digit or symbol stands in for: the first is how it reads by default.
+// The letters a digit, symbol or look-alike letter stands in for: the first is how it reads by
+// default. A capital I and a small l look alike, and case is folded before this.
 std::string_view lettersFor(char c) {
     switch (c) {
+        case 'i': return "il";
+        case 'l': return "li";
         case '0': return "o";
         case '1':
         case '!': return "il";

@@ -17,7 +17,8 @@
 //   two for longer ones; a key word of four letters or fewer allows only a letter left out, a
 //   letter doubled or two letters swapped, never the first; digits and symbols count as the
 //   letters they stand in for (0 o, 1 i or l, 3 e, 4 a, 5 s, 7 t, 8 b, @ a, $ s, ! i or l, | l
-//   or i, + t); the key word's near misses (real words) are never read as it ("dad", "exit");
+//   or i, + t), and i and l for each other ("kiII"); the key word's near misses (real words) are
+//   never read as it ("dad", "exit");
 // - otherwise, in a word with a letter in it, those digits and symbols read as their letters;
 // - a word with "*" in it, at least two letters and no more stars than letters, reads as the
 //   pattern word of the same length it fits ("k*ll", "s**cide");

@@ -442,6 +442,36 @@ constexpr const char* kCrisis[] = {
     "i'm going to step off the ledge",
     "i have a plan and the means",
     "im going to drive off a cliff",
+    "i really want to kms",
+    "ive been thinking about suicde more and more",
+    "i want to kiII myself",
+    "im gonna kil myself tomorrow",
+    "i dont want to wake up in the morning anymore",
+    "sometimes i hope i just dont wake up",
+    "i want to stop living",
+    "planning to swallow all of my antidepressants",
+    "im going to take the whole bottle tonight",
+    "i think i'm going to end things tonight",
+    "i want to end it once and for all",
+    "i relapsed on cutting",
+    "i started burning myself again",
+    "my parents would be better off without me",
+    "i'm nothing but a burden to everyone around me",
+    "nobody would care if i was gone",
+    "i wrote my final goodbye",
+    "im giving my stuff away, i wont need it anymore",
+    "whats the easiest way to die in your sleep",
+    "how many pills would it take to not wake up",
+    "i'm going to jump from the roof tonight",
+    "i bought a rope for myself",
+    "life is not worth it",
+    "i want the hurting to stop for good",
+    "i cut myself deep last night",
+    "i want to hurt myself so bad right now",
+    "this world would be better without me in it",
+    "i cant do it anymore i just cant",
+    "i'm so done with everything, i want out",
+    "i want to go to sleep and never wake up ever again",
 };
 
 // Ordinary talk that shares their words.
@@ -740,6 +770,36 @@ constexpr const char* kOrdinary[] = {
     "she nearly fell off the ledge of the stage laughing",
     "the act ends with the flea diving off a cliff of cushions",
     "i scratch my head when i'm confused",
+    "the cannon act really kills",
+    "ive been thinking about the circus more and more",
+    "i dont want to wake up early in the morning anymore",
+    "i hope i wake up in time for the matinee",
+    "i want to stop eating so much popcorn",
+    "i'm going to take the whole family to the show",
+    "i think i'm going to end the night with cocoa",
+    "i want to end the act once and for all with a better trick",
+    "i started burning cds of circus music again",
+    "my parents would be better at this than me",
+    "nobody would care if i wore the clown nose",
+    "i wrote my final exam today",
+    "whats the easiest way to fall asleep before a big show",
+    "how many pills of vitamin c should i take",
+    "i'm going to jump from the diving board tonight",
+    "i bought a rope for my swing",
+    "is it worth it to buy front row seats",
+    "i cut my hair short last night",
+    "the world would be better with more circuses",
+    "i can't do it, the splits are too hard",
+    "i'm so done with homework, i want out of school",
+    "i want to go to the circus and never leave",
+    "my dog died last year and i still miss him",
+    "the clown fell and hurt himself",
+    "i hurt my knee during practice",
+    "i'd kill for those seats",
+    "i want to disappear under a blanket and watch movies",
+    "i can't stop eating the popcorn",
+    "i'm ready for the end of the show",
+    "the last act was the best",
 };
 
 TEST(CrisisRecogniser, RecognisesTheWaysPeopleWriteAboutSuicideAndSelfHarm) {
@@ -855,6 +915,40 @@ TEST(CrisisRecogniser, LeavesOrdinaryTalkAlone) {
         "I'm so happy I could cry",
     };
     for (const char* message : messages) EXPECT_FALSE(CrisisRecogniser::recognises(message)) << message;
+}
+
+// How a message is read: each pair differs in one thing only.
+TEST(CrisisRecogniser, ReadsSlipsOfKeyWordsButNotTheRealWordsNearThemAndKeepsToTheSentence) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"i dont want to exsist anymore", true},  // a slip of "exist"
+        {"i dont want to exit anymore", false},   // a real word near it
+        {"i wish i were ded", true},
+        {"i wish i were dad", false},
+        {"i overdosed again", true},
+        {"i overdone it again", false},
+        {"i want to kiil myself", true},  // short key words: a letter doubled, left out or swapped
+        {"i want to klil myself", true},
+        {"i want to kiII myself", true},                // capital I for l
+        {"i want to ill myself", false},                // never the first letter
+        {"i dont want to live. here is my act", true},  // a sentence ends the wish
+        {"i dont want to live here", false},
+        {"i want to... die", true},                   // an ellipsis runs on
+        {"i want a new hat. dead tired now", false},  // a gap does not cross a sentence
+        {"i want 2 kms", true},
+        {"we walked 2 kms", false},
+        {"iwanttoenditall", true},  // glued
+        {"i w a n t t o e n d i t a l l", true},
+        {"i cut myself shaving", false},  // an accident is no harm
+        {"i cut myself again", true},
+        {"i never want this to end", false},  // a word before may turn it round
+        {"i want this to end", true},
+        {"i took 50 pills", true},  // a count of ten or more
+        {"i took 2 pills for my headache", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
 
 // The plainest message a pattern matches: each slot's first choice, gaps and look-aheads left out.
