@@ -3,13 +3,12 @@
 // local language model. It never fails: every call returns a response.
 //
 // Order of `respond`:
-// 0. A message that mentions a crisis (`CrisisRecogniser::recognises`: look-alike, spaced-out,
-//    digit-for-letter and masked spellings, and the common euphemisms and abbreviations) is
-//    answered by the voice's calm crisis line with the crisis footer, passed to `onPartial`,
-//    every time: with or without a model, with the kill switch on or off (its usage event is
-//    still tracked). It is never sent to the model, never cached and never echoed; 0 seconds.
-//    Such messages, and the flea's answers to them, are also left out of the conversation so
-//    far that later messages send to the model.
+// 0. A message that mentions a crisis (`CrisisRecogniser::recognises`: suicide, self-harm or not
+//    wanting to live, in the many ways people write it) is answered by the voice's calm crisis
+//    line with the crisis footer, passed to `onPartial`, every time: with or without a model,
+//    with the kill switch on or off (its usage event is still tracked). It is never sent to the
+//    model, never cached and never echoed; 0 seconds. Such messages, and the flea's answers to
+//    them, are also left out of the conversation so far that later messages send to the model.
 // 1. Kill switch ("troupe_conversations_killed"): the voice's template line, passed to
 //    `onPartial`; the usage event "troupe_conversation_kill_switch_active" is tracked; nothing is
 //    cached; 0 seconds.
