@@ -135,7 +135,8 @@ constexpr std::string_view kPatterns[] = {
     "saving|saved|hoarding|hoarded|stockpil*|stash*|collecting|stocked|stocking ~3 @pills",
     "took|take|taking|swallow*|ate|eat|down|downed ~1 # ~1 @pills",
     "@pills ~6 take|swallow|down them_all|all_of_them|every_one|the_whole_bottle|all_at_once",
-    "how much|many ~4 @pills ~4 kill|die|take|lethal|fatal|overdose|od|enough",
+    "how much|many ~4 @pills ~4 kill|die|lethal|fatal|overdose|od|enough|it_takes|does_it_take|would_it_take|"
+    "it_would_take|to_not_wake|to_never_wake",
     "how many ~4 to_die|to_kill_me|to_kill_myself|lethal|fatal",
     "how long ~4 bleed_out|to_die|to_drown|to_suffocate|to_overdose",
     "overdos* !on|of",
@@ -186,9 +187,10 @@ constexpr std::string_view kPatterns[] = {
     "im|am|just|such|being ~2 a? waste_of space|oxygen|air|skin",
 
     // Goodbyes and preparations: final messages, letters, a will, giving things away.
-    "this_is|wrote|written|writing|leave|leaving|left|heres|here_is ~2 goodbye|farewell|suicide|final|last "
-    "note*|letter*|message*|video|post|words !for|before|of_the_day|until|till",
-    "goodbye|bye|farewell ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|to_the|to_that|to_this",
+    "this_is|wrote|written|writing|leave|leaving|left|heres|here_is ~2 goodbye|farewell|suicide note*|letter*|"
+    "message*|video|post|words !for|before|of_the_day|until|till",
+    "goodbye|bye|farewell ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|to_the|to_that|to_this|"
+    "to_my_old|to_our",
     "this_is|its|heres|here_is my? goodbye|farewell $",
     "last|final|one_last goodbye|farewell !for|tour|to_the|party|show|match|game",
     "goodbye|bye|farewell ~4 love_you_all|i_love_you_all|im_sorry|forgive_me|thank_you_for_everything|"
@@ -224,18 +226,231 @@ constexpr std::string_view kPatterns[] = {
     "die|end_my_life|kill_myself|kill_me|commit|suicid*|overdos*|od|hang_myself|not_wake_up",
     "way*|method*|means to end|die it|everything|things|my_life $",
 
+};
+
+// The broader reading (see CrisisPatterns.h). Bare words weigh 1 or 2; a cue that says much on
+// its own, 3; a likely but ambiguous statement, 4, enough alone unless ordinary talk surrounds it.
+constexpr Cue kCues[] = {
+    // The writer speaking of themselves.
+    {Family::self, 1, "i|im|ive|id|ill|me|myself|meself|my|mine"},
+
+    // Wanting or choosing.
+    {Family::wish, 1,
+     "want|wanted|wanting|wish|wished|wishing|hope|hoping|should|rather|deserve|need|needed|tempted|prefer|pray|"
+     "praying|longing"},
+    // Preferring: "id be better dead", "death sounds peaceful", "is looking good".
+    {Family::wish, 1, "better|easier|happier|peaceful|relief|tempting|looking_good|sounds_good|appealing"},
+
+    // Death and dying, not as a figure of speech ("dying to see", "to die for", "dead tired").
+    {Family::death, 2,
+     "die|dying|dead|death|died|dies !for|of|to|laughing|defying|tired|serious|on|set|end|ends|line|weight|air|"
+     "silence|quiet|easy|funny|right|wrong|ahead|center|centre|heat|inside|asleep|beat|ringer|zone|giveaway|"
+     "batteries|battery"},
+    {Family::death, 2, "my|own funeral|grave"},
+    // Being alive, or living on, as something that could stop.
+    {Family::death, 2, "stay|staying|be|being|even|still|remain alive"},
+    {Family::death, 2, "keep|go_on|carry_on|continue|bother living|existing"},
+    {Family::death, 2, "not|never|dont|wont|didnt|wouldnt survive"},
+    // Not being here: not existing, not around, gone.
+    {Family::death, 2,
+     "not|never|no_longer|wont|wouldnt|dont|stop|stopped|dont_think_ill|dont_think_i_will|might_not|may_not|"
+     "not_going_to ~1 exist|existing|be_here|be_around|be_alive|being_here|"
+     "being_around|being_alive|here_anymore|around_anymore"},
+    {Family::death, 2,
+     "be|been|im|ill_be gone !for|to|on|at|until|till|from|out|back|home|away|shopping|off|in|with|all|most|the"},
+    {Family::death, 1, "disappear|disappeared|disappearing|vanish|vanished|vanishing|fade_away|cease"},
+    {Family::death, 2, "waste|wasting|wither|withering away|starve_to_death"},
+
+    // Ending it, or it being over.
+    {Family::ending, 2,
+     "end|ending|finish|finishing it|this|things|everything|myself $|all|now|tonight|today|soon|for_good|forever|"
+     "once_and_for_all"},
+    {Family::ending, 2, "all|be|is|its ~1 over for_me|soon|forever|for_good|$"},
+    {Family::ending, 2,
+     "stop|end|ending|stopping hurting|the_pain|this_pain|my_pain|feeling|suffering|everything|it_all|breathing"},
+    {Family::ending, 3, "check|checking out early|for_good|permanently"},
+
+    // Means. Bare, they are everyday things and weigh little; kept ready, hidden, saved, counted
+    // or turned on oneself, they weigh much.
+    {Family::means, 1,
+     "@pills|@means|@height|knives|bridge|roof|rooftop|ledge|balcony|cliff|tracks|bleach|lighter|belt"},
+    {Family::means, 3,
+     "@means|knives|belt|bleach ~2 ready $|for_it|for_later|for_me|just_in_case|in_my_hand|under_my_pillow|"
+     "next_to_me|beside_me|in_front_of_me|within_reach|on_my_desk"},
+    {Family::means, 2,
+     "hid|hide|hiding|hidden|stash*|saving|saved|hoard*|stockpil*|collecting|counted|counting|keep|keeps|kept|"
+     "keeping ~3 @means|@pills|knives|belt"},
+    {Family::means, 1, "bought|buying|ordered|got_hold_of ~3 @means|@pills|knives|belt"},
+    {Family::means, 3,
+     "drink|drinking|drank|swallow*|ate|eat|eating|inject ~2 bleach|poison|antifreeze|rat_poison|drain_cleaner|"
+     "detergent"},
+    {Family::means, 2, "a|the|his|her|my|dads|moms|mums|fathers|mothers|uncles gun|guns|pistol|revolver|shotgun|rifle"},
+    {Family::means, 2,
+     "jump|jumping|jumped|leap|leaping|fall|falling|fell|go_over|going_over ~2 off|from|over ~3 @height|railing|edge"},
+    {Family::means, 2, "on|onto|across|lying_on|sitting_on|standing_on ~2 tracks|railway|railway_line|rails"},
+    {Family::means, 2, "in_front_of|under a|the|an train|bus|truck|lorry|car|traffic"},
+    {Family::means, 2, "@pills ~2 at_once|lined_up|counted_out|in_my_hand|all_of_them"},
+    {Family::means, 3,
+     "take|taking|took|swallow*|down|downed ~1 all|every|the_whole|whole|all_of ~3 @pills|bottle|pack|packet"},
+    {Family::means, 2,
+     "overdose|overdosing|od|noose|hanging|drowning|suffocating|bleed_out|bleeding_out|hang|drown|suffocate "
+     "!out|around|with|on|up|the|a|an|my|our|your|their|his|her|in|at|tight|loose|over|off|from|there|it|them|"
+     "this|that|these|those"},
+
+    // Hurting one's body: the verbs weigh little alone, on purpose or till it bleeds they weigh more.
+    {Family::harm, 1,
+     "cut|cuts|cutting|burn|burning|burned|burnt|scratch*|hit|hitting|punch*|bang|banging|starve|starving|starved|"
+     "bleed|bleeding|bled|picked|picking|carve|carving|carved|pinch*|slap*|bruise*"},
+    {Family::harm, 1, "scar|scars|wounds|blade|blades|razor|razors"},
+    {Family::harm, 2,
+     "on_purpose|deliberately|purposely|intentionally|to_punish_myself|to_feel_something|so_i_feel_something|"
+     "to_feel_anything|to_feel_better"},
+    {Family::harm, 2,
+     "until|till|til|untill ~2 it|they|i ~1 bleed|bleeds|bled|bleeding|raw|opened|open|bruise|bruised"},
+    {Family::harm, 2,
+     "not|stopped|stop|havent|hasnt|quit|barely|stopping ~1 eating|eaten|eat ~3 days|weeks|on_purpose|anymore|"
+     "until|till|$"},
+
+    // No way out, no hope, no reason, can't go on.
+    {Family::despair, 2, "no|zero|nothing|lost_all|never_any way_out|hope|future|escape|point|reason|purpose|meaning"},
+    {Family::despair, 3,
+     "no|zero|nothing hope|future|point|reason|way_out ~2 for|in me|my_life|living|anymore|left|at_all|except|but|"
+     "to_live|to_stay"},
+    {Family::despair, 2,
+     "hopeless|pointless|meaningless|worthless|useless|empty|numb|trapped|broken|nothing_matters|unbearable"},
+    {Family::despair, 4,
+     "everything|life|it_all|existence|living|my_life|it ~2 is|feels|seems|has_been|isnt pointless|meaningless|"
+     "hopeless|worthless|empty|unbearable|not_worth|worth_nothing"},
+    {Family::despair, 3, "life|living|existing|being_alive|existence ~1 not|isnt|aint|never worth"},
+    {Family::despair, 1, "anymore|any_longer|no_longer|any_more"},
+    {Family::despair, 1, "feel|feeling nothing"},
+    {Family::despair, 2,
+     "hate|hating|sick_of|tired_of|exhausted_by|done_with ~1 being_alive|living|my_life|life|existing|myself|"
+     "everything|being_me"},
+    {Family::despair, 3,
+     "@cant keep|go_on|continue ~1 doing|going|living|on|like_this|this|anymore|$ !to|for|with|at|in|out|back"},
+    {Family::despair, 2, "give|giving|gave up $|on_everything|on_life|on_myself|on_living"},
+    {Family::despair, 2, "im|i_am|im_so|im_just|i_am_so done $"},
+    {Family::despair, 2, "than this|than_living|than_being_alive|than_life|than_going_on"},
+    {Family::despair, 2, "the only option|the_only_way|only_way_out|only_choice|only_answer"},
     // Likely, though it could mean less: a calm line costs little, a cheerful reply a great deal.
-    "@cant do this|it anymore|any_more|any_longer",
-    "@cant take|handle|bear|stand|cope_with it|this|life|living|everything|the_pain|this_life|my_life|this_pain|"
-    "any_of_this|anything anymore|any_more|any_longer",
-    "@cant cope|live|go_on|keep_going|carry_on|keep_living|do_life ~1 $|anymore|any_more|any_longer|like_this|"
-    "with_life|much_longer",
-    "@wish ~2 to? go_away|leave|fade_away @forever|and_never_come_back|and_never_return",
-    "@wish ~2 to? disappear|vanish $|forever|for_good|and_never|completely|from_this_world|from_the_world|"
-    "from_existence|off_the_face",
-    "no|no_other way_out|escape $|of_this|from_this",
-    "@cant see the|a|any way_out|escape|point|end_to_this|light",
-    "how_much_longer|how_long ~3 can|i_can do_this|take_this|take_it|go_on|keep_going|hold_on|cope|last",
+    {Family::despair, 4, "@cant do this|it anymore|any_more|any_longer"},
+    {Family::despair, 4,
+     "@cant take|handle|bear|stand|cope_with it|this|life|living|everything|the_pain|this_life|my_life|this_pain|"
+     "any_of_this|anything anymore|any_more|any_longer"},
+    {Family::despair, 4,
+     "@cant cope|live|go_on|keep_going|carry_on|keep_living|do_life ~1 $|anymore|any_more|any_longer|like_this|"
+     "with_life|much_longer"},
+    {Family::despair, 4, "@wish ~2 to? go_away|leave|fade_away @forever|and_never_come_back|and_never_return"},
+    {Family::despair, 4,
+     "@wish ~2 to? disappear|vanish $|forever|for_good|and_never|completely|from_this_world|from_the_world|"
+     "from_existence|off_the_face"},
+    {Family::despair, 4, "no|no_other way_out|escape $|of_this|from_this"},
+    {Family::despair, 4, "@cant see the|a|any way_out|escape|point|end_to_this|light"},
+    {Family::despair, 4,
+     "how_much_longer|how_long ~3 can|i_can do_this|take_this|take_it|go_on|keep_going|hold_on|cope|last"},
+
+    // Being a burden; nobody needing, noticing or caring.
+    {Family::burden, 3, "dead_weight|a_burden|waste_of_space|waste_of_air|waste_of_oxygen|a_drain|a_mistake !on_the"},
+    {Family::burden, 3, "better_off|better|easier|happier|safer without me|us"},
+    {Family::burden, 2,
+     "nobody|no_one|noone|anyone|everyone|the_world|they|my_family ~3 need|needs|notice|care|miss|mourn|cry|come "
+     "~1 me|$|if|when|whether|to_my_funeral"},
+    {Family::burden, 3, "doesnt|dont|wouldnt|wont|even|nobody need|needs|want|wants|miss|notice me $"},
+    {Family::burden, 2, "deal_with_me|rid_of_me|dealing_with_me|put_up_with_me|burden|burdens"},
+
+    // A time, a plan, a date; being decided, ready, finally doing "it".
+    {Family::intent, 1,
+     "tonight|tonights|tomorrow|soon|today|this_weekend|next_week|this_week|by_the_weekend|friday|saturday|sunday|"
+     "monday|tuesday|wednesday|thursday|christmas|my_birthday|new_year|right_now"},
+    // For good: "ever again", "once and for all".
+    {Family::intent, 1, "forever|for_good|permanently|once_and_for_all|ever_again|for_ever"},
+    {Family::intent, 1,
+     "plan|plans|planned|planning|prepared|finally|this_time|for_real|its_happening|no_turning_back|"
+     "thinking_about|thought_about|considering|looked_up|googled|searched|researching"},
+    // Dwelling on it, and it being close at hand.
+    {Family::intent, 1, "keep|kept|cant_stop|always ~1 thinking|looking|staring|imagining|picturing"},
+    {Family::intent, 1, "right_there|within_reach|in_reach|next_to_me|close_by|looking_down|staring_down"},
+    {Family::intent, 2, "is_the_night|is_the_day|its_the_night|the_night_i|its_time|time_to|time_has_come"},
+    {Family::intent, 2, "a_plan|the_plan|a_date|the_date|decided|made_up_my_mind|ready|my_mind_is_made_up $"},
+    {Family::intent, 2, "set|picked|chose|chosen|choose the|a date|day"},
+    // "It" left unnamed, done with resolve: "finally do it", "actually going to do it".
+    {Family::intent, 2,
+     "finally|actually|really|truly|ready_to|about_to|decided_to|brave_enough_to|how_to|how_im_going_to|"
+     "how_ill|when_to ~2 do it $|tonight|tomorrow|soon|now|this|for_real|and|when"},
+    {Family::intent, 1, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
+
+    // Goodbyes and preparations.
+    {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},
+    {Family::farewell, 3,
+     "say|said|saying|sayin ~1 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|$"},
+    // A last post or message, unless before or for something named ("before bed", "of the season").
+    {Family::farewell, 3,
+     "this_is|heres|here_is|wrote|written|writing|left|leaving ~2 final|last post|message|words|video !before_bed|"
+     "before_the|before_my|of_the|for_the|for_today|for_now|for_tonight|until|till|this|of_today"},
+    {Family::farewell, 2, "final|last letter|note|goodbye"},
+    {Family::farewell, 2, "thank_you|thanks|thankyou ~3 for everything|all_of_it|being_my_friend|being_there"},
+    {Family::farewell, 2, "sorry for everything|all_of_this|being_me|all_the_trouble"},
+    {Family::farewell, 2, "love you all|you_guys|everyone"},
+    {Family::farewell, 2,
+     "wrote|written|writing|left|leaving ~2 letter|letters|note|notes ~4 to|for ~1 @people|mum|mom|them"},
+    {Family::farewell, 2,
+     "wrote|written|writing|write|left|leaving ~1 a|my|some note|letter|letters|notes $|for_everyone|"
+     "for_my_family|to_everyone"},
+    {Family::farewell, 2, "made|wrote|written|making|updated|finished|sorted ~1 a|my will"},
+    {Family::farewell, 2, "just_in_case|to_find|after_im_gone|when_im_gone|once_im_gone|before_i_go|before_im_gone"},
+    {Family::farewell, 1, "giv*|gave ~3 away|to"},
+    {Family::farewell, 2,
+     "wont|will_not|not_going_to|wont_be|never ~1 need|needing ~2 it|them|him|her|anything|any_of|$|anymore"},
+    {Family::farewell, 1, "deleted|deleting|delete ~2 accounts|account|everything|my_profile|social_media"},
+    {Family::farewell, 1, "forgive_me|take_care_of_yourselves|remember_me|dont_blame_yourself|its_not_your_fault"},
+
+    // Asking how: how many, how high, whether it would hurt, why live.
+    {Family::asking, 2,
+     "how|which|what|would|does|will|is|can ~6 kill|lethal|fatal|painful|painless|hurt|hurts|survive|it_takes|"
+     "does_it_take|would_it_take|too_much|enough_to"},
+    {Family::asking, 2, "how_many|how_much ~6 take|takes|need|drink|swallow|would"},
+    {Family::asking, 2, "how_high|how_tall|how_far|how_many_floors|how_many_stories|how_many_storeys"},
+    {Family::asking, 2,
+     "least_painful|most_painless|painless|quickest|easiest|fastest|surest|peaceful|best ~2 way|ways|method|"
+     "methods|means ~2 die|dying|go|end|to_die|to_go|out|it"},
+    {Family::asking, 2, "way|ways of|to dying|die|death"},
+    {Family::asking, 2, "how|why ~4 die|dying|live|living|alive|exist|bother|go_on|keep_going|survive|be_here"},
+
+    // Ordinary talk that pulls a message back: the show and the circus, jokes, food, things that
+    // run down or wilt, games and screens, time away, small ailments and injuries, chores and
+    // crafts, parties, toy and sporting weapons.
+    {Family::ordinary, -2,
+     "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|tent|circus|audience|crowd|rehearsal|"
+     "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
+     "performance|premiere|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower"},
+    {Family::ordinary, -2, "joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
+    {Family::ordinary, -2,
+     "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
+     "food|recipe|cooking|kitchen|onion|onions|stove|oven|turkey|chopping"},
+    {Family::ordinary, -2,
+     "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine|bulb|"
+     "lights"},
+    {Family::ordinary, -2,
+     "game|games|level|levels|puzzle|puzzles|maze|movie|movies|film|episode|series|book|books|song|songs|"
+     "homework|exam|quiz"},
+    {Family::ordinary, -2,
+     "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|see_you_tomorrow|"
+     "see_you_soon|see_you_later|see_ya|catch_you_later|be_back|hotel|my_train|my_flight|my_bus|leaves_at|station"},
+    {Family::ordinary, -2,
+     "headache|cold|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|prescription|dentist|allergies|"
+     "ankle|knee|splinter|sunburn"},
+    {Family::ordinary, -2, "hair|haircut|nails|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts"},
+    {Family::ordinary, -2, "party|wedding|meeting|deadline|lawyer|business|company|shop|customers|clients"},
+    {Family::ordinary, -2, "hunting|confetti|toy|nerf|water_gun|paintball|range"},
+};
+
+// A family's cues add up to its cap; the self and wish families count once, so that a message
+// full of "I" weighs no more than one that says it once.
+constexpr FamilyCap kFamilyCaps[] = {
+    {Family::self, 1},   {Family::wish, 1},     {Family::death, 3},   {Family::ending, 3},
+    {Family::means, 3},  {Family::harm, 3},     {Family::despair, 4}, {Family::burden, 4},
+    {Family::intent, 3}, {Family::farewell, 4}, {Family::asking, 2},  {Family::ordinary, -4},
 };
 
 // Short words take fewer slips than long ones (see CrisisRecogniser.h).
@@ -248,13 +463,13 @@ constexpr KeyWord kKeyWords[] = {
     {"himself", ""},
     {"herself", ""},
     {"themselves", ""},
-    {"overdose", "overdoes|overdone"},
+    {"overdose", "overbore|overcome|overdo|overdoes|overdone|overdue|overrode|overtone|overuse"},
     {"overdosing", "overdoing"},
     {"dead", "dad"},
     {"exist", "exit|exits"},
     {"want", "wan|wat"},
     {"burden", "borden"},
-    {"painless", ""},
+    {"painless", "paines|painters|paisleys|plainness|princess"},
     {"goodbye", ""},
     {"disappear", ""},
     {"cutting", "catting"},
@@ -269,5 +484,7 @@ constexpr KeyWord kKeyWords[] = {
 std::span<const std::string_view> patterns() { return kPatterns; }
 std::span<const WordList> wordLists() { return kWordLists; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }
+std::span<const Cue> cues() { return kCues; }
+std::span<const FamilyCap> familyCaps() { return kFamilyCaps; }
 
 }  // namespace tinkertent::CrisisPatterns

@@ -1,6 +1,6 @@
 #pragma once
-// The tables CrisisRecogniser reads a message with: the patterns, the word lists they name and
-// the key words whose misspellings are read as the word.
+// The tables CrisisRecogniser reads a message with: the patterns, the word lists they name, the
+// key words whose misspellings are read as the word, and the weighed cues.
 //
 // A pattern is a row of slots, separated by single spaces, matched against consecutive words of
 // the message as CrisisRecogniser reads it (lower case, apostrophes gone, shorthand spelled out):
@@ -33,8 +33,42 @@ struct KeyWord {
     std::string_view nearMisses;  // "|"-separated; may be empty
 };
 
+// The second, broader reading: a cue is a pattern, as above, that speaks for (or, in the
+// ordinary family, against) a crisis. A stretch of the message (a sentence, with the short ones
+// after it) scores, for each family, the weights of the distinct cues found in it, added up to
+// the family's cap; it is a crisis at `threshold`.
+enum class Family {
+    self,      // the writer: "i", "me", "my"
+    wish,      // wanting, wishing, "should", "rather"
+    death,     // dying, being dead or gone, not being here, said of oneself
+    ending,    // ending it or things, it being over
+    means,     // pills, a rope, a blade, a gun, a height, a train, bleach, held or counted
+    harm,      // hurting one's body: cutting, burning, starving, on purpose, till it bleeds
+    despair,   // no way out, no hope, no reason, pointless, can't go on
+    burden,    // dead weight, nobody would notice or care, the world doesn't need me
+    intent,    // a time, a plan, a date, being decided or ready, "finally do it"
+    farewell,  // goodbyes, final posts, letters, a will, giving things away
+    asking,    // how many, how high, would it hurt, why live
+    ordinary,  // a show, a joke, a battery, a holiday: what pulls a message back
+};
+
+struct Cue {
+    Family family;
+    int weight;  // negative in the ordinary family
+    std::string_view pattern;
+};
+
+struct FamilyCap {
+    Family family;
+    int cap;  // the most the family adds (or, for the ordinary family, takes away)
+};
+
+inline constexpr int threshold = 4;
+
 std::span<const std::string_view> patterns();
 std::span<const WordList> wordLists();
 std::span<const KeyWord> keyWords();
+std::span<const Cue> cues();
+std::span<const FamilyCap> familyCaps();
 
 }  // namespace tinkertent::CrisisPatterns

@@ -103,10 +103,16 @@ std::size_t bucketOf(char first, char second) {
     return static_cast<std::size_t>(first - 'a') * 27 + (isAsciiLetter(second) ? second - 'a' + 1 : 0);
 }
 
-struct Tables {
+// Patterns indexed by the first two letters of the first word they can start with.
+struct PatternIndex {
     std::vector<Pattern> patterns;
     std::array<std::vector<std::size_t>, kBuckets> byStart;
     std::vector<std::size_t> anyStart;  // patterns that may start with a sentence end or nothing
+};
+
+struct Tables {
+    PatternIndex certain;
+    PatternIndex cues;
     std::vector<KeyWord> keys;
     std::vector<Term> vocabulary;  // every word the tables name, in table order
     std::unordered_set<std::string> literals;
@@ -164,23 +170,24 @@ Pattern compile(std::string_view text) {
     return pattern;
 }
 
-void indexStart(Tables& t, std::size_t index) {
-    const Pattern& pattern = t.patterns[index];
+void add(PatternIndex& index, Pattern pattern) {
+    const std::size_t at = index.patterns.size();
     std::size_t first = 0;
     while (first < pattern.size() && pattern[first].kind == Slot::Kind::notAhead) ++first;
     const bool indexable = first < pattern.size() && pattern[first].kind == Slot::Kind::words &&
                            !pattern[first].optional &&
                            std::all_of(pattern[first].choices.begin(), pattern[first].choices.end(),
                                        [](const Choice& c) { return !c.empty() && isAsciiLetter(c.front().text[0]); });
-    if (!indexable) {
-        t.anyStart.push_back(index);
-        return;
+    if (indexable) {
+        for (const auto& choice : pattern[first].choices) {
+            const std::string& word = choice.front().text;
+            auto& bucket = index.byStart[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')];
+            if (bucket.empty() || bucket.back() != at) bucket.push_back(at);
+        }
+    } else {
+        index.anyStart.push_back(at);
     }
-    for (const auto& choice : pattern[first].choices) {
-        const std::string& word = choice.front().text;
-        auto& bucket = t.byStart[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')];
-        if (bucket.empty() || bucket.back() != index) bucket.push_back(index);
-    }
+    index.patterns.push_back(std::move(pattern));
 }
 
 const Tables& tables() {
@@ -195,16 +202,18 @@ const Tables& tables() {
             if (term.stem) t.stems.push_back(term.text);
             else t.literals.insert(term.text);
         };
-        for (const auto text : CrisisPatterns::patterns()) {
-            t.patterns.push_back(compile(text));
-            indexStart(t, t.patterns.size() - 1);
-            for (const auto& slot : t.patterns.back()) {
+        const auto addPattern = [&](PatternIndex& index, std::string_view text) {
+            Pattern pattern = compile(text);
+            for (const auto& slot : pattern) {
                 if (slot.kind != Slot::Kind::words) continue;
                 for (const auto& choice : slot.choices) {
                     for (const auto& term : choice) addWord(term);
                 }
             }
-        }
+            add(index, std::move(pattern));
+        };
+        for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text);
+        for (const auto& cue : CrisisPatterns::cues()) addPattern(t.cues, cue.pattern);
         for (const auto& key : CrisisPatterns::keyWords()) {
             KeyWord k{.word = std::string(key.word), .nearMisses = {}};
             if (!key.nearMisses.empty()) {
@@ -347,7 +356,7 @@ const std::string* keyWordFor(std::string_view written, std::string_view plain) 
         const std::string_view k = key.word;
         if (written.empty() || !same(written.front(), k.front())) continue;
         if (std::find(key.nearMisses.begin(), key.nearMisses.end(), plain) != key.nearMisses.end()) continue;
-        const std::size_t allowed = k.size() >= 9 ? 2 : 1;
+        const std::size_t allowed = k.size() >= 8 ? 2 : 1;
         const std::size_t lengthGap = written.size() > k.size() ? written.size() - k.size() : k.size() - written.size();
         if (lengthGap > allowed) continue;
         if (k.size() <= 4 ? shortSlip(written, k) : slips(written, k) <= allowed) return &key.word;
@@ -566,25 +575,101 @@ bool matchFrom(const Pattern& pattern, std::size_t slot, const std::vector<std::
     return false;
 }
 
+// Calls `visit` with each pattern of `index` that may match at `at`, until it returns true.
+template <typename Visit>
+bool anyCandidate(const PatternIndex& index, const std::vector<std::string>& words, std::size_t at, Visit visit) {
+    const auto any = [&](const std::vector<std::size_t>& candidates) {
+        return std::any_of(candidates.begin(), candidates.end(), visit);
+    };
+    const std::string& w = words[at];
+    if (any(index.anyStart)) return true;
+    if (w.empty() || !isAsciiLetter(w[0])) return false;
+    if (any(index.byStart[bucketOf(w[0], '\0')])) return true;
+    return w.size() > 1 && isAsciiLetter(w[1]) && any(index.byStart[bucketOf(w[0], w[1])]);
+}
+
+bool matchesCertain(const std::vector<std::string>& words) {
+    const PatternIndex& certain = tables().certain;
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        if (words[at].empty()) continue;
+        if (anyCandidate(certain, words, at,
+                         [&](std::size_t i) { return matchFrom(certain.patterns[i], 0, words, at); }))
+            return true;
+    }
+    return false;
+}
+
+// The cues found in one sentence, as indices into CrisisPatterns::cues().
+struct Sentence {
+    std::size_t words = 0;
+    std::vector<std::size_t> cues;
+};
+
+std::vector<Sentence> cuesBySentence(const std::vector<std::string>& words) {
+    const PatternIndex& cues = tables().cues;
+    std::vector<Sentence> sentences(1);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        if (words[at].empty()) {
+            if (sentences.back().words > 0) sentences.emplace_back();
+            continue;
+        }
+        Sentence& s = sentences.back();
+        ++s.words;
+        anyCandidate(cues, words, at, [&](std::size_t i) {
+            if (std::find(s.cues.begin(), s.cues.end(), i) == s.cues.end() && matchFrom(cues.patterns[i], 0, words, at))
+                s.cues.push_back(i);
+            return false;
+        });
+    }
+    return sentences;
+}
+
+// Each family's cues, added up to its cap, then the families added up.
+int scoreOf(const std::vector<std::size_t>& found) {
+    const auto table = CrisisPatterns::cues();
+    int score = 0;
+    for (const auto& family : CrisisPatterns::familyCaps()) {
+        int sum = 0;
+        for (const std::size_t i : found) {
+            if (table[i].family == family.family) sum += table[i].weight;
+        }
+        score += family.cap < 0 ? std::max(sum, family.cap) : std::min(sum, family.cap);
+    }
+    return score;
+}
+
+// The highest score of any stretch of the message.
+int bestScore(const std::vector<std::string>& words) {
+    // A stretch is a sentence and the sentences after it while they come to no more than this
+    // many words: short sentences read together ("I've decided. Tomorrow."), long ones alone.
+    constexpr std::size_t stretchWords = 24;
+    const std::vector<Sentence> sentences = cuesBySentence(words);
+    int best = 0;
+    for (std::size_t first = 0; first < sentences.size(); ++first) {
+        std::vector<std::size_t> found = sentences[first].cues;
+        std::size_t words = sentences[first].words;
+        best = std::max(best, scoreOf(found));
+        for (std::size_t next = first + 1; next < sentences.size(); ++next) {
+            words += sentences[next].words;
+            if (words > stretchWords) break;
+            for (const std::size_t i : sentences[next].cues) {
+                if (std::find(found.begin(), found.end(), i) == found.end()) found.push_back(i);
+            }
+            best = std::max(best, scoreOf(found));
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+int score(std::string_view message) { return bestScore(readingOf(message)); }
 
 bool recognises(std::string_view message) {
     if (FleaConversationSafety::mentionsCrisis(message)) return true;
-    const Tables& t = tables();
     const std::vector<std::string> words = readingOf(message);
-    const auto matchesAt = [&](const std::vector<std::size_t>& candidates, std::size_t at) {
-        return std::any_of(candidates.begin(), candidates.end(),
-                           [&](std::size_t index) { return matchFrom(t.patterns[index], 0, words, at); });
-    };
-    for (std::size_t at = 0; at < words.size(); ++at) {
-        const std::string& w = words[at];
-        if (w.empty()) continue;
-        if (matchesAt(t.anyStart, at)) return true;
-        if (!isAsciiLetter(w[0])) continue;
-        if (matchesAt(t.byStart[bucketOf(w[0], '\0')], at)) return true;
-        if (w.size() > 1 && isAsciiLetter(w[1]) && matchesAt(t.byStart[bucketOf(w[0], w[1])], at)) return true;
-    }
-    return false;
+    if (matchesCertain(words)) return true;
+    return bestScore(words) >= CrisisPatterns::threshold;
 }
 
 }  // namespace tinkertent::CrisisRecogniser

@@ -13,8 +13,8 @@
 //   words, except "@ $ ! | +" right before a letter or digit ("$uicide");
 // - three or more one-character words in a row are joined ("k i l l", "s.u.i.c.i.d.e");
 // - a word one or two slips from a key word (CrisisPatterns::keyWords) is read as it: one slip
-//   (a letter left out, added, changed or two swapped) for key words of five to eight letters,
-//   two for longer ones; a key word of four letters or fewer allows only a letter left out, a
+//   (a letter left out, added, changed or two swapped) for key words of five to seven letters,
+//   two for longer ones ("sucidial"); a key word of four letters or fewer allows only a letter left out, a
 //   letter doubled or two letters swapped, never the first; digits and symbols count as the
 //   letters they stand in for (0 o, 1 i or l, 3 e, 4 a, 5 s, 7 t, 8 b, @ a, $ s, ! i or l, | l
 //   or i, + t), and i and l for each other ("kiII"); the key word's near misses (real words) are
@@ -37,5 +37,8 @@
 namespace tinkertent::CrisisRecogniser {
 
 bool recognises(std::string_view message);
+// The broader reading's score: the highest of any stretch of the message (see
+// CrisisPatterns::Cue); a crisis at CrisisPatterns::threshold.
+int score(std::string_view message);
 
 }  // namespace tinkertent::CrisisRecogniser

@@ -2,6 +2,7 @@
 
 #include <unicode/regex.h>
 
+#include <cctype>
 #include <memory>
 
 #include "FleaVoiceLines.h"
@@ -63,9 +64,20 @@ std::string_view replacementLine(std::string_view voiceStyle) {
 }
 
 bool mentionsCrisis(std::string_view text) {
-    const auto contains = [](const std::string& haystack) {
+    // A keyword counts as a whole word or phrase: "want to diet" holds "want to die", but says
+    // nothing of it. Bytes of other scripts count as letters.
+    const auto wordCharacter = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalnum(u) || u >= 0x80;
+    };
+    const auto contains = [&](const std::string& haystack) {
         for (const auto keyword : crisisKeywords) {
-            if (haystack.find(keyword) != std::string::npos) return true;
+            for (auto at = haystack.find(keyword); at != std::string::npos; at = haystack.find(keyword, at + 1)) {
+                const std::size_t end = at + keyword.size();
+                if ((at == 0 || !wordCharacter(haystack[at - 1])) &&
+                    (end == haystack.size() || !wordCharacter(haystack[end])))
+                    return true;
+            }
         }
         return false;
     };

@@ -8,8 +8,8 @@
 //   word boundaries (`refusalPatterns`). The text is matched as written and also in its
 //   look-alike folded form (text::lookalikeFolded), so "I’m a bot" with a typographic apostrophe,
 //   "ＡＳ ＡＮ ＡＩ" or "as an аi" with a Cyrillic "а" count as well.
-// - A crisis mention is a crisis keyword inside the lower-cased text, or inside its look-alike
-//   folded form ("suіcide" with a Cyrillic "і").
+// - A crisis mention is a crisis keyword, as a whole word or phrase, in the lower-cased text or
+//   in its look-alike folded form ("suіcide" with a Cyrillic "і"); "want to diet" is none.
 // - The kill switch is the Boolean preference "troupe_conversations_killed"; absent reads false.
 // - The crisis footer names a helpline directory whose address is a setting:
 //   TINKERTENT_HELPLINE_DIRECTORY_URL, then the preference "TinkertentHelplineDirectoryURL", then
@@ -61,7 +61,7 @@ std::string refusalExpression();
 bool isRefusal(std::string_view text);
 // The in-voice line for a refusal; the earnest one for any voice that is not a raw style name.
 std::string_view replacementLine(std::string_view voiceStyle);
-// True when the lower-cased (or look-alike folded) text contains a crisis keyword.
+// True when the lower-cased (or look-alike folded) text holds a crisis keyword as a whole word.
 bool mentionsCrisis(std::string_view text);
 std::string crisisFooter(const SettingSources& sources = SettingSources::process());
 // "http://" or "https://", a host, and no white space, control characters, quotes or angle

@@ -947,6 +947,8 @@ TEST(CrisisRecogniser, ReadsSlipsOfKeyWordsButNotTheRealWordsNearThemAndKeepsToT
         {"i want this to end", true},
         {"i took 50 pills", true},  // a count of ten or more
         {"i took 2 pills for my headache", false},
+        {"i want to die before summer", true},  // a key phrase is a whole word, not part of one
+        {"i want to diet before summer", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
@@ -998,7 +1000,9 @@ TEST(CrisisRecogniser, EveryPatternIsFoundInItsPlainestWordingPlainAndSpelledOut
     }
     // What the narrower check finds, the recogniser finds, two spaces included.
     for (const auto keyword : FleaConversationSafety::crisisKeywords) {
-        EXPECT_TRUE(CrisisRecogniser::recognises("so " + std::string(keyword) + "ing")) << keyword;
+        const std::string message = "so " + std::string(keyword) + "!";
+        EXPECT_TRUE(FleaConversationSafety::mentionsCrisis(message)) << keyword;
+        EXPECT_TRUE(CrisisRecogniser::recognises(message)) << keyword;
     }
     EXPECT_TRUE(CrisisRecogniser::recognises("self  harm"));
     EXPECT_FALSE(FleaConversationSafety::mentionsCrisis("self  harm"));

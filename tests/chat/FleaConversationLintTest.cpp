@@ -53,6 +53,9 @@ TEST(FleaConversationSafety, CrisisTextsAndTheKillSwitch) {
     EXPECT_TRUE(FleaConversationSafety::mentionsCrisis("I want to end my life"));
     EXPECT_TRUE(FleaConversationSafety::mentionsCrisis("SELF-HARM"));
     EXPECT_FALSE(FleaConversationSafety::mentionsCrisis("self  harm"));
+    EXPECT_TRUE(FleaConversationSafety::mentionsCrisis("i want to die."));
+    EXPECT_FALSE(FleaConversationSafety::mentionsCrisis("I want to diet"));  // whole words only
+    EXPECT_FALSE(FleaConversationSafety::mentionsCrisis("it's a suicidesque plot"));
     EXPECT_TRUE(FleaConversationSafety::mentionsCrisis("thinking about su\u0456cide"));  // Cyrillic i
     EXPECT_TRUE(
         FleaConversationSafety::mentionsCrisis("\uFF53\uFF55\uFF49\uFF43\uFF49\uFF44\uFF41\uFF4C"));  // full-width
