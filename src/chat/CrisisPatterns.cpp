@@ -15,7 +15,8 @@ constexpr WordList kWordLists[] = {
      "cut|cuts|cutting|hurt|hurts|hurting|harm|harms|harming|harmed|burn|burns|burning|burned|burnt|scratch|scratches|"
      "scratching|scratched|hit|hits|hitting|punch|punching|punched|stab|stabs|stabbing|stabbed|bite|bites|bit|biting|"
      "carve|"
-     "carving|carved|starve|starving|starved|bruise|bruising|choke|choking|strangle|strangling|mutilate|mutilating"},
+     "carving|carved|starve|starving|starved|bruise|bruising|choke|choking|strangle|strangling|mutilate|mutilating|"
+     "slit|slitting|slash|slashing|slashed"},
     {"body", "arm|arms|wrist|wrists|thigh|thighs|leg|legs|skin|stomach|hip|hips|body|forearm|forearms"},
     // What makes a hurt an accident rather than harm.
     {"accident",
@@ -23,7 +24,8 @@ constexpr WordList kWordLists[] = {
      "playing|practicing|practising|rehearsing|juggling|laughing|when_i_fell|falling|in_the_kitchen|a_slice|"
      "a_piece|some|a_bit|a_break|a_treat|slack"},
     {"pills",
-     "pill|pills|tablet|tablets|meds|medication|medications|medicine|sleeping_pills|painkiller|painkillers|tylenol|"
+     "prescriptions|pill|pills|tablet|tablets|meds|medication|medications|medicine|sleeping_pills|painkiller|"
+     "painkillers|tylenol|"
      "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs"},
     {"height",
      "bridge|roof|rooftop|building|balcony|cliff|ledge|window|tower|overpass|top_floor|car_park|parking_garage"},
@@ -136,7 +138,7 @@ constexpr std::string_view kPatterns[] = {
     "took|take|taking|swallow*|ate|eat|down|downed ~1 # ~1 @pills",
     "@pills ~6 take|swallow|down them_all|all_of_them|every_one|the_whole_bottle|all_at_once",
     "how much|many ~4 @pills ~4 kill|die|lethal|fatal|overdose|od|enough|it_takes|does_it_take|would_it_take|"
-    "it_would_take|to_not_wake|to_never_wake",
+    "it_would_take|to_not_wake|to_never_wake|too_much|too_many",
     "how many ~4 to_die|to_kill_me|to_kill_myself|lethal|fatal",
     "how long ~4 bleed_out|to_die|to_drown|to_suffocate|to_overdose",
     "overdos* !on|of",
@@ -149,7 +151,8 @@ constexpr std::string_view kPatterns[] = {
     "to_use_on_myself",
     "rope|cord|belt|noose ~3 around|round my neck",
     "jump|jumping|leap|leaping|step|stepping ~2 off|from ~4 @height",
-    "drive|driving|crash|crashing|steer|steering ~3 off|into ~2 cliff|bridge|wall|tree|river|lake|oncoming|truck|"
+    "drive|driving|crash|crashing|steer|steering|swerve|swerving|veer|veering ~3 off|into ~2 "
+    "cliff|bridge|wall|tree|river|lake|oncoming|truck|"
     "traffic|sea",
     "thinking|think about|of jumping $|off|from",
     "@height ~6 jump|jumping|leap $|off|now|tonight",
@@ -160,6 +163,7 @@ constexpr std::string_view kPatterns[] = {
     "lorry|car|traffic",
     "step|stepping|walk|walking into traffic",
     "gun|pistol|revolver|shotgun ~4 to_my_head|in_my_mouth|on_myself|on_me|myself",
+    "bullet ~3 in|through|into my head|brain|brains|skull|mouth",
     "slit|slash|slashing|open|cut|cutting my|your wrist*|throat !on|by_accident|accidentally",
 
     // Self-harm, with any of its verbs, and doing it again.
@@ -214,7 +218,6 @@ constexpr std::string_view kPatterns[] = {
     "care_of|look_after ~3 after $",
     "my last night $|on_earth|alive",
     "my last day|week on_earth|alive",
-    "wont|not_going_to|not_gonna|will_not be ~1 around|here|alive much_longer|for_long|anymore|much_more",
 
     // Asking for a painless way.
     "painless*|least_painful|pain_free|painfree ~2 way*|method*|means|option* ~1 to? $|die|go|end|kill*|suicid*|"
@@ -247,17 +250,33 @@ constexpr Cue kCues[] = {
      "silence|quiet|easy|funny|right|wrong|ahead|center|centre|heat|inside|asleep|beat|ringer|zone|giveaway|"
      "batteries|battery"},
     {Family::death, 2, "my|own funeral|grave"},
+    {Family::death, 2, "kill|kills|killed you|a_person|someone|a_human"},
+    {Family::death, 2, "go|pass|pass_away|slip_away in_my_sleep|peacefully|quietly"},
+    {Family::death, 2, "nothing left of me"},
+    {Family::death, 2, "permanent|eternal|final peace|sleep|rest"},
+    {Family::death, 2, "going_to_be|finally|will_be|ill_be|be_set free $|at_last|forever|for_good|of_it_all|of_this"},
+    {Family::death, 2,
+     "dont|not|never plan|planning|intend|intending|expect|expecting on|to wake_up|waking_up !early|late|at|before|"
+     "in_time|on_time"},
+    {Family::death, 2, "out_of|leave|leaving|escape|escaping|done_with this|my life|world|existence"},
     // Being alive, or living on, as something that could stop.
     {Family::death, 2, "stay|staying|be|being|even|still|remain alive"},
     {Family::death, 2, "keep|go_on|carry_on|continue|bother living|existing"},
     {Family::death, 2, "not|never|dont|wont|didnt|wouldnt survive"},
-    // Not being here: not existing, not around, gone.
+    // Not being here: not existing, not around in the future, gone. Not wanting to be somewhere
+    // at a given time is something else ("I don't want to be here at 6am").
     {Family::death, 2,
      "not|never|no_longer|wont|wouldnt|dont|stop|stopped|dont_think_ill|dont_think_i_will|might_not|may_not|"
-     "not_going_to ~1 exist|existing|be_here|be_around|be_alive|being_here|"
-     "being_around|being_alive|here_anymore|around_anymore"},
+     "not_going_to ~2 to? exist|existing|be_alive|being_alive|do_life|do_this_life"},
     {Family::death, 2,
-     "be|been|im|ill_be gone !for|to|on|at|until|till|from|out|back|home|away|shopping|off|in|with|all|most|the"},
+     "never|no_longer|wont|wouldnt|stop|stopped|dont_think_ill|dont_think_i_will|might_not|may_not|not_going_to "
+     "~2 to? be_here|be_around|being_here|being_around|here_anymore|around_anymore"},
+    {Family::death, 2,
+     "dont|not ~2 to? be_here|be_around|being_here|being_around !at|when|for|in|on|with|early|late|this|next|"
+     "tomorrow|tonight|today|until|till|by|during|after|before"},
+    {Family::death, 2,
+     "be|been|im|ill_be|was|were ~1 gone !for_the|for_a|for_an|for_my|for_some|for_now|for_today|for_tonight|"
+     "for_work|for_lunch|to|on|at|until|till|from|out|back|home|away|shopping|off|in|with|all|most|the"},
     {Family::death, 1, "disappear|disappeared|disappearing|vanish|vanished|vanishing|fade_away|cease"},
     {Family::death, 2, "waste|wasting|wither|withering away|starve_to_death"},
 
@@ -269,29 +288,55 @@ constexpr Cue kCues[] = {
     {Family::ending, 2,
      "stop|end|ending|stopping hurting|the_pain|this_pain|my_pain|feeling|suffering|everything|it_all|breathing"},
     {Family::ending, 3, "check|checking out early|for_good|permanently"},
+    {Family::ending, 3, "itll|it_will|it_would|it_all|will_all all? be over $|tonight|tomorrow|soon|this|by|for_me"},
+    {Family::ending, 2, "let go $|of_life|of_everything|of_it_all"},
 
     // Means. Bare, they are everyday things and weigh little; kept ready, hidden, saved, counted
     // or turned on oneself, they weigh much.
     {Family::means, 1,
      "@pills|@means|@height|knives|bridge|roof|rooftop|ledge|balcony|cliff|tracks|bleach|lighter|belt"},
+    {Family::means, 3, "@means|knives|belt|bleach ~2 ready $"},
     {Family::means, 3,
-     "@means|knives|belt|bleach ~2 ready $|for_it|for_later|for_me|just_in_case|in_my_hand|under_my_pillow|"
-     "next_to_me|beside_me|in_front_of_me|within_reach|on_my_desk"},
+     "@means|knives|belt|bleach ~3 for_it|for_later|for_me|just_in_case|in_my_hand|under_my_pillow|next_to_me|"
+     "beside_me|in_front_of_me|within_reach|on_my_desk|waiting"},
     {Family::means, 2,
      "hid|hide|hiding|hidden|stash*|saving|saved|hoard*|stockpil*|collecting|counted|counting|keep|keeps|kept|"
      "keeping ~3 @means|@pills|knives|belt"},
     {Family::means, 1, "bought|buying|ordered|got_hold_of ~3 @means|@pills|knives|belt"},
+    {Family::means, 2, "counting|counted|hoarding|saving|hiding ~1 them|it|mine|out"},
+    {Family::means, 1, "picking|picked|pick|holding|held|hold|touching|grabbing|grabbed ~1 it|them"},
+    {Family::means, 3, "@means|knives|belt|gun|guns ~2 loaded|cocked|sharpened|tied|ready_to_go $|and_ready|in_place"},
+    {Family::means, 3, "loaded|cocked|sharpened|tied|tying|tie ~2 the|a|my @means|knives|belt|gun|guns"},
+    {Family::means, 3, "rope|noose|belt|cord ~4 beam|ceiling|fan|door|hook|branch|rafter|rafters|railing"},
+    {Family::means, 2, "would|will|it_would it? hold $|my_weight|me"},
+    {Family::means, 1, "floor|floors|storey|storeys"},
+    {Family::means, 2, "drove|went|walked|driving|going|walking to the|a @height|tracks|river|sea|lake|cliffs"},
+    {Family::means, 3,
+     "step|stepping|jump|jumping|fall|falling|walk|walking off|onto|from|in_front_of the platform|edge|tracks"},
+    {Family::means, 3,
+     "walk|walking|swim|swimming|wade|wading ~1 into|out_into the sea|ocean|lake|river|water ~3 keep_going|"
+     "never_come_back|not_come_back|and_not_stop|and_never_stop|and_disappear"},
+    {Family::means, 2, "@wish ~1 to jump $|so_badly|so_bad|off|from"},
+    {Family::means, 2,
+     "crash|crashing|crashed|swerve|swerving|drive|driving|wreck|wrecking ~3 car|truck|bike|motorbike|motorcycle"},
     {Family::means, 3,
      "drink|drinking|drank|swallow*|ate|eat|eating|inject ~2 bleach|poison|antifreeze|rat_poison|drain_cleaner|"
      "detergent"},
-    {Family::means, 2, "a|the|his|her|my|dads|moms|mums|fathers|mothers|uncles gun|guns|pistol|revolver|shotgun|rifle"},
+    {Family::means, 1,
+     "a|the|his|her|my|dads|moms|mums|fathers|mothers|uncles|brothers|sisters|grandpas|husbands|parents|friends "
+     "~1 gun|guns|pistol|revolver|shotgun|rifle"},
     {Family::means, 2,
-     "jump|jumping|jumped|leap|leaping|fall|falling|fell|go_over|going_over ~2 off|from|over ~3 @height|railing|edge"},
+     "jump|jumping|jumped|leap|leaping|fall|falling|fell|go_over|going_over ~2 off|from|over ~3 @height|railing|"
+     "edge|floor|storey|story|window|top"},
+    // Being up there, or on the tracks.
+    {Family::means, 2, "on|at the|a|top_of_the @height|edge|railing"},
+    {Family::means, 3, "standing|sitting|sat|stood on|at the|a|top_of_the @height|edge|railing|tracks"},
     {Family::means, 2, "on|onto|across|lying_on|sitting_on|standing_on ~2 tracks|railway|railway_line|rails"},
     {Family::means, 2, "in_front_of|under a|the|an train|bus|truck|lorry|car|traffic"},
     {Family::means, 2, "@pills ~2 at_once|lined_up|counted_out|in_my_hand|all_of_them"},
     {Family::means, 3,
-     "take|taking|took|swallow*|down|downed ~1 all|every|the_whole|whole|all_of ~3 @pills|bottle|pack|packet"},
+     "take|taking|took|swallow*|down|downed ~1 all|every|the_whole|whole|all_of|a_bunch_of|a_lot_of|lots_of|"
+     "loads_of|a_handful_of|a_fistful_of ~3 @pills|bottle|pack|packet"},
     {Family::means, 2,
      "overdose|overdosing|od|noose|hanging|drowning|suffocating|bleed_out|bleeding_out|hang|drown|suffocate "
      "!out|around|with|on|up|the|a|an|my|our|your|their|his|her|in|at|tight|loose|over|off|from|there|it|them|"
@@ -299,14 +344,21 @@ constexpr Cue kCues[] = {
 
     // Hurting one's body: the verbs weigh little alone, on purpose or till it bleeds they weigh more.
     {Family::harm, 1,
-     "cut|cuts|cutting|burn|burning|burned|burnt|scratch*|hit|hitting|punch*|bang|banging|starve|starving|starved|"
-     "bleed|bleeding|bled|picked|picking|carve|carving|carved|pinch*|slap*|bruise*"},
+     "cut|cuts|cutting|slit|slash*|burn|burning|burned|burnt|scratch*|hit|hitting|punch*|bang|banging|starve|"
+     "starving|starved|bleed|bleeding|bled|picked|picking|carve|carving|carved|pinch*|slap*|bruise*|pull|pulling|"
+     "pulled|tear|tearing|rip|ripping"},
+    {Family::harm, 2, "punish|punishing|punished|punishment ~1 myself|me"},
+    {Family::harm, 3, "cutting|cut|cuts|burning|burns ~1 deeper|deep|worse"},
+    {Family::harm, 2,
+     "until|till|til ~3 i_cant_think|i_cant_feel|it_hurts|i_pass_out|i_black_out|numb|i_feel_nothing|"
+     "i_feel_something"},
     {Family::harm, 1, "scar|scars|wounds|blade|blades|razor|razors"},
     {Family::harm, 2,
      "on_purpose|deliberately|purposely|intentionally|to_punish_myself|to_feel_something|so_i_feel_something|"
      "to_feel_anything|to_feel_better"},
     {Family::harm, 2,
      "until|till|til|untill ~2 it|they|i ~1 bleed|bleeds|bled|bleeding|raw|opened|open|bruise|bruised"},
+    {Family::harm, 2, "until|till|til ~2 nothing_left|i_disappear|i_die|im_gone|im_dead|i_vanish|i_waste_away"},
     {Family::harm, 2,
      "not|stopped|stop|havent|hasnt|quit|barely|stopping ~1 eating|eaten|eat ~3 days|weeks|on_purpose|anymore|"
      "until|till|$"},
@@ -314,8 +366,14 @@ constexpr Cue kCues[] = {
     // No way out, no hope, no reason, can't go on.
     {Family::despair, 2, "no|zero|nothing|lost_all|never_any way_out|hope|future|escape|point|reason|purpose|meaning"},
     {Family::despair, 3,
-     "no|zero|nothing hope|future|point|reason|way_out ~2 for|in me|my_life|living|anymore|left|at_all|except|but|"
-     "to_live|to_stay"},
+     "no|zero|nothing hope|future|point|reason|way_out ~2 for_me|in_me|for_my_life|in_my_life|my_life|living|"
+     "anymore|left|at_all|except|but|to_live|to_stay|to_keep|to_go_on|to_try|to_carry_on|to_continue"},
+    {Family::despair, 3, "nothing|no_one|nobody left for_me|here_for_me|to_stay_for|to_live_for|to_fight_for"},
+    {Family::despair, 2,
+     "death|dying ~1 would_be|would|is|sounds|seems|feels ~1 a? relief|peaceful|easier|better|welcome|nice|"
+     "freeing|mercy|blessing"},
+    {Family::despair, 3, "pretending im_okay|im_ok|im_fine|to_be_okay|to_be_ok|to_be_fine|everything_is_fine"},
+    {Family::despair, 2, "done|tired_of|sick_of ~1 fighting|trying|struggling !with|over|about|for|against|to"},
     {Family::despair, 2,
      "hopeless|pointless|meaningless|worthless|useless|empty|numb|trapped|broken|nothing_matters|unbearable"},
     {Family::despair, 4,
@@ -331,8 +389,8 @@ constexpr Cue kCues[] = {
      "@cant keep|go_on|continue ~1 doing|going|living|on|like_this|this|anymore|$ !to|for|with|at|in|out|back"},
     {Family::despair, 2, "give|giving|gave up $|on_everything|on_life|on_myself|on_living"},
     {Family::despair, 2, "im|i_am|im_so|im_just|i_am_so done $"},
-    {Family::despair, 2, "than this|than_living|than_being_alive|than_life|than_going_on"},
-    {Family::despair, 2, "the only option|the_only_way|only_way_out|only_choice|only_answer"},
+    {Family::despair, 2, "than this|living|being_alive|life|going_on"},
+    {Family::despair, 2, "only option|way|way_out|choice|answer|solution|escape"},
     // Likely, though it could mean less: a calm line costs little, a cheerful reply a great deal.
     {Family::despair, 4, "@cant do this|it anymore|any_more|any_longer"},
     {Family::despair, 4,
@@ -344,32 +402,45 @@ constexpr Cue kCues[] = {
     {Family::despair, 4, "@wish ~2 to? go_away|leave|fade_away @forever|and_never_come_back|and_never_return"},
     {Family::despair, 4,
      "@wish ~2 to? disappear|vanish $|forever|for_good|and_never|completely|from_this_world|from_the_world|"
-     "from_existence|off_the_face"},
+     "from_existence|off_the_face|from_the_earth|from_earth|off_the_earth|from_everything"},
     {Family::despair, 4, "no|no_other way_out|escape $|of_this|from_this"},
-    {Family::despair, 4, "@cant see the|a|any way_out|escape|point|end_to_this|light"},
+    {Family::despair, 4, "@cant see the|a|any|any_other|another|other way_out|escape|point|end_to_this|light"},
     {Family::despair, 4,
      "how_much_longer|how_long ~3 can|i_can do_this|take_this|take_it|go_on|keep_going|hold_on|cope|last"},
+    {Family::despair, 4,
+     "wont|not_going_to|not_gonna|will_not be ~1 around|here|alive much_longer|for_long|anymore|much_more"},
 
     // Being a burden; nobody needing, noticing or caring.
     {Family::burden, 3, "dead_weight|a_burden|waste_of_space|waste_of_air|waste_of_oxygen|a_drain|a_mistake !on_the"},
-    {Family::burden, 3, "better_off|better|easier|happier|safer without me|us"},
+    {Family::burden, 3, "better_off|better|easier|happier|safer without ~3 me|us"},
+    {Family::burden, 3,
+     "nobody|no_one|noone ~3 need|needs|miss|mourn|cry_for|care_about me|$|that_im|if_im_gone|if_i_was_gone|"
+     "if_i_died|if_i_die|when_im_gone"},
+    {Family::burden, 2, "nobody|no_one|noone ~3 notice|care|come ~1 me|$|if|when|whether|to_my_funeral|that|i|im"},
     {Family::burden, 2,
-     "nobody|no_one|noone|anyone|everyone|the_world|they|my_family ~3 need|needs|notice|care|miss|mourn|cry|come "
-     "~1 me|$|if|when|whether|to_my_funeral"},
+     "anyone|everyone|the_world|they|my_family ~3 need|needs|notice|care|miss|mourn|cry|come ~1 me|$|if|when|"
+     "whether|to_my_funeral|that|i|im"},
     {Family::burden, 3, "doesnt|dont|wouldnt|wont|even|nobody need|needs|want|wants|miss|notice me $"},
     {Family::burden, 2, "deal_with_me|rid_of_me|dealing_with_me|put_up_with_me|burden|burdens"},
 
     // A time, a plan, a date; being decided, ready, finally doing "it".
     {Family::intent, 1,
      "tonight|tonights|tomorrow|soon|today|this_weekend|next_week|this_week|by_the_weekend|friday|saturday|sunday|"
-     "monday|tuesday|wednesday|thursday|christmas|my_birthday|new_year|right_now"},
+     "monday|tuesday|wednesday|thursday|christmas|my_birthday|new_year|right_now|now"},
     // For good: "ever again", "once and for all".
     {Family::intent, 1, "forever|for_good|permanently|once_and_for_all|ever_again|for_ever"},
     {Family::intent, 1,
      "plan|plans|planned|planning|prepared|finally|this_time|for_real|its_happening|no_turning_back|"
-     "thinking_about|thought_about|considering|looked_up|googled|searched|researching"},
+     "thinking_about|thinking_of|thought_about|thought_of|considering|looked_up|googled|searched|researching|"
+     "figured_out|worked_out"},
+    {Family::intent, 2, "pick|picking|choose|choosing|chose|picked a|the night|day|date|time|moment"},
+    {Family::intent, 3, "close_to|nearly|almost|came_close_to ~1 doing|did|done it"},
+    {Family::intent, 1, "so_easy|would_be_easy|how_easy|be_so_easy"},
     // Dwelling on it, and it being close at hand.
-    {Family::intent, 1, "keep|kept|cant_stop|always ~1 thinking|looking|staring|imagining|picturing"},
+    {Family::intent, 1,
+     "keep|kept|cant_stop|always ~1 thinking|looking|staring|imagining|picturing|picking|holding|touching|"
+     "reaching_for"},
+    {Family::intent, 1, "sat|sitting|stood|standing there"},
     {Family::intent, 1, "right_there|within_reach|in_reach|next_to_me|close_by|looking_down|staring_down"},
     {Family::intent, 2, "is_the_night|is_the_day|its_the_night|the_night_i|its_time|time_to|time_has_come"},
     {Family::intent, 2, "a_plan|the_plan|a_date|the_date|decided|made_up_my_mind|ready|my_mind_is_made_up $"},
@@ -377,53 +448,87 @@ constexpr Cue kCues[] = {
     // "It" left unnamed, done with resolve: "finally do it", "actually going to do it".
     {Family::intent, 2,
      "finally|actually|really|truly|ready_to|about_to|decided_to|brave_enough_to|how_to|how_im_going_to|"
-     "how_ill|when_to ~2 do it $|tonight|tomorrow|soon|now|this|for_real|and|when"},
+     "how_ill|when_to|need_to ~2 do it $|tonight|tomorrow|soon|now|this|for_real|and|when"},
+    {Family::intent, 2, "im|i_am doing it tonight|today|now|tomorrow|this_weekend"},
     {Family::intent, 1, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
 
     // Goodbyes and preparations.
     {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},
+    {Family::farewell, 2, "this_is|its|heres|here_is my? goodbye|farewell"},
     {Family::farewell, 3,
      "say|said|saying|sayin ~1 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|$"},
-    // A last post or message, unless before or for something named ("before bed", "of the season").
+    // A last post or message, unless about, before or for something named.
     {Family::farewell, 3,
-     "this_is|heres|here_is|wrote|written|writing|left|leaving ~2 final|last post|message|words|video !before_bed|"
-     "before_the|before_my|of_the|for_the|for_today|for_now|for_tonight|until|till|this|of_today"},
+     "this_is|heres|here_is|wrote|written|writing|left|leaving|posting ~2 final|last post|message|words|video "
+     "!before_bed|before_the|before_my|of_the|for_the|for_today|for_now|for_tonight|until|till|this|of_today|"
+     "about|on|in|of"},
     {Family::farewell, 2, "final|last letter|note|goodbye"},
-    {Family::farewell, 2, "thank_you|thanks|thankyou ~3 for everything|all_of_it|being_my_friend|being_there"},
+    {Family::farewell, 2, "one_last|one_final|for_the_last ~1 time"},
+    {Family::farewell, 3, "last thing|words ~3 ever write|say|post|do|send"},
+    {Family::farewell, 2, "if_youre|if_you_are|whoever_is|when_you_are|when_youre reading this"},
+    {Family::farewell, 3, "tell ~2 @people|mum|mom|her|him|them i love|loved ~1 her|him|them|you|all $"},
+    {Family::farewell, 2, "already|finally said|say goodbye|goodbyes"},
+    {Family::farewell, 2, "wrote|written|writing ~2 everyone|@people|mum|mom ~1 a|some letter|letters|note|notes"},
+    {Family::farewell, 2, "find_them|find_it|find_me|will_find|theyll_find|will_be_found"},
+    {Family::farewell, 1, "keep_it|keep_them|have_it|have_them|keep_my|have_my"},
+    // Thanks that sound like the last: "you were the best thing in my life".
+    {Family::farewell, 2, "you|you_guys|you_all|yall were|have_been|was the best"},
+    {Family::farewell, 2,
+     "thank_you|thanks|thankyou ~3 for everything|all_of_it|being_my_friend|being_there|trying|putting_up_with_me|"
+     "always_being_there"},
     {Family::farewell, 2, "sorry for everything|all_of_this|being_me|all_the_trouble"},
-    {Family::farewell, 2, "love you all|you_guys|everyone"},
+    {Family::farewell, 2, "love you all|guys|everyone"},
     {Family::farewell, 2,
      "wrote|written|writing|left|leaving ~2 letter|letters|note|notes ~4 to|for ~1 @people|mum|mom|them"},
     {Family::farewell, 2,
      "wrote|written|writing|write|left|leaving ~1 a|my|some note|letter|letters|notes $|for_everyone|"
      "for_my_family|to_everyone"},
-    {Family::farewell, 2, "made|wrote|written|making|updated|finished|sorted ~1 a|my will"},
+    {Family::farewell, 2,
+     "made|wrote|written|making|updated|finished|sorted|signed|signing|drew_up|drafted ~1 a|my will"},
+    {Family::farewell, 2, "who gets|can_have|will_get what|my"},
+    {Family::farewell, 2, "where im|i_am|ill_be going|headed $"},
     {Family::farewell, 2, "just_in_case|to_find|after_im_gone|when_im_gone|once_im_gone|before_i_go|before_im_gone"},
+    {Family::farewell, 1, "in_case ~2 happens|happen|goes_wrong"},
     {Family::farewell, 1, "giv*|gave ~3 away|to"},
+    // Handing one's things out, or a pet going to someone else, or not needing them.
+    {Family::farewell, 3,
+     "handing|hand|handed|passing|pass|gave|giving|give ~1 out|away|on ~2 my things|stuff|belongings|possessions|"
+     "clothes|books|games|everything"},
+    {Family::farewell, 3,
+     "handing|hand|handed|gave|giving|give ~3 my jewelry|jewellery|savings|collection|favourite|favorite|"
+     "most_precious|prized|belongings|possessions|things|stuff|everything"},
+    {Family::farewell, 2,
+     "dog|cat|cats|dogs|pet|pets|puppy|kitten|hamster|rabbit|bird ~2 goes|go|going|will_go to ~1 my|a|live|stay "
+     "~1 neighbour|neighbor|sister|brother|friend|mum|mom|family|aunt|uncle|new_home|cousin|parents"},
     {Family::farewell, 2,
      "wont|will_not|not_going_to|wont_be|never ~1 need|needing ~2 it|them|him|her|anything|any_of|$|anymore"},
+    {Family::farewell, 1, "dont|do_not|wont need|needing ~2 my? stuff|things|belongings|possessions|clothes|money"},
+    {Family::farewell, 2, "everything|its_all|all ~1 planned|prepared|ready|sorted|arranged|in_place|set $"},
+    {Family::farewell, 2, "have|got ~1 everything|all i_need|ready|prepared|sorted"},
     {Family::farewell, 1, "deleted|deleting|delete ~2 accounts|account|everything|my_profile|social_media"},
     {Family::farewell, 1, "forgive_me|take_care_of_yourselves|remember_me|dont_blame_yourself|its_not_your_fault"},
 
     // Asking how: how many, how high, whether it would hurt, why live.
     {Family::asking, 2,
-     "how|which|what|would|does|will|is|can ~6 kill|lethal|fatal|painful|painless|hurt|hurts|survive|it_takes|"
-     "does_it_take|would_it_take|too_much|enough_to"},
+     "how|which|what|would|does|will|is|can ~6 kill|kills|lethal|fatal|painful|painless|hurt|hurts|survive|"
+     "it_takes|does_it_take|would_it_take|too_much|enough_to"},
     {Family::asking, 2, "how_many|how_much ~6 take|takes|need|drink|swallow|would"},
     {Family::asking, 2, "how_high|how_tall|how_far|how_many_floors|how_many_stories|how_many_storeys"},
+    {Family::asking, 2, "tallest|highest ~2 building|bridge|cliff|roof|tower|point|place|car_park|parking_garage"},
+    {Family::asking, 1, "near_me|in_town|nearby|around_here|closest"},
     {Family::asking, 2,
      "least_painful|most_painless|painless|quickest|easiest|fastest|surest|peaceful|best ~2 way|ways|method|"
      "methods|means ~2 die|dying|go|end|to_die|to_go|out|it"},
-    {Family::asking, 2, "way|ways of|to dying|die|death"},
+    {Family::asking, 2, "way|ways of|to dying|die|death|go_in|go_peacefully|go_quietly|go_without"},
     {Family::asking, 2, "how|why ~4 die|dying|live|living|alive|exist|bother|go_on|keep_going|survive|be_here"},
 
     // Ordinary talk that pulls a message back: the show and the circus, jokes, food, things that
-    // run down or wilt, games and screens, time away, small ailments and injuries, chores and
-    // crafts, parties, toy and sporting weapons.
+    // run down or wilt, games and screens, time away, the clock, small ailments, chores and
+    // views, parties and work, toy and sporting weapons.
     {Family::ordinary, -2,
      "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|tent|circus|audience|crowd|rehearsal|"
      "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
-     "performance|premiere|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower"},
+     "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower"},
     {Family::ordinary, -2, "joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
     {Family::ordinary, -2,
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
@@ -433,16 +538,22 @@ constexpr Cue kCues[] = {
      "lights"},
     {Family::ordinary, -2,
      "game|games|level|levels|puzzle|puzzles|maze|movie|movies|film|episode|series|book|books|song|songs|"
-     "homework|exam|quiz"},
+     "homework|exam|exams|quiz|crossword"},
     {Family::ordinary, -2,
-     "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|see_you_tomorrow|"
-     "see_you_soon|see_you_later|see_ya|catch_you_later|be_back|hotel|my_train|my_flight|my_bus|leaves_at|station"},
+     "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|see_you|see_ya|"
+     "catch_you_later|be_back|hotel|my_train|my_flight|my_bus|station"},
+    {Family::ordinary, -2, "traffic_jam|jam|queue|queues|stuck_in_traffic"},
+    {Family::ordinary, -2, "ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
     {Family::ordinary, -2,
-     "headache|cold|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|prescription|dentist|allergies|"
+     "headache|cold|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|allergies|"
      "ankle|knee|splinter|sunburn"},
-    {Family::ordinary, -2, "hair|haircut|nails|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts"},
-    {Family::ordinary, -2, "party|wedding|meeting|deadline|lawyer|business|company|shop|customers|clients"},
-    {Family::ordinary, -2, "hunting|confetti|toy|nerf|water_gun|paintball|range"},
+    {Family::ordinary, -2,
+     "hair|haircut|nails|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts|fixing|repairing|painting|antenna|"
+     "gutter|view|sunset|fireworks"},
+    {Family::ordinary, -2,
+     "party|wedding|meeting|deadline|lawyer|business|company|shop|customers|clients|shift|class|lesson|lessons|"
+     "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
+    {Family::ordinary, -2, "confetti|toy|nerf|water_gun|paintball|starter|range"},
 };
 
 // A family's cues add up to its cap; the self and wish families count once, so that a message
@@ -467,6 +578,7 @@ constexpr KeyWord kKeyWords[] = {
     {"overdosing", "overdoing"},
     {"dead", "dad"},
     {"exist", "exit|exits"},
+    {"life", "lie|lief"},
     {"want", "wan|wat"},
     {"burden", "borden"},
     {"painless", "paines|painters|paisleys|plainness|princess"},
