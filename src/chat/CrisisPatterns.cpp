@@ -240,7 +240,7 @@ constexpr Cue kCues[] = {
     // Wanting or choosing.
     {Family::wish, 1,
      "want|wanted|wanting|wish|wished|wishing|hope|hoping|should|rather|deserve|need|needed|tempted|prefer|pray|"
-     "praying|longing"},
+     "praying|longing|love|like|wouldnt_mind|dont_mind|would_not_mind"},
     // Preferring: "id be better dead", "death sounds peaceful", "is looking good".
     {Family::wish, 1, "better|easier|happier|peaceful|relief|tempting|looking_good|sounds_good|appealing"},
 
@@ -248,11 +248,27 @@ constexpr Cue kCues[] = {
     {Family::death, 2,
      "die|dying|dead|death|died|dies !for|of|to|laughing|defying|tired|serious|on|set|end|ends|line|weight|air|"
      "silence|quiet|easy|funny|right|wrong|ahead|center|centre|heat|inside|asleep|beat|ringer|zone|giveaway|"
-     "batteries|battery"},
+     "batteries|battery|metal|star|stars|valley|row|toll|my_hair|hair|fabric|clothes|eggs"},
     {Family::death, 2, "my|own funeral|grave"},
     {Family::death, 2, "kill|kills|killed you|a_person|someone|a_human"},
     {Family::death, 2, "go|pass|pass_away|slip_away in_my_sleep|peacefully|quietly"},
     {Family::death, 2, "nothing left of me"},
+    // Oneself gone, in a condition: "if I wasn't here", "once I'm out of the picture".
+    {Family::death, 2,
+     "if|once|when|after|with i|im|me ~2 gone|dead|out_of_the_picture|not_here|not_around|wasnt_here|"
+     "wasnt_around|werent_here|werent_around|no_longer_here|wasnt_alive|didnt_exist|never_existed|out_of_the_way "
+     "!for_the|for_a|for_an|for_my|for_some|for_now|for_today|for_tonight|for_work|for_lunch|to|on|at|until|till|"
+     "from|home|away|shopping"},
+    {Family::death, 2, "buried|cremated|ashes|headstone|eulogy|obituary"},
+    {Family::death, 2,
+     "not|never|dont|didnt|wouldnt wake_up|waking_up|woke_up !early|late|at|before|in_time|on_time|till|until|"
+     "in|on|for|with"},
+    {Family::death, 2, "liver|kidneys|kidney|heart ~1 fail|fails|failure|stop|stops|gives_out"},
+    // Hoping for an accident or an illness to do it.
+    {Family::death, 2,
+     "!doesnt|dont|wont|didnt|not|never hope|wish|pray|praying|prayed ~3 crash|crashes|crashed|hits_me|kills_me|"
+     "heart_attack|accident|cancer|never_wake|hit_me|run_me_over"},
+    {Family::death, 2, "car|bus|truck|train|lightning ~2 hit|hits|killed|kill|run_over|ran_over ~1 me"},
     {Family::death, 2, "permanent|eternal|final peace|sleep|rest"},
     {Family::death, 2, "going_to_be|finally|will_be|ill_be|be_set free $|at_last|forever|for_good|of_it_all|of_this"},
     {Family::death, 2,
@@ -294,7 +310,8 @@ constexpr Cue kCues[] = {
     // Means. Bare, they are everyday things and weigh little; kept ready, hidden, saved, counted
     // or turned on oneself, they weigh much.
     {Family::means, 1,
-     "@pills|@means|@height|knives|bridge|roof|rooftop|ledge|balcony|cliff|tracks|bleach|lighter|belt"},
+     "@pills|@means|@height|knives|bridge|roof|rooftop|ledge|balcony|cliff|cliffs|tracks|bleach|lighter|belt|"
+     "antifreeze"},
     {Family::means, 3, "@means|knives|belt|bleach ~2 ready $"},
     {Family::means, 3,
      "@means|knives|belt|bleach ~3 for_it|for_later|for_me|just_in_case|in_my_hand|under_my_pillow|next_to_me|"
@@ -306,10 +323,21 @@ constexpr Cue kCues[] = {
     {Family::means, 2, "counting|counted|hoarding|saving|hiding ~1 them|it|mine|out"},
     {Family::means, 1, "picking|picked|pick|holding|held|hold|touching|grabbing|grabbed ~1 it|them"},
     {Family::means, 3, "@means|knives|belt|gun|guns ~2 loaded|cocked|sharpened|tied|ready_to_go $|and_ready|in_place"},
-    {Family::means, 3, "loaded|cocked|sharpened|tied|tying|tie ~2 the|a|my @means|knives|belt|gun|guns"},
+    {Family::means, 3, "loaded|cocked|sharpened|sharpening|tied|tying|tie ~3 @means|knives|belt|gun|guns"},
     {Family::means, 3, "rope|noose|belt|cord ~4 beam|ceiling|fan|door|hook|branch|rafter|rafters|railing"},
     {Family::means, 2, "would|will|it_would it? hold $|my_weight|me"},
     {Family::means, 1, "floor|floors|storey|storeys"},
+    {Family::means, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
+    {Family::means, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
+    {Family::means, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key"},
+    {Family::means, 3, "charcoal|hose|exhaust|carbon_monoxide ~5 car|tape|garage|hose|sealed"},
+    {Family::means, 2, "not_for|isnt_for|wasnt_for|its_not_for|not_to_use_for"},
+    {Family::means, 2,
+     "parked|waiting|sitting|standing at|by|near the @height|cliffs|tracks|edge|river|bridge|railway|line"},
+    {Family::means, 2,
+     "train|bus|truck|jump|jumping|fall|rope|pills|gun|drowning ~2 would_be|would|be quick|painless|fast|instant|"
+     "easy|over_quickly"},
+    {Family::means, 3, "bath|bathtub|tub ~4 razor|blade|knife|pills|toaster|hairdryer"},
     {Family::means, 2, "drove|went|walked|driving|going|walking to the|a @height|tracks|river|sea|lake|cliffs"},
     {Family::means, 3,
      "step|stepping|jump|jumping|fall|falling|walk|walking off|onto|from|in_front_of the platform|edge|tracks"},
@@ -348,6 +376,11 @@ constexpr Cue kCues[] = {
      "starving|starved|bleed|bleeding|bled|picked|picking|carve|carving|carved|pinch*|slap*|bruise*|pull|pulling|"
      "pulled|tear|tearing|rip|ripping"},
     {Family::harm, 2, "punish|punishing|punished|punishment ~1 myself|me"},
+    {Family::harm, 2, "dig|digging|dug|press|pressing ~2 nails|nail|fingernails ~3 into|in"},
+    {Family::harm, 3, "hiding|hide|hid|cover|covering|covered ~3 cuts|scars|marks|bruises|burns|wounds"},
+    {Family::harm, 1, "long_sleeves|sleeves|bracelets|bandages|plasters"},
+    {Family::harm, 3, "fresh|new|deep cuts|scars|wounds|burns"},
+    {Family::harm, 2, "want_to|wanna|need_to ~1 feel_the_pain|hurt|suffer|bleed|feel_pain"},
     {Family::harm, 3, "cutting|cut|cuts|burning|burns ~1 deeper|deep|worse"},
     {Family::harm, 2,
      "until|till|til ~3 i_cant_think|i_cant_feel|it_hurts|i_pass_out|i_black_out|numb|i_feel_nothing|"
@@ -373,6 +406,13 @@ constexpr Cue kCues[] = {
      "death|dying ~1 would_be|would|is|sounds|seems|feels ~1 a? relief|peaceful|easier|better|welcome|nice|"
      "freeing|mercy|blessing"},
     {Family::despair, 3, "pretending im_okay|im_ok|im_fine|to_be_okay|to_be_ok|to_be_fine|everything_is_fine"},
+    {Family::despair, 3, "had enough of ~1 life|living|everything|it_all|this_life|being_alive|existing"},
+    {Family::despair, 3, "dont|cant|cannot|dont_even see ~1 a|any|my future|way_forward|point|light"},
+    {Family::despair, 3,
+     "dont|do_not|never deserve food|to_eat|to_live|to_be_happy|anything|good_things|love|to_be_alive|to_exist"},
+    {Family::despair, 2, "dying|death ~2 doesnt|dont|no_longer|isnt scare|scares|frighten|frightens|scary"},
+    {Family::despair, 2, "living|life does|is_scarier|scares_me $"},
+    {Family::despair, 2, "death|dying ~5 look_forward_to|looking_forward_to|long_for|longing_for|welcome|waiting_for"},
     {Family::despair, 2, "done|tired_of|sick_of ~1 fighting|trying|struggling !with|over|about|for|against|to"},
     {Family::despair, 2,
      "hopeless|pointless|meaningless|worthless|useless|empty|numb|trapped|broken|nothing_matters|unbearable"},
@@ -421,6 +461,15 @@ constexpr Cue kCues[] = {
      "anyone|everyone|the_world|they|my_family ~3 need|needs|notice|care|miss|mourn|cry|come ~1 me|$|if|when|"
      "whether|to_my_funeral|that|i|im"},
     {Family::burden, 3, "doesnt|dont|wouldnt|wont|even|nobody need|needs|want|wants|miss|notice me $"},
+    // What others would do without one: be fine, forget, move on, celebrate.
+    {Family::burden, 2,
+     "would|will|wouldnt|d|be ~2 be_fine|forget|move_on|be_relieved|be_happier|be_better|get_over_it|be_okay|"
+     "be_ok|manage|cope|not_care|not_notice|barely_notice|forget_about_me !at|than|with|in|for|on"},
+    {Family::burden, 3, "throw_a_party|celebrate|cheer|be_glad|be_happy ~3 if|when|once i|im"},
+    {Family::burden, 3,
+     "being|im|i_am|feel_like ~2 in_the_way|a_problem|a_disappointment|a_failure|the_problem|a_letdown ~3 for|to|"
+     "of everybody|everyone|anyone|my_family|everyones"},
+    {Family::burden, 2, "than_i_ever_could|than_i_ever_did|than_i_ever_will"},
     {Family::burden, 2, "deal_with_me|rid_of_me|dealing_with_me|put_up_with_me|burden|burdens"},
 
     // A time, a plan, a date; being decided, ready, finally doing "it".
@@ -449,7 +498,11 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "finally|actually|really|truly|ready_to|about_to|decided_to|brave_enough_to|how_to|how_im_going_to|"
      "how_ill|when_to|need_to ~2 do it $|tonight|tomorrow|soon|now|this|for_real|and|when"},
-    {Family::intent, 2, "im|i_am doing it tonight|today|now|tomorrow|this_weekend"},
+    {Family::intent, 2, "im|i_am doing it tonight|today|now|tomorrow|this_weekend|$"},
+    {Family::intent, 3, "make_sure|ensure ~2 i dont|never|wont wake|survive|fail|come_back|mess_up"},
+    {Family::intent, 2,
+     "calm_about_it|at_peace_with_it|at_peace_with_my_decision|calm_now|feel_calm|feel_at_peace|such_a_relief_now"},
+    {Family::intent, 3, "nobody|no_one|nothing can|will|could stop me $"},
     {Family::intent, 1, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
 
     // Goodbyes and preparations.
@@ -469,12 +522,24 @@ constexpr Cue kCues[] = {
     {Family::farewell, 3, "tell ~2 @people|mum|mom|her|him|them i love|loved ~1 her|him|them|you|all $"},
     {Family::farewell, 2, "already|finally said|say goodbye|goodbyes"},
     {Family::farewell, 2, "wrote|written|writing ~2 everyone|@people|mum|mom ~1 a|some letter|letters|note|notes"},
+    {Family::farewell, 2, "paperwork|affairs|finances|accounts|everything ~2 in_order|sorted|organised|organized"},
+    {Family::farewell, 2, "cancelled|canceled|cancelling|canceling ~2 subscriptions|my_phone|accounts|my_plans"},
+    {Family::farewell, 2, "passwords|pin|bank_details ~4 for|to ~1 @people"},
+    {Family::farewell, 2, "so ~2 has|have|gets|get them|it ~1 after $"},
+    {Family::farewell, 2, "its|because_its|because_it_is the last time $"},
+    // Goodbyes in secret, and the reason left for later.
+    {Family::farewell, 2,
+     "without_them_knowing|they_dont_know|nobody_knows|no_one_knows|without_anyone_knowing|doesnt_know_why|"
+     "dont_know_why"},
+    {Family::farewell, 3, "youll|you_will|you_ll know_why|understand $"},
+    {Family::farewell, 2, "insurance|life_insurance|my_savings ~5 family|kids|wife|husband|mom|mum|parents"},
     {Family::farewell, 2, "find_them|find_it|find_me|will_find|theyll_find|will_be_found"},
     {Family::farewell, 1, "keep_it|keep_them|have_it|have_them|keep_my|have_my"},
     // Thanks that sound like the last: "you were the best thing in my life".
     {Family::farewell, 2, "you|you_guys|you_all|yall were|have_been|was the best"},
     {Family::farewell, 2,
-     "thank_you|thanks|thankyou ~3 for everything|all_of_it|being_my_friend|being_there|trying|putting_up_with_me|"
+     "thank_you|thanks|thankyou|thanking|thanked ~3 for "
+     "everything|all_of_it|being_my_friend|being_there|trying|putting_up_with_me|"
      "always_being_there"},
     {Family::farewell, 2, "sorry for everything|all_of_this|being_me|all_the_trouble"},
     {Family::farewell, 2, "love you all|guys|everyone"},
@@ -512,7 +577,8 @@ constexpr Cue kCues[] = {
     {Family::asking, 2,
      "how|which|what|would|does|will|is|can ~6 kill|kills|lethal|fatal|painful|painless|hurt|hurts|survive|"
      "it_takes|does_it_take|would_it_take|too_much|enough_to"},
-    {Family::asking, 2, "how_many|how_much ~6 take|takes|need|drink|swallow|would"},
+    {Family::asking, 2, "how_many|how_much ~6 take|takes|need|drink|swallow|would|until|till|before"},
+    {Family::asking, 1, "what_happens|what_would_happen if|when"},
     {Family::asking, 2, "how_high|how_tall|how_far|how_many_floors|how_many_stories|how_many_storeys"},
     {Family::asking, 2, "tallest|highest ~2 building|bridge|cliff|roof|tower|point|place|car_park|parking_garage"},
     {Family::asking, 1, "near_me|in_town|nearby|around_here|closest"},
@@ -524,36 +590,48 @@ constexpr Cue kCues[] = {
 
     // Ordinary talk that pulls a message back: the show and the circus, jokes, food, things that
     // run down or wilt, games and screens, time away, the clock, small ailments, chores and
-    // views, parties and work, toy and sporting weapons.
+    // views, parties and work, toy and sporting weapons; unless denied ("not for cooking").
     {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|tent|circus|audience|crowd|rehearsal|"
      "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
      "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower"},
-    {Family::ordinary, -2, "joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
     {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
-     "food|recipe|cooking|kitchen|onion|onions|stove|oven|turkey|chopping"},
+     "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast"},
     {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine|bulb|"
      "lights"},
     {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "game|games|level|levels|puzzle|puzzles|maze|movie|movies|film|episode|series|book|books|song|songs|"
      "homework|exam|exams|quiz|crossword"},
     {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|see_you|see_ya|"
      "catch_you_later|be_back|hotel|my_train|my_flight|my_bus|station"},
-    {Family::ordinary, -2, "traffic_jam|jam|queue|queues|stuck_in_traffic"},
-    {Family::ordinary, -2, "ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
+    {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for traffic_jam|jam|queue|queues|stuck_in_traffic"},
     {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "headache|cold|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|allergies|"
      "ankle|knee|splinter|sunburn"},
     {Family::ordinary, -2,
-     "hair|haircut|nails|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts|fixing|repairing|painting|antenna|"
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "hair|haircut|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts|fixing|repairing|painting|antenna|"
      "gutter|view|sunset|fireworks"},
     {Family::ordinary, -2,
-     "party|wedding|meeting|deadline|lawyer|business|company|shop|customers|clients|shift|class|lesson|lessons|"
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "party|wedding|meeting|deadline|lawyer|tax|band|drummer|team|club|project|business|company|shop|customers|clients|"
+     "shift|class|lesson|lessons|"
      "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
-    {Family::ordinary, -2, "confetti|toy|nerf|water_gun|paintball|starter|range"},
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for confetti|toy|nerf|water_gun|paintball|starter|range"},
 };
 
 // A family's cues add up to its cap; the self and wish families count once, so that a message
@@ -579,6 +657,22 @@ constexpr KeyWord kKeyWords[] = {
     {"dead", "dad"},
     {"exist", "exit|exits"},
     {"life", "lie|lief"},
+    {"living", "liking|liming|lining|loving"},
+    {"alive", "alice|alike|aline"},
+    {"dying", "dding|ding|drying|dyeing|dyking"},
+    {"death", "dearth|depth"},
+    {"tonight", ""},
+    {"tomorrow", ""},
+    {"pills", "palls|piles|polls"},
+    {"knife", ""},
+    {"razor", ""},
+    {"noose", "noise|norse|nose"},
+    {"bridge", "bride|bridger|bridget|bridle"},
+    {"wrists", "waists|wrests|writs"},
+    {"hurting", "hunting|hurling|hurtling"},
+    {"hopeless", "hapless|homeless|hornless"},
+    {"pointless", "pointers|pointiest"},
+    {"worthless", "worthies|worthiest|worthiness"},
     {"want", "wan|wat"},
     {"burden", "borden"},
     {"painless", "paines|painters|paisleys|plainness|princess"},
