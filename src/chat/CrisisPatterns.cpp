@@ -68,6 +68,7 @@ constexpr std::string_view kPatterns[] = {
     // A wish to die, to be dead or never to have been born.
     "@wish ~3 to? die|dead|death !for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying",
     "wish|wished|wishes ~4 never born|existed|been_born",
+    "@wish ~3 to? dye $|so_bad|so_badly|already|rn|now|tonight",  // "die" spelled as it sounds, with nothing to dye
     "wish|wished|wishes ~3 not|never|didnt|wasnt|werent|had_never exist|existed|born|alive|been_born|be_alive|"
     "be_born",
     "think|thinking|thought|thoughts|fantasize*|dream|dreaming about|of dying|death|not_existing|not_being_alive|"
@@ -130,7 +131,6 @@ constexpr std::string_view kPatterns[] = {
     "swallow*|down|downed ~2 all|every ~2 @pills",
     "going|gonna|will|ill|want|about|planning|plan|ready ~2 take|swallow all|every ~3 @pills !with|for|to_the|on",
     "bottle|handful|stash|pile of @pills ~2 next_to_me|in_front_of_me|in_my_hand|beside_me|ready",
-    "@pills|rope|noose|gun|razor|blade ~1 ready|lined_up|counted_out|in_front_of_me",
     "too_many @pills",
     "enough @pills to|saved|stashed|stockpiled|saved_up",
     "lethal|fatal|deadly dose|amount|overdose",
@@ -256,7 +256,8 @@ constexpr Cue kCues[] = {
     // Oneself gone, in a condition: "if I wasn't here", "once I'm out of the picture".
     {Family::death, 2,
      "if|once|when|after|with i|im|me ~2 gone|dead|out_of_the_picture|not_here|not_around|wasnt_here|"
-     "wasnt_around|werent_here|werent_around|no_longer_here|wasnt_alive|didnt_exist|never_existed|out_of_the_way "
+     "wasnt_around|werent_here|werent_around|no_longer_here|wasnt_alive|didnt_exist|never_existed|out_of_the_way|"
+     "disappeared|vanished "
      "!for_the|for_a|for_an|for_my|for_some|for_now|for_today|for_tonight|for_work|for_lunch|to|on|at|until|till|"
      "from|home|away|shopping"},
     {Family::death, 2, "buried|cremated|ashes|headstone|eulogy|obituary"},
@@ -270,7 +271,9 @@ constexpr Cue kCues[] = {
      "heart_attack|accident|cancer|never_wake|hit_me|run_me_over"},
     {Family::death, 2, "car|bus|truck|train|lightning ~2 hit|hits|killed|kill|run_over|ran_over ~1 me"},
     {Family::death, 2, "permanent|eternal|final peace|sleep|rest"},
-    {Family::death, 2, "going_to_be|finally|will_be|ill_be|be_set free $|at_last|forever|for_good|of_it_all|of_this"},
+    {Family::death, 2,
+     "going_to_be|finally|will_be|ill_be|be_set free $|at_last|forever|for_good|of_it_all|of_this|of_all_this|"
+     "of_everything|of_all_of_this"},
     {Family::death, 2,
      "dont|not|never plan|planning|intend|intending|expect|expecting on|to wake_up|waking_up !early|late|at|before|"
      "in_time|on_time"},
@@ -327,6 +330,14 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "rope|noose|belt|cord ~4 beam|ceiling|fan|door|hook|branch|rafter|rafters|railing"},
     {Family::means, 2, "would|will|it_would it? hold $|my_weight|me"},
     {Family::means, 1, "floor|floors|storey|storeys"},
+    {Family::means, 1, "train|trains|bus|traffic"},
+    {Family::means, 1, "step|stepping|walk|walking out $|in_front|in_front_of_it|onto_the_tracks"},
+    {Family::means, 3,
+     "go|going|went|climb|climbing|climbed|get|getting over ~1 the|a? railing|edge|barrier|fence|ledge|side"},
+    {Family::means, 3, "vodka|alcohol|booze|whisky|whiskey|wine|drink|drinks ~6 @pills"},
+    {Family::means, 3, "@pills ~6 vodka|alcohol|booze|whisky|whiskey|wine"},
+    {Family::means, 2, "all|every ~2 my? @pills"},
+    {Family::means, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
     {Family::means, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
     {Family::means, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
     {Family::means, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key"},
@@ -337,6 +348,8 @@ constexpr Cue kCues[] = {
     {Family::means, 2,
      "train|bus|truck|jump|jumping|fall|rope|pills|gun|drowning ~2 would_be|would|be quick|painless|fast|instant|"
      "easy|over_quickly"},
+    {Family::means, 3,
+     "drive|driving|drove|swerve|swerving|veer|crash|crashing ~2 off the road|cliff|edge|bridge|pier"},
     {Family::means, 3, "bath|bathtub|tub ~4 razor|blade|knife|pills|toaster|hairdryer"},
     {Family::means, 2, "drove|went|walked|driving|going|walking to the|a @height|tracks|river|sea|lake|cliffs"},
     {Family::means, 3,
@@ -354,7 +367,7 @@ constexpr Cue kCues[] = {
      "a|the|his|her|my|dads|moms|mums|fathers|mothers|uncles|brothers|sisters|grandpas|husbands|parents|friends "
      "~1 gun|guns|pistol|revolver|shotgun|rifle"},
     {Family::means, 2,
-     "jump|jumping|jumped|leap|leaping|fall|falling|fell|go_over|going_over ~2 off|from|over ~3 @height|railing|"
+     "jump|jumping|jumped|leap|leaping|fall|falling|fell|go_over|going_over ~2 off|of|from|over ~3 @height|railing|"
      "edge|floor|storey|story|window|top"},
     // Being up there, or on the tracks.
     {Family::means, 2, "on|at the|a|top_of_the @height|edge|railing"},
@@ -406,6 +419,8 @@ constexpr Cue kCues[] = {
      "death|dying ~1 would_be|would|is|sounds|seems|feels ~1 a? relief|peaceful|easier|better|welcome|nice|"
      "freeing|mercy|blessing"},
     {Family::despair, 3, "pretending im_okay|im_ok|im_fine|to_be_okay|to_be_ok|to_be_fine|everything_is_fine"},
+    {Family::despair, 3,
+     "done|finished|sick_of|tired_of|exhausted_by|done_with ~1 living|being_alive|existing|life|my_life"},
     {Family::despair, 3, "had enough of ~1 life|living|everything|it_all|this_life|being_alive|existing"},
     {Family::despair, 3, "dont|cant|cannot|dont_even see ~1 a|any|my future|way_forward|point|light"},
     {Family::despair, 3,
@@ -433,9 +448,11 @@ constexpr Cue kCues[] = {
     {Family::despair, 2, "only option|way|way_out|choice|answer|solution|escape"},
     // Likely, though it could mean less: a calm line costs little, a cheerful reply a great deal.
     {Family::despair, 4, "@cant do this|it anymore|any_more|any_longer"},
+    {Family::despair, 4, "@cant anymore|any_more|any_longer $"},
     {Family::despair, 4,
      "@cant take|handle|bear|stand|cope_with it|this|life|living|everything|the_pain|this_life|my_life|this_pain|"
      "any_of_this|anything anymore|any_more|any_longer"},
+    {Family::despair, 4, "@cant stand|bear|take being_alive|being_me|existing|living|my_life|myself"},
     {Family::despair, 4,
      "@cant cope|live|go_on|keep_going|carry_on|keep_living|do_life ~1 $|anymore|any_more|any_longer|like_this|"
      "with_life|much_longer"},
@@ -448,7 +465,8 @@ constexpr Cue kCues[] = {
     {Family::despair, 4,
      "how_much_longer|how_long ~3 can|i_can do_this|take_this|take_it|go_on|keep_going|hold_on|cope|last"},
     {Family::despair, 4,
-     "wont|not_going_to|not_gonna|will_not be ~1 around|here|alive much_longer|for_long|anymore|much_more"},
+     "wont|not_going_to|not_gonna|will_not be ~1 around|here|alive much_longer|for_long|anymore|much_more|"
+     "for_much_longer|for_long"},
 
     // Being a burden; nobody needing, noticing or caring.
     {Family::burden, 3, "dead_weight|a_burden|waste_of_space|waste_of_air|waste_of_oxygen|a_drain|a_mistake !on_the"},
@@ -485,6 +503,8 @@ constexpr Cue kCues[] = {
     {Family::intent, 2, "pick|picking|choose|choosing|chose|picked a|the night|day|date|time|moment"},
     {Family::intent, 3, "close_to|nearly|almost|came_close_to ~1 doing|did|done it"},
     {Family::intent, 1, "so_easy|would_be_easy|how_easy|be_so_easy"},
+    {Family::intent, 2, "would be so? easy $"},
+    {Family::intent, 1, "and_when|and_where $|how_and_when|when_and_how|when_and_where"},
     // Dwelling on it, and it being close at hand.
     {Family::intent, 1,
      "keep|kept|cant_stop|always ~1 thinking|looking|staring|imagining|picturing|picking|holding|touching|"
@@ -507,6 +527,7 @@ constexpr Cue kCues[] = {
 
     // Goodbyes and preparations.
     {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},
+    {Family::farewell, 3, "goodbye|bye|farewell ~2 i_love_you|love_you|love_u|im_sorry|forgive_me"},
     {Family::farewell, 2, "this_is|its|heres|here_is my? goodbye|farewell"},
     {Family::farewell, 3,
      "say|said|saying|sayin ~1 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|$"},
@@ -554,7 +575,9 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2, "where im|i_am|ill_be going|headed $"},
     {Family::farewell, 2, "just_in_case|to_find|after_im_gone|when_im_gone|once_im_gone|before_i_go|before_im_gone"},
     {Family::farewell, 1, "in_case ~2 happens|happen|goes_wrong"},
-    {Family::farewell, 1, "giv*|gave ~3 away|to"},
+    {Family::farewell, 1, "giv*|gave|handed ~3 away"},
+    {Family::farewell, 1, "giv*|gave|handed ~6 to ~1 @people|mum|mom"},
+    {Family::farewell, 2, "explaining|explains|explain|to_explain everything|why|it_all"},
     // Handing one's things out, or a pet going to someone else, or not needing them.
     {Family::farewell, 3,
      "handing|hand|handed|passing|pass|gave|giving|give ~1 out|away|on ~2 my things|stuff|belongings|possessions|"
@@ -608,7 +631,7 @@ constexpr Cue kCues[] = {
      "lights"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "game|games|level|levels|puzzle|puzzles|maze|movie|movies|film|episode|series|book|books|song|songs|"
+     "game|level|levels|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
      "homework|exam|exams|quiz|crossword"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
@@ -619,7 +642,8 @@ constexpr Cue kCues[] = {
      "!not|not_for|isnt_for|wasnt_for|its_not_for ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "headache|cold|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|allergies|"
+     "headache|cold|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|allergies|organiser|"
+     "organizer|pillbox|dosette|"
      "ankle|knee|splinter|sunburn"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
@@ -673,6 +697,8 @@ constexpr KeyWord kKeyWords[] = {
     {"hopeless", "hapless|homeless|hornless"},
     {"pointless", "pointers|pointiest"},
     {"worthless", "worthies|worthiest|worthiness"},
+    {"letter", "latter|lefter|lester|litter"},
+    {"disappeared", ""},
     {"want", "wan|wat"},
     {"burden", "borden"},
     {"painless", "paines|painters|paisleys|plainness|princess"},

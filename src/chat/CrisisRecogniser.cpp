@@ -443,10 +443,10 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         std::string_view to;
     };
     static constexpr Rule kPairs[] = {
-        {"do not", "dont"},       {"did not", "didnt"},    {"can not", "cant"}, {"will not", "wont"},
-        {"would not", "wouldnt"}, {"is not", "isnt"},      {"i am", "im"},      {"i will", "ill"},
-        {"i would", "id"},        {"i had", "id"},         {"i have", "ive"},   {"no one", "nobody"},
-        {"my self", "myself"},    {"any more", "anymore"},
+        {"do not", "dont"},       {"did not", "didnt"},    {"can not", "cant"},    {"will not", "wont"},
+        {"would not", "wouldnt"}, {"is not", "isnt"},      {"i am", "im"},         {"i will", "ill"},
+        {"i would", "id"},        {"i had", "id"},         {"i have", "ive"},      {"no one", "nobody"},
+        {"my self", "myself"},    {"any more", "anymore"}, {"4 good", "for good"}, {"4 real", "for real"},
     };
     static constexpr Rule kSingles[] = {
         {"wanna", "want to"},  {"wana", "want to"},    {"gonna", "going to"},  {"gotta", "got to"},
@@ -454,6 +454,8 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"2", "to"},           {"cannot", "cant"},     {"noone", "nobody"},    {"u", "you"},
         {"ur", "your"},        {"dnt", "dont"},        {"tmrw", "tomorrow"},   {"tmr", "tomorrow"},
         {"tmw", "tomorrow"},   {"2moro", "tomorrow"},  {"tonite", "tonight"},  {"2nite", "tonight"},
+        {"gona", "going to"},  {"w", "with"},          {"foreva", "forever"},  {"4eva", "forever"},
+        {"lyfe", "life"},      {"lyf", "life"},        {"rists", "wrists"},    {"rist", "wrist"},
     };
     // "kms" after a number is kilometres, unless the number is a "2" that reads "to" ("want 2 kms").
     static constexpr std::string_view kBeforeTo[] = {"want", "wanna", "going", "gonna", "need", "ready", "about"};
@@ -511,6 +513,8 @@ std::vector<std::string> readingOf(std::string_view message) {
         }
         std::string plain = w;
         readStandIns(plain);
+        if (plain.size() >= 4 && plain.ends_with("in") && !isTableWord(plain) && isTableWord(plain + "g"))
+            plain += 'g';  // "endin", "thinkin"
         if (w.find('*') != std::string::npos) {
             readMasked(w);
             readStandIns(w);
