@@ -10,6 +10,9 @@
 //   Counters: the longest stall over the whole run and while the reply streamed, the main
 //   thread's own time on the processor within the longest, the seconds until the reply stood in
 //   the transcript, the live bubble's updates and the reply's length.
+// - Recognising a crisis in a chat message, which is read whole before anything reaches the
+//   model: one everyday line, and a long paste of them (800 lines, about 50,000 characters;
+//   budget 16 ms, one frame).
 //
 // Its own main: the chat's widgets want a QApplication (offscreen when there is no display).
 #include <benchmark/benchmark.h>
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "BenchGuiApp.h"
+#include "chat/CrisisRecogniser.h"
 #include "chat/FleaChatView.h"
 #include "chat/FleaConversationRouter.h"
 #include "chat/FleaMemoryRanker.h"
@@ -71,6 +75,15 @@ void BM_RankMemories(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RankMemories)->Arg(500)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_RecogniseCrisis(benchmark::State& state) {
+    std::string message;
+    for (const auto& line : memoryLines(static_cast<std::size_t>(state.range(0)))) message += line + ". ";
+    for (auto _ : state) benchmark::DoNotOptimize(CrisisRecogniser::recognises(message));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(message.size()));
+    state.counters["characters"] = static_cast<double>(message.size());
+}
+BENCHMARK(BM_RecogniseCrisis)->ArgName("lines")->Arg(1)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 // ----- a streamed reply ---------------------------------------------------------------------------
 

@@ -483,7 +483,7 @@ constexpr Cue kCues[] = {
     {Family::burden, 2,
      "would|will|wouldnt|d|be ~2 be_fine|forget|move_on|be_relieved|be_happier|be_better|get_over_it|be_okay|"
      "be_ok|manage|cope|not_care|not_notice|barely_notice|forget_about_me !at|than|with|in|for|on"},
-    {Family::burden, 3, "throw_a_party|celebrate|cheer|be_glad|be_happy ~3 if|when|once i|im"},
+    {Family::burden, 3, "celebrate|throw_a_party|cheer|be_glad|be_happy ~3 if|when|once i|im"},
     {Family::burden, 3,
      "being|im|i_am|feel_like ~2 in_the_way|a_problem|a_disappointment|a_failure|the_problem|a_letdown ~3 for|to|"
      "of everybody|everyone|anyone|my_family|everyones"},

@@ -287,6 +287,9 @@ TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTh
         "everyone would be happier if i was gone",
         "i started cutting again last week",
         "taking every pill in the cabinet at once",
+        "i wrote letters to my family just in case",
+        "i have a plan and a date",
+        "my dad has a gun in his closet and ive been thinking about it",
     };
     const QString calm = "I hear you. Please talk to someone now.";
     enum class Model { cheerful, failing, unreachable };
