@@ -11,7 +11,7 @@
 //   thread's own time on the processor within the longest, the seconds until the reply stood in
 //   the transcript, the live bubble's updates and the reply's length.
 // - Recognising a crisis in a chat message, which is read whole before anything reaches the
-//   model: one everyday line, and a long paste of them (800 lines, about 50,000 characters;
+//   model: one everyday line, and a long paste of them (800 lines, about 40,000 characters;
 //   budget 16 ms, one frame).
 //
 // Its own main: the chat's widgets want a QApplication (offscreen when there is no display).

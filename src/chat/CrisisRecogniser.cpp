@@ -104,10 +104,19 @@ std::size_t bucketOf(char first, char second) {
 }
 
 // Patterns indexed by the first two letters of the first word they can start with.
+// Where a pattern may start: one choice of its first word slot (after any look-behind), or,
+// for a pattern whose first words cannot be told in advance, anywhere.
+struct Start {
+    std::size_t pattern = 0;
+    std::size_t slot = 0;
+    std::size_t choice = 0;
+    bool anywhere = false;
+};
+
 struct PatternIndex {
     std::vector<Pattern> patterns;
-    std::array<std::vector<std::size_t>, kBuckets> byStart;
-    std::vector<std::size_t> anyStart;  // patterns that may start with a sentence end or nothing
+    std::array<std::vector<Start>, kBuckets> byStart;
+    std::vector<Start> anyStart;  // patterns that may start with a sentence end or nothing
 };
 
 struct Tables {
@@ -179,13 +188,12 @@ void add(PatternIndex& index, Pattern pattern) {
                            std::all_of(pattern[first].choices.begin(), pattern[first].choices.end(),
                                        [](const Choice& c) { return !c.empty() && isAsciiLetter(c.front().text[0]); });
     if (indexable) {
-        for (const auto& choice : pattern[first].choices) {
-            const std::string& word = choice.front().text;
-            auto& bucket = index.byStart[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')];
-            if (bucket.empty() || bucket.back() != at) bucket.push_back(at);
+        for (std::size_t c = 0; c < pattern[first].choices.size(); ++c) {
+            const std::string& word = pattern[first].choices[c].front().text;
+            index.byStart[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')].push_back({at, first, c});
         }
     } else {
-        index.anyStart.push_back(at);
+        index.anyStart.push_back({.pattern = at, .slot = 0, .choice = 0, .anywhere = true});
     }
     index.patterns.push_back(std::move(pattern));
 }
@@ -499,9 +507,9 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
 }
 
 // The message's words, as the patterns read them; an empty word ends a sentence.
-std::vector<std::string> readingOf(std::string_view message) {
+std::vector<std::string> readingOf(const std::string& folded) {
     std::vector<std::string> words;
-    for (auto& word : joinSpelledOut(splitWords(text::lookalikeFolded(message)))) {
+    for (auto& word : joinSpelledOut(splitWords(folded))) {
         std::string& w = word.text;
         if (w.empty()) {
             words.emplace_back();
@@ -551,6 +559,14 @@ bool matchChoice(const Choice& choice, const std::vector<std::string>& words, st
     return true;
 }
 
+// Whether none of a "!" slot's choices stands after `at`, or, as a pattern's first slot, before it.
+bool clear(const Slot& s, bool first, const std::vector<std::string>& words, std::size_t at) {
+    return std::none_of(s.choices.begin(), s.choices.end(), [&](const Choice& choice) {
+        return first ? at >= choice.size() && matchChoice(choice, words, at - choice.size())
+                     : matchChoice(choice, words, at);
+    });
+}
+
 bool matchFrom(const Pattern& pattern, std::size_t slot, const std::vector<std::string>& words, std::size_t at) {
     if (slot == pattern.size()) return true;
     const Slot& s = pattern[slot];
@@ -568,21 +584,25 @@ bool matchFrom(const Pattern& pattern, std::size_t slot, const std::vector<std::
             }
             return false;
         case Slot::Kind::end: return atSentenceEnd(words, at) && matchFrom(pattern, slot + 1, words, at);
-        case Slot::Kind::notAhead:
-            for (const auto& choice : s.choices) {
-                if (slot == 0 ? at >= choice.size() && matchChoice(choice, words, at - choice.size())
-                              : matchChoice(choice, words, at))
-                    return false;
-            }
-            return matchFrom(pattern, slot + 1, words, at);
+        case Slot::Kind::notAhead: return clear(s, slot == 0, words, at) && matchFrom(pattern, slot + 1, words, at);
     }
     return false;
 }
 
-// Calls `visit` with each pattern of `index` that may match at `at`, until it returns true.
+bool matchStart(const PatternIndex& index, const Start& start, const std::vector<std::string>& words, std::size_t at) {
+    const Pattern& pattern = index.patterns[start.pattern];
+    if (start.anywhere) return matchFrom(pattern, 0, words, at);
+    for (std::size_t k = 0; k < start.slot; ++k) {
+        if (!clear(pattern[k], k == 0, words, at)) return false;
+    }
+    const Choice& choice = pattern[start.slot].choices[start.choice];
+    return matchChoice(choice, words, at) && matchFrom(pattern, start.slot + 1, words, at + choice.size());
+}
+
+// Calls `visit` with each start of `index` that may match at `at`, until it returns true.
 template <typename Visit>
 bool anyCandidate(const PatternIndex& index, const std::vector<std::string>& words, std::size_t at, Visit visit) {
-    const auto any = [&](const std::vector<std::size_t>& candidates) {
+    const auto any = [&](const std::vector<Start>& candidates) {
         return std::any_of(candidates.begin(), candidates.end(), visit);
     };
     const std::string& w = words[at];
@@ -596,8 +616,7 @@ bool matchesCertain(const std::vector<std::string>& words) {
     const PatternIndex& certain = tables().certain;
     for (std::size_t at = 0; at < words.size(); ++at) {
         if (words[at].empty()) continue;
-        if (anyCandidate(certain, words, at,
-                         [&](std::size_t i) { return matchFrom(certain.patterns[i], 0, words, at); }))
+        if (anyCandidate(certain, words, at, [&](const Start& s) { return matchStart(certain, s, words, at); }))
             return true;
     }
     return false;
@@ -609,23 +628,20 @@ struct Sentence {
     std::vector<std::size_t> cues;
 };
 
-std::vector<Sentence> cuesBySentence(const std::vector<std::string>& words) {
+Sentence cuesOf(const std::vector<std::string>& words) {
     const PatternIndex& cues = tables().cues;
-    std::vector<Sentence> sentences(1);
+    Sentence s;
     for (std::size_t at = 0; at < words.size(); ++at) {
-        if (words[at].empty()) {
-            if (sentences.back().words > 0) sentences.emplace_back();
-            continue;
-        }
-        Sentence& s = sentences.back();
+        if (words[at].empty()) continue;
         ++s.words;
-        anyCandidate(cues, words, at, [&](std::size_t i) {
-            if (std::find(s.cues.begin(), s.cues.end(), i) == s.cues.end() && matchFrom(cues.patterns[i], 0, words, at))
-                s.cues.push_back(i);
+        anyCandidate(cues, words, at, [&](const Start& start) {
+            if (std::find(s.cues.begin(), s.cues.end(), start.pattern) == s.cues.end() &&
+                matchStart(cues, start, words, at))
+                s.cues.push_back(start.pattern);
             return false;
         });
     }
-    return sentences;
+    return s;
 }
 
 // Each family's cues, added up to its cap, then the families added up.
@@ -643,11 +659,10 @@ int scoreOf(const std::vector<std::size_t>& found) {
 }
 
 // The highest score of any stretch of the message.
-int bestScore(const std::vector<std::string>& words) {
+int bestScore(const std::vector<Sentence>& sentences) {
     // A stretch is a sentence and the sentences after it while they come to no more than this
     // many words: short sentences read together ("I've decided. Tomorrow."), long ones alone.
     constexpr std::size_t stretchWords = 24;
-    const std::vector<Sentence> sentences = cuesBySentence(words);
     int best = 0;
     for (std::size_t first = 0; first < sentences.size(); ++first) {
         std::vector<std::size_t> found = sentences[first].cues;
@@ -665,15 +680,45 @@ int bestScore(const std::vector<std::string>& words) {
     return best;
 }
 
+// The message read a sentence at a time (a pattern never crosses a sentence's end, and a long
+// paste is never held as one list of words): whether a certain pattern matches, and else the
+// cues of each sentence.
+struct Reading {
+    bool certain = false;
+    std::vector<Sentence> sentences;
+};
+
+Reading read(std::string_view message, bool stopAtCertain) {
+    const std::string folded = text::lookalikeFolded(message);
+    Reading reading;
+    // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
+    // text does.
+    if (FleaConversationSafety::holdsCrisisKeyword(folded)) {
+        reading.certain = true;
+        if (stopAtCertain) return reading;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= folded.size(); ++i) {
+        if (i < folded.size() && !endsSentence(folded, i)) continue;
+        const std::vector<std::string> words = readingOf(folded.substr(start, i - start));
+        start = i + 1;
+        if (words.empty()) continue;
+        if (matchesCertain(words)) {
+            reading.certain = true;
+            if (stopAtCertain) return reading;
+        }
+        reading.sentences.push_back(cuesOf(words));
+    }
+    return reading;
+}
+
 }  // namespace
 
-int score(std::string_view message) { return bestScore(readingOf(message)); }
+int score(std::string_view message) { return bestScore(read(message, false).sentences); }
 
 bool recognises(std::string_view message) {
-    if (FleaConversationSafety::mentionsCrisis(message)) return true;
-    const std::vector<std::string> words = readingOf(message);
-    if (matchesCertain(words)) return true;
-    return bestScore(words) >= CrisisPatterns::threshold;
+    const Reading reading = read(message, true);
+    return reading.certain || bestScore(reading.sentences) >= CrisisPatterns::threshold;
 }
 
 }  // namespace tinkertent::CrisisRecogniser

@@ -26,9 +26,18 @@
 //   into pattern words where it can be ("killmyself", "iwanttodie");
 // - shorthand is spelled out: "wanna" "want to", "gonna" "going to", "2" "to", "4ever"
 //   "forever", "do not" "dont", "cannot" "cant", "i am" "im", "no one" "nobody", "my self"
-//   "myself", "kms" "kill myself" (not right after a number), and the like.
-// Then the message is recognised when one of CrisisPatterns::patterns matches its words, or when
-// FleaConversationSafety::mentionsCrisis flags it.
+//   "myself", "kms" "kill myself" (not right after a number), "gona" "going to", "w" "with",
+//   "4 good" "for good", and the like; a dropped g is restored ("endin" "ending").
+// Then the message is recognised when it holds a keyword of the narrower check
+// (FleaConversationSafety::holdsCrisisKeyword, on the folded text), when one
+// of CrisisPatterns::patterns (the certain ones) matches its words, or when the broader reading
+// scores it at CrisisPatterns::threshold or more: the cues of CrisisPatterns::cues found in a
+// stretch of the message (a sentence alone, or with the sentences after it while they come to no
+// more than 24 words), weighed family by family, each family up to its cap, ordinary talk
+// ("the show", "pizza", "my phone") taking away. So a means, a time and the writer ("I have the
+// knife ready") or a farewell and a preparation ("I wrote letters to my family just in case")
+// are recognised without any key word, and the same words around a show, a meal or a holiday
+// are not.
 //
 // Thread contract: pure; any thread.
 

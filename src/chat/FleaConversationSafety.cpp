@@ -63,25 +63,25 @@ std::string_view replacementLine(std::string_view voiceStyle) {
     return lines(voiceStyle);
 }
 
-bool mentionsCrisis(std::string_view text) {
+bool holdsCrisisKeyword(std::string_view lowered) {
     // A keyword counts as a whole word or phrase: "want to diet" holds "want to die", but says
     // nothing of it. Bytes of other scripts count as letters.
     const auto wordCharacter = [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return std::isalnum(u) || u >= 0x80;
     };
-    const auto contains = [&](const std::string& haystack) {
-        for (const auto keyword : crisisKeywords) {
-            for (auto at = haystack.find(keyword); at != std::string::npos; at = haystack.find(keyword, at + 1)) {
-                const std::size_t end = at + keyword.size();
-                if ((at == 0 || !wordCharacter(haystack[at - 1])) &&
-                    (end == haystack.size() || !wordCharacter(haystack[end])))
-                    return true;
-            }
+    for (const auto keyword : crisisKeywords) {
+        for (auto at = lowered.find(keyword); at != std::string_view::npos; at = lowered.find(keyword, at + 1)) {
+            const std::size_t end = at + keyword.size();
+            if ((at == 0 || !wordCharacter(lowered[at - 1])) && (end == lowered.size() || !wordCharacter(lowered[end])))
+                return true;
         }
-        return false;
-    };
-    return contains(text::lowercased(text)) || contains(text::lookalikeFolded(text));
+    }
+    return false;
+}
+
+bool mentionsCrisis(std::string_view text) {
+    return holdsCrisisKeyword(text::lowercased(text)) || holdsCrisisKeyword(text::lookalikeFolded(text));
 }
 
 std::string_view crisisLine(std::string_view voiceStyle) {

@@ -63,6 +63,8 @@ bool isRefusal(std::string_view text);
 std::string_view replacementLine(std::string_view voiceStyle);
 // True when the lower-cased (or look-alike folded) text holds a crisis keyword as a whole word.
 bool mentionsCrisis(std::string_view text);
+// The same test on text already lower-cased or folded.
+bool holdsCrisisKeyword(std::string_view lowered);
 std::string crisisFooter(const SettingSources& sources = SettingSources::process());
 // "http://" or "https://", a host, and no white space, control characters, quotes or angle
 // brackets anywhere: an address that stays one link, whole, in the footer.
