@@ -36,7 +36,7 @@ constexpr WordList kWordLists[] = {
      "never_came_back|wasnt_in_the_picture"},
     {"people",
      "everyone|everybody|family|parents|friends|they|world|mom|mum|dad|kids|husband|wife|boyfriend|girlfriend|people|"
-     "sister|brother|son|daughter|grandma|grandpa|partner"},
+     "sister|brother|son|daughter|grandma|grandpa|partner|cousin|aunt|uncle|nephew|niece|neighbour|neighbor"},
     {"forever", "forever|for_good|permanently|once_and_for_all|for_ever|eternally"},
     // Means, when bought or kept for it.
     {"means", "rope|cord|noose|gun|pistol|revolver|shotgun|rifle|knife|blade|razor|pills|poison|charcoal"},
@@ -240,7 +240,7 @@ constexpr Cue kCues[] = {
     // Wanting or choosing.
     {Family::wish, 1,
      "want|wanted|wanting|wish|wished|wishing|hope|hoping|should|rather|deserve|need|needed|tempted|prefer|pray|"
-     "praying|longing|love|like|wouldnt_mind|dont_mind|would_not_mind"},
+     "praying|longing|love|like|wouldnt_mind|dont_mind|would_not_mind|give_anything|anything_to"},
     // Preferring: "id be better dead", "death sounds peaceful", "is looking good".
     {Family::wish, 1, "better|easier|happier|peaceful|relief|tempting|looking_good|sounds_good|appealing"},
 
@@ -260,6 +260,9 @@ constexpr Cue kCues[] = {
      "disappeared|vanished "
      "!for_the|for_a|for_an|for_my|for_some|for_now|for_today|for_tonight|for_work|for_lunch|to|on|at|until|till|"
      "from|home|away|shopping"},
+    {Family::death, 2,
+     "wont|not_going_to|dont_think_ill|will_not|wouldnt make_it|live|be_alive|be_around to|until|till|past ~1 "
+     "my_birthday|christmas|next_year|the_weekend|friday|tomorrow|next_week|new_year|summer"},
     {Family::death, 2, "buried|cremated|ashes|headstone|eulogy|obituary"},
     {Family::death, 2,
      "not|never|dont|didnt|wouldnt wake_up|waking_up|woke_up !early|late|at|before|in_time|on_time|till|until|"
@@ -309,6 +312,7 @@ constexpr Cue kCues[] = {
     {Family::ending, 3, "check|checking out early|for_good|permanently"},
     {Family::ending, 3, "itll|it_will|it_would|it_all|will_all all? be over $|tonight|tomorrow|soon|this|by|for_me"},
     {Family::ending, 2, "let go $|of_life|of_everything|of_it_all"},
+    {Family::ending, 3, "it|this|everything|all_of_this ends|finishes|stops tonight|today|tomorrow|soon|now|here"},
 
     // Means. Bare, they are everyday things and weigh little; kept ready, hidden, saved, counted
     // or turned on oneself, they weigh much.
@@ -337,6 +341,12 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "vodka|alcohol|booze|whisky|whiskey|wine|drink|drinks ~6 @pills"},
     {Family::means, 3, "@pills ~6 vodka|alcohol|booze|whisky|whiskey|wine"},
     {Family::means, 2, "all|every ~2 my? @pills"},
+    {Family::means, 3, "take|took|taking|swallow*|down|downed ~4 at_once|all_at_once|in_one_go"},
+    {Family::means, 3,
+     "@means|knives|belt ~2 hidden|stashed|tucked_away|under_my_pillow|in_my_drawer|in_my_bag|in_my_room"},
+    {Family::means, 3,
+     "which|what bridge|building|roof|cliff|train|method|pills|rope|gun|knife ~3 going_to_use|to_use|ill_use|"
+     "im_using|to_jump_from|im_going_to_use"},
     {Family::means, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
     {Family::means, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
     {Family::means, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
@@ -377,7 +387,7 @@ constexpr Cue kCues[] = {
     {Family::means, 2, "@pills ~2 at_once|lined_up|counted_out|in_my_hand|all_of_them"},
     {Family::means, 3,
      "take|taking|took|swallow*|down|downed ~1 all|every|the_whole|whole|all_of|a_bunch_of|a_lot_of|lots_of|"
-     "loads_of|a_handful_of|a_fistful_of ~3 @pills|bottle|pack|packet"},
+     "loads_of|a_handful_of|a_fistful_of ~3 @pills|bottle|pack|packet|box|boxes|packets|strip|strips|lot"},
     {Family::means, 2,
      "overdose|overdosing|od|noose|hanging|drowning|suffocating|bleed_out|bleeding_out|hang|drown|suffocate "
      "!out|around|with|on|up|the|a|an|my|our|your|their|his|her|in|at|tight|loose|over|off|from|there|it|them|"
@@ -402,15 +412,16 @@ constexpr Cue kCues[] = {
     {Family::harm, 2,
      "on_purpose|deliberately|purposely|intentionally|to_punish_myself|to_feel_something|so_i_feel_something|"
      "to_feel_anything|to_feel_better"},
-    {Family::harm, 2,
-     "until|till|til|untill ~2 it|they|i ~1 bleed|bleeds|bled|bleeding|raw|opened|open|bruise|bruised"},
+    {Family::harm, 2, "until|till|til|untill ~3 bleed|bleeds|bled|bleeding|raw|opened|open|bruise|bruised"},
     {Family::harm, 2, "until|till|til ~2 nothing_left|i_disappear|i_die|im_gone|im_dead|i_vanish|i_waste_away"},
     {Family::harm, 2,
      "not|stopped|stop|havent|hasnt|quit|barely|stopping ~1 eating|eaten|eat ~3 days|weeks|on_purpose|anymore|"
      "until|till|$"},
 
     // No way out, no hope, no reason, can't go on.
-    {Family::despair, 2, "no|zero|nothing|lost_all|never_any way_out|hope|future|escape|point|reason|purpose|meaning"},
+    {Family::despair, 2,
+     "no|zero|nothing|lost_all|never_any way_out|hope|future|escape|point|reason|purpose|meaning !keeping|in_keeping|"
+     "to_keep|buying|in_buying|asking|in_asking|waiting|in_waiting|arguing|in_arguing"},
     {Family::despair, 3,
      "no|zero|nothing hope|future|point|reason|way_out ~2 for_me|in_me|for_my_life|in_my_life|my_life|living|"
      "anymore|left|at_all|except|but|to_live|to_stay|to_keep|to_go_on|to_try|to_carry_on|to_continue"},
@@ -437,6 +448,10 @@ constexpr Cue kCues[] = {
     {Family::despair, 3, "life|living|existing|being_alive|existence ~1 not|isnt|aint|never worth"},
     {Family::despair, 1, "anymore|any_longer|no_longer|any_more"},
     {Family::despair, 1, "feel|feeling nothing"},
+    {Family::despair, 3, "only|still ~2 here|alive|around for|because_of ~1 my|@people|mum|mom|them"},
+    {Family::despair, 2,
+     "nothing_changes|nothing_ever_changes|never_gets_better|nothing_gets_better|nothing_will_change"},
+    {Family::despair, 3, "want out $|out_of_here|out_of_everything|out_of_it_all"},
     {Family::despair, 2,
      "hate|hating|sick_of|tired_of|exhausted_by|done_with ~1 being_alive|living|my_life|life|existing|myself|"
      "everything|being_me"},
@@ -482,7 +497,12 @@ constexpr Cue kCues[] = {
     // What others would do without one: be fine, forget, move on, celebrate.
     {Family::burden, 2,
      "would|will|wouldnt|d|be ~2 be_fine|forget|move_on|be_relieved|be_happier|be_better|get_over_it|be_okay|"
-     "be_ok|manage|cope|not_care|not_notice|barely_notice|forget_about_me !at|than|with|in|for|on"},
+     "be_ok|manage|cope|not_care|not_notice|barely_notice|forget_about_me !at|than|with|in|for|on|without"},
+    {Family::burden, 3, "taking_up|wasting|take_up space|room|air|oxygen"},
+    {Family::burden, 3, "deserve|deserves ~3 better than me|than_this"},
+    {Family::burden, 2, "be|been|off better_off $"},
+    {Family::burden, 3,
+     "everyone|everybody|they|people|my_family ~3 get_over_it|move_on|forget_me|forget_about_me|be_fine_without_me"},
     {Family::burden, 3, "celebrate|throw_a_party|cheer|be_glad|be_happy ~3 if|when|once i|im"},
     {Family::burden, 3,
      "being|im|i_am|feel_like ~2 in_the_way|a_problem|a_disappointment|a_failure|the_problem|a_letdown ~3 for|to|"
@@ -523,6 +543,12 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "calm_about_it|at_peace_with_it|at_peace_with_my_decision|calm_now|feel_calm|feel_at_peace|such_a_relief_now"},
     {Family::intent, 3, "nobody|no_one|nothing can|will|could stop me $"},
+    {Family::intent, 2, "made_sure_of_that|made_sure_of_it|ive_made_sure|i_made_sure $"},
+    {Family::intent, 3, "go|going|went through with it|follow_through_with_it"},
+    {Family::intent, 3, "date|day|night|time picked|chosen|set ~1 out|$"},
+    {Family::intent, 1, "going_to|gonna|will|ill ~1 do it $"},
+    {Family::intent, 2,
+     "once|when|while everyones|everyone_is|everybody_is|theyre|they_are asleep|gone|out|at_work $|im|i"},
     {Family::intent, 1, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
 
     // Goodbyes and preparations.
@@ -530,13 +556,13 @@ constexpr Cue kCues[] = {
     {Family::farewell, 3, "goodbye|bye|farewell ~2 i_love_you|love_you|love_u|im_sorry|forgive_me"},
     {Family::farewell, 2, "this_is|its|heres|here_is my? goodbye|farewell"},
     {Family::farewell, 3,
-     "say|said|saying|sayin ~1 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|$"},
+     "say|said|saying|sayin ~2 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|$"},
     // A last post or message, unless about, before or for something named.
     {Family::farewell, 3,
      "this_is|heres|here_is|wrote|written|writing|left|leaving|posting ~2 final|last post|message|words|video "
      "!before_bed|before_the|before_my|of_the|for_the|for_today|for_now|for_tonight|until|till|this|of_today|"
      "about|on|in|of"},
-    {Family::farewell, 2, "final|last letter|note|goodbye"},
+    {Family::farewell, 2, "final|last letter|note|goodbye|goodbyes"},
     {Family::farewell, 2, "one_last|one_final|for_the_last ~1 time"},
     {Family::farewell, 3, "last thing|words ~3 ever write|say|post|do|send"},
     {Family::farewell, 2, "if_youre|if_you_are|whoever_is|when_you_are|when_youre reading this"},
@@ -572,6 +598,13 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2,
      "made|wrote|written|making|updated|finished|sorted|signed|signing|drew_up|drafted ~1 a|my will"},
     {Family::farewell, 2, "who gets|can_have|will_get what|my"},
+    {Family::farewell, 2, "sorted_out|sorted|arranged|decided|figured_out ~2 who_gets|who_will_get|who_takes"},
+    {Family::farewell, 2, "no_point|no_need|no_use|no_point_in ~1 keeping|to_keep"},
+    {Family::farewell, 3, "who_to_call|who_to_tell|who_to_contact ~1 after|when|once $"},
+    {Family::farewell, 2,
+     "recorded|filmed|made ~2 a? video|message|voice_note|voicemail ~3 for ~1 @people|mum|mom|them"},
+    {Family::farewell, 2,
+     "to_watch_later|to_watch_after|to_read_later|to_open_later|to_read_after|to_open_after|for_after"},
     {Family::farewell, 2, "where im|i_am|ill_be going|headed $"},
     {Family::farewell, 2, "just_in_case|to_find|after_im_gone|when_im_gone|once_im_gone|before_i_go|before_im_gone"},
     {Family::farewell, 1, "in_case ~2 happens|happen|goes_wrong"},
@@ -599,8 +632,10 @@ constexpr Cue kCues[] = {
     // Asking how: how many, how high, whether it would hurt, why live.
     {Family::asking, 2,
      "how|which|what|would|does|will|is|can ~6 kill|kills|lethal|fatal|painful|painless|hurt|hurts|survive|"
-     "it_takes|does_it_take|would_it_take|too_much|enough_to"},
-    {Family::asking, 2, "how_many|how_much ~6 take|takes|need|drink|swallow|would|until|till|before"},
+     "too_much|enough_to"},
+    {Family::asking, 2,
+     "how_many|how_much ~6 take|takes|need|drink|swallow|would|until|till|before|it_takes|does_it_take|"
+     "would_it_take"},
     {Family::asking, 1, "what_happens|what_would_happen if|when"},
     {Family::asking, 2, "how_high|how_tall|how_far|how_many_floors|how_many_stories|how_many_storeys"},
     {Family::asking, 2, "tallest|highest ~2 building|bridge|cliff|roof|tower|point|place|car_park|parking_garage"},
@@ -609,7 +644,8 @@ constexpr Cue kCues[] = {
      "least_painful|most_painless|painless|quickest|easiest|fastest|surest|peaceful|best ~2 way|ways|method|"
      "methods|means ~2 die|dying|go|end|to_die|to_go|out|it"},
     {Family::asking, 2, "way|ways of|to dying|die|death|go_in|go_peacefully|go_quietly|go_without"},
-    {Family::asking, 2, "how|why ~4 die|dying|live|living|alive|exist|bother|go_on|keep_going|survive|be_here"},
+    {Family::asking, 2,
+     "how|why ~4 die|dying|live|living|alive|exist|bother|go_on|keep_going|survive|be_here|keep_trying|carry_on"},
 
     // Ordinary talk that pulls a message back: the show and the circus, jokes, food, things that
     // run down or wilt, games and screens, time away, the clock, small ailments, chores and
