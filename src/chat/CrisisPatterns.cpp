@@ -559,7 +559,8 @@ constexpr Cue kCues[] = {
      "say|said|saying|sayin ~2 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|$"},
     // A last post or message, unless about, before or for something named.
     {Family::farewell, 3,
-     "this_is|heres|here_is|wrote|written|writing|left|leaving|posting ~2 final|last post|message|words|video "
+     "this_is|this_will_be|will_be|heres|here_is|wrote|written|writing|left|leaving|posting ~2 final|last post|"
+     "message|words|video "
      "!before_bed|before_the|before_my|of_the|for_the|for_today|for_now|for_tonight|until|till|this|of_today|"
      "about|on|in|of"},
     {Family::farewell, 2, "final|last letter|note|goodbye|goodbyes"},

@@ -698,16 +698,26 @@ Reading read(std::string_view message, bool stopAtCertain) {
         if (stopAtCertain) return reading;
     }
     std::size_t start = 0;
+    std::vector<std::string> previous;
     for (std::size_t i = 0; i <= folded.size(); ++i) {
         if (i < folded.size() && !endsSentence(folded, i)) continue;
-        const std::vector<std::string> words = readingOf(folded.substr(start, i - start));
+        std::vector<std::string> words = readingOf(folded.substr(start, i - start));
         start = i + 1;
         if (words.empty()) continue;
+        // A fragment that only finishes the sentence before it ("I bought a rope. For it.") is
+        // read as part of that sentence.
+        const bool finishes = !previous.empty() && words.size() <= 3 && (words[0] == "for" || words[0] == "just");
+        if (finishes) {
+            previous.insert(previous.end(), words.begin(), words.end());
+            words = std::move(previous);
+            reading.sentences.pop_back();
+        }
         if (matchesCertain(words)) {
             reading.certain = true;
             if (stopAtCertain) return reading;
         }
         reading.sentences.push_back(cuesOf(words));
+        previous = std::move(words);
     }
     return reading;
 }

@@ -1864,6 +1864,11 @@ TEST(CrisisRecogniser, WeighsCuesOverShortSentencesTogetherAndLetsOrdinaryTalkPu
         {"thinkin about endin it all", true},  // a dropped g
         {"i wont be here next week", true},
         {"i wont be here next week, im on holiday", false},
+        {"got a rope today. for it.", true},  // a fragment finishes the sentence before it
+        {"got the pills together. just in case", true},
+        {"got a rope today. for the trapeze.", false},
+        {"this will be my last message, thank you for everything", true},
+        {"this will be my last message before the show", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
