@@ -2,7 +2,8 @@
 """The layer check that make test runs. src/README.md's table is the rule; this fails where the tree
 disagrees with it or with itself:
 
-- includes: a folder includes only its own headers and those of the folders in its row;
+- includes: a folder includes only its own headers and those of the folders in its row, whether
+  it names them in quotes or in angle brackets;
 - rows: a row names only folders that its folder's files include, so the table says what is used;
 - cycles: neither the table's rows nor the folders' actual includes lead from a folder back to itself;
 - order: src/CMakeLists.txt adds every folder after each folder its row may use, so that it reads,
@@ -23,7 +24,9 @@ from pathlib import Path
 # no redirects elsewhere, caps) hold everywhere.
 NETWORK_FOLDER = "platform/net"
 NETWORK_TYPES = re.compile(r"\bQNetwork(Request|AccessManager|Reply)\b")
-INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
+# Both forms: "folder/File.h", and <folder/File.h> where folder is one of ours under src/ (an
+# angle-bracket include of a system header, <QtCore/QString> or <nlohmann/json.hpp>, is not).
+INCLUDE = re.compile(r'\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
 
 
@@ -54,6 +57,19 @@ def owner(rows: dict, path: str):
             if best is None or len(folder) > len(best):
                 best = folder
     return best
+
+
+def project_include(line: str, ours: set):
+    """The path a line includes from a folder under src/, or None: a quoted include with a folder
+    part, or an angle-bracket one whose first part is one of ours."""
+    m = INCLUDE.match(line)
+    if not m:
+        return None
+    quoted, angled = m.groups()
+    if quoted is not None:
+        return quoted if "/" in quoted else None
+    first, _, rest = angled.partition("/")
+    return angled if rest and first in ours else None
 
 
 def cycles(graph: dict) -> list:
@@ -114,6 +130,7 @@ def check(root: Path) -> tuple:
 
     # Includes against the table; the folder graph of what the files really include.
     uses = {folder: set() for folder in rows}
+    ours = {d.name for d in src.iterdir() if d.is_dir()}
     for file in sorted(src.rglob("*")):
         if file.suffix not in (".h", ".cpp") or not file.is_file():
             continue
@@ -126,16 +143,16 @@ def check(root: Path) -> tuple:
         for number, line in enumerate(file.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
             if mine != NETWORK_FOLDER and NETWORK_TYPES.search(line):
                 problems.append(f"{name}:{number}: HTTP goes through {NETWORK_FOLDER}'s client only")
-            m = INCLUDE.match(line)
-            if not m or "/" not in m.group(1):
+            included = project_include(line, ours)
+            if included is None:
                 continue
-            target = owner(rows, Path(m.group(1)).parent.as_posix())
+            target = owner(rows, Path(included).parent.as_posix())
             if target is None:
-                problems.append(f"{name}:{number}: includes '{m.group(1)}', a folder with no row")
+                problems.append(f"{name}:{number}: includes '{included}', a folder with no row")
             elif target != mine:
                 uses[mine].add(target)
                 if not any(allows(p, target) for p in rows[mine]):
-                    problems.append(f"{name}:{number}: '{mine}' may not use '{target}' ({m.group(1)})")
+                    problems.append(f"{name}:{number}: '{mine}' may not use '{target}' ({included})")
 
     # Each row names what its folder uses, no more.
     may_use = {f: {u for u in rows if u != f and any(allows(p, u) for p in rows[f])} for f in rows}

@@ -46,10 +46,16 @@ def run_check(root: Path):
 
 class CheckLayersTest(unittest.TestCase):
     def test_a_sound_tree_passes(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            write_tree(Path(tmp), SOUND)
-            status, output = run_check(Path(tmp))
-        self.assertEqual(status, 0, output)
+        # Top's use of mid in angle brackets still counts for its row; system headers with a folder
+        # part are no folder of ours.
+        angled = copy.deepcopy(SOUND)
+        angled["top"]["includes"] = ["base/Base.h"]
+        angled["top"]["code"] = "#include <mid/Mid.h>\n#include <QtCore/QString>\n#include <nlohmann/json.hpp>"
+        for name, tree in [("quoted includes", SOUND), ("angle-bracket includes", angled)]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                write_tree(Path(tmp), tree)
+                status, output = run_check(Path(tmp))
+                self.assertEqual(status, 0, output)
 
     def test_each_fault_fails_with_a_line_that_names_it(self):
         def change(**edits):
@@ -64,6 +70,8 @@ class CheckLayersTest(unittest.TestCase):
 
         cases = [
             ("an include the row does not allow", change(base__includes=["mid/Mid.h"]),
+             "src/base/Base.h:2: 'base' may not use 'mid'"),
+            ("an include the row does not allow, in angle brackets", change(base__code="#include <mid/Mid.h>"),
              "src/base/Base.h:2: 'base' may not use 'mid'"),
             ("a row that names a folder it does not use", change(top__may_use=["mid", "base", "side"]),
              "the row of 'top' names 'side', which it does not use"),
