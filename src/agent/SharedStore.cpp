@@ -136,8 +136,6 @@ std::optional<AgentPulse> decodePulse(const Preferences& suite) {
     return std::move(decoded).value();
 }
 
-void encodePulse(const AgentPulse& pulse, Preferences& suite) { keep(pulse, suite, suite.data(agentPulseKey), false); }
-
 std::optional<AgentPulse> loadAgentPulse(Date now, TimeZone calendar, Preferences& suite) {
     auto pulse = decodePulse(suite);
     if (!pulse || pulse->isEmpty()) return std::nullopt;

@@ -5,6 +5,7 @@
 // - A pulse holds one calendar day: the first write of a new day starts from an empty pulse.
 // - A stored value that is missing, not binary, or does not decode counts as an empty pulse
 //   dated now; the next write replaces it. Nothing is reported.
+// - A pulse that does not encode is not stored; the value stays as it was. Nothing is reported.
 // - Counters stop at the largest 64-bit integer instead of overflowing, so a planted huge count
 //   cannot break a write.
 // - Writes go to the suite's memory; the suite saves to disk in the background. The pulse last
@@ -64,7 +65,5 @@ void flushAgentPulse();
 
 // The stored pulse as it stands, or none when missing or undecodable.
 std::optional<AgentPulse> decodePulse(const Preferences& suite);
-// Stores the pulse's JSON bytes, replacing the previous value; a failed encode stores nothing.
-void encodePulse(const AgentPulse& pulse, Preferences& suite);
 
 }  // namespace tinkertent::SharedStore
