@@ -41,7 +41,9 @@ const std::map<T, Priority>& defaultOutcomeTuning() {
     return table;
 }
 
-// Acts whose moments lead differently; "strongflea" is its own key, not the strongman act's.
+// Acts whose moments lead differently. "strongflea" is its own key, not the strongman act's
+// ("strongman"): no event the agent host writes carries it, so those rows lead only where a
+// caller names that act.
 const std::map<std::string, std::map<T, Priority>, std::less<>>& actOutcomeTuning() {
     static const std::map<std::string, std::map<T, Priority>, std::less<>> table{
         {ActKey::cannon,
@@ -66,133 +68,128 @@ const std::map<std::string, std::map<T, Priority>, std::less<>>& actOutcomeTunin
     return table;
 }
 
+void addAll(std::vector<FleaOutcome>& out, std::initializer_list<FleaOutcome> outcomes) {
+    out.insert(out.end(), outcomes);
+}
+
+// A performance that landed: each trigger met adds its outcome; none met, a clean success.
+void successOutcomes(const TinkertentEventRecord& e, const PerformanceSuccessTriggers& s,
+                     std::vector<FleaOutcome>& out) {
+    const auto& m = e.rawResult;
+    const auto& c = e.context;
+    if (m.precision >= s.cleanSuccessPrecisionMin) out.push_back(O::cleanSuccess);
+    if (c.playerAttention >= s.spotlightAttentionMin) out.push_back(O::spotlightBloom);
+    if (m.heart >= s.signatureHeartMin) out.push_back(O::signatureMoment);
+    if (c.wonder >= s.strangeMagicWonderMin) out.push_back(O::strangeMagic);
+    if (c.troupeReaction >= s.bondingTroupeReactionMin) out.push_back(O::bondingMoment);
+    if (out.empty()) out.push_back(O::cleanSuccess);
+}
+
+// A miss: each trigger met adds its outcomes; none met, a soft miss to grow from.
+void missOutcomes(const TinkertentEventRecord& e, const PerformanceMissTriggers& s, std::vector<FleaOutcome>& out) {
+    const auto& m = e.rawResult;
+    const auto& c = e.context;
+    if (m.recovery >= s.tenderRecoveryRecoveryMin && c.tentWarmth >= s.tenderRecoveryTentWarmthMin) {
+        out.push_back(O::tenderRecovery);
+    }
+    if (m.charm >= s.comicBitCharmMin) out.push_back(O::comicBit);
+    if (m.daring >= s.braveAttemptDaringMin) out.push_back(O::braveAttempt);
+    if (c.playerAttention >= s.spotlightAttentionMin) addAll(out, {O::spotlightBloom, O::bondingMoment});
+    if (c.wonder >= s.strangeMagicWonderMin || m.novelty >= s.strangeMagicNoveltyMin) out.push_back(O::strangeMagic);
+    if (out.empty()) addAll(out, {O::softMiss, O::growthMoment});
+}
+
+// Nearly there: each trigger met adds its outcome, a repeat is growth; without charm and with
+// nothing else, a soft miss.
+void nearSuccessOutcomes(const TinkertentEventRecord& e, const NearSuccessTriggers& s, std::vector<FleaOutcome>& out) {
+    const auto& m = e.rawResult;
+    const auto& c = e.context;
+    if (m.daring >= s.braveAttemptDaringMin) out.push_back(O::braveAttempt);
+    if (m.heart >= s.quietResolveHeartMin) out.push_back(O::quietResolve);
+    if (c.playerAttention >= s.bondingAttentionMin) out.push_back(O::bondingMoment);
+    if (c.recurrenceCount >= 1) out.push_back(O::growthMoment);
+    if (m.charm >= s.comicBitCharmMin) {
+        out.push_back(O::comicBit);
+    } else if (out.empty()) {
+        out.push_back(O::softMiss);
+    }
+}
+
+// The player looks on: a long look is being seen; a short one reads by the event before it.
+void playerAttentionOutcomes(const TinkertentEventRecord& e, const PlayerAttention& a, std::vector<FleaOutcome>& out) {
+    const auto& c = e.context;
+    const bool again = c.recurrenceCount >= 1;
+    if (c.attentionLingerSeconds >= a.lingerSecondsForPlayerSeen) {
+        out.push_back(O::playerSeen);
+        if (again) out.push_back(O::bondingMoment);
+    } else if (c.previousEventType == T::performanceMiss || c.previousEventType == T::nearSuccess) {
+        addAll(out, {O::tenderRecovery, O::playerSeen});
+    } else if (c.previousEventType == T::performanceSuccess) {
+        addAll(out, {O::signatureMoment, O::spotlightBloom});
+    } else {
+        addAll(out, {again ? O::bondingMoment : O::spotlightBloom, O::playerSeen});
+    }
+}
+
+// Another flea helps: a rival's help sparks rivalry or a duet, a friend's bonds (and mentors, the
+// third time), with tenderness where the flea recovered well.
+void socialSupportOutcomes(const TinkertentEventRecord& e, const PlayerEvents& p, std::vector<FleaOutcome>& out) {
+    const auto& c = e.context;
+    if (c.supporterIsRival) {
+        addAll(out, {c.recurrenceCount >= 1 ? O::warmRivalry : O::duetSpark, O::bondingMoment});
+        return;
+    }
+    out.push_back(c.recurrenceCount >= 2 ? O::mentorBond : O::bondingMoment);
+    if (e.rawResult.recovery >= p.socialSupportTenderRecoveryMin) out.push_back(O::tenderRecovery);
+}
+
 // The outcomes each kind of event is read as, before the traits.
 void baseOutcomes(const TinkertentEventRecord& e, const FleaNarrativeTuning& t, std::vector<FleaOutcome>& out) {
     const auto& m = e.rawResult;
     const auto& c = e.context;
-    const std::int64_t recurrence = c.recurrenceCount;
-    const auto add = [&](FleaOutcome o) { out.push_back(o); };
+    const auto& p = t.playerEvents;
     switch (e.type) {
-        case T::performanceSuccess: {
-            const auto& s = t.performanceSuccessTriggers;
-            if (m.precision >= s.cleanSuccessPrecisionMin) add(O::cleanSuccess);
-            if (c.playerAttention >= s.spotlightAttentionMin) add(O::spotlightBloom);
-            if (m.heart >= s.signatureHeartMin) add(O::signatureMoment);
-            if (c.wonder >= s.strangeMagicWonderMin) add(O::strangeMagic);
-            if (c.troupeReaction >= s.bondingTroupeReactionMin) add(O::bondingMoment);
-            if (out.empty()) add(O::cleanSuccess);
-            break;
-        }
-        case T::performanceMiss: {
-            const auto& s = t.performanceMissTriggers;
-            if (m.recovery >= s.tenderRecoveryRecoveryMin && c.tentWarmth >= s.tenderRecoveryTentWarmthMin) {
-                add(O::tenderRecovery);
-            }
-            if (m.charm >= s.comicBitCharmMin) add(O::comicBit);
-            if (m.daring >= s.braveAttemptDaringMin) add(O::braveAttempt);
-            if (c.playerAttention >= s.spotlightAttentionMin) {
-                add(O::spotlightBloom);
-                add(O::bondingMoment);
-            }
-            if (c.wonder >= s.strangeMagicWonderMin || m.novelty >= s.strangeMagicNoveltyMin) add(O::strangeMagic);
-            if (out.empty()) {
-                add(O::softMiss);
-                add(O::growthMoment);
-            }
-            break;
-        }
-        case T::nearSuccess: {
-            const auto& s = t.nearSuccessTriggers;
-            if (m.daring >= s.braveAttemptDaringMin) add(O::braveAttempt);
-            if (m.heart >= s.quietResolveHeartMin) add(O::quietResolve);
-            if (c.playerAttention >= s.bondingAttentionMin) add(O::bondingMoment);
-            if (recurrence >= 1) add(O::growthMoment);
-            if (m.charm >= s.comicBitCharmMin) {
-                add(O::comicBit);
-            } else if (out.empty()) {
-                add(O::softMiss);
-            }
-            break;
-        }
-        case T::recovery:
-            add(O::tenderRecovery);
-            add(O::growthMoment);
-            break;
-        case T::playerAttention:
-            if (c.attentionLingerSeconds >= t.playerAttention.lingerSecondsForPlayerSeen) {
-                add(O::playerSeen);
-                if (recurrence >= 1) add(O::bondingMoment);
-            } else if (c.previousEventType == T::performanceMiss || c.previousEventType == T::nearSuccess) {
-                add(O::tenderRecovery);
-                add(O::playerSeen);
-            } else if (c.previousEventType == T::performanceSuccess) {
-                add(O::signatureMoment);
-                add(O::spotlightBloom);
-            } else {
-                add(recurrence >= 1 ? O::bondingMoment : O::spotlightBloom);
-                add(O::playerSeen);
-            }
-            break;
+        case T::performanceSuccess: successOutcomes(e, t.performanceSuccessTriggers, out); break;
+        case T::performanceMiss: missOutcomes(e, t.performanceMissTriggers, out); break;
+        case T::nearSuccess: nearSuccessOutcomes(e, t.nearSuccessTriggers, out); break;
+        case T::recovery: addAll(out, {O::tenderRecovery, O::growthMoment}); break;
+        case T::playerAttention: playerAttentionOutcomes(e, t.playerAttention, out); break;
         case T::playerEncouragement:
             if (c.riskyTrickPending) {
-                add(O::bondingMoment);
-                add(O::braveAttempt);
+                addAll(out, {O::bondingMoment, O::braveAttempt});
             } else {
-                add(O::tenderRecovery);
-                add(O::bondingMoment);
+                addAll(out, {O::tenderRecovery, O::bondingMoment});
             }
             break;
         case T::playerGift:
-            add(O::spotlightBloom);
-            add(O::signatureMoment);
-            if (c.wonder >= t.playerEvents.playerGiftStrangeMagicWonderMin ||
-                m.novelty >= t.playerEvents.playerGiftStrangeMagicNoveltyMin) {
-                add(O::strangeMagic);
+            addAll(out, {O::spotlightBloom, O::signatureMoment});
+            if (c.wonder >= p.playerGiftStrangeMagicWonderMin || m.novelty >= p.playerGiftStrangeMagicNoveltyMin) {
+                out.push_back(O::strangeMagic);
             }
             break;
-        case T::socialSupport:
-            if (c.supporterIsRival) {
-                add(recurrence >= 1 ? O::warmRivalry : O::duetSpark);
-                add(O::bondingMoment);
-            } else {
-                add(recurrence >= 2 ? O::mentorBond : O::bondingMoment);
-                if (m.recovery >= t.playerEvents.socialSupportTenderRecoveryMin) add(O::tenderRecovery);
-            }
-            break;
-        case T::socialRivalry:
-            add(O::warmRivalry);
-            add(O::braveAttempt);
-            break;
-        case T::duetMoment:
-            add(O::duetSpark);
-            add(O::bondingMoment);
-            break;
+        case T::socialSupport: socialSupportOutcomes(e, p, out); break;
+        case T::socialRivalry: addAll(out, {O::warmRivalry, O::braveAttempt}); break;
+        case T::duetMoment: addAll(out, {O::duetSpark, O::bondingMoment}); break;
         case T::propEvent:
-            add(m.charm >= t.playerEvents.propEventCharmThreshold ? O::comicBit : O::signatureMoment);
-            if (c.wonder >= t.playerEvents.propEventStrangeMagicWonderMin) add(O::strangeMagic);
+            out.push_back(m.charm >= p.propEventCharmThreshold ? O::comicBit : O::signatureMoment);
+            if (c.wonder >= p.propEventStrangeMagicWonderMin) out.push_back(O::strangeMagic);
             break;
         case T::strangeEvent:
-            add(c.wonder >= t.playerEvents.strangeEventStrangeMagicWonderMin ? O::strangeMagic : O::signatureMoment);
-            if (c.playerAttention >= t.playerEvents.strangeEventSpotlightAttentionMin) add(O::spotlightBloom);
-            if (recurrence >= 1) add(O::mythSeed);
+            out.push_back(c.wonder >= p.strangeEventStrangeMagicWonderMin ? O::strangeMagic : O::signatureMoment);
+            if (c.playerAttention >= p.strangeEventSpotlightAttentionMin) out.push_back(O::spotlightBloom);
+            if (c.recurrenceCount >= 1) out.push_back(O::mythSeed);
             break;
         case T::promotionEvent:
-        case T::nicknameEvent:
-            add(O::signatureMoment);
-            add(O::spotlightBloom);
-            break;
+        case T::nicknameEvent: addAll(out, {O::signatureMoment, O::spotlightBloom}); break;
         case T::quietPractice:
-            add(m.precision >= t.playerEvents.quietPracticePrecisionMin ? O::growthMoment : O::quietResolve);
+            out.push_back(m.precision >= p.quietPracticePrecisionMin ? O::growthMoment : O::quietResolve);
             break;
-        case T::returnEvent:
-            add(O::bondingMoment);
-            add(O::spotlightBloom);
-            break;
+        case T::returnEvent: addAll(out, {O::bondingMoment, O::spotlightBloom}); break;
         case T::signaturePerformed:
-            add(O::signatureMoment);
-            if (c.playerAttention >= 0.5) add(O::spotlightBloom);
-            if (c.troupeReaction >= 0.55) add(O::bondingMoment);
-            if (c.wonder >= 0.55) add(O::strangeMagic);
+            out.push_back(O::signatureMoment);
+            if (c.playerAttention >= 0.5) out.push_back(O::spotlightBloom);
+            if (c.troupeReaction >= 0.55) out.push_back(O::bondingMoment);
+            if (c.wonder >= 0.55) out.push_back(O::strangeMagic);
             break;
     }
 }

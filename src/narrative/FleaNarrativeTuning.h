@@ -151,7 +151,8 @@ struct FleaNarrativeTuning {
     // it was, when it does not decode.
     static bool install(std::string_view json);
 
-    // The group with the act's overrides applied (exact, case-sensitive act name).
+    // The group with the act's overrides applied (exact, case-sensitive act name). The engine reads
+    // the groups themselves, never these, so the overrides change nothing it decides.
     PerformanceSuccessTriggers successTriggers(std::string_view act) const;
     PerformanceMissTriggers missTriggers(std::string_view act) const;
     NearSuccessTriggers nearSuccess(std::string_view act) const;
