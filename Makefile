@@ -2,7 +2,8 @@
 # make test   install what is missing, check the layers and the format, build the test build (ASan + UBSan,
 #             warnings as errors), run CTest
 # make dev    the same build without unity batches in build/dev, where a changed file recompiles alone
-#             (TARGET=name builds only that target); run its tests with ctest --test-dir build/dev
+#             (TARGET=name builds only that target); configures only the first time and installs
+#             nothing; run its tests with ctest --test-dir build/dev (-LE slow leaves out the slow ones)
 # make bench  build Release and run the benchmarks
 # make install PREFIX=dir   build Release and install under dir (default /usr/local)
 # make package              build Release and make a Debian package in build/release
@@ -40,8 +41,10 @@ test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-dev: deps
-	cmake -S . -B $(DEV_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_WERROR=ON -DTT_BUILD_TESTS=ON -DCMAKE_UNITY_BUILD=OFF
+# The edit loop: configured once, when build/dev has no build file yet (the build reconfigures
+# itself when a CMakeLists.txt changes); packages come from make deps or make test.
+dev:
+	$(if $(wildcard $(DEV_DIR)/build.ninja),,cmake -S . -B $(DEV_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_WERROR=ON -DTT_BUILD_TESTS=ON -DCMAKE_UNITY_BUILD=OFF)
 	cmake --build $(DEV_DIR) -j $(JOBS) $(if $(TARGET),--target $(TARGET))
 
 bench: deps

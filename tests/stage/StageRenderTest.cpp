@@ -416,6 +416,9 @@ TEST(AgentBubble, LongLinesAreCutByCharactersNotBytes) {
 }
 
 TEST(StageLook, FramesToLookAt) {
+    if (std::getenv("TT_STAGE_PNG_DIR") == nullptr) {
+        GTEST_SKIP() << "only writes pictures to look at: set TT_STAGE_PNG_DIR to a folder to have them";
+    }
     StageRig rig({.width = 1000, .height = 150});
     rig.run(1);
     keep(rig.render(), "rest");
