@@ -7,9 +7,6 @@ bool isHexDigit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' &&
 bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 bool isWhiteSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// Number states after which the number may end: a zero, integer digits, fraction digits, exponent digits.
-bool numberMayEnd(int state) { return state == 1 || state == 2 || state == 4 || state == 7; }
-
 }  // namespace
 
 JsonStreamScanner::JsonStreamScanner(Listener& listener, Options options) : listener_(listener), options_(options) {}
@@ -19,130 +16,150 @@ bool JsonStreamScanner::fail(std::string message) {
     return false;
 }
 
-bool JsonStreamScanner::feed(std::string_view piece) {
-    if (error_) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
-    const std::size_t n = piece.size();
-    std::size_t i = 0;
-    const auto failAt = [&](const std::string& what) {
-        return fail("not valid JSON: " + what + " at byte " + std::to_string(offset_ + i));
-    };
-    // A byte-order mark before the document is skipped.
+bool JsonStreamScanner::failAt(std::string_view what, std::uint64_t at) {
+    return fail("not valid JSON: " + std::string(what) + " at byte " + std::to_string(at));
+}
+
+bool JsonStreamScanner::skipByteOrderMark(std::string_view piece, std::size_t& i) {
     static constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
-    while (bomAt_ >= 0 && bomAt_ < 3 && i < n) {
-        if (offset_ + i != static_cast<std::uint64_t>(bomAt_) || p[i] != kBom[bomAt_]) {
-            if (bomAt_ > 0) return failAt("a broken byte-order mark");
+    while (bomAt_ >= 0 && bomAt_ < 3 && i < piece.size()) {
+        if (offset_ + i != static_cast<std::uint64_t>(bomAt_) || static_cast<unsigned char>(piece[i]) != kBom[bomAt_]) {
+            if (bomAt_ > 0) return failAt("a broken byte-order mark", offset_ + i);
             break;
         }
         ++bomAt_;
         ++i;
     }
-    if (i < n) bomAt_ = -1;
+    if (i < piece.size()) bomAt_ = -1;
+    return true;
+}
 
+// The steps of `feed` below run byte by byte: inline, so that its loop stays one function.
+inline std::size_t JsonStreamScanner::skipPlainText(const unsigned char* p, std::size_t i, std::size_t n) {
+    const std::size_t from = i;
+    while (i < n && p[i] >= 0x20 && p[i] < 0x80 && p[i] != '"' && p[i] != '\\') ++i;
+    if (capturing_ && i > from) {
+        const std::size_t room = options_.captureBytes - captured_.size();
+        const std::size_t take = std::min(room, i - from);
+        captured_.append(reinterpret_cast<const char*>(p + from), take);
+        capturedCut_ = capturedCut_ || take < i - from;
+    }
+    return i;
+}
+
+inline bool JsonStreamScanner::stringByteAt(unsigned char c, std::uint64_t at) {
+    if (const char* problem = stringByte(c)) return failAt(problem, at);
+    if (token_ == Token::none) {
+        // The closing quote.
+        finishString();
+        if (!stringIsKey_) endValue(at + 1);
+    }
+    return true;
+}
+
+inline bool JsonStreamScanner::tokenByte(char c, std::uint64_t at, bool& consumed) {
+    if (token_ == Token::literal) {
+        if (!literalByte(c)) return failAt("an unknown word", at);
+        if (token_ == Token::none) endValue(at + 1);
+        return true;
+    }
+    if (!numberByte(c, consumed)) return failAt("a broken number", at);
+    if (!consumed) {
+        token_ = Token::none;
+        endValue(at);
+    }
+    return true;
+}
+
+inline bool JsonStreamScanner::structuralByte(char c, std::uint64_t at) {
+    switch (expect_) {
+        case Expect::valueOrClose:
+            if (c == ']') return close(c, at) || failAt("a bracket that closes nothing", at);
+            return beginValue(c, at);
+        case Expect::value: return beginValue(c, at);
+        case Expect::keyOrClose:
+            if (c == '}') return close(c, at) || failAt("a brace that closes nothing", at);
+            [[fallthrough]];
+        case Expect::key:
+            if (c != '"') return failAt("a key that is not a text", at);
+            beginString(true);
+            return true;
+        case Expect::colon:
+            if (c != ':') return failAt("a missing colon", at);
+            expect_ = Expect::value;
+            return true;
+        case Expect::commaOrClose:
+            if (c == ',') {
+                expect_ = stack_.back() == '{' ? Expect::key : Expect::value;
+                return true;
+            }
+            if (c == '}' || c == ']') return close(c, at) || failAt("a bracket that does not match", at);
+            return failAt("a missing comma", at);
+        case Expect::end: return failAt("text after the document", at);
+    }
+    return true;
+}
+
+bool JsonStreamScanner::beginValue(char c, std::uint64_t at) {
+    const int depth = static_cast<int>(stack_.size());
+    if (c == '{' || c == '[') {
+        if (depth + 1 > options_.maxDepth) {
+            tooDeep_ = true;
+            return fail("nested more than " + std::to_string(options_.maxDepth) + " levels deep");
+        }
+        listener_.valueBegins(c == '{' ? Kind::object : Kind::array, depth, at);
+        stack_.push_back(c);
+        expect_ = c == '{' ? Expect::keyOrClose : Expect::valueOrClose;
+    } else if (c == '"') {
+        listener_.valueBegins(Kind::string, depth, at);
+        beginString(false);
+    } else if (c == '-' || isDecimalDigit(c)) {
+        listener_.valueBegins(Kind::number, depth, at);
+        token_ = Token::number;
+        number_ = c == '-' ? NumberState::sign : (c == '0' ? NumberState::leadingZero : NumberState::integer);
+    } else if (c == 't' || c == 'f' || c == 'n') {
+        listener_.valueBegins(Kind::literal, depth, at);
+        token_ = Token::literal;
+        literal_ = c == 't' ? "true" : (c == 'f' ? "false" : "null");
+        literalAt_ = 1;
+    } else {
+        return failAt("an unexpected character", at);
+    }
+    return true;
+}
+
+void JsonStreamScanner::beginString(bool isKey) {
+    token_ = Token::string;
+    stringIsKey_ = isKey;
+    capturing_ = static_cast<int>(stack_.size()) <= options_.captureDepth;
+    captured_.clear();
+    capturedCut_ = false;
+}
+
+bool JsonStreamScanner::feed(std::string_view piece) {
+    if (error_) return false;
+    std::size_t i = 0;
+    if (!skipByteOrderMark(piece, i)) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+    const std::size_t n = piece.size();
     for (; i < n; ++i) {
         if (token_ == Token::string) {
             // Plain text goes by in one loop; everything else byte by byte.
             if (!escape_ && hexLeft_ == 0 && utf8Left_ == 0) {
-                const std::size_t from = i;
-                while (i < n && p[i] >= 0x20 && p[i] < 0x80 && p[i] != '"' && p[i] != '\\') ++i;
-                if (capturing_ && i > from) {
-                    const std::size_t room = options_.captureBytes - captured_.size();
-                    const std::size_t take = std::min(room, i - from);
-                    captured_.append(reinterpret_cast<const char*>(p + from), take);
-                    capturedCut_ = capturedCut_ || take < i - from;
-                }
+                i = skipPlainText(p, i, n);
                 if (i == n) break;
             }
-            if (const char* problem = stringByte(p[i])) return failAt(problem);
-            if (token_ == Token::none) {
-                // The closing quote.
-                finishString();
-                const std::uint64_t after = offset_ + i + 1;
-                if (!stringIsKey_) endValue(after);
-            }
+            if (!stringByteAt(p[i], offset_ + i)) return false;
             continue;
         }
         const char c = static_cast<char>(p[i]);
-        if (token_ == Token::number) {
-            bool consumed = false;
-            if (!numberByte(c, consumed)) return failAt("a broken number");
+        if (token_ != Token::none) {
+            bool consumed = true;
+            if (!tokenByte(c, offset_ + i, consumed)) return false;
             if (consumed) continue;
-            token_ = Token::none;
-            endValue(offset_ + i);
-        } else if (token_ == Token::literal) {
-            if (!literalByte(c)) return failAt("an unknown word");
-            if (token_ == Token::none) endValue(offset_ + i + 1);
-            continue;
         }
         if (isWhiteSpace(c)) continue;
-        const std::uint64_t at = offset_ + i;
-        switch (expect_) {
-            case Expect::valueOrClose:
-                if (c == ']') {
-                    if (!close(c, at)) return failAt("a bracket that closes nothing");
-                    break;
-                }
-                [[fallthrough]];
-            case Expect::value: {
-                const int depth = static_cast<int>(stack_.size());
-                if (c == '{' || c == '[') {
-                    if (depth + 1 > options_.maxDepth) {
-                        tooDeep_ = true;
-                        return fail("nested more than " + std::to_string(options_.maxDepth) + " levels deep");
-                    }
-                    listener_.valueBegins(c == '{' ? Kind::object : Kind::array, depth, at);
-                    stack_.push_back(c);
-                    expect_ = c == '{' ? Expect::keyOrClose : Expect::valueOrClose;
-                } else if (c == '"') {
-                    listener_.valueBegins(Kind::string, depth, at);
-                    token_ = Token::string;
-                    stringIsKey_ = false;
-                    capturing_ = depth <= options_.captureDepth;
-                    captured_.clear();
-                    capturedCut_ = false;
-                } else if (c == '-' || isDecimalDigit(c)) {
-                    listener_.valueBegins(Kind::number, depth, at);
-                    token_ = Token::number;
-                    numberState_ = c == '-' ? 0 : (c == '0' ? 1 : 2);
-                } else if (c == 't' || c == 'f' || c == 'n') {
-                    listener_.valueBegins(Kind::literal, depth, at);
-                    token_ = Token::literal;
-                    literal_ = c == 't' ? "true" : (c == 'f' ? "false" : "null");
-                    literalAt_ = 1;
-                } else {
-                    return failAt("an unexpected character");
-                }
-                break;
-            }
-            case Expect::keyOrClose:
-                if (c == '}') {
-                    if (!close(c, at)) return failAt("a brace that closes nothing");
-                    break;
-                }
-                [[fallthrough]];
-            case Expect::key:
-                if (c != '"') return failAt("a key that is not a text");
-                token_ = Token::string;
-                stringIsKey_ = true;
-                capturing_ = static_cast<int>(stack_.size()) <= options_.captureDepth;
-                captured_.clear();
-                capturedCut_ = false;
-                break;
-            case Expect::colon:
-                if (c != ':') return failAt("a missing colon");
-                expect_ = Expect::value;
-                break;
-            case Expect::commaOrClose:
-                if (c == ',') {
-                    expect_ = stack_.back() == '{' ? Expect::key : Expect::value;
-                } else if (c == '}' || c == ']') {
-                    if (!close(c, at)) return failAt("a bracket that does not match");
-                } else {
-                    return failAt("a missing comma");
-                }
-                break;
-            case Expect::end: return failAt("text after the document");
-        }
+        if (!structuralByte(c, offset_ + i)) return false;
     }
     offset_ += n;
     return true;
@@ -150,12 +167,15 @@ bool JsonStreamScanner::feed(std::string_view piece) {
 
 bool JsonStreamScanner::finish() {
     if (error_) return false;
-    if (token_ == Token::number && numberMayEnd(numberState_)) {
+    // A number may end after a zero or after digits of its integer, fraction or exponent.
+    const bool numberMayEnd = number_ == NumberState::leadingZero || number_ == NumberState::integer ||
+                              number_ == NumberState::fraction || number_ == NumberState::exponent;
+    if (token_ == Token::number && numberMayEnd) {
         token_ = Token::none;
         endValue(offset_);
     }
     if (token_ != Token::none || !stack_.empty() || !sawValue_) {
-        return fail("not valid JSON: the document ends early at byte " + std::to_string(offset_));
+        return failAt("the document ends early", offset_);
     }
     return true;
 }
@@ -251,42 +271,44 @@ const char* JsonStreamScanner::stringByte(unsigned char c) {
 bool JsonStreamScanner::numberByte(char c, bool& consumed) {
     consumed = true;
     const bool digit = isDecimalDigit(c);
-    switch (numberState_) {
-        case 0:  // after the sign
+    const bool exponentMark = c == 'e' || c == 'E';
+    switch (number_) {
+        case NumberState::sign:
             if (!digit) return false;
-            numberState_ = c == '0' ? 1 : 2;
+            number_ = c == '0' ? NumberState::leadingZero : NumberState::integer;
             return true;
-        case 1:  // a leading zero: no digit may follow
+        case NumberState::leadingZero:
             if (digit) return false;
             [[fallthrough]];
-        case 2:
+        case NumberState::integer:
             if (digit) return true;
-            if (c == '.') numberState_ = 3;
-            else if (c == 'e' || c == 'E') numberState_ = 5;
+            if (c == '.') number_ = NumberState::point;
+            else if (exponentMark) number_ = NumberState::exponentMark;
             else consumed = false;
             return true;
-        case 3:
+        case NumberState::point:
             if (!digit) return false;
-            numberState_ = 4;
+            number_ = NumberState::fraction;
             return true;
-        case 4:
+        case NumberState::fraction:
             if (digit) return true;
-            if (c == 'e' || c == 'E') numberState_ = 5;
+            if (exponentMark) number_ = NumberState::exponentMark;
             else consumed = false;
             return true;
-        case 5:
-            if (c == '+' || c == '-') numberState_ = 6;
-            else if (digit) numberState_ = 7;
+        case NumberState::exponentMark:
+            if (c == '+' || c == '-') number_ = NumberState::exponentSign;
+            else if (digit) number_ = NumberState::exponent;
             else return false;
             return true;
-        case 6:
+        case NumberState::exponentSign:
             if (!digit) return false;
-            numberState_ = 7;
+            number_ = NumberState::exponent;
             return true;
-        default:  // 7: exponent digits
+        case NumberState::exponent:
             if (!digit) consumed = false;
             return true;
     }
+    return false;
 }
 
 bool JsonStreamScanner::literalByte(char c) {

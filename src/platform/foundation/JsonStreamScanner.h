@@ -64,8 +64,37 @@ private:
         end,           // after the document's value
     };
     enum class Token : std::uint8_t { none, string, number, literal };
+    // Where a number has got to.
+    enum class NumberState : std::uint8_t {
+        sign,          // after '-'
+        leadingZero,   // no digit may follow
+        integer,       // integer digits
+        point,         // after '.'
+        fraction,      // fraction digits
+        exponentMark,  // after 'e' or 'E'
+        exponentSign,  // after the exponent's sign
+        exponent,      // exponent digits
+    };
 
     bool fail(std::string message);
+    // Fails with what is wrong at byte `at` of the document.
+    bool failAt(std::string_view what, std::uint64_t at);
+    // Steps past a byte-order mark at the very start, from `i` in the piece; false when one is broken.
+    bool skipByteOrderMark(std::string_view piece, std::size_t& i);
+    // Steps past the plain text of a string from `i` (printable ASCII up to a quote or a backslash),
+    // capturing it.
+    std::size_t skipPlainText(const unsigned char* p, std::size_t i, std::size_t n);
+    // A byte of a string that is not plain text, at `at`, ending the string at its closing quote.
+    bool stringByteAt(unsigned char c, std::uint64_t at);
+    // A byte while a number or a literal runs, at `at`: false on failure; `consumed` false when the
+    // byte ended a number and is not part of it.
+    bool tokenByte(char c, std::uint64_t at, bool& consumed);
+    // A byte between tokens that is not white space, at `at`: what the grammar expects there.
+    bool structuralByte(char c, std::uint64_t at);
+    // A value that begins with `c` at `at`.
+    bool beginValue(char c, std::uint64_t at);
+    // The opening quote of a string, a key's or a value's.
+    void beginString(bool isKey);
     // The value that began last ends just before `after`.
     void endValue(std::uint64_t after);
     // Closes the innermost container with the bracket `c` found at `at`; false when it does not match.
@@ -90,9 +119,7 @@ private:
     int hexLeft_ = 0;                                 // hex digits of a \u escape still to come
     int utf8Left_ = 0;                                // continuation bytes still to come
     unsigned char utf8Low_ = 0x80, utf8High_ = 0xBF;  // the range of the next continuation byte
-    // Inside a number: 0 sign, 1 leading zero, 2 integer digits, 3 after '.', 4 fraction digits,
-    // 5 after 'e', 6 after the exponent's sign, 7 exponent digits.
-    int numberState_ = 0;
+    NumberState number_ = NumberState::sign;
     // Inside a literal: the word and how much of it has come.
     std::string_view literal_;
     std::size_t literalAt_ = 0;
