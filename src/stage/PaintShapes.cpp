@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "PictureCache.h"
@@ -109,134 +110,138 @@ void fillCircle(QPainter& p, QPointF centre, double radius, const Rgba& color) {
 
 namespace {
 
-// A rope's coverage column by column, as last worked out: a walker bends the rope only near
-// itself, and the columns whose segments did not move lay the very coverage they laid before.
-struct RopeColumns {
-    std::vector<QPointF> points;
+// Where a rope lands in device pixels: its width, the painter's scale and origin, the clip, and
+// the device columns it may cover.
+struct RopeLayout {
     double width = 0;
     double scale = 0;
     QPointF offset;
     QRect clip;
     int firstColumn = 0;
     int lastColumn = -1;
+
+    bool operator==(const RopeLayout&) const = default;
+    double deviceColumn(double x) const { return x * scale + offset.x(); }
+};
+
+// A rope's coverage column by column, as last worked out: a walker bends the rope only near
+// itself, and the columns whose segments did not move lay the very coverage they laid before.
+struct RopeColumns {
+    std::vector<QPointF> points;
+    RopeLayout layout;
     std::vector<int> tops;                         // of each column's first covered row
     std::vector<std::vector<std::uint8_t>> cover;  // each column's coverage from its top, 0...255
 };
 
-}  // namespace
-
-// Column by column: each device pixel is covered by the share of four samples across its column
-// whose span of the rope falls in it.
-void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color, double width) {
-    const std::optional<DirectPixels> target = points.size() >= 2 ? directPixels(p) : std::nullopt;
-    const std::uint32_t ink = qPremultiply(paintColor(color).rgba64()).toArgb32();
-    if (!target) {
-        p.setPen(stagePen(color, width));
-        p.drawPolyline(points.data(), static_cast<int>(points.size()));
-        return;
+// Each segment of the rope as a band: its slope, its thickness measured upright, and the height of
+// its upper edge at the segment's start.
+class RopeBands {
+public:
+    RopeBands(std::span<const QPointF> points, double width)
+        : points_(points), slopes_(points.size() - 1), highs_(points.size() - 1), thickness_(points.size() - 1) {
+        for (std::size_t i = 0; i < slopes_.size(); ++i) {
+            const QPointF a = points[i];
+            const QPointF b = points[i + 1];
+            slopes_[i] = b.x() > a.x() ? (b.y() - a.y()) / (b.x() - a.x()) : 0.0;
+            thickness_[i] = width * std::sqrt(1 + slopes_[i] * slopes_[i]);
+            highs_[i] = a.y() - thickness_[i] / 2;
+        }
     }
-    const double scale = target->ratio;
-    const QRect clip = target->clip;
-    // Each segment's band: its slope, and the upper edge's height at the segment's start.
+
+    std::size_t segments() const { return slopes_.size(); }
+
+    // The rope's upper and lower edge at `x` over `segment` (empty where low is not below high).
+    std::pair<double, double> span(std::size_t segment, double x) const {
+        double high = highAt(segment, x);
+        double low = high + thickness_[segment];
+        // At a mitred bend the band meets its neighbour's along both of their edges: where the
+        // rope turns upward (its slope falls) the upper of the two edges on each side holds,
+        // where it turns downward the lower.
+        for (const std::size_t other : {segment - 1, segment + 1}) {
+            if (other >= segments()) continue;
+            const double otherHigh = highAt(other, x);
+            const double otherLow = otherHigh + thickness_[other];
+            const bool upward = other < segment ? slopes_[segment] < slopes_[other] : slopes_[other] < slopes_[segment];
+            high = upward ? std::min(high, otherHigh) : std::max(high, otherHigh);
+            low = upward ? std::min(low, otherLow) : std::max(low, otherLow);
+        }
+        // The ends are cut square to their segments: (x, y) lies past the line through `end`
+        // square to the segment on the side `sign` points to.
+        const auto cut = [&](QPointF end, double sign) {
+            const double dx = (points_[segment + 1].x() - points_[segment].x()) * sign;
+            const double dy = (points_[segment + 1].y() - points_[segment].y()) * sign;
+            if (dy == 0) {
+                if ((x - end.x()) * dx < 0) low = high;
+                return;
+            }
+            const double edge = end.y() - (x - end.x()) * dx / dy;
+            if (dy > 0) high = std::max(high, edge);
+            else low = std::min(low, edge);
+        };
+        if (segment == 0) cut(points_[0], 1);
+        if (segment + 1 == segments()) cut(points_[segments()], -1);
+        return {high, low};
+    }
+
+private:
+    double highAt(std::size_t i, double x) const { return highs_[i] + slopes_[i] * (x - points_[i].x()); }
+
+    std::span<const QPointF> points_;
+    std::vector<double> slopes_;
+    std::vector<double> highs_;
+    std::vector<double> thickness_;
+};
+
+// The columns to work out afresh, first and last: all of them, unless only points inside the
+// rope moved since the last time; then those whose samples reach a segment next to a moved
+// point; none when nothing moved.
+std::pair<int, int> freshColumns(const RopeColumns& last, std::span<const QPointF> points, const RopeLayout& layout) {
+    const std::pair<int, int> all{layout.firstColumn, layout.lastColumn};
+    if (last.points.size() != points.size() || last.layout != layout) return all;
+    std::size_t lo = points.size();
+    std::size_t hi = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i] == last.points[i]) continue;
+        lo = std::min(lo, i);
+        hi = i;
+    }
+    if (lo == points.size()) return {layout.lastColumn + 1, layout.lastColumn};
+    if (lo == 0 || hi + 1 == points.size()) return all;
+    // A column's samples read their segment and its two neighbours: points two before to two after.
     const std::size_t segments = points.size() - 1;
-    std::vector<double> slopes(segments);
-    std::vector<double> highs(segments);
-    std::vector<double> thickness(segments);
-    for (std::size_t i = 0; i < segments; ++i) {
-        const QPointF a = points[i];
-        const QPointF b = points[i + 1];
-        slopes[i] = b.x() > a.x() ? (b.y() - a.y()) / (b.x() - a.x()) : 0.0;
-        thickness[i] = width * std::sqrt(1 + slopes[i] * slopes[i]);
-        highs[i] = a.y() - thickness[i] / 2;
-    }
-    const auto highAt = [&](std::size_t i, double x) { return highs[i] + slopes[i] * (x - points[i].x()); };
-    const auto deviceColumn = [&](double x) { return x * scale + target->offset.x(); };
+    return {std::max(layout.firstColumn,
+                     static_cast<int>(std::floor(layout.deviceColumn(points[lo < 2 ? 0 : lo - 2].x()))) - 1),
+            std::min(layout.lastColumn,
+                     static_cast<int>(std::ceil(layout.deviceColumn(points[std::min(hi + 2, segments)].x()))) + 1)};
+}
 
-    const double left = points.front().x();
-    const double right = points.back().x();
-    // A square end leans with its segment, reaching up to half the width past the end's x.
-    const int firstColumn = std::max(clip.left(), static_cast<int>(std::floor(deviceColumn(left - width / 2))));
-    const int lastColumn = std::min(clip.right(), static_cast<int>(std::ceil(deviceColumn(right + width / 2))));
-    if (firstColumn > lastColumn) return;
-
-    // The columns to work out afresh: all of them, unless only points inside the rope moved since
-    // the last time; then those whose samples reach a segment next to a moved point.
-    thread_local RopeColumns last;
-    int freshFrom = firstColumn;
-    int freshTo = lastColumn;
-    if (last.points.size() == points.size() && last.width == width && last.scale == scale &&
-        last.offset == target->offset && last.clip == clip && last.firstColumn == firstColumn &&
-        last.lastColumn == lastColumn) {
-        std::size_t lo = points.size();
-        std::size_t hi = 0;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            if (points[i] == last.points[i]) continue;
-            lo = std::min(lo, i);
-            hi = i;
-        }
-        if (lo == points.size()) {
-            freshFrom = lastColumn + 1;
-        } else if (lo > 0 && hi + 1 < points.size()) {
-            // A column's samples read their segment and its two neighbours: points two before to two after.
-            freshFrom =
-                std::max(firstColumn, static_cast<int>(std::floor(deviceColumn(points[lo < 2 ? 0 : lo - 2].x()))) - 1);
-            freshTo = std::min(lastColumn,
-                               static_cast<int>(std::ceil(deviceColumn(points[std::min(hi + 2, segments)].x()))) + 1);
-        }
-    }
-    const auto columns = static_cast<std::size_t>(lastColumn - firstColumn + 1);
-    last.tops.resize(columns);
-    last.cover.resize(columns);
-
+// Works out the coverage of the columns `from` to `to` into `last`: each device pixel is covered
+// by the share of four samples across its column whose span of the rope falls in it.
+void workOutColumns(RopeColumns& last, std::span<const QPointF> points, const RopeBands& bands,
+                    const RopeLayout& layout, int from, int to) {
+    const QRect& clip = layout.clip;
     std::vector<double> cover(static_cast<std::size_t>(std::max(clip.bottom() + 1, 0)));
     std::size_t segment = 0;
-    for (int column = freshFrom; column <= freshTo; ++column) {
+    for (int column = from; column <= to; ++column) {
         int top = clip.bottom() + 1;
         int bottom = clip.top() - 1;
         for (int k = 0; k < 4; ++k) {
-            const double x = (column + (k + 0.5) / 4 - target->offset.x()) / scale;
-            while (segment + 1 < segments && points[segment + 1].x() < x) ++segment;
-            double high = highAt(segment, x);
-            double low = high + thickness[segment];
-            // At a mitred bend the band meets its neighbour's along both of their edges: where the
-            // rope turns upward (its slope falls) the upper of the two edges on each side holds,
-            // where it turns downward the lower.
-            for (const std::size_t other : {segment - 1, segment + 1}) {
-                if (other >= segments) continue;
-                const double otherHigh = highAt(other, x);
-                const double otherLow = otherHigh + thickness[other];
-                const bool upward = other < segment ? slopes[segment] < slopes[other] : slopes[other] < slopes[segment];
-                high = upward ? std::min(high, otherHigh) : std::max(high, otherHigh);
-                low = upward ? std::min(low, otherLow) : std::max(low, otherLow);
-            }
-            // The ends are cut square to their segments: (x, y) lies past the line through `end`
-            // square to the segment on the side `sign` points to.
-            const auto cut = [&](QPointF end, double sign) {
-                const double dx = (points[segment + 1].x() - points[segment].x()) * sign;
-                const double dy = (points[segment + 1].y() - points[segment].y()) * sign;
-                if (dy == 0) {
-                    if ((x - end.x()) * dx < 0) low = high;
-                    return;
-                }
-                const double edge = end.y() - (x - end.x()) * dx / dy;
-                if (dy > 0) high = std::max(high, edge);
-                else low = std::min(low, edge);
-            };
-            if (segment == 0) cut(points[0], 1);
-            if (segment + 1 == segments) cut(points[segments], -1);
+            const double x = (column + (k + 0.5) / 4 - layout.offset.x()) / layout.scale;
+            while (segment + 1 < bands.segments() && points[segment + 1].x() < x) ++segment;
+            const auto [high, low] = bands.span(segment, x);
             if (!(low > high)) continue;
-            const double from = high * scale + target->offset.y();
-            const double to = low * scale + target->offset.y();
-            const int first = std::max(clip.top(), static_cast<int>(std::floor(from)));
-            const int final = std::min(clip.bottom(), static_cast<int>(std::ceil(to)) - 1);
+            const double rowFrom = high * layout.scale + layout.offset.y();
+            const double rowTo = low * layout.scale + layout.offset.y();
+            const int first = std::max(clip.top(), static_cast<int>(std::floor(rowFrom)));
+            const int final = std::min(clip.bottom(), static_cast<int>(std::ceil(rowTo)) - 1);
             for (int row = first; row <= final; ++row) {
                 cover[static_cast<std::size_t>(row)] +=
-                    (std::min(to, row + 1.0) - std::max(from, static_cast<double>(row))) / 4;
+                    (std::min(rowTo, row + 1.0) - std::max(rowFrom, static_cast<double>(row))) / 4;
             }
             top = std::min(top, first);
             bottom = std::max(bottom, final);
         }
-        const auto at = static_cast<std::size_t>(column - firstColumn);
+        const auto at = static_cast<std::size_t>(column - layout.firstColumn);
         last.tops[at] = top;
         last.cover[at].clear();
         for (int row = top; row <= bottom; ++row) {
@@ -245,39 +250,65 @@ void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color,
             c = 0;
         }
     }
-    last.points.assign(points.begin(), points.end());
-    last.width = width;
-    last.scale = scale;
-    last.offset = target->offset;
-    last.clip = clip;
-    last.firstColumn = firstColumn;
-    last.lastColumn = lastColumn;
+}
 
-    // The rows the rope may reach, for leaving out the stretches a repaint would throw away.
-    double highest = points.front().y();
+// Blends the kept coverage into the pixels, leaving out the stretches of columns a repaint would
+// throw away.
+void blendColumns(const RopeColumns& last, const DirectPixels& target, std::uint32_t ink) {
+    const RopeLayout& layout = last.layout;
+    // The rows the rope may reach.
+    double highest = last.points.front().y();
     double lowest = highest;
-    for (const QPointF& point : points) {
+    for (const QPointF& point : last.points) {
         highest = std::min(highest, point.y());
         lowest = std::max(lowest, point.y());
     }
-    const int topRow = static_cast<int>(std::floor((highest - width) * scale + target->offset.y())) - 1;
-    const int bottomRow = static_cast<int>(std::ceil((lowest + width) * scale + target->offset.y())) + 1;
+    const int topRow = static_cast<int>(std::floor((highest - layout.width) * layout.scale + layout.offset.y())) - 1;
+    const int bottomRow = static_cast<int>(std::ceil((lowest + layout.width) * layout.scale + layout.offset.y())) + 1;
     constexpr int kStretch = 16;
     bool stretchReaches = true;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        if (column == firstColumn || column % kStretch == 0) {
+    for (int column = layout.firstColumn; column <= layout.lastColumn; ++column) {
+        if (column == layout.firstColumn || column % kStretch == 0) {
             stretchReaches = DrawnArea::reaches(QRect(QPoint(column, topRow), QPoint(column + kStretch, bottomRow)));
         }
         if (!stretchReaches) continue;
-        const auto at = static_cast<std::size_t>(column - firstColumn);
+        const auto at = static_cast<std::size_t>(column - layout.firstColumn);
         const std::vector<std::uint8_t>& coverage = last.cover[at];
         for (std::size_t i = 0; i < coverage.size(); ++i) {
             if (coverage[i] == 0) continue;
             const auto row = static_cast<std::size_t>(last.tops[at]) + i;
-            std::uint32_t& pixel = target->bits[row * target->stride + static_cast<std::size_t>(column)];
+            std::uint32_t& pixel = target.bits[row * target.stride + static_cast<std::size_t>(column)];
             pixel = overAtCoverage(ink, coverage[i], pixel);
         }
     }
+}
+
+}  // namespace
+
+void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color, double width) {
+    const std::optional<DirectPixels> target = points.size() >= 2 ? directPixels(p) : std::nullopt;
+    if (!target) {
+        p.setPen(stagePen(color, width));
+        p.drawPolyline(points.data(), static_cast<int>(points.size()));
+        return;
+    }
+    RopeLayout layout{.width = width, .scale = target->ratio, .offset = target->offset, .clip = target->clip};
+    // A square end leans with its segment, reaching up to half the width past the end's x.
+    layout.firstColumn =
+        std::max(layout.clip.left(), static_cast<int>(std::floor(layout.deviceColumn(points.front().x() - width / 2))));
+    layout.lastColumn =
+        std::min(layout.clip.right(), static_cast<int>(std::ceil(layout.deviceColumn(points.back().x() + width / 2))));
+    if (layout.firstColumn > layout.lastColumn) return;
+
+    thread_local RopeColumns last;
+    const auto [freshFrom, freshTo] = freshColumns(last, points, layout);
+    const auto columns = static_cast<std::size_t>(layout.lastColumn - layout.firstColumn + 1);
+    last.tops.resize(columns);
+    last.cover.resize(columns);
+    workOutColumns(last, points, RopeBands(points, width), layout, freshFrom, freshTo);
+    last.points.assign(points.begin(), points.end());
+    last.layout = layout;
+    blendColumns(last, *target, qPremultiply(paintColor(color).rgba64()).toArgb32());
 }
 
 }  // namespace tinkertent::paint
