@@ -14,7 +14,6 @@
 #include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
-#include "troupe/sync/TroupeSync.h"
 #include "troupe/sync/TroupeSyncRunner.h"
 
 namespace tinkertent {
@@ -113,17 +112,6 @@ void TroupeSettingsModel::setLastError(std::optional<std::string> text) {
 
 void TroupeSettingsModel::track(std::string_view name, std::optional<TelemetryProperties> properties) const {
     track_(name, std::move(properties));
-}
-
-std::optional<std::string> TroupeSettingsModel::lastPushDescription() const {
-    const auto& ts = store_.snapshot().lastEventTs;
-    if (!ts) return std::nullopt;
-    return RelativeTime::phrase(*ts, clock_.now());
-}
-
-std::optional<std::string> TroupeSettingsModel::lastPullDescription() const {
-    if (sync_ == nullptr || !sync_->lastPullTs()) return std::nullopt;
-    return RelativeTime::phrase(*sync_->lastPullTs(), clock_.now());
 }
 
 // ----- the running sync --------------------------------------------------------------------------------

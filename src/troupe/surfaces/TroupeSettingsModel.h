@@ -49,7 +49,6 @@ class Preferences;
 class TroupeCredentialStore;
 class TroupeBundleTransfer;
 class TroupeStore;
-class TroupeSync;
 class TroupeSyncRunner;
 
 // The collaborators of the troupe settings model; each left empty takes the running program's.
@@ -120,12 +119,6 @@ public:
     TroupePostgresClient& client() { return *client_; }
     TroupeDeviceKind deviceKind() const { return deviceKind_; }
     const std::string& deviceName() const { return deviceName_; }
-    TroupeSync* sync() const { return sync_; }
-    void setSync(TroupeSync* sync) { sync_ = sync; }
-
-    // The newest event time of the local log, and the sync engine's last pull, as relative phrases.
-    std::optional<std::string> lastPushDescription() const;
-    std::optional<std::string> lastPullDescription() const;
 
     // The running sync as the form shows it: whether it is on (and why not; on, it says whether
     // anything is shared right now), the database (never its password), the last push and pull
@@ -202,7 +195,6 @@ private:
     std::unique_ptr<TroupePostgresClient> client_;
     TroupeDeviceKind deviceKind_;
     std::string deviceName_;
-    TroupeSync* sync_ = nullptr;
     TroupeSyncRunner* runner_ = nullptr;
     std::unique_ptr<TroupeBundleTransfer> transfer_;
 

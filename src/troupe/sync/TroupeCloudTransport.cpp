@@ -69,8 +69,6 @@ LIMIT $4)sql";
 
 constexpr const char* deleteZoneSql = "DELETE FROM troupe_zones WHERE zone = $1";
 
-constexpr const char* subscriptionChannel = "\"troupe-events-sub\"";
-
 template <class T>
 std::optional<T> number(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
@@ -262,7 +260,7 @@ void TroupeCloudTransport::pullSince(std::optional<std::int64_t> position, int l
 
 void TroupeCloudTransport::ensureSubscription(Done<Ok> done) {
     if (unavailable([done](TroupeSyncError e) { done(fail(e)); })) return;
-    connection_->listen(subscriptionChannel, [done](Result<PgResult, PgError> r) {
+    connection_->listen(std::string("\"") + subscriptionId + "\"", [done](Result<PgResult, PgError> r) {
         if (r) {
             done(Ok{});
         } else {

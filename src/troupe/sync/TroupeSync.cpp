@@ -435,16 +435,6 @@ void TroupeSync::handleICloudIdentityChange() {
     notifications_.post(accountChangedNotification);
 }
 
-void TroupeSync::resetForNewICloudAccount() {
-    store_.forgetLocalTroupe();
-    lastPullTs_.reset();
-    lastPushTs_.reset();
-    lastPullPosition_.reset();
-    saveCursor();
-    setState(TroupeSyncState::idle());
-    emit changed();
-}
-
 // ----- state and the cursor file ---------------------------------------------------------------------
 
 void TroupeSync::succeeded() {

@@ -157,8 +157,6 @@ public:
     void ensureSubscription();
     // Deletes the cloud copy; the outcome shows in `state`. The queue and the store stay.
     void deleteCloudCopy();
-    // Empties the local troupe and forgets the cursor, for a different cloud account.
-    void resetForNewICloudAccount();
 
     // For quitting, after the event loop: takes in the events handed over and not yet queued (so
     // that the mark holds them), saves the cursor file and makes the push mark durable.

@@ -377,10 +377,6 @@ TEST_F(TroupeSettingsModelTest, TheDualWriteSwitchWritesAndReportsEveryAssignmen
     EXPECT_EQ(TroupeSettingsModel::formatted("abcdef"), "abc def");
     EXPECT_EQ(TroupeSettingsModel::formatted("12345"), "12345");
     EXPECT_EQ(TroupeSettingsModel::formatted(""), "");
-    EXPECT_FALSE(a->model->lastPushDescription().has_value());  // an empty log
-    ASSERT_TRUE(a->at.store().appendKind(TroupePayload::milestoneEarned("m"), SystemClock::shared().now() - 7200).ok());
-    EXPECT_EQ(a->model->lastPushDescription(), "2 hours ago");
-    EXPECT_FALSE(a->model->lastPullDescription().has_value());
 }
 
 // The same pairing with the desktop's secret service (the program runs beside one).
