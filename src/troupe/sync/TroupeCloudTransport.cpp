@@ -49,7 +49,7 @@ BEGIN
 END
 $schema$)sql";
 
-constexpr const char* accountSql = "SELECT current_user, current_database(), id::text FROM troupe_account";
+constexpr const char* identitySql = "SELECT current_user, current_database(), id::text FROM troupe_account";
 
 constexpr const char* ensureZoneSql = "INSERT INTO troupe_zones (zone) VALUES ($1) ON CONFLICT DO NOTHING";
 
@@ -135,15 +135,15 @@ TroupeCloudTransport::TroupeCloudTransport(std::optional<PgConnectionSettings> s
     connection_ = std::make_unique<PgConnection>(std::move(*settings), timing);
     connection_->setSessionSetup({
         PgConnection::SetupStep{.sql = schemaSql, .check = {}},
-        PgConnection::SetupStep{.sql = accountSql,
+        PgConnection::SetupStep{.sql = identitySql,
                                 .check = [this](const PgResult& r) -> std::optional<PgError> {
                                     if (r.rows.size() != 1 || r.rows[0].size() != 3) {
-                                        return PgError{.sqlState = {}, .message = "the troupe account row is missing"};
+                                        return PgError{.sqlState = {}, .message = "the troupe_account row is missing"};
                                     }
                                     const auto& row = r.rows[0];
                                     const std::string identity =
                                         row[0].value_or("") + "/" + row[1].value_or("") + "/" + row[2].value_or("");
-                                    if (accountObserver_) accountObserver_(identity);
+                                    if (identityObserver_) identityObserver_(identity);
                                     return std::nullopt;
                                 }},
     });
@@ -176,8 +176,8 @@ std::string TroupeCloudTransport::description() const {
     return connection_ ? connection_->settings().description : std::string();
 }
 
-void TroupeCloudTransport::observeAccount(std::function<void(const std::string&)> observer) {
-    accountObserver_ = std::move(observer);
+void TroupeCloudTransport::observeDatabaseIdentity(std::function<void(const std::string&)> observer) {
+    identityObserver_ = std::move(observer);
 }
 
 void TroupeCloudTransport::observeChanges(std::function<void()> observer) { changeObserver_ = std::move(observer); }

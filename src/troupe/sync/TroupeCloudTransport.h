@@ -11,7 +11,7 @@
 //   given and a reader that has seen position n has seen everything before it;
 // - an insert trigger announces new records with NOTIFY on the channel "troupe-events-sub",
 //   which the subscription LISTENs to;
-// - troupe_account: one row with a random id, made with the schema. The account's identity is
+// - troupe_account: one row with a random id, made with the schema. The database's identity is
 //   the role, the database and that id: pointing the setting elsewhere, or recreating the
 //   database, changes it.
 //
@@ -50,7 +50,7 @@ public:
     void pullSince(std::optional<std::int64_t> position, int limit, Done<std::vector<TroupeSyncRecord>> done) override;
     void ensureSubscription(Done<Ok> done) override;
     void deleteZone(Done<Ok> done) override;
-    void observeAccount(std::function<void(const std::string&)> observer) override;
+    void observeDatabaseIdentity(std::function<void(const std::string&)> observer) override;
     void observeChanges(std::function<void()> observer) override;
 
     // The class of a database failure.
@@ -67,7 +67,7 @@ private:
 
     std::unique_ptr<PgConnection> connection_;
     std::optional<std::string> settingProblem_;
-    std::function<void(const std::string&)> accountObserver_;
+    std::function<void(const std::string&)> identityObserver_;
     std::function<void()> changeObserver_;
     std::unique_ptr<QObject> context_;  // completions without a connection run in its name
 };

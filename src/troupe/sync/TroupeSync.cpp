@@ -74,8 +74,8 @@ TroupeSync::TroupeSync(Services services, Options options)
     store_.addSink(sink_);
     loadCursor();
     QPointer<TroupeSync> self(this);
-    transport_->observeAccount([self](const std::string& identity) {
-        if (self) self->accountSeen(identity);
+    transport_->observeDatabaseIdentity([self](const std::string& identity) {
+        if (self) self->identitySeen(identity);
     });
 
     // Events queued before the last quit and never pushed go out now, read back from the log.
@@ -87,7 +87,7 @@ TroupeSync::TroupeSync(Services services, Options options)
 TroupeSync::~TroupeSync() {
     saveCursor();  // the push time too, for whoever shows it while sync is off
     sink_->forget();
-    transport_->observeAccount({});
+    transport_->observeDatabaseIdentity({});
     if (refillWorker_.joinable()) refillWorker_.join();
 }
 
@@ -158,7 +158,7 @@ void TroupeSync::refillFromMark() {
 void TroupeSync::refilled(std::vector<std::pair<std::size_t, TroupeEvent>> found, const std::vector<Uuid>& gone,
                           std::uint64_t generation) {
     refilling_ = false;
-    // Another account emptied the queue and the mark meanwhile: what was read belongs to neither.
+    // Another database emptied the queue and the mark meanwhile: what was read belongs to neither.
     if (generation != refillGeneration_) {
         endPushRun(false, true);
         return;
@@ -289,18 +289,19 @@ void TroupeSync::pullNow() {
 void TroupeSync::performPull() {
     setState(TroupeSyncState::syncing());
     QPointer<TroupeSync> self(this);
-    const std::uint64_t account = accountGeneration_;
+    const std::uint64_t generation = databaseGeneration_;
     transport_->pullSince(lastPullPosition_, pullPageSize,
-                          [self, account](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
-                              if (self) self->pulled(outcome, account);
+                          [self, generation](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
+                              if (self) self->pulled(outcome, generation);
                           });
 }
 
-void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t account) {
-    // The transport learns its account while it connects, which the first pull of a run does:
-    // a page asked for under another account's cursor skips that many records of the new one.
-    // It is dropped and asked for again from the cursor the change reset.
-    if (outcome && account != accountGeneration_) {
+void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome,
+                        std::uint64_t generation) {
+    // The transport learns its database's identity while it connects, which the first pull of a
+    // run does: a page asked for under another database's cursor skips that many records of the
+    // new one. It is dropped and asked for again from the cursor the change reset.
+    if (outcome && generation != databaseGeneration_) {
         performPull();
         return;
     }
@@ -380,7 +381,7 @@ Result<TroupeEvent, TroupeStoreError> TroupeSync::event(const TroupeSyncRecord& 
     }
 }
 
-// ----- subscription, deletion, accounts --------------------------------------------------------------
+// ----- subscription, deletion, another database -------------------------------------------------------
 
 void TroupeSync::ensureSubscription() {
     QPointer<TroupeSync> self(this);
@@ -405,34 +406,34 @@ void TroupeSync::deleteCloudCopy() {
     });
 }
 
-void TroupeSync::accountSeen(const std::string& identity) {
-    if (account_ == identity) return;
-    const bool changedAccount = account_.has_value();
-    account_ = identity;
-    if (changedAccount) {
-        handleICloudIdentityChange();
+void TroupeSync::identitySeen(const std::string& identity) {
+    if (databaseIdentity_ == identity) return;
+    const bool another = databaseIdentity_.has_value();
+    databaseIdentity_ = identity;
+    if (another) {
+        handleDatabaseChange();
     } else {
         saveCursor();
         emit changed();
     }
 }
 
-void TroupeSync::handleICloudIdentityChange() {
-    ++accountGeneration_;
-    setState(TroupeSyncState::pausedNoICloud());
+void TroupeSync::handleDatabaseChange() {
+    ++databaseGeneration_;
+    setState(TroupeSyncState::pausedNoDatabaseAccess());
     pendingQueue_.clear();
     waitingInMark_ = 0;
     ++refillGeneration_;  // a refill still reading is dropped
     (void)mark_.clear();
     nothingWaits();
     updatePendingCount();
-    // The times were the other account's.
+    // The times were the other database's.
     lastPullTs_.reset();
     lastPushTs_.reset();
     lastPullPosition_.reset();
     saveCursor();
     emit changed();
-    notifications_.post(accountChangedNotification);
+    notifications_.post(databaseChangedNotification);
 }
 
 // ----- state and the cursor file ---------------------------------------------------------------------
@@ -483,7 +484,7 @@ void TroupeSync::setFailure(const TroupeSyncError& e) {
         case TroupeSyncError::Kind::setting: setState(TroupeSyncState::error(lastFailure_->message)); return;
         case TroupeSyncError::Kind::quota: setState(TroupeSyncState::error("quota exceeded")); return;
         case TroupeSyncError::Kind::auth:
-        case TroupeSyncError::Kind::notAvailable: setState(TroupeSyncState::pausedNoICloud()); return;
+        case TroupeSyncError::Kind::notAvailable: setState(TroupeSyncState::pausedNoDatabaseAccess()); return;
     }
 }
 
@@ -505,7 +506,7 @@ TroupeSync::Cursor TroupeSync::readCursor(const std::filesystem::path& file) {
         JsonObjectReader r(v);
         return Cursor{.lastPullTs = r.optional("lastPullTs", readISO8601Date),
                       .lastPullPosition = r.optional<std::int64_t>("lastPullPosition"),
-                      .account = r.optional<std::string>("account"),
+                      .databaseIdentity = r.optional<std::string>("account"),
                       .lastPushTs = r.optional("lastPushTs", readISO8601Date)};
     });
     return cursor ? std::move(cursor.value()) : Cursor{};
@@ -515,7 +516,7 @@ void TroupeSync::loadCursor() {
     Cursor cursor = readCursor(cursorFile_);
     lastPullTs_ = cursor.lastPullTs;
     lastPullPosition_ = cursor.lastPullPosition;
-    account_ = std::move(cursor.account);
+    databaseIdentity_ = std::move(cursor.databaseIdentity);
     lastPushTs_ = cursor.lastPushTs;
 }
 
@@ -523,7 +524,7 @@ void TroupeSync::saveCursor() {
     nlohmann::json j = nlohmann::json::object();
     if (lastPullTs_) j["lastPullTs"] = formatISO8601(*lastPullTs_).value_or("");
     if (lastPullPosition_) j["lastPullPosition"] = *lastPullPosition_;
-    if (account_) j["account"] = *account_;
+    if (databaseIdentity_) j["account"] = *databaseIdentity_;
     if (lastPushTs_) j["lastPushTs"] = formatISO8601(*lastPushTs_).value_or("");
     auto text = writeJson(j);
     if (!text) return;

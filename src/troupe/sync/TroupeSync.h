@@ -6,27 +6,29 @@
 // pulls one page of up to 200 records that arrived after its cursor and hands them to the store
 // with appendIfNew, inside the owner's intake (Services::intake) so that the owner can follow
 // what the page changed. It publishes its state for the user interface, follows a change of the
-// cloud account, and can delete the cloud copy. An owner that wants cloud sync (the running sync,
-// TroupeSyncRunner) makes one, keeps it, calls ensureSubscription() once and pullNow() whenever
-// records may have arrived (the transport's observeChanges tells when).
+// database behind the setting, and can delete the cloud copy. An owner that wants cloud sync (the
+// running sync, TroupeSyncRunner) makes one, keeps it, calls ensureSubscription() once and
+// pullNow() whenever records may have arrived (the transport's observeChanges tells when).
 //
 // Beside the store's log it keeps:
 // - "cloudkit_cursor.json": {"lastPullTs": ISO 8601 text, "lastPullPosition": integer,
-//   "account": identity text, "lastPushTs": ISO 8601 text}, each key left out when unknown. The
-//   position, not the time, is the cursor; the times, when the last pull and push succeeded by
-//   this computer's clock, are what the interface shows (the push time goes to the file with the
-//   next pull's cursor, at flush and when the engine goes). The file is written by a worker of
-//   its own, only the newest state when several wait, so a pull never waits for the disk;
+//   "account": the database's identity, "lastPushTs": ISO 8601 text}, each key left out when
+//   unknown. The position, not the time, is the cursor; the times, when the last pull and push
+//   succeeded by this computer's clock, are what the interface shows (the push time goes to the
+//   file with the next pull's cursor, at flush and when the engine goes). The file is written by
+//   a worker of its own, only the newest state when several wait, so a pull never waits for the
+//   disk;
 // - the push mark (TroupePushMark), so events not pushed before quitting go out at the next
 //   start. The queue in memory holds at most maximumQueuedEvents; the rest wait in the mark and
 //   are read back from the log, on a worker, when the queue runs dry. When the mark cannot take queued events,
 //   that promise is broken: the state is error(markFailureText + the reason) until nothing waits
 //   any more, whatever the engine does meanwhile, since quitting then would lose those events.
 //
-// A change of account resets the cursor and both times (and empties the queue). The transport
-// may learn of the change only while it connects for a pull that already carries the old
-// account's cursor: that page is dropped and the pull asked again from the start of the new
-// account. A change of account is no failure: `lastFailure` tells the failures.
+// A change of database (another role or database behind the setting, or the database made anew)
+// resets the cursor and both times (and empties the queue). The transport may learn of the change
+// only while it connects for a pull that already carries the old database's cursor: that page is
+// dropped and the pull asked again from the start of the new one. A change of database is no
+// failure: `lastFailure` tells the failures.
 //
 // Back-off after a failure doubles from its first wait (5 s transient or a missing database, 60 s
 // quota) up to a cap, each wait spread by a random share so that devices do not retry in step.
@@ -69,7 +71,9 @@ class TroupeSync : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* accountChangedNotification = "Tinkertent.Troupe.AccountChanged";
+    // Posted when another database stands behind the setting (the name is kept for observers).
+    static constexpr const char* databaseChangedNotification = "Tinkertent.Troupe.AccountChanged";
+    // The cursor file beside the log; the name on disk is kept, as earlier versions wrote it.
     static constexpr const char* cursorFileName = "cloudkit_cursor.json";
     static constexpr const char* pushMarkFileName = "cloud_push_mark.jsonl";
     static constexpr std::size_t pushBatchSize = 50;
@@ -118,7 +122,7 @@ public:
     struct Cursor {
         std::optional<Date> lastPullTs;
         std::optional<std::int64_t> lastPullPosition;
-        std::optional<std::string> account;
+        std::optional<std::string> databaseIdentity;  // stored as "account"
         std::optional<Date> lastPushTs;
     };
     static Cursor readCursor(const std::filesystem::path& file);
@@ -162,8 +166,8 @@ public:
     // that the mark holds them), saves the cursor file and makes the push mark durable.
     Status<> flush();
 
-    // The cloud account's identity once a connection has told it (also from the cursor file).
-    const std::optional<std::string>& account() const { return account_; }
+    // The database's identity once a connection has told it (also from the cursor file).
+    const std::optional<std::string>& databaseIdentity() const { return databaseIdentity_; }
 
     // One record as a troupe event: the six fields must be there and of their form, else the
     // failure is decodeFailure("missing CKRecord fields for event " + record name); a payload
@@ -184,13 +188,13 @@ private:
     void pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeSyncError>& outcome);
     void endPushRun(bool retry, bool drained);
     void performPull();
-    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t account);
+    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t generation);
     void endPullRun(int records);
     void refillFromMark();
     void refilled(std::vector<std::pair<std::size_t, TroupeEvent>> found, const std::vector<Uuid>& gone,
                   std::uint64_t generation);
-    void accountSeen(const std::string& identity);
-    void handleICloudIdentityChange();
+    void identitySeen(const std::string& identity);
+    void handleDatabaseChange();
     void loadCursor();
     void saveCursor();
     void setState(TroupeSyncState s);
@@ -219,8 +223,8 @@ private:
     std::optional<Date> lastPushTs_;
     std::int64_t pendingPushCount_ = 0;
     std::optional<std::int64_t> lastPullPosition_;
-    std::optional<std::string> account_;
-    std::uint64_t accountGeneration_ = 0;  // counts the changes of account seen
+    std::optional<std::string> databaseIdentity_;
+    std::uint64_t databaseGeneration_ = 0;  // counts the changes of database seen
 
     std::filesystem::path cursorFile_;
     BackgroundWriter<std::string> cursorWriter_;

@@ -17,7 +17,7 @@ namespace {
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The problem the engine shows, as "<error copy key>: <detail>"; none while its last operation
-// succeeded. A change of account pauses the engine without any failure: it is no problem.
+// succeeded. A change of database pauses the engine without any failure: it is no problem.
 std::optional<std::string> problemOf(const TroupeSync& engine) {
     const TroupeSyncState& state = engine.state();
     if (state.value == TroupeSyncState::Case::error && startsWith(state.message, TroupeSync::markFailureText)) {
@@ -166,9 +166,10 @@ void TroupeSyncRunner::startEngine(const PgConnectionSettings& settings) {
     say(ConsoleLevel::info, "🔄 Troupe sync is on: " + text::cleaned(settings.description, maxConsoleSettingCharacters));
     follower_.catchUp();
     engine_->ensureSubscription();
-    // Fleas made while nothing shared them come along from the start. On an account this roster
-    // was not joined to yet, every flea comes along once the account is known (engineChanged).
-    if (const auto& account = engine_->account(); account && preferences_.string(joinedAccountKey) == *account) {
+    // Fleas made while nothing shared them come along from the start. On a database this roster
+    // was not joined to yet, every flea comes along once the database is known (engineChanged).
+    if (const auto& database = engine_->databaseIdentity();
+        database && preferences_.string(joinedDatabaseKey) == *database) {
         (void)CustomFleaTroupeMirror::join(roster_.fleas(), store_, false);
     }
     poke();
@@ -191,9 +192,10 @@ void TroupeSyncRunner::stopEngine() {
 
 void TroupeSyncRunner::engineChanged() {
     if (!engine_) return;
-    // A cloud account this roster has not been shared with gets every flea once.
-    if (const auto& account = engine_->account(); account && preferences_.string(joinedAccountKey) != *account) {
-        preferences_.set(joinedAccountKey, *account);
+    // A database this roster has not been shared with gets every flea once.
+    if (const auto& database = engine_->databaseIdentity();
+        database && preferences_.string(joinedDatabaseKey) != *database) {
+        preferences_.set(joinedDatabaseKey, *database);
         (void)CustomFleaTroupeMirror::join(roster_.fleas(), store_, true);
     }
     refresh();
@@ -252,7 +254,7 @@ void TroupeSyncRunner::refresh() {
     if (engine_) {
         next.reached = engine_->reached();
         // Times from before a switch of database show once this one has answered (the engine
-        // forgets them when it finds another account behind it).
+        // forgets them when it finds another database behind it).
         if (next.reached && status_.database) {
             timesConfirmed_ = true;
             if (preferences_.string(timesDatabaseKey) != *status_.database) {

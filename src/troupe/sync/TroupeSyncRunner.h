@@ -12,7 +12,7 @@
 //   stages follow what other computers did, and nothing taken in is pushed back; as it starts,
 //   the roster's experience catches up with the log's (awards a kill kept from the roster);
 // - brings the roster's fleas that the troupe does not know into it when it starts, and all of
-//   them once for each cloud account (a database this computer has not shared with before), so
+//   them once for each database this computer has not shared with before, so
 //   fleas made before sync ran travel too (CustomFleaTroupeMirror::join);
 // - publishes its status for the troupe window and says each change of problem on the console
 //   (the code and the database's detail, never a password).
@@ -57,8 +57,8 @@ class TroupeSyncRunner : public QObject {
     Q_OBJECT
 
 public:
-    // The cloud account whose troupe this computer's whole roster was last joined to.
-    static constexpr const char* joinedAccountKey = "tt_troupe_joined_account_v1";
+    // The database whose troupe this computer's whole roster was last joined to (its identity).
+    static constexpr const char* joinedDatabaseKey = "tt_troupe_joined_account_v1";
     // The database ("user@host:port/database") whose last push and pull times are kept.
     static constexpr const char* timesDatabaseKey = "tt_troupe_sync_database_v1";
     // The longest database description a console line holds.

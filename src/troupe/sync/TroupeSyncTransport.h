@@ -39,9 +39,9 @@ public:
     // Deletes the zone with every record in it; a missing zone is no failure.
     virtual void deleteZone(Done<Ok> done) = 0;
 
-    // Called with the account's identity whenever the transport learns it (on every new
-    // connection); a different text means a different account.
-    virtual void observeAccount(std::function<void(const std::string& identity)>) {}
+    // Called with the database's identity whenever the transport learns it (on every new
+    // connection); a different text means a different database.
+    virtual void observeDatabaseIdentity(std::function<void(const std::string& identity)>) {}
     // Called when records may have arrived (a subscription's announcement, or a subscription
     // restored after a gap in which announcements could have been missed).
     virtual void observeChanges(std::function<void()>) {}

@@ -42,7 +42,7 @@ class SyncDevice {
 public:
     explicit SyncDevice(const std::filesystem::path& folder, Date now = kSyncNow)
         : folder_(folder), clock(now), prefs(folder / "preferences.json", [](const std::string&) {}) {
-        centre.addObserver(TroupeSync::accountChangedNotification, [this](const Notification&) { ++accountChanges; });
+        centre.addObserver(TroupeSync::databaseChangedNotification, [this](const Notification&) { ++databaseChanges; });
         store = std::make_unique<TroupeStore>(TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
                                               TroupeStore::Options{folder / "Troupe", Uuid::random(), std::nullopt});
     }
@@ -81,7 +81,7 @@ public:
     Preferences prefs;
     NotificationCenter centre;
     std::unique_ptr<TroupeStore> store;
-    int accountChanges = 0;
+    int databaseChanges = 0;
 };
 
 // Keeps records in memory, numbered in order of arrival; answers on the next turn of the loop.
@@ -118,7 +118,9 @@ public:
         cloud.clear();
         answer([done] { done(Ok{}); });
     }
-    void observeAccount(std::function<void(const std::string&)> observer) override { account = std::move(observer); }
+    void observeDatabaseIdentity(std::function<void(const std::string&)> observer) override {
+        identity = std::move(observer);
+    }
 
     // Stores a record as the database would: a known name is kept as it was.
     void store(TroupeSyncRecord r) {
@@ -136,7 +138,7 @@ public:
     std::optional<TroupeSyncError> subscriptionFailure;
     std::vector<TroupeSyncRecord> cloud;
     std::int64_t lastPosition = 0;
-    std::function<void(const std::string&)> account;
+    std::function<void(const std::string&)> identity;
 
 private:
     template <class F>

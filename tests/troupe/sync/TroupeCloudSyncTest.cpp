@@ -156,7 +156,7 @@ TEST_F(TroupeCloudSyncTest, AWrongPasswordOrAMissingPrivilegePausesTheEngine) {
         SyncDevice device(folder.path());
         auto sync = device.engine(transportFor(s));
         device.append(1);
-        ASSERT_TRUE(processEventsUntil([&] { return sync->state() == TroupeSyncState::pausedNoICloud(); }))
+        ASSERT_TRUE(processEventsUntil([&] { return sync->state() == TroupeSyncState::pausedNoDatabaseAccess(); }))
             << sync->state().text();
         EXPECT_EQ(sync->pendingPushCount(), 1);
         EXPECT_EQ(sync->state().text().find("pw"), std::string::npos);
@@ -236,21 +236,21 @@ TEST_F(TroupeCloudSyncTest, DeletingTheZoneRemovesItsRecordsAndAPushMakesItAgain
     EXPECT_EQ(PostgresTestServer::scalar("SELECT record_name FROM troupe_records", database), later[0].toString());
 }
 
-TEST_F(TroupeCloudSyncTest, AnotherDatabaseIsAnotherAccount) {
+TEST_F(TroupeCloudSyncTest, AnotherDatabaseBehindTheSettingIsNoticed) {
     SyncDevice device(temp.path());
     {
         auto sync = device.engine(transportFor(setting));
         sync->pullNow();
         ASSERT_TRUE(processEventsUntil([&] { return sync->lastPullTs().has_value(); }));
     }
-    EXPECT_EQ(device.accountChanges, 0);
+    EXPECT_EQ(device.databaseChanges, 0);
     auto sync = device.engine(transportFor(PostgresTestServer::tcpSetting(PostgresTestServer::freshDatabase())));
     std::optional<TroupeSyncState> stateWhenAnnounced;
-    device.centre.addObserver(TroupeSync::accountChangedNotification,
+    device.centre.addObserver(TroupeSync::databaseChangedNotification,
                               [&](const Notification&) { stateWhenAnnounced = sync->state(); });
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return device.accountChanges == 1; }));
-    EXPECT_EQ(stateWhenAnnounced, TroupeSyncState::pausedNoICloud());
+    ASSERT_TRUE(processEventsUntil([&] { return device.databaseChanges == 1; }));
+    EXPECT_EQ(stateWhenAnnounced, TroupeSyncState::pausedNoDatabaseAccess());
 }
 
 TEST_F(TroupeCloudSyncTest, TheFirstPullFromAnotherDatabaseStartsAtItsBeginning) {
@@ -277,7 +277,7 @@ TEST_F(TroupeCloudSyncTest, TheFirstPullFromAnotherDatabaseStartsAtItsBeginning)
     sync->pullNow();
     ASSERT_TRUE(processEventsUntil([&] { return !pages.empty(); }));
     EXPECT_EQ(pages, (std::vector<int>{20}));
-    EXPECT_EQ(device.accountChanges, 1);
+    EXPECT_EQ(device.databaseChanges, 1);
     UuidSet held;
     for (const TroupeEvent& e : device.store->allLoggedEvents()) held.insert(e.id);
     for (const Uuid& id : written) EXPECT_TRUE(held.contains(id)) << id.toString();

@@ -241,7 +241,7 @@ TEST_F(TroupeSyncRunnerTest, AfterASwitchOfDatabaseOnlyItsOwnTimesShowAndNoProbl
     }));  // the roster's flea joined the second database's troupe
     EXPECT_EQ(earlierTimesShown, 0);
     EXPECT_FALSE(runner.status().problem.has_value());
-    EXPECT_FALSE(computer->said("database_login_refused")) << "a new account is no refusal";
+    EXPECT_FALSE(computer->said("database_login_refused")) << "a new database is no refusal";
 
     // Off, the times stay what they were, also after a restart.
     runner.setSyncEnabled(false);

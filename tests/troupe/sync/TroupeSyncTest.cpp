@@ -74,8 +74,8 @@ TEST_F(TroupeSyncTest, AFailedBatchGoesBackToTheFrontAndItsClassDecidesTheRetry)
          TroupeSyncState::error("missing database: database \"t\" does not exist"), true},
         {TroupeSyncError::permanent("bad record"), TroupeSyncState::error("bad record"), false},
         {TroupeSyncError::setting("a rule"), TroupeSyncState::error("a rule"), false},
-        {TroupeSyncError::auth(), TroupeSyncState::pausedNoICloud(), false},
-        {TroupeSyncError::notAvailable(), TroupeSyncState::pausedNoICloud(), false},
+        {TroupeSyncError::auth(), TroupeSyncState::pausedNoDatabaseAccess(), false},
+        {TroupeSyncError::notAvailable(), TroupeSyncState::pausedNoDatabaseAccess(), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state.text());
@@ -190,10 +190,10 @@ TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
     EXPECT_EQ(sync->lastPullTs(), testsupport::kSyncNow);
 }
 
-TEST_F(TroupeSyncTest, AnotherAccountEmptiesTheQueueAndTheCursorAndIsAnnounced) {
+TEST_F(TroupeSyncTest, AnotherDatabaseEmptiesTheQueueAndTheCursorAndIsAnnounced) {
     auto sync = device.engine(transport);
-    ASSERT_TRUE(transport->account);
-    transport->account("troupe_app/db1/1111");
+    ASSERT_TRUE(transport->identity);
+    transport->identity("troupe_app/db1/1111");
     device.append(1);
     ASSERT_TRUE(drained(*sync, *transport, 1));
     ASSERT_TRUE(sync->lastPushTs().has_value());
@@ -203,14 +203,15 @@ TEST_F(TroupeSyncTest, AnotherAccountEmptiesTheQueueAndTheCursorAndIsAnnounced) 
     ASSERT_TRUE(
         processEventsUntil([&] { return !sync->isPullRunning() && !sync->isPushRunning() && sync->lastPullTs(); }));
     ASSERT_EQ(sync->pendingPushCount(), 2);
-    transport->account("troupe_app/db1/1111");  // the same account again changes nothing
-    EXPECT_EQ(device.accountChanges, 0);
+    transport->identity("troupe_app/db1/1111");  // the same database again changes nothing
+    EXPECT_EQ(device.databaseChanges, 0);
 
-    transport->account("troupe_app/db2/2222");
-    EXPECT_EQ(device.accountChanges, 1);
-    EXPECT_EQ(sync->state(), TroupeSyncState::pausedNoICloud());
+    transport->identity("troupe_app/db2/2222");
+    EXPECT_EQ(device.databaseChanges, 1);
+    EXPECT_EQ(sync->state(), TroupeSyncState::pausedNoDatabaseAccess());
+    EXPECT_EQ(sync->state().text(), "pausedNoICloud");  // as diagnostics bundles have always said it
     EXPECT_EQ(sync->pendingPushCount(), 0);
-    // Both times were the other account's.
+    // Both times were the other database's.
     EXPECT_EQ(sync->lastPullTs(), std::nullopt);
     EXPECT_EQ(sync->lastPushTs(), std::nullopt);
     EXPECT_TRUE(processEventsUntil([&] {
@@ -286,7 +287,7 @@ TEST_F(TroupeSyncTest, WithoutAUsableDatabaseSettingTheEngineSaysSoAndKeepsItsQu
         TroupeSyncState state;
     };
     const Case cases[] = {
-        {std::nullopt, TroupeSyncState::pausedNoICloud()},
+        {std::nullopt, TroupeSyncState::pausedNoDatabaseAccess()},
         {"host=db.example.org dbname=t password=pw-in-the-setting sslmode=require",
          TroupeSyncState::error("a troupe database on another machine needs sslmode=verify-full")},
     };
