@@ -259,146 +259,159 @@ void TroupeSettingsView::presentSheetOrDialog() {
 }
 
 QWidget* TroupeSettingsView::buildContent() {
-    TroupeSettingsModel& m = *model_;
     const Date now = SystemClock::shared().now();
-    const bool linked = m.troupeId().has_value();
-    const bool working = m.isWorking();
-
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(12);
-
     layout->addWidget(buildSyncSection(content));
     layout->addWidget(buildDatabaseSection(content));
     layout->addWidget(buildBundleSection(content));
-    {
-        QGroupBox* box = section("Troupe", content);
-        if (!linked) {
-            box->layout()->addWidget(
-                secondary(plainLabel("This device is not paired to a cross-device troupe yet.", box)));
-        } else {
-            box->layout()->addWidget(labeledRow("Troupe id", qs(m.troupeId()->toLowerString().substr(0, 8)), box));
-        }
-        box->layout()->addWidget(labeledRow("This device", qs(m.thisDeviceLabel()), box));
-        if (auto notice = m.credentialNotice()) {
-            QLabel* n = sized(plainLabel(qs(*notice), box), 0.85);
-            n->setObjectName("credentialNotice");
-            QPalette p = n->palette();
-            p.setColor(QPalette::WindowText, QColor(200, 40, 40));
-            n->setPalette(p);
-            box->layout()->addWidget(n);
-        }
-        layout->addWidget(box);
-    }
-    // The pending code while there is one, else a button that asks for one.
-    {
-        QGroupBox* box = section("Pair another device", content);
-        if (const auto& code = m.pendingCode()) {
-            box->layout()->addWidget(
-                sized(secondary(plainLabel("Enter this code on the other device within 5 minutes:", box)), 0.95));
-            QLabel* c = plainLabel(qs(*code), box);
-            c->setObjectName("pendingCode");
-            QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            f.setPointSize(36);
-            f.setBold(true);
-            c->setFont(f);
-            c->setAlignment(Qt::AlignCenter);
-            c->setContentsMargins(0, 8, 0, 8);
-            c->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            box->layout()->addWidget(c);
-            if (const auto& expires = m.codeExpiresAt()) {
-                QLabel* e =
-                    sized(secondary(plainLabel(qs("Expires " + RelativeTime::phrase(*expires, now)), box)), 0.8);
-                e->setAlignment(Qt::AlignCenter);
-                box->layout()->addWidget(e);
-            }
-        } else {
-            QPushButton* generate = button("Generate pairing code", "generateCode", box, "view-barcode-qr");
-            generate->setEnabled(!working);
-            connect(generate, &QPushButton::clicked, this, [this] { detach(model_->generateCode()); });
-            box->layout()->addWidget(generate);
-        }
-        QPushButton* enter = button("Enter code from another device", "enterCode", box, "input-keyboard");
-        enter->setEnabled(!working);
-        connect(enter, &QPushButton::clicked, this, [this] { model_->setShowRedeemSheet(true); });
-        box->layout()->addWidget(enter);
-        layout->addWidget(box);
-    }
-    {
-        QGroupBox* box = section("Other devices", content);
-        if (m.devices().empty() && linked) {
-            box->layout()->addWidget(secondary(plainLabel("Tap “Refresh” to load the list.", box)));
-        }
-        for (const auto& device : m.devices()) {
-            auto* row = new QWidget(box);
-            row->setObjectName(qs("device-" + device.deviceId.toLowerString()));
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            auto* column = new QVBoxLayout;
-            column->addWidget(plainLabel(qs(TroupeSettingsModel::deviceLabel(device)), row));
-            column->addWidget(sized(secondary(plainLabel(qs(RelativeTime::phrase(device.lastSeen, now)), row)), 0.8));
-            h->addLayout(column);
-            h->addStretch(1);
-            if (device.isSelf) {
-                h->addWidget(sized(secondary(plainLabel("This device", row)), 0.8));
-            } else if (device.revoked) {
-                h->addWidget(sized(secondary(plainLabel("Revoked", row)), 0.8));
-            } else {
-                QPushButton* unlink = button("Unlink", "unlinkDevice", row);
-                const Uuid id = device.deviceId;
-                connect(unlink, &QPushButton::clicked, this, [this, id] { detach(model_->revokeDevice(id)); });
-                h->addWidget(unlink);
-            }
-            box->layout()->addWidget(row);
-        }
-        QPushButton* refresh = button("Refresh", "refresh", box);
-        refresh->setEnabled(linked && !working);
-        connect(refresh, &QPushButton::clicked, this, [this] { detach(model_->refreshDevices()); });
-        box->layout()->addWidget(refresh);
-        layout->addWidget(box);
-    }
-    // Unlinking this device and deleting the cloud copy: an untitled section of two buttons.
-    {
-        QGroupBox* box = section(QString(), content);
-        QPushButton* unlink = button("Unlink this device", "unlinkSelf", box, "network-wireless-disconnected");
-        unlink->setEnabled(linked && !working);
-        connect(unlink, &QPushButton::clicked, this, [this] { detach(model_->unlinkSelf()); });
-        QPushButton* del = button("Delete cloud copy", "deleteCloudCopy", box, "edit-delete");
-        del->setEnabled(linked && !working);
-        connect(del, &QPushButton::clicked, this, [this] { model_->setShowDeleteConfirm(true); });
-        for (QPushButton* b : {unlink, del}) {
-            // Red only while they can be pressed; disabled, they grey like any other button.
-            QPalette p = b->palette();
-            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-                p.setColor(group, QPalette::ButtonText, QColor(200, 40, 40));
-            }
-            b->setPalette(p);
-            box->layout()->addWidget(b);
-        }
-        layout->addWidget(box);
-    }
-    // The last failure in words, while there is one.
-    if (const auto& error = m.lastError()) {
-        QGroupBox* box = section("Something went wrong", content);
-        box->layout()->setSpacing(6);
-        showError(errorLabels(box, "error"), *error, m.serverAddress());
-        layout->addWidget(box);
-    }
-    // What travels between devices and what never leaves this one.
-    {
-        QGroupBox* box = section(QString(), content);
-        box->layout()->addWidget(sized(
-            secondary(plainLabel(
-                "What syncs: your custom fleas (their looks, acts and traits), their experience and unlocked tech "
-                "nodes, deleted fleas, when each computer ran Tinkertent, and which milestones were already "
-                "celebrated. Not synced: narrative memories, diaries, dialogues and chats, preferences, window "
-                "positions, and per-device legal consent. No email or user account name is sent to the server.",
-                box)),
-            0.85));
-        layout->addWidget(box);
-    }
+    layout->addWidget(buildTroupeSection(content));
+    layout->addWidget(buildPairingSection(content, now));
+    layout->addWidget(buildDevicesSection(content, now));
+    layout->addWidget(buildLinkActionsSection(content));
+    if (const auto& error = model_->lastError()) layout->addWidget(buildErrorSection(content, *error));
+    layout->addWidget(buildPrivacyNote(content));
     layout->addStretch(1);
     return content;
+}
+
+// This device's troupe link and its name, and why the link is not kept when it is not.
+QWidget* TroupeSettingsView::buildTroupeSection(QWidget* content) {
+    TroupeSettingsModel& m = *model_;
+    QGroupBox* box = section("Troupe", content);
+    if (!m.troupeId()) {
+        box->layout()->addWidget(secondary(plainLabel("This device is not paired to a cross-device troupe yet.", box)));
+    } else {
+        box->layout()->addWidget(labeledRow("Troupe id", qs(m.troupeId()->toLowerString().substr(0, 8)), box));
+    }
+    box->layout()->addWidget(labeledRow("This device", qs(m.thisDeviceLabel()), box));
+    if (auto notice = m.credentialNotice()) {
+        QLabel* n = sized(plainLabel(qs(*notice), box), 0.85);
+        n->setObjectName("credentialNotice");
+        n->setPalette(warningPalette(n));
+        box->layout()->addWidget(n);
+    }
+    return box;
+}
+
+// The pending code while there is one, else a button that asks for one; and the code sheet's button.
+QWidget* TroupeSettingsView::buildPairingSection(QWidget* content, Date now) {
+    TroupeSettingsModel& m = *model_;
+    const bool working = m.isWorking();
+    QGroupBox* box = section("Pair another device", content);
+    if (const auto& code = m.pendingCode()) {
+        box->layout()->addWidget(
+            sized(secondary(plainLabel("Enter this code on the other device within 5 minutes:", box)), 0.95));
+        QLabel* c = plainLabel(qs(*code), box);
+        c->setObjectName("pendingCode");
+        QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        f.setPointSize(36);
+        f.setBold(true);
+        c->setFont(f);
+        c->setAlignment(Qt::AlignCenter);
+        c->setContentsMargins(0, 8, 0, 8);
+        c->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->layout()->addWidget(c);
+        if (const auto& expires = m.codeExpiresAt()) {
+            QLabel* e = sized(secondary(plainLabel(qs("Expires " + RelativeTime::phrase(*expires, now)), box)), 0.8);
+            e->setAlignment(Qt::AlignCenter);
+            box->layout()->addWidget(e);
+        }
+    } else {
+        QPushButton* generate = button("Generate pairing code", "generateCode", box, "view-barcode-qr");
+        generate->setEnabled(!working);
+        connect(generate, &QPushButton::clicked, this, [this] { detach(model_->generateCode()); });
+        box->layout()->addWidget(generate);
+    }
+    QPushButton* enter = button("Enter code from another device", "enterCode", box, "input-keyboard");
+    enter->setEnabled(!working);
+    connect(enter, &QPushButton::clicked, this, [this] { model_->setShowRedeemSheet(true); });
+    box->layout()->addWidget(enter);
+    return box;
+}
+
+// The troupe's devices as the server last listed them, each other live one with its unlink
+// button, and the list's refresh.
+QWidget* TroupeSettingsView::buildDevicesSection(QWidget* content, Date now) {
+    TroupeSettingsModel& m = *model_;
+    const bool linked = m.troupeId().has_value();
+    QGroupBox* box = section("Other devices", content);
+    if (m.devices().empty() && linked) {
+        box->layout()->addWidget(secondary(plainLabel("Tap “Refresh” to load the list.", box)));
+    }
+    for (const auto& device : m.devices()) {
+        auto* row = new QWidget(box);
+        row->setObjectName(qs("device-" + device.deviceId.toLowerString()));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* column = new QVBoxLayout;
+        column->addWidget(plainLabel(qs(TroupeSettingsModel::deviceLabel(device)), row));
+        column->addWidget(sized(secondary(plainLabel(qs(RelativeTime::phrase(device.lastSeen, now)), row)), 0.8));
+        h->addLayout(column);
+        h->addStretch(1);
+        if (device.isSelf) {
+            h->addWidget(sized(secondary(plainLabel("This device", row)), 0.8));
+        } else if (device.revoked) {
+            h->addWidget(sized(secondary(plainLabel("Revoked", row)), 0.8));
+        } else {
+            QPushButton* unlink = button("Unlink", "unlinkDevice", row);
+            const Uuid id = device.deviceId;
+            connect(unlink, &QPushButton::clicked, this, [this, id] { detach(model_->revokeDevice(id)); });
+            h->addWidget(unlink);
+        }
+        box->layout()->addWidget(row);
+    }
+    QPushButton* refresh = button("Refresh", "refresh", box);
+    refresh->setEnabled(linked && !m.isWorking());
+    connect(refresh, &QPushButton::clicked, this, [this] { detach(model_->refreshDevices()); });
+    box->layout()->addWidget(refresh);
+    return box;
+}
+
+// Unlinking this device and deleting the cloud copy: an untitled section of two buttons.
+QWidget* TroupeSettingsView::buildLinkActionsSection(QWidget* content) {
+    TroupeSettingsModel& m = *model_;
+    const bool enabled = m.troupeId().has_value() && !m.isWorking();
+    QGroupBox* box = section(QString(), content);
+    QPushButton* unlink = button("Unlink this device", "unlinkSelf", box, "network-wireless-disconnected");
+    unlink->setEnabled(enabled);
+    connect(unlink, &QPushButton::clicked, this, [this] { detach(model_->unlinkSelf()); });
+    QPushButton* del = button("Delete cloud copy", "deleteCloudCopy", box, "edit-delete");
+    del->setEnabled(enabled);
+    connect(del, &QPushButton::clicked, this, [this] { model_->setShowDeleteConfirm(true); });
+    for (QPushButton* b : {unlink, del}) {
+        // Red only while they can be pressed; disabled, they grey like any other button.
+        QPalette p = b->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::ButtonText, QColor(200, 40, 40));
+        }
+        b->setPalette(p);
+        box->layout()->addWidget(b);
+    }
+    return box;
+}
+
+// The last failure in the error copy's words.
+QWidget* TroupeSettingsView::buildErrorSection(QWidget* content, const std::string& error) {
+    QGroupBox* box = section("Something went wrong", content);
+    box->layout()->setSpacing(6);
+    showError(errorLabels(box, "error"), error, model_->serverAddress());
+    return box;
+}
+
+// What travels between devices and what never leaves this one.
+QWidget* TroupeSettingsView::buildPrivacyNote(QWidget* content) {
+    QGroupBox* box = section(QString(), content);
+    box->layout()->addWidget(
+        sized(secondary(plainLabel(
+                  "What syncs: your custom fleas (their looks, acts and traits), their experience and unlocked tech "
+                  "nodes, deleted fleas, when each computer ran Tinkertent, and which milestones were already "
+                  "celebrated. Not synced: narrative memories, diaries, dialogues and chats, preferences, window "
+                  "positions, and per-device legal consent. No email or user account name is sent to the server.",
+                  box)),
+              0.85));
+    return box;
 }
 
 QWidget* TroupeSettingsView::buildSyncSection(QWidget* content) {

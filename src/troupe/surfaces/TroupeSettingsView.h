@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/Date.h"
 #include "troupe/surfaces/ElidingLabel.h"
 #include "troupe/surfaces/TroupeSettingsModel.h"
 #include "troupe/sync/TroupePostgresEndpoint.h"
@@ -76,6 +77,12 @@ private:
     QWidget* buildSyncSection(QWidget* content);
     QWidget* buildDatabaseSection(QWidget* content);
     QWidget* buildBundleSection(QWidget* content);
+    QWidget* buildTroupeSection(QWidget* content);
+    QWidget* buildPairingSection(QWidget* content, Date now);
+    QWidget* buildDevicesSection(QWidget* content, Date now);
+    QWidget* buildLinkActionsSection(QWidget* content);
+    QWidget* buildErrorSection(QWidget* content, const std::string& error);
+    QWidget* buildPrivacyNote(QWidget* content);
     void scheduleSyncRefresh();
     void refreshSyncRows();
     void chooseExportFile();
