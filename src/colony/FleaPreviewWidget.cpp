@@ -12,7 +12,7 @@ namespace tinkertent {
 namespace {
 
 // Room kept between the figure and the frame's edge, in points.
-constexpr double kMargin = 3;
+constexpr double kFrameMargin = 3;
 
 // What the plain figure covers about its body centre at scale 1, facing right, under each of the
 // hats the art draws and with its legs at several phases: drawn large once per art and measured
@@ -91,8 +91,8 @@ FleaPreviewWidget::Placement FleaPreviewWidget::placement(QSizeF size) const {
                                     FleaEffectFlags::maxScaleMultiplier);
     double scale = baseScale * grown;
     if (extent_.width() > 0 && extent_.height() > 0) {
-        scale = std::min(
-            {scale, (size.width() - 2 * kMargin) / extent_.width(), (size.height() - 2 * kMargin) / extent_.height()});
+        scale = std::min({scale, (size.width() - 2 * kFrameMargin) / extent_.width(),
+                          (size.height() - 2 * kFrameMargin) / extent_.height()});
     }
     scale = std::max(scale, 0.1);
     const QPointF middle(size.width() * 0.5, size.height() * 0.5);
