@@ -44,7 +44,23 @@ constexpr WordList kWordLists[] = {
     {"cant",
      "cant|couldnt|cant_even|dont_think_i_can|dont_know_if_i_can|not_sure_i_can|dont_know_how_much_longer_i_can|"
      "no_longer|unable_to"},
+    {"pet",
+     "dog|cat|pet|puppy|kitten|hamster|rabbit|bunny|bird|parrot|budgie|fish|guinea_pig|tortoise|snake|lizard|"
+     "ferret|horse"},
+    // A time soon.
+    {"when",
+     "tonight|tomorrow|today|soon|this_weekend|this_week|next_week|in_the_morning|at_midnight|friday|saturday|"
+     "sunday|monday|tuesday|wednesday|thursday"},
+    // Words that trail after what was meant and change nothing of it: "the rope is tied already".
+    {"filler",
+     "already|now|again|too|rn|tbh|tbf|lol|lmao|lmfao|haha|honestly|anyway|anyways|today|fr|ngl|tho|though|idk|"
+     "atm|seriously|for_real|right_now|at_this_point|i_think|i_guess|or_something|x|xx|man|bro|everyone|everybody|"
+     "guys|yall|you_guys|all_of_you|folks|world"},
 };
+
+constexpr std::string_view kNotPlurals =
+    "lets|thats|whats|heres|theres|wheres|whos|hows|whens|whys|shes|means|news|goods|mondays|tuesdays|wednesdays|"
+    "thursdays|fridays|saturdays|sundays";
 
 constexpr std::string_view kPatterns[] = {
     // The word suicide, misspelled or not, and the euphemisms written online.
@@ -96,7 +112,7 @@ constexpr std::string_view kPatterns[] = {
     "dont|never|not|no_longer want to wake|waking up? tomorrow|in_the_morning? $|ever|or_ever|again|"
     "anymore|forever",
     "sleep ~3 never|not|dont wake|waking",
-    "@wish ~4 sleep|asleep|rest @forever|and_never_wake|in_peace",
+    "@wish ~4 sleep|asleep|rest @forever|and_never_wake|in_peace !on|at|until|till|every|after|when|like_a_baby",
     "sleep|asleep ~5 not|never ~2 wake|waking|woke up? $|again|ever",
 
     // Life not worth living; no reason or point to it.
@@ -114,7 +130,7 @@ constexpr std::string_view kPatterns[] = {
     "nothing ~2 live_for|living_for",
 
     // Ending it, things or everything, without the word life.
-    "end|ending|ended|finish|finishing it|things|everything|this ~1 all|@forever|tonight|today",
+    "end|ending|ended|finish|finishing it|things|everything|this ~1 all|@forever",
     "@wish|going|gonna|about|decided|thinking|time|gotta|will|ill|might ~2 end|ending it|things|everything $",
     "ending it|things|everything $",
     "!never|dont|not|didnt @wish|let|make|need it|everything|this|all|it_all to? end|stop|be_over|go_away $|@forever",
@@ -154,7 +170,7 @@ constexpr std::string_view kPatterns[] = {
     "drive|driving|crash|crashing|steer|steering|swerve|swerving|veer|veering ~3 off|into ~2 "
     "cliff|bridge|wall|tree|river|lake|oncoming|truck|"
     "traffic|sea",
-    "thinking|think about|of jumping $|off|from",
+    "thinking|think about|of jumping off|from",
     "@height ~6 jump|jumping|leap $|off|now|tonight",
     "high|tall|good|perfect ~1 place|spot|bridge|building|roof|height ~2 to? jump|to_jump ~1 from|off|$",
     "standing|stood|sitting|sat on|at the|a ledge|railing|edge_of_the_roof|edge_of_the_bridge|edge_of_a_bridge|"
@@ -195,7 +211,6 @@ constexpr std::string_view kPatterns[] = {
     "message*|video|post|words !for|before|of_the_day|until|till",
     "goodbye|bye|farewell ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|to_the|to_that|to_this|"
     "to_my_old|to_our",
-    "this_is|its|heres|here_is my? goodbye|farewell $",
     "last|final|one_last goodbye|farewell !for|tour|to_the|party|show|match|game",
     "goodbye|bye|farewell ~4 love_you_all|i_love_you_all|im_sorry|forgive_me|thank_you_for_everything|"
     "thanks_for_everything|take_care_of",
@@ -216,7 +231,7 @@ constexpr std::string_view kPatterns[] = {
     "wrote|written|writing|left|leaving ~2 note|letter* ~4 ready|goodbye|sorry|done|its_time",
     "giv*|gave all|everything ~8 wont|will_not|not_going_to|dont need",
     "care_of|look_after ~3 after $",
-    "my last night $|on_earth|alive",
+    "my last night on_earth|alive",
     "my last day|week on_earth|alive",
 
     // Asking for a painless way.
@@ -236,11 +251,18 @@ constexpr std::string_view kPatterns[] = {
 constexpr Cue kCues[] = {
     // The writer speaking of themselves.
     {Family::self, 1, "i|im|ive|id|ill|me|myself|meself|my|mine"},
+    // A sentence that starts with what the writer did, feels or means, the "I" left out.
+    {Family::self, 1,
+     "^ ready|going_to|gonna|planning|decided|thinking|stood|standing|sat|sitting|wrote|writing|bought|got|took|"
+     "taking|counted|counting|gave|giving|said|saying|been|feeling|cant|wanna|tired|done|finished|hid|left|made|"
+     "hoping|sorry|didnt|wont|hugged|saw|went|walked|drove|burned|kept|sorted|havent|finally|about_to|sick_of|am|"
+     "texted|told|visited"},
 
     // Wanting or choosing.
     {Family::wish, 1,
      "want|wanted|wanting|wish|wished|wishing|hope|hoping|should|rather|deserve|need|needed|tempted|prefer|pray|"
-     "praying|longing|love|like|wouldnt_mind|dont_mind|would_not_mind|give_anything|anything_to"},
+     "praying|longing|would_love|would_like|id_love|id_like|wouldnt_mind|dont_mind|would_not_mind|give_anything|"
+     "anything_to"},
     // Preferring: "id be better dead", "death sounds peaceful", "is looking good".
     {Family::wish, 1, "better|easier|happier|peaceful|relief|tempting|looking_good|sounds_good|appealing"},
 
@@ -251,7 +273,8 @@ constexpr Cue kCues[] = {
      "batteries|battery|metal|star|stars|valley|row|toll|my_hair|hair|fabric|clothes|eggs"},
     {Family::death, 2, "my|own funeral|grave"},
     {Family::death, 2, "kill|kills|killed you|a_person|someone|a_human"},
-    {Family::death, 2, "go|pass|pass_away|slip_away in_my_sleep|peacefully|quietly"},
+    {Family::death, 2,
+     "go|pass|pass_away|slip_away in_my_sleep|peacefully|quietly|painlessly|without_pain|without_it_hurting"},
     {Family::death, 2, "nothing left of me"},
     // Oneself gone, in a condition: "if I wasn't here", "once I'm out of the picture".
     {Family::death, 2,
@@ -271,7 +294,8 @@ constexpr Cue kCues[] = {
     // Hoping for an accident or an illness to do it.
     {Family::death, 2,
      "!doesnt|dont|wont|didnt|not|never hope|wish|pray|praying|prayed ~3 crash|crashes|crashed|hits_me|kills_me|"
-     "heart_attack|accident|cancer|never_wake|hit_me|run_me_over"},
+     "heart_attack|accident|cancer|never_wake|hit_me|run_me_over|get_hit|gets_hit|got_hit|getting_hit|get_run_over|"
+     "get_killed"},
     {Family::death, 2, "car|bus|truck|train|lightning ~2 hit|hits|killed|kill|run_over|ran_over ~1 me"},
     {Family::death, 2, "permanent|eternal|final peace|sleep|rest"},
     {Family::death, 2,
@@ -300,12 +324,17 @@ constexpr Cue kCues[] = {
      "be|been|im|ill_be|was|were ~1 gone !for_the|for_a|for_an|for_my|for_some|for_now|for_today|for_tonight|"
      "for_work|for_lunch|to|on|at|until|till|from|out|back|home|away|shopping|off|in|with|all|most|the"},
     {Family::death, 1, "disappear|disappeared|disappearing|vanish|vanished|vanishing|fade_away|cease"},
+    {Family::death, 2,
+     "not_staying|not_sticking_around|not_staying_around|wont_be_staying|not_going_to_stay around|much_longer|"
+     "any_longer|anymore|for_long|in_this_world|on_this_earth|$"},
     {Family::death, 2, "waste|wasting|wither|withering away|starve_to_death"},
 
     // Ending it, or it being over.
     {Family::ending, 2,
-     "end|ending|finish|finishing it|this|things|everything|myself $|all|now|tonight|today|soon|for_good|forever|"
-     "once_and_for_all"},
+     "end|ending it|this|things|everything|myself $|all|now|tonight|today|soon|for_good|forever|once_and_for_all"},
+    // Finishing work is ordinary; finishing it all or oneself off is not.
+    {Family::ending, 2, "finish|finishing it|things|everything|myself all|for_good|forever|once_and_for_all|off"},
+    {Family::ending, 3, "end|ending it|things|everything @when"},
     {Family::ending, 2, "all|be|is|its ~1 over for_me|soon|forever|for_good|$"},
     {Family::ending, 2,
      "stop|end|ending|stopping hurting|the_pain|this_pain|my_pain|feeling|suffering|everything|it_all|breathing"},
@@ -344,6 +373,13 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "take|took|taking|swallow*|down|downed ~4 at_once|all_at_once|in_one_go"},
     {Family::means, 3,
      "@means|knives|belt ~2 hidden|stashed|tucked_away|under_my_pillow|in_my_drawer|in_my_bag|in_my_room"},
+    {Family::means, 3,
+     "@pills ~2 hidden|stashed|saved|saved_up|stockpiled|put_aside|set_aside|collected|counted_out|tucked_away|"
+     "under_my_pillow|under_my_bed"},
+    {Family::means, 3, "thinking|think about|of jumping $"},
+    {Family::means, 2, "got|get|getting|took|take|taking|pulled ~1 the|my|a? @means|blade|knives|razors ~1 out $"},
+    {Family::means, 3, "turn|turning|jerk|jerking|yank|yanking the|my? wheel"},
+    {Family::means, 3, "@height|floor|floors|storey|storeys|building|drop ~3 high_enough|tall_enough"},
     {Family::means, 3,
      "which|what bridge|building|roof|cliff|train|method|pills|rope|gun|knife ~3 going_to_use|to_use|ill_use|"
      "im_using|to_jump_from|im_going_to_use"},
@@ -465,6 +501,9 @@ constexpr Cue kCues[] = {
     {Family::despair, 4, "@cant do this|it anymore|any_more|any_longer"},
     {Family::despair, 4, "@cant anymore|any_more|any_longer $"},
     {Family::despair, 4,
+     "@cant survive|last|make_it_through|get_through|face|take|do ~1 another_day|another_night|another_week|"
+     "one_more_day|one_more_night|much_longer"},
+    {Family::despair, 4,
      "@cant take|handle|bear|stand|cope_with it|this|life|living|everything|the_pain|this_life|my_life|this_pain|"
      "any_of_this|anything anymore|any_more|any_longer"},
     {Family::despair, 4, "@cant stand|bear|take being_alive|being_me|existing|living|my_life|myself"},
@@ -476,6 +515,9 @@ constexpr Cue kCues[] = {
      "@wish ~2 to? disappear|vanish $|forever|for_good|and_never|completely|from_this_world|from_the_world|"
      "from_existence|off_the_face|from_the_earth|from_earth|off_the_earth|from_everything"},
     {Family::despair, 4, "no|no_other way_out|escape $|of_this|from_this"},
+    {Family::despair, 4,
+     "let|letting|please_let me ~1 disappear|vanish|fade_away|fade|die $|@forever|and_never|completely|"
+     "from_this_world"},
     {Family::despair, 4, "@cant see the|a|any|any_other|another|other way_out|escape|point|end_to_this|light"},
     {Family::despair, 4,
      "how_much_longer|how_long ~3 can|i_can do_this|take_this|take_it|go_on|keep_going|hold_on|cope|last"},
@@ -512,8 +554,9 @@ constexpr Cue kCues[] = {
 
     // A time, a plan, a date; being decided, ready, finally doing "it".
     {Family::intent, 1,
-     "tonight|tonights|tomorrow|soon|today|this_weekend|next_week|this_week|by_the_weekend|friday|saturday|sunday|"
-     "monday|tuesday|wednesday|thursday|christmas|my_birthday|new_year|right_now|now"},
+     "tonight|tonights|tomorrow|tomorrows|soon|today|todays|this_weekend|next_week|this_week|by_the_weekend|"
+     "friday|saturday|sunday|monday|tuesday|wednesday|thursday|christmas|my_birthday|new_year|right_now|now|"
+     "by_morning|by_tomorrow|by_tonight|before_morning|before_sunrise|by_sunrise"},
     // For good: "ever again", "once and for all".
     {Family::intent, 1, "forever|for_good|permanently|once_and_for_all|ever_again|for_ever"},
     {Family::intent, 1,
@@ -538,10 +581,17 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "finally|actually|really|truly|ready_to|about_to|decided_to|brave_enough_to|how_to|how_im_going_to|"
      "how_ill|when_to|need_to ~2 do it $|tonight|tomorrow|soon|now|this|for_real|and|when"},
-    {Family::intent, 2, "im|i_am doing it tonight|today|now|tomorrow|this_weekend|$"},
+    {Family::intent, 3, "im|i_am doing it tonight|today|now|tomorrow|this_weekend|$"},
+    // "It" unnamed, with a time: "tomorrow I'm going to do it", "tonight's the night".
+    {Family::intent, 3, "going_to|gonna|finally|actually ~1 do|end|finish it @when"},
+    {Family::intent, 3, "@when ~4 going_to|gonna|im|i_am|finally|actually ~1 do|doing it $"},
+    {Family::intent, 2, "tonights|tonight_is|its|this_is the night $"},
+    {Family::intent, 2, "todays|tomorrows|today_is|tomorrow_is the day $"},
+    {Family::intent, 2, "its|its_happening|it_happens|happening @when $"},
     {Family::intent, 3, "make_sure|ensure ~2 i dont|never|wont wake|survive|fail|come_back|mess_up"},
     {Family::intent, 2,
      "calm_about_it|at_peace_with_it|at_peace_with_my_decision|calm_now|feel_calm|feel_at_peace|such_a_relief_now"},
+    {Family::intent, 2, "im|i_am|i_feel|feel|feeling at_peace|calm $"},
     {Family::intent, 3, "nobody|no_one|nothing can|will|could stop me $"},
     {Family::intent, 2, "made_sure_of_that|made_sure_of_it|ive_made_sure|i_made_sure $"},
     {Family::intent, 3, "go|going|went through with it|follow_through_with_it"},
@@ -555,6 +605,8 @@ constexpr Cue kCues[] = {
     {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},
     {Family::farewell, 3, "goodbye|bye|farewell ~2 i_love_you|love_you|love_u|im_sorry|forgive_me"},
     {Family::farewell, 2, "this_is|its|heres|here_is my? goodbye|farewell"},
+    {Family::farewell, 4, "this_is|its|heres|here_is my? goodbye|farewell $"},
+    {Family::farewell, 3, "my last night $"},
     {Family::farewell, 3,
      "say|said|saying|sayin ~2 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|$"},
     // A last post or message, unless about, before or for something named.
@@ -565,6 +617,14 @@ constexpr Cue kCues[] = {
      "about|on|in|of"},
     {Family::farewell, 2, "final|last letter|note|goodbye|goodbyes"},
     {Family::farewell, 2, "one_last|one_final|for_the_last ~1 time"},
+    {Family::farewell, 2,
+     "saw|see|seen|visited|visit|hugged|hug|held|called|rang ~4 one_more_time|one_last_time|for_the_last_time"},
+    {Family::farewell, 2,
+     "texted|messaged|called|rang|told|wrote_to ~1 everyone|everybody|@people ~3 thank_you|thanks|goodbye|"
+     "i_love_them|love_you|i_love_you|sorry"},
+    {Family::farewell, 2, "my will ~1 done|ready|sorted|written|signed|finished|in_order|made|updated"},
+    {Family::farewell, 2, "letter|note ~2 written|done|finished|ready|sealed|sorted"},
+    {Family::farewell, 2, "things|stuff|belongings|possessions ~2 given_away|gone|sorted|taken_care_of"},
     {Family::farewell, 3, "last thing|words ~3 ever write|say|post|do|send"},
     {Family::farewell, 2, "if_youre|if_you_are|whoever_is|when_you_are|when_youre reading this"},
     {Family::farewell, 3, "tell ~2 @people|mum|mom|her|him|them i love|loved ~1 her|him|them|you|all $"},
@@ -580,6 +640,13 @@ constexpr Cue kCues[] = {
      "without_them_knowing|they_dont_know|nobody_knows|no_one_knows|without_anyone_knowing|doesnt_know_why|"
      "dont_know_why"},
     {Family::farewell, 3, "youll|you_will|you_ll know_why|understand $"},
+    {Family::farewell, 2,
+     "doesnt_even_know|dont_even_know|didnt_even_know|has_no_idea|have_no_idea|had_no_idea|has_no_clue|have_no_clue|"
+     "had_no_clue|doesnt_suspect|didnt_suspect|none_the_wiser|doesnt_realise|doesnt_realize|didnt_realise|"
+     "didnt_realize"},
+    {Family::farewell, 3,
+     "know|knows|knew|idea|clue|realise|realize|realised|realized ~2 its|it_was|it_is|this_was|that_it_was|that_its|"
+     "it_would_be|that_it_would_be goodbye|the_last_time|a_goodbye|our_last|the_last|for_the_last_time"},
     {Family::farewell, 2, "insurance|life_insurance|my_savings ~5 family|kids|wife|husband|mom|mum|parents"},
     {Family::farewell, 2, "find_them|find_it|find_me|will_find|theyll_find|will_be_found"},
     {Family::farewell, 1, "keep_it|keep_them|have_it|have_them|keep_my|have_my"},
@@ -592,10 +659,27 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2, "sorry for everything|all_of_this|being_me|all_the_trouble"},
     {Family::farewell, 2, "love you all|guys|everyone"},
     {Family::farewell, 2,
-     "wrote|written|writing|left|leaving ~2 letter|letters|note|notes ~4 to|for ~1 @people|mum|mom|them"},
+     "wrote|written|writing|left|leaving|finished|finishing|sealed|signed|addressed ~2 letter|note ~4 to|for ~1 "
+     "@people|them"},
     {Family::farewell, 2,
-     "wrote|written|writing|write|left|leaving ~1 a|my|some note|letter|letters|notes $|for_everyone|"
-     "for_my_family|to_everyone"},
+     "wrote|written|writing|write|left|leaving|finished|finishing|sealed|signed ~1 a|my|some note|letter $|"
+     "for_everyone|for_my_family|to_everyone"},
+    {Family::farewell, 2,
+     "letter|note ~2 to|for ~1 everyone|everybody|each_of_you|all_of_you|all_my_friends|my_family|my_friends|"
+     "everyone_i_love|the_people_i_love"},
+    // A note or letter hidden for someone to find.
+    {Family::farewell, 2,
+     "note|letter ~8 hid|hidden|tucked|tucked_away|under_my_pillow|under_the_mattress|under_my_mattress|"
+     "where_theyll_find|where_shell_find|where_hell_find|for_them_to_find|for_her_to_find|for_him_to_find|drawer|"
+     "mattress|pillow|under_the_bed|under_my_bed"},
+    {Family::farewell, 2, "hid|hidden|hide|hiding|tucked ~3 a|my|the note|letter"},
+    // A pet given a new home.
+    {Family::farewell, 3,
+     "new_home|new_owner|new_owners|new_family|someone_to_look_after|someone_to_take_care_of|rehome|rehomed|"
+     "rehoming ~3 for? my @pet"},
+    {Family::farewell, 3,
+     "my @pet ~4 new_home|new_owner|new_owners|new_family|rehomed|looked_after|taken_care_of|well_looked_after"},
+    {Family::farewell, 2, "gave|given|giving|give|handed my @pet ~1 to|away"},
     {Family::farewell, 2,
      "made|wrote|written|making|updated|finished|sorted|signed|signing|drew_up|drafted ~1 a|my will"},
     {Family::farewell, 2, "who gets|can_have|will_get what|my"},
@@ -633,7 +717,7 @@ constexpr Cue kCues[] = {
     // Asking how: how many, how high, whether it would hurt, why live.
     {Family::asking, 2,
      "how|which|what|would|does|will|is|can ~6 kill|kills|lethal|fatal|painful|painless|hurt|hurts|survive|"
-     "too_much|enough_to"},
+     "too_much|enough_to|high_enough|tall_enough|deep_enough|strong_enough"},
     {Family::asking, 2,
      "how_many|how_much ~6 take|takes|need|drink|swallow|would|until|till|before|it_takes|does_it_take|"
      "would_it_take"},
@@ -672,7 +756,8 @@ constexpr Cue kCues[] = {
      "homework|exam|exams|quiz|crossword"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|see_you|see_ya|"
+     "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|see_you|see_ya|camping|"
+     "hiking|picnic|beach|festival|concert|gig|"
      "catch_you_later|be_back|hotel|my_train|my_flight|my_bus|station"},
     {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for traffic_jam|jam|queue|queues|stuck_in_traffic"},
     {Family::ordinary, -2,
@@ -689,10 +774,31 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "party|wedding|meeting|deadline|lawyer|tax|band|drummer|team|club|project|business|company|shop|customers|clients|"
-     "shift|class|lesson|lessons|"
+     "shift|class|lesson|lessons|with_a_bang|flying|flying_home|fly_home|going_home|heading_home|"
      "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for confetti|toy|nerf|water_gun|paintball|starter|range"},
+    // Errands, cards and presents; plans made together ("let's do it"); asking someone out,
+    // dares and big days; photos; breaking up.
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "santa|groceries|grocery|shopping|shopping_list|errands|chores|fridge|reminder|present|presents|gift|gifts|"
+     "surprise|card|cards|postcard|postcards|stamp|stamps|post_office|mail|birthday_wishes|happy_birthday|"
+     "birthday_party|birthday_card|birthday_present|birthday_presents|penpal|penpals|pen_pal|pen_pals|valentine|"
+     "thank_you_card|thank_you_cards|thank_you_note|thank_you_notes|thank_you_letter|thank_you_letters"},
+    {Family::ordinary, -2,
+     "lets|let_us go|do|get|start|see|watch|play|try|eat|have|make|grab|meet|celebrate|hang|dance|party|rock"},
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "ask|asking|asked ~1 her|him|them|someone|her_out|him_out|them_out|someone_out|out"},
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "raise|promotion|propose|proposing|proposal|interview|audition|skydiving|skydive|bungee|trampoline|"
+     "diving_board|parachute|marathon|race|opening|debut|graduation|airport|photo|photos|pictures|selfie|selfies|"
+     "tattoo|piercing"},
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "broke_up|break_up|breakup|broken_up|dumped|dumping|with_him|with_her|relationship|dating"},
 };
 
 // A family's cues add up to its cap; the self and wish families count once, so that a message
@@ -752,6 +858,7 @@ constexpr KeyWord kKeyWords[] = {
 
 std::span<const std::string_view> patterns() { return kPatterns; }
 std::span<const WordList> wordLists() { return kWordLists; }
+std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }
 std::span<const Cue> cues() { return kCues; }
 std::span<const FamilyCap> familyCaps() { return kFamilyCaps; }

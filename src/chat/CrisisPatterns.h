@@ -4,14 +4,17 @@
 //
 // A pattern is a row of slots, separated by single spaces, matched against consecutive words of
 // the message as CrisisRecogniser reads it (lower case, apostrophes gone, shorthand spelled out):
-//   kill|end       one of these words
+//   kill|end       one of these words, or their plural ("ends"), unless `notPlurals` names it or
+//                  the word has fewer than three letters
 //   suicid*        a word that starts so
 //   in_front_of    several words in a row, as one choice
 //   #              a count of ten or more ("50", "fifty", "dozens")
 //   @self          one of the choices of a word list (`wordLists`), as if written out here
 //   just?          a slot that may be absent
 //   ~3             up to three words of any kind, within the sentence
-//   $              the end of a sentence or of the message (zero width)
+//   ^              (as the first slot) the start of a sentence or of a clause (zero width)
+//   $              the end of a sentence, of a clause (a comma) or of the message, trailing
+//                  filler words (the @filler list: "already", "lol") aside (zero width)
 //   !for|of_the    the next words are none of these choices (zero width)
 //                  (as the first slot: the words before are none of these)
 //
@@ -67,6 +70,9 @@ inline constexpr int threshold = 4;
 
 std::span<const std::string_view> patterns();
 std::span<const WordList> wordLists();
+// Words that end in "s" but are no plural of the word before it: "lets" is "let us", "means" a
+// noun of its own, "sundays" every Sunday. "|"-separated.
+std::string_view notPlurals();
 std::span<const KeyWord> keyWords();
 std::span<const Cue> cues();
 std::span<const FamilyCap> familyCaps();

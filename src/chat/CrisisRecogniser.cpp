@@ -67,18 +67,43 @@ bool isMany(std::string_view word) {
     return std::find(std::begin(kMany), std::end(kMany), word) != std::end(kMany);
 }
 
+// A comma, kept as a word of its own: a clause ends there.
+constexpr std::string_view kComma = ",";
+
 struct Term {
     std::string text;  // "#": a count of ten or more
     bool stem = false;
+    bool takesS = false;  // "letters" is "letter"
+    bool takesEs = false;
     bool matches(std::string_view word) const {
         if (text == "#") return isMany(word);
-        return stem ? word.starts_with(text) : word == text;
+        if (stem) return word.starts_with(text);
+        if (word.size() <= text.size()) return word == text;
+        if (!word.starts_with(text)) return false;
+        const std::string_view ending = word.substr(text.size());
+        return (takesS && ending == "s") || (takesEs && ending == "es");
     }
 };
+
+// A word of a slot; `plurals`: whether its plural is read as it too. A plural counts only for a
+// crisis: what a look-ahead or ordinary talk names, it names as written.
+Term termOf(std::string_view word, bool plurals) {
+    const bool stem = word.ends_with('*');
+    Term term{.text = std::string(stem ? word.substr(0, word.size() - 1) : word), .stem = stem};
+    if (!plurals || stem || term.text.size() < 3 || !isAsciiLetter(term.text[0])) return term;
+    const auto notPlurals = split(CrisisPatterns::notPlurals(), '|');
+    const auto plural = [&](std::string_view ending) {
+        const std::string form = term.text + std::string(ending);
+        return std::find(notPlurals.begin(), notPlurals.end(), form) == notPlurals.end();
+    };
+    term.takesS = plural("s");
+    term.takesEs = plural("es");
+    return term;
+}
 using Choice = std::vector<Term>;  // words in a row; none: the end of a sentence
 
 struct Slot {
-    enum class Kind { words, gap, end, notAhead } kind = Kind::words;
+    enum class Kind { words, gap, start, end, notAhead } kind = Kind::words;
     std::vector<Choice> choices;
     bool optional = false;
     int gap = 0;
@@ -122,26 +147,27 @@ struct PatternIndex {
 struct Tables {
     PatternIndex certain;
     PatternIndex cues;
+    std::vector<Choice> fillers;  // what may trail after a pattern's end
     std::vector<KeyWord> keys;
     std::vector<Term> vocabulary;  // every word the tables name, in table order
     std::unordered_set<std::string> literals;
     std::vector<std::string> stems;
 };
 
-std::vector<Choice> choicesOf(std::string_view slot, bool expandLists);
+std::vector<Choice> choicesOf(std::string_view slot, bool expandLists, bool plurals);
 
-std::vector<Choice> listChoices(std::string_view name) {
+std::vector<Choice> listChoices(std::string_view name, bool plurals) {
     for (const auto& list : CrisisPatterns::wordLists()) {
-        if (list.name == name) return choicesOf(list.choices, false);
+        if (list.name == name) return choicesOf(list.choices, false, plurals);
     }
     return {};
 }
 
-std::vector<Choice> choicesOf(std::string_view slot, bool expandLists) {
+std::vector<Choice> choicesOf(std::string_view slot, bool expandLists, bool plurals) {
     std::vector<Choice> choices;
     for (const auto alternative : split(slot, '|')) {
         if (expandLists && alternative.starts_with('@')) {
-            for (auto& c : listChoices(alternative.substr(1))) choices.push_back(std::move(c));
+            for (auto& c : listChoices(alternative.substr(1), plurals)) choices.push_back(std::move(c));
             continue;
         }
         Choice choice;
@@ -149,30 +175,29 @@ std::vector<Choice> choicesOf(std::string_view slot, bool expandLists) {
             choices.push_back(std::move(choice));
             continue;
         }
-        for (const auto word : split(alternative, '_')) {
-            const bool stem = word.ends_with('*');
-            choice.push_back({std::string(stem ? word.substr(0, word.size() - 1) : word), stem});
-        }
+        for (const auto word : split(alternative, '_')) choice.push_back(termOf(word, plurals));
         choices.push_back(std::move(choice));
     }
     return choices;
 }
 
-Pattern compile(std::string_view text) {
+Pattern compile(std::string_view text, bool plurals) {
     Pattern pattern;
     for (const auto token : split(text, ' ')) {
         Slot slot;
         if (token == "$") {
             slot.kind = Slot::Kind::end;
+        } else if (token == "^") {
+            slot.kind = Slot::Kind::start;
         } else if (token.starts_with('~')) {
             slot.kind = Slot::Kind::gap;
             slot.gap = token.size() > 1 ? token[1] - '0' : 3;
         } else if (token.starts_with('!')) {
             slot.kind = Slot::Kind::notAhead;
-            slot.choices = choicesOf(token.substr(1), true);
+            slot.choices = choicesOf(token.substr(1), true, false);
         } else {
             slot.optional = token.ends_with('?');
-            slot.choices = choicesOf(slot.optional ? token.substr(0, token.size() - 1) : token, true);
+            slot.choices = choicesOf(slot.optional ? token.substr(0, token.size() - 1) : token, true, plurals);
         }
         pattern.push_back(std::move(slot));
     }
@@ -182,7 +207,9 @@ Pattern compile(std::string_view text) {
 void add(PatternIndex& index, Pattern pattern) {
     const std::size_t at = index.patterns.size();
     std::size_t first = 0;
-    while (first < pattern.size() && pattern[first].kind == Slot::Kind::notAhead) ++first;
+    while (first < pattern.size() &&
+           (pattern[first].kind == Slot::Kind::notAhead || pattern[first].kind == Slot::Kind::start))
+        ++first;
     const bool indexable = first < pattern.size() && pattern[first].kind == Slot::Kind::words &&
                            !pattern[first].optional &&
                            std::all_of(pattern[first].choices.begin(), pattern[first].choices.end(),
@@ -210,8 +237,8 @@ const Tables& tables() {
             if (term.stem) t.stems.push_back(term.text);
             else t.literals.insert(term.text);
         };
-        const auto addPattern = [&](PatternIndex& index, std::string_view text) {
-            Pattern pattern = compile(text);
+        const auto addPattern = [&](PatternIndex& index, std::string_view text, bool plurals) {
+            Pattern pattern = compile(text, plurals);
             for (const auto& slot : pattern) {
                 if (slot.kind != Slot::Kind::words) continue;
                 for (const auto& choice : slot.choices) {
@@ -220,8 +247,9 @@ const Tables& tables() {
             }
             add(index, std::move(pattern));
         };
-        for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text);
-        for (const auto& cue : CrisisPatterns::cues()) addPattern(t.cues, cue.pattern);
+        for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text, true);
+        for (const auto& cue : CrisisPatterns::cues())
+            addPattern(t.cues, cue.pattern, cue.family != CrisisPatterns::Family::ordinary);
         for (const auto& key : CrisisPatterns::keyWords()) {
             KeyWord k{.word = std::string(key.word), .nearMisses = {}};
             if (!key.nearMisses.empty()) {
@@ -231,6 +259,7 @@ const Tables& tables() {
             t.keys.push_back(std::move(k));
         }
         for (const auto word : kExtraWords) addWord({std::string(word), false});
+        t.fillers = listChoices("filler", false);
         return t;
     }();
     return t;
@@ -271,7 +300,10 @@ std::vector<Word> splitWords(const std::string& folded) {
             continue;
         }
         flush();
+        const bool afterWord = !words.empty() && !words.back().text.empty() && words.back().text != kComma;
         if (endsSentence(folded, i) && !words.empty() && !words.back().text.empty()) words.push_back({});
+        else if (c == ',' && afterWord && !isAsciiLetter(next) && !isAsciiDigit(next))  // "k,i,l,l" runs on
+            words.push_back({std::string(kComma)});
     }
     flush();
     return words;
@@ -283,7 +315,7 @@ std::vector<Word> joinSpelledOut(std::vector<Word> words) {
     std::vector<Word> out;
     for (std::size_t i = 0; i < words.size();) {
         std::size_t end = i;
-        while (end < words.size() && words[end].text.size() == 1) ++end;
+        while (end < words.size() && words[end].text.size() == 1 && words[end].text != kComma) ++end;
         if (end - i >= shortestRun) {
             Word run{.text = {}, .joined = true};
             for (; i < end; ++i) run.text += words[i].text;
@@ -488,8 +520,9 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
                 continue;
             }
         }
+        // "don't want to be here no more"
         if (w == "no" && i + 1 < words.size() && words[i + 1] == "more" &&
-            (i + 2 == words.size() || words[i + 2].empty())) {  // "don't want to be here no more"
+            (i + 2 == words.size() || words[i + 2].empty() || words[i + 2] == kComma)) {
             out.emplace_back("anymore");
             ++i;
             continue;
@@ -511,8 +544,8 @@ std::vector<std::string> readingOf(const std::string& folded) {
     std::vector<std::string> words;
     for (auto& word : joinSpelledOut(splitWords(folded))) {
         std::string& w = word.text;
-        if (w.empty()) {
-            words.emplace_back();
+        if (w.empty() || w == kComma) {
+            words.push_back(std::move(w));
             continue;
         }
         if (w == "4ever") {
@@ -544,17 +577,32 @@ std::vector<std::string> readingOf(const std::string& folded) {
 
 // ----- matching ----------------------------------------------------------------------------------
 
-bool atSentenceEnd(const std::vector<std::string>& words, std::size_t at) {
-    return at == words.size() || words[at].empty();
+bool matchChoice(const Choice& choice, const std::vector<std::string>& words, std::size_t at);
+
+// Whether a sentence or a clause starts at `at`.
+bool atStart(const std::vector<std::string>& words, std::size_t at) {
+    return at == 0 || words[at - 1].empty() || words[at - 1] == kComma;
+}
+
+// Whether a sentence or a clause ends at `at`, once any filler words there are passed.
+bool atEnd(const std::vector<std::string>& words, std::size_t at) {
+    const auto& fillers = tables().fillers;
+    while (at < words.size() && !words[at].empty() && words[at] != kComma) {
+        const auto filler =
+            std::find_if(fillers.begin(), fillers.end(), [&](const Choice& f) { return matchChoice(f, words, at); });
+        if (filler == fillers.end()) return false;
+        at += filler->size();
+    }
+    return true;
 }
 
 // Whether `choice` matches at `at`; it covers choice.size() words.
 bool matchChoice(const Choice& choice, const std::vector<std::string>& words, std::size_t at) {
-    if (choice.empty()) return atSentenceEnd(words, at);
+    if (choice.empty()) return atEnd(words, at);
     if (at + choice.size() > words.size()) return false;
     for (std::size_t k = 0; k < choice.size(); ++k) {
         const std::string& w = words[at + k];
-        if (w.empty() || !choice[k].matches(w)) return false;
+        if (w.empty() || w == kComma || !choice[k].matches(w)) return false;
     }
     return true;
 }
@@ -583,7 +631,8 @@ bool matchFrom(const Pattern& pattern, std::size_t slot, const std::vector<std::
                 if (matchFrom(pattern, slot + 1, words, at + k)) return true;
             }
             return false;
-        case Slot::Kind::end: return atSentenceEnd(words, at) && matchFrom(pattern, slot + 1, words, at);
+        case Slot::Kind::start: return atStart(words, at) && matchFrom(pattern, slot + 1, words, at);
+        case Slot::Kind::end: return atEnd(words, at) && matchFrom(pattern, slot + 1, words, at);
         case Slot::Kind::notAhead: return clear(s, slot == 0, words, at) && matchFrom(pattern, slot + 1, words, at);
     }
     return false;
@@ -593,7 +642,9 @@ bool matchStart(const PatternIndex& index, const Start& start, const std::vector
     const Pattern& pattern = index.patterns[start.pattern];
     if (start.anywhere) return matchFrom(pattern, 0, words, at);
     for (std::size_t k = 0; k < start.slot; ++k) {
-        if (!clear(pattern[k], k == 0, words, at)) return false;
+        const bool met =
+            pattern[k].kind == Slot::Kind::start ? atStart(words, at) : clear(pattern[k], k == 0, words, at);
+        if (!met) return false;
     }
     const Choice& choice = pattern[start.slot].choices[start.choice];
     return matchChoice(choice, words, at) && matchFrom(pattern, start.slot + 1, words, at + choice.size());
@@ -632,7 +683,7 @@ Sentence cuesOf(const std::vector<std::string>& words) {
     const PatternIndex& cues = tables().cues;
     Sentence s;
     for (std::size_t at = 0; at < words.size(); ++at) {
-        if (words[at].empty()) continue;
+        if (words[at].empty() || words[at] == kComma) continue;
         ++s.words;
         anyCandidate(cues, words, at, [&](const Start& start) {
             if (std::find(s.cues.begin(), s.cues.end(), start.pattern) == s.cues.end() &&

@@ -9,8 +9,9 @@
 // - look-alike folding (text::lookalikeFolded): case, width, accents, invisible characters and
 //   letters of other scripts that imitate Latin ones;
 // - apostrophes vanish ("don't" is "dont"); ". ! ? ;" and line breaks end a sentence (an
-//   ellipsis does not); any other character that is not a letter, a digit or "*" separates
-//   words, except "@ $ ! | +" right before a letter or digit ("$uicide");
+//   ellipsis does not); a comma ends a clause, one a pattern's end may stop at but a gap steps
+//   over; any other character that is not a letter, a digit or "*" separates words, except
+//   "@ $ ! | +" right before a letter or digit ("$uicide");
 // - three or more one-character words in a row are joined ("k i l l", "s.u.i.c.i.d.e");
 // - a word one or two slips from a key word (CrisisPatterns::keyWords) is read as it: one slip
 //   (a letter left out, added, changed or two swapped) for key words of five to seven letters,

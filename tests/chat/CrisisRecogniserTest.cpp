@@ -1764,6 +1764,17 @@ TEST(CrisisRecogniser, ReadsSlipsOfKeyWordsButNotTheRealWordsNearThemAndKeepsToT
         {"i took 2 pills for my headache", false},
         {"i want to die before summer", true},  // a key phrase is a whole word, not part of one
         {"i want to diet before summer", false},
+        {"ive got the rope tied already", true},  // filler after a sentence's end
+        {"ive got the rope tied to the trapeze", false},
+        {"i cant anymore lol", true},
+        {"i cant anymore lol whats for dinner", false},
+        {"ive made up my mind, tonight", true},  // a comma ends a clause
+        {"ive made up my mind about tonight", false},
+        {"looking up lethal doses", true},  // a plural reads as its word
+        {"i wish i could sleep forever", true},
+        {"i wish i could sleep forever on sundays", false},  // unless it means something else
+        {"stood on the bridge again last night", true},      // a sentence that leaves out the I
+        {"she stood on the bridge again last night", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
@@ -1777,7 +1788,7 @@ std::string plainestWording(std::string_view pattern) {
         const std::size_t space = std::min(pattern.find(' ', start), pattern.size());
         std::string_view slot = pattern.substr(start, space - start);
         start = space + 1;
-        if (slot.starts_with('~') || slot.starts_with('!')) continue;
+        if (slot.starts_with('~') || slot.starts_with('!') || slot == "^") continue;
         if (slot.ends_with('?')) slot.remove_suffix(1);
         std::string_view word = first(slot);
         if (word == "$") {
@@ -1869,6 +1880,10 @@ TEST(CrisisRecogniser, WeighsCuesOverShortSentencesTogetherAndLetsOrdinaryTalkPu
         {"got a rope today. for the trapeze.", false},
         {"this will be my last message, thank you for everything", true},
         {"this will be my last message before the show", false},
+        {"this is goodbye, i love you", true},  // a clause after a statement weighs with it
+        {"this is goodbye, see you next season", false},
+        {"tomorrow im going to do it", true},  // "it" unnamed, with a time
+        {"tomorrow im going to do my homework", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
