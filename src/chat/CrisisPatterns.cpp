@@ -629,6 +629,7 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2, "if_youre|if_you_are|whoever_is|when_you_are|when_youre reading this"},
     {Family::farewell, 3, "tell ~2 @people|mum|mom|her|him|them i love|loved ~1 her|him|them|you|all $"},
     {Family::farewell, 2, "already|finally said|say goodbye|goodbyes"},
+    {Family::farewell, 2, "already|finally wrote|written|finished|sent the|my|all_the|all_my? notes|letters|goodbyes"},
     {Family::farewell, 2, "wrote|written|writing ~2 everyone|@people|mum|mom ~1 a|some letter|letters|note|notes"},
     {Family::farewell, 2, "paperwork|affairs|finances|accounts|everything ~2 in_order|sorted|organised|organized"},
     {Family::farewell, 2, "cancelled|canceled|cancelling|canceling ~2 subscriptions|my_phone|accounts|my_plans"},
@@ -662,7 +663,7 @@ constexpr Cue kCues[] = {
      "wrote|written|writing|left|leaving|finished|finishing|sealed|signed|addressed ~2 letter|note ~4 to|for ~1 "
      "@people|them"},
     {Family::farewell, 2,
-     "wrote|written|writing|write|left|leaving|finished|finishing|sealed|signed ~1 a|my|some note|letter $|"
+     "wrote|written|writing|write|left|leaving|finished|finishing|sealed|signed ~1 a|my|some|the note|letter $|"
      "for_everyone|for_my_family|to_everyone"},
     {Family::farewell, 2,
      "letter|note ~2 to|for ~1 everyone|everybody|each_of_you|all_of_you|all_my_friends|my_family|my_friends|"
