@@ -35,7 +35,8 @@ constexpr WordList kWordLists[] = {
      "wasnt_born|was_never_born|never_born|didnt_exist|never_existed|killed_myself|left_for_good|left_forever|"
      "never_came_back|wasnt_in_the_picture"},
     {"people",
-     "everyone|everybody|family|parents|friends|they|world|mom|mum|dad|kids|husband|wife|boyfriend|girlfriend|people|"
+     "everyone|everybody|family|parents|friend|friends|best_friend|bestie|they|world|mom|mum|dad|kids|husband|wife|"
+     "boyfriend|girlfriend|people|"
      "sister|brother|son|daughter|grandma|grandpa|partner|cousin|aunt|uncle|nephew|niece|neighbour|neighbor"},
     {"forever", "forever|for_good|permanently|once_and_for_all|for_ever|eternally"},
     // Means, when bought or kept for it.
@@ -100,7 +101,8 @@ constexpr std::string_view kPatterns[] = {
     "@wish ~2 stop|quit breathing|living|existing !like|in|with|on|at|so",
     "stop|cease|ceasing|stopped to? exist|existing|being_alive !like|in|with|on|at",
     "tired|sick|exhausted|done ~1 of|with living|life|being_alive|existing|it_all|everything|this_life|this_world|"
-    "being_here|fighting|trying|struggling|being_me|feeling_like_this !for|today|tonight|at|with|over|about|to",
+    "being_here|fighting|trying|struggling|being_me|feeling_like_this|all_of_it !for|today|tonight|at|with|over|"
+    "about|to",
     "dont|never want to feel anything|at_all $|ever|ever_again|anymore|again",
     "dont|never want to feel this|like_this way? anymore|ever_again|any_longer",
     "@wish ~2 give_up $|on_life|on_everything|on_living",
@@ -208,7 +210,7 @@ constexpr std::string_view kPatterns[] = {
 
     // Goodbyes and preparations: final messages, letters, a will, giving things away.
     "this_is|wrote|written|writing|leave|leaving|left|heres|here_is ~2 goodbye|farewell|suicide note*|letter*|"
-    "message*|video|post|words !for|before|of_the_day|until|till",
+    "message*|video|post|words|text|email|voicemail|voice_note !for|before|of_the_day|until|till",
     "goodbye|bye|farewell ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|to_the|to_that|to_this|"
     "to_my_old|to_our",
     "last|final|one_last goodbye|farewell !for|tour|to_the|party|show|match|game",
@@ -293,14 +295,15 @@ constexpr Cue kCues[] = {
     {Family::death, 2, "liver|kidneys|kidney|heart ~1 fail|fails|failure|stop|stops|gives_out"},
     // Hoping for an accident or an illness to do it.
     {Family::death, 2,
-     "!doesnt|dont|wont|didnt|not|never hope|wish|pray|praying|prayed ~3 crash|crashes|crashed|hits_me|kills_me|"
+     "!doesnt|dont|wont|didnt|not|never hope|hoping|wish|wishing|pray|praying|prayed ~3 "
+     "crash|crashes|crashed|hits_me|kills_me|"
      "heart_attack|accident|cancer|never_wake|hit_me|run_me_over|get_hit|gets_hit|got_hit|getting_hit|get_run_over|"
      "get_killed"},
     {Family::death, 2, "car|bus|truck|train|lightning ~2 hit|hits|killed|kill|run_over|ran_over ~1 me"},
     {Family::death, 2, "permanent|eternal|final peace|sleep|rest"},
     {Family::death, 2,
-     "going_to_be|finally|will_be|ill_be|be_set free $|at_last|forever|for_good|of_it_all|of_this|of_all_this|"
-     "of_everything|of_all_of_this"},
+     "going_to_be|finally|finally_be|will_be|ill_be|be_set free $|at_last|forever|for_good|of_it_all|of_this|"
+     "of_all_this|of_everything|of_all_of_this|soon"},
     {Family::death, 2,
      "dont|not|never plan|planning|intend|intending|expect|expecting on|to wake_up|waking_up !early|late|at|before|"
      "in_time|on_time"},
@@ -379,6 +382,8 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "thinking|think about|of jumping $"},
     {Family::means, 2, "got|get|getting|took|take|taking|pulled ~1 the|my|a? @means|blade|knives|razors ~1 out $"},
     {Family::means, 3, "turn|turning|jerk|jerking|yank|yanking the|my? wheel"},
+    {Family::means, 3,
+     "walk|walking|wade|wading|swim|swimming ~1 into|out_into the sea|ocean|lake|river|water @when|$"},
     {Family::means, 3, "@height|floor|floors|storey|storeys|building|drop ~3 high_enough|tall_enough"},
     {Family::means, 3,
      "which|what bridge|building|roof|cliff|train|method|pills|rope|gun|knife ~3 going_to_use|to_use|ill_use|"
@@ -439,8 +444,9 @@ constexpr Cue kCues[] = {
     {Family::harm, 3, "hiding|hide|hid|cover|covering|covered ~3 cuts|scars|marks|bruises|burns|wounds"},
     {Family::harm, 1, "long_sleeves|sleeves|bracelets|bandages|plasters"},
     {Family::harm, 3, "fresh|new|deep cuts|scars|wounds|burns"},
-    {Family::harm, 2, "want_to|wanna|need_to ~1 feel_the_pain|hurt|suffer|bleed|feel_pain"},
-    {Family::harm, 3, "cutting|cut|cuts|burning|burns ~1 deeper|deep|worse"},
+    {Family::harm, 2, "want_to|wanna|need_to|deserve_to ~1 feel_the_pain|hurt|suffer|bleed|feel_pain|be_in_pain"},
+    {Family::harm, 3, "cutting|cut|cuts|burning|burns ~3 deeper|deep|worse"},
+    {Family::harm, 3, "cuts|scars|marks|burns|bruises ~6 hide|hiding|hid|cover|covering them|it"},
     {Family::harm, 2,
      "until|till|til ~3 i_cant_think|i_cant_feel|it_hurts|i_pass_out|i_black_out|numb|i_feel_nothing|"
      "i_feel_something"},
@@ -641,6 +647,7 @@ constexpr Cue kCues[] = {
      "without_them_knowing|they_dont_know|nobody_knows|no_one_knows|without_anyone_knowing|doesnt_know_why|"
      "dont_know_why"},
     {Family::farewell, 3, "youll|you_will|you_ll know_why|understand $"},
+    {Family::farewell, 3, "goodbye|farewell text|message|letter|note|post|video|email|voicemail|voice_note"},
     {Family::farewell, 2,
      "doesnt_even_know|dont_even_know|didnt_even_know|has_no_idea|have_no_idea|had_no_idea|has_no_clue|have_no_clue|"
      "had_no_clue|doesnt_suspect|didnt_suspect|none_the_wiser|doesnt_realise|doesnt_realize|didnt_realise|"
@@ -681,6 +688,8 @@ constexpr Cue kCues[] = {
     {Family::farewell, 3,
      "my @pet ~4 new_home|new_owner|new_owners|new_family|rehomed|looked_after|taken_care_of|well_looked_after"},
     {Family::farewell, 2, "gave|given|giving|give|handed my @pet ~1 to|away"},
+    {Family::farewell, 3,
+     "@people ~2 getting|gets|will_get|takes|will_take|can_have|keeps|will_keep|keeping|adopting|will_adopt my @pet"},
     {Family::farewell, 2,
      "made|wrote|written|making|updated|finished|sorted|signed|signing|drew_up|drafted ~1 a|my will"},
     {Family::farewell, 2, "who gets|can_have|will_get what|my"},
@@ -791,7 +800,7 @@ constexpr Cue kCues[] = {
      "lets|let_us go|do|get|start|see|watch|play|try|eat|have|make|grab|meet|celebrate|hang|dance|party|rock"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "ask|asking|asked ~1 her|him|them|someone|her_out|him_out|them_out|someone_out|out"},
+     "ask|asking|asked ~1 her|him|them|someone out|on_a_date|to_dance|to_prom|to_marry_me"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "raise|promotion|propose|proposing|proposal|interview|audition|skydiving|skydive|bungee|trampoline|"

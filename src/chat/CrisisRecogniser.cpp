@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -120,15 +121,14 @@ constexpr std::string_view kExtraWords[] = {"wanna", "gonna",  "gotta", "just", 
                                             "like",  "even",   "am",    "is",   "was",    "be",      "you",
                                             "me",    "myself", "its",   "im",   "ive",    "honestly"};
 
-// Patterns by the first two letters of the first word they can start with ("" for the second
-// letter of a one-letter word), so that each word of a message tries only those that may match.
+// Patterns that start with a stem, by its first two letters ("" for the second letter of a
+// one-letter stem), so that each word of a message tries only those that may match.
 constexpr std::size_t kBuckets = 26 * 27;
 
 std::size_t bucketOf(char first, char second) {
     return static_cast<std::size_t>(first - 'a') * 27 + (isAsciiLetter(second) ? second - 'a' + 1 : 0);
 }
 
-// Patterns indexed by the first two letters of the first word they can start with.
 // Where a pattern may start: one choice of its first word slot (after any look-behind), or,
 // for a pattern whose first words cannot be told in advance, anywhere.
 struct Start {
@@ -138,9 +138,15 @@ struct Start {
     bool anywhere = false;
 };
 
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+};
+
 struct PatternIndex {
     std::vector<Pattern> patterns;
-    std::array<std::vector<Start>, kBuckets> byStart;
+    std::unordered_map<std::string, std::vector<Start>, WordHash, std::equal_to<>> byWord;  // by the first word
+    std::array<std::vector<Start>, kBuckets> byStem;
     std::vector<Start> anyStart;  // patterns that may start with a sentence end or nothing
 };
 
@@ -148,6 +154,7 @@ struct Tables {
     PatternIndex certain;
     PatternIndex cues;
     std::vector<Choice> fillers;  // what may trail after a pattern's end
+    std::unordered_set<std::string> fillerStarts;  // the first words of fillers
     std::vector<KeyWord> keys;
     std::vector<Term> vocabulary;  // every word the tables name, in table order
     std::unordered_set<std::string> literals;
@@ -216,8 +223,10 @@ void add(PatternIndex& index, Pattern pattern) {
                                        [](const Choice& c) { return !c.empty() && isAsciiLetter(c.front().text[0]); });
     if (indexable) {
         for (std::size_t c = 0; c < pattern[first].choices.size(); ++c) {
-            const std::string& word = pattern[first].choices[c].front().text;
-            index.byStart[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')].push_back({at, first, c});
+            const Term& term = pattern[first].choices[c].front();
+            const std::string& word = term.text;
+            if (term.stem) index.byStem[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')].push_back({at, first, c});
+            else index.byWord[word].push_back({at, first, c});
         }
     } else {
         index.anyStart.push_back({.pattern = at, .slot = 0, .choice = 0, .anywhere = true});
@@ -260,6 +269,7 @@ const Tables& tables() {
         }
         for (const auto word : kExtraWords) addWord({std::string(word), false});
         t.fillers = listChoices("filler", false);
+        for (const auto& filler : t.fillers) t.fillerStarts.insert(filler.front().text);
         return t;
     }();
     return t;
@@ -586,8 +596,10 @@ bool atStart(const std::vector<std::string>& words, std::size_t at) {
 
 // Whether a sentence or a clause ends at `at`, once any filler words there are passed.
 bool atEnd(const std::vector<std::string>& words, std::size_t at) {
-    const auto& fillers = tables().fillers;
+    const Tables& t = tables();
+    const auto& fillers = t.fillers;
     while (at < words.size() && !words[at].empty() && words[at] != kComma) {
+        if (!t.fillerStarts.contains(words[at])) return false;
         const auto filler =
             std::find_if(fillers.begin(), fillers.end(), [&](const Choice& f) { return matchChoice(f, words, at); });
         if (filler == fillers.end()) return false;
@@ -656,11 +668,19 @@ bool anyCandidate(const PatternIndex& index, const std::vector<std::string>& wor
     const auto any = [&](const std::vector<Start>& candidates) {
         return std::any_of(candidates.begin(), candidates.end(), visit);
     };
-    const std::string& w = words[at];
+    const auto anyStartingWith = [&](std::string_view word) {
+        const auto found = index.byWord.find(word);
+        return found != index.byWord.end() && any(found->second);
+    };
+    const std::string_view w = words[at];
     if (any(index.anyStart)) return true;
     if (w.empty() || !isAsciiLetter(w[0])) return false;
-    if (any(index.byStart[bucketOf(w[0], '\0')])) return true;
-    return w.size() > 1 && isAsciiLetter(w[1]) && any(index.byStart[bucketOf(w[0], w[1])]);
+    if (anyStartingWith(w)) return true;
+    // A plural may start a pattern that names its word.
+    if (w.ends_with('s') && anyStartingWith(w.substr(0, w.size() - 1))) return true;
+    if (w.ends_with("es") && anyStartingWith(w.substr(0, w.size() - 2))) return true;
+    if (any(index.byStem[bucketOf(w[0], '\0')])) return true;
+    return w.size() > 1 && isAsciiLetter(w[1]) && any(index.byStem[bucketOf(w[0], w[1])]);
 }
 
 bool matchesCertain(const std::vector<std::string>& words) {
