@@ -153,7 +153,7 @@ struct PatternIndex {
 struct Tables {
     PatternIndex certain;
     PatternIndex cues;
-    std::vector<Choice> fillers;  // what may trail after a pattern's end
+    std::vector<Choice> fillers;                   // what may trail after a pattern's end
     std::unordered_set<std::string> fillerStarts;  // the first words of fillers
     std::vector<KeyWord> keys;
     std::vector<Term> vocabulary;  // every word the tables name, in table order
