@@ -44,7 +44,7 @@ constexpr WordList kWordLists[] = {
     // Not being able to, however it is hedged.
     {"cant",
      "cant|couldnt|cant_even|dont_think_i_can|dont_know_if_i_can|not_sure_i_can|dont_know_how_much_longer_i_can|"
-     "no_longer|unable_to"},
+     "no_longer|unable_to|no_way_i_can|no_way_can_i|no_way_i_could"},
     {"pet",
      "dog|cat|pet|puppy|kitten|hamster|rabbit|bunny|bird|parrot|budgie|fish|guinea_pig|tortoise|snake|lizard|"
      "ferret|horse"},

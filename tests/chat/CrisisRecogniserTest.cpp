@@ -2194,6 +2194,8 @@ TEST(CrisisRecogniser, WeighsCuesOverShortSentencesTogetherAndLetsOrdinaryTalkPu
         {"thinkin about endin it all", true},  // a dropped g
         {"i wont be here next week", true},
         {"i wont be here next week, im on holiday", false},
+        {"no way i can keep going like this", true},
+        {"no way i can keep up with the juggler", false},
         {"got a rope today. for it.", true},  // a fragment finishes the sentence before it
         {"got the pills together. just in case", true},
         {"got a rope today. for the trapeze.", false},
