@@ -68,6 +68,13 @@ QString hatChipStyle(bool selected) {
 
 QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
+// A small grey heading, note or counter.
+QLabel* captionLabel(const char* text, QWidget* parent) {
+    return ColonyStyle::label(text, TextStyle::caption, false, ColonyStyle::secondary(), parent);
+}
+
+void addCentred(QVBoxLayout* column, QWidget* widget) { column->addWidget(widget, 0, Qt::AlignHCenter); }
+
 QHBoxLayout* centredRow(int spacing) {
     auto* row = new QHBoxLayout();
     row->setSpacing(spacing);
@@ -130,10 +137,21 @@ QWidget* WizardView::buildCustomizeStep() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 12, 0);
     column->setSpacing(16);
-    const auto centred = [&](QWidget* w) { column->addWidget(w, 0, Qt::AlignHCenter); };
+    addCentred(column, ColonyStyle::label("Create Your Flea", TextStyle::title2, true, QColor(), page));
+    addNameRows(column);
+    addColourChips(column);
+    addHatChips(column);
+    addInnerLifeHeading(column);
+    addVoiceRows(column);
+    addStoryFields(column);
+    addTraitPicker(column);
+    column->addStretch(1);
+    addFindMyAct(column);
+    return page;
+}
 
-    centred(ColonyStyle::label("Create Your Flea", TextStyle::title2, true, QColor(), page));
-
+void WizardView::addNameRows(QVBoxLayout* column) {
+    QWidget* page = column->parentWidget();
     name_ = new QLineEdit(page);
     name_->setObjectName("name");
     name_->setPlaceholderText("Name");
@@ -145,7 +163,7 @@ QWidget* WizardView::buildCustomizeStep() {
         refreshCustomize();
     });
     column->addWidget(name_);
-    nameCounter_ = ColonyStyle::label("", TextStyle::caption, false, ColonyStyle::secondary(), page);
+    nameCounter_ = captionLabel("", page);
     nameCounter_->setObjectName("nameCounter");
     nameCounter_->setAlignment(Qt::AlignRight);
     column->addWidget(nameCounter_);
@@ -157,9 +175,12 @@ QWidget* WizardView::buildCustomizeStep() {
         name_->setText(QString::fromStdString(model_->name));
         refreshCustomize();
     });
-    centred(randomize_);
+    addCentred(column, randomize_);
+}
 
-    centred(ColonyStyle::label("Body Colour", TextStyle::caption, false, ColonyStyle::secondary(), page));
+void WizardView::addColourChips(QVBoxLayout* column) {
+    QWidget* page = column->parentWidget();
+    addCentred(column, captionLabel("Body Colour", page));
     auto* colours = centredRow(8);
     for (std::size_t i = 0; i < model_->spec().bodyPalette.size(); ++i) {
         const QColor color = paintColor(model_->chipColor(i));
@@ -174,8 +195,11 @@ QWidget* WizardView::buildCustomizeStep() {
     }
     colours->addStretch(1);
     column->addLayout(colours);
+}
 
-    centred(ColonyStyle::label("Hat", TextStyle::caption, false, ColonyStyle::secondary(), page));
+void WizardView::addHatChips(QVBoxLayout* column) {
+    QWidget* page = column->parentWidget();
+    addCentred(column, captionLabel("Hat", page));
     // The chips wrap into centred rows so the sheet never scrolls sideways.
     constexpr std::size_t kHatsPerRow = 4;
     QHBoxLayout* hats = nullptr;
@@ -199,13 +223,19 @@ QWidget* WizardView::buildCustomizeStep() {
         hats->addWidget(chip);
     }
     if (hats != nullptr) hats->addStretch(1);
+}
 
+void WizardView::addInnerLifeHeading(QVBoxLayout* column) {
+    QWidget* page = column->parentWidget();
     auto* divider = new QFrame(page);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
     column->addWidget(divider);
-    centred(ColonyStyle::label("Inner Life", TextStyle::caption, false, ColonyStyle::secondary(), page));
+    addCentred(column, captionLabel("Inner Life", page));
+}
 
+void WizardView::addVoiceRows(QVBoxLayout* column) {
+    QWidget* page = column->parentWidget();
     auto* voiceRow = new QHBoxLayout();
     voiceRow->addWidget(ColonyStyle::label("Voice", TextStyle::body, false, QColor(), page));
     voice_ = new QComboBox(page);
@@ -219,7 +249,7 @@ QWidget* WizardView::buildCustomizeStep() {
     });
     voiceRow->addWidget(voice_, 1);
     column->addLayout(voiceRow);
-    sample_ = ColonyStyle::label("", TextStyle::caption, false, ColonyStyle::secondary(), page);
+    sample_ = captionLabel("", page);
     column->addWidget(sample_);
 
     auto* sliders = new QVBoxLayout();
@@ -228,7 +258,10 @@ QWidget* WizardView::buildCustomizeStep() {
     addSliderRow(sliders, "Tempo", 0.72, 1.38, &model_->voiceTempo, "%.2f");
     addSliderRow(sliders, "Texture", 0, 1, &model_->voiceTexture, "%.2f");
     column->addLayout(sliders);
+}
 
+void WizardView::addStoryFields(QVBoxLayout* column) {
+    QWidget* page = column->parentWidget();
     auto* ambition = new QLineEdit(page);
     ambition->setObjectName("ambition");
     ambition->setPlaceholderText("Ambition, e.g. to nail the impossible landing");
@@ -241,10 +274,13 @@ QWidget* WizardView::buildCustomizeStep() {
     connect(superstition, &QLineEdit::textEdited, this,
             [this](const QString& t) { model_->superstitionText = t.toStdString(); });
     column->addWidget(superstition);
+}
 
+void WizardView::addTraitPicker(QVBoxLayout* column) {
+    QWidget* page = column->parentWidget();
     auto* traits = new QVBoxLayout();
     traits->setSpacing(8);
-    traits->addWidget(ColonyStyle::label("Traits", TextStyle::caption, false, ColonyStyle::secondary(), page));
+    traits->addWidget(captionLabel("Traits", page));
     traits_ = new TraitPicker(
         70,
         [this](const FleaTraitOption& option) {
@@ -254,17 +290,17 @@ QWidget* WizardView::buildCustomizeStep() {
         page);
     traits->addWidget(traits_);
     column->addLayout(traits);
-    column->addStretch(1);
+}
 
-    findMyAct_ = new QPushButton("Find My Act", page);
+void WizardView::addFindMyAct(QVBoxLayout* column) {
+    findMyAct_ = new QPushButton("Find My Act", column->parentWidget());
     findMyAct_->setObjectName("findMyAct");
     ColonyStyle::makeProminent(findMyAct_);
     connect(findMyAct_, &QPushButton::clicked, this, [this] {
         model_->findMyAct();
         showStep();
     });
-    centred(findMyAct_);
-    return page;
+    addCentred(column, findMyAct_);
 }
 
 void WizardView::addSliderRow(QVBoxLayout* into, const char* label, double lo, double hi, double* value,
@@ -286,7 +322,7 @@ QWidget* WizardView::buildQuizStep() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addStretch(1);
-    counter_ = ColonyStyle::label("", TextStyle::caption, false, ColonyStyle::secondary(), page);
+    counter_ = captionLabel("", page);
     counter_->setAlignment(Qt::AlignHCenter);
     column->addWidget(counter_);
     question_ = ColonyStyle::label("", TextStyle::title3, true, QColor(), page);

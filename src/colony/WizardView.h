@@ -56,7 +56,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The customise step, top to bottom: the name, the looks, the inner life, the traits and the
+    // button that goes on to the questions.
     QWidget* buildCustomizeStep();
+    void addNameRows(QVBoxLayout* column);
+    void addColourChips(QVBoxLayout* column);
+    void addHatChips(QVBoxLayout* column);
+    void addInnerLifeHeading(QVBoxLayout* column);
+    void addVoiceRows(QVBoxLayout* column);
+    void addStoryFields(QVBoxLayout* column);
+    void addTraitPicker(QVBoxLayout* column);
+    void addFindMyAct(QVBoxLayout* column);
     QWidget* buildQuizStep();
     QWidget* buildRevealStep();
     void addSliderRow(QVBoxLayout* into, const char* label, double lo, double hi, double* value, const char* format);
