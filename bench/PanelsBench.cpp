@@ -23,7 +23,9 @@ namespace tinkertent {
 namespace {
 
 const Date now = Date::fromReference(800'000'000);
-const char* const actions[] = {"perform_signature", "attempt_bit", "initiate_duet", "refuse", "applaud", "diary"};
+const std::optional<AgentAction> actions[] = {AgentAction::perform_signature, AgentAction::attempt_bit,
+                                              AgentAction::initiate_duet,     AgentAction::refuse,
+                                              AgentAction::applaud,           RecentLine::diary};
 
 std::string speaker(int i) { return std::string(Residents::rotationOrder[static_cast<std::size_t>(i) % 8].name); }
 

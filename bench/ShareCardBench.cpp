@@ -13,7 +13,7 @@ namespace {
 
 const TinkertentShareCard::Subject kSubject{
     .name = "Zing",
-    .actionRaw = "perform_signature",
+    .action = AgentAction::perform_signature,
     .line =
         "I balanced on the wire for a whole minute while the others argued about the cannon, and nobody "
         "noticed, so I did it again, and again, until the lights went out over the tent."};

@@ -2,7 +2,6 @@
 
 #include "agent/host/TinkertentAgentHost.h"
 #include "flea/FleaDisplayNames.h"
-#include "platform/foundation/EnumNames.h"
 
 namespace tinkertent {
 
@@ -39,10 +38,9 @@ bool AgentStageLink::refusalFlicker(const std::string& fleaID, Date now) const {
     return host_.currentRefusalFlicker(fleaID, now);
 }
 
-std::optional<std::string_view> AgentStageLink::currentAction(const std::string& fleaID) const {
+std::optional<AgentAction> AgentStageLink::currentAction(const std::string& fleaID) const {
     const auto state = host_.stageStateStore().state(fleaID);
-    if (!state || !state->current_action) return std::nullopt;
-    return enumName(*state->current_action);
+    return state ? state->current_action : std::nullopt;
 }
 
 std::optional<AgentMood> AgentStageLink::mood(const std::string& fleaID) const {

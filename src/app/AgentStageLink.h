@@ -23,7 +23,7 @@ public:
 
     std::optional<std::string> currentLine(const std::string& fleaID, Date now) const override;
     bool refusalFlicker(const std::string& fleaID, Date now) const override;
-    std::optional<std::string_view> currentAction(const std::string& fleaID) const override;
+    std::optional<AgentAction> currentAction(const std::string& fleaID) const override;
     std::optional<AgentMood> mood(const std::string& fleaID) const override;
 
 private:

@@ -236,8 +236,8 @@ void AppDelegate::launch() {
         HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
     exportSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
     TinkertentExports::registerActions(*exportSources_);
-    host.setSignatureToast([this](const std::string& flea, const std::string& actionRaw, const std::string& line) {
-        panels_->signatureToast().surface(fleaNames_->name(flea), actionRaw, line);
+    host.setSignatureToast([this](const std::string& flea, AgentAction action, const std::string& line) {
+        panels_->signatureToast().surface(fleaNames_->name(flea), action, line);
     });
     // The chat remembers with the host's memories and the lines lately spoken on the stage; the
     // Colony's detail pane opens it.

@@ -161,7 +161,8 @@ FleaConversationContext FleaChatViewModel::conversationContext() const {
             if (line.fleaID == idText) own.push_back(&line);
         }
         const std::size_t from = own.size() > spokenLines ? own.size() - spokenLines : 0;
-        for (std::size_t i = from; i < own.size(); ++i) memories.push_back(own[i]->actionRaw + ": " + own[i]->line);
+        for (std::size_t i = from; i < own.size(); ++i)
+            memories.push_back(std::string(own[i]->actionText()) + ": " + own[i]->line);
     }
     if (memories.size() > maxMemories) memories.resize(maxMemories);
     if (services_.sources.withNames) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "PanelFeed.h"
 #include "agent/DialogueChannelStore.h"
@@ -21,7 +22,9 @@ std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, D
     return entries;
 }
 
-std::string actionLabel(std::string_view actionRaw) { return PanelFeed::actionLabel(actionRaw, {.refuse = "refuses"}); }
+std::string actionLabel(std::optional<AgentAction> action) {
+    return PanelFeed::actionLabel(action, {.refuse = "refuses"});
+}
 
 std::string render(const Input& in, const Formats& formats) {
     std::string md;
@@ -76,7 +79,7 @@ std::string render(const Input& in, const Formats& formats) {
             const std::size_t first = lines.size() > maxLinesPerFlea ? lines.size() - maxLinesPerFlea : 0;
             for (std::size_t i = first; i < lines.size(); ++i) {
                 const RecentLine& l = *lines[i];
-                line("- _" + actionLabel(l.actionRaw) + "_  ·  \"" + l.line + "\"  ·  " + formats.shortTime(l.at));
+                line("- _" + actionLabel(l.action) + "_  ·  \"" + l.line + "\"  ·  " + formats.shortTime(l.at));
             }
             line("");
         }

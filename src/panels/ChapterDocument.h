@@ -16,7 +16,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ExportSources.h"
@@ -55,8 +54,8 @@ struct Formats {
 // sorted by time (stable: equal times keep the order in which they were asked for).
 std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now);
 
-// The label of a recent line's action in the per-flea list.
-std::string actionLabel(std::string_view actionRaw);
+// The label of a recent line's action (`RecentLine::diary` for a diary line) in the per-flea list.
+std::string actionLabel(std::optional<AgentAction> action);
 
 std::string render(const Input& input, const Formats& formats);
 

@@ -18,7 +18,7 @@ class DialogueChannelStore;
 // The toast's last signature moment; an empty `flea` when no toast has been shown.
 struct SignatureMoment {
     std::string flea;
-    std::string actionRaw;
+    AgentAction action = AgentAction::perform_signature;
     std::string line;
     bool operator==(const SignatureMoment&) const = default;
 };

@@ -33,7 +33,7 @@ Content build(const std::string& fleaID, const std::string& displayName, const S
         return content;
     }
     for (const auto& line : PanelFeed::newestFirst(mine, maxLines)) {
-        content.lines.append(line.actionRaw + "  ·  " + PanelFeed::innerLifeAge(now - line.at) + "\n",
+        content.lines.append(std::string(line.actionText()) + "  ·  " + PanelFeed::innerLifeAge(now - line.at) + "\n",
                              PanelFont::system(9, W::semibold), PanelColor::yellow(0.6));
         content.lines.append("  " + line.line + "\n\n", PanelFont::system(12), PanelColor::white(0.92));
     }

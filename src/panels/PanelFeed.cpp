@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "agent/AgentAction.h"
-
 namespace tinkertent::PanelFeed {
 namespace {
 
@@ -20,12 +18,11 @@ DayStats dayStats(const std::vector<RecentLine>& lines) {
     DayStats stats;
     for (const auto& line : lines) {
         ++stats.total;
-        const auto action = line.action();
-        if (!action) {
-            if (line.actionRaw == RecentLine::diary) ++stats.diary;
+        if (line.action == RecentLine::diary) {
+            ++stats.diary;
             continue;
         }
-        switch (*action) {
+        switch (*line.action) {
             case AgentAction::perform_signature: ++stats.signatures; break;
             case AgentAction::attempt_bit: ++stats.bits; break;
             case AgentAction::initiate_duet: ++stats.duets; break;
@@ -62,8 +59,8 @@ std::string spaced(std::string raw) {
     return raw;
 }
 
-std::string actionLabel(std::string_view actionRaw, ActionWords words) {
-    if (const auto action = enumFromName<AgentAction>(actionRaw)) {
+std::string actionLabel(std::optional<AgentAction> action, ActionWords words) {
+    if (action) {
         switch (*action) {
             case AgentAction::perform_signature: return "signature";
             case AgentAction::attempt_bit: return words.bit;
@@ -74,7 +71,7 @@ std::string actionLabel(std::string_view actionRaw, ActionWords words) {
             default: break;
         }
     }
-    return spaced(std::string(actionRaw));
+    return spaced(std::string(RecentLine::actionText(action)));
 }
 
 std::string thoughtsAge(double seconds) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ExportSources.h"
@@ -15,11 +14,11 @@ namespace tinkertent::PanelFeed {
 // Lines of the ring by kind; counted over the whole ring, whatever the day.
 struct DayStats {
     std::int64_t total = 0;
-    std::int64_t signatures = 0;  // "perform_signature"
-    std::int64_t bits = 0;        // "attempt_bit"
-    std::int64_t duets = 0;       // "initiate_duet"
-    std::int64_t refusals = 0;    // "refuse"
-    std::int64_t diary = 0;       // "diary"
+    std::int64_t signatures = 0;  // perform_signature
+    std::int64_t bits = 0;        // attempt_bit
+    std::int64_t duets = 0;       // initiate_duet
+    std::int64_t refusals = 0;    // refuse
+    std::int64_t diary = 0;       // diary lines
     bool operator==(const DayStats&) const = default;
 };
 DayStats dayStats(const std::vector<RecentLine>& lines);
@@ -49,10 +48,10 @@ struct ActionWords {
     const char* bit = "tries something";  // "attempt_bit"
     const char* refuse = "refused";       // "refuse"
 };
-// "perform_signature" → "signature", "initiate_duet" → "duet", "applaud" → "applauds",
-// "pre_action_ritual" → "ritual", the bit and the refusal by `words`; any other action as its raw
-// value with spaces ("diary" stays "diary").
-std::string actionLabel(std::string_view actionRaw, ActionWords words = {});
+// A line's action (`RecentLine::diary` for a diary line) as a word: a signature as "signature",
+// a duet as "duet", applause as "applauds", a pre-action ritual as "ritual", the bit and the
+// refusal by `words`; any other action as its raw value with spaces, a diary line as "diary".
+std::string actionLabel(std::optional<AgentAction> action, ActionWords words = {});
 
 // Ages, by the panel that writes them (`seconds` is now minus the line's time):
 // "just now" below 5 s (and for the future), "12s ago", "3m ago", "2h ago" from 60 minutes.

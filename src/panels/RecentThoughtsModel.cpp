@@ -10,7 +10,7 @@ namespace tinkertent::RecentThoughtsModel {
 
 using W = PanelFont::Weight;
 
-std::string actionLabel(const std::string& actionRaw) { return PanelFeed::actionLabel(actionRaw); }
+std::string actionLabel(std::optional<AgentAction> action) { return PanelFeed::actionLabel(action); }
 
 std::string sparkline(const std::vector<std::int64_t>& buckets) {
     static const char* const blocks[] = {"▁", "▂", "▃", "▄", "▅", "▆", "▇", "█"};
@@ -33,7 +33,7 @@ PanelText build(const std::vector<RecentLine>& lines, Date now, const FleaNamer&
         text.append(emptyText, PanelFont::system(12), PanelColor::white(0.5));
     } else {
         for (const auto& line : PanelFeed::newestFirst(lines, maxEntries)) {
-            text.append(fleaNameOf(name, line.fleaID) + "  ·  " + actionLabel(line.actionRaw) + "  ·  " +
+            text.append(fleaNameOf(name, line.fleaID) + "  ·  " + actionLabel(line.action) + "  ·  " +
                             PanelFeed::thoughtsAge(now - line.at) + "\n",
                         PanelFont::system(11, W::semibold), PanelColor::yellow(0.75));
             text.append("  " + line.line + "\n\n", PanelFont::system(12), PanelColor::white(0.92));

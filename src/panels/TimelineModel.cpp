@@ -7,8 +7,8 @@ namespace tinkertent::TimelineModel {
 
 using W = PanelFont::Weight;
 
-std::string verb(const std::string& actionRaw) {
-    return PanelFeed::actionLabel(actionRaw, {.bit = "tries something brave"});
+std::string verb(std::optional<AgentAction> action) {
+    return PanelFeed::actionLabel(action, {.bit = "tries something brave"});
 }
 
 Content build(const std::string& fleaID, const std::string& displayName, const std::vector<RecentLine>& ring,
@@ -29,7 +29,7 @@ Content build(const std::string& fleaID, const std::string& displayName, const s
         return content;
     }
     for (const auto& line : PanelFeed::newestFirst(mine, mine.size())) {
-        content.list.append(verb(line.actionRaw) + "  ·  " + PanelFeed::wholeAge(now - line.at, " ago") + "\n",
+        content.list.append(verb(line.action) + "  ·  " + PanelFeed::wholeAge(now - line.at, " ago") + "\n",
                             PanelFont::system(10, W::semibold), PanelColor::yellow(0.65));
         content.list.append("  " + line.line + "\n\n", PanelFont::system(13), PanelColor::white(0.92));
     }

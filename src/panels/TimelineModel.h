@@ -3,6 +3,7 @@
 // per minute over the last hour for the chart, and listed newest first.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
-// "perform_signature" → "signature", "attempt_bit" → "tries something brave", ...
-std::string verb(const std::string& actionRaw);
+// A signature as "signature", a bit as "tries something brave", ...; a diary line as "diary".
+std::string verb(std::optional<AgentAction> action);
 
 Content build(const std::string& fleaID, const std::string& displayName, const std::vector<RecentLine>& ring, Date now);
 

@@ -103,18 +103,21 @@ void drawQuote(QPainter& p, const QString& text, const QFont& font, const QRectF
 
 Subject chooseSubject(const SignatureMoment& toast, const std::vector<RecentLine>& recentLines, const FleaNamer& name) {
     if (!toast.flea.empty())
-        return Subject{.name = fleaNameOf(name, toast.flea), .actionRaw = toast.actionRaw, .line = toast.line};
+        return Subject{.name = fleaNameOf(name, toast.flea), .action = toast.action, .line = toast.line};
     if (!recentLines.empty()) {
         const RecentLine& newest = recentLines.back();
-        return Subject{.name = fleaNameOf(name, newest.fleaID), .actionRaw = newest.actionRaw, .line = newest.line};
+        return Subject{.name = fleaNameOf(name, newest.fleaID),
+                       .action = newest.action,
+                       .diary = newest.action == RecentLine::diary,
+                       .line = newest.line};
     }
-    return Subject{.name = "Tinkertent", .actionRaw = "", .line = quietLine};
+    return Subject{.name = "Tinkertent", .line = quietLine};
 }
 
 std::string headline(const Subject& s) {
-    if (s.actionRaw == RecentLine::diary) return "From " + s.name + "'s diary.";
-    if (const auto action = enumFromName<AgentAction>(s.actionRaw)) {
-        switch (*action) {
+    if (s.diary) return "From " + s.name + "'s diary.";
+    if (s.action) {
+        switch (*s.action) {
             case AgentAction::perform_signature: return s.name + " just pulled off a signature move.";
             case AgentAction::attempt_bit: return s.name + " just tried something brave.";
             case AgentAction::initiate_duet: return s.name + " just started a duet.";

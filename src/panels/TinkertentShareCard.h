@@ -31,7 +31,10 @@ inline constexpr const char* quietLine = "The troupe is quiet. Open the app and 
 
 struct Subject {
     std::string name;
-    std::string actionRaw;
+    // What the line was spoken for: an action, or `diary` for a diary line; neither for the quiet
+    // troupe.
+    std::optional<AgentAction> action{};
+    bool diary = false;
     std::string line;
     bool operator==(const Subject&) const = default;
 };

@@ -29,21 +29,18 @@ TinkertentSignatureToast::TinkertentSignatureToast(Init init)
 
 TinkertentSignatureToast::~TinkertentSignatureToast() = default;
 
-std::string TinkertentSignatureToast::badgePhrase(const std::string& actionRaw) {
-    if (const auto action = enumFromName<AgentAction>(actionRaw)) {
-        switch (*action) {
-            case AgentAction::perform_signature: return " · signature move";
-            case AgentAction::attempt_bit: return " · brave attempt";
-            case AgentAction::initiate_duet: return " · started a duet";
-            case AgentAction::pre_action_ritual: return " · ritual";
-            default: break;
-        }
+std::string TinkertentSignatureToast::badgePhrase(AgentAction action) {
+    switch (action) {
+        case AgentAction::perform_signature: return " · signature move";
+        case AgentAction::attempt_bit: return " · brave attempt";
+        case AgentAction::initiate_duet: return " · started a duet";
+        case AgentAction::pre_action_ritual: return " · ritual";
+        default: return " · " + std::string(enumName(action));
     }
-    return " · " + actionRaw;
 }
 
-std::string TinkertentSignatureToast::nameLabelText(const std::string& flea, const std::string& actionRaw) {
-    return QString::fromStdString(flea + badgePhrase(actionRaw)).toUpper().toStdString();
+std::string TinkertentSignatureToast::nameLabelText(const std::string& flea, AgentAction action) {
+    return QString::fromStdString(flea + badgePhrase(action)).toUpper().toStdString();
 }
 
 bool TinkertentSignatureToast::ensurePanel() {
@@ -75,15 +72,15 @@ bool TinkertentSignatureToast::ensurePanel() {
     return true;
 }
 
-void TinkertentSignatureToast::surface(const std::string& flea, const std::string& actionRaw, const std::string& line) {
+void TinkertentSignatureToast::surface(const std::string& flea, AgentAction action, const std::string& line) {
     const Date now = clock_.now();
     if (lastShownAt_ && now - *lastShownAt_ < throttleSeconds) return;
     // Remembered before any window is made: a moment that shows nothing still counts.
     lastShownAt_ = now;
-    last_ = SignatureMoment{.flea = flea, .actionRaw = actionRaw, .line = line};
+    last_ = SignatureMoment{.flea = flea, .action = action, .line = line};
     if (!ensurePanel()) return;
 
-    nameLabel_->setText(QString::fromStdString(nameLabelText(flea, actionRaw)));
+    nameLabel_->setText(QString::fromStdString(nameLabelText(flea, action)));
     // Laid out before the first show too, so the line is cut to the room it really has.
     if (QLayout* layout = panel_->layout()) layout->activate();
     const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scale_.scaled(width - 16 - 16 - 40));
@@ -93,7 +90,7 @@ void TinkertentSignatureToast::surface(const std::string& flea, const std::strin
     presentPanelWindow(toast, toastStyle);
 
     if (TinkertentSettingsPanel::boolFor(preferences_, TinkertentSettingsPanel::signatureChimeKey, true) &&
-        enumFromName<AgentAction>(actionRaw) == AgentAction::perform_signature) {
+        action == AgentAction::perform_signature) {
         chime_();
     }
 

@@ -37,12 +37,12 @@ public:
     ~TinkertentSignatureToast();
 
     // Shows the toast for a flea's moment, unless one was accepted less than 30 seconds ago.
-    void surface(const std::string& flea, const std::string& actionRaw, const std::string& line);
+    void surface(const std::string& flea, AgentAction action, const std::string& line);
 
     // " · signature move", " · brave attempt", ...; " · " and the raw value for any other action.
-    static std::string badgePhrase(const std::string& actionRaw);
+    static std::string badgePhrase(AgentAction action);
     // The flea and the badge phrase, upper-cased.
-    static std::string nameLabelText(const std::string& flea, const std::string& actionRaw);
+    static std::string nameLabelText(const std::string& flea, AgentAction action);
 
     // The last accepted moment (an empty flea before the first).
     SignatureMoment lastMoment() const { return last_; }

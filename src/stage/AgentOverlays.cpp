@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "AgentBubble.h"
 #include "PaintShapes.h"
 #include "PictureCache.h"
 #include "StageAgentLink.h"
 #include "TinkertentStage.h"
-#include "agent/AgentAction.h"
 #include "agent/FleaAgentCore.h"
 #include "flea/paint/UIFonts.h"
 #include "platform/foundation/Preferences.h"
@@ -36,11 +36,6 @@ bool AgentOverlays::preference(const char* key) const {
     return preferences_.isBool(key) ? preferences_.boolValue(key) : true;
 }
 
-bool AgentOverlays::isInitiative(std::string_view actionRaw) {
-    const auto action = enumFromName<AgentAction>(actionRaw);
-    return action && FleaAgentCore::isInitiativeAction(*action);
-}
-
 AgentOverlays::Marks AgentOverlays::read(const TinkertentStage& stage) const {
     Marks marks{.thoughts = preference(showThoughtsKey), .moodBars = preference(showMoodBarsKey)};
     const Date now = stage.clock().now();
@@ -49,7 +44,7 @@ AgentOverlays::Marks AgentOverlays::read(const TinkertentStage& stage) const {
         Resident& resident = marks.residents[i];
         if (marks.thoughts) resident.line = agent_.currentLine(id, now);
         const auto action = agent_.currentAction(id);
-        resident.initiative = action && isInitiative(*action);
+        resident.initiative = action && FleaAgentCore::isInitiativeAction(*action);
         resident.refused = agent_.refusalFlicker(id, now);
         if (marks.moodBars) resident.mood = agent_.mood(id);
         resident.at = AgentAnchors::anchor(stage, AgentAnchors::residents[i]);
@@ -168,7 +163,7 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
     }();
     for (const std::string_view name : names) {
         const auto action = agent_.currentAction(std::string(name));
-        if (!action || !isInitiative(*action)) continue;
+        if (!action || !FleaAgentCore::isInitiativeAction(*action)) continue;
         const auto at = AgentAnchors::anchor(stage, name);
         QPointF place(at->x - 60, at->y - 8);
         // Beside the flea's own bubble, never over its words.

@@ -21,7 +21,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <QTransform>
@@ -55,9 +54,6 @@ public:
 
     // The thought bubbles the last drawing placed, in stage points.
     const std::vector<QRectF>& bubbleRects() const { return bubbleRects_; }
-
-    // The actions that count as taking an initiative.
-    static bool isInitiative(std::string_view actionRaw);
 
 private:
     bool preference(const char* key) const;

@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "agent/AgentAction.h"
 #include "platform/foundation/Date.h"
 
 namespace tinkertent {
@@ -52,8 +52,8 @@ public:
     // The flea's thought-bubble line while it shows.
     virtual std::optional<std::string> currentLine(const std::string& fleaID, Date now) const = 0;
     virtual bool refusalFlicker(const std::string& fleaID, Date now) const = 0;
-    // The raw value of the action the flea is carrying out on the stage, if any.
-    virtual std::optional<std::string_view> currentAction(const std::string& fleaID) const = 0;
+    // The action the flea is carrying out on the stage, if any.
+    virtual std::optional<AgentAction> currentAction(const std::string& fleaID) const = 0;
     virtual std::optional<AgentMood> mood(const std::string& fleaID) const = 0;
 };
 

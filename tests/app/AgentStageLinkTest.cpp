@@ -45,7 +45,7 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     EXPECT_FALSE(link.currentAction("Pip"));
     Probe::stageStateStore(*rig).apply({.flea_id = "Pip", .intent = intent(AgentAction::attempt_bit), .scored_at = now},
                                        now);
-    EXPECT_EQ(link.currentAction("Pip"), std::optional<std::string_view>("attempt_bit"));
+    EXPECT_EQ(link.currentAction("Pip"), AgentAction::attempt_bit);
 
     // A refused tap flickers; the flicker is read through the link.
     Probe::stageStateStore(*rig).apply({.flea_id = "Dot", .intent = intent(AgentAction::refuse), .scored_at = now},
@@ -57,7 +57,7 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     EXPECT_TRUE(link.refusalFlicker("Dot", now + 1));
     EXPECT_FALSE(link.refusalFlicker("Dot", now + 2));
 
-    Probe::spokenLines(*rig).record({.fleaID = "Rex", .actionRaw = "applaud", .line = "x", .at = now});
+    Probe::spokenLines(*rig).record({.fleaID = "Rex", .action = AgentAction::applaud, .line = "x", .at = now});
     EXPECT_FALSE(link.currentLine("Rex", now)) << "only thought-bubble lines show";
     rig.advance(30);  // ticks speak
     bool spoke = false;

@@ -198,11 +198,11 @@ TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
         std::vector<RecentLine> lines;
         for (int i = 0; i < 9; ++i) {
             lines.push_back({.fleaID = "6F9619FF-8B86-D011-B42D-00C04FC964FF",
-                             .actionRaw = "bow",
+                             .action = AgentAction::sit,
                              .line = "line " + std::to_string(i)});
         }
         // The resident Pip, whose name this custom flea shares: its lines are not this flea's.
-        lines.push_back({.fleaID = "Pip", .actionRaw = "diary", .line = "not mine"});
+        lines.push_back({.fleaID = "Pip", .action = RecentLine::diary, .line = "not mine"});
         return lines;
     };
     auto chat = make();
@@ -218,7 +218,7 @@ TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {
     EXPECT_EQ(c.superstitions, (std::vector<std::string>{"never on Tuesdays", "left foot first"}));
     // Five summaries (the empty one left out, the blank one kept), then the last spoken lines, 8 in all.
     EXPECT_EQ(c.memories,
-              (std::vector<std::string>{"a1", "a3", " ", "b2", "c1", "bow: line 3", "bow: line 4", "bow: line 5"}));
+              (std::vector<std::string>{"a1", "a3", " ", "b2", "c1", "sit: line 3", "sit: line 4", "sit: line 5"}));
     EXPECT_EQ(c.innerLifeLines,
               (std::vector<std::string>{"Ambition: to fly", "Superstitions: never on Tuesdays; left foot first",
                                         "Traits: Curious, lucky charm"}));

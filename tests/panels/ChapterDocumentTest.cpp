@@ -15,8 +15,8 @@ using testsupport::jan6;
 
 AgentDialogueLine said(const std::string& text) { return AgentDialogueLine{.text = text}; }
 
-RecentLine spoken(std::string flea, std::string action, std::string text, Date at) {
-    return RecentLine{.fleaID = std::move(flea), .actionRaw = std::move(action), .line = std::move(text), .at = at};
+RecentLine spoken(std::string flea, std::optional<AgentAction> action, std::string text, Date at) {
+    return RecentLine{.fleaID = std::move(flea), .action = action, .line = std::move(text), .at = at};
 }
 
 ChapterDocument::Formats usFormats() {
@@ -52,15 +52,15 @@ TEST_F(ChapterDocumentTest, FixtureDayRendersExactly) {
     const std::string custom = "0A1B2C3D-0000-4000-8000-000000000001";
     ChapterDocument::Input in{
         .now = jan6(21, 45),
-        .recentLines = {spoken("Zing", "perform_signature", "Ta-da!", jan6(21, 0)),
-                        spoken("Pip", "refuse", "Not today.", jan6(21, 5)),
-                        spoken("Bugg", "applaud", "Bravo!", jan6(21, 10)),
-                        spoken(custom, "sit", "I like it here.", jan6(21, 12)),
-                        spoken("Zing", "pre_action_ritual", "Three taps, then jump.", jan6(21, 20)),
-                        spoken("dot", "stretch_out", "Long day.", jan6(21, 30)),
-                        spoken("Pip", "attempt_bit", "Watch this!", jan6(21, 31)),
-                        spoken("Zing", "diary", "Nobody saw my best flip.", jan6(20, 10)),
-                        spoken("Pip", "initiate_duet", "Sing with me, Nova.", jan6(21, 32))},
+        .recentLines = {spoken("Zing", AgentAction::perform_signature, "Ta-da!", jan6(21, 0)),
+                        spoken("Pip", AgentAction::refuse, "Not today.", jan6(21, 5)),
+                        spoken("Bugg", AgentAction::applaud, "Bravo!", jan6(21, 10)),
+                        spoken(custom, AgentAction::sit, "I like it here.", jan6(21, 12)),
+                        spoken("Zing", AgentAction::pre_action_ritual, "Three taps, then jump.", jan6(21, 20)),
+                        spoken("dot", AgentAction::wander_to, "Long day.", jan6(21, 30)),
+                        spoken("Pip", AgentAction::attempt_bit, "Watch this!", jan6(21, 31)),
+                        spoken("Zing", RecentLine::diary, "Nobody saw my best flip.", jan6(20, 10)),
+                        spoken("Pip", AgentAction::initiate_duet, "Sing with me, Nova.", jan6(21, 32))},
         .attendedFleaID = "Zing",
         .diaryEntries = ChapterDocument::collectDiaryEntries(store, jan6(21, 45)),
     };
@@ -116,7 +116,7 @@ TEST_F(ChapterDocumentTest, FixtureDayRendersExactly) {
         "\n"
         "### dot\n"
         "\n"
-        "- _stretch out_  ·  \"Long day.\"  ·  9:30 PM\n"
+        "- _wander to_  ·  \"Long day.\"  ·  9:30 PM\n"
         "\n"
         "---\n"
         "\n"
@@ -152,7 +152,7 @@ TEST_F(ChapterDocumentTest, KeepsTheLatestTwelveDiaryEntriesAndTwentyLinesPerFle
         in.diaryEntries.push_back({.flea = "Dot", .line = "entry " + std::to_string(i), .at = jan6(1, i)});
     }
     for (int i = 0; i < 30; ++i)
-        in.recentLines.push_back(spoken("Rex", "sit", "line " + std::to_string(i), jan6(2, i)));
+        in.recentLines.push_back(spoken("Rex", AgentAction::sit, "line " + std::to_string(i), jan6(2, i)));
     const std::string md = ChapterDocument::render(in, plainFormats());
 
     // Entries 3 ... 14, in time order.
@@ -174,8 +174,9 @@ TEST_F(ChapterDocumentTest, FleasAreWrittenByNameAndKeptApartById) {
     const std::string other = "0A1B2C3D-0B1C-4F7A-9C1E-2D4B5A6C7D8E";  // another flea of the same name
     ChapterDocument::Input in{
         .now = jan6(9, 0),
-        .recentLines = {spoken(ziggy, "bow", "one", jan6(8, 0)), spoken(other, "bow", "two", jan6(8, 1)),
-                        spoken("Rex", "sit", "three", jan6(8, 2))},
+        .recentLines = {spoken(ziggy, AgentAction::sit, "one", jan6(8, 0)),
+                        spoken(other, AgentAction::sit, "two", jan6(8, 1)),
+                        spoken("Rex", AgentAction::sit, "three", jan6(8, 2))},
         .attendedFleaID = ziggy,
         .diaryEntries = {{.flea = ziggy, .line = "Dear diary.", .at = jan6(7, 0)}},
         .fleaName = [&](const std::string& id) { return id == "Rex" ? id : std::string("Ziggy"); }};
@@ -183,30 +184,32 @@ TEST_F(ChapterDocumentTest, FleasAreWrittenByNameAndKeptApartById) {
     EXPECT_EQ(md.find("63DED26B"), std::string::npos) << md;
     EXPECT_NE(md.find("_**Ziggy** is currently spotlit._\n"), std::string::npos) << md;
     EXPECT_NE(md.find("**Ziggy** · 07:00\n"), std::string::npos) << md;
-    EXPECT_NE(md.find("### Ziggy\n\n- _bow_  ·  \"two\"  ·  08:01\n\n### Ziggy\n\n- _bow_  ·  \"one\"  ·  08:00\n"),
+    EXPECT_NE(md.find("### Ziggy\n\n- _sit_  ·  \"two\"  ·  08:01\n\n### Ziggy\n\n- _sit_  ·  \"one\"  ·  08:00\n"),
               std::string::npos)
         << md;
     EXPECT_NE(md.find("### Rex\n"), std::string::npos);
 }
 
 TEST_F(ChapterDocumentTest, OneLineInTheFeedIsCountedInTheSingular) {
-    const ChapterDocument::Input in{.now = jan6(9, 0), .recentLines = {spoken("Rex", "sit", "one", jan6(8, 0))}};
+    const ChapterDocument::Input in{.now = jan6(9, 0),
+                                    .recentLines = {spoken("Rex", AgentAction::sit, "one", jan6(8, 0))}};
     EXPECT_NE(ChapterDocument::render(in, plainFormats()).find("**1** line in the recent feed.\n"), std::string::npos);
 }
 
 TEST_F(ChapterDocumentTest, ActionLabels) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"perform_signature", "signature"},
-        {"attempt_bit", "tries something"},
-        {"initiate_duet", "duet"},
-        {"refuse", "refuses"},
-        {"applaud", "applauds"},
-        {"pre_action_ritual", "ritual"},
-        {"diary", "diary"},
-        {"join_flea", "join flea"},
-        {"", ""},
+    const std::pair<std::optional<AgentAction>, const char*> cases[] = {
+        {AgentAction::perform_signature, "signature"},
+        {AgentAction::attempt_bit, "tries something"},
+        {AgentAction::initiate_duet, "duet"},
+        {AgentAction::refuse, "refuses"},
+        {AgentAction::applaud, "applauds"},
+        {AgentAction::pre_action_ritual, "ritual"},
+        {RecentLine::diary, "diary"},
+        {AgentAction::join_flea, "join flea"},
     };
-    for (const auto& [raw, label] : cases) EXPECT_EQ(ChapterDocument::actionLabel(raw), label) << raw;
+    for (const auto& [action, label] : cases) {
+        EXPECT_EQ(ChapterDocument::actionLabel(action), label) << RecentLine::actionText(action);
+    }
 }
 
 TEST_F(ChapterDocumentTest, FileNameIsTheLocalDay) {

@@ -29,7 +29,7 @@ protected:
         std::vector<RecentLine> lines;
         for (int i = 0; i < n; ++i) {
             lines.push_back(
-                {.fleaID = "Pip", .actionRaw = "sit", .line = "line " + std::to_string(i), .at = jan6(20, i)});
+                {.fleaID = "Pip", .action = AgentAction::sit, .line = "line " + std::to_string(i), .at = jan6(20, i)});
         }
         rig.sources.recentLines = [lines] { return lines; };
     }

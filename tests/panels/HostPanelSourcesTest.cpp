@@ -17,7 +17,7 @@ class HostPanelSourcesTest : public ::testing::Test {
 protected:
     HostPanelSourcesTest() { testsupport::ensureWidgetsApp(); }
 
-    void say(const std::string& flea, const std::string& action, const std::string& line) {
+    void say(const std::string& flea, std::optional<AgentAction> action, const std::string& line) {
         TinkertentAgentHostProbe::spokenLines(*rig).record({flea, action, line, rig.clock.now()});
     }
 
@@ -26,9 +26,9 @@ protected:
 };
 
 TEST_F(HostPanelSourcesTest, TheRecentThoughtsShowTheHostsRingAtTheClocksTime) {
-    say("Nova", "perform_signature", "Behold the wire!");
+    say("Nova", AgentAction::perform_signature, "Behold the wire!");
     rig.clock.advance(50);
-    say("Pip", "attempt_bit", "Hup!");
+    say("Pip", AgentAction::attempt_bit, "Hup!");
     rig.clock.advance(12);
 
     const PanelText text = RecentThoughtsModel::build(sources.readRecentLines(), sources.now());
@@ -40,7 +40,12 @@ TEST_F(HostPanelSourcesTest, TheRecentThoughtsShowTheHostsRingAtTheClocksTime) {
 }
 
 TEST_F(HostPanelSourcesTest, TheSourcesHandOnTheHostsNewestFiftyLines) {
-    const char* const actions[] = {"perform_signature", "attempt_bit", "initiate_duet", "refuse", "diary", "applaud"};
+    const std::optional<AgentAction> actions[] = {AgentAction::perform_signature,
+                                                  AgentAction::attempt_bit,
+                                                  AgentAction::initiate_duet,
+                                                  AgentAction::refuse,
+                                                  RecentLine::diary,
+                                                  AgentAction::applaud};
     for (int i = 0; i < 70; ++i) {
         say(i % 2 ? "Zing" : "Dot", actions[i % 6], "line " + std::to_string(i));
         rig.clock.advance(37);

@@ -60,7 +60,7 @@ TEST(NoticesClickThrough, AClickWhereANoticeShowsReachesTheWindowBeneath) {
 
     testsupport::TempPreferences prefs;
     TinkertentSignatureToast toast({.preferences = &*prefs, .chime = [] {}});
-    toast.surface("Pip", "perform_signature", "Behold the wire!");
+    toast.surface("Pip", AgentAction::perform_signature, "Behold the wire!");
     ASSERT_NE(toast.panel(), nullptr);
     QWidget& shown = *toast.panel();
     ASSERT_TRUE(processEventsUntil([&] { return shown.windowHandle()->isExposed(); }));

@@ -78,7 +78,7 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     // The toast: centred, 56 points below the top.
     testsupport::TempPreferences prefs;
     TinkertentSignatureToast toast({.preferences = &*prefs, .chime = [] {}});
-    toast.surface("Pip", "perform_signature", "Behold the wire!");
+    toast.surface("Pip", AgentAction::perform_signature, "Behold the wire!");
     ASSERT_NE(toast.panel(), nullptr);
     // A place on its face where no text goes, near its bottom right.
     const QPoint onToast(Sway::kWidth / 2 + 150, 56 + 64);

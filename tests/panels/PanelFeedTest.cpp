@@ -13,8 +13,8 @@ using namespace PanelFeed;
 
 const Date feedNow = Date::fromReference(800'000'000);
 
-RecentLine line(const std::string& flea, const std::string& action, double ageSeconds) {
-    return RecentLine{.fleaID = flea, .actionRaw = action, .line = flea + " says", .at = feedNow - ageSeconds};
+RecentLine line(const std::string& flea, std::optional<AgentAction> action, double ageSeconds) {
+    return RecentLine{.fleaID = flea, .action = action, .line = flea + " says", .at = feedNow - ageSeconds};
 }
 
 TEST(PanelFeedTest, EachPanelWritesAgesAtItsThresholds) {
@@ -41,22 +41,23 @@ TEST(PanelFeedTest, EachPanelWritesAgesAtItsThresholds) {
 }
 
 TEST(PanelFeedTest, DayStatsCountTheWholeRingByAction) {
-    const std::vector<RecentLine> ring = {line("Pip", "perform_signature", 10),
-                                          line("Pip", "attempt_bit", 10),
-                                          line("Zing", "attempt_bit", 90000),
-                                          line("Dot", "initiate_duet", 1),
-                                          line("Rex", "refuse", 1),
-                                          line("Nova", "diary", 1),
-                                          line("Nova", "applaud", 1)};
+    const std::vector<RecentLine> ring = {line("Pip", AgentAction::perform_signature, 10),
+                                          line("Pip", AgentAction::attempt_bit, 10),
+                                          line("Zing", AgentAction::attempt_bit, 90000),
+                                          line("Dot", AgentAction::initiate_duet, 1),
+                                          line("Rex", AgentAction::refuse, 1),
+                                          line("Nova", RecentLine::diary, 1),
+                                          line("Nova", AgentAction::applaud, 1)};
     EXPECT_EQ(dayStats(ring),
               (DayStats{.total = 7, .signatures = 1, .bits = 2, .duets = 1, .refusals = 1, .diary = 1}));
     EXPECT_EQ(dayStats({}), DayStats{});
 }
 
 TEST(PanelFeedTest, PerMinuteBucketsRunFromTheOldestMinuteToNow) {
-    const std::vector<RecentLine> ring = {line("Pip", "applaud", 0),    line("Pip", "applaud", 59.9),
-                                          line("Zing", "applaud", 61),  line("Pip", "applaud", 3599),
-                                          line("Pip", "applaud", 3600), line("Pip", "applaud", -1)};
+    const std::vector<RecentLine> ring = {
+        line("Pip", AgentAction::applaud, 0),    line("Pip", AgentAction::applaud, 59.9),
+        line("Zing", AgentAction::applaud, 61),  line("Pip", AgentAction::applaud, 3599),
+        line("Pip", AgentAction::applaud, 3600), line("Pip", AgentAction::applaud, -1)};
     const auto all = perMinute(ring, 60, feedNow);
     ASSERT_EQ(all.size(), 60u);
     EXPECT_EQ(all[59], 2);  // now and 59.9 s ago: the current minute

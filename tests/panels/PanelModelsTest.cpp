@@ -16,12 +16,13 @@ namespace {
 
 const Date now = Date::fromReference(800'000'000);
 
-RecentLine spoken(const std::string& flea, const std::string& action, const std::string& text, double age) {
-    return RecentLine{.fleaID = flea, .actionRaw = action, .line = text, .at = now - age};
+RecentLine spoken(const std::string& flea, std::optional<AgentAction> action, const std::string& text, double age) {
+    return RecentLine{.fleaID = flea, .action = action, .line = text, .at = now - age};
 }
 
 // A ring of n lines by Pip, the oldest first, one a minute apart, numbered from 0.
-std::vector<RecentLine> numberedRing(int n, const std::string& flea = "Pip", const std::string& action = "applaud") {
+std::vector<RecentLine> numberedRing(int n, const std::string& flea = "Pip",
+                                     AgentAction action = AgentAction::applaud) {
     std::vector<RecentLine> ring;
     for (int i = 0; i < n; ++i) ring.push_back(spoken(flea, action, "line " + std::to_string(i), (n - 1 - i) * 60.0));
     return ring;
@@ -47,8 +48,8 @@ TEST(RecentThoughtsModelTest, AnEmptyRingShowsTheWaitingSentenceAndNoFooter) {
 
 TEST(RecentThoughtsModelTest, ListsTheNewestTwelveNewestFirstThenTheFooter) {
     auto ring = numberedRing(13);
-    ring.push_back(spoken("Nova", "perform_signature", "Behold!", 2));
-    ring.push_back(spoken("Dot", "join_flea", "Wait for me", 30));
+    ring.push_back(spoken("Nova", AgentAction::perform_signature, "Behold!", 2));
+    ring.push_back(spoken("Dot", AgentAction::join_flea, "Wait for me", 30));
     const PanelText text = RecentThoughtsModel::build(ring, now);
     // Twelve entries of a head and a body, then three footer runs.
     ASSERT_EQ(text.runs.size(), 12u * 2 + 3);
@@ -69,24 +70,27 @@ TEST(RecentThoughtsModelTest, ListsTheNewestTwelveNewestFirstThenTheFooter) {
 }
 
 TEST(RecentThoughtsModelTest, ActionLabels) {
-    const std::pair<std::string, std::string> cases[] = {{"perform_signature", "signature"},
-                                                         {"attempt_bit", "tries something"},
-                                                         {"initiate_duet", "duet"},
-                                                         {"refuse", "refused"},
-                                                         {"applaud", "applauds"},
-                                                         {"pre_action_ritual", "ritual"},
-                                                         {"diary", "diary"},
-                                                         {"join_flea", "join flea"},
-                                                         {"", ""}};
-    for (const auto& [raw, label] : cases) EXPECT_EQ(RecentThoughtsModel::actionLabel(raw), label) << raw;
+    const std::pair<std::optional<AgentAction>, std::string> cases[] = {{AgentAction::perform_signature, "signature"},
+                                                                        {AgentAction::attempt_bit, "tries something"},
+                                                                        {AgentAction::initiate_duet, "duet"},
+                                                                        {AgentAction::refuse, "refused"},
+                                                                        {AgentAction::applaud, "applauds"},
+                                                                        {AgentAction::pre_action_ritual, "ritual"},
+                                                                        {RecentLine::diary, "diary"},
+                                                                        {AgentAction::join_flea, "join flea"}};
+    for (const auto& [action, label] : cases) {
+        EXPECT_EQ(RecentThoughtsModel::actionLabel(action), label) << RecentLine::actionText(action);
+    }
 }
 
 TEST(RecentThoughtsModelTest, TheFooterNamesOnlyCountsAboveZeroInItsOrder) {
-    const std::vector<RecentLine> plain = {spoken("Pip", "applaud", "x", 1), spoken("Rex", "watch_flea", "y", 1)};
+    const std::vector<RecentLine> plain = {spoken("Pip", AgentAction::applaud, "x", 1),
+                                           spoken("Rex", AgentAction::watch_flea, "y", 1)};
     EXPECT_EQ(RecentThoughtsModel::build(plain, now).runs[5].text, "Today: 2 lines\n");
-    const std::vector<RecentLine> mixed = {spoken("Pip", "diary", "a", 1), spoken("Pip", "refuse", "b", 1),
-                                           spoken("Pip", "initiate_duet", "c", 1), spoken("Pip", "attempt_bit", "d", 1),
-                                           spoken("Pip", "perform_signature", "e", 1)};
+    const std::vector<RecentLine> mixed = {
+        spoken("Pip", RecentLine::diary, "a", 1), spoken("Pip", AgentAction::refuse, "b", 1),
+        spoken("Pip", AgentAction::initiate_duet, "c", 1), spoken("Pip", AgentAction::attempt_bit, "d", 1),
+        spoken("Pip", AgentAction::perform_signature, "e", 1)};
     EXPECT_EQ(RecentThoughtsModel::build(mixed, now).runs[11].text,
               "Today: 5 lines · 1 ✨ · 1 bit · 1 duet · 1 refusal · 1 diary entry\n");
 }
@@ -101,7 +105,8 @@ TEST(RecentThoughtsModelTest, TheSparklineScalesEachMinuteToTheBusiest) {
     EXPECT_EQ(RecentThoughtsModel::sparkline({0, 1, 7, 15, 2}), " ▁▄█▂");
     EXPECT_EQ(RecentThoughtsModel::sparkline({1, 2}), "▅█");
     // The footer's sparkline: one line now, one 29 minutes ago.
-    const std::vector<RecentLine> ring = {spoken("Pip", "applaud", "a", 29 * 60 + 5), spoken("Pip", "applaud", "b", 1)};
+    const std::vector<RecentLine> ring = {spoken("Pip", AgentAction::applaud, "a", 29 * 60 + 5),
+                                          spoken("Pip", AgentAction::applaud, "b", 1)};
     EXPECT_EQ(RecentThoughtsModel::build(ring, now).runs.back().text, "30m  █" + std::string(28, ' ') + "█");
 }
 
@@ -183,10 +188,11 @@ TEST(TimelineModelTest, AFleaWithoutLinesHasAnEmptyTimeline) {
 }
 
 TEST(TimelineModelTest, TheFleasLinesAreCountedChartedAndListedNewestFirst) {
-    const std::vector<RecentLine> ring = {
-        spoken("Nova", "perform_signature", "Behold", 3599), spoken("Pip", "perform_signature", "not mine", 10),
-        spoken("Nova", "attempt_bit", "Watch this", 120), spoken("Nova", "diary", "Dear diary", 30),
-        spoken("Nova", "hide_flea", "Shh", 0)};
+    const std::vector<RecentLine> ring = {spoken("Nova", AgentAction::perform_signature, "Behold", 3599),
+                                          spoken("Pip", AgentAction::perform_signature, "not mine", 10),
+                                          spoken("Nova", AgentAction::attempt_bit, "Watch this", 120),
+                                          spoken("Nova", RecentLine::diary, "Dear diary", 30),
+                                          spoken("Nova", AgentAction::watch_flea, "Shh", 0)};
     const auto content = TimelineModel::build("Nova", "Nova", ring, now);
     EXPECT_EQ(content.summary, "Today: 4 lines · 1 ✨ · 1 bit");
     EXPECT_EQ(content.buckets[0], 1);
@@ -194,7 +200,7 @@ TEST(TimelineModelTest, TheFleasLinesAreCountedChartedAndListedNewestFirst) {
     EXPECT_EQ(content.buckets[59], 2);
     const auto& runs = content.list.runs;
     ASSERT_EQ(runs.size(), 8u);
-    EXPECT_EQ(runs[0], (PanelRun{"hide flea  ·  0s ago\n", PanelFont::system(10, PanelFont::Weight::semibold),
+    EXPECT_EQ(runs[0], (PanelRun{"watch flea  ·  0s ago\n", PanelFont::system(10, PanelFont::Weight::semibold),
                                  PanelColor::yellow(0.65)}));
     EXPECT_EQ(runs[1], (PanelRun{"  Shh\n\n", PanelFont::system(13), PanelColor::white(0.92)}));
     EXPECT_EQ(runs[2].text, "diary  ·  30s ago\n");
@@ -207,9 +213,9 @@ TEST(TimelineModelTest, TheSummarysNounsTakeTheirCountsNumber) {
         std::vector<RecentLine> ring;
         const char* summary;
     } cases[] = {
-        {{spoken("Nova", "initiate_duet", "With you", 5)}, "Today: 1 line · 1 duet"},
-        {{spoken("Nova", "initiate_duet", "a", 5), spoken("Nova", "initiate_duet", "b", 6),
-          spoken("Nova", "attempt_bit", "c", 7), spoken("Nova", "attempt_bit", "d", 8)},
+        {{spoken("Nova", AgentAction::initiate_duet, "With you", 5)}, "Today: 1 line · 1 duet"},
+        {{spoken("Nova", AgentAction::initiate_duet, "a", 5), spoken("Nova", AgentAction::initiate_duet, "b", 6),
+          spoken("Nova", AgentAction::attempt_bit, "c", 7), spoken("Nova", AgentAction::attempt_bit, "d", 8)},
          "Today: 4 lines · 2 bits · 2 duets"},
     };
     for (const auto& c : cases) EXPECT_EQ(TimelineModel::build("Nova", "Nova", c.ring, now).summary, c.summary);
@@ -232,8 +238,8 @@ TEST(InnerLifeModelTest, TheLastFourIntentsTheMoodAndTheNewestEightLines) {
     const SchedulerDiagnostics diagnostics = {
         entry("Nova", {"rest", "applaud", "attempt_bit", "join_flea", "perform_signature"}, mood),
         entry("Pip", {}, {})};
-    auto ring = numberedRing(9, "Nova", "attempt_bit");
-    ring.insert(ring.begin() + 4, spoken("Pip", "applaud", "not Nova's", 1));
+    auto ring = numberedRing(9, "Nova", AgentAction::attempt_bit);
+    ring.insert(ring.begin() + 4, spoken("Pip", AgentAction::applaud, "not Nova's", 1));
     const auto content = InnerLifeModel::build("Nova", "Nova ✨", diagnostics, ring, now);
     EXPECT_EQ(content.voice, "Recent: applaud · attempt_bit · join_flea · perform_signature");
     EXPECT_EQ(content.mood, mood);
@@ -304,7 +310,7 @@ TEST(PanelNamesTest, EveryFeedShowsACustomFleaByItsName) {
     FleaDisplayNames names(roster);
     const FleaNamer name = FleaDisplayNames::namer(&names);
     const std::string id = ziggy.id.toString();
-    const std::vector<RecentLine> ring{spoken(id, "applaud", "Bravo!", 5)};
+    const std::vector<RecentLine> ring{spoken(id, AgentAction::applaud, "Bravo!", 5)};
 
     EXPECT_EQ(DragDownLogModel::chips(ring, now, name).at(0).flea, "Ziggy");
     EXPECT_EQ(WatchPanelModel::subtitle(ring, 3, name).speaker, "Ziggy");

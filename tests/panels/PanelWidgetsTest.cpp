@@ -87,7 +87,7 @@ struct PanelRig {
         sources.dialogueCacheCount = [this](std::function<void(std::size_t)> done) { done(cacheCount); };
         sources.setAutoSpotlight = [this](bool on) { autoSpotlight.push_back(on); };
     }
-    void say(const std::string& flea, const std::string& action, const std::string& text, double age) {
+    void say(const std::string& flea, std::optional<AgentAction> action, const std::string& text, double age) {
         lines.push_back({flea, action, text, clock.now() - age});
     }
     QRect screen() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -106,8 +106,8 @@ struct PanelRig {
 
 TEST(RecentThoughtsPanelTest, ToggleShowsRefreshesHidesAndShowsAgainInPlace) {
     PanelRig rig;
-    rig.say("Nova", "perform_signature", "Behold the wire!", 3);
-    rig.say("Pip", "attempt_bit", "Watch this <b>trick</b> & more", 12);
+    rig.say("Nova", AgentAction::perform_signature, "Behold the wire!", 3);
+    rig.say("Pip", AgentAction::attempt_bit, "Watch this <b>trick</b> & more", 12);
     TinkertentRecentThoughtsPanel panel(rig.sources);
     EXPECT_EQ(panel.window(), nullptr);
 
@@ -135,7 +135,7 @@ TEST(RecentThoughtsPanelTest, ToggleShowsRefreshesHidesAndShowsAgainInPlace) {
     EXPECT_FALSE(panel.refreshing());
 
     // Full of lines, the panel still shows the newest at the top after each refresh.
-    for (int i = 0; i < 20; ++i) rig.say("Dot", "applaud", "filler " + std::to_string(i), 0);
+    for (int i = 0; i < 20; ++i) rig.say("Dot", AgentAction::applaud, "filler " + std::to_string(i), 0);
     for (int i = 0; i < 2; ++i) {
         panel.refresh();
         render(*panel.window());
@@ -143,7 +143,7 @@ TEST(RecentThoughtsPanelTest, ToggleShowsRefreshesHidesAndShowsAgainInPlace) {
     ASSERT_GT(panel.textView()->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(panel.textView()->verticalScrollBar()->value(), 0);
 
-    rig.say("Zing", "applaud", "Bravo", 0);
+    rig.say("Zing", AgentAction::applaud, "Bravo", 0);
     panel.toggle();
     EXPECT_TRUE(panel.visible());
     EXPECT_TRUE(panel.refreshing());
@@ -182,7 +182,7 @@ TEST(RecentThoughtsPanelTest, ItsCloseButtonAndEscapeCloseItAndItCanTakeTheKeybo
 // that is not a positive number counts as 1.
 TEST(RecentThoughtsPanelTest, EachPanelIsSizedByTheScaleItsOwnerGave) {
     PanelRig rig;
-    rig.say("Nova", "perform_signature", "Behold the wire!", 3);
+    rig.say("Nova", AgentAction::perform_signature, "Behold the wire!", 3);
     TinkertentRecentThoughtsPanel plain(rig.sources, PanelScale(std::nan("")));
     TinkertentRecentThoughtsPanel large(rig.sources, PanelScale(1.5));
     plain.show();
@@ -289,7 +289,7 @@ TEST(SettingsPanelTest, BoolForAndCacheTexts) {
 TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
     PanelRig rig;
     InputMonitor input;
-    for (int i = 0; i < 10; ++i) rig.say("Pip", "applaud", "line " + std::to_string(i), (9 - i) * 60.0);
+    for (int i = 0; i < 10; ++i) rig.say("Pip", AgentAction::applaud, "line " + std::to_string(i), (9 - i) * 60.0);
     rig.lines[9].line =
         "A very long line that goes on and on about the trapeze and the wire and the cannon and the "
         "audience until it can no longer fit in two lines of a chip";
@@ -354,14 +354,14 @@ TEST(SignatureToastTest, OneToastInThirtySecondsWithItsChime) {
     testsupport::TempPreferences prefs;
     int chimes = 0;
     TinkertentSignatureToast toast({.clock = &clock, .preferences = &*prefs, .chime = [&] { ++chimes; }});
-    toast.surface("Nova", "perform_signature", "Behold!");
+    toast.surface("Nova", AgentAction::perform_signature, "Behold!");
     ASSERT_NE(toast.panel(), nullptr);
     EXPECT_TRUE(toast.panel()->isVisible());
     EXPECT_TRUE(toast.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_EQ(toast.nameLabel()->text(), "NOVA · SIGNATURE MOVE");
     EXPECT_EQ(toast.lineLabel()->text(), "Behold!");
     EXPECT_EQ(chimes, 1);
-    EXPECT_EQ(toast.lastMoment(), (SignatureMoment{"Nova", "perform_signature", "Behold!"}));
+    EXPECT_EQ(toast.lastMoment(), (SignatureMoment{"Nova", AgentAction::perform_signature, "Behold!"}));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(toast.panel()->geometry().top(), screen.top() + 56);
     EXPECT_EQ(toast.panel()->geometry().size(), QSize(360, 72));
@@ -379,30 +379,30 @@ TEST(SignatureToastTest, OneToastInThirtySecondsWithItsChime) {
         std::chrono::seconds(30)));
 
     clock.advance(10);
-    toast.surface("Pip", "attempt_bit", "Hup");
+    toast.surface("Pip", AgentAction::attempt_bit, "Hup");
     EXPECT_EQ(toast.lastMoment().flea, "Nova");
     EXPECT_EQ(toast.nameLabel()->text(), "NOVA · SIGNATURE MOVE");
 
     clock.advance(20);
-    toast.surface("Pip", "attempt_bit", "");
+    toast.surface("Pip", AgentAction::attempt_bit, "");
     EXPECT_EQ(toast.nameLabel()->text(), "PIP · BRAVE ATTEMPT");
     EXPECT_EQ(toast.lineLabel()->text(), "");
     EXPECT_EQ(chimes, 1);  // only a signature chimes
 
     TinkertentSettingsPanel::setBool(*prefs, false, TinkertentSettingsPanel::signatureChimeKey);
     clock.advance(30);
-    toast.surface("Zoë", "perform_signature", "Quiet now");
+    toast.surface("Zoë", AgentAction::perform_signature, "Quiet now");
     EXPECT_EQ(toast.nameLabel()->text(), "ZOË · SIGNATURE MOVE");
     EXPECT_EQ(chimes, 1);
 
-    EXPECT_EQ(TinkertentSignatureToast::nameLabelText("Dot", "join_flea"), "DOT · JOIN_FLEA");
-    EXPECT_EQ(TinkertentSignatureToast::badgePhrase("initiate_duet"), " · started a duet");
-    EXPECT_EQ(TinkertentSignatureToast::badgePhrase("pre_action_ritual"), " · ritual");
+    EXPECT_EQ(TinkertentSignatureToast::nameLabelText("Dot", AgentAction::join_flea), "DOT · JOIN_FLEA");
+    EXPECT_EQ(TinkertentSignatureToast::badgePhrase(AgentAction::initiate_duet), " · started a duet");
+    EXPECT_EQ(TinkertentSignatureToast::badgePhrase(AgentAction::pre_action_ritual), " · ritual");
 }
 
 TEST(WatchPanelTest, CoversTheScreenAndLeavesOnItsKeys) {
     PanelRig rig;
-    rig.say("Nova", "perform_signature", "The wire sings tonight", 2);
+    rig.say("Nova", AgentAction::perform_signature, "The wire sings tonight", 2);
     rig.diagnostics.push_back({.flea_id = "Nova",
                                .last_tick_at = rig.clock.now(),
                                .attention_weight = 1,
@@ -475,8 +475,8 @@ TEST(WatchPanelTest, AFrameDrawsTheGradientTilesAndHint) {
 
 TEST(InnerLifePanelTest, ShowsAFleaAndRetargetsToAnother) {
     PanelRig rig;
-    rig.say("Nova", "perform_signature", "Behold!", 61);
-    rig.say("Pip", "applaud", "Bravo", 5);
+    rig.say("Nova", AgentAction::perform_signature, "Behold!", 61);
+    rig.say("Pip", AgentAction::applaud, "Bravo", 5);
     rig.diagnostics.push_back({.flea_id = "Nova",
                                .last_tick_at = rig.clock.now(),
                                .attention_weight = 1,
@@ -524,7 +524,8 @@ TEST(InnerLifePanelTest, LongTextsEndInAnEllipsisAndNeverWidenThePanel) {
          .recent_intent_actions = {"perform_signature", "challenge_rival", "comfort_friend", "perform_signature"},
          .mood = MoodDimensions{}});
     rig.bonds = {{"Bartholomew Quillfeather", 12}, {"Wilhelmina Sparkletoes", 9}, {"Zing", 4}};
-    rig.say("Pip", "applaud", std::string(400, 'w') + " and a very long line that has to wrap inside the panel", 5);
+    rig.say("Pip", AgentAction::applaud,
+            std::string(400, 'w') + " and a very long line that has to wrap inside the panel", 5);
     TinkertentInnerLifePanel panel(rig.sources, [](const std::string&, const std::string&) {});
     panel.show("Pip", longName);
     ASSERT_TRUE(panel.visible());
@@ -567,9 +568,9 @@ TEST(InnerLifePanelTest, MoodBarsClampAndGrowUpward) {
 
 TEST(TimelineWindowTest, OneWindowRetargetedWithItsChart) {
     PanelRig rig;
-    rig.say("Nova", "attempt_bit", "Hup", 20);
-    rig.say("Nova", "perform_signature", "Behold!", 10);
-    rig.say("Pip", "applaud", "Bravo", 5);
+    rig.say("Nova", AgentAction::attempt_bit, "Hup", 20);
+    rig.say("Nova", AgentAction::perform_signature, "Behold!", 10);
+    rig.say("Pip", AgentAction::applaud, "Bravo", 5);
     TinkertentTimelineWindow timeline(rig.sources);
     timeline.show("Pip", "Pip");
     timeline.show("Nova", "Nova");

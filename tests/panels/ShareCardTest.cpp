@@ -22,9 +22,8 @@ using testsupport::awaitTask;
 using testsupport::jan6;
 namespace Card = TinkertentShareCard;
 
-RecentLine spoken(std::string flea, std::string action, std::string text) {
-    return RecentLine{
-        .fleaID = std::move(flea), .actionRaw = std::move(action), .line = std::move(text), .at = jan6(9, 0)};
+RecentLine spoken(std::string flea, std::optional<AgentAction> action, std::string text) {
+    return RecentLine{.fleaID = std::move(flea), .action = action, .line = std::move(text), .at = jan6(9, 0)};
 }
 
 // The background as the gradient gives it: from (0.08, 0.04, 0.10) at the top-left corner to
@@ -58,12 +57,17 @@ protected:
 };
 
 TEST_F(ShareCardTest, TheSubjectIsTheToastThenTheNewestLineThenTheQuietTroupe) {
-    const std::vector<RecentLine> feed = {spoken("Dot", "sit", "older"), spoken("Rex", "applaud", "newest")};
-    const SignatureMoment toast{.flea = "Zing", .actionRaw = "perform_signature", .line = "Ta-da!"};
+    const std::vector<RecentLine> feed = {spoken("Dot", AgentAction::sit, "older"),
+                                          spoken("Rex", AgentAction::applaud, "newest")};
+    const SignatureMoment toast{.flea = "Zing", .action = AgentAction::perform_signature, .line = "Ta-da!"};
 
-    EXPECT_EQ(Card::chooseSubject(toast, feed), (Card::Subject{"Zing", "perform_signature", "Ta-da!"}));
-    EXPECT_EQ(Card::chooseSubject({}, feed), (Card::Subject{"Rex", "applaud", "newest"}));
-    EXPECT_EQ(Card::chooseSubject({}, {}), (Card::Subject{"Tinkertent", "", Card::quietLine}));
+    EXPECT_EQ(Card::chooseSubject(toast, feed),
+              (Card::Subject{.name = "Zing", .action = AgentAction::perform_signature, .line = "Ta-da!"}));
+    EXPECT_EQ(Card::chooseSubject({}, feed),
+              (Card::Subject{.name = "Rex", .action = AgentAction::applaud, .line = "newest"}));
+    EXPECT_EQ(Card::chooseSubject({}, {spoken("Dot", RecentLine::diary, "dear diary")}),
+              (Card::Subject{.name = "Dot", .diary = true, .line = "dear diary"}));
+    EXPECT_EQ(Card::chooseSubject({}, {}), (Card::Subject{.name = "Tinkertent", .line = Card::quietLine}));
     // Each named for a person.
     const FleaNamer name = [](const std::string& id) { return id + " the Great"; };
     EXPECT_EQ(Card::chooseSubject(toast, feed, name).name, "Zing the Great");
@@ -71,19 +75,25 @@ TEST_F(ShareCardTest, TheSubjectIsTheToastThenTheNewestLineThenTheQuietTroupe) {
 }
 
 TEST_F(ShareCardTest, Headlines) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"perform_signature", "Pip just pulled off a signature move."},
-        {"attempt_bit", "Pip just tried something brave."},
-        {"initiate_duet", "Pip just started a duet."},
-        {"pre_action_ritual", "Pip just ran their pre-action ritual."},
-        {"applaud", "Pip is applauding."},
-        {"refuse", "Pip refused — politely."},
-        {"diary", "From Pip's diary."},
-        {"sit", "Pip — recent thought"},
-        {"", "Pip — recent thought"},
+    struct Case {
+        std::optional<AgentAction> action;
+        bool diary;
+        const char* expected;
     };
-    for (const auto& [action, expected] : cases) {
-        EXPECT_EQ(Card::headline({.name = "Pip", .actionRaw = action, .line = "x"}), expected) << action;
+    const Case cases[] = {
+        {AgentAction::perform_signature, false, "Pip just pulled off a signature move."},
+        {AgentAction::attempt_bit, false, "Pip just tried something brave."},
+        {AgentAction::initiate_duet, false, "Pip just started a duet."},
+        {AgentAction::pre_action_ritual, false, "Pip just ran their pre-action ritual."},
+        {AgentAction::applaud, false, "Pip is applauding."},
+        {AgentAction::refuse, false, "Pip refused — politely."},
+        {RecentLine::diary, true, "From Pip's diary."},
+        {AgentAction::sit, false, "Pip — recent thought"},
+        {std::nullopt, false, "Pip — recent thought"},  // the quiet troupe
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Card::headline({.name = "Pip", .action = c.action, .diary = c.diary, .line = "x"}), c.expected)
+            << c.expected;
     }
 }
 
@@ -91,7 +101,7 @@ TEST_F(ShareCardTest, DrawsTheCardAsLaidOut) {
     const std::string longLine =
         "I balanced on the wire for a whole minute while the others argued about the cannon, and nobody "
         "noticed, so I did it again, and again, until the lights went out over the tent and the crowd went home.";
-    const QImage card = Card::render({.name = "Zing", .actionRaw = "perform_signature", .line = longLine});
+    const QImage card = Card::render({.name = "Zing", .action = AgentAction::perform_signature, .line = longLine});
     ASSERT_EQ(card.size(), QSize(1200, 630));
     ASSERT_TRUE(card.save("/tmp/share-card.png"));
 
@@ -132,7 +142,7 @@ TEST_F(ShareCardTest, DrawsTheCardAsLaidOut) {
 }
 
 TEST_F(ShareCardTest, SavesAPngNamedByTheSecondAndRevealsIt) {
-    rig.sources.recentLines = [] { return std::vector<RecentLine>{spoken("Dot", "diary", "A quiet page.")}; };
+    rig.sources.recentLines = [] { return std::vector<RecentLine>{spoken("Dot", RecentLine::diary, "A quiet page.")}; };
     const auto file = awaitTask(Card::writeToDesktop(rig.context()));
 
     ASSERT_TRUE(file);

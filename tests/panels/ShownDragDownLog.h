@@ -16,7 +16,7 @@ struct ShownDragDownLog {
         log.show();
     }
 
-    std::vector<RecentLine> lines = {{"Pip", "applaud", "Hup!", SystemClock::shared().now()}};
+    std::vector<RecentLine> lines = {{"Pip", AgentAction::applaud, "Hup!", SystemClock::shared().now()}};
     PanelSources sources;
     InputMonitor input;
     TinkertentDragDownLog log{sources, input};

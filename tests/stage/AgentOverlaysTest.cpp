@@ -322,12 +322,12 @@ TEST(AgentOverlaysDraw, MoodBarsRiseFromTheBottomToTheirLevels) {
 TEST(AgentOverlaysDraw, InitiativeMarksAndRefusalPillsForResidentsOnly) {
     AgentStage s;
     const QImage none = s.overlaysOnly();
-    s.link.actions["nova"] = "attempt_bit";  // not a resident
-    s.link.actions["6F1C2B9E-0000-4000-8000-000000000001"] = "perform_signature";
-    s.link.actions["Rex"] = "sit";  // no initiative
+    s.link.actions["nova"] = AgentAction::attempt_bit;  // not a resident
+    s.link.actions["6F1C2B9E-0000-4000-8000-000000000001"] = AgentAction::perform_signature;
+    s.link.actions["Rex"] = AgentAction::sit;  // no initiative
     EXPECT_EQ(s.overlaysOnly(), none);
 
-    s.link.actions["Zing"] = "pre_action_ritual";
+    s.link.actions["Zing"] = AgentAction::pre_action_ritual;
     const QImage marked = s.overlaysOnly();
     const AgentAnchor z = s.anchor("Zing");
     bool inked = false;
@@ -352,7 +352,7 @@ TEST(AgentOverlaysDraw, AnInitiativeSparkleStaysOffItsFleasBubble) {
     const QImage bubble = s.overlaysOnly();
     ASSERT_EQ(s.overlays.bubbleRects().size(), 1u);
     const QRect words = s.overlays.bubbleRects()[0].toAlignedRect();
-    s.link.actions["Zing"] = "pre_action_ritual";
+    s.link.actions["Zing"] = AgentAction::pre_action_ritual;
     const QImage marked = s.overlaysOnly();
     int inside = 0;
     int beside = 0;
@@ -372,7 +372,7 @@ TEST(AgentOverlaysDraw, MarksLaidAgainLookAsDrawnAfreshWhereverThePainterIs) {
     s.link.lines["Nova"] = {"A wire is only a promise", s.clock.now()};
     s.link.moods["Pip"] = AgentMood{.confidence = 0.9, .nerves = 0.2, .joy = 0.7, .pride = 0.4};
     s.link.flickers.insert("Rex");
-    s.link.actions["Zing"] = "perform_signature";
+    s.link.actions["Zing"] = AgentAction::perform_signature;
     // The overlays through a painter shifted by `shift` at pixel ratio `ratio`.
     const auto drawn = [&](AgentOverlays& overlays, double ratio, QPointF shift) {
         QImage image(static_cast<int>(1020 * ratio), static_cast<int>(170 * ratio),
@@ -447,7 +447,7 @@ TEST(AgentOverlaysDraw, FrameToLookAt) {
     const Date now = s.clock.now();
     s.link.lines["Nova"] = {"The rope hums under me tonight, and I hum back at it.", now};
     s.link.lines["Fizz"] = {"Three pins, four pins!", now};
-    s.link.actions["Rex"] = "perform_signature";
+    s.link.actions["Rex"] = AgentAction::perform_signature;
     s.link.flickers.insert("Dot");
     for (const auto name : AgentAnchors::residents) {
         s.link.moods[std::string(name)] = AgentMood{.confidence = 0.8, .nerves = 0.3, .joy = 0.6, .pride = 0.45};

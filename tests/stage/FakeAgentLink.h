@@ -20,7 +20,7 @@ struct FakeLink final : StageAgentLink {
     double energy = -1;
     std::map<std::string, std::pair<std::string, Date>> lines;  // the line and when it was set
     std::set<std::string> flickers;
-    std::map<std::string, std::string> actions;
+    std::map<std::string, AgentAction> actions;
     std::map<std::string, AgentMood> moods;
 
     void setEnergyFraction(double fraction) override { energy = fraction; }
@@ -37,9 +37,9 @@ struct FakeLink final : StageAgentLink {
         return it->second.first;
     }
     bool refusalFlicker(const std::string& fleaID, Date) const override { return flickers.count(fleaID) != 0; }
-    std::optional<std::string_view> currentAction(const std::string& fleaID) const override {
+    std::optional<AgentAction> currentAction(const std::string& fleaID) const override {
         const auto it = actions.find(fleaID);
-        return it == actions.end() ? std::nullopt : std::optional<std::string_view>(it->second);
+        return it == actions.end() ? std::nullopt : std::optional<AgentAction>(it->second);
     }
     std::optional<AgentMood> mood(const std::string& fleaID) const override {
         const auto it = moods.find(fleaID);

@@ -127,7 +127,7 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
         if (frame == 100) stage.energy.value = stage.energy.smooth = 0;
         if (frame == 20) stage.showStatusMessage("Diagnostics exported", Colors::gold);
         if (frame == 30) s.link.lines["Nova"] = {"A wire is only a promise", s.rig.clock.now()};
-        if (frame == 40) s.link.actions["Fizz"] = "perform_signature";
+        if (frame == 40) s.link.actions["Fizz"] = AgentAction::perform_signature;
         if (frame == 50) s.link.flickers.insert("Rex");
         if (frame == 60) s.link.moods["Pip"] = AgentMood{.confidence = 0.9, .nerves = 0.2, .joy = 0.7, .pride = 0.4};
         if (frame == 80) s.link.flickers.clear();

@@ -13,16 +13,20 @@
 namespace tinkertent {
 
 struct RecentLine {
-    std::string fleaID;     // the speaker: a resident's name or a custom flea's UUID text
-    std::string actionRaw;  // the raw value of the action it was spoken for, `diary` for a diary line
+    // What a diary line carries in place of an action.
+    static constexpr std::optional<AgentAction> diary{};
+
+    std::string fleaID;                 // the speaker: a resident's name or a custom flea's UUID text
+    std::optional<AgentAction> action;  // the action it was spoken for; `diary` for a diary line
     std::string line;
     Date at;  // when the host recorded it
     bool operator==(const RecentLine&) const = default;
 
-    // What a diary line carries in place of an action; shown and exported as it is.
-    static constexpr std::string_view diary = "diary";
-    // The action it was spoken for; none for a diary line.
-    std::optional<AgentAction> action() const { return enumFromName<AgentAction>(actionRaw); }
+    // The action as it is shown and exported: its raw value, "diary" for a diary line.
+    static std::string_view actionText(std::optional<AgentAction> action) {
+        return action ? enumName(*action) : std::string_view("diary");
+    }
+    std::string_view actionText() const { return actionText(action); }
 };
 
 }  // namespace tinkertent

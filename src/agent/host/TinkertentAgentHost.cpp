@@ -148,8 +148,8 @@ Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> s
     const auto latencyMs = static_cast<std::int64_t>(std::trunc((arrived - started) * 1000));
     const std::string& text = result.line.text;
     speech->bubbles[pending.flea_id] = {text, arrived};
-    const std::string actionRaw(enumName(pending.intent.action));
-    speech->spoken.record({.fleaID = pending.flea_id, .actionRaw = actionRaw, .line = text, .at = answered});
+    const AgentAction action = pending.intent.action;
+    speech->spoken.record({.fleaID = pending.flea_id, .action = action, .line = text, .at = answered});
     speech->recordCall({.flea = pending.flea_id,
                         .outcomeKind = outcomeKind,
                         .channel = std::string(enumName(request.channel)),
@@ -161,8 +161,8 @@ Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> s
                         .at = answered});
     // A line the store refuses (its gossip throttle) stays in the rings all the same.
     (void)speech->channelStore.record(pending.flea_id, result.line, request.channel, answered);
-    if (pending.intent.action == AgentAction::perform_signature && speech->signatureToast) {
-        speech->signatureToast(pending.flea_id, actionRaw, text);
+    if (action == AgentAction::perform_signature && speech->signatureToast) {
+        speech->signatureToast(pending.flea_id, action, text);
     }
 }
 
@@ -171,8 +171,7 @@ Task<> TinkertentAgentHost::Speech::speakDiaryLine(std::shared_ptr<Speech> speec
     auto asking = speech->router->generate(request);
     const FleaDialogueResult result = co_await std::move(asking);
     const Date answered = speech->clock.now();
-    speech->spoken.record(
-        {.fleaID = speaker, .actionRaw = std::string(RecentLine::diary), .line = result.line.text, .at = answered});
+    speech->spoken.record({.fleaID = speaker, .action = RecentLine::diary, .line = result.line.text, .at = answered});
     (void)speech->channelStore.record(speaker, result.line, AgentDialogueChannel::diary_line, answered);
 }
 

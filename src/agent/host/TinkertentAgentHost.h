@@ -51,6 +51,7 @@
 #include "DialogueDebugEntry.h"
 #include "HostTimers.h"
 #include "SpokenLineRing.h"
+#include "agent/AgentAction.h"
 #include "agent/AgentDecisionLog.h"
 #include "agent/AgentRoster.h"
 #include "agent/AgentTelemetrySink.h"
@@ -75,9 +76,8 @@ struct ProgressionSpec;
 
 class TinkertentAgentHost final {
 public:
-    // Shows the signature toast for a line: the flea id, "perform_signature" and the line.
-    using SignatureToast =
-        std::function<void(const std::string& flea, const std::string& actionRaw, const std::string& line)>;
+    // Shows the signature toast for a line: the flea id, the action (a signature) and the line.
+    using SignatureToast = std::function<void(const std::string& flea, AgentAction action, const std::string& line)>;
 
     // What the host works with; each left empty is the running program's, except the roster,
     // which its owner must give.

@@ -33,8 +33,8 @@ Pending pending(const std::string& flea, AgentAction action, Date now,
             .scored_at = now};
 }
 
-RecentLine line(const std::string& who, const std::string& action, Date at) {
-    return {.fleaID = who, .actionRaw = action, .line = "hup", .at = at};
+RecentLine line(const std::string& who, AgentAction action, Date at) {
+    return {.fleaID = who, .action = action, .line = "hup", .at = at};
 }
 
 // Puts the started host's flea in a refusing state and taps it until a tap is refused (at most
@@ -83,7 +83,7 @@ TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast)
     ASSERT_EQ(rig->spokenLines().lines().size(), 1u);
     const auto& spoken = rig->spokenLines().lines().back();
     EXPECT_EQ(spoken.fleaID, id);
-    EXPECT_EQ(spoken.actionRaw, "perform_signature");
+    EXPECT_EQ(spoken.action, AgentAction::perform_signature);
     ASSERT_EQ(rig->dialogueDebug().size(), 1u);
     const auto& debug = rig->dialogueDebug().back();
     EXPECT_EQ(debug.flea, id);
@@ -95,7 +95,7 @@ TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast)
     EXPECT_EQ(debug.latencyMs, 0);
     EXPECT_EQ(debug.line, spoken.line);
     ASSERT_EQ(rig.toasts.size(), 1u);
-    EXPECT_EQ(rig.toasts[0], std::make_tuple(id, std::string("perform_signature"), spoken.line));
+    EXPECT_EQ(rig.toasts[0], std::make_tuple(id, AgentAction::perform_signature, spoken.line));
     const auto kept = rig->channelStore().latest(id, AgentDialogueChannel::thought_bubble);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->line.text, spoken.line);
@@ -108,7 +108,7 @@ TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast)
     // A refusal is spoken as "refuse" with the outcome "refusal", and raises no toast.
     Probe::speak(*rig, pending("Pip", AgentAction::refuse, t), "refusal", t);
     rig.settle();
-    EXPECT_EQ(rig->spokenLines().lines().back().actionRaw, "refuse");
+    EXPECT_EQ(rig->spokenLines().lines().back().action, AgentAction::refuse);
     EXPECT_EQ(rig->dialogueDebug().back().outcomeKind, "refusal");
     EXPECT_EQ(rig.toasts.size(), 2u);
 }
@@ -122,7 +122,7 @@ TEST(AgentHostLines, TheDiaryLineComesThirtySecondsAfterStartThenEveryTenMinutes
     rig.advance(0.5);
     ASSERT_EQ(testsupport::diaryLineCount(*rig), 1);
     const auto& diary = rig->spokenLines().lines().back();
-    EXPECT_EQ(diary.actionRaw, "diary");
+    EXPECT_EQ(diary.action, RecentLine::diary);
     EXPECT_EQ(diary.fleaID, "Dot");  // nobody spoke: the random resident
     EXPECT_FALSE(rig->currentLineForFlea("Dot"));
     EXPECT_TRUE(rig->dialogueDebug().empty());
@@ -141,14 +141,14 @@ TEST(AgentHostLines, TheDiaryGoesToTheResidentThatSpokeMostInTheLastHour) {
     const Date now = rig.clock.now();
     const std::string custom = Uuid::random().toString();
     SpokenLineRing& ring = Probe::spokenLines(*rig);
-    for (int i = 0; i < 5; ++i) ring.record(line(custom, "applaud", now - 10));
-    ring.record(line("Zing", "applaud", now - 100));
-    ring.record(line("Zing", "attempt_bit", now - 3600));
-    for (int i = 0; i < 3; ++i) ring.record(line("Rex", "applaud", now - 3601));  // too old
+    for (int i = 0; i < 5; ++i) ring.record(line(custom, AgentAction::applaud, now - 10));
+    ring.record(line("Zing", AgentAction::applaud, now - 100));
+    ring.record(line("Zing", AgentAction::attempt_bit, now - 3600));
+    for (int i = 0; i < 3; ++i) ring.record(line("Rex", AgentAction::applaud, now - 3601));  // too old
     Probe::diary(*rig);
     rig.settle();
     EXPECT_EQ(rig->spokenLines().lines().back().fleaID, "Zing");
-    EXPECT_EQ(rig->spokenLines().lines().back().actionRaw, "diary");
+    EXPECT_EQ(rig->spokenLines().lines().back().action, RecentLine::diary);
 }
 
 TEST(AgentHostLines, ARefusedPlayerActionFlickersForTwoSeconds) {

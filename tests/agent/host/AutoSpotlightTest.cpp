@@ -36,7 +36,7 @@ struct SpotlightRig {
     }
     void speak(const std::string& who, int times) {
         for (int i = 0; i < times; ++i)
-            lines.record({.fleaID = who, .actionRaw = "applaud", .line = "hup", .at = clock.now()});
+            lines.record({.fleaID = who, .action = AgentAction::applaud, .line = "hup", .at = clock.now()});
     }
 };
 
@@ -156,7 +156,7 @@ TEST(AutoSpotlight, TheChoiceFavoursTheResidentThatSpokeMost) {
     SpotlightRig rig;
     const Date now = rig.clock.now();
     const auto line = [&](const std::string& who, double age) {
-        rig.lines.record({.fleaID = who, .actionRaw = "applaud", .line = "hup", .at = now - age});
+        rig.lines.record({.fleaID = who, .action = AgentAction::applaud, .line = "hup", .at = now - age});
     };
     const std::string custom = Uuid::random().toString();
     for (int i = 0; i < 5; ++i) line(custom, 1);  // custom fleas are never chosen
@@ -167,13 +167,13 @@ TEST(AutoSpotlight, TheChoiceFavoursTheResidentThatSpokeMost) {
     EXPECT_EQ(s.choose(now, rig.lines), "Dot");
 
     SpotlightRig onlyRex;
-    onlyRex.lines.record({.fleaID = "Rex", .actionRaw = "applaud", .line = "hup", .at = now});
+    onlyRex.lines.record({.fleaID = "Rex", .action = AgentAction::applaud, .line = "hup", .at = now});
     onlyRex.spotlight().attend("Rex");
     EXPECT_EQ(onlyRex.spotlight().choose(now, onlyRex.lines), "Rex");
 
     // Without a resident's line, the residents in rotation order by the clock, one every 8 s.
     SpotlightRig customOnly;
-    customOnly.lines.record({.fleaID = custom, .actionRaw = "applaud", .line = "hup", .at = now});
+    customOnly.lines.record({.fleaID = custom, .action = AgentAction::applaud, .line = "hup", .at = now});
     const Date clockTime = Date::fromReference(8.0 * 1000 + 8 * 2);  // rotation index 2
     EXPECT_EQ(customOnly.spotlight().choose(clockTime, customOnly.lines), "Nova");
     EXPECT_EQ(customOnly.spotlight().choose(clockTime + 7.9, customOnly.lines), "Nova");

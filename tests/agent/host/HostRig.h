@@ -64,7 +64,7 @@ inline Date at(const char* iso) { return *parseISO8601(iso); }
 // The diary lines among the host's recent lines.
 inline std::int64_t diaryLineCount(const TinkertentAgentHost& host) {
     const auto& lines = host.spokenLines().lines();
-    return std::count_if(lines.begin(), lines.end(), [](const RecentLine& l) { return l.actionRaw == "diary"; });
+    return std::count_if(lines.begin(), lines.end(), [](const RecentLine& l) { return l.action == RecentLine::diary; });
 }
 
 struct HostRig {
@@ -73,7 +73,7 @@ struct HostRig {
     TempPreferences pulse;
     CustomFleaStore fleas{*prefs, clock, [](const std::string&) {}};
     ManualHostTimers* timers = nullptr;
-    std::vector<std::tuple<std::string, std::string, std::string>> toasts;
+    std::vector<std::tuple<std::string, AgentAction, std::string>> toasts;
     std::size_t nextRandom = 3;  // the diary's "random" resident: Dot
     std::shared_ptr<DialogueCache> cache = std::make_shared<DialogueCache>(std::nullopt, clock);
     std::unique_ptr<TinkertentAgentHost> host;
@@ -97,7 +97,7 @@ struct HostRig {
             .recordThought = [](const std::string&, const std::string&, Date, TimeZone) {},
             .calendar = TimeZone::utc,
             .randomIndex = [this](std::size_t) { return nextRandom; },
-            .signatureToast = [this](const std::string& f, const std::string& a,
+            .signatureToast = [this](const std::string& f, AgentAction a,
                                      const std::string& l) { toasts.emplace_back(f, a, l); },
         });
     }

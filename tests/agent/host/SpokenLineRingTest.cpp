@@ -14,7 +14,7 @@ using Count = SpokenLineRing::SpeakerCount;
 const Date kNow = Date::fromReference(800000000);
 
 RecentLine line(const std::string& who, Date at, std::string text = "hup") {
-    return {.fleaID = who, .actionRaw = "applaud", .line = std::move(text), .at = at};
+    return {.fleaID = who, .action = AgentAction::applaud, .line = std::move(text), .at = at};
 }
 
 TEST(SpokenLineRing, KeepsTheNewestFiftyOldestFirst) {
