@@ -188,6 +188,14 @@ struct Rules {
     const TroupeEvent& e;
     Index* index;
 
+    // Awards held for a flea not created yet go to it now.
+    void giveHeld(const Uuid& fleaId) {
+        const auto held = s.heldXPByFlea.find(fleaId);
+        if (held == s.heldXPByFlea.end()) return;
+        if (auto* f = live(fleaId)) f->xp = saturatingAdd(f->xp, held->second);
+        s.heldXPByFlea.erase(held);
+    }
+
     TroupeFlea* live(const Uuid& fleaId) {
         const auto it = s.fleas.find(fleaId);
         return it == s.fleas.end() || it->second.tombstoned ? nullptr : &it->second;
@@ -196,6 +204,7 @@ struct Rules {
     // A second creation never overwrites a flea nor revives a deleted one.
     void operator()(const TroupeFleaCreated& b) {
         // Normalised, so the voice numbers are clamped even when the body's were decoded out of range.
+        if (s.fleas.contains(b.fleaId)) return;
         insertIfAbsent(s.fleas, b.fleaId, [&] {
             return TroupeFlea{.id = b.fleaId,
                               .name = b.name,
@@ -213,6 +222,7 @@ struct Rules {
                               .voiceTexture = b.voiceTexture}
                 .normalized();
         });
+        giveHeld(b.fleaId);
     }
 
     void operator()(const TroupeFleaRenamed& b) {
@@ -242,11 +252,19 @@ struct Rules {
         if (it != s.fleas.end()) it->second.tombstoned = true;
     }
 
-    // Experience stops at the 64-bit maximum rather than wrapping around.
+    // Experience stops at the 64-bit maximum rather than wrapping around. An award for a flea the
+    // log has not created yet is held until its creation: computers that saw the two in another
+    // order, or in the same second, still agree.
     void operator()(const TroupeXPEarned& b) {
         if (b.amount < 1) return;
         if (b.fleaId) {
-            if (auto* f = live(*b.fleaId)) f->xp = saturatingAdd(f->xp, b.amount);
+            const auto it = s.fleas.find(*b.fleaId);
+            if (it == s.fleas.end()) {
+                auto& held = s.heldXPByFlea[*b.fleaId];
+                held = saturatingAdd(held, b.amount);
+            } else if (!it->second.tombstoned) {
+                it->second.xp = saturatingAdd(it->second.xp, b.amount);
+            }
             return;
         }
         for (auto& [id, f] : s.fleas) {
@@ -309,7 +327,11 @@ struct Rules {
         raiseTo(it->second.lastSeen, e.ts);
     }
 
-    void operator()(const TroupeLegacyStateSnapshot& b) { applyLegacy(b, s); }
+    // A legacy flea comes with its whole experience, which counts the awards held for it already.
+    void operator()(const TroupeLegacyStateSnapshot& b) {
+        applyLegacy(b, s);
+        for (const auto& f : b.fleas) s.heldXPByFlea.erase(f.fleaId);
+    }
 
     // Everything is replaced, `lastEventTs` and `eventCount` included.
     void operator()(const TroupeCheckpointPayload& b) {
@@ -430,13 +452,20 @@ void TroupeFold::sortInPlace(std::vector<TroupeEvent>& events) {
     }
 }
 
-TroupeSnapshot TroupeFold::fold(std::span<const TroupeEvent> events) {
-    // Events of a newer schema are neither applied nor counted, nor do they hold back their id.
-    const auto order = canonicalOrder(events, true);
-    const auto repeated = repeatedIds(order);
-    TroupeSnapshot snapshot;
+bool TroupeFold::canonicallyBefore(const TroupeEvent& a, const TroupeEvent& b) {
+    return tinkertent::canonicallyBefore(a.ts, a.id, b.ts, b.id);
+}
+
+namespace {
+
+// Folds the events at the positions of `order` that are not repeated, up to the first `limit` of
+// them; the positions of the rest, in order.
+std::vector<std::size_t> foldPrefix(std::span<const TroupeEvent> events, const PopulatedVector<OrderKey>& order,
+                                    const PopulatedVector<char>& repeated, std::size_t limit,
+                                    TroupeSnapshot& snapshot) {
     Index index;
     std::int64_t appliedCount = 0;
+    std::vector<std::size_t> rest;
     // The events lie scattered in memory in canonical order: ask for those a few steps ahead early.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -445,11 +474,37 @@ TroupeSnapshot TroupeFold::fold(std::span<const TroupeEvent> events) {
             for (std::size_t line = 0; line < sizeof(TroupeEvent); line += 64) __builtin_prefetch(ahead + line);
         }
         if (repeated[i]) continue;
+        if (static_cast<std::size_t>(appliedCount) == limit) {
+            rest.push_back(order[i].index);
+            continue;
+        }
         applyIndexed(events[order[i].index], snapshot, &index);
         ++appliedCount;
     }
     snapshot.eventCount = appliedCount;
+    return rest;
+}
+
+}  // namespace
+
+TroupeSnapshot TroupeFold::fold(std::span<const TroupeEvent> events) {
+    // Events of a newer schema are neither applied nor counted, nor do they hold back their id.
+    const auto order = canonicalOrder(events, true);
+    TroupeSnapshot snapshot;
+    (void)foldPrefix(events, order, repeatedIds(order), events.size(), snapshot);
     return snapshot;
+}
+
+TroupeFold::Split TroupeFold::foldKeepingRecent(std::span<TroupeEvent> events, std::size_t recentCount) {
+    const auto order = canonicalOrder(events, true);
+    const auto repeated = repeatedIds(order);
+    const auto applied = static_cast<std::size_t>(std::count(repeated.begin(), repeated.end(), 0));
+    Split split;
+    const std::size_t baseCount = applied > recentCount ? applied - recentCount : 0;
+    for (const std::size_t at : foldPrefix(events, order, repeated, baseCount, split.base)) {
+        split.recent.push_back(std::move(events[at]));
+    }
+    return split;
 }
 
 void TroupeFold::apply(const TroupeEvent& event, TroupeSnapshot& snapshot) { applyIndexed(event, snapshot, nullptr); }

@@ -48,6 +48,9 @@ struct TroupeSnapshot {
     std::map<Uuid, TroupeSpatialAnchorEntry> spatialAnchorsByFlea;
     std::map<Uuid, TroupeSpatialRoomEntry> spatialRooms;
     std::map<std::string, TroupeSharedLetterEntry> sharedLetters;
+    // Experience awarded to a flea before its creation in the log's order, given to it when the
+    // creation comes. Not written to JSON: a decoded snapshot holds none.
+    std::map<Uuid, std::int64_t> heldXPByFlea;
 
     // Read-only queries, computed afresh on each call. Where the order of a map would decide a tie,
     // the map's own order (ascending id text) decides it.

@@ -24,7 +24,7 @@ TroupeEventLog::~TroupeEventLog() {
 }
 
 void TroupeEventLog::appendLine(std::string line) {
-    writer_.push(Operation{Operation::Kind::append, std::move(line), {}, {}});
+    writer_.push(Operation{Operation::Kind::append, std::move(line), {}, {}, {}});
 }
 
 void TroupeEventLog::rewrite(std::vector<std::string> lines, Completion done) {
@@ -38,17 +38,21 @@ void TroupeEventLog::rewrite(std::vector<std::string> lines, Completion done) {
 }
 
 void TroupeEventLog::rewriteFrom(TroupeLogFile::LineSource lines, Completion done) {
-    writer_.push(Operation{Operation::Kind::rewrite, {}, std::move(lines), std::move(done)});
+    writer_.push(Operation{Operation::Kind::rewrite, {}, std::move(lines), std::move(done), {}});
 }
 
 void TroupeEventLog::removeFile(Completion done) {
-    writer_.push(Operation{Operation::Kind::remove, {}, {}, std::move(done)});
+    writer_.push(Operation{Operation::Kind::remove, {}, {}, std::move(done), {}});
+}
+
+void TroupeEventLog::runAfterWrites(std::function<void()> work) {
+    writer_.push(Operation{Operation::Kind::work, {}, {}, {}, std::move(work)});
 }
 
 void TroupeEventLog::restoreIfRemoved() {
     std::error_code ec;
     if (std::filesystem::symlink_status(file_.file(), ec).type() != std::filesystem::file_type::not_found) return;
-    writer_.push(Operation{Operation::Kind::restore, {}, {}, {}});
+    writer_.push(Operation{Operation::Kind::restore, {}, {}, {}, {}});
 }
 
 std::size_t TroupeEventLog::pendingLineCount() const {
@@ -75,6 +79,10 @@ TroupeEventLog::Writer::Progress TroupeEventLog::perform(const Writer::Batch& ba
         if (outcome.restored)
             reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + *outcome.restored);
         return {outcome.written, std::move(outcome.error)};
+    }
+    if (first.kind == Operation::Kind::work) {
+        first.work();
+        return {1, std::nullopt};
     }
     if (first.kind == Operation::Kind::restore) {
         auto restored = file_.restoreIfRemoved();

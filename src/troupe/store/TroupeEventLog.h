@@ -11,7 +11,9 @@
 // - at destruction what can still be written is written; lines that could not be are reported
 //   as lost, and they are exactly the lines that are not on disk;
 // - a log file removed while the program runs is written back whole before the next line goes
-//   in (or before a read, when asked), and that is reported ("[Troupe] ... written back").
+//   in (or before a read, when asked), and that is reported ("[Troupe] ... written back");
+// - work given to `runAfterWrites` (reading the log back) runs on the writer once everything
+//   queued before it is on disk, so it sees every line appended before it.
 
 #include <filesystem>
 #include <functional>
@@ -51,6 +53,9 @@ public:
     // Queues the removal of the file, after everything queued before it.
     void removeFile(Completion done = {});
 
+    // Runs `work` on the writer's thread after everything queued before it.
+    void runAfterWrites(std::function<void()> work);
+
     // When the file has been removed since it was last written, queues writing it back (before a
     // read of the whole log, say); a failure is kept and reported as a failed append is.
     void restoreIfRemoved();
@@ -66,10 +71,11 @@ public:
 
 private:
     struct Operation {
-        enum class Kind { append, rewrite, remove, restore } kind;
+        enum class Kind { append, rewrite, remove, restore, work } kind;
         std::string line;                 // append
         TroupeLogFile::LineSource lines;  // rewrite
         Completion done;
+        std::function<void()> work;  // work
     };
     using Writer = BackgroundWriter<Operation>;
 

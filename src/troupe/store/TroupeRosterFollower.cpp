@@ -38,8 +38,8 @@ void takeIfChanged(Field& field, const std::optional<double>& before, const std:
     if (before != after && after) field = *after;
 }
 
-// What changed between the two folded records, passed on to the roster flea. True when more
-// than experience moved.
+// What changed between the two folded records but experience, passed on to the roster flea. True
+// when anything moved.
 bool passOn(CustomFlea& f, const TroupeFlea& b, const TroupeFlea& a) {
     const CustomFlea old = f;
     takeIfChanged(f.name, b.name, a.name);
@@ -60,11 +60,12 @@ bool passOn(CustomFlea& f, const TroupeFlea& b, const TroupeFlea& a) {
             f.unlockedNodeIDs.push_back(node);
         }
     }
-    bool more = !(f == old);
+    // A node the troupe no longer holds (the log folded again in its own order) goes too.
+    std::erase_if(f.unlockedNodeIDs, [&](const std::string& node) {
+        return b.unlockedNodeIds.contains(node) && !a.unlockedNodeIds.contains(node);
+    });
+    const bool more = !(f == old);
     f = f.normalized();
-    // The amount the troupe's total moved by, never the total itself: this computer's own
-    // awards are in its roster already.
-    f.xp = saturatingAdd(f.xp, saturatingSubtract(a.xp, b.xp));
     return more;
 }
 
@@ -93,37 +94,61 @@ TroupeRosterFollower::Followed TroupeRosterFollower::followed(const std::vector<
             out.experienceOnly = false;
         } else if (held != out.roster.end()) {
             // Changed elsewhere. A flea this computer removed is not brought back by it.
-            const CustomFlea old = *held;
-            if (passOn(*held, *b, a)) out.experienceOnly = false;
-            if (!(*held == old)) out.changed = true;
+            if (passOn(*held, *b, a)) {
+                out.changed = true;
+                out.experienceOnly = false;
+            }
         }
     }
-    return out;
-}
-
-TroupeRosterFollower::Followed TroupeRosterFollower::caughtUp(const std::vector<CustomFlea>& roster,
-                                                              const FleaRecords& troupe) {
-    Followed out{.roster = roster};
+    // The troupe's experience, counted by the fold.
     for (CustomFlea& f : out.roster) {
-        const auto it = troupe.find(f.id);
-        if (it == troupe.end() || it->second.tombstoned || it->second.xp <= f.xp) continue;
+        const auto it = after.find(f.id);
+        if (it == after.end() || it->second.tombstoned || it->second.xp == f.xp) continue;
         f.xp = it->second.xp;
         out.changed = true;
     }
     return out;
 }
 
+TroupeRosterFollower::CaughtUp TroupeRosterFollower::caughtUp(const std::vector<CustomFlea>& roster,
+                                                              const FleaRecords& troupe) {
+    CaughtUp out{.followed = {.roster = roster}, .unlogged = {}};
+    for (CustomFlea& f : out.followed.roster) {
+        const auto it = troupe.find(f.id);
+        if (it == troupe.end() || it->second.tombstoned || it->second.xp == f.xp) continue;
+        if (f.xp > it->second.xp) {
+            out.unlogged[f.id] = saturatingSubtract(f.xp, it->second.xp);
+        } else {
+            f.xp = it->second.xp;
+            out.followed.changed = true;
+        }
+    }
+    return out;
+}
+
 TroupeRosterFollower::TroupeRosterFollower(CustomFleaStore& roster, TroupeStore& troupe)
-    : roster_(roster), troupe_(troupe) {}
+    : roster_(roster),
+      troupe_(troupe),
+      refolds_(troupe.addRefoldObserver([this](const TroupeSnapshot& before) { follow(before.fleas); })) {}
+
+TroupeRosterFollower::~TroupeRosterFollower() { troupe_.removeRefoldObserver(refolds_); }
 
 void TroupeRosterFollower::catchUp() {
-    Followed next = caughtUp(roster_.fleas(), troupe_.snapshot().fleas);
-    if (next.changed) roster_.applyRemoteChange(std::move(next.roster), true);
+    CaughtUp next = caughtUp(roster_.fleas(), troupe_.snapshot().fleas);
+    // Refused awards (the clock far off) are reported by the store; the roster keeps its own.
+    for (const auto& [id, amount] : next.unlogged) {
+        (void)troupe_.appendKind(TroupePayload::xpEarned(id, amount, TroupeXPSource::practice));
+    }
+    if (next.followed.changed) roster_.applyRemoteChange(std::move(next.followed.roster), true);
 }
 
 void TroupeRosterFollower::around(const std::function<void()>& change) {
     const FleaRecords before = troupe_.snapshot().fleas;
     change();
+    follow(before);
+}
+
+void TroupeRosterFollower::follow(const FleaRecords& before) {
     Followed next = followed(roster_.fleas(), before, troupe_.snapshot().fleas);
     if (next.changed) roster_.applyRemoteChange(std::move(next.roster), next.experienceOnly);
 }

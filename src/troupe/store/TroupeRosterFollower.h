@@ -1,17 +1,19 @@
 #pragma once
 // Brings the custom-flea roster along when the troupe changes for a reason that is not this
-// computer's roster: events pulled from the other computers, or a bundle taken in. The roster
-// stays the writer of local changes (the mirror turns them into events); what comes from elsewhere
-// reaches it from the folded snapshot, so the fold's rules have already settled every conflict.
+// computer's roster: events pulled from the other computers, a bundle taken in, or the log folded
+// again. The roster stays the writer of local changes (the mirror turns them into events); what
+// comes from elsewhere reaches it from the folded snapshot, so the fold's rules have already
+// settled every conflict.
 //
-// The roster follows what the change did to the snapshot, flea by flea (only fleas whose folded
-// record changed count):
+// The roster follows what the change did to the snapshot, flea by flea:
 // - a flea that appears alive becomes a roster flea, unless the roster already holds one with that
-//   id (this computer's record of it stays as it is);
+//   id (this computer's record of it stays as it is, but for its experience);
 // - a flea that the change tombstoned leaves the roster;
-// - a flea that stays alive passes on what changed: each changed field takes the new value, the
-//   experience moves by the same amount as the folded experience (so awards made on several
-//   computers add up instead of one total overwriting another), and newly unlocked nodes are added;
+// - a flea that stays alive passes on what changed: each changed field takes the new value, newly
+//   unlocked nodes are added and nodes the troupe no longer holds are removed;
+// - every roster flea the troupe holds alive has the troupe's experience: the fold counts each
+//   award once, whatever order the events came in or the log was rebuilt in, so every computer
+//   with the same log has the same experience;
 // - a flea the roster does not hold is not brought back by a change to it: this computer removed
 //   it, and that stands;
 // - a flea the snapshot no longer has at all (a replaced log) stays in the roster untouched.
@@ -19,6 +21,7 @@
 //
 // Main thread only, like the two stores.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -46,22 +49,33 @@ public:
     static Followed followed(const std::vector<CustomFlea>& roster, const FleaRecords& before,
                              const FleaRecords& after);
 
-    // The roster with each live flea's experience raised to the troupe's where the troupe holds
-    // more: every award made here reaches the troupe log at once, while the roster saves its
-    // experience at most once a second, so after a kill the log may be ahead by the last awards.
-    static Followed caughtUp(const std::vector<CustomFlea>& roster, const FleaRecords& troupe);
+    // As sync starts: the roster with each flea's experience made the troupe's, and the experience
+    // the roster holds beyond the troupe's, by flea (earned while nothing wrote it to the log), to
+    // be written to the log as awards so that the other computers count it too.
+    struct CaughtUp {
+        Followed followed;
+        std::map<Uuid, std::int64_t> unlogged;
+    };
+    static CaughtUp caughtUp(const std::vector<CustomFlea>& roster, const FleaRecords& troupe);
 
+    // Follows the troupe's folds on the worker from now on.
     TroupeRosterFollower(CustomFleaStore& roster, TroupeStore& troupe);
+    ~TroupeRosterFollower();
+    TroupeRosterFollower(const TroupeRosterFollower&) = delete;
+    TroupeRosterFollower& operator=(const TroupeRosterFollower&) = delete;
 
-    // Brings the roster's experience up to the troupe's (caughtUp), as sync starts.
+    // Brings the roster and the troupe to the same experience (caughtUp), as sync starts.
     void catchUp();
 
     // Runs `change` (which hands outside events to the troupe store) and brings the roster along.
     void around(const std::function<void()>& change);
 
 private:
+    void follow(const FleaRecords& before);
+
     CustomFleaStore& roster_;
     TroupeStore& troupe_;
+    TroupeStore::RefoldToken refolds_;
 };
 
 }  // namespace tinkertent

@@ -79,35 +79,49 @@ std::size_t decodeLines(const fs::path& file, Events& events) {
     return unreadable;
 }
 
-// Applies events appended after `snapshot` was made, skipping ids it has seen.
-void applySince(const std::vector<TroupeEvent>& events, TroupeSnapshot& snapshot, UuidSet& seen) {
-    for (const auto& e : events) {
-        if (!seen.insert(e.id)) continue;
-        TroupeFold::apply(e, snapshot);
-        snapshot.eventCount = saturatingAdd(snapshot.eventCount, 1);
-    }
+// The event as the log holds it (dates in whole seconds), read back from its line; the event as
+// it came when the line cannot be read back.
+TroupeEvent asLogged(const TroupeEvent& event, const std::string& line) {
+    JsonParser parser;
+    if (auto logged = decodeLine(parser.parse(line))) return std::move(*logged);
+    return event;
+}
+
+// The snapshot of a window: its base with its recent events applied; `count` distinct events.
+TroupeSnapshot folded(const TroupeFold::Split& window, std::size_t count) {
+    TroupeSnapshot snapshot = window.base;
+    for (const TroupeEvent& e : window.recent) TroupeFold::apply(e, snapshot);
+    snapshot.eventCount = static_cast<std::int64_t>(count);
+    return snapshot;
 }
 
 }  // namespace
 
-// A rewrite asked for and not finished: the state it replaced, which comes back when the file
-// work fails, and the events appended since it was asked for, which went to the old file then.
+// A rewrite asked for and not finished.
 struct TroupeStore::PendingRewrite {
     std::uint64_t id = 0;
-    TroupeSnapshot previousSnapshot;
-    UuidSet previousSeen;
-    std::vector<TroupeEvent> since;
-    std::size_t earlierSince = 0;  // how many events the rewrite before it had taken in since
     std::function<void(Status<>)> done;
     bool superseded = false;  // a reset came after it: only its caller is told
 };
 
-// Outcomes of rewrites, handed from the log's worker thread to the main thread.
+// The whole log read and folded.
+struct TroupeStore::LogFold {
+    std::uint64_t generation = 0;
+    TroupeFold::Split window;
+    TroupeSnapshot snapshot;
+    UuidSet seen;
+    std::size_t unreadable = 0;
+};
+
+// Outcomes of rewrites and folds, handed from the log's worker thread to the main thread.
 struct TroupeStore::Completions {
     std::mutex mutex;
     std::vector<std::pair<std::uint64_t, Status<>>> finished;
+    std::optional<LogFold> folded;  // the latest
     std::uint64_t nextId = 1;
 };
+
+TroupeStore::TroupeStore(Services services) : TroupeStore(std::move(services), Options{}) {}
 
 TroupeStore::TroupeStore(Services services, Options options)
     : prefs_(services.preferences),
@@ -122,13 +136,18 @@ TroupeStore::TroupeStore(Services services, Options options)
     std::error_code ec;
     fs::create_directories(directory_, ec);  // a failure shows later, as a write failure
     log_ = std::make_unique<TroupeEventLog>(logFile_, report_);
-    load();
+    if (options.loadOnWorker) {
+        foldOnWorker();
+    } else {
+        load();
+    }
 }
 
 TroupeStore::~TroupeStore() {
     // Closures already handed to the main thread find the store gone.
     std::lock_guard lock(completions_->mutex);
     completions_->finished.clear();
+    completions_->folded.reset();
 }
 
 fs::path TroupeStore::defaultDirectory(const Paths& paths) {
@@ -157,27 +176,143 @@ TroupeStore::ObserverToken TroupeStore::addObserver(std::function<void()> willCh
 
 void TroupeStore::removeObserver(ObserverToken token) { observers_.remove(token); }
 
+TroupeStore::RefoldToken TroupeStore::addRefoldObserver(std::function<void(const TroupeSnapshot&)> refolded) {
+    return refoldObservers_.add(std::move(refolded));
+}
+
+void TroupeStore::removeRefoldObserver(RefoldToken token) { refoldObservers_.remove(token); }
+
+void TroupeStore::whenLoaded(std::function<void()> f) {
+    if (loaded_) {
+        f();
+    } else {
+        loadWaiters_.push_back(std::move(f));
+    }
+}
+
 void TroupeStore::willChange() { observers_.notify(); }
 
 void TroupeStore::publishSnapshotChanged() { notifications_.post(snapshotChangedNotification); }
 
 // ----- reading -------------------------------------------------------------------------------------
 
+TroupeStore::LogFold TroupeStore::foldLog(const fs::path& file) {
+    LogFold out;
+    ReservedVector<TroupeEvent> events;
+    out.unreadable = decodeLines(file, events);
+    out.seen = supportedIds(events);
+    out.window = TroupeFold::foldKeepingRecent(events, recentEventCount);
+    events = ReservedVector<TroupeEvent>();  // freed here, before the snapshot is made
+    out.snapshot = folded(out.window, out.seen.size());
+    return out;
+}
+
 void TroupeStore::load() {
     // The file must hold every write queued before. A failed write keeps its events queued and is
     // reported by the log's writer; they are not in the file yet and so not folded here.
     log_->restoreIfRemoved();
     (void)flush();
-    ReservedVector<TroupeEvent> events;
-    const std::size_t unreadable = decodeLines(logFile_, events);
-    if (unreadable > 0) report("[Troupe] skipped " + std::to_string(unreadable) + " unreadable lines");
-    TroupeSnapshot folded = TroupeFold::fold(events);
-    UuidSet seen = supportedIds(events);
+    LogFold fold = foldLog(logFile_);
+    if (fold.unreadable > 0) report("[Troupe] skipped " + std::to_string(fold.unreadable) + " unreadable lines");
+    ++foldGeneration_;  // a fold under way on the worker is older than this one
+    folding_ = false;
+    sinceFold_.clear();
+    install(std::move(fold), {});
+}
+
+void TroupeStore::foldOnWorker() {
+    folding_ = true;
+    sinceFold_.clear();
+    const std::uint64_t generation = ++foldGeneration_;
+    log_->restoreIfRemoved();
+    std::weak_ptr<Completions> weak = completions_;
+    log_->runAfterWrites([weak, generation, file = logFile_, this] {
+        LogFold fold = foldLog(file);
+        fold.generation = generation;
+        auto completions = weak.lock();
+        if (!completions) return;
+        {
+            std::lock_guard lock(completions->mutex);
+            completions->folded = std::move(fold);
+        }
+        // As for a rewrite's outcome: without a dispatcher the next flush() takes it in.
+        (void)mainthread::post([weak, this] {
+            if (auto alive = weak.lock()) deliverCompletions();
+        });
+    });
+}
+
+void TroupeStore::install(LogFold fold, std::vector<TroupeEvent> since) {
+    const bool first = !loaded_;
+    std::optional<TroupeSnapshot> before;
+    if (!first && !refoldObservers_.empty()) before = snapshot();
     willChange();
-    snapshot_ = std::move(folded);
-    seenEventIds_ = std::move(seen);
-    loaded_ = true;
+    window_ = std::move(fold.window);
+    snapshot_ = std::move(fold.snapshot);
+    stale_ = false;
+    seenEventIds_ = std::move(fold.seen);
+    // What came in after the fold was asked for; an event older than the fold's recent ones has
+    // another fold asked for, which holds every event here.
+    for (TroupeEvent& e : since) {
+        if (!seenEventIds_.insert(e.id)) continue;
+        if (!folding_) {
+            takeIn(std::move(e));
+        } else {
+            TroupeFold::apply(e, snapshot_);
+        }
+    }
+    snapshot_.eventCount = static_cast<std::int64_t>(seenEventIds_.size());
+    becomeLoaded();
     publishSnapshotChanged();
+    if (before) refoldObservers_.notify(*before);
+}
+
+void TroupeStore::becomeLoaded() {
+    loaded_ = true;
+    for (auto waiters = std::exchange(loadWaiters_, {}); auto& f : waiters) f();
+}
+
+void TroupeStore::settle() const {
+    snapshot_ = folded(window_, seenEventIds_.size());
+    stale_ = false;
+}
+
+// Puts an accepted event (as the log holds it) in its place in the fold.
+void TroupeStore::takeIn(TroupeEvent event) {
+    const auto count = static_cast<std::int64_t>(seenEventIds_.size());
+    auto& recent = window_.recent;
+    const bool baseHoldsEvents = window_.base.eventCount > 0;
+    if (folding_ || (baseHoldsEvents && (recent.empty() || TroupeFold::canonicallyBefore(event, recent.front())))) {
+        // Older than every event kept: the whole log is folded again, this one with it. Meanwhile
+        // it counts in arrival order.
+        if (!folding_) {
+            foldOnWorker();
+        } else {
+            sinceFold_.push_back(event);
+        }
+        if (stale_) settle();
+        TroupeFold::apply(event, snapshot_);
+        snapshot_.eventCount = count;
+        return;
+    }
+    if (recent.empty() || !TroupeFold::canonicallyBefore(event, recent.back())) {
+        if (!stale_) {
+            TroupeFold::apply(event, snapshot_);
+            snapshot_.eventCount = count;
+        }
+        recent.push_back(std::move(event));
+    } else {
+        const auto at = std::upper_bound(recent.begin(), recent.end(), event, TroupeFold::canonicallyBefore);
+        recent.insert(at, std::move(event));
+        stale_ = true;
+    }
+    // The oldest half of a full window goes into the base.
+    if (recent.size() >= 2 * recentEventCount) {
+        const auto moved = static_cast<std::ptrdiff_t>(recentEventCount);
+        for (auto it = recent.begin(); it != recent.begin() + moved; ++it) TroupeFold::apply(*it, window_.base);
+        window_.base.eventCount = saturatingAdd(window_.base.eventCount, std::int64_t{moved});
+        recent.erase(recent.begin(), recent.begin() + moved);
+    }
 }
 
 std::vector<TroupeEvent> TroupeStore::allLoggedEvents() {
@@ -258,10 +393,9 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
 
     willChange();
     seenEventIds_.insert(event.id);
-    TroupeFold::apply(event, snapshot_);
-    snapshot_.eventCount = saturatingAdd(snapshot_.eventCount, 1);
+    TroupeEvent logged = asLogged(event, line.value());
     log_->appendLine(std::move(line.value()));
-    for (auto& rewrite : rewrites_) rewrite->since.push_back(event);
+    takeIn(std::move(logged));
 
     std::vector<std::shared_ptr<TroupeEventSink>> sinks;
     for (const auto& weak : sinks_) {
@@ -332,9 +466,19 @@ TroupeStore::PreparedRewrite TroupeStore::prepareRewrite(std::vector<TroupeEvent
     });
     kept = UuidSet();
     keptOfThisVersion = UuidSet();
-    TroupeSnapshot snapshot = TroupeFold::fold(events);
     UuidSet seen = supportedIds(events);
-    return PreparedRewrite{std::move(events), std::move(snapshot), std::move(seen)};
+    // The recent events are copied out: the whole list still goes to the file.
+    std::vector<TroupeEvent> copy(events.end() - static_cast<std::ptrdiff_t>(std::min(events.size(), recentEventCount)),
+                                  events.end());
+    TroupeFold::Split window;
+    {
+        // The events are in canonical order already: all but the last few fold into the base.
+        const std::span<const TroupeEvent> all(events);
+        window.base = TroupeFold::fold(all.first(events.size() - copy.size()));
+        window.recent = std::move(copy);
+    }
+    TroupeSnapshot snapshot = folded(window, seen.size());
+    return PreparedRewrite{std::move(events), std::move(window), std::move(snapshot), std::move(seen)};
 }
 
 std::size_t TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done) {
@@ -343,15 +487,19 @@ std::size_t TroupeStore::rewrite(std::vector<TroupeEvent> events, std::function<
 
 std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(Status<>)> done) {
     auto pending = std::make_unique<PendingRewrite>();
-    pending->previousSnapshot = snapshot_;
-    pending->previousSeen = seenEventIds_;
-    pending->earlierSince = rewrites_.empty() ? 0 : rewrites_.back()->since.size();
     pending->done = std::move(done);
 
     // From here on appends see the new state, so an id only the new list holds is known at once.
+    // A fold under way holds the old log and is not taken in.
     willChange();
+    ++foldGeneration_;
+    folding_ = false;
+    sinceFold_.clear();
+    window_ = std::move(prepared.folded);
     snapshot_ = std::move(prepared.snapshot);
+    stale_ = false;
     seenEventIds_ = std::move(prepared.seen);
+    becomeLoaded();
     publishSnapshotChanged();
     std::vector<TroupeEvent>& events = prepared.events;
 
@@ -405,39 +553,33 @@ std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(St
 
 void TroupeStore::deliverCompletions() {
     std::vector<std::pair<std::uint64_t, Status<>>> finished;
+    std::optional<LogFold> fold;
     {
         std::lock_guard lock(completions_->mutex);
         finished.swap(completions_->finished);
+        fold.swap(completions_->folded);
     }
     for (auto& [id, status] : finished) {
         auto it = std::find_if(rewrites_.begin(), rewrites_.end(), [&](const auto& r) { return r->id == id; });
         if (it == rewrites_.end()) continue;
         finishRewrite(static_cast<std::size_t>(it - rewrites_.begin()), status);
     }
+    // Only the latest fold asked for holds the log as it is now.
+    if (fold && folding_ && fold->generation == foldGeneration_) {
+        if (!loaded_ && fold->unreadable > 0) {
+            report("[Troupe] skipped " + std::to_string(fold->unreadable) + " unreadable lines");
+        }
+        folding_ = false;
+        install(std::move(*fold), std::exchange(sinceFold_, {}));
+    }
 }
 
 void TroupeStore::finishRewrite(std::size_t index, const Status<>& status) {
     std::unique_ptr<PendingRewrite> rewrite = std::move(rewrites_[index]);
     rewrites_.erase(rewrites_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (!status.ok() && !rewrite->superseded) {
-        // The file still holds the old log, with the events appended since after it.
-        TroupeSnapshot snapshot = std::move(rewrite->previousSnapshot);
-        UuidSet seen = std::move(rewrite->previousSeen);
-        if (index < rewrites_.size()) {
-            // A later rewrite holds the state now: should it fail too, it comes back to this one.
-            PendingRewrite& next = *rewrites_[index];
-            const auto taken = rewrite->since.begin() + static_cast<std::ptrdiff_t>(next.earlierSince);
-            applySince(std::vector<TroupeEvent>(rewrite->since.begin(), taken), snapshot, seen);
-            next.previousSnapshot = std::move(snapshot);
-            next.previousSeen = std::move(seen);
-        } else {
-            applySince(rewrite->since, snapshot, seen);
-            willChange();
-            snapshot_ = std::move(snapshot);
-            seenEventIds_ = std::move(seen);
-            publishSnapshotChanged();
-        }
-    }
+    // The file still holds the old log, with the events appended since after it: the state comes
+    // from it again. While a later rewrite is under way, it holds the state.
+    if (!status.ok() && !rewrite->superseded && index == rewrites_.size()) foldOnWorker();
     if (rewrite->done) rewrite->done(status);
 }
 
@@ -453,7 +595,12 @@ void TroupeStore::migrateLegacyState(const TroupeLegacyStateSnapshot& state, con
 
 void TroupeStore::forgetLocalTroupe() {
     willChange();
+    ++foldGeneration_;
+    folding_ = false;
+    sinceFold_.clear();
+    window_ = {};
     snapshot_ = TroupeSnapshot{};
+    stale_ = false;
     seenEventIds_.clear();
     loaded_ = false;
     for (auto& rewrite : rewrites_) rewrite->superseded = true;
@@ -465,7 +612,7 @@ void TroupeStore::forgetLocalTroupe() {
     prefs_.remove(migratedKey);
     // The removal is queued after every earlier write, so the log is empty from here on.
     willChange();
-    loaded_ = true;
+    becomeLoaded();
     publishSnapshotChanged();
 }
 
@@ -476,6 +623,12 @@ std::optional<std::string> TroupeStore::writeProblem() const { return log_->writ
 Status<> TroupeStore::flush() {
     auto status = log_->flush();
     deliverCompletions();
+    // A failed rewrite asks for a fold, which the caller waits for too; so does a fold that found
+    // newer events older than its own.
+    for (int round = 0; status.ok() && folding_ && round < 4; ++round) {
+        status = log_->flush();
+        deliverCompletions();
+    }
     return status;
 }
 

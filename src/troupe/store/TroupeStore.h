@@ -2,10 +2,19 @@
 // The single local owner of the troupe: this device's identity, the append-only event log and the
 // snapshot folded from it. It is the only way to write to the troupe.
 //
-// Main thread only. The log is read and folded at construction; every later write goes to the
-// log's background writer, so appending never waits for the disk. A refused event changes nothing.
-// Outcomes of the writer's work reach the main thread through the process's main-thread
-// dispatcher (MainThread.h), or at the next flush() while none is installed.
+// Main thread only. The log is read and folded at construction, on the calling thread or, when
+// asked, on the log's worker (then `loaded` turns true when the main thread takes the result, and
+// `whenLoaded` waits for it). Every later write goes to the log's background writer, so appending
+// never waits for the disk. A refused event changes nothing. Outcomes of the writer's work reach
+// the main thread through the process's main-thread dispatcher (MainThread.h), or at the next
+// flush() while none is installed.
+//
+// The snapshot is always the fold of the log, whatever order its events arrived in: each event is
+// taken in as the log holds it (times in whole seconds), and the store keeps the last events in
+// canonical order beside the fold of everything before them. An event that sorts after them is
+// applied at once; one among them is put in its place and those after it applied again; one older
+// than all of them has the whole log read and folded again on the worker, and until that fold
+// arrives the snapshot holds it applied in arrival order.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +33,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/foundation/UuidSet.h"
+#include "troupe/fold/TroupeFold.h"
 #include "troupe/model/TroupeDeviceKind.h"
 #include "troupe/model/TroupeEvent.h"
 #include "troupe/model/TroupeLegacyPayloads.h"
@@ -52,7 +62,11 @@ public:
         std::optional<std::filesystem::path> directory;  // default: defaultDirectory()
         std::optional<Uuid> deviceId;                    // default: the stored device id
         std::optional<TroupeDeviceKind> deviceKind;      // default: defaultDeviceKind
+        bool loadOnWorker = false;                       // read and fold the log off this thread
     };
+
+    // How many of the latest events the store keeps in memory beside the fold of the others.
+    static constexpr std::size_t recentEventCount = 2048;
 
     struct Services {
         Preferences& preferences;
@@ -61,7 +75,8 @@ public:
         Reporter report = {};  // console lines; warnings on the console by default
     };
 
-    TroupeStore(Services services, Options options = {});
+    explicit TroupeStore(Services services);
+    TroupeStore(Services services, Options options);
     ~TroupeStore();
     TroupeStore(const TroupeStore&) = delete;
     TroupeStore& operator=(const TroupeStore&) = delete;
@@ -70,8 +85,13 @@ public:
     // owned by this user) in the temporary folder.
     static std::filesystem::path defaultDirectory(const Paths& paths = Paths::current());
 
-    const TroupeSnapshot& snapshot() const { return snapshot_; }
+    const TroupeSnapshot& snapshot() const {
+        if (stale_) settle();
+        return snapshot_;
+    }
     bool loaded() const { return loaded_; }
+    // Runs `f` once the log has been loaded: at once when it has, else on the main thread then.
+    void whenLoaded(std::function<void()> f);
     const Uuid& deviceId() const { return deviceId_; }
     TroupeDeviceKind deviceKind() const { return deviceKind_; }
     const std::filesystem::path& directory() const { return directory_; }
@@ -80,6 +100,11 @@ public:
     // Told before every change of `snapshot` or `loaded`.
     ObserverToken addObserver(std::function<void()> willChange);
     void removeObserver(ObserverToken token);
+    // Told after a fold of the whole log made on the worker replaced a loaded snapshot (an event
+    // came in older than those kept in memory, or a rewrite failed), with the snapshot before.
+    using RefoldToken = ObserverList<const TroupeSnapshot&>::Token;
+    RefoldToken addRefoldObserver(std::function<void(const TroupeSnapshot& before)> refolded);
+    void removeRefoldObserver(RefoldToken token);
 
     // Reads and folds the whole log again (waits for the writes queued before it). Lines that
     // cannot be read are skipped and counted: "[Troupe] skipped N unreadable lines".
@@ -130,8 +155,8 @@ public:
     // sorted, with each id once: its first event in that order, the one the fold applies (an
     // event of a newer schema version also stays when it comes first). The new state is
     // published at once, and later appends see it; the file work runs on the writer. When it
-    // fails the old file stays, the old state comes back (with the events appended since the
-    // call, which went to the old file) and the failure is reported. `done` is called on the main
+    // fails the old file stays (with the events appended since the call, which went to it), the
+    // state is folded from it again on the worker and the failure is reported. `done` is called on the main
     // thread with the outcome. Gives the number of events that go to the log.
     std::size_t rewrite(std::vector<TroupeEvent> events, std::function<void(Status<>)> done = {});
 
@@ -140,6 +165,7 @@ public:
     // only takes the result in.
     struct PreparedRewrite {
         std::vector<TroupeEvent> events;
+        TroupeFold::Split folded;
         TroupeSnapshot snapshot;
         UuidSet seen;
     };
@@ -154,7 +180,7 @@ public:
     void forgetLocalTroupe();
 
     // Waits until every queued write is on disk (or has failed once), then delivers pending
-    // rewrite outcomes. For tests and quitting.
+    // rewrite outcomes and folds. For tests and quitting.
     Status<> flush();
 
     // Diagnostics: writes that have not reached the disk yet, and the last write failure.
@@ -164,6 +190,7 @@ public:
 private:
     struct PendingRewrite;
     struct Completions;
+    struct LogFold;
 
     Uuid resolveDeviceId();
     std::optional<TroupeStoreError> timeOrVersionRefusal(const TroupeEvent& event) const;
@@ -173,6 +200,13 @@ private:
     void deliverCompletions();
     void finishRewrite(std::size_t index, const Status<>& status);
     void report(const std::string& line) const;
+
+    static LogFold foldLog(const std::filesystem::path& file);
+    void install(LogFold folded, std::vector<TroupeEvent> since);
+    void foldOnWorker();
+    void takeIn(TroupeEvent event);
+    void settle() const;
+    void becomeLoaded();
 
     Preferences& prefs_;
     const Clock& clock_;
@@ -184,9 +218,21 @@ private:
     std::filesystem::path directory_;
     std::filesystem::path logFile_;
 
-    TroupeSnapshot snapshot_;
+    // The fold of the log: `window_.base` folds all but the events of `window_.recent`, which are
+    // the latest in canonical order; `snapshot_` is the base with those applied, made again from
+    // them when `stale_`.
+    TroupeFold::Split window_;
+    mutable TroupeSnapshot snapshot_;
+    mutable bool stale_ = false;
     bool loaded_ = false;
     UuidSet seenEventIds_;
+    // A fold of the whole log under way on the worker (only the latest asked for counts), and the
+    // events taken in since it was asked for, which it does not hold.
+    bool folding_ = false;
+    std::uint64_t foldGeneration_ = 0;
+    std::vector<TroupeEvent> sinceFold_;
+    std::vector<std::function<void()>> loadWaiters_;
+    ObserverList<const TroupeSnapshot&> refoldObservers_;
     std::optional<Date> sessionStart_;
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
     ObserverList<> observers_;

@@ -74,19 +74,47 @@ TEST(TroupeFoldRules, FleaCreatedNeverOverwritesNorRevives) {
 TEST(TroupeFoldRules, FleaLevelEventsNeedALiveFlea) {
     for (std::uint64_t target : {2u, 9u}) {  // tombstoned, unknown
         const Uuid f = fleaId(target);
-        const std::vector<TroupePayload> cases{
+        std::vector<TroupePayload> cases{
             TroupePayload::fleaRenamed(f, "X"),
             TroupePayload::fleaRecustomized({.fleaId = f, .hatKind = "crown"}),
-            xp(target, 5),
             TroupePayload::nodeUnlocked(f, "high_wire", "n1", 3),
             TroupePayload::actAssigned(f, "cannon"),
             TroupePayload::fleaDeleted(f),  // a tombstone stays as it was
         };
+        if (target == 2) cases.push_back(xp(target, 5));  // an unknown flea's award is held (below)
         for (const auto& payload : cases) {
             EXPECT_EQ(applied(ruleTroupe(), {{5, payload}}), withTime(ruleTroupe(), 5))
                 << writeJson(payload.toJson()).value();
         }
     }
+}
+
+TEST(TroupeFoldRules, AnAwardForAFleaNotCreatedYetIsHeldUntilItsCreation) {
+    // Awards that sort before the creation (the same second, a clock behind) count once it comes,
+    // in any order the events are folded; an award to all fleas reaches only those live then.
+    Log log;
+    log.add(4, xp(7, 5));
+    log.add(4, xp(7, 2));
+    log.add(4, xp(std::nullopt, 100));
+    log.add(5, created(7));
+    log.add(6, xp(7, 1));
+    const TroupeSnapshot folded = log.folded();
+    EXPECT_EQ(folded.fleas.at(fleaId(7)).xp, 8);
+    EXPECT_TRUE(folded.heldXPByFlea.empty());
+    std::vector<TroupeEvent> reversed(log.events.rbegin(), log.events.rend());
+    EXPECT_EQ(TroupeFold::fold(reversed), folded);
+
+    // Held, and still held after a deletion of the unknown flea; a flea brought in whole by a
+    // legacy snapshot comes with its own total, which counts what was held.
+    Log early;
+    early.add(1, xp(8, 3));
+    early.add(2, TroupePayload::fleaDeleted(fleaId(8)));
+    EXPECT_EQ(early.folded().heldXPByFlea, (std::map<Uuid, std::int64_t>{{fleaId(8), 3}}));
+    TroupeLegacyStateSnapshot legacy;
+    legacy.fleas.push_back({.fleaId = fleaId(8), .name = "Old", .xp = 40});
+    early.add(3, TroupePayload::legacyStateSnapshot(legacy));
+    EXPECT_EQ(early.folded().fleas.at(fleaId(8)).xp, 40);
+    EXPECT_TRUE(early.folded().heldXPByFlea.empty());
 }
 
 TEST(TroupeFoldRules, RenameRecustomizeAssignAndDelete) {

@@ -71,6 +71,8 @@ TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
                                      .voiceTempo = 1.0,
                                      .voiceTexture = 1.0}));
 
+    // Each step a second after the one before, so the troupe folds them in the order made.
+    clock_.advance(1);
     fleas_.addXP(5, zing.id);
     fleas_.addXP(0, zing.id);   // saved, not mirrored
     fleas_.addXP(-3, zing.id);  // saved, not mirrored
@@ -81,6 +83,7 @@ TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
     EXPECT_EQ(*events[0].payload.get<TroupeXPEarned>(), (TroupeXPEarned{zing.id, 5, TroupeXPSource::practice}));
     EXPECT_EQ(*events[1].payload.get<TroupeXPEarned>(), (TroupeXPEarned{std::nullopt, 2, TroupeXPSource::click}));
 
+    clock_.advance(1);
     ProgressionSpec spec;
     ProgressionSpec::TechNode node;
     node.id = "barrel";
@@ -92,6 +95,7 @@ TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(*events[0].payload.get<TroupeNodeUnlocked>(), (TroupeNodeUnlocked{zing.id, "cannon", "barrel", 10}));
 
+    clock_.advance(1);
     fleas_.updateInnerLife(zing.id, {"ambition_curious", "social_loner"}, "lyrical", 9, 1.2, 0.5,
                            std::string("  fly over the big top  "), {" salt ", ""});
     fleas_.updateInnerLife(zing.id, {"ambition_curious", "social_loner"}, "lyrical", 7, 1.2, 0.5,
@@ -108,6 +112,7 @@ TEST_F(CustomFleaTroupeMirrorTest, EachRosterChangeWritesItsEvent) {
                                       .ambition = "fly over the big top",
                                       .superstitions = std::vector<std::string>{"salt"}}));
 
+    clock_.advance(1);
     fleas_.remove(flea("Stranger"));  // no such flea: nothing
     fleas_.remove(zing);
     events = newEvents();

@@ -62,11 +62,13 @@ struct FollowCase {
 
 TEST(TroupeRosterFollowerRules, TheRosterTakesWhatTheChangeDidToTheFoldedTroupe) {
     const TroupeFlea pip = folded(kPip, 40);
-    CustomFlea renamed = held(kPip, 100);
+    // The roster holds 100 where the troupe holds 40: whatever else changes, the roster ends with
+    // the troupe's count.
+    CustomFlea renamed = held(kPip, 40);
     renamed.name = "Pippa";
-    CustomFlea unlocked = held(kPip, 85);
+    CustomFlea unlocked = held(kPip, 25);
     unlocked.unlockedNodeIDs = {"b.hotBreath"};
-    CustomFlea retrained = held(kPip, 100);
+    CustomFlea retrained = held(kPip, 40);
     retrained.customTraits = {"ambition_mellow", "social_duet"};
     retrained.voiceTempo = 1.2;
     retrained.ambition = "to breathe a dragon";
@@ -83,12 +85,13 @@ TEST(TroupeRosterFollowerRules, TheRosterTakesWhatTheChangeDidToTheFoldedTroupe)
          {arrived},
          true,
          false},
-        {"made elsewhere, but this roster holds it already: this computer's record stays",
+        {"made elsewhere, but this roster holds it already: this computer's record stays, with the troupe's "
+         "experience",
          {held(kPip, 7)},
          {},
          {{kPip, pip}},
-         {held(kPip, 7)},
-         false,
+         {held(kPip, 40)},
+         true,
          true},
         {"renamed elsewhere",
          {held(kPip, 100)},
@@ -97,11 +100,25 @@ TEST(TroupeRosterFollowerRules, TheRosterTakesWhatTheChangeDidToTheFoldedTroupe)
          {renamed},
          true,
          false},
-        {"experience earned elsewhere adds to this computer's own",
+        {"experience earned elsewhere: the troupe's count, which holds this computer's awards too",
          {held(kPip, 100)},
          {{kPip, pip}},
          {{kPip, folded(kPip, 55)}},
-         {held(kPip, 115)},
+         {held(kPip, 55)},
+         true,
+         true},
+        {"a log replaced by a small bundle, then the whole troupe pulled again: counted once, not twice",
+         {held(kPip, 118'577)},
+         {{kPip, folded(kPip, 15)}},
+         {{kPip, folded(kPip, 118'562)}},
+         {held(kPip, 118'562)},
+         true,
+         true},
+        {"nothing changed in the troupe, but the roster was off: it takes the troupe's count",
+         {held(kPip, 100)},
+         {{kPip, pip}},
+         {{kPip, pip}},
+         {held(kPip, 40)},
          true,
          true},
         {"a node unlocked elsewhere: the node, and its cost off the experience",
@@ -164,24 +181,29 @@ TEST(TroupeRosterFollowerRules, TheRosterTakesWhatTheChangeDidToTheFoldedTroupe)
     }
 }
 
-TEST(TroupeRosterFollowerRules, AtTheStartTheRosterCatchesUpWithAwardsOnlyTheLogKept) {
+TEST(TroupeRosterFollowerRules, AtTheStartRosterAndTroupeMeetAndWhatOnlyTheRosterHeldGoesToTheLog) {
     const TroupeRosterFollower::FleaRecords troupe = {
         {kPip, folded(kPip, 50)}, {kZing, edited(folded(kZing, 90), [](TroupeFlea& f) { f.tombstoned = true; })}};
     struct Case {
         const char* what;
         std::vector<CustomFlea> roster;
-        std::vector<CustomFlea> expected;
+        std::vector<CustomFlea> expected;  // empty: unchanged
+        std::map<Uuid, std::int64_t> unlogged;
     };
     const Case cases[] = {
-        {"the log is ahead (a kill came before the roster's save)", {held(kPip, 46)}, {held(kPip, 50)}},
-        {"the roster is ahead (earned while sync was off)", {held(kPip, 70)}, {held(kPip, 70)}},
-        {"a flea the troupe deleted, or does not know", {held(kZing, 1), held(Uuid::random(), 2)}, {}},
+        {"the log is ahead (a kill came before the roster's save)", {held(kPip, 46)}, {held(kPip, 50)}, {}},
+        {"the roster is ahead (earned while nothing wrote the log): the difference is to be logged",
+         {held(kPip, 70)},
+         {},
+         {{kPip, 20}}},
+        {"a flea the troupe deleted, or does not know", {held(kZing, 1), held(Uuid::random(), 2)}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto out = TroupeRosterFollower::caughtUp(c.roster, troupe);
-        EXPECT_EQ(out.roster, c.expected.empty() ? c.roster : c.expected);
-        EXPECT_EQ(out.changed, !c.expected.empty() && c.expected != c.roster);
+        EXPECT_EQ(out.followed.roster, c.expected.empty() ? c.roster : c.expected);
+        EXPECT_EQ(out.followed.changed, !c.expected.empty());
+        EXPECT_EQ(out.unlogged, c.unlogged);
     }
 }
 
@@ -260,7 +282,7 @@ TEST_F(TroupeRosterFollowerTest, ChangesFromElsewhereReachTheRosterAndNothingGoe
 }
 
 TEST_F(TroupeRosterFollowerTest, EventsForAFleaNeverSeenOrDeletedHereChangeNothing) {
-    // Experience for a flea this computer never saw: the fold has nothing to give it to.
+    // Experience for a flea this computer never saw: the fold holds it for the flea's creation.
     fromElsewhere(TroupePayload::xpEarned(kZing, 50, TroupeXPSource::practice));
     EXPECT_TRUE(fleas_.fleas().empty());
     EXPECT_FALSE(troupe_.snapshot().fleas.contains(kZing));
@@ -268,6 +290,7 @@ TEST_F(TroupeRosterFollowerTest, EventsForAFleaNeverSeenOrDeletedHereChangeNothi
     // A flea deleted here (the deletion mirrored), then renamed and awarded elsewhere by a computer
     // that had not heard of the deletion yet: it stays deleted.
     fleas_.add(held(kPip, 5));
+    clock_.advance(1);
     fleas_.remove(held(kPip, 5));
     fromElsewhere(TroupePayload::fleaRenamed(kPip, "Pippa"));
     fromElsewhere(TroupePayload::xpEarned(kPip, 9, TroupeXPSource::practice));
