@@ -156,8 +156,10 @@ AppDelegate::~AppDelegate() {
 
 TroupeStore& AppDelegate::troupeStore() {
     if (!troupeStore_) {
+        // The log is read and folded on the store's worker; what needs it waits with whenLoaded.
         troupeStore_ = std::make_unique<TroupeStore>(
-            TroupeStore::Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared()});
+            TroupeStore::Services{Preferences::standard(), SystemClock::shared(), NotificationCenter::shared()},
+            TroupeStore::Options{.loadOnWorker = true});
     }
     return *troupeStore_;
 }
@@ -174,15 +176,19 @@ FleaConversationRouter& AppDelegate::conversationRouter() {
 }
 
 void AppDelegate::showTroupeWindow() {
-    if (!troupeWindow_) {
-        // The address as stored now: a troupe server saved in the settings before this first opening counts.
-        troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(
-            troupeStore(),
-            TroupePostgresEndpoint::fromSettings(SettingSources::process(), TroupePostgresEndpoint::productionVariable,
-                                                 TroupePostgresEndpoint::productionPreferenceKey),
-            TroupeSettingsServices{.runner = syncRunner_.get()});
-    }
-    troupeWindow_->show();
+    // The window imports and exports the log, so it opens once the log is loaded.
+    troupeStore().whenLoaded([this] {
+        if (!troupeWindow_) {
+            // The address as stored now: a troupe server saved in the settings before this first opening counts.
+            troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(
+                troupeStore(),
+                TroupePostgresEndpoint::fromSettings(SettingSources::process(),
+                                                     TroupePostgresEndpoint::productionVariable,
+                                                     TroupePostgresEndpoint::productionPreferenceKey),
+                TroupeSettingsServices{.runner = syncRunner_.get()});
+        }
+        troupeWindow_->show();
+    });
 }
 
 void AppDelegate::launch() {
@@ -394,28 +400,36 @@ int AppDelegate::stageViewCount() const {
 }
 
 void AppDelegate::runTroupeLaunchSteps() {
-    // Creating the store loads and folds the log.
+    // The session starts now; the steps that read the troupe run once its log is loaded.
+    const Date launched = SystemClock::shared().now();
+    troupeStore().whenLoaded([this, launched] { runLoadedTroupeSteps(launched); });
+}
+
+void AppDelegate::runLoadedTroupeSteps(Date launched) {
     TroupeStore& store = troupeStore();
     // Sync, when a troupe database is named, from before this launch's session start on.
     syncRunner_ =
         std::make_unique<TroupeSyncRunner>(TroupeSyncRunner::Services{.store = &store, .roster = customFleas_.get()});
     syncRunner_->start();
     // The arrival and milestone decision reads the troupe as it was before this launch's own
-    // session start, which would otherwise make this device look just seen.
-    const TroupeSnapshot before = store.snapshot();
-    store.markSessionStart(hostName(), SystemClock::shared().now());
+    // session start, which would otherwise make this device look just seen (read in place: a
+    // copy of a long troupe's snapshot would hold up a frame).
     Preferences& preferences = Preferences::standard();
     const std::optional<Date> lastShown = TroupeAttention::lastArrivalShownAt(preferences);
     const Date now = SystemClock::shared().now();
-    const auto decision = TroupeAttention::onAppear(before, store.deviceId(), now, lastShown);
+    const auto decision = TroupeAttention::onAppear(store.snapshot(), store.deviceId(), now, lastShown);
+    store.markSessionStart(hostName(), launched);
     if (decision.arrival.shouldPlay) {
         TroupeAttention::recordArrival(preferences, NotificationCenter::shared(), now, decision.arrival.gapSeconds);
     }
     // Milestones earned on other devices are acknowledged here once, so they are not offered again.
     if (!decision.pendingMilestones.empty()) store.acknowledgeMilestones(decision.pendingMilestones);
     // The watch summary then includes this launch's session and acknowledgements; it goes to the
-    // shared suite, where the other processes read it.
-    TroupeWatchBridge::writeCurrentSummary(store, std::nullopt, SharedStore::sharedSuite());
+    // shared suite, where the other processes read it. Made in a turn of the loop of its own, so
+    // a frame can come between.
+    QTimer::singleShot(0, this, [this] {
+        TroupeWatchBridge::writeCurrentSummary(troupeStore(), std::nullopt, SharedStore::sharedSuite());
+    });
 }
 
 void AppDelegate::shutDown() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/SettingsModel.h"
+#include "platform/foundation/Date.h"
 #include "platform/model/ModelConfiguration.h"
 
 class QMenu;
@@ -85,12 +86,13 @@ public:
     TinkertentAgentHost* host() const { return host_.get(); }
 
 private:
-    // Made on first use: making the troupe store loads and folds the log, and the router takes
+    // Made on first use: the troupe store reads and folds its log on its worker, and the router takes
     // the model server configured when the first chat asks.
     TroupeStore& troupeStore();
     FleaConversationRouter& conversationRouter();
     void showTroupeWindow();
     void runTroupeLaunchSteps();
+    void runLoadedTroupeSteps(Date launched);
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
     void connectProcessInput();
     // The stage views that exist now.

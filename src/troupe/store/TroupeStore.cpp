@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -408,8 +409,25 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
 }
 
 TroupeStore::AppendResult TroupeStore::appendKind(TroupePayload payload, std::optional<Date> ts) {
-    return append(TroupeEvent::make(
-        {.id = Uuid::random(), .payload = std::move(payload), .ts = ts.value_or(clock_.now()), .deviceId = deviceId_}));
+    const Date at = ts.value_or(clock_.now());
+    Uuid id = Uuid::random();
+    // This device made the event after every event it holds: in the same whole second as the
+    // latest one, its id is chosen to sort after that one's, so the fold applies it after too (an
+    // award to every flea then reaches the flea made just before it).
+    const double second = std::floor(at.secondsSinceReference);
+    const auto& recent = window_.recent;
+    auto later = recent.rbegin();
+    while (later != recent.rend() && std::floor(later->ts.secondsSinceReference) > second) ++later;
+    if (later != recent.rend() && !folding_) {
+        const TroupeEvent& last = *later;
+        const auto [high, low] = last.id.halves();
+        const bool sameSecond = std::floor(last.ts.secondsSinceReference) == second;
+        if (sameSecond && id < last.id && (high != ~std::uint64_t{0} || low < ~std::uint64_t{0} - 0xFFFF'FFFFu)) {
+            const std::uint64_t step = 1 + (id.halves().second & 0xFFFF'FFFFu);
+            id = low > ~std::uint64_t{0} - step ? Uuid::fromHalves(high + 1, id.halves().second) : Uuid::fromHalves(high, low + step);
+        }
+    }
+    return append(TroupeEvent::make({.id = id, .payload = std::move(payload), .ts = at, .deviceId = deviceId_}));
 }
 
 bool TroupeStore::appendIfNew(const TroupeEvent& event) {

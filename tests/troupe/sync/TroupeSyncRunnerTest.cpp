@@ -324,3 +324,70 @@ TEST_F(TroupeSyncRunnerTest, ADatabaseThatIsDownIsShownAndRetriedAndWhatWaitsAtQ
 
 }  // namespace
 }  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Experience stays the same on both computers: a new flea's first awards made on the computer it
+// had not reached yet, a replace of one computer's log by a small bundle (after which the whole
+// troupe is pulled again), and a restart.
+TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceAReplaceAndARestart) {
+    Computer a(temp / "a", setting, {pippa(30)});
+    auto b = std::make_unique<Computer>(temp / "b", setting);
+    ASSERT_TRUE(processEventsUntil([&] { return b->flea(kPippa) != nullptr; }));
+    const auto agree = [&](const Uuid& id) {
+        const std::int64_t xp = a.xpOf(id);
+        return xp >= 0 && xp == b->xpOf(id) && xp == a.store->snapshot().fleas.at(id).xp &&
+               b->store->snapshot().fleas.contains(id) && xp == b->store->snapshot().fleas.at(id).xp;
+    };
+    const auto sameLog = [&] {
+        return a.runner->status().waiting == 0 && b->runner->status().waiting == 0 &&
+               a.store->snapshot().eventCount == b->store->snapshot().eventCount;
+    };
+    const auto both = [&](const Uuid& id) { return std::to_string(a.xpOf(id)) + " / " + std::to_string(b->xpOf(id)); };
+
+    // A makes a flea; B's keys in the same second, before the flea has reached B, count on both.
+    CustomFlea zing = pippa(0);
+    zing.id = Uuid::random();
+    zing.name = "Zing";
+    a.roster->add(zing);
+    for (int i = 0; i < 5; ++i) b->roster->addXPToAll(1);
+    for (int i = 0; i < 3; ++i) a.roster->addXPToAll(1);
+    ASSERT_TRUE(processEventsUntil([&] { return b->flea(zing.id) != nullptr && sameLog() && agree(zing.id); }))
+        << both(zing.id);
+    ASSERT_TRUE(processEventsUntil([&] { return agree(kPippa); })) << both(kPippa);
+    const std::int64_t pippaBefore = a.xpOf(kPippa);
+
+    // B's log replaced by a bundle of three events (the flea's creation and two awards), as the
+    // troupe window's replace does it, then the whole shared troupe pulled again: every award
+    // outside the bundle is counted once, not added again.
+    const Uuid elsewhere = Uuid::random();
+    const auto bundleEvent = [&](TroupePayload payload) {
+        return TroupeEvent::make(
+            {.id = Uuid::random(), .payload = std::move(payload), .ts = SystemClock::shared().now(), .deviceId = elsewhere});
+    };
+    auto bundle = TroupeStore::prepareRewrite(
+        {bundleEvent(TroupeFleaCreated{.fleaId = kPippa, .name = "Pippa", .hatKind = "crown",
+                                       .discoveredAct = "firebreather", .createdAt = SystemClock::shared().now()}),
+         bundleEvent(TroupePayload::xpEarned(kPippa, 1, TroupeXPSource::practice)),
+         bundleEvent(TroupePayload::xpEarned(kPippa, 1, TroupeXPSource::practice))});
+    b->runner->followAround([&] { (void)b->store->rewrite(std::move(bundle)); });
+    b->runner->troupeReplaced();
+    ASSERT_TRUE(processEventsUntil([&] { return sameLog() && agree(kPippa) && agree(zing.id); }, 60s))
+        << both(kPippa) << ", " << both(zing.id);
+    EXPECT_EQ(a.xpOf(kPippa), pippaBefore + 2);
+
+    // B restarts: the fold of its log at the start gives the same experience.
+    b->quit();
+    b.reset();
+    b = std::make_unique<Computer>(temp / "b", setting);
+    for (int i = 0; i < 2; ++i) a.roster->addXPToAll(1);
+    ASSERT_TRUE(processEventsUntil([&] { return sameLog() && agree(kPippa) && agree(zing.id); }, 60s))
+        << both(kPippa) << ", " << both(zing.id);
+    EXPECT_EQ(a.xpOf(kPippa), pippaBefore + 4);
+}
+
+}  // namespace
+}  // namespace tinkertent
