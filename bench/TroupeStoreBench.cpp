@@ -132,6 +132,36 @@ void BM_LoadMillionEventLog(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMillionEventLog)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// An event from another computer a few seconds older than this computer's latest (as a pull brings
+// them while the user types), on a long troupe, then the snapshot read as the roster follower reads
+// it after a page: the main thread's time for each.
+void BM_TakeInOlderEventOnLongTroupe(benchmark::State& state) {
+    Fixture f("older");
+    const int count = static_cast<int>(state.range(0));
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        writeRealisticLog(*f.open(), count);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    auto store = f.open();
+    const Uuid other = Uuid::random();
+    Date latest = *store->snapshot().lastEventTs;
+    for (auto _ : state) {
+        latest = latest + 5;
+        (void)store->appendKind(TroupePayload::xpEarned(std::nullopt, 1, TroupeXPSource::click), latest);
+        (void)store->append(
+            TroupeEvent::make({.id = Uuid::random(),
+                               .payload = TroupePayload::xpEarned(std::nullopt, 1, TroupeXPSource::click),
+                               .ts = latest - 3,
+                               .deviceId = other}));
+        benchmark::DoNotOptimize(store->snapshot().fleas.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TakeInOlderEventOnLongTroupe)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Each event waits for its own fsync: the slowest way to use the log.
 void BM_AppendEachSynced(benchmark::State& state) {
     Fixture f("append-each");

@@ -37,6 +37,8 @@ void CustomFleaStore::removeObserver(ObserverToken token) { observers_.remove(to
 
 void CustomFleaStore::setTroupeMirror(TroupeMirror mirror) { mirror_ = std::move(mirror); }
 
+bool CustomFleaStore::mirrorsToTroupe() const { return mirror_ && prefs_.boolValue(dualWriteKey); }
+
 void CustomFleaStore::batchExperienceSaves(SaveThrottle::Later later) { experienceSaves_.setLater(std::move(later)); }
 
 void CustomFleaStore::flush() { experienceSaves_.flush(); }
@@ -230,8 +232,7 @@ void CustomFleaStore::save() {
 }
 
 void CustomFleaStore::troupeEmit(const CustomFleaChange& change) {
-    if (!prefs_.boolValue(dualWriteKey)) return;
-    if (mirror_) mirror_(change);
+    if (mirrorsToTroupe()) mirror_(change);
 }
 
 }  // namespace tinkertent

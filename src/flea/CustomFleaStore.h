@@ -63,6 +63,8 @@ public:
 
     // Called after the save of each change, on the caller's thread, while dual-write is on.
     void setTroupeMirror(TroupeMirror mirror);
+    // Whether a change made now reaches the troupe mirror.
+    bool mirrorsToTroupe() const;
 
     // Saves of experience awards within a second of the last save wait for that second to end;
     // `later` runs the waiting save then. None: every award saves at once (the default).

@@ -192,7 +192,8 @@ struct Rules {
     void giveHeld(const Uuid& fleaId) {
         const auto held = s.heldXPByFlea.find(fleaId);
         if (held == s.heldXPByFlea.end()) return;
-        if (auto* f = live(fleaId)) f->xp = saturatingAdd(f->xp, held->second);
+        auto& xp = s.fleas.at(fleaId).xp;
+        xp = saturatingAdd(xp, held->second);
         s.heldXPByFlea.erase(held);
     }
 
@@ -201,12 +202,12 @@ struct Rules {
         return it == s.fleas.end() || it->second.tombstoned ? nullptr : &it->second;
     }
 
-    // A second creation never overwrites a flea nor revives a deleted one.
+    // A second creation never overwrites a flea nor revives a deleted one. The first takes the
+    // awards held for it.
     void operator()(const TroupeFleaCreated& b) {
-        // Normalised, so the voice numbers are clamped even when the body's were decoded out of range.
         if (s.fleas.contains(b.fleaId)) return;
-        insertIfAbsent(s.fleas, b.fleaId, [&] {
-            return TroupeFlea{.id = b.fleaId,
+        // Normalised, so the voice numbers are clamped even when the body's were decoded out of range.
+        const TroupeFlea flea{.id = b.fleaId,
                               .name = b.name,
                               .bodyColorIndex = b.bodyColorIndex,
                               .hatKind = b.hatKind,
@@ -219,9 +220,8 @@ struct Rules {
                               .voiceStyle = b.voiceStyle,
                               .voicePitchSemitones = b.voicePitchSemitones,
                               .voiceTempo = b.voiceTempo,
-                              .voiceTexture = b.voiceTexture}
-                .normalized();
-        });
+                              .voiceTexture = b.voiceTexture};
+        s.fleas.emplace(b.fleaId, flea.normalized());
         giveHeld(b.fleaId);
     }
 

@@ -72,7 +72,8 @@ bool passOn(CustomFlea& f, const TroupeFlea& b, const TroupeFlea& a) {
 }  // namespace
 
 TroupeRosterFollower::Followed TroupeRosterFollower::followed(const std::vector<CustomFlea>& roster,
-                                                              const FleaRecords& before, const FleaRecords& after) {
+                                                              const FleaRecords& before, const FleaRecords& after,
+                                                              Experience experience) {
     Followed out{.roster = roster};
     for (const auto& [id, a] : after) {
         const auto was = before.find(id);
@@ -100,11 +101,18 @@ TroupeRosterFollower::Followed TroupeRosterFollower::followed(const std::vector<
             }
         }
     }
-    // The troupe's experience, counted by the fold.
     for (CustomFlea& f : out.roster) {
-        const auto it = after.find(f.id);
-        if (it == after.end() || it->second.tombstoned || it->second.xp == f.xp) continue;
-        f.xp = it->second.xp;
+        const auto now = after.find(f.id);
+        if (now == after.end() || now->second.tombstoned) continue;
+        std::int64_t xp = now->second.xp;  // counted by the fold
+        if (experience == Experience::moved) {
+            // What the roster holds beyond the troupe stays; a flea that just appeared keeps its own.
+            const auto was = before.find(f.id);
+            if (was == before.end() || was->second.tombstoned) continue;
+            xp = std::max<std::int64_t>(0, saturatingAdd(f.xp, saturatingSubtract(xp, was->second.xp)));
+        }
+        if (xp == f.xp) continue;
+        f.xp = xp;
         out.changed = true;
     }
     return out;
@@ -129,7 +137,7 @@ TroupeRosterFollower::CaughtUp TroupeRosterFollower::caughtUp(const std::vector<
 TroupeRosterFollower::TroupeRosterFollower(CustomFleaStore& roster, TroupeStore& troupe)
     : roster_(roster),
       troupe_(troupe),
-      refolds_(troupe.addRefoldObserver([this](const TroupeSnapshot& before) { follow(before.fleas); })) {}
+      refolds_(troupe.addRefoldObserver([this](const FleaRecords& before) { follow(before); })) {}
 
 TroupeRosterFollower::~TroupeRosterFollower() { troupe_.removeRefoldObserver(refolds_); }
 
@@ -149,7 +157,8 @@ void TroupeRosterFollower::around(const std::function<void()>& change) {
 }
 
 void TroupeRosterFollower::follow(const FleaRecords& before) {
-    Followed next = followed(roster_.fleas(), before, troupe_.snapshot().fleas);
+    const auto experience = roster_.mirrorsToTroupe() ? Experience::troupe : Experience::moved;
+    Followed next = followed(roster_.fleas(), before, troupe_.snapshot().fleas, experience);
     if (next.changed) roster_.applyRemoteChange(std::move(next.roster), next.experienceOnly);
 }
 

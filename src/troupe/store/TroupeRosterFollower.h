@@ -11,9 +11,11 @@
 // - a flea that the change tombstoned leaves the roster;
 // - a flea that stays alive passes on what changed: each changed field takes the new value, newly
 //   unlocked nodes are added and nodes the troupe no longer holds are removed;
-// - every roster flea the troupe holds alive has the troupe's experience: the fold counts each
-//   award once, whatever order the events came in or the log was rebuilt in, so every computer
-//   with the same log has the same experience;
+// - while the roster's own changes go to the log (dual-write), every roster flea the troupe holds
+//   alive has the troupe's experience: the fold counts each award once, whatever order the events
+//   came in or the log was rebuilt in, so every computer with the same log has the same
+//   experience. While they do not, what the roster earned meanwhile is in no log: its experience
+//   then moves by as much as the troupe's did, and the difference waits for `catchUp`;
 // - a flea the roster does not hold is not brought back by a change to it: this computer removed
 //   it, and that stands;
 // - a flea the snapshot no longer has at all (a replaced log) stays in the roster untouched.
@@ -44,10 +46,16 @@ public:
         bool experienceOnly = true;  // nothing but experience moved
     };
 
+    // How the roster's experience follows the troupe's (the rules above).
+    enum class Experience {
+        troupe,  // it is the troupe's
+        moved,   // it moves by as much as the troupe's
+    };
+
     // The roster after the snapshot's fleas went from `before` to `after` (the rules above).
     // New fleas take their voice from the folded record; an absent voice value is the neutral one.
-    static Followed followed(const std::vector<CustomFlea>& roster, const FleaRecords& before,
-                             const FleaRecords& after);
+    static Followed followed(const std::vector<CustomFlea>& roster, const FleaRecords& before, const FleaRecords& after,
+                             Experience experience);
 
     // As sync starts: the roster with each flea's experience made the troupe's, and the experience
     // the roster holds beyond the troupe's, by flea (earned while nothing wrote it to the log), to
@@ -64,7 +72,8 @@ public:
     TroupeRosterFollower(const TroupeRosterFollower&) = delete;
     TroupeRosterFollower& operator=(const TroupeRosterFollower&) = delete;
 
-    // Brings the roster and the troupe to the same experience (caughtUp), as sync starts.
+    // Brings the roster and the troupe to the same experience (caughtUp), as sync starts, once the
+    // roster's changes go to the log.
     void catchUp();
 
     // Runs `change` (which hands outside events to the troupe store) and brings the roster along.

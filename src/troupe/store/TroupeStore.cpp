@@ -96,6 +96,26 @@ TroupeSnapshot folded(const TroupeFold::Split& window, std::size_t count) {
     return snapshot;
 }
 
+// A random id (version 4, variant 1, as Uuid::random makes them) that sorts after `after`: `after`
+// moved on by a random step through the 122 bits those two leave free, which order such ids as
+// their texts do. None when `after` is not such an id or lies too near the end.
+std::optional<Uuid> randomIdAfter(const Uuid& after) {
+    const auto [high, low] = after.halves();
+    if ((high & 0xF000u) != 0x4000u || (low >> 62) != 2) return std::nullopt;
+    constexpr std::uint64_t lowFree = (std::uint64_t{1} << 62) - 1;
+    std::uint64_t top = ((high >> 16) << 12) | (high & 0xFFFu);  // 60 free bits
+    std::uint64_t bottom = low & lowFree;                        // 62 free bits
+    const std::uint64_t step = 1 + (Uuid::random().halves().second & 0xFFFF'FFFFu);
+    if (bottom > lowFree - step) {
+        if (top == (std::uint64_t{1} << 60) - 1) return std::nullopt;
+        ++top;
+        bottom -= lowFree - step + 1;  // the sum less 2^62
+    } else {
+        bottom += step;
+    }
+    return Uuid::fromHalves(((top >> 12) << 16) | 0x4000u | (top & 0xFFFu), (std::uint64_t{2} << 62) | bottom);
+}
+
 }  // namespace
 
 // A rewrite asked for and not finished.
@@ -177,7 +197,7 @@ TroupeStore::ObserverToken TroupeStore::addObserver(std::function<void()> willCh
 
 void TroupeStore::removeObserver(ObserverToken token) { observers_.remove(token); }
 
-TroupeStore::RefoldToken TroupeStore::addRefoldObserver(std::function<void(const TroupeSnapshot&)> refolded) {
+TroupeStore::RefoldToken TroupeStore::addRefoldObserver(std::function<void(const Fleas&)> refolded) {
     return refoldObservers_.add(std::move(refolded));
 }
 
@@ -215,9 +235,6 @@ void TroupeStore::load() {
     (void)flush();
     LogFold fold = foldLog(logFile_);
     if (fold.unreadable > 0) report("[Troupe] skipped " + std::to_string(fold.unreadable) + " unreadable lines");
-    ++foldGeneration_;  // a fold under way on the worker is older than this one
-    folding_ = false;
-    sinceFold_.clear();
     install(std::move(fold), {});
 }
 
@@ -244,14 +261,10 @@ void TroupeStore::foldOnWorker() {
 }
 
 void TroupeStore::install(LogFold fold, std::vector<TroupeEvent> since) {
-    const bool first = !loaded_;
-    std::optional<TroupeSnapshot> before;
-    if (!first && !refoldObservers_.empty()) before = snapshot();
+    std::optional<Fleas> before;
+    if (loaded_ && !refoldObservers_.empty()) before = snapshot().fleas;
     willChange();
-    window_ = std::move(fold.window);
-    snapshot_ = std::move(fold.snapshot);
-    stale_ = false;
-    seenEventIds_ = std::move(fold.seen);
+    reset(std::move(fold.window), std::move(fold.snapshot), std::move(fold.seen));
     // What came in after the fold was asked for; an event older than the fold's recent ones has
     // another fold asked for, which holds every event here.
     for (TroupeEvent& e : since) {
@@ -266,6 +279,16 @@ void TroupeStore::install(LogFold fold, std::vector<TroupeEvent> since) {
     becomeLoaded();
     publishSnapshotChanged();
     if (before) refoldObservers_.notify(*before);
+}
+
+void TroupeStore::reset(TroupeFold::Split window, TroupeSnapshot snapshot, UuidSet seen) {
+    ++foldGeneration_;  // a fold under way on the worker is older than this state
+    folding_ = false;
+    sinceFold_.clear();
+    window_ = std::move(window);
+    snapshot_ = std::move(snapshot);
+    stale_ = false;
+    seenEventIds_ = std::move(seen);
 }
 
 void TroupeStore::becomeLoaded() {
@@ -307,11 +330,13 @@ void TroupeStore::takeIn(TroupeEvent event) {
         recent.insert(at, std::move(event));
         stale_ = true;
     }
-    // The oldest half of a full window goes into the base.
+    // The oldest half of a full window goes into the base (a checkpoint among them brings a count
+    // of its own, which is not the base's).
     if (recent.size() >= 2 * recentEventCount) {
         const auto moved = static_cast<std::ptrdiff_t>(recentEventCount);
+        const std::int64_t baseCount = window_.base.eventCount;
         for (auto it = recent.begin(); it != recent.begin() + moved; ++it) TroupeFold::apply(*it, window_.base);
-        window_.base.eventCount = saturatingAdd(window_.base.eventCount, std::int64_t{moved});
+        window_.base.eventCount = saturatingAdd(baseCount, std::int64_t{moved});
         recent.erase(recent.begin(), recent.begin() + moved);
     }
 }
@@ -411,23 +436,26 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
 TroupeStore::AppendResult TroupeStore::appendKind(TroupePayload payload, std::optional<Date> ts) {
     const Date at = ts.value_or(clock_.now());
     Uuid id = Uuid::random();
-    // This device made the event after every event it holds: in the same whole second as the
-    // latest one, its id is chosen to sort after that one's, so the fold applies it after too (an
-    // award to every flea then reaches the flea made just before it).
-    const double second = std::floor(at.secondsSinceReference);
-    const auto& recent = window_.recent;
-    auto later = recent.rbegin();
-    while (later != recent.rend() && std::floor(later->ts.secondsSinceReference) > second) ++later;
-    if (later != recent.rend() && !folding_) {
-        const TroupeEvent& last = *later;
-        const auto [high, low] = last.id.halves();
-        const bool sameSecond = std::floor(last.ts.secondsSinceReference) == second;
-        if (sameSecond && id < last.id && (high != ~std::uint64_t{0} || low < ~std::uint64_t{0} - 0xFFFF'FFFFu)) {
-            const std::uint64_t step = 1 + (id.halves().second & 0xFFFF'FFFFu);
-            id = low > ~std::uint64_t{0} - step ? Uuid::fromHalves(high + 1, id.halves().second) : Uuid::fromHalves(high, low + step);
-        }
+    // This device makes the event after every event it holds. The log keeps whole seconds, so in
+    // the second of the latest one the id decides: it is chosen to sort after that one's, so the
+    // fold applies the two in the order they happened here (an award to every flea then reaches
+    // the flea made just before it; of two renames the later wins).
+    if (const TroupeEvent* latest = latestInSecond(at); latest != nullptr && id < latest->id) {
+        id = randomIdAfter(latest->id).value_or(id);
     }
     return append(TroupeEvent::make({.id = id, .payload = std::move(payload), .ts = at, .deviceId = deviceId_}));
+}
+
+const TroupeEvent* TroupeStore::latestInSecond(Date at) const {
+    if (folding_) return nullptr;  // the kept events are not the latest ones then
+    const double second = std::floor(at.secondsSinceReference);
+    const auto& recent = window_.recent;
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
+        const double its = std::floor(it->ts.secondsSinceReference);
+        if (its < second) return nullptr;
+        if (its == second) return &*it;
+    }
+    return nullptr;
 }
 
 bool TroupeStore::appendIfNew(const TroupeEvent& event) {
@@ -510,13 +538,7 @@ std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(St
     // From here on appends see the new state, so an id only the new list holds is known at once.
     // A fold under way holds the old log and is not taken in.
     willChange();
-    ++foldGeneration_;
-    folding_ = false;
-    sinceFold_.clear();
-    window_ = std::move(prepared.folded);
-    snapshot_ = std::move(prepared.snapshot);
-    stale_ = false;
-    seenEventIds_ = std::move(prepared.seen);
+    reset(std::move(prepared.folded), std::move(prepared.snapshot), std::move(prepared.seen));
     becomeLoaded();
     publishSnapshotChanged();
     std::vector<TroupeEvent>& events = prepared.events;
@@ -587,7 +609,6 @@ void TroupeStore::deliverCompletions() {
         if (!loaded_ && fold->unreadable > 0) {
             report("[Troupe] skipped " + std::to_string(fold->unreadable) + " unreadable lines");
         }
-        folding_ = false;
         install(std::move(*fold), std::exchange(sinceFold_, {}));
     }
 }
@@ -613,23 +634,15 @@ void TroupeStore::migrateLegacyState(const TroupeLegacyStateSnapshot& state, con
 
 void TroupeStore::forgetLocalTroupe() {
     willChange();
-    ++foldGeneration_;
-    folding_ = false;
-    sinceFold_.clear();
-    window_ = {};
-    snapshot_ = TroupeSnapshot{};
-    stale_ = false;
-    seenEventIds_.clear();
-    loaded_ = false;
+    reset({}, {}, {});
     for (auto& rewrite : rewrites_) rewrite->superseded = true;
+    // The removal is queued after every earlier write, so the log is empty from here on.
     log_->removeFile([report = report_](Status<> status) {
         if (!status.ok())
             reportLine(report, ConsoleCategory::troupe, ConsoleLevel::warning,
                        "[Troupe] reset failure: " + status.error().message);
     });
     prefs_.remove(migratedKey);
-    // The removal is queued after every earlier write, so the log is empty from here on.
-    willChange();
     becomeLoaded();
     publishSnapshotChanged();
 }
@@ -641,9 +654,10 @@ std::optional<std::string> TroupeStore::writeProblem() const { return log_->writ
 Status<> TroupeStore::flush() {
     auto status = log_->flush();
     deliverCompletions();
-    // A failed rewrite asks for a fold, which the caller waits for too; so does a fold that found
-    // newer events older than its own.
-    for (int round = 0; status.ok() && folding_ && round < 4; ++round) {
+    // A failed rewrite asks for a fold, which the caller waits for too, and so does a fold that
+    // took in events older than its own recent ones. Nothing is appended meanwhile, so the next
+    // fold holds them all.
+    while (status.ok() && folding_) {
         status = log_->flush();
         deliverCompletions();
     }

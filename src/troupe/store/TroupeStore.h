@@ -101,9 +101,10 @@ public:
     ObserverToken addObserver(std::function<void()> willChange);
     void removeObserver(ObserverToken token);
     // Told after a fold of the whole log made on the worker replaced a loaded snapshot (an event
-    // came in older than those kept in memory, or a rewrite failed), with the snapshot before.
-    using RefoldToken = ObserverList<const TroupeSnapshot&>::Token;
-    RefoldToken addRefoldObserver(std::function<void(const TroupeSnapshot& before)> refolded);
+    // came in older than those kept in memory, or a rewrite failed), with the fleas before.
+    using Fleas = decltype(TroupeSnapshot::fleas);
+    using RefoldToken = ObserverList<const Fleas&>::Token;
+    RefoldToken addRefoldObserver(std::function<void(const Fleas& before)> refolded);
     void removeRefoldObserver(RefoldToken token);
 
     // Reads and folds the whole log again (waits for the writes queued before it). Lines that
@@ -118,7 +119,9 @@ public:
     // announced.
     AppendResult append(const TroupeEvent& event);
     // A new event of this device with this payload (fresh id, the payload's kind, this device, the
-    // current schema version) at `ts` (default: now).
+    // current schema version) at `ts` (default: now). Its random id sorts after the id of the
+    // latest event held in memory in the same whole second, so the fold applies the two in the
+    // order this device made them.
     AppendResult appendKind(TroupePayload payload, std::optional<Date> ts = std::nullopt);
     // Appends an event from elsewhere unless its id is known; true when it was taken in.
     bool appendIfNew(const TroupeEvent& event);
@@ -203,8 +206,13 @@ private:
 
     static LogFold foldLog(const std::filesystem::path& file);
     void install(LogFold folded, std::vector<TroupeEvent> since);
+    // The state becomes this one; a fold under way is forgotten.
+    void reset(TroupeFold::Split window, TroupeSnapshot snapshot, UuidSet seen);
     void foldOnWorker();
     void takeIn(TroupeEvent event);
+    // The latest event kept in memory in the whole second of `at`; none while a fold of the whole
+    // log is under way.
+    const TroupeEvent* latestInSecond(Date at) const;
     void settle() const;
     void becomeLoaded();
 
@@ -232,7 +240,7 @@ private:
     std::uint64_t foldGeneration_ = 0;
     std::vector<TroupeEvent> sinceFold_;
     std::vector<std::function<void()>> loadWaiters_;
-    ObserverList<const TroupeSnapshot&> refoldObservers_;
+    ObserverList<const Fleas&> refoldObservers_;
     std::optional<Date> sessionStart_;
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
     ObserverList<> observers_;

@@ -42,8 +42,8 @@ CustomFlea held(Uuid id, std::int64_t xp) {
                       .xp = xp};
 }
 
-template <class Edit>
-TroupeFlea edited(TroupeFlea f, Edit edit) {
+template <class Record, class Edit>
+Record edited(Record f, Edit edit) {
     edit(f);
     return f;
 }
@@ -56,6 +56,8 @@ struct FollowCase {
     std::vector<CustomFlea> expected;
     bool changed;
     bool experienceOnly;
+    // Whether the roster's own changes go to the log (dual-write on).
+    TroupeRosterFollower::Experience experience = TroupeRosterFollower::Experience::troupe;
 };
 
 }  // namespace
@@ -169,10 +171,43 @@ TEST(TroupeRosterFollowerRules, TheRosterTakesWhatTheChangeDidToTheFoldedTroupe)
          {held(kPip, 100)},
          false,
          true},
+        // Dual-write off: the roster holds what it earned meanwhile beyond the troupe.
+        {"dual-write off, experience earned elsewhere: added to this computer's own",
+         {held(kPip, 100)},
+         {{kPip, pip}},
+         {{kPip, folded(kPip, 55)}},
+         {held(kPip, 115)},
+         true,
+         true,
+         TroupeRosterFollower::Experience::moved},
+        {"dual-write off, a log replaced by a small bundle: what was earned here stays on top of it",
+         {held(kPip, 100)},
+         {{kPip, pip}},
+         {{kPip, folded(kPip, 15)}},
+         {held(kPip, 75)},
+         true,
+         true,
+         TroupeRosterFollower::Experience::moved},
+        {"dual-write off, a node unlocked elsewhere: its cost, never below nothing",
+         {held(kPip, 10)},
+         {{kPip, pip}},
+         {{kPip, edited(folded(kPip, 0), [](TroupeFlea& f) { f.unlockedNodeIds = {"b.hotBreath"}; })}},
+         {edited(held(kPip, 0), [](CustomFlea& f) { f.unlockedNodeIDs = {"b.hotBreath"}; })},
+         true,
+         false,
+         TroupeRosterFollower::Experience::moved},
+        {"dual-write off, made elsewhere while this roster holds it: this computer's record stays whole",
+         {held(kPip, 7)},
+         {},
+         {{kPip, pip}},
+         {held(kPip, 7)},
+         false,
+         true,
+         TroupeRosterFollower::Experience::moved},
     };
     for (const FollowCase& c : cases) {
         SCOPED_TRACE(c.change);
-        const auto out = TroupeRosterFollower::followed(c.roster, c.before, c.after);
+        const auto out = TroupeRosterFollower::followed(c.roster, c.before, c.after, c.experience);
         EXPECT_EQ(out.roster, c.expected);
         EXPECT_EQ(out.changed, c.changed);
         if (c.changed) {

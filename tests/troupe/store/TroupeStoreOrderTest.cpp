@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "troupe/fold/TroupeFold.h"
+#include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeRosterFollower.h"
 #include "troupe/store/TroupeStore.h"
 
@@ -23,14 +24,19 @@ namespace {
 
 const Date kStart = *parseISO8601("2025-03-01T12:00:00Z");
 
-// One computer: a troupe store, a roster and the follower between them.
+// One computer: a troupe store, a roster mirrored into it (while dual-write is on) and the
+// follower between them.
 struct Computer {
-    explicit Computer(const std::filesystem::path& folder, ManualClock& clock, bool onWorker = false)
+    explicit Computer(const std::filesystem::path& folder, ManualClock& clock, bool onWorker = false,
+                      bool dualWrite = true)
         : prefs(folder / "preferences.json", [](const std::string&) {}),
           store(TroupeStore::Services{prefs, clock, centre, [](const std::string&) {}},
                 TroupeStore::Options{.directory = folder / "Troupe", .loadOnWorker = onWorker}),
           roster(prefs, clock, [](const std::string&) {}),
-          follower(roster, store) {}
+          follower(roster, store) {
+        prefs.set(CustomFleaStore::dualWriteKey, dualWrite);
+        CustomFleaTroupeMirror::connect(roster, [this]() -> TroupeStore& { return store; });
+    }
 
     // The roster by flea id, each flea's nodes sorted: the order of unlocking is this computer's.
     std::vector<CustomFlea> rosterById() const {
@@ -116,14 +122,15 @@ void pull(Computer& c, const std::vector<TroupeEvent>& events, std::mt19937& ran
 }  // namespace
 
 TEST(TroupeStoreOrder, AnyArrivalOrderGivesTheFoldOfTheLogAndTheSameRoster) {
-    for (const unsigned seed : {1u, 2u}) {
-        SCOPED_TRACE(seed);
+    // With dual-write on the roster takes the troupe's experience; off, it moves with it.
+    for (const auto& [seed, dualWrite] : {std::pair{1u, true}, {2u, true}, {3u, false}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", dual-write " << dualWrite);
         std::mt19937 random(seed);
         // More events than the store keeps in order in memory, so late ones have the log folded again.
         const auto events = troupeEvents(random, 5 * static_cast<int>(TroupeStore::recentEventCount) / 2);
         TempDir temp;
         ManualClock clock(kStart + 900);
-        Computer a(temp / "a", clock), b(temp / "b", clock);
+        Computer a(temp / "a", clock, false, dualWrite), b(temp / "b", clock, false, dualWrite);
         pull(a, arrivalOrder(events, 30, 0, random), random);
         pull(b, arrivalOrder(events, 400, 25, random), random);
         ASSERT_TRUE(a.store.flush().ok());

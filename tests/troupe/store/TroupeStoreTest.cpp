@@ -279,6 +279,51 @@ TEST_F(TroupeStoreTest, SessionsAndMilestoneAcknowledgements) {
     EXPECT_TRUE(store->snapshot().hasAcknowledgedMilestone("first_flea", kDevice));
 }
 
+// The log keeps whole seconds, so in a shared second the ids order the events: this device's new
+// ones sort after every event it holds in that second, and stay random version-4 ids.
+TEST_F(TroupeStoreTest, ANewEventOfThisDeviceSortsAfterWhatItHoldsInItsSecond) {
+    const auto peerEvent = [](const char* id, TroupePayload payload, Date ts) {
+        return TroupeEvent::make({.id = *Uuid::parse(id), .payload = std::move(payload), .ts = ts, .deviceId = kPeer});
+    };
+    const auto isRandomId = [](const Uuid& id) {
+        const auto [high, low] = id.halves();
+        return (high & 0xF000u) == 0x4000u && (low >> 62) == 2;
+    };
+    auto store = open();
+    ASSERT_TRUE(store
+                    ->append(peerEvent("F0000000-0000-4000-BFFF-FFFFFFFF0000",
+                                       TroupeFleaCreated{.fleaId = kFlea, .name = "Zing", .createdAt = kStoreNow},
+                                       kStoreNow + 0.2))
+                    .ok());
+    // A later second constrains nothing.
+    ASSERT_TRUE(
+        store
+            ->append(peerEvent("00000000-0000-4000-8000-000000000001",
+                               TroupePayload::xpEarned(std::nullopt, 1, TroupeXPSource::click), kStoreNow + 1.5))
+            .ok());
+    clock_.set(kStoreNow + 0.7);
+    Uuid last = *Uuid::parse("F0000000-0000-4000-BFFF-FFFFFFFF0000");
+    for (int i = 0; i < 300; ++i) {
+        const auto renamed = store->appendKind(TroupePayload::fleaRenamed(kFlea, "Name " + std::to_string(i)));
+        ASSERT_TRUE(renamed.ok());
+        EXPECT_GT(renamed->id, last) << i;
+        EXPECT_TRUE(isRandomId(renamed->id)) << renamed->id.toString();
+        last = renamed->id;
+    }
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).name, "Name 299");
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(open()->snapshot().fleas.at(kFlea).name, "Name 299");
+
+    // After the last id there is none: the event still goes in, with an id of its own.
+    ASSERT_TRUE(store
+                    ->append(peerEvent("FFFFFFFF-FFFF-4FFF-BFFF-FFFFFFFFFFFF",
+                                       TroupePayload::fleaRenamed(kFlea, "Peer"), kStoreNow + 0.3))
+                    .ok());
+    const auto after = store->appendKind(TroupePayload::fleaRenamed(kFlea, "Here"));
+    ASSERT_TRUE(after.ok());
+    EXPECT_TRUE(isRandomId(after->id));
+}
+
 TEST_F(TroupeStoreTest, RewriteReplacesLogAndStateOrLeavesBoth) {
     auto store = open();
     ASSERT_TRUE(store->append(created(1)).ok());
