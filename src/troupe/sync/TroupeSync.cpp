@@ -289,19 +289,19 @@ void TroupeSync::pullNow() {
 void TroupeSync::performPull() {
     setState(TroupeSyncState::syncing());
     QPointer<TroupeSync> self(this);
-    const std::uint64_t generation = databaseGeneration_;
+    const std::uint64_t cursor = cursorGeneration_;
     transport_->pullSince(lastPullPosition_, pullPageSize,
-                          [self, generation](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
-                              if (self) self->pulled(outcome, generation);
+                          [self, cursor](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> outcome) {
+                              if (self) self->pulled(outcome, cursor);
                           });
 }
 
-void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome,
-                        std::uint64_t generation) {
+void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t cursor) {
     // The transport learns its database's identity while it connects, which the first pull of a
-    // run does: a page asked for under another database's cursor skips that many records of the
-    // new one. It is dropped and asked for again from the cursor the change reset.
-    if (outcome && generation != databaseGeneration_) {
+    // run does: a page asked for under another database's cursor skips that many records of the new one.
+    // Such a page, or one asked for before the cursor went back to the beginning, is dropped and
+    // asked for again from the cursor as it is now.
+    if (outcome && cursor != cursorGeneration_) {
         performPull();
         return;
     }
@@ -347,6 +347,7 @@ void TroupeSync::pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncEr
 }
 
 void TroupeSync::pullFromBeginning() {
+    ++cursorGeneration_;
     lastPullPosition_.reset();
     saveCursor();
 }
@@ -419,7 +420,7 @@ void TroupeSync::identitySeen(const std::string& identity) {
 }
 
 void TroupeSync::handleDatabaseChange() {
-    ++databaseGeneration_;
+    ++cursorGeneration_;
     setState(TroupeSyncState::pausedNoDatabaseAccess());
     pendingQueue_.clear();
     waitingInMark_ = 0;

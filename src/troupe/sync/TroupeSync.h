@@ -155,7 +155,8 @@ public:
     // A push waiting out its back-off goes now; otherwise a push run starts unless one is running
     // (a batch a permanent failure left at the front goes out again).
     void retryNow();
-    // The next pull starts at the beginning of the cloud copy (what the store knows is skipped).
+    // The next pull starts at the beginning of the cloud copy (what the store knows is skipped); a
+    // pull out now is asked for again from there.
     void pullFromBeginning();
     // Asks the transport for the change subscription; only a failure shows, in `state`.
     void ensureSubscription();
@@ -188,7 +189,7 @@ private:
     void pushed(std::vector<TroupeEvent> batch, const Result<Ok, TroupeSyncError>& outcome);
     void endPushRun(bool retry, bool drained);
     void performPull();
-    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t generation);
+    void pulled(const Result<std::vector<TroupeSyncRecord>, TroupeSyncError>& outcome, std::uint64_t cursor);
     void endPullRun(int records);
     void refillFromMark();
     void refilled(std::vector<std::pair<std::size_t, TroupeEvent>> found, const std::vector<Uuid>& gone,
@@ -224,7 +225,7 @@ private:
     std::int64_t pendingPushCount_ = 0;
     std::optional<std::int64_t> lastPullPosition_;
     std::optional<std::string> databaseIdentity_;
-    std::uint64_t databaseGeneration_ = 0;  // counts the changes of database seen
+    std::uint64_t cursorGeneration_ = 0;  // counts the resets of the pull cursor (a change of database too)
 
     std::filesystem::path cursorFile_;
     BackgroundWriter<std::string> cursorWriter_;

@@ -109,6 +109,10 @@ public:
         for (const auto& r : cloud) {
             if (r.position > position.value_or(0) && static_cast<int>(page.size()) < limit) page.push_back(r);
         }
+        if (holdPulls) {
+            heldPulls.push_back([done, page] { done(page); });
+            return;
+        }
         answer([done, page] { done(page); });
     }
     void ensureSubscription(Done<Ok> done) override {
@@ -135,6 +139,8 @@ public:
     std::deque<std::optional<TroupeSyncError>> pushScript;  // the outcome of each next push; none: saved
     std::vector<std::optional<std::int64_t>> pulls;
     std::optional<TroupeSyncError> pullFailure;
+    bool holdPulls = false;  // pages wait in `heldPulls` to be answered
+    std::vector<std::function<void()>> heldPulls;
     std::optional<TroupeSyncError> subscriptionFailure;
     std::vector<TroupeSyncRecord> cloud;
     std::int64_t lastPosition = 0;

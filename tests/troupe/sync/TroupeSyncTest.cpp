@@ -172,6 +172,35 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
     (void)ids;
 }
 
+// After a replace the whole cloud copy is read again, even when a pull was out as it was asked for:
+// that pull's answer does not move the cursor on.
+TEST_F(TroupeSyncTest, APullFromTheBeginningAskedWhileAPullIsOutStartsOver) {
+    TempDir otherFolder;
+    SyncDevice other(otherFolder.path());
+    auto otherSync = other.engine(transport);
+    other.append(3);
+    ASSERT_TRUE(drained(*otherSync, *transport, 3));
+    auto sync = device.engine(transport);
+    sync->pullNow();
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
+    other.append(2);
+    ASSERT_TRUE(drained(*otherSync, *transport, 5));
+
+    // The page of the two new records is out when the cursor goes back, and comes after.
+    transport->holdPulls = true;
+    sync->pullNow();
+    ASSERT_TRUE(processEventsUntil([&] { return transport->heldPulls.size() == 1; }));
+    transport->holdPulls = false;
+    sync->pullFromBeginning();
+    transport->heldPulls.front()();
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
+    EXPECT_EQ(device.store->snapshot().eventCount, 5);
+    EXPECT_EQ(transport->pulls, (std::vector<std::optional<std::int64_t>>{std::nullopt, 3, std::nullopt}));
+    sync->pullNow();
+    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning() && transport->pulls.size() == 4; }));
+    EXPECT_EQ(transport->pulls.back(), 5);
+}
+
 TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
     auto sync = device.engine(transport);
     sync->pullNow();
