@@ -5,8 +5,10 @@
 #include "SyncTestSupport.h"
 #include "flea/CustomFleaStore.h"
 #include "platform/foundation/DetachedTask.h"
+#include "platform/foundation/MainThread.h"
 #include "support/PostgresTestServer.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
+#include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/sync/TroupeCloudTransport.h"
 #include "troupe/sync/TroupeSyncRunner.h"
 
@@ -330,70 +332,96 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Experience stays the same on both computers: a new flea's first awards made on the computer it
-// had not reached yet, a replace of one computer's log by a small bundle (after which the whole
-// troupe is pulled again), and a restart.
-TEST_F(TroupeSyncRunnerTest, DISABLED_BothComputersKeepTheSameExperienceThroughARaceAReplaceAndARestart) {
-    Computer a(temp / "a", setting, {pippa(30)});
-    auto b = std::make_unique<Computer>(temp / "b", setting);
-    ASSERT_TRUE(processEventsUntil([&] { return b->flea(kPippa) != nullptr; }));
-    const auto agree = [&](const Uuid& id) {
-        const std::int64_t xp = a.xpOf(id);
-        return xp >= 0 && xp == b->xpOf(id) && xp == a.store->snapshot().fleas.at(id).xp &&
-               b->store->snapshot().fleas.contains(id) && xp == b->store->snapshot().fleas.at(id).xp;
-    };
-    const auto sameLog = [&] {
-        return a.runner->status().waiting == 0 && b->runner->status().waiting == 0 &&
-               a.store->snapshot().eventCount == b->store->snapshot().eventCount;
-    };
-    const auto both = [&](const Uuid& id) { return std::to_string(a.xpOf(id)) + " / " + std::to_string(b->xpOf(id)); };
+// Experience stays the same on both computers: through a new flea's first awards made on the
+// computer it had not reached yet, a replace of one computer's log by a small bundle as the troupe
+// window does it (after which the whole shared troupe is pulled again, page by page), and restarts.
+TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceAReplaceAndRestarts) {
+    // The store's writer hands a replace's outcome over as the program's dispatcher does.
+    mainthread::install(
+        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
+    struct Uninstall {
+        ~Uninstall() { mainthread::install({}); }
+    } uninstall;
 
-    // A makes a flea; B's keys in the same second, before the flea has reached B, count on both.
+    auto a = std::make_unique<Computer>(temp / "a", setting, std::vector<CustomFlea>{pippa(30)});
+    auto b = std::make_unique<Computer>(temp / "b", setting);
+    a->roster->addXPToAll(1);
+    ASSERT_TRUE(processEventsUntil([&] { return b->xpOf(kPippa) == 31; })) << b->xpOf(kPippa);
+    // Every flea the same on both rosters and both troupes, both logs alike and pushed.
+    const auto agree = [&](const Uuid& id) {
+        const std::int64_t xp = a->xpOf(id);
+        for (const Computer* c : {a.get(), b.get()}) {
+            const auto& fleas = c->store->snapshot().fleas;
+            if (c->xpOf(id) != xp || !fleas.contains(id) || fleas.at(id).xp != xp) return false;
+        }
+        return xp >= 0;
+    };
+    const auto settled = [&](const std::vector<Uuid>& fleas) {
+        return a->runner->status().waiting == 0 && b->runner->status().waiting == 0 &&
+               a->store->snapshot().eventCount == b->store->snapshot().eventCount &&
+               std::all_of(fleas.begin(), fleas.end(), agree);
+    };
+    const auto both = [&](const Uuid& id) { return std::to_string(a->xpOf(id)) + " / " + std::to_string(b->xpOf(id)); };
+    // B's troupe as it is now, three events: the flea A brought in, its voice and one award.
+    ASSERT_EQ(b->store->snapshot().eventCount, 3);
+    const auto bundle = temp / "bundle.json";
+    ASSERT_TRUE(TroupeExport::write(*b->store, bundle, std::nullopt).ok());
+
+    // A makes a flea; B's keys at the same moment, before the flea has reached B, count the same
+    // on both.
     CustomFlea zing = pippa(0);
     zing.id = Uuid::random();
     zing.name = "Zing";
-    a.roster->add(zing);
+    a->roster->add(zing);
     for (int i = 0; i < 5; ++i) b->roster->addXPToAll(1);
-    for (int i = 0; i < 3; ++i) a.roster->addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil([&] { return b->flea(zing.id) != nullptr && sameLog() && agree(zing.id); }))
-        << both(zing.id);
-    ASSERT_TRUE(processEventsUntil([&] { return agree(kPippa); })) << both(kPippa);
-    const std::int64_t pippaBefore = a.xpOf(kPippa);
+    for (int i = 0; i < 3; ++i) a->roster->addXPToAll(1);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return b->flea(zing.id) != nullptr && settled({kPippa, zing.id});
+    })) << both(kPippa)
+        << ", " << both(zing.id);
 
-    // B's log replaced by a bundle of three events (the flea's creation and two awards), as the
-    // troupe window's replace does it, then the whole shared troupe pulled again: every award
-    // outside the bundle is counted once, not added again.
-    const Uuid elsewhere = Uuid::random();
-    const auto bundleEvent = [&](TroupePayload payload) {
-        return TroupeEvent::make(
-            {.id = Uuid::random(), .payload = std::move(payload), .ts = SystemClock::shared().now(), .deviceId = elsewhere});
-    };
-    auto bundle = TroupeStore::prepareRewrite(
-        {bundleEvent(TroupeFleaCreated{.fleaId = kPippa, .name = "Pippa", .hatKind = "crown",
-                                       .discoveredAct = "firebreather", .createdAt = SystemClock::shared().now()}),
-         bundleEvent(TroupePayload::xpEarned(kPippa, 1, TroupeXPSource::practice)),
-         bundleEvent(TroupePayload::xpEarned(kPippa, 1, TroupeXPSource::practice))});
-    b->runner->followAround([&] { (void)b->store->rewrite(std::move(bundle)); });
-    b->runner->troupeReplaced();
-    // The bundle's events stay on B (a replace pushes nothing): B holds its two awards more.
-    const auto ownFold = [](const Computer& c, const Uuid& id) {
-        return c.xpOf(id) >= 0 && c.store->snapshot().fleas.contains(id) &&
-               c.xpOf(id) == c.store->snapshot().fleas.at(id).xp;
-    };
-    const auto replacedAgree = [&] {
-        return a.runner->status().waiting == 0 && b->runner->status().waiting == 0 && ownFold(a, kPippa) &&
-               ownFold(*b, kPippa) && b->xpOf(kPippa) == a.xpOf(kPippa) + 2 && agree(zing.id);
-    };
-    ASSERT_TRUE(processEventsUntil(replacedAgree, 60s)) << both(kPippa) << ", " << both(zing.id);
-    EXPECT_EQ(a.xpOf(kPippa), pippaBefore);
+    // More keys than a page of a pull holds.
+    for (int i = 0; i < TroupeSync::pullPageSize + 50; ++i) (i % 3 == 0 ? b : a)->roster->addXPToAll(1);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return settled({kPippa, zing.id});
+    })) << both(kPippa)
+        << ", " << both(zing.id);
+    const std::int64_t pippaBefore = a->xpOf(kPippa), zingBefore = a->xpOf(zing.id);
 
-    // B restarts: the fold of its log at the start gives the same experience.
-    b->quit();
-    b.reset();
-    b = std::make_unique<Computer>(temp / "b", setting);
-    for (int i = 0; i < 2; ++i) a.roster->addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil([&] { return replacedAgree() && a.xpOf(kPippa) == pippaBefore + 2; }, 60s))
-        << both(kPippa) << ", " << both(zing.id);
+    // B's log replaced by the bundle through the troupe window's import, wired to the runner as the
+    // window wires it; then the whole shared troupe comes back: every award counts once.
+    TroupeBundleTransfer transfer(
+        {.store = b->store.get(),
+         .follow = [runner = b->runner.get()](const std::function<void()>& change) { runner->followAround(change); },
+         .replaced = [runner = b->runner.get()] { runner->troupeReplaced(); }});
+    ASSERT_TRUE(transfer.importFrom(bundle, TroupeExport::ImportMode::replace));
+    ASSERT_TRUE(processEventsUntil([&] { return !transfer.busy(); }));
+    ASSERT_TRUE(transfer.lastOutcome()->ok) << transfer.lastOutcome()->message;
+    ASSERT_TRUE(processEventsUntil([&] {
+        return settled({kPippa, zing.id});
+    })) << both(kPippa)
+        << ", " << both(zing.id);
+    EXPECT_EQ(a->xpOf(kPippa), pippaBefore);
+    EXPECT_EQ(a->xpOf(zing.id), zingBefore);
+
+    // Each restarts, B first: the fold of the log at the start gives what the live fold gave.
+    for (auto* c : {&b, &a}) {
+        const auto folder = (*c)->folder_;
+        (*c)->quit();
+        c->reset();
+        *c = std::make_unique<Computer>(folder, setting);
+        ASSERT_TRUE(processEventsUntil([&] {
+            return settled({kPippa, zing.id});
+        })) << both(kPippa)
+            << ", " << both(zing.id);
+        EXPECT_EQ(a->xpOf(kPippa), pippaBefore);
+        EXPECT_EQ(a->xpOf(zing.id), zingBefore);
+    }
+    a->roster->addXPToAll(2);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return settled({kPippa, zing.id}) && a->xpOf(kPippa) == pippaBefore + 2;
+    })) << both(kPippa)
+        << ", " << both(zing.id);
 }
 
 }  // namespace
