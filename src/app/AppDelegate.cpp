@@ -178,6 +178,7 @@ FleaConversationRouter& AppDelegate::conversationRouter() {
 void AppDelegate::showTroupeWindow() {
     // The window imports and exports the log, so it opens once the log is loaded.
     troupeStore().whenLoaded([this] {
+        if (terminated_) return;  // the load ended in the quit's flush
         if (!troupeWindow_) {
             // The address as stored now: a troupe server saved in the settings before this first opening counts.
             troupeWindow_ = std::make_unique<TinkertentTroupeWindow>(
@@ -402,7 +403,10 @@ int AppDelegate::stageViewCount() const {
 void AppDelegate::runTroupeLaunchSteps() {
     // The session starts now; the steps that read the troupe run once its log is loaded.
     const Date launched = SystemClock::shared().now();
-    troupeStore().whenLoaded([this, launched] { runLoadedTroupeSteps(launched); });
+    troupeStore().whenLoaded([this, launched] {
+        // A quit before the load ends it in its flush: no session starts then.
+        if (!terminated_) runLoadedTroupeSteps(launched);
+    });
 }
 
 void AppDelegate::runLoadedTroupeSteps(Date launched) {
