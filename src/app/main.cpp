@@ -3,6 +3,7 @@
 // sequence, and a quit that writes the session end and flushes every writer, whether it comes from
 // the close button, the menu, or Ctrl+C / SIGTERM in the terminal.
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -116,6 +117,11 @@ int main(int argc, char** argv) {
     // into its window itself.) Only for this process; its children get the environment they came with.
     const bool transportChosen = std::getenv("QT_XCB_NO_MITSHM") != nullptr;
     if (!transportChosen) ::setenv("QT_XCB_NO_MITSHM", "1", 1);
+
+    // The main thread's heap grows and shrinks in steps of 16 MiB, not with every frame's memory:
+    // each change of its size waits for the process's memory map, which the troupe's worker holds
+    // while it loads a long log, and a frame would wait with it.
+    mallopt(M_TOP_PAD, 16 << 20);
 
     // A display platform the toolkit cannot start (one it has no plugin for, such as Wayland
     // without qt6-wayland) ends the program with one sentence too.

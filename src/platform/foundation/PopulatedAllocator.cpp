@@ -14,6 +14,11 @@ namespace tinkertent::populated {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Making pages present, and taking them away, holds the process's memory map: another thread that
+// needs it meanwhile (the main thread growing its heap) waits. So it is done one huge page a call,
+// and none waits for more than a fraction of a millisecond (unless the system is so busy that the
+// holder is put aside in the middle of one).
+constexpr std::size_t kStep = kHugePage;
 
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -32,14 +37,22 @@ void* map(std::size_t bytes, bool present) {
     if (tail > 0) ::munmap(block + length, tail);
 
     ::madvise(block, length, MADV_HUGEPAGE);  // a hint; without huge pages the block still works
-    if (present && ::madvise(block, length, MADV_POPULATE_WRITE) != 0) {
-        // An older system: touch every page instead.
-        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        for (std::size_t at = 0; at < length; at += page) block[at] = 0;
+    if (!present) return block;
+    for (std::size_t at = 0; at < length; at += kStep) {  // the length is a multiple of the step
+        if (::madvise(block + at, kStep, MADV_POPULATE_WRITE) != 0) {
+            // An older system: touch every page instead.
+            const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+            for (std::size_t touched = at; touched < length; touched += page) block[touched] = 0;
+            break;
+        }
     }
     return block;
 }
 
-void unmap(void* p, std::size_t bytes) { ::munmap(p, roundUp(bytes, kHugePage)); }
+void unmap(void* p, std::size_t bytes) {
+    auto* block = static_cast<char*>(p);
+    const std::size_t length = roundUp(bytes, kHugePage);
+    for (std::size_t at = 0; at < length; at += kStep) ::munmap(block + at, kStep);
+}
 
 }  // namespace tinkertent::populated
