@@ -179,6 +179,7 @@ void TroupeSyncRunner::startEngine(const PgConnectionSettings& settings) {
 void TroupeSyncRunner::stopEngine() {
     pullRetry_->stop();
     pullAgain_ = false;
+    joinAfterPull_ = false;
     pullFailures_ = 0;
     runningSetting_.reset();
     if (!engine_) return;
@@ -224,6 +225,14 @@ void TroupeSyncRunner::pullEnded(int records) {
     if (records == TroupeSync::pullPageSize || pullAgain_) {
         pullAgain_ = false;
         engine_->pullNow();
+        return;
+    }
+    // The cloud copy has been read again after a replace: the roster's fleas join it now, behind
+    // their own events (joined before, a flea's join could come first in the log's order and bring
+    // its experience in on top of the awards that follow).
+    if (joinAfterPull_) {
+        joinAfterPull_ = false;
+        (void)CustomFleaTroupeMirror::join(roster_.fleas(), store_, true);
     }
 }
 
@@ -236,7 +245,7 @@ void TroupeSyncRunner::syncNow() {
 void TroupeSyncRunner::troupeReplaced() {
     if (!engine_) return;
     engine_->pullFromBeginning();
-    (void)CustomFleaTroupeMirror::join(roster_.fleas(), store_, true);
+    joinAfterPull_ = true;
     poke();
 }
 
@@ -294,6 +303,9 @@ Task<> TroupeSyncRunner::finishPushing(std::chrono::milliseconds limit) {
 
 void TroupeSyncRunner::flushAtQuit() {
     if (!engine_) return;
+    // The flush delivers a pull's end still waiting in the loop: nothing may be written after it,
+    // so a join still due waits for the next start, which joins what the troupe does not hold.
+    joinAfterPull_ = false;
     if (auto flushed = engine_->flush(); !flushed) {
         say(ConsoleLevel::warning, "⚠️ Troupe sync: events still waiting could not be kept for the next start: " +
                                        flushed.error().message);

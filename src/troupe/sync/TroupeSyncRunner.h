@@ -117,7 +117,7 @@ public:
     // Pulls now and pushes what waits, a retry's back-off cut short.
     void syncNow();
     // After this computer's log was replaced: the cloud copy is read again from its beginning
-    // and the roster's fleas are joined to it.
+    // and, once it has been, the roster's fleas are joined to it.
     void troupeReplaced();
 
     // Runs a change that hands outside events to the store (an import) with the roster following it.
@@ -166,8 +166,9 @@ private:
     bool timesConfirmed_ = false;  // the engine's times are the named database's
     struct Times {
         std::optional<Date> push, pull;
-    } keptTimes_;             // while sync is off
-    bool pullAgain_ = false;  // an announcement came while a pull ran
+    } keptTimes_;                 // while sync is off
+    bool pullAgain_ = false;      // an announcement came while a pull ran
+    bool joinAfterPull_ = false;  // the roster joins once the pull from the beginning ends
     int pullFailures_ = 0;
     QTimer* pullRetry_ = nullptr;
 };
