@@ -347,7 +347,15 @@ TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceARepl
     auto b = std::make_unique<Computer>(temp / "b", setting);
     a->roster->addXPToAll(1);
     ASSERT_TRUE(processEventsUntil([&] { return b->xpOf(kPippa) == 31; })) << b->xpOf(kPippa);
-    // Every flea the same on both rosters and both troupes, both logs alike and pushed.
+    // B's troupe as it is now, three events: the flea A brought in, its voice and one award.
+    ASSERT_EQ(b->store->snapshot().eventCount, 3);
+    const auto bundle = temp / "bundle.json";
+    ASSERT_TRUE(TroupeExport::write(*b->store, bundle, std::nullopt).ok());
+
+    CustomFlea zing = pippa(0);
+    zing.id = Uuid::random();
+    zing.name = "Zing";
+    // Both fleas the same on both rosters and both troupes, both logs alike and pushed.
     const auto agree = [&](const Uuid& id) {
         const std::int64_t xp = a->xpOf(id);
         for (const Computer* c : {a.get(), b.get()}) {
@@ -356,37 +364,34 @@ TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceARepl
         }
         return xp >= 0;
     };
-    const auto settled = [&](const std::vector<Uuid>& fleas) {
+    const auto settled = [&] {
         return a->runner->status().waiting == 0 && b->runner->status().waiting == 0 &&
-               a->store->snapshot().eventCount == b->store->snapshot().eventCount &&
-               std::all_of(fleas.begin(), fleas.end(), agree);
+               a->store->snapshot().eventCount == b->store->snapshot().eventCount && agree(kPippa) && agree(zing.id);
     };
-    const auto both = [&](const Uuid& id) { return std::to_string(a->xpOf(id)) + " / " + std::to_string(b->xpOf(id)); };
-    // B's troupe as it is now, three events: the flea A brought in, its voice and one award.
-    ASSERT_EQ(b->store->snapshot().eventCount, 3);
-    const auto bundle = temp / "bundle.json";
-    ASSERT_TRUE(TroupeExport::write(*b->store, bundle, std::nullopt).ok());
+    const auto both = [&] {
+        const auto side = [&](const Computer& c) {
+            const auto& fleas = c.store->snapshot().fleas;
+            const auto folded = [&](const Uuid& id) { return fleas.contains(id) ? fleas.at(id).xp : -1; };
+            return std::to_string(c.xpOf(kPippa)) + " (" + std::to_string(folded(kPippa)) + "), " +
+                   std::to_string(c.xpOf(zing.id)) + " (" + std::to_string(folded(zing.id)) + "), " +
+                   std::to_string(c.store->snapshot().eventCount) + " events, " +
+                   std::to_string(c.runner->status().waiting) + " waiting";
+        };
+        return "Pippa, Zing (folded): A " + side(*a) + "; B " + side(*b);
+    };
 
     // A makes a flea; B's keys at the same moment, before the flea has reached B, count the same
     // on both.
-    CustomFlea zing = pippa(0);
-    zing.id = Uuid::random();
-    zing.name = "Zing";
     a->roster->add(zing);
     for (int i = 0; i < 5; ++i) b->roster->addXPToAll(1);
     for (int i = 0; i < 3; ++i) a->roster->addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil([&] {
-        return b->flea(zing.id) != nullptr && settled({kPippa, zing.id});
-    })) << both(kPippa)
-        << ", " << both(zing.id);
+    ASSERT_TRUE(processEventsUntil(settled)) << both();
 
     // More keys than a page of a pull holds.
     for (int i = 0; i < TroupeSync::pullPageSize + 50; ++i) (i % 3 == 0 ? b : a)->roster->addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil([&] {
-        return settled({kPippa, zing.id});
-    })) << both(kPippa)
-        << ", " << both(zing.id);
+    ASSERT_TRUE(processEventsUntil(settled)) << both();
     const std::int64_t pippaBefore = a->xpOf(kPippa), zingBefore = a->xpOf(zing.id);
+    const auto asBefore = [&] { return settled() && a->xpOf(kPippa) == pippaBefore && a->xpOf(zing.id) == zingBefore; };
 
     // B's log replaced by the bundle through the troupe window's import, wired to the runner as the
     // window wires it; then the whole shared troupe comes back: every award counts once.
@@ -397,12 +402,7 @@ TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceARepl
     ASSERT_TRUE(transfer.importFrom(bundle, TroupeExport::ImportMode::replace));
     ASSERT_TRUE(processEventsUntil([&] { return !transfer.busy(); }));
     ASSERT_TRUE(transfer.lastOutcome()->ok) << transfer.lastOutcome()->message;
-    ASSERT_TRUE(processEventsUntil([&] {
-        return settled({kPippa, zing.id});
-    })) << both(kPippa)
-        << ", " << both(zing.id);
-    EXPECT_EQ(a->xpOf(kPippa), pippaBefore);
-    EXPECT_EQ(a->xpOf(zing.id), zingBefore);
+    ASSERT_TRUE(processEventsUntil(asBefore)) << both() << " against " << pippaBefore << ", " << zingBefore;
 
     // Each restarts, B first: the fold of the log at the start gives what the live fold gave.
     for (auto* c : {&b, &a}) {
@@ -410,18 +410,10 @@ TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceARepl
         (*c)->quit();
         c->reset();
         *c = std::make_unique<Computer>(folder, setting);
-        ASSERT_TRUE(processEventsUntil([&] {
-            return settled({kPippa, zing.id});
-        })) << both(kPippa)
-            << ", " << both(zing.id);
-        EXPECT_EQ(a->xpOf(kPippa), pippaBefore);
-        EXPECT_EQ(a->xpOf(zing.id), zingBefore);
+        ASSERT_TRUE(processEventsUntil(asBefore)) << both() << " against " << pippaBefore << ", " << zingBefore;
     }
     a->roster->addXPToAll(2);
-    ASSERT_TRUE(processEventsUntil([&] {
-        return settled({kPippa, zing.id}) && a->xpOf(kPippa) == pippaBefore + 2;
-    })) << both(kPippa)
-        << ", " << both(zing.id);
+    ASSERT_TRUE(processEventsUntil([&] { return settled() && a->xpOf(kPippa) == pippaBefore + 2; })) << both();
 }
 
 }  // namespace
