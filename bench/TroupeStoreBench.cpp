@@ -97,11 +97,9 @@ void writeRealisticLog(TroupeStore& store, int count) {
     (void)store.flush();
 }
 
-void BM_LoadMillionEventLog(benchmark::State& state) {
-    Fixture f("load");
-    const int count = static_cast<int>(state.range(0));
-    // The log is written by another process, so this one loads it as the program does at start,
-    // not with a heap churned by a million appends.
+// The log written by another process, so this one loads it as the program does at start, not
+// with a heap churned by a million appends.
+void writeRealisticLogElsewhere(Fixture& f, int count) {
     const pid_t writer = ::fork();
     if (writer == 0) {
         writeRealisticLog(*f.open(), count);
@@ -109,6 +107,12 @@ void BM_LoadMillionEventLog(benchmark::State& state) {
     }
     int status = 0;
     ::waitpid(writer, &status, 0);
+}
+
+void BM_LoadMillionEventLog(benchmark::State& state) {
+    Fixture f("load");
+    const int count = static_cast<int>(state.range(0));
+    writeRealisticLogElsewhere(f, count);
     const auto bytes = fs::file_size(f.dir / "Troupe" / "events.jsonl");
     // The most memory a fresh process holds while it loads the log, as the program does at start.
     const auto alone = bench::runInChild([&]() -> std::optional<std::vector<double>> {
@@ -137,14 +141,7 @@ BENCHMARK(BM_LoadMillionEventLog)->Arg(1000000)->Unit(benchmark::kMillisecond)->
 // it after a page: the main thread's time for each.
 void BM_TakeInOlderEventOnLongTroupe(benchmark::State& state) {
     Fixture f("older");
-    const int count = static_cast<int>(state.range(0));
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        writeRealisticLog(*f.open(), count);
-        std::_Exit(0);
-    }
-    int status = 0;
-    ::waitpid(writer, &status, 0);
+    writeRealisticLogElsewhere(f, static_cast<int>(state.range(0)));
     auto store = f.open();
     const Uuid other = Uuid::random();
     Date latest = *store->snapshot().lastEventTs;

@@ -61,9 +61,7 @@ std::vector<TroupeEvent> troupeEvents(std::mt19937& random, int count) {
     for (auto& id : fleas) id = Uuid::random();
     for (auto& id : devices) id = Uuid::random();
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    const auto when = [&] {
-        return kStart + static_cast<double>(pick(600)) + static_cast<double>(pick(10)) / 10.0;
-    };
+    const auto when = [&] { return kStart + static_cast<double>(pick(600)) + static_cast<double>(pick(10)) / 10.0; };
     std::vector<TroupeEvent> events;
     const auto add = [&](TroupePayload payload) {
         events.push_back(TroupeEvent::make(
@@ -84,7 +82,8 @@ std::vector<TroupeEvent> troupeEvents(std::mt19937& random, int count) {
             case 1: add(TroupePayload::nodeUnlocked(flea, "cannon", "n" + std::to_string(pick(6)), 25)); break;
             case 2: add(TroupePayload::fleaRenamed(flea, "Name " + std::to_string(pick(50)))); break;
             case 3: add(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "host")); break;
-            default: add(TroupePayload::xpEarned(flea, 1 + static_cast<std::int64_t>(pick(5)), TroupeXPSource::practice));
+            default:
+                add(TroupePayload::xpEarned(flea, 1 + static_cast<std::int64_t>(pick(5)), TroupeXPSource::practice));
         }
     }
     return events;
@@ -147,7 +146,8 @@ TEST(TroupeStoreOrder, AnyArrivalOrderGivesTheFoldOfTheLogAndTheSameRoster) {
                 const TroupeFlea& t = atStart.fleas.at(f.id);
                 EXPECT_EQ(f.xp, t.xp) << f.name;
                 EXPECT_EQ(f.name, t.name);
-                EXPECT_EQ(f.unlockedNodeIDs, std::vector<std::string>(t.unlockedNodeIds.begin(), t.unlockedNodeIds.end()))
+                EXPECT_EQ(f.unlockedNodeIDs,
+                          std::vector<std::string>(t.unlockedNodeIds.begin(), t.unlockedNodeIds.end()))
                     << f.name;
             }
         }
@@ -184,7 +184,8 @@ TEST(TroupeStoreOrder, ALogLoadedOnTheWorkerEndsAsOneLoadedOnTheSpot) {
     bool told = false;
     onWorker.store.whenLoaded([&] { told = true; });
     // What this launch writes before the load is in: it counts once the log is.
-    const auto session = onWorker.store.appendKind(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "here"));
+    const auto session =
+        onWorker.store.appendKind(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "here"));
     ASSERT_TRUE(session.ok());
     EXPECT_TRUE(testsupport::waitUntil([&] {
         runTasks();
