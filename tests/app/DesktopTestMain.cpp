@@ -12,6 +12,7 @@
 #include <string>
 
 #include "DesktopTestEnvironment.h"
+#include "platform/foundation/MainThread.h"
 
 namespace tinkertent::testsupport {
 
@@ -56,7 +57,13 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         QApplication app(argc, argv);
+        // Work finished on other threads (the troupe log's load, its rewrites) comes back to the
+        // main thread as it does in the program.
+        tinkertent::mainthread::install([](tinkertent::mainthread::Task work) {
+            QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+        });
         status = RUN_ALL_TESTS();
+        tinkertent::mainthread::install({});
     }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
