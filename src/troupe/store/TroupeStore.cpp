@@ -513,16 +513,16 @@ TroupeStore::PreparedRewrite TroupeStore::prepareRewrite(std::vector<TroupeEvent
     kept = UuidSet();
     keptOfThisVersion = UuidSet();
     UuidSet seen = supportedIds(events);
-    // The recent events are copied out: the whole list still goes to the file.
-    std::vector<TroupeEvent> copy(events.end() - static_cast<std::ptrdiff_t>(std::min(events.size(), recentEventCount)),
-                                  events.end());
+    // The events are in canonical order already: all but the last few this version reads fold
+    // into the base, and those are copied out (the whole list still goes to the file).
     TroupeFold::Split window;
-    {
-        // The events are in canonical order already: all but the last few fold into the base.
-        const std::span<const TroupeEvent> all(events);
-        window.base = TroupeFold::fold(all.first(events.size() - copy.size()));
-        window.recent = std::move(copy);
+    auto from = events.end();
+    for (std::size_t kept = 0; from != events.begin() && kept < recentEventCount;) {
+        if ((--from)->schemaVersion <= troupeSchemaVersion) ++kept;
     }
+    std::copy_if(from, events.end(), std::back_inserter(window.recent),
+                 [](const TroupeEvent& e) { return e.schemaVersion <= troupeSchemaVersion; });
+    window.base = TroupeFold::fold(std::span<const TroupeEvent>(events.begin(), from));
     TroupeSnapshot snapshot = folded(window, seen.size());
     return PreparedRewrite{std::move(events), std::move(window), std::move(snapshot), std::move(seen)};
 }

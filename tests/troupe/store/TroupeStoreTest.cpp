@@ -223,6 +223,17 @@ TEST_F(TroupeStoreTest, AnIdSkippedForItsVersionStaysFree) {
     EXPECT_EQ(store->snapshot().eventCount, 1);
     EXPECT_TRUE(store->appendIfNew(xp(5, 3)));
     EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 3);
+
+    // A rewrite keeps such an event in the log, and before its id's event of this version; the
+    // state counts neither it nor its amount.
+    auto newer = xp(6, 100, kStoreNow + 1);
+    newer.schemaVersion = 2;
+    const std::vector<TroupeEvent> replacement = {created(1), newer, xp(6, 4, kStoreNow + 2), xp(7, 1, kStoreNow + 3)};
+    EXPECT_EQ(store->rewrite(replacement), 4u);
+    EXPECT_EQ(store->snapshot(), TroupeFold::fold(replacement));
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 5);
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(open()->snapshot(), TroupeFold::fold(replacement));
 }
 
 TEST_F(TroupeStoreTest, SinksAndNotificationsFollowEachAcceptedEvent) {
