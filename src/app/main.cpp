@@ -91,8 +91,15 @@ int main(int argc, char** argv) {
     // A relaunch waits for the process it replaces to let go of the lock.
     const bool relaunched = std::getenv("TINKERTENT_RELAUNCH_OF") != nullptr;
     std::string whyNot;
-    auto lock = SingleInstanceLock::acquire(SingleInstanceLock::defaultPath(),
-                                            relaunched ? std::chrono::seconds(30) : std::chrono::seconds(0), &whyNot);
+    auto refusal = SingleInstanceLock::Refusal::heldElsewhere;
+    auto lock =
+        SingleInstanceLock::acquire(SingleInstanceLock::defaultPath(),
+                                    relaunched ? std::chrono::seconds(30) : std::chrono::seconds(0), &whyNot, &refusal);
+    if (!lock && refusal == SingleInstanceLock::Refusal::unusable) {
+        // A missing runtime folder or a planted link is no sign of another instance.
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, "🎪 Tinkertent cannot start: " + whyNot + ".");
+        return 1;
+    }
     if (!lock) {
         // The running one comes forward, as a second launch of a desktop program should.
         if (!relaunched && InstanceActivation::ask(InstanceActivation::defaultPath(), std::chrono::seconds(10))) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -283,26 +284,36 @@ pid_t lockHolder(const fs::path& runtime) {
     }
 }
 
-// Right-clicks the close button and, once the control menu is up, types `keys`; true when `done`
-// follows. A menu mapped before it has taken the keyboard lets the keys go by on a busy machine:
-// then nothing happens, Escape clears whatever is open, and the choice is made again.
+// Right-clicks the close button and, once the control menu is up, types `keys` into the menu's
+// own window: keys typed at the keyboard before the menu has taken it would go by on a busy
+// machine, and one lost arrow chooses another row. True when `done` follows; a click the strip
+// missed is made again.
 bool chooseFromControlMenu(const std::vector<std::string>& keys, const std::function<bool()>& done) {
     const auto visibleWindows = [] {
         std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
-        return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
+        return std::set<std::string>(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
     };
-    const auto before = visibleWindows();
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        if (XServer::run({"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11), "click",
-                          "3"}) != 0)
-            return false;
-        if (!waitFor([&] { return visibleWindows() > before; })) return false;
-        std::vector<std::string> typing = {"xdotool", "key", "--delay", "80"};
+    // A toast can come up meanwhile; the menu is the new window of the strip's that is no notice.
+    const auto newMenu = [&](const std::set<std::string>& before) {
+        for (const auto& id : visibleWindows()) {
+            const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
+            if (!before.contains(id) && kind.find("window id") != std::string::npos &&
+                kind.find("NOTIFICATION") == std::string::npos)
+                return id;
+        }
+        return std::string();
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto before = visibleWindows();
+        XServer::run(
+            {"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11), "click", "3"});
+        std::string menu;
+        if (!waitFor([&] { return !(menu = newMenu(before)).empty(); }, 20s)) continue;
+        std::vector<std::string> typing = {"xdotool", "key", "--window", menu, "--delay", "80"};
         typing.insert(typing.end(), keys.begin(), keys.end());
-        if (XServer::run(typing) != 0) return false;
-        if (waitFor(done, 20s)) return true;
-        XServer::run({"xdotool", "key", "--delay", "80", "Escape", "Escape", "Escape"});
-        waitFor([&] { return visibleWindows() <= before; }, 10s);
+        // The last key's release can find the menu gone: what counts is what the choice did.
+        XServer::run(typing);
+        return waitFor(done, 30s);
     }
     return false;
 }
@@ -449,18 +460,21 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
         return geometryValue(info, "Height") == 188 && geometryValue(info, "Absolute upper-left Y") == 612;
     })) << output({"xwininfo", "-id", stripWindowId()});
 
-    // It quits like the first, and both sessions are in the log, each ended.
+    // Once its session has begun (the troupe log is read on a worker first) it quits like the
+    // first, and both sessions are in the log, each ended.
+    const fs::path eventLog = home / "data" / "tinkertent" / "Troupe" / "events.jsonl";
+    const auto count = [&](const std::string& kind) {
+        std::istringstream lines(readFile(eventLog));
+        std::size_t n = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos) ++n;
+        return n;
+    };
+    EXPECT_TRUE(waitFor([&] { return count("device_session_start") == 2; })) << readFile(eventLog);
     ::kill(second, SIGTERM);
     ASSERT_TRUE(waitFor([&] { return ::kill(second, 0) != 0; }));
-    const std::string events = readFile(home / "data" / "tinkertent" / "Troupe" / "events.jsonl");
-    std::size_t starts = 0, ends = 0;
-    std::istringstream lines(events);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("\"kind\":\"device_session_start\"") != std::string::npos) ++starts;
-        if (line.find("\"kind\":\"device_session_end\"") != std::string::npos) ++ends;
-    }
-    EXPECT_EQ(starts, 2u);
-    EXPECT_EQ(ends, 2u);
+    EXPECT_EQ(count("device_session_start"), 2u) << readFile(eventLog);
+    EXPECT_EQ(count("device_session_end"), 2u) << readFile(eventLog);
 }
 
 }  // namespace

@@ -21,22 +21,26 @@ std::filesystem::path SingleInstanceLock::defaultPath() {
 }
 
 std::optional<SingleInstanceLock> SingleInstanceLock::acquire(const std::filesystem::path& file,
-                                                              std::chrono::milliseconds wait, std::string* whyNot) {
+                                                              std::chrono::milliseconds wait, std::string* whyNot,
+                                                              Refusal* refusal) {
     // O_NOFOLLOW: in a shared temporary folder another user could plant a link in its place.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         if (whyNot) *whyNot = "cannot open " + file.string() + ": " + std::strerror(errno);
+        if (refusal) *refusal = Refusal::unusable;
         return std::nullopt;
     }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             if (whyNot) *whyNot = "cannot lock " + file.string() + ": " + std::strerror(errno);
+            if (refusal) *refusal = Refusal::unusable;
             ::close(fd);
             return std::nullopt;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             if (whyNot) *whyNot = "another instance is running";
+            if (refusal) *refusal = Refusal::heldElsewhere;
             ::close(fd);
             return std::nullopt;
         }

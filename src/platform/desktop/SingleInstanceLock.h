@@ -15,11 +15,15 @@ public:
     // folder when there is no runtime folder.
     static std::filesystem::path defaultPath();
 
+    // Why no lock was taken: another process holds it, or the file itself cannot be used (its
+    // folder missing, a link in its place), which says nothing about another instance.
+    enum class Refusal { heldElsewhere, unusable };
+
     // Takes the lock, waiting up to `wait` for another holder to let go (a relaunched process
     // waits for its parent). Nullopt with a reason when another instance keeps it, or the file
     // cannot be opened.
     static std::optional<SingleInstanceLock> acquire(const std::filesystem::path& file, std::chrono::milliseconds wait,
-                                                     std::string* whyNot);
+                                                     std::string* whyNot, Refusal* refusal = nullptr);
 
     SingleInstanceLock(SingleInstanceLock&& other) noexcept;
     SingleInstanceLock& operator=(SingleInstanceLock&& other) noexcept;

@@ -21,8 +21,10 @@ TEST(SingleInstanceLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     std::string why;
     auto first = SingleInstanceLock::acquire(file, 0ms, &why);
     ASSERT_TRUE(first.has_value()) << why;
-    EXPECT_FALSE(SingleInstanceLock::acquire(file, 0ms, &why).has_value());
+    auto refusal = SingleInstanceLock::Refusal::unusable;
+    EXPECT_FALSE(SingleInstanceLock::acquire(file, 0ms, &why, &refusal).has_value());
     EXPECT_EQ(why, "another instance is running");
+    EXPECT_EQ(refusal, SingleInstanceLock::Refusal::heldElsewhere);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -53,9 +55,20 @@ TEST(SingleInstanceLockTest, ALinkPlantedInPlaceOfTheFileIsNotFollowed) {
     const auto file = dir / "tinkertent.lock";
     std::filesystem::create_symlink(target, file);
     std::string why;
-    EXPECT_FALSE(SingleInstanceLock::acquire(file, 0ms, &why).has_value());
+    auto refusal = SingleInstanceLock::Refusal::heldElsewhere;
+    EXPECT_FALSE(SingleInstanceLock::acquire(file, 0ms, &why, &refusal).has_value());
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_NE(why.find("cannot open"), std::string::npos);
+    EXPECT_EQ(refusal, SingleInstanceLock::Refusal::unusable);
+}
+
+TEST(SingleInstanceLockTest, AMissingFolderIsNoOtherInstance) {
+    testsupport::TempDir dir;
+    std::string why;
+    auto refusal = SingleInstanceLock::Refusal::heldElsewhere;
+    EXPECT_FALSE(SingleInstanceLock::acquire(dir / "gone" / "tinkertent.lock", 0ms, &why, &refusal).has_value());
+    EXPECT_EQ(refusal, SingleInstanceLock::Refusal::unusable);
+    EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
 }
 
 }  // namespace
