@@ -9,17 +9,15 @@
 #include <cstdlib>
 
 #include <filesystem>
-#include <random>
 
 #include "ChildRun.h"
+#include "RealisticTroupeLog.h"
 #include "troupe/store/TroupeStore.h"
 
 using namespace tinkertent;
 namespace fs = std::filesystem;
 
 namespace {
-
-const Date kStart = *parseISO8601("2025-01-01T00:00:00Z");
 
 fs::path benchDir(const std::string& name) {
     const fs::path dir = fs::temp_directory_path() / ("tt-bench-" + std::to_string(::getpid()) + "-" + name);
@@ -31,7 +29,7 @@ fs::path benchDir(const std::string& name) {
 struct Fixture {
     explicit Fixture(const std::string& name)
         : dir(benchDir(name)),
-          clock(kStart + 86400 * 200),
+          clock(bench::kRealisticLogStart + 86400 * 200),
           prefs(dir / "preferences.json", [](const std::string&) {}) {}
     ~Fixture() { fs::remove_all(dir); }
 
@@ -46,63 +44,12 @@ struct Fixture {
     NotificationCenter centre;
 };
 
-// A log shaped like a real one: a few fleas, mostly experience, with sessions, unlocks,
-// messages, milestones and edits among them, spread over months.
-void writeRealisticLog(TroupeStore& store, int count) {
-    std::mt19937_64 rng(42);
-    std::vector<Uuid> fleas;
-    double t = 0;
-    for (int i = 0; i < count; ++i) {
-        t += 10.0;  // 1,000,000 events over about four months
-        const Date ts = kStart + t;
-        const auto roll = rng() % 1000;
-        if (fleas.size() < 10 && (fleas.empty() || roll < 2)) {
-            const Uuid id = Uuid::random();
-            fleas.push_back(id);
-            (void)store.appendKind(TroupeFleaCreated{.fleaId = id,
-                                                     .name = "Flea " + std::to_string(fleas.size()),
-                                                     .bodyColorIndex = 2,
-                                                     .hatKind = "crown",
-                                                     .discoveredAct = "cannon",
-                                                     .createdAt = ts,
-                                                     .traits = {"social_duet"},
-                                                     .voiceStyle = "terse",
-                                                     .voicePitchSemitones = 1.0,
-                                                     .voiceTempo = 1.0,
-                                                     .voiceTexture = 1.0},
-                                   ts);
-            continue;
-        }
-        const Uuid& flea = fleas[rng() % fleas.size()];
-        if (roll < 700) {
-            (void)store.appendKind(TroupePayload::xpEarned(flea, 1, TroupeXPSource::practice), ts);
-        } else if (roll < 900) {
-            (void)store.appendKind(TroupePayload::xpEarned(std::nullopt, 1, TroupeXPSource::click), ts);
-        } else if (roll < 930) {
-            (void)store.appendKind(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "desk"), ts);
-        } else if (roll < 960) {
-            (void)store.appendKind(TroupePayload::deviceSessionEnd(3600), ts);
-        } else if (roll < 975) {
-            (void)store.appendKind(TroupePayload::nodeUnlocked(flea, "cannon", "node" + std::to_string(roll), 5), ts);
-        } else if (roll < 990) {
-            (void)store.appendKind(TroupePayload::fleaMessageFromUser(
-                                       TroupeFleaMessageFromUser(flea, "How was the show tonight?", Uuid::random())),
-                                   ts);
-        } else if (roll < 995) {
-            (void)store.appendKind(TroupePayload::milestoneEarned("milestone_" + std::to_string(roll)), ts);
-        } else {
-            (void)store.appendKind(TroupeFleaRecustomized{.fleaId = flea, .hatKind = "fez"}, ts);
-        }
-    }
-    (void)store.flush();
-}
-
 // The log written by another process, so this one loads it as the program does at start, not
 // with a heap churned by a million appends.
 void writeRealisticLogElsewhere(Fixture& f, int count) {
     const pid_t writer = ::fork();
     if (writer == 0) {
-        writeRealisticLog(*f.open(), count);
+        bench::writeRealisticLog(*f.open(), count);
         std::_Exit(0);
     }
     int status = 0;

@@ -2,22 +2,38 @@
 # The whole program as a user runs it: the Release build on a private X server (1920×1080, so the
 # strip is 1920×150) with a window manager and a compositor, an empty troupe and a home of its own
 # (a temporary folder, so nothing it saves lands in the real one). Prints the time from exec to the
-# strip on screen; the CPU as a share of one core left alone for the first 30 seconds, left alone
-# after that, and typed at (about ten keys a second); beside each, the share the X server and the
-# compositor spend over the same stretch (putting the strip's changed places into its window and
-# composing them onto the screen); the strip's repaints per second in each stretch, counted from
-# the X server's damage reports; and the resident memory at the end.
+# strip on screen and to its first repaint (from the X server's own reports); the CPU as a share of one core left alone for the first 30 seconds, left alone
+# after that, typed at (about ten keys a second), and with the X screen saver on; beside each, the
+# share the X server and the compositor spend over the same stretch (putting the strip's changed
+# places into its window and composing them onto the screen); the strip's repaints per second in
+# each stretch, counted from the X server's damage reports; how soon the strip repaints once the
+# saver ends; and the resident memory at the end. Then it starts the program again over a troupe
+# log of a million events (written by troupe_log_writer beside the benchmarks) and prints the time
+# to the strip, the strip's repaints and its longest gap between two repaints over the first five
+# seconds, and the most memory the process held.
 #   bench/process-cpu.sh [program] [seconds] [frame rate]
 set -euo pipefail
 program="${1:-build/release/src/app/tinkertent}"
 seconds="${2:-60}"
 fps="${3:-60}"
 here="$(cd "$(dirname "$0")" && pwd)"
+writer="$(dirname "$program")/../../bench/troupe_log_writer"
 work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=""
+trap 'kill $(jobs -p) 2>/dev/null || true; [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 probe="$work/fps-probe"
 gcc -O2 "$here/fps-probe.c" -o "$probe" -lX11 -lXdamage
+startProbe="$work/start-probe"
+gcc -O2 "$here/start-probe.c" -o "$startProbe" -lX11 -lXdamage
+
+# The long log first, before anything is measured.
+longLog=""
+if [ -x "$writer" ]; then
+  "$writer" "$work/long/data/tinkertent" 1000000 && longLog="$work/long"
+else
+  echo "(no $writer: the start over a long log is left out; build the benchmarks first)"
+fi
 
 exec 9>"$work/display"
 Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
@@ -27,42 +43,49 @@ export DISPLAY=":$(head -1 "$work/display")"
 openbox >/dev/null 2>&1 &
 xcompmgr >/dev/null 2>&1 &
 compositor=$!
-mkdir -p "$work/run" "$work/home" && chmod 700 "$work/run"
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
-launched=$(date +%s%N)
-HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
-  XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=xcb \
-  TINKERTENT_TARGET_FPS="$fps" "$program" >"$work/out" 2>&1 &
-pid=$!
-shown=""
-strip=""
-for _ in $(seq 2000); do
-  for w in $(xdotool search --name '^Tinkertent$' 2>/dev/null); do
-    if xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable'; then shown=$(date +%s%N); strip=$w; break 2; fi
-  done
-  sleep 0.005
-done
-[ -n "$shown" ] || { echo "the strip never showed"; exit 1; }
-echo "start:  $(( (shown - launched) / 1000000 )) ms from exec to the strip on screen (target ${fps} fps)"
+
+# Starts the program with its home under $1 and waits for the strip on screen: sets pid and strip,
+# and prints the time from exec to the strip mapped and to its first repaint after the label $2
+# and before the words $3.
+launch() {
+  local home="$1"
+  mkdir -p "$home/run" "$home/home" && chmod 700 "$home/run"
+  HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
+    XDG_CACHE_HOME="$home/cache" QT_QPA_PLATFORM=xcb TINKERTENT_TARGET_FPS="$fps" \
+    "$startProbe" "$home/pid" "$home/out" 60 "$program" >"$home/start" || { echo "the strip never showed"; exit 1; }
+  pid=$(cat "$home/pid")
+  strip=$(awk '{print $6}' "$home/start")
+  echo "$2 $(awk '{print $2}' "$home/start") ms from exec to the strip on screen, $(awk '{print $4}' "$home/start") ms" \
+    "to its first repaint$3"
+}
+quit() {
+  kill -TERM "$pid"
+  for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+}
+
+launch "$work/empty" "start: " " (target ${fps} fps)"
 sleep 2  # past start-up work
 
 ticks() { awk '{print $14 + $15}' "/proc/${1:-$pid}/stat"; }
 hz=$(getconf CLK_TCK)
 share() { awk -v t="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.1f%%", 100 * t / hz / s }'; }
-# Runs the command given for `span` seconds while counting the strip's repaints; prints
-# "<cpu share> of one core, <fps>, <the X server's and the compositor's share>".
+# Runs the command given for `span` seconds while counting the strip's repaints (the probe runs
+# the words in $probeRuns as it starts); prints "<cpu share> of one core, <fps>, <the X server's
+# and the compositor's share>".
+probeRuns=()
 measure() {
   local span="$1"; shift
   local start; start=$(ticks)
   local serverStart; serverStart=$(ticks "$server")
   local compositorStart; compositorStart=$(ticks "$compositor")
-  "$probe" "$strip" "$span" >"$work/fps" &
+  "$probe" "$strip" "$span" "${probeRuns[@]}" >"$work/fps" &
   local counting=$!
   "$@"
   wait "$counting"
   local serverTicks=$(( $(ticks "$server") - serverStart ))
   local compositorTicks=$(( $(ticks "$compositor") - compositorStart ))
-  echo "$(share $(( $(ticks) - start )) "$span") of one core over ${span}s, $(sed 's/^fps //' "$work/fps") fps;" \
+  echo "$(share $(( $(ticks) - start )) "$span") of one core over ${span}s, $(awk '{print $2}' "$work/fps") fps;" \
     "X server + compositor $(share $(( serverTicks + compositorTicks )) "$span")" \
     "($(share "$serverTicks" "$span") + $(share "$compositorTicks" "$span"))"
 }
@@ -73,5 +96,23 @@ typing() {
 echo "rest:   $(measure 28 sleep 28) (the first 30 s)"
 echo "rest:   $(measure "$seconds" sleep "$seconds") (after 30 s)"
 echo "typing: $(measure "$seconds" typing) (about ten keys a second)"
+# The X screen saver on (its timeout set, so that it runs until reset), then off again: the last
+# repaint after the saver starts says how soon the frames stop, the first after it ends how soon
+# they come back (both counted from issuing the xset command).
+xset s "$((seconds * 10))" "$((seconds * 10))"
+probeRuns=(xset s activate)
+echo "saver:  $(measure "$seconds" sleep "$seconds") (the X screen saver on;" \
+  "the last repaint $(awk '{print $8}' "$work/fps") ms after it started)"
+probeRuns=()
+"$probe" "$strip" 3 xset s reset >"$work/back"
+echo "back:   the strip repaints $(awk '{print $6}' "$work/back") ms after the saver is reset"
 echo "memory: $(awk '/VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$pid/status") resident"
-kill -TERM "$pid"; wait "$pid" || true
+quit
+
+if [ -n "$longLog" ]; then
+  launch "$longLog" "long:  " " over a troupe log of a million events"
+  "$probe" "$strip" 5 >"$work/fps"
+  echo "long:   the first 5 s: $(awk '{print $2}' "$work/fps") fps, longest gap between repaints" \
+    "$(awk '{print $4}' "$work/fps") ms; at most $(awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/status") resident"
+  quit
+fi

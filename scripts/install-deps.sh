@@ -17,6 +17,8 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libcanberra-dev libasound2-dev qtkeychain-qt6-dev
   # the strip's input region: clicks on the empty sky go to the window beneath (X SHAPE)
   libxcb-shape0-dev
+  # the stage rests while the X screen saver runs or the monitor sleeps
+  libxcb-screensaver0-dev libxcb-dpms0-dev
   # the Wayland platform plugin, for running as a native Wayland client (QT_QPA_PLATFORM=wayland)
   qt6-wayland
   # the strip's layer surface on wlroots and KDE: the Wayland client library, wayland-scanner for the

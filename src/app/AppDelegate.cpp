@@ -53,6 +53,7 @@
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/desktop/FileBrowser.h"
+#include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -128,7 +129,9 @@ AppDelegate::~AppDelegate() {
     if (exportSources_) TinkertentExports::unregisterActions();
     if (host_) host_->setSignatureToast({});
 
-    // The windows and what they read, before the hubs they hold references to.
+    // The windows and what they read, before the hubs they hold references to; first what tells
+    // the stages whether they can be seen.
+    visibility_.reset();
     menuBar_.reset();
     settingsWindow_.reset();
     arcOverlay_.reset();
@@ -206,8 +209,6 @@ void AppDelegate::launch() {
             "the fleas are drawn from built-in art and have no level data.");
     }
 
-    // The troupe's steps run after the launch handler returns, on the main loop.
-    QTimer::singleShot(0, this, [this] { runTroupeLaunchSteps(); });
     // The shared pulse changes with every decision, the roster with every key press and the
     // dialogue cache with every spoken line: all three are stored in batches (the quit handler
     // stores what waits).
@@ -232,35 +233,16 @@ void AppDelegate::launch() {
     // The interface scale of the main screen, which every window is sized by.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) uiScale_ = resolvedUIScale(screen->devicePixelRatio());
-    // The panels and the exports read the host, which raises the panels' signature toast.
-    TinkertentAgentHost& host = *host_;
-    panelSources_ = std::make_unique<PanelSources>(HostPanelSources::make(host));
-    panelSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
-    panels_ = std::make_unique<TinkertentPanels>(*panelSources_, InputMonitor::shared(), Preferences::standard(),
-                                                 Paths::current(), PanelScale(uiScale_));
-    panels_->registerActions();
-    exportSources_ = std::make_unique<ExportSources>(
-        HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
-    exportSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
-    TinkertentExports::registerActions(*exportSources_);
-    host.setSignatureToast([this](const std::string& flea, AgentAction action, const std::string& line) {
-        panels_->signatureToast().surface(fleaNames_->name(flea), action, line);
-    });
-    // The chat remembers with the host's memories and the lines lately spoken on the stage; the
-    // Colony's detail pane opens it.
-    chatPanel_ = std::make_unique<TinkertentChatPanel>();
-    chatPanel_->setServices(
-        chatServices(host, *fleaNames_, [this]() -> FleaConversationRouter& { return conversationRouter(); }));
-    colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
-        .store = customFleas_.get(),
-        .prefs = &Preferences::standard(),
-        .spec = *shippedProgressionSpec(),
-        .art = &shippedFleaArtSpec(),
-        .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
-    });
-    ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
+    const auto environment = SettingSources::process().environment;
+    const StageSettings stageSettings = StageSettings::fromEnvironment(
+        [&environment](std::string_view name) { return environment(std::string(name).c_str()); }, uiScale_,
+        static_cast<int>(resolvedTargetFPS()));
 
-    if (screen == nullptr) return;  // no screen: the program runs on without windows
+    if (screen == nullptr) {
+        // No screen: the program runs on without windows.
+        finishLaunch(stageSettings);
+        return;
+    }
 
     const QRect area = screen->geometry();
     const double height = 150 * uiScale_;
@@ -271,10 +253,6 @@ void AppDelegate::launch() {
     // Where the compositor offers the layer shell, the strip is a layer surface of its own.
     stripSurface_ = StripSurface::create(*window_, static_cast<int>(std::lround(80 * uiScale_)));
 
-    const auto environment = SettingSources::process().environment;
-    const StageSettings stageSettings = StageSettings::fromEnvironment(
-        [&environment](std::string_view name) { return environment(std::string(name).c_str()); }, uiScale_,
-        static_cast<int>(resolvedTargetFPS()));
     // The agent host, reached by every stage through one narrow link.
     agentLink_ = std::make_unique<AgentStageLink>(*host_, fleaNames_.get());
     agentOverlays_ = std::make_unique<AgentOverlays>(*agentLink_);
@@ -293,17 +271,115 @@ void AppDelegate::launch() {
 
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
-    window_->present();
+    // The strip comes first and everything else after its first frame. In menu-bar mode the
+    // tray decides whether the strip shows at all, so it comes first there.
+    if (resolvedMenuBarModeEnabled()) {
+        makeMenuBar(stageSettings);
+    } else {
+        window_->present();
+    }
+    if (!window_->isVisible()) {
+        finishLaunch(stageSettings);
+        return;
+    }
+    circusView_->afterFirstFrame([this, stageSettings] { finishLaunch(stageSettings); });
+}
 
-    arcOverlay_ = std::make_unique<ArcOverlayController>();
-    arcOverlay_->start();
+void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
+    // One step a turn of the event loop, so the strip's frames go on between them.
+    const auto steps = {
+        std::function<void()>([this] {
+            // The panels and the exports read the host, which raises the panels' signature toast.
+            TinkertentAgentHost& host = *host_;
+            panelSources_ = std::make_unique<PanelSources>(HostPanelSources::make(host));
+            panelSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
+            panels_ =
+                std::make_unique<TinkertentPanels>(*panelSources_, InputMonitor::shared(), Preferences::standard(),
+                                                   Paths::current(), PanelScale(uiScale_));
+            panels_->registerActions();
+            exportSources_ = std::make_unique<ExportSources>(
+                HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
+            exportSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
+            TinkertentExports::registerActions(*exportSources_);
+            host.setSignatureToast([this](const std::string& flea, AgentAction action, const std::string& line) {
+                panels_->signatureToast().surface(fleaNames_->name(flea), action, line);
+            });
+        }),
+        std::function<void()>([this] {
+            // The chat remembers with the host's memories and the lines lately spoken on the
+            // stage; the Colony's detail pane opens it.
+            chatPanel_ = std::make_unique<TinkertentChatPanel>();
+            chatPanel_->setServices(chatServices(*host_, *fleaNames_,
+                                                 [this]() -> FleaConversationRouter& { return conversationRouter(); }));
+            colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
+                .store = customFleas_.get(),
+                .prefs = &Preferences::standard(),
+                .spec = *shippedProgressionSpec(),
+                .art = &shippedFleaArtSpec(),
+                .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
+            });
+            ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
+        }),
+        std::function<void()>([this] {
+            // Without a screen there is no stage for the agents to act on.
+            if (!window_) return;
+            arcOverlay_ = std::make_unique<ArcOverlayController>();
+            arcOverlay_->start();
+            host_->start();
+            // Yesterday's chapter, a moment after the strip is up.
+            QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
+        }),
+        std::function<void()>([this, stageSettings] {
+            if (window_ && !menuBar_) makeMenuBar(stageSettings);
+        }),
+        std::function<void()>([this] { runTroupeLaunchSteps(); }),
+        std::function<void()>([this] {
+            // Nobody sees the stages while the screen saver runs, the monitor sleeps or the
+            // session is locked or in the background: their frames stop then.
+            visibility_ =
+                std::make_unique<ScreenVisibility>(ScreenVisibility::Init{.changed = [this](HideReasons reasons) {
+                    for (const auto& view : stageViews_) {
+                        if (view) view->setHidden(ScreenVisibility::covered, reasons);
+                    }
+                }});
+            for (const auto& view : stageViews_) {
+                if (view) view->setHidden(ScreenVisibility::covered, visibility_->reasons());
+            }
+        }),
+    };
+    launchSteps_.assign(steps.begin(), steps.end());
+    runLaunchStep();
+}
 
-    // The agent host starts once the launch handler has returned.
-    QTimer::singleShot(0, this, [this] { host_->start(); });
+void AppDelegate::runLaunchStep() {
+    // Posted: each step runs in a turn of the loop of its own, after any frame that is due.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (launchSteps_.empty()) return;  // completeLaunch ran them
+            const auto step = std::move(launchSteps_.front());
+            launchSteps_.pop_front();
+            step();
+            if (launchSteps_.empty()) {
+                launchFinished_ = true;
+            } else {
+                runLaunchStep();
+            }
+        },
+        Qt::QueuedConnection);
+}
 
-    // Yesterday's chapter, a moment after the strip is up.
-    QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
+void AppDelegate::completeLaunch() {
+    if (launchSteps_.empty()) return;  // not begun (no first frame yet) or done
+    while (!launchSteps_.empty()) {
+        const auto step = std::move(launchSteps_.front());
+        launchSteps_.pop_front();
+        step();
+    }
+    launchFinished_ = true;
+}
 
+void AppDelegate::makeMenuBar(const StageSettings& stageSettings) {
     // The tray and its popup stage exist whatever the mode; the popup's stage keeps the timeline
     // it is given now.
     menuBar_ = std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
@@ -318,17 +394,21 @@ void AppDelegate::launch() {
                                             parent);
             stageViews_.emplace_back(view);
             view->configureDeterministicMode(resolvedDeterministicMode(), resolvedDeterministicSeed(), true);
+            if (visibility_) view->setHidden(ScreenVisibility::covered, visibility_->reasons());
             scheduleUpdateNotice(view);
             return view;
         },
-        .services =
-            {.linesInLast = [this](double seconds, Date now) { return host_->spokenLines().countInLast(seconds, now); },
-             .attendedFleaID = [this] { return host_->attendedFleaID(); },
-             .attendFlea = [this](const std::optional<std::string>& fleaID) { host_->attendFlea(fleaID); },
-             .showInnerLife = [this](const std::string& fleaID,
-                                     const std::string& displayName) { panels_->showInnerLife(fleaID, displayName); },
-             .customFleas = [this] { return customFleas_->fleas(); },
-             .quit = [this] { quitApp(); }},
+        .services = {.linesInLast = [this](double seconds,
+                                           Date now) { return host_->spokenLines().countInLast(seconds, now); },
+                     .attendedFleaID = [this] { return host_->attendedFleaID(); },
+                     .attendFlea = [this](const std::optional<std::string>& fleaID) { host_->attendFlea(fleaID); },
+                     .showInnerLife =
+                         [this](const std::string& fleaID, const std::string& displayName) {
+                             // The panels come a moment after the tray in menu-bar mode.
+                             if (panels_) panels_->showInnerLife(fleaID, displayName);
+                         },
+                     .customFleas = [this] { return customFleas_->fleas(); },
+                     .quit = [this] { quitApp(); }},
         // A tray that starts or ends decides anew whether the strip shows.
         .trayChanged = [this] { applyMenuBarMode(); },
     });
@@ -492,6 +572,9 @@ void AppDelegate::openColony() {
 }
 
 void AppDelegate::showControlMenu(QWidget* from) {
+    // A click in the moment after the strip shows finds the launch's later steps done, so the
+    // menu has all its rows.
+    completeLaunch();
     QMenu menu;
     fillControlMenu(menu);
     const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();

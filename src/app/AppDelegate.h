@@ -8,6 +8,8 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,8 @@ class FleaConversationRouter;
 class FleaDisplayNames;
 class TinkertentAgentHost;
 class StripSurface;
+class ScreenVisibility;
+struct StageSettings;
 class TroupeStore;
 class TroupeSyncRunner;
 class UpdateCheck;
@@ -51,6 +55,8 @@ public:
     ~AppDelegate() override;
 
     // Wires the hubs, windows and actions together and shows the strip; once, before the loop runs.
+    // Only what the strip needs comes before its first frame; the panels, the tray, the troupe's
+    // steps and the rest follow it, one at a time on the loop.
     void launch();
     // Runs once, however the program ends: appends the session end and flushes every writer
     // before the process exits.
@@ -75,6 +81,10 @@ public:
     // cannot start, says so (the new `what` is then used from the next start) and runs on.
     void relaunch(const std::string& what);
 
+    // Whether launch has done everything it leaves until after the strip's first frame.
+    bool launchFinished() const { return launchFinished_; }
+    // Runs now whatever of that is still waiting its turn of the loop.
+    void completeLaunch();
     double uiScale() const { return uiScale_; }
     bool deterministicMode() const { return deterministicMode_; }
     std::int64_t deterministicSeed() const { return deterministicSeed_; }
@@ -91,6 +101,12 @@ private:
     TroupeStore& troupeStore();
     FleaConversationRouter& conversationRouter();
     void showTroupeWindow();
+    // What launch leaves until the strip's first frame is on screen, one step a turn of the loop.
+    void finishLaunch(const StageSettings& stageSettings);
+    // Runs the next of those steps in a later turn of the loop, and the rest after it.
+    void runLaunchStep();
+    // The tray, its menu and its popup's stage.
+    void makeMenuBar(const StageSettings& stageSettings);
     void runTroupeLaunchSteps();
     void runLoadedTroupeSteps(Date launched);
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
@@ -140,6 +156,9 @@ private:
     std::unique_ptr<UpdateCheck> updateCheck_;
     std::unique_ptr<ColonyWindow> colony_;
     std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;  // made on first show
+    std::unique_ptr<ScreenVisibility> visibility_;          // after the strip's first frame
+    std::deque<std::function<void()>> launchSteps_;         // what launch still has to do
+    bool launchFinished_ = false;
     bool troupeActionAdded_ = false;
     ModelConfiguration modelInUse_;  // what the stage's lines and the chat ask
     double uiScale_ = 1.0;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "app/EnvironmentCheck.h"
 #include "platform/desktop/InstanceActivation.h"
 #include "platform/desktop/SingleInstanceLock.h"
+#include "platform/desktop/StartupWarmUp.h"
 #include "platform/desktop/WaylandDisplayCheck.h"
 #include "platform/desktop/XDisplayCheck.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -45,8 +47,9 @@ void onSignal(int) {
 
 // Why none of the platforms QT_QPA_PLATFORM names (tried in order, the X11 one when unset) can
 // start, or none when one can: the toolkit would abort without one. Platforms other than X11 and
-// Wayland (offscreen, vnc, ...) need nothing to check.
-std::optional<std::string> displayProblem() {
+// Wayland (offscreen, vnc, ...) need nothing to check. An X display reached is held open in
+// `held` until the toolkit has its own connection.
+std::optional<std::string> displayProblem(std::shared_ptr<void>& held) {
     using namespace tinkertent;
     const char* asked = std::getenv("QT_QPA_PLATFORM");
     std::string list = asked != nullptr && *asked != '\0' ? asked : "xcb";
@@ -56,8 +59,11 @@ std::optional<std::string> displayProblem() {
         const std::string platform = list.substr(from, end - from);
         from = end + 1;
         std::optional<std::string> problem;
-        if (platform == "xcb") problem = XDisplayCheck::problem(std::getenv("DISPLAY"));
-        else if (platform.starts_with("wayland")) problem = WaylandDisplayCheck::problem(platform);
+        if (platform == "xcb") {
+            auto display = XDisplayCheck::check(std::getenv("DISPLAY"));
+            problem = std::move(display.problem);
+            if (!problem) held = std::move(display.connection);
+        } else if (platform.starts_with("wayland")) problem = WaylandDisplayCheck::problem(platform);
         if (!problem) return std::nullopt;
         if (!first) first = problem;
     }
@@ -83,7 +89,8 @@ int main(int argc, char** argv) {
     const std::optional<bool> debug = envBool(ConsoleLogging::DEBUG_VARIABLE);
     ConsoleLogging::install(debug);
 
-    if (auto problem = displayProblem()) {
+    std::shared_ptr<void> displayHeld;  // until the toolkit has connected
+    if (auto problem = displayProblem(displayHeld)) {
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, "🖥️ " + *problem);
         return 1;
     }
@@ -124,6 +131,8 @@ int main(int argc, char** argv) {
     // into its window itself.) Only for this process; its children get the environment they came with.
     const bool transportChosen = std::getenv("QT_XCB_NO_MITSHM") != nullptr;
     if (!transportChosen) ::setenv("QT_XCB_NO_MITSHM", "1", 1);
+    // Where no session bus runs, none is started.
+    StartupWarmUp::prepare();
 
     // The main thread's heap grows and shrinks in steps of 16 MiB, not with every frame's memory:
     // each change of its size waits for the process's memory map, which the troupe's worker holds
@@ -140,6 +149,9 @@ int main(int argc, char** argv) {
         " (for a native Wayland client, install qt6-wayland).");
     QApplication app(argc, argv);
     ConsoleLogging::setStartFailure(std::nullopt);
+    displayHeld.reset();
+    // The session bus and the fonts, while the strip is built.
+    StartupWarmUp::begin();
     if (!transportChosen) ::unsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName("tinkertent");
     // No display name: the toolkit would append it to every window's title, and each window is

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "flea/CustomFleaStore.h"
@@ -120,7 +121,7 @@ TinkertentView::TinkertentView(Init init, QWidget* parent)
         frame();
         scheduleFrame();
     });
-    // The frames run while the view is on screen (a hidden popup's stage costs nothing); input
+    // The frames run while the view can be seen (a hidden popup's stage costs nothing); input
     // still winds it meanwhile, and it catches up when shown.
     stage_->pause();
 }
@@ -131,16 +132,41 @@ void TinkertentView::scheduleFrame() {
 
 void TinkertentView::showEvent(QShowEvent*) {
     if (pixels_) pixels_->setShown(true);
-    stage_->resume();
-    readInputAtFrames(true);
-    scheduleFrame();
+    setHidden(HideReason::notShown, {});
 }
 
 void TinkertentView::hideEvent(QHideEvent*) {
     if (pixels_) pixels_->setShown(false);
-    timer_->stop();
-    readInputAtFrames(false);
-    stage_->pause();
+    setHidden(HideReason::notShown, HideReason::notShown);
+}
+
+void TinkertentView::setHidden(HideReasons which, HideReasons holding) {
+    const HideReasons before = hidden_;
+    hidden_ = hidden_.replaced(which, holding);
+    followHidden(before);
+}
+
+void TinkertentView::followHidden(HideReasons before) {
+    if (before.empty() == hidden_.empty()) return;
+    if (hidden_.empty()) {
+        stage_->resume();
+        readInputAtFrames(true);
+        scheduleFrame();
+    } else {
+        timer_->stop();
+        readInputAtFrames(false);
+        stage_->pause();
+    }
+}
+
+bool TinkertentView::framesRunning() const { return timer_->isActive(); }
+
+void TinkertentView::afterFirstFrame(std::function<void()> then) {
+    if (frameShown_) {
+        then();
+        return;
+    }
+    afterFirstFrame_.push_back(std::move(then));
 }
 
 void TinkertentView::readInputAtFrames(bool on) {
@@ -163,8 +189,13 @@ bool TinkertentView::frame() {
     static const auto progression = shippedProgressionSpec();
     const bool ran =
         stage_->update({.roster = roster_ != nullptr ? &roster_->fleas() : nullptr, .progression = progression});
-    if (ran) showChanges(paintPicture());
-    return ran;
+    if (!ran) return false;
+    showChanges(paintPicture());
+    if (!frameShown_) {
+        frameShown_ = true;
+        for (auto& then : std::exchange(afterFirstFrame_, {})) then();
+    }
+    return true;
 }
 
 double TinkertentView::pixelRatio() const {

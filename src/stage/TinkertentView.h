@@ -9,6 +9,12 @@
 //
 // Input arrives through the process's one InputMonitor; experience and hotkeys are the shell's
 // business (once per process), so the view only winds its own reservoir.
+//
+// The frames run only while somebody can see the stage: while its window is on screen and no
+// other reason hides it (the screen saver, a locked session: whoever watches those says so with
+// `setHidden`). While hidden the frame timer stops and input winds the reservoir as it comes;
+// when the last reason goes, the stage resumes as after any stall, with one frame now and no
+// catching up.
 
 #include <QImage>
 #include <QPointer>
@@ -16,11 +22,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "flea/paint/Colors.h"
+#include "platform/desktop/HideReasons.h"
 #include "stage/StageSettings.h"
 
 class QTimer;
@@ -64,6 +72,15 @@ public:
     TinkertentStage& stage() { return *stage_; }
     // Runs one frame now (the timer calls it); true when the frame ran.
     bool frame();
+    // Of the reasons in `which`, those in `holding` now hide the stage; the others stay as they
+    // were. The window's own showing and hiding is `notShown`, which the view keeps itself.
+    void setHidden(HideReasons which, HideReasons holding);
+    HideReasons hiddenBy() const { return hidden_; }
+    // Whether the frame timer runs (nothing hides the stage).
+    bool framesRunning() const;
+    // Runs `then` once, after the first frame has been handed to the window (at once if that has
+    // happened already).
+    void afterFirstFrame(std::function<void()> then);
     // The kept picture the window is shown from, as the last frame left it.
     const QImage& keptPicture() { return picture(); }
     // Where the window takes clicks; none unless made click-through.
@@ -78,6 +95,8 @@ protected:
 
 private:
     void scheduleFrame();
+    // Starts or stops the frames as the reasons now say.
+    void followHidden(HideReasons before);
     // Whether the process's input is read at this view's frames (while it is on screen).
     void readInputAtFrames(bool on);
     // Brings the kept picture up to date with the stage; the places that changed, in points.
@@ -113,6 +132,9 @@ private:
     std::vector<Cover> covers_;
     bool paintingCover_ = false;
     QTimer* timer_ = nullptr;
+    HideReasons hidden_ = HideReason::notShown;  // made hidden, like any widget
+    std::vector<std::function<void()>> afterFirstFrame_;
+    bool frameShown_ = false;
     std::uint64_t inputToken_ = 0;
     bool readingInput_ = false;
 };

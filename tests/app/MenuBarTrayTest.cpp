@@ -28,6 +28,7 @@
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
+#include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
 #include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
@@ -436,6 +437,8 @@ protected:
     void launch() {
         delegate = std::make_unique<AppDelegate>();
         delegate->launch();
+        // The tray and the panels come after the strip's first frame.
+        ASSERT_TRUE(testsupport::processEventsUntil([this] { return delegate->launchFinished(); }));
     }
     std::unique_ptr<AppDelegate> delegate;
 };
@@ -461,13 +464,18 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return menuBar->popover()->isVisible(); }));
     testsupport::runEventsFor(500ms);  // a few frames of the circus
     testsupport::screenshot("mode-on-popup");
+    EXPECT_TRUE(popupStage->framesRunning());
     menuBar->togglePopover();
+    EXPECT_FALSE(popupStage->framesRunning()) << "a closed popup's stage stops its frame timer";
+    const auto popupFrames = popupStage->stage().frameCount;
+    EXPECT_GT(popupFrames, 0);
 
     menuBar->contextMenu()->aboutToShow();
     row(menuBar->contextMenu(), "Turn off Menu Bar Mode")->trigger();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); }));
     EXPECT_TRUE(menuBar->statusItem()->isVisible()) << "the tray stays in both modes";
     testsupport::runEventsFor(500ms);
+    EXPECT_EQ(popupStage->stage().frameCount, popupFrames) << "and runs no frame while closed";
     testsupport::screenshot("mode-off-strip");
 
     menuBar->contextMenu()->aboutToShow();

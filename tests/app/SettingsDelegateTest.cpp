@@ -59,6 +59,7 @@ protected:
         ::unsetenv(DeviceSourceText::variable);
         delegate = std::make_unique<AppDelegate>();
         delegate->launch();
+        ASSERT_TRUE(processEventsUntil([this] { return delegate->launchFinished(); }));
     }
     void TearDown() override {
         delegate.reset();

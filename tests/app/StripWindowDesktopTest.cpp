@@ -353,6 +353,32 @@ TEST(StripWindowDesktopTest, ClosingTheStripFromOutsideQuitsAsTheCloseButtonDoes
     }
 }
 
+TEST(StripWindowDesktopTest, WhereNoSessionBusRunsNoneIsStarted) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    // A dbus-launch of the test's own, first on the path, says when it is run.
+    const fs::path bin = home / "bin";
+    const fs::path launched = home / "dbus-launch-ran";
+    fs::create_directories(bin);
+    testsupport::TempDir::writeFile(bin / "dbus-launch", "#!/bin/sh\ntouch '" + launched.string() + "'\nexit 1\n");
+    fs::permissions(bin / "dbus-launch", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    Program program(home, log,
+                    {.withoutVariables = {"DBUS_SESSION_BUS_ADDRESS", "PATH"},
+                     .variables = {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
+    ASSERT_TRUE(waitFor([&] { return lastEventKind(home.path()) == "device_session_start"; })) << readFile(log);
+
+    // Everything that asks for the bus has asked once the program has run and quit.
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    EXPECT_FALSE(fs::exists(launched)) << "a session bus was started on demand";
+}
+
 TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";

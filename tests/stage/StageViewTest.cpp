@@ -1,5 +1,6 @@
 // The stage view on and off screen: it is made hidden and runs no frames until shown; shown, it
-// drops the input that came while it was away and runs its frames; hidden again, they stop.
+// drops the input that came while it was away and runs its frames; hidden again, they stop. Other
+// reasons hide it as its window's hiding does, and its frames run only while none holds.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,6 +41,35 @@ TEST(StageView, FramesRunOnlyOnScreenAndShowingDropsStaleInput) {
 
     view.hide();
     EXPECT_TRUE(stage.paused());
+}
+
+TEST(StageView, FramesRunOnlyWhileNoReasonHidesTheStage) {
+    TinkertentView view({.size = QSize(380, 150)});
+    TinkertentStage& stage = view.stage();
+    view.show();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount >= 1; }));
+    const HideReasons screen = HideReasons(HideReason::screenSaver) | HideReason::sessionLocked;
+
+    view.setHidden(screen, HideReason::screenSaver);
+    EXPECT_FALSE(view.framesRunning());
+    EXPECT_TRUE(stage.paused());
+    view.setHidden(screen, HideReasons(HideReason::screenSaver) | HideReason::sessionLocked);
+    view.setHidden(screen, HideReason::sessionLocked);
+    EXPECT_FALSE(view.framesRunning()) << "the session is still locked";
+
+    // The window hidden and shown again meanwhile leaves the other reasons as they are.
+    view.hide();
+    view.show();
+    EXPECT_FALSE(view.framesRunning());
+    EXPECT_EQ(view.hiddenBy(), HideReasons(HideReason::sessionLocked));
+    stage.addClick();
+
+    view.setHidden(screen, {});
+    EXPECT_TRUE(view.framesRunning());
+    EXPECT_FALSE(stage.paused());
+    EXPECT_FALSE(stage.energy.clicked) << "the click came while nobody could see";
+    const auto frames = stage.frameCount;
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount > frames; }));
 }
 
 }  // namespace

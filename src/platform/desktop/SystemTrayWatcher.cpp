@@ -2,11 +2,11 @@
 
 #include <xcb/xcb.h>
 
-#include <QSocketNotifier>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "platform/desktop/X11EventConnection.h"
 
 namespace tinkertent {
 namespace {
@@ -24,33 +24,21 @@ xcb_atom_t internAtom(xcb_connection_t* c, const std::string& name) {
 
 struct SystemTrayWatcher::Impl {
     std::function<void(bool)> changed;
+    X11EventConnection x11;
     xcb_connection_t* connection = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t selection = XCB_ATOM_NONE;
     xcb_atom_t manager = XCB_ATOM_NONE;
     xcb_window_t owner = XCB_WINDOW_NONE;
-    std::unique_ptr<QSocketNotifier> notifier;
-
-    ~Impl() {
-        notifier.reset();
-        if (connection != nullptr) xcb_disconnect(connection);
-    }
 
     bool open() {
-        if (std::getenv("DISPLAY") == nullptr) return false;
-        int screenNumber = 0;
-        connection = xcb_connect(nullptr, &screenNumber);
-        if (connection == nullptr || xcb_connection_has_error(connection)) return false;
-        auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-        if (screens.rem == 0) return false;
-        root = screens.data->root;
-        selection = internAtom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
+        if (!x11.ok()) return false;
+        connection = x11.get();
+        selection = internAtom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(x11.screenNumber()));
         manager = internAtom(connection, "MANAGER");
         if (selection == XCB_ATOM_NONE || manager == XCB_ATOM_NONE) return false;
         // A starting tray tells the root window's structure listeners.
         const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_window_attributes(connection, x11.root(), XCB_CW_EVENT_MASK, &mask);
         findOwner();
         return true;
     }
@@ -85,11 +73,8 @@ struct SystemTrayWatcher::Impl {
             }
             std::free(event);
         }
-        if (xcb_connection_has_error(connection)) {
-            // The server is gone: nothing more will come.
-            notifier.reset();
-            owner = XCB_WINDOW_NONE;
-        }
+        // The server is gone: nothing more will come, and no tray.
+        if (xcb_connection_has_error(connection)) owner = XCB_WINDOW_NONE;
         const bool now = owner != XCB_WINDOW_NONE;
         if (now != before && changed) changed(now);
     }
@@ -101,17 +86,13 @@ SystemTrayWatcher::SystemTrayWatcher(std::function<void(bool present)> changed) 
         impl_.reset();
         return;
     }
-    impl_->notifier =
-        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(impl_->connection), QSocketNotifier::Read);
-    QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [impl = impl_.get()] { impl->drain(); });
-    xcb_flush(impl_->connection);
-    // Events read while the owner was asked for wait in the connection's queue.
-    impl_->drain();
+    // Events read while the owner was asked for are drained at once.
+    impl_->x11.listen([impl = impl_.get()] { impl->drain(); });
 }
 
 SystemTrayWatcher::~SystemTrayWatcher() = default;
 
-bool SystemTrayWatcher::watching() const { return impl_ != nullptr && impl_->notifier != nullptr; }
+bool SystemTrayWatcher::watching() const { return impl_ != nullptr && impl_->x11.listening(); }
 
 bool SystemTrayWatcher::present() const { return impl_ != nullptr && impl_->owner != XCB_WINDOW_NONE; }
 

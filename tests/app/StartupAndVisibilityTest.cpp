@@ -1,0 +1,93 @@
+// The running program's strip comes first: its first frame is on screen before the tray, the
+// panels and the troupe's steps are made, which follow it. And nobody sees a stage while the
+// screen saver runs: every stage's frame timer stops then (the tray popup's too), and the frames
+// come back when the saver ends.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <memory>
+
+#include "DesktopTestEnvironment.h"
+#include "app/AppDelegate.h"
+#include "app/TinkertentMenuBarController.h"
+#include "stage/TinkertentStage.h"
+#include "stage/TinkertentView.h"
+#include "support/EventLoopWait.h"
+#include "support/XServer.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::processEventsUntil;
+using testsupport::XServer;
+
+TEST(StartupAndVisibility, TheStripsFirstFrameComesBeforeTheRestOfTheLaunch) {
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->launch();
+    TinkertentView* strip = delegate->circusView();
+    ASSERT_NE(strip, nullptr);
+    bool trayAtFirstFrame = true;
+    bool panelsAtFirstFrame = true;
+    strip->afterFirstFrame([&] {
+        trayAtFirstFrame = delegate->menuBar() != nullptr;
+        panelsAtFirstFrame = delegate->panels() != nullptr;
+    });
+
+    ASSERT_TRUE(processEventsUntil([&] { return delegate->launchFinished(); }));
+    EXPECT_FALSE(trayAtFirstFrame);
+    EXPECT_FALSE(panelsAtFirstFrame);
+    EXPECT_NE(delegate->menuBar(), nullptr);
+    EXPECT_NE(delegate->panels(), nullptr);
+}
+
+TEST(StartupAndVisibility, AControlMenuOpenedAsTheStripShowsHasEveryRow) {
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->launch();
+    TinkertentView* strip = delegate->circusView();
+    ASSERT_NE(strip, nullptr);
+    bool shown = false;
+    strip->afterFirstFrame([&] { shown = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return shown; }));
+    ASSERT_FALSE(delegate->launchFinished()) << "the later steps take turns of the loop";
+
+    // What a click on the close button does first: the menu is then as it is once launch is done.
+    delegate->completeLaunch();
+    EXPECT_TRUE(delegate->launchFinished());
+    QMenu menu;
+    delegate->fillControlMenu(menu);
+    ASSERT_FALSE(menu.actions().isEmpty());
+    EXPECT_TRUE(menu.actions().front()->isEnabled()) << menu.actions().front()->text().toStdString();
+    // The steps still posted find nothing left to do.
+    testsupport::runEventsFor(100ms);
+    EXPECT_NE(delegate->panels(), nullptr);
+}
+
+TEST(StartupAndVisibility, WhileTheScreenSaverRunsNoStageDraws) {
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->launch();
+    ASSERT_TRUE(processEventsUntil([&] { return delegate->launchFinished(); }));
+    TinkertentView* strip = delegate->circusView();
+    auto* popup = dynamic_cast<TinkertentView*>(delegate->menuBar()->circusView());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return strip->framesRunning(); }));
+    EXPECT_FALSE(popup->framesRunning()) << "the popup is closed";
+
+    ASSERT_EQ(XServer::run({"xset", "s", "activate"}), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return !strip->framesRunning(); }));
+    EXPECT_TRUE(popup->hiddenBy().has(HideReason::screenSaver)) << "every stage hears it";
+    const auto frames = strip->stage().frameCount;
+    testsupport::runEventsFor(300ms);
+    EXPECT_EQ(strip->stage().frameCount, frames) << "no frame while the saver runs";
+
+    ASSERT_EQ(XServer::run({"xset", "s", "reset"}), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return strip->stage().frameCount > frames; }));
+    EXPECT_TRUE(strip->framesRunning());
+    EXPECT_TRUE(popup->hiddenBy() == HideReasons(HideReason::notShown)) << "only closed now";
+}
+
+}  // namespace
+}  // namespace tinkertent

@@ -1,0 +1,233 @@
+// What the buses say about the screen: logind's session (locked, or not the active one) and the
+// desktop's screen-saver service (active or not, there or not), heard as they change. A private bus
+// daemon stands in for both buses; small objects on it stand in for logind's manager and session
+// and for the screen-saver service, each answering and signalling as the real ones do.
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QProcess>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/desktop/ScreenVisibility.h"
+#include "support/EventLoopWait.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::processEventsUntil;
+
+const QString kSessionPath = "/org/freedesktop/login1/session/_7";
+const QString kSessionInterface = "org.freedesktop.login1.Session";
+
+// A bus daemon of the test's own, and a connection on it for the stand-in services.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        if (!daemon_.waitForStarted()) return;
+        if (!processEventsUntil([&] { return daemon_.canReadLine() || daemon_.waitForReadyRead(100); })) return;
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        services_ = QDBusConnection::connectToBus(address_, "services " + address_);
+    }
+    ~PrivateBus() {
+        QDBusConnection::disconnectFromBus("services " + address_);
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    bool ok() const { return !address_.isEmpty() && services_.isConnected(); }
+    const QString& address() const { return address_; }
+    QDBusConnection& services() { return services_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QDBusConnection services_{QString()};
+};
+
+// logind's manager and one session, whose properties the test sets and announces.
+class FakeLogind : public QDBusVirtualObject {
+public:
+    bool locked = false;
+    bool active = true;
+    std::vector<QString> askedFor;  // the session ids GetSession was asked for
+    bool answerGetSession = true;
+    std::optional<QDBusMessage> heldGetSession;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == "GetSession") {
+            askedFor.push_back(message.arguments().value(0).toString());
+            if (!answerGetSession) {
+                heldGetSession = message;
+                return true;
+            }
+            connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(kSessionPath))));
+        } else if (message.member() == "Get") {
+            const QString name = message.arguments().value(1).toString();
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties().value(name)))));
+        } else if (message.member() == "GetAll") {
+            connection.send(message.createReply(properties()));
+        }
+        return true;
+    }
+    QVariantMap properties() const { return {{"LockedHint", locked}, {"Active", active}, {"Name", "someone"}}; }
+
+    // PropertiesChanged as logind sends it: new values, and names whose values must be asked for
+    // (the test sets those first).
+    void announce(QDBusConnection& bus, const QVariantMap& changed, const QStringList& invalidated = {},
+                  const QString& path = kSessionPath, const QString& interface = kSessionInterface) {
+        if (path == kSessionPath && interface == kSessionInterface) {
+            locked = changed.value("LockedHint", locked).toBool();
+            active = changed.value("Active", active).toBool();
+        }
+        QDBusMessage signal = QDBusMessage::createSignal(path, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+        signal << interface << changed << invalidated;
+        bus.send(signal);
+    }
+};
+
+// The desktop's screen-saver service.
+class FakeScreenSaver : public QDBusVirtualObject {
+public:
+    bool active = false;
+    int asked = 0;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != "GetActive") return false;
+        ++asked;
+        connection.send(message.createReply(active));
+        return true;
+    }
+    // Turns on or off, and says so.
+    void announce(QDBusConnection& bus, bool now, const QString& path = "/org/freedesktop/ScreenSaver") {
+        active = now;
+        QDBusMessage signal = QDBusMessage::createSignal(path, "org.freedesktop.ScreenSaver", "ActiveChanged");
+        signal << now;
+        bus.send(signal);
+    }
+};
+
+class ScreenVisibilityBus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Only the buses speak here, not an X server the test happens to run beside.
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_SESSION_ID", "7", 1);
+        ASSERT_TRUE(bus.ok()) << "no private bus daemon";
+    }
+    void registerLogind() {
+        ASSERT_TRUE(bus.services().registerService("org.freedesktop.login1"));
+        ASSERT_TRUE(bus.services().registerVirtualObject("/org/freedesktop/login1", &logind));
+        ASSERT_TRUE(bus.services().registerVirtualObject(kSessionPath, &logind));
+    }
+    void registerScreenSaver() {
+        ASSERT_TRUE(bus.services().registerVirtualObject("/org/freedesktop/ScreenSaver", &saver));
+        ASSERT_TRUE(bus.services().registerService("org.freedesktop.ScreenSaver"));
+    }
+    void watch() {
+        visibility = std::make_unique<ScreenVisibility>(ScreenVisibility::Init{
+            .logindBusAddress = bus.address(),
+            .sessionBusAddress = bus.address(),
+            .changed = [this](HideReasons reasons) { heard.push_back(reasons); },
+        });
+    }
+    bool holds(HideReasons reasons) const { return visibility->reasons() == reasons; }
+    void TearDown() override {
+        visibility.reset();
+        bus.services().unregisterObject("/org/freedesktop/ScreenSaver");
+        bus.services().unregisterObject(kSessionPath);
+        bus.services().unregisterObject("/org/freedesktop/login1");
+    }
+
+    PrivateBus bus;
+    FakeLogind logind;
+    FakeScreenSaver saver;
+    std::unique_ptr<ScreenVisibility> visibility;
+    std::vector<HideReasons> heard;
+};
+
+TEST_F(ScreenVisibilityBus, FollowsTheSessionsLockAndSeat) {
+    logind.locked = true;
+    registerLogind();
+    watch();
+    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::sessionLocked); })) << "read at start";
+    EXPECT_EQ(logind.askedFor, std::vector<QString>{"7"}) << "the session of XDG_SESSION_ID";
+    EXPECT_EQ(heard.back(), HideReasons(HideReason::sessionLocked)) << "and told";
+
+    logind.announce(bus.services(), {{"LockedHint", false}});
+    ASSERT_TRUE(processEventsUntil([&] { return holds({}); })) << "unlocked";
+
+    // Another user's session comes to the front.
+    logind.announce(bus.services(), {{"Active", false}});
+    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::sessionInactive); }));
+
+    // A change said without its value is read.
+    logind.locked = true;
+    logind.announce(bus.services(), {}, {"LockedHint"});
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return holds(HideReasons(HideReason::sessionInactive) | HideReason::sessionLocked); }));
+
+    // Another session's change and another interface's change say nothing of this session; the
+    // change after them shows they were heard and passed over.
+    logind.announce(bus.services(), {{"LockedHint", false}, {"Active", true}}, {},
+                    "/org/freedesktop/login1/session/_8");
+    logind.announce(bus.services(), {{"LockedHint", false}, {"Active", true}}, {}, kSessionPath,
+                    "org.freedesktop.login1.User");
+    logind.announce(bus.services(), {{"Active", true}});
+    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::sessionLocked); }));
+}
+
+TEST_F(ScreenVisibilityBus, FollowsTheDesktopsScreenSaverAsItComesAndGoes) {
+    // No logind on this bus; a screen saver that is off.
+    registerScreenSaver();
+    watch();
+    ASSERT_TRUE(processEventsUntil([&] { return saver.asked == 1; }));
+    EXPECT_TRUE(holds({}));
+
+    // Desktops say it from either object.
+    saver.announce(bus.services(), true, "/ScreenSaver");
+    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::desktopScreenSaver); }));
+    saver.announce(bus.services(), false);
+    ASSERT_TRUE(processEventsUntil([&] { return holds({}); }));
+    saver.announce(bus.services(), true);
+    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::desktopScreenSaver); }));
+
+    // A service that leaves takes its saver with it; one that comes is asked.
+    ASSERT_TRUE(bus.services().unregisterService("org.freedesktop.ScreenSaver"));
+    ASSERT_TRUE(processEventsUntil([&] { return holds({}); }));
+    saver.active = true;
+    ASSERT_TRUE(bus.services().registerService("org.freedesktop.ScreenSaver"));
+    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::desktopScreenSaver); }));
+    EXPECT_EQ(saver.asked, 2);
+}
+
+TEST_F(ScreenVisibilityBus, AServiceThatDoesNotAnswerHoldsNothingElseUp) {
+    logind.answerGetSession = false;
+    logind.locked = true;
+    registerLogind();
+    registerScreenSaver();
+    watch();
+    ASSERT_TRUE(processEventsUntil([&] { return logind.heldGetSession.has_value(); }));
+
+    // logind has not answered; the screen saver is asked and heard all the same.
+    ASSERT_TRUE(processEventsUntil([&] { return saver.asked == 1; }));
+    saver.announce(bus.services(), true);
+    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::desktopScreenSaver); }));
+
+    // Its late answer still counts.
+    bus.services().send(logind.heldGetSession->createReply(QVariant::fromValue(QDBusObjectPath(kSessionPath))));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return holds(HideReasons(HideReason::desktopScreenSaver) | HideReason::sessionLocked); }));
+}
+
+}  // namespace
+}  // namespace tinkertent
