@@ -83,11 +83,11 @@ void settle(Rig& rig, Load load) {
     // (The idle clock runs ten times fast for the idle load: asleep after four seconds.)
     const int frames = load == Load::idle ? 300 : 240;
     for (int i = 0; i < frames; ++i) {
-        if (load == Load::typing && i % 6 == 0) rig.stage.energy.addKeypress();
+        if (load == Load::typing && i % 6 == 0) rig.stage.energy().addKeypress();
         if (load == Load::steady || load == Load::worst) {
-            if (i % 2 == 0) rig.stage.energy.addKeypress();
-            if (i % 4 == 0) rig.stage.energy.addKeypress();
-            if (i % 12 == 0) rig.stage.energy.addClick();
+            if (i % 2 == 0) rig.stage.energy().addKeypress();
+            if (i % 4 == 0) rig.stage.energy().addKeypress();
+            if (i % 12 == 0) rig.stage.energy().addClick();
         }
         rig.frame();
     }
@@ -101,9 +101,9 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
     int i = 0;
     rig.repainted = 0;
     const auto steadyInput = [&] {
-        if (i % 2 == 0) rig.stage.energy.addKeypress();
-        if (i % 4 == 0) rig.stage.energy.addKeypress();
-        if (i % 12 == 0) rig.stage.energy.addClick();
+        if (i % 2 == 0) rig.stage.energy().addKeypress();
+        if (i % 4 == 0) rig.stage.energy().addKeypress();
+        if (i % 12 == 0) rig.stage.energy().addClick();
         ++i;
     };
     for (auto _ : state) {
@@ -111,7 +111,7 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
             case Load::rest:
             case Load::idle: break;
             case Load::typing:
-                if (i++ % 6 == 0) rig.stage.energy.addKeypress();
+                if (i++ % 6 == 0) rig.stage.energy().addKeypress();
                 break;
             case Load::steady: steadyInput(); break;
             case Load::worst:
@@ -122,8 +122,8 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
                     rig.frame();
                 }
                 state.ResumeTiming();
-                for (int c = 0; c < 30; ++c) rig.stage.energy.addClick();
-                for (int k = 0; k < 200; ++k) rig.stage.energy.addKeypress();
+                for (int c = 0; c < 30; ++c) rig.stage.energy().addClick();
+                for (int k = 0; k < 200; ++k) rig.stage.energy().addKeypress();
                 break;
         }
         if (caches == Caches::cold) {
@@ -132,7 +132,7 @@ void stageFrame(benchmark::State& state, double width, double height, double sca
             state.ResumeTiming();
         }
         rig.frame();
-        particles += rig.stage.particles.particles.size();
+        particles += rig.stage.particles().particles.size();
         benchmark::DoNotOptimize(rig.image.constBits());
     }
     state.counters["particles"] =
@@ -181,8 +181,8 @@ void writeFrames(const std::string& dir) {
             Rig rig(size.width, size.height, size.scale, load, Paint::whole);
             settle(rig, load);
             if (load == Load::worst) {
-                for (int c = 0; c < 30; ++c) rig.stage.energy.addClick();
-                for (int k = 0; k < 200; ++k) rig.stage.energy.addKeypress();
+                for (int c = 0; c < 30; ++c) rig.stage.energy().addClick();
+                for (int k = 0; k < 200; ++k) rig.stage.energy().addKeypress();
             }
             rig.frame();
             QImage shown(rig.image.size(), QImage::Format_ARGB32_Premultiplied);

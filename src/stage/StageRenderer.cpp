@@ -107,19 +107,19 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
     part_ = 0;
     const double W = stage.width();
     const double H = stage.height();
-    const double G = stage.groundY;
+    const double G = stage.groundY();
 
     if (nextPart()) {
-        const bool flash = stage.groundFlash > 0.05;
+        const bool flash = stage.groundFlash() > 0.05;
         fillWithin(p, QRectF(0, G, W, 3),
-                   flash ? blendColor(Colors::groundTop, Colors::glow, stage.groundFlash) : Colors::groundTop);
+                   flash ? blendColor(Colors::groundTop, Colors::glow, stage.groundFlash()) : Colors::groundTop);
         fillWithin(p, QRectF(0, G + 3, W, H - G - 3),
-                   flash ? blendColor(Colors::ground, Colors::gold, stage.groundFlash) : Colors::ground);
+                   flash ? blendColor(Colors::ground, Colors::gold, stage.groundFlash()) : Colors::ground);
     }
     if (nextPart()) {
         // Stars of 2 points across, twinkling.
         particleLayer_.begin(p, W, H);
-        for (const auto& star : stage.ambientStars) {
+        for (const auto& star : stage.ambientStars()) {
             particleLayer_.add(ParticleShape::circle, W * star.x, G * star.y, 1,
                                paintColor(SystemColors::white, (std::sin(star.phase) + 1) * 0.35 + 0.25));
         }
@@ -130,18 +130,18 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
     if (nextPart()) drawBanner(p, stage);
     if (nextPart()) {
         particleLayer_.begin(p, W, H);
-        for (const auto& ring : stage.shockwaves) EffectPainter::draw(particleLayer_, ring);
+        for (const auto& ring : stage.shockwaves()) EffectPainter::draw(particleLayer_, ring);
         particleLayer_.end(p);
     }
     drawShow(p, stage);
     // The storm's sparkles (the last of the show) and the audience go into one batch of small shapes.
     if (nextPart()) {
         particleLayer_.begin(p, W, H);
-        const double e = stage.energy.normalized();
+        const double e = stage.energy().normalized();
         if (stormBlowing(stage)) drawEnergySparkleStorm(stage, e);
         const QColor body = paintColor(Colors::flea);
         const QColor head = paintColor(Colors::fleaLight);
-        for (const auto& group : stage.audienceGroups) {
+        for (const auto& group : stage.audienceGroups()) {
             for (const auto& flea : group.fleas) {
                 const double top = flea.y - flea.jump;
                 particleLayer_.addEllipse(QRectF(flea.x - 2.5, top - 2, 5, 4), body);
@@ -150,16 +150,16 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
         }
         particleLayer_.end(p);
     }
-    for (const auto& gear : stage.gears) {
+    for (const auto& gear : stage.gears()) {
         if (nextPart()) EffectPainter::draw(p, gear);
     }
     drawStageProps(p, stage);
     if (nextPart()) {
         particleLayer_.begin(p, W, H);
-        EffectPainter::draw(particleLayer_, stage.particles);
+        EffectPainter::draw(particleLayer_, stage.particles());
         particleLayer_.end(p);
     }
-    for (const auto& word : stage.floaters) {
+    for (const auto& word : stage.floaters()) {
         if (nextPart()) EffectPainter::draw(p, word);
     }
     if (nextPart()) drawMeterAndNotice(p, stage);
@@ -246,15 +246,15 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
 
 void StageRenderer::drawBanner(QPainter& p, const TinkertentStage& stage) {
     const BannerImage& image = banner(stage, p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0);
-    if (stage.bannerGlow > 0) {
+    if (stage.bannerGlow() > 0) {
         // The glow is the box's outline, a pen of width max(3 × glow, 1) with square corners,
         // worked out per pixel: stroked by the painter, its many short spans would be split
         // across the toolkit's thread pool.
-        const double half = std::max(3 * stage.bannerGlow, 1.0) / 2;
+        const double half = std::max(3 * stage.bannerGlow(), 1.0) / 2;
         particleLayer_.begin(p, stage.width(), stage.height());
         particleLayer_.addFrame(image.box.adjusted(-half, -half, half, half),
                                 image.box.adjusted(half, half, -half, -half),
-                                paintColor(Colors::glow, stage.bannerGlow));
+                                paintColor(Colors::glow, stage.bannerGlow()));
         particleLayer_.end(p);
     }
     drawAligned(p, image.origin, image.image);
@@ -262,15 +262,15 @@ void StageRenderer::drawBanner(QPainter& p, const TinkertentStage& stage) {
 
 void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
     const ActPerformers performers = stage.performers();
-    if (stage.idlePhase < 3) {
-        if (nextPart()) ActPainter::draw(p, stage.tightrope, performers);
-        if (nextPart()) ActPainter::draw(p, stage.trapeze, performers);
-        if (nextPart()) ActPainter::draw(p, stage.cannon, performers);
-        if (nextPart()) ActPainter::draw(p, stage.strongman, performers);
-        if (nextPart()) ActPainter::draw(p, stage.unicycle, performers);
-        if (nextPart()) ActPainter::draw(p, stage.juggling, performers);
-        if (nextPart()) ActPainter::draw(p, stage.firebreather, performers);
-        if (nextPart()) ActPainter::draw(p, stage.motorcycle, performers);
+    if (stage.idlePhase() < 3) {
+        if (nextPart()) ActPainter::draw(p, stage.tightrope(), performers);
+        if (nextPart()) ActPainter::draw(p, stage.trapeze(), performers);
+        if (nextPart()) ActPainter::draw(p, stage.cannon(), performers);
+        if (nextPart()) ActPainter::draw(p, stage.strongman(), performers);
+        if (nextPart()) ActPainter::draw(p, stage.unicycle(), performers);
+        if (nextPart()) ActPainter::draw(p, stage.juggling(), performers);
+        if (nextPart()) ActPainter::draw(p, stage.firebreather(), performers);
+        if (nextPart()) ActPainter::draw(p, stage.motorcycle(), performers);
         if (overlays_ != nullptr && nextPart()) {
             p.save();
             overlays_->draw(p, stage);
@@ -279,17 +279,17 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
         return;
     }
     const IdleScenePainter::Scene scene{.width = stage.width(),
-                                        .groundY = stage.groundY,
-                                        .p = stage.idleScenePhase,
-                                        .sleeping = stage.idlePhase > 3,
+                                        .groundY = stage.groundY(),
+                                        .p = stage.idleScenePhase(),
+                                        .sleeping = stage.idlePhase() > 3,
                                         .performers = performers};
     if (nextPart()) {
         particleLayer_.begin(p, stage.width(), stage.height());
-        IdleScenePainter::drawStarfield(particleLayer_, stage.ambientStars, scene);
+        IdleScenePainter::drawStarfield(particleLayer_, stage.ambientStars(), scene);
         particleLayer_.end(p);
     }
     if (!nextPart()) return;
-    switch (stage.idleStory.value_or(IdleStory::stargazing)) {
+    switch (stage.idleStory().value_or(IdleStory::stargazing)) {
         case IdleStory::campfire: IdleScenePainter::drawCampfire(p, scene); break;
         case IdleStory::sandwich: IdleScenePainter::drawSandwich(p, scene); break;
         case IdleStory::stargazing: IdleScenePainter::drawStargazing(p, scene); break;
@@ -297,7 +297,7 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
 }
 
 bool StageRenderer::stormBlowing(const TinkertentStage& stage) {
-    return stage.idlePhase < 3 && stage.energy.normalized() > 0.75;
+    return stage.idlePhase() < 3 && stage.energy().normalized() > 0.75;
 }
 
 StageRenderer::StormFrame StageRenderer::stormFrame(const std::vector<StormPoint>& field, double width, double height,
@@ -372,7 +372,7 @@ const StageRenderer::PropImage& StageRenderer::propImage(const FleaArtSpec& art,
 void StageRenderer::drawStageProps(QPainter& p, const TinkertentStage& stage) {
     const FleaArtSpec& art = stage.art();
     const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
-    for (const auto& prop : stage.stageProps) {
+    for (const auto& prop : stage.stageProps()) {
         const auto drawing = std::find_if(art.stageProps.begin(), art.stageProps.end(),
                                           [&](const FleaArtSpec::StagePropDefinition& d) { return d.id == prop.kind; });
         if (!nextPart() || drawing == art.stageProps.end()) continue;
@@ -393,7 +393,7 @@ void StageRenderer::drawStageProps(QPainter& p, const TinkertentStage& stage) {
 void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage) {
     const double W = stage.width();
     const double s = stage.settings().uiScale;
-    const double G = stage.groundY;
+    const double G = stage.groundY();
     const QRectF meter(W - 110 * s, G + 5 * s, 80 * s, 8 * s);
     // The frame and the well never change: painted once, then laid as a picture under the level.
     drawCached(p, PictureKey("meter").add(s), meter.topLeft(), QRectF(-1, -1, 80 * s + 2, 8 * s + 2), [s](QPainter& q) {
@@ -404,7 +404,7 @@ void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage
         q.drawRect(box);
         fillRect(q, box, Rgba{0.16, 0.10, 0.03});
     });
-    const double e = stage.energy.normalized();
+    const double e = stage.energy().normalized();
     // A bar under a thousandth of a point covers no pixel by as much as a level: the reservoir's
     // smoothed value creeps towards 0 for minutes, and the bar would be repainted every frame.
     if (80 * s * std::min(e, 1.0) >= 1e-3) {
@@ -412,12 +412,12 @@ void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage
         fillRect(p, QRectF(meter.left(), meter.top(), 80 * s * std::min(e, 1.0), 8 * s), level);
     }
 
-    if (stage.updateAvailableVersion) {
+    if (stage.updateAvailableVersion()) {
         const double t = stage.clock().monotonicSeconds();
         const double f = (std::sin(2 * t) + 1) * 0.5 * 0.4 + 0.6;
         const QFont font = UIFonts::system(9, s, QFont::Medium);
-        const QString text =
-            QStringLiteral("v") + QString::fromStdString(*stage.updateAvailableVersion) + QStringLiteral(" available");
+        const QString text = QStringLiteral("v") + QString::fromStdString(*stage.updateAvailableVersion()) +
+                             QStringLiteral(" available");
         const double w = QFontMetricsF(font).horizontalAdvance(text);
         drawText(p, QPointF(W - 20 * s - w, 8 * s), text, font, blendColor(Rgba{0.53, 0.40, 0.0}, Colors::gold, f));
     }

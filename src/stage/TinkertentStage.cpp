@@ -1,39 +1,17 @@
 #include "TinkertentStage.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <numbers>
-
-#include "platform/foundation/NumberText.h"
 
 namespace tinkertent {
-namespace {
 
-template <class T>
-void keepNewest(std::vector<T>& list, std::size_t limit) {
-    if (list.size() > limit) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - limit));
+StageSettings TinkertentStage::clamped(StageSettings settings) {
+    settings.targetFPS = std::clamp(settings.targetFPS, 24, 120);
+    return settings;
 }
-
-constexpr double kTimelineStep = 1.0 / 60;
-
-constexpr std::array<const char*, 6> kClickWords{"BANG!", "POW!", "SNAP!", "WHEE!", "BOOM!", "CRACK!"};
-constexpr std::array<Rgba, 4> kClickWordColors{SystemColors::yellow, Rgba{1.0, 0.41, 0.71, 1.0}, SystemColors::orange,
-                                               Colors::gold};
-
-// ⌊n × r⌋ kept within 0...n − 1.
-std::size_t scaledIndex(double r, std::size_t n) {
-    const double v = std::floor(static_cast<double>(n) * r);
-    if (!(v > 0)) return 0;
-    return std::min(static_cast<std::size_t>(v), n - 1);
-}
-
-}  // namespace
 
 TinkertentStage::TinkertentStage(Init init)
-    : width_(init.width),
-      height_(init.height),
-      settings_(init.settings),
+    : settings_(clamped(init.settings)),
       clock_(init.clock != nullptr ? init.clock : &SystemClock::shared()),
       ownedRandom_(init.random != nullptr ? nullptr : std::make_unique<SystemRandomSource>()),
       random_(init.random != nullptr ? init.random : ownedRandom_.get()),
@@ -42,42 +20,10 @@ TinkertentStage::TinkertentStage(Init init)
       art_(init.art != nullptr ? init.art : &shippedFleaArtSpec()),
       agent_(init.agent),
       report_(std::move(init.report)),
-      energy(report_),
-      particles(*random_),
-      groundY(scaledGround(init.height, init.settings.uiScale)),
-      tightrope(0.3 * init.width / 10, groundY, init.width / 10),
-      trapeze(1.5 * init.width / 10, groundY, 0.8 * init.width / 10),
-      cannon(2.8 * init.width / 10, groundY, 1.3 * init.width / 10),
-      strongman(4.2 * init.width / 10, groundY),
-      unicycle(5.2 * init.width / 10, groundY),
-      juggling(6.25 * init.width / 10, groundY),
-      firebreather(7.35 * init.width / 10, groundY, init.width / 10),
-      motorcycle(8.55 * init.width / 10, groundY, 0.95 * init.width / 10) {
-    settings_.targetFPS = std::clamp(settings_.targetFPS, 24, 120);
-    lastTime = lastRenderTime = lastDebugTime = frameSlot_ = clock_->monotonicSeconds();
-
-    ambientStars.reserve(15);
-    for (int i = 0; i < 15; ++i) {
-        AmbientStar star;
-        star.x = random_->uniform(0, 1);
-        star.y = random_->uniform(0, 0.6);
-        star.phase = random_->uniformHalfOpen(0, kTwoPi);
-        ambientStars.push_back(star);
-    }
-
-    const double s = uiScale();
-    const double w = width_;
-    gears = {Gear{.x = 30 * s, .y = 50 * s, .radius = 18 * s, .teeth = 8},
-             Gear{.x = w - 30 * s, .y = 50 * s, .radius = 18 * s, .teeth = 8},
-             Gear{.x = 60 * s, .y = 80 * s, .radius = 12 * s, .teeth = 6},
-             Gear{.x = w - 60 * s, .y = 80 * s, .radius = 12 * s, .teeth = 6}};
-}
-
-const std::vector<std::string>& TinkertentStage::tossableProps() {
-    static const std::vector<std::string> kinds{"apple",  "balloon",   "cake",   "trophy", "ball", "bigHeart",
-                                                "flower", "musicNote", "banana", "fish",   "pie",  "rubberDuck"};
-    return kinds;
-}
+      show_(init.width, init.height, settings_.uiScale, report_, *random_),
+      frameClock_(settings_.targetFPS, clock_->monotonicSeconds()),
+      timeline_(*random_),
+      reactions_({.show = show_, .timeline = timeline_, .random = *random_, .report = report_, .art = *art_}) {}
 
 CustomFleaByAct TinkertentStage::customFleasByAct(const std::vector<CustomFlea>& roster) {
     std::vector<const CustomFlea*> newestFirst;
@@ -91,131 +37,117 @@ CustomFleaByAct TinkertentStage::customFleasByAct(const std::vector<CustomFlea>&
     return map;
 }
 
-// ----- frame ----------------------------------------------------------------------------------------
+// ----- the frame -------------------------------------------------------------------------------------
 
 bool TinkertentStage::update() { return update(FrameInput{}); }
 
 bool TinkertentStage::update(const FrameInput& input) {
     const double now = clock_->monotonicSeconds();
-    if (now < nextFrameDue() - frameTolerance()) return false;
-    // A tick within a frame of its slot keeps the grid (a late one lets the next come sooner).
-    frameSlot_ = now - frameSlot_ < 2 * minFrameDuration() ? frameSlot_ + minFrameDuration() : now;
-    lastRenderTime = now;
+    const std::optional<double> elapsed = frameClock_.tick(now);
+    if (!elapsed) return false;
 
-    progression = input.progression;
-    customFleaByAct = input.roster != nullptr ? customFleasByAct(*input.roster) : CustomFleaByAct{};
+    progression_ = input.progression;
+    customFleaByAct_ = input.roster != nullptr ? customFleasByAct(*input.roster) : CustomFleaByAct{};
 
-    const double elapsed = std::min(now - lastTime, 0.1);
-    lastTime = now;
-    if (!deterministicMode) {
-        step(elapsed, now);
+    if (!timeline_.enabled()) {
+        step(*elapsed, now);
         return true;
     }
-    // The scripted show moves in steps of exactly 1/60 s, so it repeats at any frame rate, and
-    // takes as many as the time calls for: rounding to the nearest step keeps a steady rate from
-    // flickering between none and two under a timer's jitter.
-    timelineLag_ += elapsed;
-    const auto steps = static_cast<int>(std::floor(timelineLag_ / kTimelineStep + 0.5));
-    timelineLag_ -= steps * kTimelineStep;
-    for (int i = 0; i < steps; ++i) step(kTimelineStep, now);
+    // The scripted show moves in whole steps of its own, so it repeats at any frame rate.
+    const int steps = timeline_.stepsFor(*elapsed);
+    for (int i = 0; i < steps; ++i) step(DeterministicTimeline::step, now);
     return steps > 0;
 }
 
-double TinkertentStage::secondsToNextFrame() const {
-    return std::max(0.0, nextFrameDue() - clock_->monotonicSeconds());
-}
-
 void TinkertentStage::step(double dt, double now) {
-    frameCount += 1;
+    StageShow& show = show_;
+    frameClock_.countStep();
 
     double e = 0;
-    if (deterministicMode) {
+    if (timeline_.enabled()) {
         runDeterministicTimeline(dt);
-        e = energy.normalized();
+        e = show.energy.normalized();
     } else {
         const PointerSample mouse = pointer_ ? pointer_() : PointerSample{};
-        energy.poll(dt, {mouse.x, mouse.screenHeight - mouse.y});
-        e = energy.normalized();
+        show.energy.poll(dt, {mouse.x, mouse.screenHeight - mouse.y});
+        e = show.energy.normalized();
         if (agent_ != nullptr) {
             agent_->setEnergyFraction(e);
             updateCursorSpotlight(mouse.x, mouse.y);
         }
     }
 
-    if (now - lastDebugTime > 2) {
-        printConsoleLines();
-        lastDebugTime = now;
-    }
+    if (frameClock_.consoleLinesDue(now)) printConsoleLines();
 
-    if (!deterministicMode) {
-        if (energy.clicked) onClick();
-        if (energy.newKeys >= 1) onKeystrokes(energy.newKeys);
+    if (!timeline_.enabled()) {
+        if (show.energy.clicked) reactions_.onClick();
+        if (show.energy.newKeys >= 1) reactions_.onKeystrokes(show.energy.newKeys);
     }
-    frameClicked_ = energy.clicked;
-    frameNewKeys_ = energy.newKeys;
-    energy.clearEvents();
+    frameClicked_ = show.energy.clicked;
+    frameNewKeys_ = show.energy.newKeys;
+    show.energy.clearEvents();
 
     RandomSource& random = *random_;
-    tightrope.update(dt, e, random);
-    trapeze.update(dt, e, random);
-    cannon.update(dt, e, random);
-    strongman.update(dt, e, random);
-    unicycle.update(dt, e, random);
-    juggling.update(dt, e, random);
-    firebreather.update(dt, e, random);
-    motorcycle.update(dt, e, random);
+    show.tightrope.update(dt, e, random);
+    show.trapeze.update(dt, e, random);
+    show.cannon.update(dt, e, random);
+    show.strongman.update(dt, e, random);
+    show.unicycle.update(dt, e, random);
+    show.juggling.update(dt, e, random);
+    show.firebreather.update(dt, e, random);
+    show.motorcycle.update(dt, e, random);
 
-    particles.update(dt);
+    show.particles.update(dt);
     updateStageProps(dt);
     if (settings_.propDemo) {
-        idleSeconds = 0;
-        if (frameCount % 28 == 0) spawnStageProp();
+        show.idleSeconds = 0;
+        if (frameClock_.frameCount() % 28 == 0) reactions_.spawnStageProp();
     }
 
-    for (auto& star : ambientStars) star.phase += 1.2 * dt;
-    if (!audienceInitialized) {
-        audienceInitialized = true;
+    for (auto& star : show.ambientStars) star.phase += 1.2 * dt;
+    if (!show.audienceInitialized) {
+        show.audienceInitialized = true;
         layOutAudience();
     }
-    for (auto& group : audienceGroups) group.update(dt);
+    for (auto& group : show.audienceGroups) group.update(dt);
 
-    for (auto& gear : gears) gear.update(dt, e);
+    for (auto& gear : show.gears) gear.update(dt, e);
 
     ageRingsAndWords(dt);
 
-    groundFlash *= 0.88;
-    bannerGlow *= 0.92;
+    show.groundFlash *= 0.88;
+    show.bannerGlow *= 0.92;
 
     if (e > 0.35) {
         const double r = randDouble(0, 1);
         if (r < e * 0.35) {
-            const double x = randDouble(60, width_ - 60);
-            const double y = randDouble(15, groundY - 25);
-            particles.sparkle(x, y, 1);
+            const double x = randDouble(60, show.width - 60);
+            const double y = randDouble(15, show.groundY - 25);
+            show.particles.sparkle(x, y, 1);
         }
     }
 
     updateIdle(dt, e);
     // What the juggler, the fire-breather and the rider throw off while they are shown: spawned
     // here, at the end of the frame, so that drawing never changes the stage.
-    if (idlePhase < 3) emitActSparkles();
+    if (show.idlePhase < 3) emitActSparkles();
 }
 
 void TinkertentStage::ageRingsAndWords(double dt) {
     std::vector<Shockwave> rings;
-    rings.reserve(shockwaves.size());
-    for (const auto& ring : shockwaves) {
+    rings.reserve(show_.shockwaves.size());
+    for (const auto& ring : show_.shockwaves) {
         const double r = ring.radius + dt * ring.speed;
         if (!ring.alive || r > ring.maxRadius) continue;
         Shockwave kept = ring;
         kept.radius = r;
         rings.push_back(kept);
     }
-    shockwaves = std::move(rings);
+    show_.shockwaves = std::move(rings);
 
     std::vector<FloatingText> words;
-    words.reserve(floaters.size());
-    for (auto& word : floaters) {
+    words.reserve(show_.floaters.size());
+    for (auto& word : show_.floaters) {
         const double l = word.life - dt;
         if (l <= 0 || !word.alive) continue;
         FloatingText kept = std::move(word);
@@ -224,96 +156,81 @@ void TinkertentStage::ageRingsAndWords(double dt) {
         kept.life = l;
         words.push_back(std::move(kept));
     }
-    floaters = std::move(words);
-}
-
-// ----- off screen ---------------------------------------------------------------------------------
-
-void TinkertentStage::pause() {
-    if (paused_) return;
-    paused_ = true;
-    coastedTo_ = lastTime;
-}
-
-void TinkertentStage::coastTo(double now) {
-    // Frame by frame, as a running stage would drain. Ten seconds empty any reservoir; past them
-    // only the idle clock goes on.
-    constexpr double kLongestCoast = 10;
-    const double period = minFrameDuration();
-    const double span = now - coastedTo_;
-    if (!(span >= period)) return;
-    const auto frames = static_cast<long>(std::floor(std::min(span, kLongestCoast) / period));
-    for (long i = 0; i < frames; ++i) {
-        energy.coast(period);
-        idleSeconds = energy.normalized() > 0.04 ? 0 : idleSeconds + period;
-    }
-    coastedTo_ += static_cast<double>(frames) * period;
-    if (span > kLongestCoast) {
-        if (energy.normalized() <= 0.04) idleSeconds += now - coastedTo_;
-        coastedTo_ = now;
-    }
-}
-
-void TinkertentStage::addKeypress() {
-    if (paused_) coastTo(clock_->monotonicSeconds());
-    energy.addKeypress();
-    if (paused_) idleSeconds = 0;
-}
-
-void TinkertentStage::addClick() {
-    if (paused_) coastTo(clock_->monotonicSeconds());
-    energy.addClick();
-    if (paused_) idleSeconds = 0;
-}
-
-void TinkertentStage::resume() {
-    if (!paused_) return;
-    paused_ = false;
-    const double now = clock_->monotonicSeconds();
-    coastTo(now);
-    // The reactions to input that came while away would have played and faded long since, and
-    // the effects of before have run on for the time away.
-    energy.clearEvents();
-    const double away = now - lastTime;
-    if (away > 0) {
-        particles.update(away);
-        updateStageProps(away);
-        ageRingsAndWords(away);
-        const double frames = away / minFrameDuration();
-        groundFlash *= std::pow(0.88, frames);
-        bannerGlow *= std::pow(0.92, frames);
-        for (auto& group : audienceGroups) {
-            for (auto& flea : group.fleas) flea.jump *= std::pow(0.87, frames);
-        }
-        for (auto& star : ambientStars) star.phase += 1.2 * away;
-        idlePhase = idlePhaseFor(idleSeconds);
-    }
-    // The first frame back falls due at once and steps from now.
-    lastTime = now;
-    frameSlot_ = now - minFrameDuration();
+    show_.floaters = std::move(words);
 }
 
 void TinkertentStage::emitActSparkles() {
-    juggling.emitSparkles(particles, *random_);
-    firebreather.emitSparkles(particles, *random_);
-    motorcycle.emitSparkles(particles, *random_);
+    show_.juggling.emitSparkles(show_.particles, *random_);
+    show_.firebreather.emitSparkles(show_.particles, *random_);
+    show_.motorcycle.emitSparkles(show_.particles, *random_);
 }
 
 void TinkertentStage::layOutAudience() {
-    const double w = width_;
-    const double y = groundY - 4;
+    const double w = show_.width;
+    const double y = show_.groundY - 4;
     const auto group = [&](double left, int members, double spacing) {
         AudienceGroup g;
         for (int i = 0; i < members; ++i) g.fleas.push_back({left + spacing * i, y, 0});
         return g;
     };
-    audienceGroups = {group(0.12 * w, 5, 8), group(0.48 * w, 6, 8), group(0.76 * w, 4, 9)};
+    show_.audienceGroups = {group(0.12 * w, 5, 8), group(0.48 * w, 6, 8), group(0.76 * w, 4, 9)};
 }
 
+// ----- off screen ---------------------------------------------------------------------------------
+
+void TinkertentStage::coastTo(double now) {
+    // Frame by frame, as a running stage would drain.
+    const StageFrameClock::Coast coast = frameClock_.coastTo(now);
+    for (long i = 0; i < coast.frames; ++i) {
+        show_.energy.coast(coast.period);
+        show_.idleSeconds = show_.energy.normalized() > 0.04 ? 0 : show_.idleSeconds + coast.period;
+    }
+    if (coast.beyond && show_.energy.normalized() <= 0.04) show_.idleSeconds += *coast.beyond;
+}
+
+void TinkertentStage::addKeypress() {
+    if (paused()) coastTo(clock_->monotonicSeconds());
+    show_.energy.addKeypress();
+    if (paused()) show_.idleSeconds = 0;
+}
+
+void TinkertentStage::addClick() {
+    if (paused()) coastTo(clock_->monotonicSeconds());
+    show_.energy.addClick();
+    if (paused()) show_.idleSeconds = 0;
+}
+
+void TinkertentStage::resume() {
+    if (!paused()) return;
+    const double now = clock_->monotonicSeconds();
+    coastTo(now);
+    // The reactions to input that came while away would have played and faded long since, and
+    // the effects of before have run on for the time away.
+    show_.energy.clearEvents();
+    const double away = frameClock_.resume(now);
+    if (away > 0) {
+        show_.particles.update(away);
+        updateStageProps(away);
+        ageRingsAndWords(away);
+        const double frames = away / minFrameDuration();
+        show_.groundFlash *= std::pow(0.88, frames);
+        show_.bannerGlow *= std::pow(0.92, frames);
+        for (auto& group : show_.audienceGroups) {
+            for (auto& flea : group.fleas) flea.jump *= std::pow(0.87, frames);
+        }
+        for (auto& star : show_.ambientStars) star.phase += 1.2 * away;
+        show_.idlePhase = idlePhaseFor(show_.idleSeconds);
+    }
+}
+
+// ----- the agent and the console ------------------------------------------------------------------
+
 std::string TinkertentStage::energyConsoleLine() const {
-    const auto percent = static_cast<long long>(energy.normalized() * 100);
-    return "⚡ Energy: " + std::to_string(percent) + "% | Particles: " + std::to_string(particles.particles.size()) +
-           " | Floaters: " + std::to_string(floaters.size()) + " | Shockwaves: " + std::to_string(shockwaves.size());
+    const auto percent = static_cast<long long>(show_.energy.normalized() * 100);
+    return "⚡ Energy: " + std::to_string(percent) +
+           "% | Particles: " + std::to_string(show_.particles.particles.size()) +
+           " | Floaters: " + std::to_string(show_.floaters.size()) +
+           " | Shockwaves: " + std::to_string(show_.shockwaves.size());
 }
 
 void TinkertentStage::updateCursorSpotlight(double pointerX, double pointerY) {
@@ -347,143 +264,37 @@ void TinkertentStage::printConsoleLines() {
                agentConsoleLine(agent_ != nullptr ? agent_->consoleSummary() : AgentConsoleSummary{}));
 }
 
-// ----- deterministic timeline --------------------------------------------------------------------
-
-void TinkertentStage::configureDeterministicMode(bool enabled, std::int64_t seed, bool reset) {
-    deterministicMode = enabled;
-    deterministicSeed = seed;
-    generator.seed(seed);
-    timelineLag_ = 0;
-    if (reset) {
-        timelineElapsed = 0;
-        nextTimelineClick = 2.8;
-        nextTimelineKeys = 0.9;
-    }
-}
-
-double TinkertentStage::randDouble(double lo, double hi) {
-    // A reversed range (a view narrower than its margins) is read the other way round.
-    if (hi < lo) std::swap(lo, hi);
-    if (!deterministicMode) return random_->uniform(lo, hi);
-    return lo + (hi - lo) * generator.nextUnit();
-}
+// ----- the scripted timeline ------------------------------------------------------------------------
 
 void TinkertentStage::runDeterministicTimeline(double dt) {
-    timelineElapsed += dt;
-    const double t = timelineElapsed;
-
-    const double target = std::clamp(0.55 + 0.25 * std::sin(0.8 * t) + 0.15 * std::sin(2.6 * t + 0.4), 0.12, 0.96);
-    energy.value = target * energy.maxValue;
+    EnergySystem& energy = show_.energy;
+    energy.value = timeline_.advance(dt) * energy.maxValue;
     energy.smooth += std::min(4.5 * dt, 1.0) * (energy.value - energy.smooth);
 
-    while (nextTimelineKeys <= timelineElapsed) {
-        const double r = randDouble(0, 1);
-        const auto n = std::clamp<std::int64_t>(static_cast<std::int64_t>(3 * r) + 1, 1, 3);
-        onKeystrokes(n);
-        nextTimelineKeys += 0.8 + 0.8 * randDouble(0, 1);
-    }
-    while (nextTimelineClick <= timelineElapsed) {
-        onClick();
-        nextTimelineClick += 2.8 + 2 * randDouble(0, 1);
-    }
+    timeline_.playDueCues([this](std::int64_t keys) { reactions_.onKeystrokes(keys); },
+                          [this] { reactions_.onClick(); });
 
-    const double g = (std::sin(1.7 * t) * 0.5 + 0.5) * 42 + 12;
-    bannerGlow = std::max(bannerGlow, std::min(g / 100, 0.5));
-    for (auto& gear : gears) {
+    const double g = timeline_.swell();
+    show_.bannerGlow = std::max(show_.bannerGlow, std::min(g / 100, 0.5));
+    for (auto& gear : show_.gears) {
         gear.jolt = std::min(g / 200, 0.5) * 15;
         gear.angle += gear.jolt;
     }
 }
 
 void TinkertentStage::showStatusMessage(const std::string& text, const Rgba& color) {
-    floaters.push_back(FloatingText{.x = width_ * 0.5,
-                                    .y = groundY - 30 * uiScale(),
-                                    .text = text,
-                                    .color = color,
-                                    .life = 1.5,
-                                    .maxLife = 1.2,
-                                    .vy = -45,
-                                    .sizeMultiplier = 1,
-                                    .alive = true});
+    show_.floaters.push_back(FloatingText{.x = show_.width * 0.5,
+                                          .y = show_.groundY - 30 * uiScale(),
+                                          .text = text,
+                                          .color = color,
+                                          .life = 1.5,
+                                          .maxLife = 1.2,
+                                          .vy = -45,
+                                          .sizeMultiplier = 1,
+                                          .alive = true});
 }
 
-// ----- reactions ---------------------------------------------------------------------------------------
-
-void TinkertentStage::onClick() {
-    reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug, "🎪 CLICK detected! Creating explosion...");
-    const double x = randDouble(0.2 * width_, 0.8 * width_);
-    const double y = groundY * 0.6;
-    shockwaves.push_back({.x = x, .y = y, .radius = 5, .maxRadius = 180, .speed = 300, .alive = true});
-    shockwaves.push_back({.x = x, .y = y, .radius = 10, .maxRadius = 120, .speed = 250, .alive = true});
-    keepNewest(shockwaves, maxShockwaves);
-    spawnStageProp();
-
-    constexpr int kBurst = 40;
-    constexpr int kConfetti = 20;
-    particles.clickBurst(x, y, kBurst);
-    particles.confetti(x, y - 20, kConfetti);
-    reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug,
-               "💥 Particles created: " + std::to_string(kBurst + kConfetti) +
-                   " (total: " + std::to_string(particles.particles.size()) + ")");
-
-    const auto words = std::min<int>(2 + static_cast<int>(std::floor(2 * randDouble(0, 1))), 3);
-    for (int i = 0; i < words; ++i) {
-        const char* word = kClickWords[scaledIndex(randDouble(0, 1), kClickWords.size())];
-        const Rgba color = kClickWordColors[scaledIndex(randDouble(0, 1), kClickWordColors.size())];
-        const double dx = randDouble(-80, 80);
-        const double dy = randDouble(5, 40);
-        const double size = randDouble(0.8, 1.4);
-        FloatingText text{.x = x + dx,
-                          .y = y - dy,
-                          .text = word,
-                          .color = color,
-                          .life = 1.5,
-                          .maxLife = 1.2,
-                          .vy = -45,
-                          .sizeMultiplier = size,
-                          .alive = true};
-        reportLine(report_, ConsoleCategory::stage, ConsoleLevel::debug,
-                   std::string("📝 Text spawned: '") + word + "' at (" + std::to_string(static_cast<long long>(text.x)) +
-                       ", " + std::to_string(static_cast<long long>(text.y)) + ") size:" + formatC("%.1f", size) + "x");
-        floaters.push_back(std::move(text));
-    }
-    keepNewest(floaters, maxClickWords);
-
-    groundFlash = 1;
-    bannerGlow = 1;
-    cannon.fire();
-    tightrope.onInput(1, *random_);
-    juggling.onClickNearby(1);
-    firebreather.onClickNearby(1);
-    motorcycle.onClickNearby(1);
-    for (auto& gear : gears) gear.onInput(1.5);
-}
-
-void TinkertentStage::onKeystrokes(std::int64_t count) {
-    const std::int64_t reactions = std::clamp<std::int64_t>(count, 0, maxKeystrokeReactionsPerFrame);
-    for (std::int64_t k = 0; k < reactions; ++k) {
-        const std::array<double, 8> anchors{tightrope.x + tightrope.width * tightrope.position,
-                                            trapeze.x + trapeze.width * 0.5,
-                                            cannon.x + 30,
-                                            strongman.x,
-                                            unicycle.x,
-                                            juggling.x,
-                                            firebreather.x + 20,
-                                            motorcycle.x + motorcycle.width * 0.5};
-        const std::size_t index = scaledIndex(randDouble(0, 1), anchors.size());
-        const double height = randDouble(20, 60);
-        particles.sparkle(anchors[index], groundY - height, 5);
-        strongman.onKeystroke();
-        juggling.onInput(0.3);
-        firebreather.onInput(0.3);
-        motorcycle.onInput(0.3);
-        for (auto& gear : gears) gear.onInput(0.3);
-    }
-    groundFlash = std::max(groundFlash, 0.4);
-    bannerGlow = std::max(bannerGlow, 0.3);
-}
-
-// ----- idle ---------------------------------------------------------------------------------------------
+// ----- idle and props -------------------------------------------------------------------------------
 
 int TinkertentStage::idlePhaseFor(double seconds) const {
     const double s = settings_.idleFast ? 0.1 : 1.0;
@@ -495,55 +306,32 @@ int TinkertentStage::idlePhaseFor(double seconds) const {
 }
 
 void TinkertentStage::updateIdle(double dt, double e) {
-    const bool active = e > 0.04 || frameClicked_ || frameNewKeys_ > 0 || energy.mouseSpeed > 3;
-    idleSeconds = active ? 0 : idleSeconds + dt;
-    idlePhase = idlePhaseFor(idleSeconds);
-    if (idlePhase == 0) {
-        idleScenePhase = 0;
-        idleStory.reset();
+    StageShow& show = show_;
+    const bool active = e > 0.04 || frameClicked_ || frameNewKeys_ > 0 || show.energy.mouseSpeed > 3;
+    show.idleSeconds = active ? 0 : show.idleSeconds + dt;
+    show.idlePhase = idlePhaseFor(show.idleSeconds);
+    if (show.idlePhase == 0) {
+        show.idleScenePhase = 0;
+        show.idleStory.reset();
         return;
     }
-    idleScenePhase += dt;
-    if (idlePhase >= 3 && !idleStory) {
-        idleStory = settings_.idleStory ? *settings_.idleStory
-                                        : enumAllCases<IdleStory>()[random_->index(enumAllCases<IdleStory>().size())];
+    show.idleScenePhase += dt;
+    if (show.idlePhase >= 3 && !show.idleStory) {
+        show.idleStory = settings_.idleStory
+                             ? *settings_.idleStory
+                             : enumAllCases<IdleStory>()[random_->index(enumAllCases<IdleStory>().size())];
     }
-}
-
-// ----- props ---------------------------------------------------------------------------------------------
-
-void TinkertentStage::spawnStageProp() {
-    if (art_->stageProps.empty()) return;
-    const auto& kinds = tossableProps();
-    const std::string kind = kinds.empty() ? "ball" : kinds[random_->index(kinds.size())];
-    const double x = randDouble(0.25 * width_, 0.75 * width_);
-    const double vx = randDouble(-70, 70);
-    const double speed = randDouble(150, 210);
-    const double rotationVel = randDouble(-3, 3);
-    const double scale = randDouble(0.9, 1.3);
-    stageProps.push_back(StageProp{.kind = kind,
-                                   .x = x,
-                                   .y = groundY - 8,
-                                   .vx = vx,
-                                   .vy = -speed,
-                                   .gravity = 230,
-                                   .rotation = 0,
-                                   .rotationVel = rotationVel,
-                                   .scale = scale,
-                                   .life = 2.4,
-                                   .maxLife = 2.4});
-    keepNewest(stageProps, maxStageProps);
 }
 
 void TinkertentStage::updateStageProps(double dt) {
-    for (auto& p : stageProps) {
+    for (auto& p : show_.stageProps) {
         p.x += p.vx * dt;
         p.y += p.vy * dt;
         p.vy += p.gravity * dt;
         p.rotation += p.rotationVel * dt;
         p.life -= dt;
     }
-    std::erase_if(stageProps, [](const StageProp& p) { return p.life <= 0; });
+    std::erase_if(show_.stageProps, [](const StageProp& p) { return p.life <= 0; });
 }
 
 }  // namespace tinkertent

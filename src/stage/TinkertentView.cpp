@@ -320,7 +320,9 @@ void TinkertentView::showStatusMessage(const std::string& text, const Rgba& colo
     stage_->showStatusMessage(text, color);
 }
 
-void TinkertentView::setUpdateAvailableVersion(const std::string& version) { stage_->updateAvailableVersion = version; }
+void TinkertentView::setUpdateAvailableVersion(const std::string& version) {
+    stage_->setUpdateAvailableVersion(version);
+}
 
 void TinkertentView::paintEvent(QPaintEvent* event) {
     const double ratio = pixelRatio();

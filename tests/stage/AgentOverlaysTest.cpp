@@ -81,10 +81,10 @@ std::pair<int, int> changedColumns(const QImage& a, const QImage& b, int row) {
 TEST(AgentAnchors, ResidentsAnchorOverTheirActsAndOthersNowhere) {
     AgentStage s;
     EXPECT_EQ(s.anchor("Nova"),
-              (AgentAnchor{s.stage.tightrope.x + s.stage.tightrope.width * 0.5, s.stage.groundY - 60}));
-    EXPECT_EQ(s.anchor("Pip"), (AgentAnchor{s.stage.strongman.x, s.stage.groundY - 60}));
-    EXPECT_EQ(s.anchor("Fizz").x, s.stage.juggling.x);
-    EXPECT_EQ(s.anchor("Bugg").x, s.stage.motorcycle.x + s.stage.motorcycle.width * 0.5);
+              (AgentAnchor{s.stage.tightrope().x + s.stage.tightrope().width * 0.5, s.stage.groundY() - 60}));
+    EXPECT_EQ(s.anchor("Pip"), (AgentAnchor{s.stage.strongman().x, s.stage.groundY() - 60}));
+    EXPECT_EQ(s.anchor("Fizz").x, s.stage.juggling().x);
+    EXPECT_EQ(s.anchor("Bugg").x, s.stage.motorcycle().x + s.stage.motorcycle().width * 0.5);
     EXPECT_FALSE(AgentAnchors::anchor(s.stage, "nova"));
     EXPECT_FALSE(AgentAnchors::anchor(s.stage, "6F1C2B9E-0000-4000-8000-000000000001"));
 }
@@ -423,7 +423,7 @@ TEST(AgentOverlaysDraw, TheSparkleStormGrowsFrom24To60Sparkles) {
     // In the frame: at full energy the sky lights up where the sparkles are; at 0.75 it does not.
     StageRenderer renderer(&fieldSource);
     const auto render = [&](double smooth) {
-        s.stage.energy.smooth = smooth;
+        s.stage.energy().smooth = smooth;
         QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -452,7 +452,7 @@ TEST(AgentOverlaysDraw, FrameToLookAt) {
     for (const auto name : AgentAnchors::residents) {
         s.link.moods[std::string(name)] = AgentMood{.confidence = 0.8, .nerves = 0.3, .joy = 0.6, .pride = 0.45};
     }
-    s.stage.energy.value = s.stage.energy.smooth = 100;
+    s.stage.energy().value = s.stage.energy().smooth = 100;
     SystemRandomSource colours{11};
     StageRenderer renderer(&colours);
     const auto frame = [&] {

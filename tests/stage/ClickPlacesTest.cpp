@@ -68,7 +68,7 @@ TEST(ClickPlaces, NoneWhileAnIdleSceneHoldsTheStage) {
     StageRig rig;
     rig.run(0.2);
     EXPECT_FALSE(ClickPlaces::fleaNeighbourhoods(rig.stage).isEmpty());
-    rig.stage.idlePhase = 3;
+    StageTestAccess::show(rig.stage).idlePhase = 3;
     EXPECT_TRUE(ClickPlaces::fleaNeighbourhoods(rig.stage).isEmpty());
 }
 

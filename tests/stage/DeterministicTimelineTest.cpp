@@ -54,11 +54,11 @@ struct Replay {
 
     void run(int frames) {
         for (int i = 0; i < frames; ++i) {
-            const std::size_t rings = rig.stage.shockwaves.size();
-            const auto keysBefore = rig.stage.nextTimelineKeys;
+            const std::size_t rings = rig.stage.shockwaves().size();
+            const auto keysBefore = rig.stage.nextTimelineKeys();
             rig.frame();
-            if (rig.stage.nextTimelineKeys != keysBefore) bursts.push_back(rig.stage.frameCount);
-            if (rig.stage.shockwaves.size() > rings) clicks.push_back(rig.stage.frameCount);
+            if (rig.stage.nextTimelineKeys() != keysBefore) bursts.push_back(rig.stage.frameCount());
+            if (rig.stage.shockwaves().size() > rings) clicks.push_back(rig.stage.frameCount());
         }
     }
 };
@@ -76,23 +76,23 @@ TEST(DeterministicTimeline, ReplayMatchesTheIndependentReckoning) {
     Replay replay;
     replay.run(169);
     TinkertentStage& stage = replay.rig.stage;
-    ASSERT_EQ(stage.shockwaves.size(), 2u) << "the first click fell due in frame 169";
-    EXPECT_EQ(stage.shockwaves[0].x, 472.8979230460764);
+    ASSERT_EQ(stage.shockwaves().size(), 2u) << "the first click fell due in frame 169";
+    EXPECT_EQ(stage.shockwaves()[0].x, 472.8979230460764);
 
-    ASSERT_EQ(stage.floaters.size(), 2u);
-    EXPECT_EQ(stage.floaters[0].text, "POW!");
-    EXPECT_EQ(stage.floaters[0].x, 516.6456571492448);
-    EXPECT_EQ(stage.floaters[0].y, 49.43108758087003);
-    EXPECT_EQ(stage.floaters[0].sizeMultiplier, 1.1287675349214104);
-    EXPECT_EQ(stage.floaters[0].color, SystemColors::yellow);
-    EXPECT_EQ(stage.floaters[1].text, "POW!");
-    EXPECT_EQ(stage.floaters[1].x, 466.29808613980197);
-    EXPECT_EQ(stage.floaters[1].y, 67.10262183849926);
-    EXPECT_EQ(stage.floaters[1].sizeMultiplier, 1.0388979677280972);
-    EXPECT_EQ(stage.floaters[1].color, SystemColors::orange);
+    ASSERT_EQ(stage.floaters().size(), 2u);
+    EXPECT_EQ(stage.floaters()[0].text, "POW!");
+    EXPECT_EQ(stage.floaters()[0].x, 516.6456571492448);
+    EXPECT_EQ(stage.floaters()[0].y, 49.43108758087003);
+    EXPECT_EQ(stage.floaters()[0].sizeMultiplier, 1.1287675349214104);
+    EXPECT_EQ(stage.floaters()[0].color, SystemColors::yellow);
+    EXPECT_EQ(stage.floaters()[1].text, "POW!");
+    EXPECT_EQ(stage.floaters()[1].x, 466.29808613980197);
+    EXPECT_EQ(stage.floaters()[1].y, 67.10262183849926);
+    EXPECT_EQ(stage.floaters()[1].sizeMultiplier, 1.0388979677280972);
+    EXPECT_EQ(stage.floaters()[1].color, SystemColors::orange);
 
-    ASSERT_EQ(stage.stageProps.size(), 1u);
-    const StageProp& prop = stage.stageProps[0];
+    ASSERT_EQ(stage.stageProps().size(), 1u);
+    const StageProp& prop = stage.stageProps()[0];
     EXPECT_EQ(prop.x, 690.2482266377004);
     EXPECT_EQ(prop.y, 123.72437189665312);
     EXPECT_EQ(prop.vx, -44.800205468201156);
@@ -101,37 +101,37 @@ TEST(DeterministicTimeline, ReplayMatchesTheIndependentReckoning) {
     EXPECT_EQ(prop.scale, 1.1311034805134683);
 
     replay.run(600 - 169);
-    EXPECT_EQ(stage.generator.state, 0xf8708ac74e2e59e7ULL);
-    EXPECT_EQ(stage.energy.smooth, 88.87266902325646);
-    EXPECT_EQ(stage.bannerGlow, 0.11785800456886283);
-    EXPECT_EQ(stage.gears[0].angle, 3751.6393419993406);
+    EXPECT_EQ(stage.generator().state, 0xf8708ac74e2e59e7ULL);
+    EXPECT_EQ(stage.energy().smooth, 88.87266902325646);
+    EXPECT_EQ(stage.bannerGlow(), 0.11785800456886283);
+    EXPECT_EQ(stage.gears()[0].angle, 3751.6393419993406);
 }
 
 TEST(DeterministicTimeline, RealInputIsOverwrittenAndRunsNoReaction) {
     StageRig rig;
     rig.stage.configureDeterministicMode(true, 424242, true);
-    rig.stage.energy.addClick();
-    for (int i = 0; i < 5; ++i) rig.stage.energy.addKeypress();
+    rig.stage.energy().addClick();
+    for (int i = 0; i < 5; ++i) rig.stage.energy().addKeypress();
     rig.frame();
-    EXPECT_TRUE(rig.stage.shockwaves.empty()) << "a monitored click runs no click reaction";
-    EXPECT_EQ(rig.stage.strongman.pump, 0) << "nor do monitored keystrokes";
-    EXPECT_FALSE(rig.stage.energy.clicked);
-    EXPECT_LT(rig.stage.energy.value, 96) << "the timeline set the value itself";
+    EXPECT_TRUE(rig.stage.shockwaves().empty()) << "a monitored click runs no click reaction";
+    EXPECT_EQ(rig.stage.strongman().pump, 0) << "nor do monitored keystrokes";
+    EXPECT_FALSE(rig.stage.energy().clicked);
+    EXPECT_LT(rig.stage.energy().value, 96) << "the timeline set the value itself";
 }
 
 TEST(DeterministicTimeline, ALongStepCatchesUpEveryEventInOrderAndTheGlowHasAFloor) {
     StageRig rig;
     rig.stage.configureDeterministicMode(true, 0, true);
     rig.stage.runDeterministicTimeline(3.0);
-    EXPECT_EQ(rig.stage.shockwaves.size(), 2u) << "the click due at 2.8 s ran";
-    EXPECT_GT(rig.stage.nextTimelineKeys, 3.0);
-    EXPECT_GT(rig.stage.nextTimelineClick, 3.0);
-    EXPECT_GE(rig.stage.bannerGlow, 0.12);
+    EXPECT_EQ(rig.stage.shockwaves().size(), 2u) << "the click due at 2.8 s ran";
+    EXPECT_GT(rig.stage.nextTimelineKeys(), 3.0);
+    EXPECT_GT(rig.stage.nextTimelineClick(), 3.0);
+    EXPECT_GE(rig.stage.bannerGlow(), 0.12);
 
     // Reconfiguring restarts the generator from the seed, whether or not the mode is on.
     rig.stage.configureDeterministicMode(false, 5, false);
-    EXPECT_EQ(rig.stage.generator.state, 5u);
-    EXPECT_GT(rig.stage.timelineElapsed, 0) << "no reset keeps the timeline's place";
+    EXPECT_EQ(rig.stage.generator().state, 5u);
+    EXPECT_GT(rig.stage.timelineElapsed(), 0) << "no reset keeps the timeline's place";
 }
 
 }  // namespace

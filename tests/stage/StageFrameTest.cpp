@@ -21,46 +21,46 @@ using namespace stagetest;
 TEST(StageLayout, ActsGearsAndGroundAtTwoScales) {
     StageRig one({.width = 1000, .height = 150});
     const TinkertentStage& s = one.stage;
-    EXPECT_EQ(s.groundY, 135);
-    const std::vector<double> xs{s.tightrope.x, s.trapeze.x,  s.cannon.x,       s.strongman.x,
-                                 s.unicycle.x,  s.juggling.x, s.firebreather.x, s.motorcycle.x};
+    EXPECT_EQ(s.groundY(), 135);
+    const std::vector<double> xs{s.tightrope().x, s.trapeze().x,  s.cannon().x,       s.strongman().x,
+                                 s.unicycle().x,  s.juggling().x, s.firebreather().x, s.motorcycle().x};
     const std::vector<double> expectedX{30, 150, 280, 420, 520, 625, 735, 855};
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_DOUBLE_EQ(xs[i], expectedX[i]) << i;
-    EXPECT_DOUBLE_EQ(s.tightrope.width, 100);
-    EXPECT_DOUBLE_EQ(s.trapeze.width, 80);
-    EXPECT_DOUBLE_EQ(s.cannon.width, 130);
-    EXPECT_DOUBLE_EQ(s.firebreather.width, 100);
-    EXPECT_DOUBLE_EQ(s.motorcycle.width, 95);
-    EXPECT_EQ(s.tightrope.y, 135);
-    ASSERT_EQ(s.gears.size(), 4u);
-    EXPECT_EQ(s.gears[1].x, 970);
-    EXPECT_EQ(s.gears[3].y, 80);
-    EXPECT_EQ(s.gears[2].radius, 12);
-    EXPECT_EQ(s.gears[0].teeth, 8);
-    EXPECT_EQ(s.gears[3].teeth, 6);
+    EXPECT_DOUBLE_EQ(s.tightrope().width, 100);
+    EXPECT_DOUBLE_EQ(s.trapeze().width, 80);
+    EXPECT_DOUBLE_EQ(s.cannon().width, 130);
+    EXPECT_DOUBLE_EQ(s.firebreather().width, 100);
+    EXPECT_DOUBLE_EQ(s.motorcycle().width, 95);
+    EXPECT_EQ(s.tightrope().y, 135);
+    ASSERT_EQ(s.gears().size(), 4u);
+    EXPECT_EQ(s.gears()[1].x, 970);
+    EXPECT_EQ(s.gears()[3].y, 80);
+    EXPECT_EQ(s.gears()[2].radius, 12);
+    EXPECT_EQ(s.gears()[0].teeth, 8);
+    EXPECT_EQ(s.gears()[3].teeth, 6);
 
     StageRig big({.width = 1000, .height = 150, .settings = {.uiScale = 1.4}});
     const TinkertentStage& b = big.stage;
-    EXPECT_DOUBLE_EQ(b.groundY, 129);
-    EXPECT_DOUBLE_EQ(b.gears[0].x, 42);
-    EXPECT_DOUBLE_EQ(b.gears[0].y, 70);
-    EXPECT_DOUBLE_EQ(b.gears[1].x, 958);
-    EXPECT_DOUBLE_EQ(b.gears[2].x, 84);
-    EXPECT_DOUBLE_EQ(b.gears[3].x, 916);
-    EXPECT_DOUBLE_EQ(b.gears[3].y, 112);
-    EXPECT_DOUBLE_EQ(b.gears[0].radius, 25.2);
-    EXPECT_DOUBLE_EQ(b.gears[3].radius, 16.8);
-    EXPECT_DOUBLE_EQ(b.motorcycle.x, 855) << "act positions do not scale";
+    EXPECT_DOUBLE_EQ(b.groundY(), 129);
+    EXPECT_DOUBLE_EQ(b.gears()[0].x, 42);
+    EXPECT_DOUBLE_EQ(b.gears()[0].y, 70);
+    EXPECT_DOUBLE_EQ(b.gears()[1].x, 958);
+    EXPECT_DOUBLE_EQ(b.gears()[2].x, 84);
+    EXPECT_DOUBLE_EQ(b.gears()[3].x, 916);
+    EXPECT_DOUBLE_EQ(b.gears()[3].y, 112);
+    EXPECT_DOUBLE_EQ(b.gears()[0].radius, 25.2);
+    EXPECT_DOUBLE_EQ(b.gears()[3].radius, 16.8);
+    EXPECT_DOUBLE_EQ(b.motorcycle().x, 855) << "act positions do not scale";
 
-    ASSERT_EQ(s.ambientStars.size(), 15u);
-    for (const auto& star : s.ambientStars) {
+    ASSERT_EQ(s.ambientStars().size(), 15u);
+    for (const auto& star : s.ambientStars()) {
         EXPECT_GE(star.x, 0);
         EXPECT_LE(star.x, 1);
         EXPECT_LE(star.y, 0.6);
         EXPECT_LT(star.phase, 2 * std::numbers::pi);
     }
-    EXPECT_EQ(s.deterministicSeed, 424242);
-    EXPECT_FALSE(s.deterministicMode);
+    EXPECT_EQ(s.deterministicSeed(), 424242);
+    EXPECT_FALSE(s.deterministicMode());
 }
 
 TEST(StageFrame, ThrottlesCapsTheStepAndLaysOutTheAudienceOnce) {
@@ -68,26 +68,26 @@ TEST(StageFrame, ThrottlesCapsTheStepAndLaysOutTheAudienceOnce) {
     TinkertentStage& s = rig.stage;
     rig.clock.advance(0.5 / 60);
     EXPECT_FALSE(s.update()) << "half a frame after the last one nothing runs";
-    EXPECT_EQ(s.frameCount, 0);
+    EXPECT_EQ(s.frameCount(), 0);
     EXPECT_TRUE(rig.frame());
-    EXPECT_EQ(s.frameCount, 1);
+    EXPECT_EQ(s.frameCount(), 1);
 
-    ASSERT_EQ(s.audienceGroups.size(), 3u);
-    EXPECT_DOUBLE_EQ(s.audienceGroups[0].fleas.front().x, 120);
-    EXPECT_DOUBLE_EQ(s.audienceGroups[0].fleas.back().x, 152);
-    EXPECT_DOUBLE_EQ(s.audienceGroups[1].fleas.back().x, 520);
-    EXPECT_DOUBLE_EQ(s.audienceGroups[2].fleas.front().x, 760);
-    EXPECT_DOUBLE_EQ(s.audienceGroups[2].fleas.back().x, 787);
-    EXPECT_EQ(s.audienceGroups[1].fleas.size(), 6u);
-    EXPECT_EQ(s.audienceGroups[0].fleas[0].y, 131);
+    ASSERT_EQ(s.audienceGroups().size(), 3u);
+    EXPECT_DOUBLE_EQ(s.audienceGroups()[0].fleas.front().x, 120);
+    EXPECT_DOUBLE_EQ(s.audienceGroups()[0].fleas.back().x, 152);
+    EXPECT_DOUBLE_EQ(s.audienceGroups()[1].fleas.back().x, 520);
+    EXPECT_DOUBLE_EQ(s.audienceGroups()[2].fleas.front().x, 760);
+    EXPECT_DOUBLE_EQ(s.audienceGroups()[2].fleas.back().x, 787);
+    EXPECT_EQ(s.audienceGroups()[1].fleas.size(), 6u);
+    EXPECT_EQ(s.audienceGroups()[0].fleas[0].y, 131);
 
-    const double phase = s.ambientStars[0].phase;
+    const double phase = s.ambientStars()[0].phase;
     rig.clock.advance(5);
     s.update();
-    EXPECT_DOUBLE_EQ(s.ambientStars[0].phase, phase + 1.2 * 0.1) << "a stall advances by at most 0.1 s";
+    EXPECT_DOUBLE_EQ(s.ambientStars()[0].phase, phase + 1.2 * 0.1) << "a stall advances by at most 0.1 s";
     s.setBounds(2000, 150);
     rig.frame();
-    EXPECT_DOUBLE_EQ(s.audienceGroups[0].fleas.front().x, 120) << "laid out once";
+    EXPECT_DOUBLE_EQ(s.audienceGroups()[0].fleas.front().x, 120) << "laid out once";
 }
 
 // Ten seconds of ticks `tick(n)` seconds apart, the n-th one; the frames that ran.
@@ -142,11 +142,11 @@ TEST(StageFrame, TheScriptedShowStepsInRealTimeAtAnyRate) {
         rig.stage.configureDeterministicMode(true, 424242, true);
         // Ticks of the old repeating timer's whole milliseconds, and exactly a frame apart.
         for (const double gap : {std::floor(1000.0 / fps) / 1000, 1.0 / fps}) {
-            const double before = rig.stage.timelineElapsed;
-            const auto steps = rig.stage.frameCount;
+            const double before = rig.stage.timelineElapsed();
+            const auto steps = rig.stage.frameCount();
             framesInTenSeconds(rig, [&](int) { return gap; });
-            EXPECT_NEAR(rig.stage.timelineElapsed - before, 10, 1.0 / 60 + 1e-9) << gap;
-            EXPECT_NEAR(static_cast<double>(rig.stage.frameCount - steps), 600, 1) << "steps of 1/60 s";
+            EXPECT_NEAR(rig.stage.timelineElapsed() - before, 10, 1.0 / 60 + 1e-9) << gap;
+            EXPECT_NEAR(static_cast<double>(rig.stage.frameCount() - steps), 600, 1) << "steps of 1/60 s";
         }
     }
 }
@@ -189,34 +189,34 @@ TEST(StageFrame, EachActShowsTheNewestCustomFleaThatDiscoveredIt) {
 
     StageRig rig;
     rig.frame({.roster = &roster, .progression = shippedProgression()});
-    EXPECT_EQ(rig.stage.customFleaByAct.size(), 2u);
+    EXPECT_EQ(rig.stage.customFleaByAct().size(), 2u);
     EXPECT_NE(rig.stage.performers().progression, nullptr);
     rig.frame();
-    EXPECT_TRUE(rig.stage.customFleaByAct.empty()) << "rebuilt from scratch every frame";
+    EXPECT_TRUE(rig.stage.customFleaByAct().empty()) << "rebuilt from scratch every frame";
 }
 
 TEST(StageReactions, AClickRingsTossesBurstsAndKicksEveryAct) {
     StageRig rig;
     TinkertentStage& s = rig.stage;
-    s.energy.addClick();
-    s.energy.addClick();
-    s.energy.addClick();
+    s.energy().addClick();
+    s.energy().addClick();
+    s.energy().addClick();
     rig.frame();
-    EXPECT_EQ(s.shockwaves.size(), 2u) << "three clicks between frames give one reaction";
-    const double x = s.shockwaves[0].x;
+    EXPECT_EQ(s.shockwaves().size(), 2u) << "three clicks between frames give one reaction";
+    const double x = s.shockwaves()[0].x;
     EXPECT_GE(x, 200);
     EXPECT_LE(x, 800);
-    EXPECT_DOUBLE_EQ(s.shockwaves[0].y, 135 * 0.6);
-    EXPECT_EQ(s.shockwaves[1].maxRadius, 120);
-    EXPECT_EQ(s.stageProps.size(), 1u);
-    EXPECT_GE(s.particles.particles.size(), 60u);
-    EXPECT_GE(s.floaters.size(), 2u);
-    EXPECT_LE(s.floaters.size(), 3u);
-    EXPECT_TRUE(s.cannon.flying());
-    EXPECT_EQ(s.firebreather.burst, 0.95) << "flared to 1, then one frame of decay";
-    EXPECT_DOUBLE_EQ(s.gears[0].jolt, 22.5 * 0.85);
-    EXPECT_NEAR(s.groundFlash, 0.88, 1e-12);
-    EXPECT_NEAR(s.bannerGlow, 0.92, 1e-12);
+    EXPECT_DOUBLE_EQ(s.shockwaves()[0].y, 135 * 0.6);
+    EXPECT_EQ(s.shockwaves()[1].maxRadius, 120);
+    EXPECT_EQ(s.stageProps().size(), 1u);
+    EXPECT_GE(s.particles().particles.size(), 60u);
+    EXPECT_GE(s.floaters().size(), 2u);
+    EXPECT_LE(s.floaters().size(), 3u);
+    EXPECT_TRUE(s.cannon().flying());
+    EXPECT_EQ(s.firebreather().burst, 0.95) << "flared to 1, then one frame of decay";
+    EXPECT_DOUBLE_EQ(s.gears()[0].jolt, 22.5 * 0.85);
+    EXPECT_NEAR(s.groundFlash(), 0.88, 1e-12);
+    EXPECT_NEAR(s.bannerGlow(), 0.92, 1e-12);
 
     const auto has = [&](const std::string& prefix) {
         return std::any_of(rig.lines.begin(), rig.lines.end(),
@@ -230,45 +230,45 @@ TEST(StageReactions, AClickRingsTossesBurstsAndKicksEveryAct) {
 TEST(StageReactions, KeystrokesSparkleAtTheActsAndACapBoundsAFlood) {
     StageRig rig;
     TinkertentStage& s = rig.stage;
-    for (int i = 0; i < 4; ++i) s.energy.addKeypress();
-    const double angle = s.gears[0].angle;
+    for (int i = 0; i < 4; ++i) s.energy().addKeypress();
+    const double angle = s.gears()[0].angle;
     rig.frame();
-    EXPECT_EQ(s.strongman.pump, 6 * 0.8);
-    const double turn = s.minFrameDuration() * s.energy.normalized() * 360;  // the frame's own turning
-    EXPECT_NEAR(s.gears[0].angle - angle - turn, 18, 1e-6) << "4.5 degrees a key";
-    EXPECT_GE(s.particles.particles.size(), 20u);
-    EXPECT_NEAR(s.groundFlash, 0.4 * 0.88, 1e-12);
+    EXPECT_EQ(s.strongman().pump, 6 * 0.8);
+    const double turn = s.minFrameDuration() * s.energy().normalized() * 360;  // the frame's own turning
+    EXPECT_NEAR(s.gears()[0].angle - angle - turn, 18, 1e-6) << "4.5 degrees a key";
+    EXPECT_GE(s.particles().particles.size(), 20u);
+    EXPECT_NEAR(s.groundFlash(), 0.4 * 0.88, 1e-12);
 
     // A burst of 10 000 synthetic keys: all add energy, only the capped number react.
     StageRig flood;
-    for (int i = 0; i < 10000; ++i) flood.stage.energy.addKeypress();
-    const double before = flood.stage.gears[0].angle;
+    for (int i = 0; i < 10000; ++i) flood.stage.energy().addKeypress();
+    const double before = flood.stage.gears()[0].angle;
     flood.frame();
-    const double floodTurn = flood.stage.minFrameDuration() * flood.stage.energy.normalized() * 360;
-    EXPECT_NEAR(flood.stage.gears[0].angle - before - floodTurn, 4.5 * TinkertentStage::maxKeystrokeReactionsPerFrame,
+    const double floodTurn = flood.stage.minFrameDuration() * flood.stage.energy().normalized() * 360;
+    EXPECT_NEAR(flood.stage.gears()[0].angle - before - floodTurn, 4.5 * StageReactions::maxKeystrokeReactionsPerFrame,
                 1e-6);
-    EXPECT_LE(flood.stage.particles.particles.size(), 5u * TinkertentStage::maxKeystrokeReactionsPerFrame + 10);
-    EXPECT_EQ(flood.stage.energy.newKeys, 0);
+    EXPECT_LE(flood.stage.particles().particles.size(), 5u * StageReactions::maxKeystrokeReactionsPerFrame + 10);
+    EXPECT_EQ(flood.stage.energy().newKeys, 0);
 }
 
 TEST(StageReactions, AClickFloodKeepsOnlyTheNewestRingsAndWords) {
     StageRig rig;
     for (int i = 0; i < 40; ++i) rig.stage.onClick();
-    EXPECT_EQ(rig.stage.shockwaves.size(), TinkertentStage::maxShockwaves);
-    EXPECT_EQ(rig.stage.floaters.size(), TinkertentStage::maxClickWords);
-    EXPECT_EQ(rig.stage.stageProps.size(), TinkertentStage::maxStageProps);
+    EXPECT_EQ(rig.stage.shockwaves().size(), StageReactions::maxShockwaves);
+    EXPECT_EQ(rig.stage.floaters().size(), StageReactions::maxClickWords);
+    EXPECT_EQ(rig.stage.stageProps().size(), StageReactions::maxStageProps);
 }
 
 TEST(StageReactions, NarrowViewsDrawFromReversedRangesWithoutFailing) {
     // 100 points wide and 30 high: the sparkle's [60, width − 60] and [15, ground − 25] run backwards.
     StageRig rig({.width = 100, .height = 30});
     TinkertentStage& s = rig.stage;
-    s.energy.value = s.energy.smooth = 100;
+    s.energy().value = s.energy().smooth = 100;
     for (int i = 0; i < 200; ++i) {
-        s.energy.value = s.energy.smooth = 100;
+        s.energy().value = s.energy().smooth = 100;
         rig.frame();
     }
-    for (const auto& p : s.particles.particles) EXPECT_TRUE(std::isfinite(p.x));
+    for (const auto& p : s.particles().particles) EXPECT_TRUE(std::isfinite(p.x));
     EXPECT_EQ(s.randDouble(60, 40) >= 40, true);
 
     s.configureDeterministicMode(true, 1, true);
@@ -281,8 +281,8 @@ TEST(StageProps, TossedPropsFlyFadeAndStayCapped) {
     StageRig rig;
     TinkertentStage& s = rig.stage;
     for (int i = 0; i < 30; ++i) s.spawnStageProp();
-    EXPECT_EQ(s.stageProps.size(), 24u);
-    const StageProp& p = s.stageProps.front();
+    EXPECT_EQ(s.stageProps().size(), 24u);
+    const StageProp& p = s.stageProps().front();
     EXPECT_EQ(p.y, 127);
     EXPECT_EQ(p.gravity, 230);
     EXPECT_GE(p.x, 250);
@@ -300,20 +300,20 @@ TEST(StageProps, TossedPropsFlyFadeAndStayCapped) {
     EXPECT_EQ(fading.alpha(), 0);
 
     s.updateStageProps(2.4);
-    EXPECT_TRUE(s.stageProps.empty()) << "gone after 2.4 s";
+    EXPECT_TRUE(s.stageProps().empty()) << "gone after 2.4 s";
 
     StageRig bare({.art = &FleaArtSpec::fallback()});
-    bare.stage.energy.addClick();
+    bare.stage.energy().addClick();
     bare.frame();
-    EXPECT_TRUE(bare.stage.stageProps.empty()) << "no drawings, nothing tossed";
+    EXPECT_TRUE(bare.stage.stageProps().empty()) << "no drawings, nothing tossed";
 }
 
 TEST(StageProps, DemoTossesEvery28FramesAndNeverIdles) {
     StageRig rig({.settings = {.idleFast = true, .propDemo = true}});
     for (int i = 0; i < 84; ++i) rig.frame();
-    EXPECT_EQ(rig.stage.stageProps.size(), 3u);
-    EXPECT_LE(rig.stage.idleSeconds, rig.stage.minFrameDuration() + 1e-6) << "held at 0 every frame";
-    EXPECT_EQ(rig.stage.idlePhase, 0);
+    EXPECT_EQ(rig.stage.stageProps().size(), 3u);
+    EXPECT_LE(rig.stage.idleSeconds(), rig.stage.minFrameDuration() + 1e-6) << "held at 0 every frame";
+    EXPECT_EQ(rig.stage.idlePhase(), 0);
 }
 
 TEST(StageIdle, PhasesFollowTheIdleClock) {
@@ -336,35 +336,35 @@ TEST(StageIdle, AScenePlaysAfterTwentySecondsAndActivityEndsIt) {
     StageRig rig({.settings = {.idleFast = true, .idleStory = IdleStory::campfire}});
     TinkertentStage& s = rig.stage;
     rig.run(1.0);
-    EXPECT_EQ(s.idlePhase, 1);
-    EXPECT_GT(s.idleScenePhase, 0);
-    EXPECT_FALSE(s.idleStory);
+    EXPECT_EQ(s.idlePhase(), 1);
+    EXPECT_GT(s.idleScenePhase(), 0);
+    EXPECT_FALSE(s.idleStory());
     rig.run(1.1);
-    EXPECT_EQ(s.idlePhase, 3);
-    EXPECT_EQ(s.idleStory, IdleStory::campfire);
-    EXPECT_NEAR(s.idleScenePhase, s.idleSeconds - 0.8, 0.05) << "the scene clock started at 8 s (0.8 fast)";
+    EXPECT_EQ(s.idlePhase(), 3);
+    EXPECT_EQ(s.idleStory(), IdleStory::campfire);
+    EXPECT_NEAR(s.idleScenePhase(), s.idleSeconds() - 0.8, 0.05) << "the scene clock started at 8 s (0.8 fast)";
     rig.run(2.0);
-    EXPECT_EQ(s.idlePhase, 4);
+    EXPECT_EQ(s.idlePhase(), 4);
 
     struct Activity {
         const char* name;
         std::function<void(StageRig&)> act;
     };
     const std::vector<Activity> activities{
-        {"a key", [](StageRig& r) { r.stage.energy.addKeypress(); }},
-        {"a click", [](StageRig& r) { r.stage.energy.addClick(); }},
+        {"a key", [](StageRig& r) { r.stage.energy().addKeypress(); }},
+        {"a click", [](StageRig& r) { r.stage.energy().addClick(); }},
         {"a mouse move", [](StageRig& r) { r.pointer.x += 50; }},
     };
     for (const auto& activity : activities) {
         StageRig idle({.settings = {.idleFast = true}});
         idle.run(2.5);
-        ASSERT_EQ(idle.stage.idlePhase, 3);
-        ASSERT_TRUE(idle.stage.idleStory.has_value()) << "a random story when none is set";
+        ASSERT_EQ(idle.stage.idlePhase(), 3);
+        ASSERT_TRUE(idle.stage.idleStory().has_value()) << "a random story when none is set";
         activity.act(idle);
         idle.frame();
-        EXPECT_EQ(idle.stage.idlePhase, 0) << activity.name;
-        EXPECT_FALSE(idle.stage.idleStory) << activity.name;
-        EXPECT_EQ(idle.stage.idleScenePhase, 0) << activity.name;
+        EXPECT_EQ(idle.stage.idlePhase(), 0) << activity.name;
+        EXPECT_FALSE(idle.stage.idleStory()) << activity.name;
+        EXPECT_EQ(idle.stage.idleScenePhase(), 0) << activity.name;
     }
 }
 
@@ -420,12 +420,12 @@ TEST(StageOffScreen, ShownAgainItLooksAsARunningStageWouldNow) {
         hidden.clock.set(Date::fromReference(start + c.away));
         hidden.stage.resume();
 
-        EXPECT_NEAR(hidden.stage.energy.value, running.stage.energy.value, 1e-6) << "drained as it would have";
-        EXPECT_NEAR(hidden.stage.energy.smooth, running.stage.energy.smooth, 1e-6);
-        EXPECT_NEAR(hidden.stage.idleSeconds, running.stage.idleSeconds, period + 1e-6);
-        EXPECT_EQ(hidden.stage.idlePhase, running.stage.idlePhase);
-        EXPECT_FALSE(hidden.stage.energy.clicked) << "stale input is dropped";
-        EXPECT_EQ(hidden.stage.energy.newKeys, 0);
+        EXPECT_NEAR(hidden.stage.energy().value, running.stage.energy().value, 1e-6) << "drained as it would have";
+        EXPECT_NEAR(hidden.stage.energy().smooth, running.stage.energy().smooth, 1e-6);
+        EXPECT_NEAR(hidden.stage.idleSeconds(), running.stage.idleSeconds(), period + 1e-6);
+        EXPECT_EQ(hidden.stage.idlePhase(), running.stage.idlePhase());
+        EXPECT_FALSE(hidden.stage.energy().clicked) << "stale input is dropped";
+        EXPECT_EQ(hidden.stage.energy().newKeys, 0);
     }
 }
 
@@ -434,9 +434,9 @@ TEST(StageOffScreen, TheFirstFrameBackReplaysNothingAndEffectsOfBeforeHaveRunOut
     rig.run(0.5);
     rig.stage.addClick();
     rig.frame();
-    ASSERT_FALSE(rig.stage.shockwaves.empty());
-    ASSERT_FALSE(rig.stage.particles.particles.empty());
-    ASSERT_FALSE(rig.stage.floaters.empty());
+    ASSERT_FALSE(rig.stage.shockwaves().empty());
+    ASSERT_FALSE(rig.stage.particles().particles.empty());
+    ASSERT_FALSE(rig.stage.floaters().empty());
     rig.stage.pause();
     rig.clock.advance(1);
     rig.stage.addClick();
@@ -444,20 +444,20 @@ TEST(StageOffScreen, TheFirstFrameBackReplaysNothingAndEffectsOfBeforeHaveRunOut
     rig.clock.advance(4);
     rig.lines.clear();
     rig.stage.resume();
-    EXPECT_TRUE(rig.stage.shockwaves.empty());
-    EXPECT_TRUE(rig.stage.particles.particles.empty());
-    EXPECT_TRUE(rig.stage.floaters.empty());
-    EXPECT_LT(rig.stage.groundFlash, 0.01);
+    EXPECT_TRUE(rig.stage.shockwaves().empty());
+    EXPECT_TRUE(rig.stage.particles().particles.empty());
+    EXPECT_TRUE(rig.stage.floaters().empty());
+    EXPECT_LT(rig.stage.groundFlash(), 0.01);
 
     EXPECT_EQ(rig.stage.secondsToNextFrame(), 0) << "a frame falls due at once";
-    const double phase = rig.stage.ambientStars[0].phase;
+    const double phase = rig.stage.ambientStars()[0].phase;
     EXPECT_TRUE(rig.stage.update()) << "on the same tick";
-    EXPECT_EQ(rig.stage.ambientStars[0].phase, phase) << "stepped from the moment it was shown";
+    EXPECT_EQ(rig.stage.ambientStars()[0].phase, phase) << "stepped from the moment it was shown";
     rig.frame();
-    EXPECT_TRUE(rig.stage.shockwaves.empty()) << "the click of four seconds ago plays no reaction";
+    EXPECT_TRUE(rig.stage.shockwaves().empty()) << "the click of four seconds ago plays no reaction";
     EXPECT_EQ(std::count(rig.lines.begin(), rig.lines.end(), "🎪 CLICK detected! Creating explosion..."), 0);
-    EXPECT_EQ(rig.stage.strongman.pump, 0) << "nor do the keys";
-    EXPECT_NEAR(rig.stage.energy.normalized(), 0, 1e-3) << "the energy of five seconds ago has drained";
+    EXPECT_EQ(rig.stage.strongman().pump, 0) << "nor do the keys";
+    EXPECT_NEAR(rig.stage.energy().normalized(), 0, 1e-3) << "the energy of five seconds ago has drained";
 }
 
 TEST(StageSettings, SwitchesTakeOnlyTheirExactTexts) {
@@ -501,15 +501,15 @@ TEST(StageConsole, EnergyAndAgentLinesEveryTwoSeconds) {
 TEST(StageStatus, AMessageRisesFromTheMiddle) {
     StageRig rig;
     rig.stage.showStatusMessage("Deterministic mode ON", Colors::gold);
-    ASSERT_EQ(rig.stage.floaters.size(), 1u);
-    const FloatingText& t = rig.stage.floaters[0];
+    ASSERT_EQ(rig.stage.floaters().size(), 1u);
+    const FloatingText& t = rig.stage.floaters()[0];
     EXPECT_EQ(t.x, 500);
     EXPECT_EQ(t.y, 105);
     EXPECT_EQ(t.life, 1.5);
     EXPECT_EQ(t.maxLife, 1.2);
     EXPECT_EQ(t.color, Colors::gold);
     rig.stage.showStatusMessage("plain");
-    EXPECT_EQ(rig.stage.floaters[1].color, SystemColors::yellow);
+    EXPECT_EQ(rig.stage.floaters()[1].color, SystemColors::yellow);
 }
 
 }  // namespace

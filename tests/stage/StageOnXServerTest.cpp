@@ -104,8 +104,8 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
         // Typing and a click keep much of the stage moving.
         stage.addClick();
         for (int k = 0; k < 6; ++k) stage.addKeypress();
-        const std::int64_t until = stage.frameCount + frames;
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount >= until; }));
+        const std::int64_t until = stage.frameCount() + frames;
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount() >= until; }));
 
         // No event is handled between these: the window holds the last frame the stage ran.
         const QImage shown = windowPixels(window);
@@ -130,7 +130,7 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
                 }
             }
         }
-        EXPECT_EQ(differing, 0) << "after " << stage.frameCount << " frames, first " << first;
+        EXPECT_EQ(differing, 0) << "after " << stage.frameCount() << " frames, first " << first;
     }
 }
 
@@ -246,7 +246,7 @@ TEST(StageOnXServer, WithTheDeviceSourceOnTypingInAnyProgramWindsTheStage) {
     window.resize(400, 150);
     TinkertentView view({.size = QSize(400, 150)}, &window);
     std::int64_t awarded = 0;
-    view.stage().energy.setExperienceAward([&](std::int64_t amount) { awarded += amount; });
+    view.stage().energy().setExperienceAward([&](std::int64_t amount) { awarded += amount; });
     window.show();
     InputMonitor& input = InputMonitor::shared();
     input.setDeviceSource(true, folder.path());
@@ -265,7 +265,7 @@ TEST(StageOnXServer, WithTheDeviceSourceOnTypingInAnyProgramWindsTheStage) {
     // Five keys and a click: one experience a key, two a click.
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return awarded >= 7; }));
     EXPECT_EQ(awarded, 7);
-    EXPECT_GT(view.stage().energy.value, 0);
+    EXPECT_GT(view.stage().energy().value, 0);
 
     input.setDeviceSource(false);
     ::close(keyboard);

@@ -82,7 +82,7 @@ TEST_P(StageBackdrop, GroundBuntingTentsBannerMeterAndGearsSitWhereTheLayoutPuts
     const double s = GetParam();
     StageRig rig({.width = 1000, .height = 150, .settings = {.uiScale = s}});
     rig.frame();
-    const double G = rig.stage.groundY;
+    const double G = rig.stage.groundY();
     const QImage image = rig.render();
 
     EXPECT_TRUE(near(pixel(image, 10, G + 1), Colors::groundTop));
@@ -116,7 +116,7 @@ class StageActs : public ::testing::TestWithParam<double> {};
 TEST_P(StageActs, EveryActDrawsItsApparatusAndFigure) {
     StageRig rig({.width = 1000, .height = 150, .settings = {.uiScale = GetParam()}});
     rig.frame();
-    TinkertentStage& st = rig.stage;
+    StageShow& st = StageTestAccess::show(rig.stage);
     const double G = st.groundY;
     st.juggling.dropped = false;
     st.juggling.throwBoost = 0;
@@ -145,10 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Scales, StageActs, ::testing::Values(1.0, 1.4));
 
 TEST(StageRender, FullEnergyShowsAFullRedMeterAndTheStorm) {
     StageRig rig;
-    rig.stage.energy.value = rig.stage.energy.smooth = 100;
+    rig.stage.energy().value = rig.stage.energy().smooth = 100;
     const QImage image = rig.render();
     EXPECT_TRUE(near(pixel(image, 1000 - 35, 135 + 9), Rgba{1.0, 0.27, 0.27}));
-    rig.stage.energy.smooth = 39;
+    rig.stage.energy().smooth = 39;
     const QImage green = rig.render();
     EXPECT_TRUE(near(pixel(green, 890 + 30, 144), Rgba{0.27, 0.80, 0.27}));
     EXPECT_TRUE(near(pixel(green, 890 + 32, 144), Rgba{0.16, 0.10, 0.03})) << "31.2 points of green";
@@ -156,7 +156,7 @@ TEST(StageRender, FullEnergyShowsAFullRedMeterAndTheStorm) {
 
 TEST(StageRender, TheSparkleStormMovesWithTheInjectedClock) {
     StageRig rig;
-    rig.stage.energy.smooth = 100;
+    rig.stage.energy().smooth = 100;
     ScriptedRandom colours({0.3});
     StageRenderer renderer(&colours);
     const auto paint = [&] {
@@ -170,7 +170,7 @@ TEST(StageRender, TheSparkleStormMovesWithTheInjectedClock) {
     EXPECT_EQ(paint(), first) << "the same moment draws the same storm";
     rig.clock.advance(3);
     EXPECT_NE(paint(), first) << "another moment moves it";
-    rig.stage.energy.smooth = 75;
+    rig.stage.energy().smooth = 75;
     const QImage calm = paint();
     rig.clock.advance(3);
     EXPECT_EQ(paint(), calm) << "no storm at 0.75";
@@ -184,13 +184,13 @@ TEST(StageRender, OpacitiesBeyondOneAreClampedBeforePainting) {
 
     StageRig rig;
     // A particle born with twice its reference life draws fully opaque at its centre.
-    rig.stage.particles.particles = {Particle{.x = 500,
-                                              .y = 60,
-                                              .life = 0.8,
-                                              .maxLife = 0.4,
-                                              .color = Colors::bunting[1],
-                                              .size = 3,
-                                              .shape = ParticleShape::circle}};
+    StageTestAccess::show(rig.stage).particles.particles = {Particle{.x = 500,
+                                                                     .y = 60,
+                                                                     .life = 0.8,
+                                                                     .maxLife = 0.4,
+                                                                     .color = Colors::bunting[1],
+                                                                     .size = 3,
+                                                                     .shape = ParticleShape::circle}};
     const QImage image = rig.render();
     EXPECT_TRUE(near(pixel(image, 500, 60), Colors::bunting[1]));
 }
@@ -201,12 +201,12 @@ TEST(StageRender, OpacitiesBeyondOneAreClampedBeforePainting) {
 TEST(StageRender, SmallShapesLookTheSameWhicheverWayThePainterGoes) {
     StageRig rig;
     for (int i = 0; i < 90; ++i) {
-        if (i % 2 == 0) rig.stage.energy.addKeypress();
-        if (i % 12 == 0) rig.stage.energy.addClick();
+        if (i % 2 == 0) rig.stage.energy().addKeypress();
+        if (i % 12 == 0) rig.stage.energy().addClick();
         rig.frame();
     }
-    ASSERT_GT(rig.stage.particles.particles.size(), 100u);
-    ASSERT_FALSE(rig.stage.shockwaves.empty());
+    ASSERT_GT(rig.stage.particles().particles.size(), 100u);
+    ASSERT_FALSE(rig.stage.shockwaves().empty());
 
     const auto paint = [&](QImage& image, const std::function<void(QPainter&)>& setUp) {
         image.fill(Qt::transparent);
@@ -390,7 +390,7 @@ TEST(StageRender, IdleScenesReplaceTheActs) {
     for (const auto story : {IdleStory::stargazing, IdleStory::campfire, IdleStory::sandwich}) {
         StageRig rig({.settings = {.idleFast = true, .idleStory = story}});
         rig.run(2.5);
-        ASSERT_EQ(rig.stage.idlePhase, 3);
+        ASSERT_EQ(rig.stage.idlePhase(), 3);
         const QImage image = rig.render();
         EXPECT_EQ(pixel(image, 30, 115).alpha(), 0) << "no tightrope pole while idle";
         if (story == IdleStory::campfire) {
@@ -428,8 +428,8 @@ TEST(StageLook, FramesToLookAt) {
     StageRig busy({.width = 1000, .height = 150});
     // Brisk typing (about twelve keys a second) with a click every 40 frames.
     for (int i = 0; i < 180; ++i) {
-        if (i % 5 == 0) busy.stage.energy.addKeypress();
-        if (i % 40 == 0) busy.stage.energy.addClick();
+        if (i % 5 == 0) busy.stage.energy().addKeypress();
+        if (i % 40 == 0) busy.stage.energy().addClick();
         busy.frame();
     }
     keep(busy.render(), "full");

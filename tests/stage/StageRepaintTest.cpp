@@ -113,7 +113,7 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
     TinkertentStage& stage = s.rig.stage;
     const std::vector<CustomFlea> roster{CustomFlea{
         .name = "Emerald", .bodyColorIndex = 3, .discoveredAct = "juggling", .createdAt = Date::fromReference(10)}};
-    stage.updateAvailableVersion = "9.9.9";
+    stage.setUpdateAvailableVersion("9.9.9");
     bool idled = false;
     int stormy = 0;
     // What a window shown only the places each frame reports would hold.
@@ -124,7 +124,7 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
         const bool typing = frame < 100 || frame >= 240;
         if (typing && frame % 3 == 0) stage.addKeypress();
         if (typing && frame % 25 == 0) stage.addClick();
-        if (frame == 100) stage.energy.value = stage.energy.smooth = 0;
+        if (frame == 100) stage.energy().value = stage.energy().smooth = 0;
         if (frame == 20) stage.showStatusMessage("Diagnostics exported", Colors::gold);
         if (frame == 30) s.link.lines["Nova"] = {"A wire is only a promise", s.rig.clock.now()};
         if (frame == 40) s.link.actions["Fizz"] = AgentAction::perform_signature;
@@ -133,8 +133,8 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
         if (frame == 80) s.link.flickers.clear();
         if (frame == 90) s.link.actions.clear();
         s.rig.frame({.roster = frame < 150 ? &roster : nullptr, .progression = shippedProgression()});
-        idled = idled || stage.idlePhase >= 3;
-        stormy += stage.energy.normalized() > 0.75 ? 1 : 0;
+        idled = idled || stage.idlePhase() >= 3;
+        stormy += stage.energy().normalized() > 0.75 ? 1 : 0;
         const double ratio = s.kept.devicePixelRatio();
         for (const QRect& place : s.repaint()) {
             const QRect pixels =
@@ -150,11 +150,11 @@ TEST_P(StageRepaint, TheKeptPictureIsTheWholePictureFrameAfterFrame) {
             keep(s.kept, std::string("repaint-kept-") + show.name);
             keep(s.wholeFrame(), std::string("repaint-whole-") + show.name);
         }
-        ASSERT_EQ(difference, "") << "frame " << frame << ", idle phase " << stage.idlePhase;
+        ASSERT_EQ(difference, "") << "frame " << frame << ", idle phase " << stage.idlePhase();
     }
     EXPECT_GT(stormy, 10) << "a sparkle storm blew";
     EXPECT_TRUE(idled) << "an idle scene played";
-    EXPECT_EQ(stage.idlePhase, 0) << "and typing ended it";
+    EXPECT_EQ(stage.idlePhase(), 0) << "and typing ended it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,22 +184,22 @@ TEST(StageRepaint, OnlyWhatChangesIsRepainted) {
     EXPECT_LT(area, 1000 * 150 / 3) << "a resting frame repaints under a third of the strip";
 
     // A drawing that moves by less than its pixels show is painted again, and nothing is reported.
-    s.rig.stage.energy.value = s.rig.stage.energy.smooth = 30;
+    s.rig.stage.energy().value = s.rig.stage.energy().smooth = 30;
     s.repaint();
     EXPECT_TRUE(s.repaint().isEmpty());
-    s.rig.stage.energy.smooth += 1e-7;
+    s.rig.stage.energy().smooth += 1e-7;
     EXPECT_TRUE(s.repaint().isEmpty()) << "the meter's bar a ten-millionth longer";
-    s.rig.stage.energy.smooth += 1;
+    s.rig.stage.energy().smooth += 1;
     EXPECT_FALSE(s.repaint().isEmpty()) << "and a whole point longer";
 
     // In a sparkle storm a frame that shows nothing new repaints nothing, frame after frame; the
     // first one after it is painted whole.
-    s.rig.stage.energy.value = s.rig.stage.energy.smooth = s.rig.stage.energy.maxValue;
+    s.rig.stage.energy().value = s.rig.stage.energy().smooth = s.rig.stage.energy().maxValue;
     s.rig.frame();
     s.repaint();
     EXPECT_TRUE(s.repaint().isEmpty()) << "the storm's second look at the same frame";
     EXPECT_TRUE(s.repaint().isEmpty()) << "and its third";
-    s.rig.stage.energy.value = s.rig.stage.energy.smooth = 0;
+    s.rig.stage.energy().value = s.rig.stage.energy().smooth = 0;
     EXPECT_EQ(s.repaint(), QRegion(0, 0, 1000, 150)) << "the marks renewed after the storm";
     EXPECT_TRUE(s.repaint().isEmpty());
 
@@ -215,7 +215,7 @@ TEST(StageRepaint, TypingFramesWakeNoneOfTheToolkitsThreads) {
     for (const double ratio : {1.0, 2.0}) {
         Repainted s({.width = 1000, .height = 150}, ratio);
         TinkertentStage& stage = s.rig.stage;
-        stage.energy.value = stage.energy.smooth = stage.energy.maxValue;
+        stage.energy().value = stage.energy().smooth = stage.energy().maxValue;
         // The first frames paint the pictures kept for later ones (rigging, props), once.
         for (int frame = 0; frame < 30; ++frame) {
             s.rig.frame();
@@ -225,9 +225,9 @@ TEST(StageRepaint, TypingFramesWakeNoneOfTheToolkitsThreads) {
         bool flashed = false;
         for (int frame = 0; frame < 120; ++frame) {
             if (frame % 6 == 0) stage.addKeypress();
-            if (frame % 40 == 0) stage.cannon.flash = 1;
+            if (frame % 40 == 0) StageTestAccess::show(stage).cannon.flash = 1;
             s.rig.frame();
-            flashed = flashed || stage.cannon.flash > 0;
+            flashed = flashed || stage.cannon().flash > 0;
             s.repaint();
         }
         EXPECT_TRUE(flashed) << "the cannon's flash was drawn, ratio " << ratio;

@@ -14,6 +14,15 @@
 #include "stage/TinkertentStage.h"
 #include "support/GuiApp.h"
 
+namespace tinkertent {
+
+// Sets up a scene on a stage directly, past its accessors.
+struct StageTestAccess {
+    static StageShow& show(TinkertentStage& stage) { return stage.show_; }
+};
+
+}  // namespace tinkertent
+
 namespace tinkertent::stagetest {
 
 // The shipped data file's art and progression (the file is copied beside the test program).

@@ -30,14 +30,14 @@ TEST(StageView, FramesRunOnlyOnScreenAndShowingDropsStaleInput) {
     EXPECT_TRUE(stage.paused()) << "made hidden, as the tray popup's stage is";
     stage.addClick();
     for (int i = 0; i < 3; ++i) stage.addKeypress();
-    EXPECT_TRUE(stage.energy.clicked);
+    EXPECT_TRUE(stage.energy().clicked);
 
     view.show();
     EXPECT_FALSE(stage.paused());
-    EXPECT_FALSE(stage.energy.clicked) << "the click came while away";
-    EXPECT_EQ(stage.energy.newKeys, 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount >= 3; })) << "on screen the frames run";
-    EXPECT_TRUE(stage.shockwaves.empty()) << "and play no reaction to it";
+    EXPECT_FALSE(stage.energy().clicked) << "the click came while away";
+    EXPECT_EQ(stage.energy().newKeys, 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount() >= 3; })) << "on screen the frames run";
+    EXPECT_TRUE(stage.shockwaves().empty()) << "and play no reaction to it";
 
     view.hide();
     EXPECT_TRUE(stage.paused());
