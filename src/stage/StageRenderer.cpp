@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <numbers>
 
 #include "ActPainter.h"
@@ -24,40 +23,38 @@ namespace {
 
 using namespace paint;
 
-// The one descriptor every stage prop resolves its colour roles against.
-const FleaArtDescriptor& propDescriptor(const FleaArtSpec& art) {
-    static const FleaArtDescriptor descriptor{.fleaID = Uuid::random(),
-                                              .name = "prop",
-                                              .bodyColor = ColorTriple::black,
-                                              .headColor = ColorTriple::black,
-                                              .auraColor = ColorTriple::yellow,
-                                              .hat = std::nullopt,
-                                              .hasSignature = false,
-                                              .artVersion = art.artSchemaVersion};
-    return descriptor;
+// The descriptor every stage prop resolves its colour roles against: only its colours count.
+FleaArtDescriptor propDescriptor(const FleaArtSpec& art) {
+    return FleaArtDescriptor{.fleaID = Uuid::random(),
+                             .name = "prop",
+                             .bodyColor = ColorTriple::black,
+                             .headColor = ColorTriple::black,
+                             .auraColor = ColorTriple::yellow,
+                             .hat = std::nullopt,
+                             .hasSignature = false,
+                             .artVersion = art.artSchemaVersion};
 }
 
 }  // namespace
 
 StageRenderer::StageRenderer(RandomSource* random)
-    : ownedRandom_(random != nullptr ? nullptr : std::make_unique<SystemRandomSource>()),
-      random_(random != nullptr ? random : ownedRandom_.get()) {}
+    : stormField_(random != nullptr ? makeStormField(*random) : [] {
+          SystemRandomSource fresh;
+          return makeStormField(fresh);
+      }()) {}
 
 StageRenderer::~StageRenderer() = default;
 
-const std::vector<StageRenderer::StormPoint>& StageRenderer::stormField(RandomSource& random) {
-    static std::vector<StormPoint> field;
-    static std::once_flag made;
-    std::call_once(made, [&] {
-        field.reserve(60);
-        for (int i = 0; i < 60; ++i) {
-            StormPoint point;
-            point.x = random.uniform(0, 1);
-            point.y = random.uniform(0.05, 0.85);
-            point.phase = random.uniformHalfOpen(0, kTwoPi);
-            field.push_back(point);
-        }
-    });
+std::vector<StageRenderer::StormPoint> StageRenderer::makeStormField(RandomSource& random) {
+    std::vector<StormPoint> field;
+    field.reserve(60);
+    for (int i = 0; i < 60; ++i) {
+        StormPoint point;
+        point.x = random.uniform(0, 1);
+        point.y = random.uniform(0.05, 0.85);
+        point.phase = random.uniformHalfOpen(0, kTwoPi);
+        field.push_back(point);
+    }
     return field;
 }
 
@@ -321,8 +318,8 @@ StageRenderer::StormFrame StageRenderer::stormFrame(const std::vector<StormPoint
 }
 
 void StageRenderer::drawEnergySparkleStorm(const TinkertentStage& stage, double energy) {
-    const StormFrame frame = stormFrame(stormField(*random_), stage.width(), stage.height(),
-                                        stage.clock().now().secondsSinceReference, energy);
+    const StormFrame frame =
+        stormFrame(stormField_, stage.width(), stage.height(), stage.clock().now().secondsSinceReference, energy);
     // Each sparkle is a dot 2.5 points across whose box starts 1 point up and left of its place.
     for (std::size_t i = 0; i < frame.count; ++i) {
         const StormSparkle& s = frame.sparkles[i];

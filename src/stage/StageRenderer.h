@@ -21,7 +21,6 @@
 
 #include <array>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,14 +44,15 @@ public:
 class StageRenderer {
 public:
     // The sparkle storm's field of 60 points: x in [0, 1], y in [0.05, 0.85] (fractions of the
-    // view), phase in [0, 2π). Made once per process from the first renderer's random source.
+    // view), phase in [0, 2π). Each renderer makes its own once, as it is built, so a stage's storm
+    // never depends on another stage's renderer (the strip's and the tray popup's each draw their own).
     struct StormPoint {
         double x = 0;
         double y = 0;
         double phase = 0;
     };
 
-    // `random` picks the flame colours and makes the storm field; a fresh system source when absent.
+    // `random` makes the storm field; a fresh system source when absent.
     explicit StageRenderer(RandomSource* random = nullptr);
     ~StageRenderer();
 
@@ -73,7 +73,9 @@ public:
     // repaint is a run of cells along a row.
     static constexpr int cellSize = StageChangeTracker::cellSize;
 
-    static const std::vector<StormPoint>& stormField(RandomSource& random);
+    // Sixty points drawn from `random`, three numbers each: x, y, phase.
+    static std::vector<StormPoint> makeStormField(RandomSource& random);
+    const std::vector<StormPoint>& stormField() const { return stormField_; }
 
     // One frame of the sparkle storm for a normalized energy: the first n points of the field,
     // n = ⌊(intensity × 0.6 + 0.4) × 60⌋ with intensity = (energy − 0.75) × 4 in [0, 1], each
@@ -141,13 +143,12 @@ private:
     int part_ = 0;  // the number of the next part in the pass over the layers
 
     ParticleLayer particleLayer_;  // the sky stars; the click rings; the storm and the audience; the particles
-    std::unique_ptr<RandomSource> ownedRandom_;
+    std::vector<StormPoint> stormField_;
     QImage canopy_;
     BannerImage banner_;
     LayoutKey bannerKey_{};
     std::map<PropKey, PropImage> propImages_;
     LayoutKey canopyKey_{};
-    RandomSource* random_;
     StageAgentOverlays* overlays_ = nullptr;
 };
 

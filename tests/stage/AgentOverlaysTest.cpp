@@ -402,7 +402,8 @@ TEST(AgentOverlaysDraw, MarksLaidAgainLookAsDrawnAfreshWhereverThePainterIs) {
 TEST(AgentOverlaysDraw, TheSparkleStormGrowsFrom24To60Sparkles) {
     AgentStage s;
     SystemRandomSource fieldSource{11};
-    const auto& field = StageRenderer::stormField(fieldSource);
+    StageRenderer renderer(&fieldSource);
+    const auto& field = renderer.stormField();
     const double now = s.stage.clock().now().secondsSinceReference;
     const auto frame = [&](double energy) { return StageRenderer::stormFrame(field, 1000, 150, now, energy); };
     EXPECT_EQ(frame(1.0).count, 60u);
@@ -421,7 +422,6 @@ TEST(AgentOverlaysDraw, TheSparkleStormGrowsFrom24To60Sparkles) {
     }
 
     // In the frame: at full energy the sky lights up where the sparkles are; at 0.75 it does not.
-    StageRenderer renderer(&fieldSource);
     const auto render = [&](double smooth) {
         s.stage.energy().smooth = smooth;
         QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);

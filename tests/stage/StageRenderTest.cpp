@@ -176,6 +176,29 @@ TEST(StageRender, TheSparkleStormMovesWithTheInjectedClock) {
     EXPECT_EQ(paint(), calm) << "no storm at 0.75";
 }
 
+// The strip's and the tray popup's renderers each draw the storm of their own source.
+TEST(StageRender, EachRendererDrawsTheStormOfItsOwnSource) {
+    StageRig rig;
+    rig.stage.energy().smooth = 100;
+    const auto paint = [&](StageRenderer& renderer) {
+        QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.draw(painter, rig.stage);
+        return image;
+    };
+    SystemRandomSource one{1};
+    SystemRandomSource two{2};
+    SystemRandomSource twoAgain{2};
+    StageRenderer first(&one);
+    StageRenderer second(&two);
+    const QImage drawnFirst = paint(first);
+    const QImage drawnSecond = paint(second);
+    EXPECT_NE(drawnSecond, drawnFirst) << "another source, another storm";
+    StageRenderer alone(&twoAgain);
+    EXPECT_EQ(paint(alone), drawnSecond) << "the same source, the same storm, whichever renderer drew first";
+}
+
 TEST(StageRender, OpacitiesBeyondOneAreClampedBeforePainting) {
     EXPECT_EQ(paintColor(Colors::gold, 2.0).alphaF(), 1.0f);
     EXPECT_EQ(paintColor(Colors::gold, -1.0).alphaF(), 0.0f);
