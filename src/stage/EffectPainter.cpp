@@ -32,6 +32,8 @@ using namespace paint;
 // same few words come back at the same few sizes; fading draws the image at the word's opacity.
 // Six click words in four colours shrink through some twenty pixel sizes: the cache holds all of
 // them (about 500 images of a few kilobytes), so steady play never lays out a word again.
+// The caches below are the shared ones the header describes: kept per thread, each image keyed
+// by exactly what decides its pixels.
 struct WordImage {
     QImage image;
     QPointF offset;  // of the image's top-left corner from the word's origin
@@ -48,9 +50,9 @@ struct WordLayers {
 };
 
 const WordLayers& wordLayers(const std::string& text, int pixelSize, double ratio) {
-    using Key = std::tuple<std::string, int, int>;
-    static std::map<Key, WordLayers> cache;
-    Key key{text, pixelSize, static_cast<int>(std::lround(ratio * 100))};
+    using Key = std::tuple<std::string, int, double>;
+    thread_local std::map<Key, WordLayers> cache;
+    Key key{text, pixelSize, ratio};
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= 256) cache.clear();
 
@@ -90,10 +92,10 @@ const WordLayers& wordLayers(const std::string& text, int pixelSize, double rati
 }
 
 const WordImage& wordImage(const FloatingText& text, int pixelSize, double ratio) {
-    using Key = std::tuple<std::string, int, QRgb, int>;
-    static std::map<Key, WordImage> cache;
+    using Key = std::tuple<std::string, int, quint64, double>;
+    thread_local std::map<Key, WordImage> cache;
     const QColor colour = paintColor(text.color);
-    Key key{text.text, pixelSize, colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
+    Key key{text.text, pixelSize, static_cast<quint64>(colour.rgba64()), ratio};
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= 1024) cache.clear();
 
@@ -177,8 +179,8 @@ void paintHub(QPainter& p, QPointF centre, double radius) {
 }
 
 // A drawing about the gear's centre, painted once per `shape` (what decides it besides the
-// radius), position within a device pixel (in quarters) and pixel ratio, and drawn from an image
-// after; false when the painter would not show an image as it shows painted shapes. `paint`
+// radius), radius, position within a device pixel (in quarters) and pixel ratio, and drawn from
+// an image after; false when the painter would not show an image as it shows painted shapes. `paint`
 // draws about the point it is given, within the gear's radius and four points more.
 template <typename Shape>
 bool drawGearImage(QPainter& p, const Gear& gear, const Shape& shape, std::size_t capacity,
@@ -192,8 +194,8 @@ bool drawGearImage(QPainter& p, const Gear& gear, const Shape& shape, std::size_
     if (!(std::abs(dx) < 1e6 && std::abs(dy) < 1e6)) return false;
     const auto [px, fx] = quarterPixel(dx);
     const auto [py, fy] = quarterPixel(dy);
-    using Key = std::tuple<Shape, long, int, int, int>;
-    const Key key{shape, std::lround(gear.radius * 256), fx, fy, static_cast<int>(std::lround(ratio * 100))};
+    using Key = std::tuple<Shape, double, int, int, double>;
+    const Key key{shape, gear.radius, fx, fy, ratio};
     struct Picture {
         QImage image;
         int margin = 0;

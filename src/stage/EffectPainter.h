@@ -1,5 +1,12 @@
 #pragma once
 // Drawing of the stage's small effects: particles, click rings, floating words and gears.
+//
+// A word and a gear are painted once into an image and drawn from it afterwards. The images are
+// kept in caches shared by every stage drawn on the thread (the strip's and the tray popup's
+// draw the same words and gears), one set per thread, emptied when full. An image is keyed by
+// everything that decides its pixels, exactly (text, pixel size, colour and pixel ratio; a gear's
+// shape, radius, turn and place within a device pixel), so a frame's pixels never depend on
+// which stage painted an image first.
 
 #include "FloatingText.h"
 #include "Gear.h"

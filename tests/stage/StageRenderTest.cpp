@@ -11,6 +11,7 @@
 #include <numbers>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <QFontMetricsF>
@@ -319,6 +320,45 @@ TEST(StageRender, ARopeBentAnewLaysWhatARopeDrawnAfreshLays) {
             EXPECT_EQ(bentAnew, afresh) << "ratio " << ratio << ", bent at " << before << " then " << bend;
         }
     }
+}
+
+// The images kept for words and gears are shared by every stage on a thread; a near twin painted
+// before (the other stage's, a hair larger or at another ratio) must not stand in for one.
+TEST(StageRender, AKeptEffectImageIsTheOneItsOwnDrawingMakes) {
+    const auto gear = [](double radius, double ratio) {
+        QImage image(static_cast<int>(80 * ratio), static_cast<int>(80 * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        EffectPainter::draw(painter, Gear{.x = 40, .y = 40, .radius = radius, .teeth = 8, .angle = 10});
+        return image;
+    };
+    const auto word = [](double ratio) {
+        QImage image(static_cast<int>(120 * ratio), static_cast<int>(40 * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        EffectPainter::draw(painter, FloatingText{.x = 10,
+                                                  .y = 5,
+                                                  .text = "TWIN!",
+                                                  .color = Colors::gold,
+                                                  .life = 1.5,
+                                                  .maxLife = 1.2,
+                                                  .sizeMultiplier = 1,
+                                                  .alive = true});
+        return image;
+    };
+    // A thread of its own starts with no kept images: there each is painted afresh.
+    QImage gearAfresh;
+    QImage wordAfresh;
+    std::thread([&] {
+        gearAfresh = gear(17.5, 1.5);
+        wordAfresh = word(1.5);
+    }).join();
+    ASSERT_NE(gear(17.501, 1.5), gearAfresh) << "the twin gear looks different";
+    EXPECT_NE(word(1.502), wordAfresh) << "so does the twin word";
+    EXPECT_EQ(gear(17.5, 1.5), gearAfresh);
+    EXPECT_EQ(word(1.5), wordAfresh);
 }
 
 TEST(StageRender, ATurningGearShowsItsTeethWithinHalfADegree) {
