@@ -467,7 +467,7 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
     EXPECT_TRUE(popupStage->framesRunning());
     menuBar->togglePopover();
     EXPECT_FALSE(popupStage->framesRunning()) << "a closed popup's stage stops its frame timer";
-    const auto popupFrames = popupStage->stage().frameCount;
+    const auto popupFrames = popupStage->stage().frameCount();
     EXPECT_GT(popupFrames, 0);
 
     menuBar->contextMenu()->aboutToShow();
@@ -475,7 +475,7 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); }));
     EXPECT_TRUE(menuBar->statusItem()->isVisible()) << "the tray stays in both modes";
     testsupport::runEventsFor(500ms);
-    EXPECT_EQ(popupStage->stage().frameCount, popupFrames) << "and runs no frame while closed";
+    EXPECT_EQ(popupStage->stage().frameCount(), popupFrames) << "and runs no frame while closed";
     testsupport::screenshot("mode-off-strip");
 
     menuBar->contextMenu()->aboutToShow();

@@ -79,12 +79,12 @@ TEST(StartupAndVisibility, WhileTheScreenSaverRunsNoStageDraws) {
     ASSERT_EQ(XServer::run({"xset", "s", "activate"}), 0);
     ASSERT_TRUE(processEventsUntil([&] { return !strip->framesRunning(); }));
     EXPECT_TRUE(popup->hiddenBy().has(HideReason::screenSaver)) << "every stage hears it";
-    const auto frames = strip->stage().frameCount;
+    const auto frames = strip->stage().frameCount();
     testsupport::runEventsFor(300ms);
-    EXPECT_EQ(strip->stage().frameCount, frames) << "no frame while the saver runs";
+    EXPECT_EQ(strip->stage().frameCount(), frames) << "no frame while the saver runs";
 
     ASSERT_EQ(XServer::run({"xset", "s", "reset"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return strip->stage().frameCount > frames; }));
+    ASSERT_TRUE(processEventsUntil([&] { return strip->stage().frameCount() > frames; }));
     EXPECT_TRUE(strip->framesRunning());
     EXPECT_TRUE(popup->hiddenBy() == HideReasons(HideReason::notShown)) << "only closed now";
 }

@@ -47,7 +47,7 @@ TEST(StageView, FramesRunOnlyWhileNoReasonHidesTheStage) {
     TinkertentView view({.size = QSize(380, 150)});
     TinkertentStage& stage = view.stage();
     view.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount >= 1; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount() >= 1; }));
     const HideReasons screen = HideReasons(HideReason::screenSaver) | HideReason::sessionLocked;
 
     view.setHidden(screen, HideReason::screenSaver);
@@ -67,9 +67,9 @@ TEST(StageView, FramesRunOnlyWhileNoReasonHidesTheStage) {
     view.setHidden(screen, {});
     EXPECT_TRUE(view.framesRunning());
     EXPECT_FALSE(stage.paused());
-    EXPECT_FALSE(stage.energy.clicked) << "the click came while nobody could see";
-    const auto frames = stage.frameCount;
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount > frames; }));
+    EXPECT_FALSE(stage.energy().clicked) << "the click came while nobody could see";
+    const auto frames = stage.frameCount();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount() > frames; }));
 }
 
 }  // namespace
