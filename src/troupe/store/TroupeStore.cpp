@@ -147,7 +147,6 @@ TroupeStore::TroupeStore(Services services) : TroupeStore(std::move(services), O
 TroupeStore::TroupeStore(Services services, Options options)
     : prefs_(services.preferences),
       clock_(services.clock),
-      notifications_(services.notifications),
       report_(std::move(services.report)),
       completions_(std::make_shared<Completions>()) {
     directory_ = options.directory ? *options.directory : defaultDirectory();
@@ -191,12 +190,6 @@ Uuid TroupeStore::resolveDeviceId() {
     return id;
 }
 
-TroupeStore::ObserverToken TroupeStore::addObserver(std::function<void()> willChange) {
-    return observers_.add(std::move(willChange));
-}
-
-void TroupeStore::removeObserver(ObserverToken token) { observers_.remove(token); }
-
 TroupeStore::RefoldToken TroupeStore::addRefoldObserver(std::function<void(const Fleas&)> refolded) {
     return refoldObservers_.add(std::move(refolded));
 }
@@ -210,10 +203,6 @@ void TroupeStore::whenLoaded(std::function<void()> f) {
         loadWaiters_.push_back(std::move(f));
     }
 }
-
-void TroupeStore::willChange() { observers_.notify(); }
-
-void TroupeStore::publishSnapshotChanged() { notifications_.post(snapshotChangedNotification); }
 
 // ----- reading -------------------------------------------------------------------------------------
 
@@ -263,7 +252,6 @@ void TroupeStore::foldOnWorker() {
 void TroupeStore::install(LogFold fold, std::vector<TroupeEvent> since) {
     std::optional<Fleas> before;
     if (loaded_ && !refoldObservers_.empty()) before = snapshot().fleas;
-    willChange();
     reset(std::move(fold.window), std::move(fold.snapshot), std::move(fold.seen));
     // What came in after the fold was asked for; an event older than the fold's recent ones has
     // another fold asked for, which holds every event here.
@@ -277,7 +265,6 @@ void TroupeStore::install(LogFold fold, std::vector<TroupeEvent> since) {
     }
     snapshot_.eventCount = static_cast<std::int64_t>(seenEventIds_.size());
     becomeLoaded();
-    publishSnapshotChanged();
     if (before) refoldObservers_.notify(*before);
 }
 
@@ -410,14 +397,12 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
     if (kindMismatched(event)) return fail(TroupeStoreError::kindMismatch());
 
     // Encode before anything changes: an event the log cannot hold is refused whole.
-    nlohmann::json json = event.toJson();
-    auto line = writeJson(json);
+    auto line = writeJson(event.toJson());
     if (!line) {
         report("[Troupe] encode failure: " + line.error().message);
         return fail(TroupeStoreError::encodeFailure(line.error().message));
     }
 
-    willChange();
     seenEventIds_.insert(event.id);
     TroupeEvent logged = asLogged(event, line.value());
     log_->appendLine(std::move(line.value()));
@@ -428,8 +413,6 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
         if (auto sink = weak.lock()) sinks.push_back(std::move(sink));
     }
     for (const auto& sink : sinks) sink->receive({event});
-    notifications_.post(eventAppendedNotification, nlohmann::json{{"event", std::move(json)}});
-    publishSnapshotChanged();
     return event;
 }
 
@@ -537,10 +520,8 @@ std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(St
 
     // From here on appends see the new state, so an id only the new list holds is known at once.
     // A fold under way holds the old log and is not taken in.
-    willChange();
     reset(std::move(prepared.folded), std::move(prepared.snapshot), std::move(prepared.seen));
     becomeLoaded();
-    publishSnapshotChanged();
     std::vector<TroupeEvent>& events = prepared.events;
 
     // The lines are made on the writer's thread as the file is written, never all held at once.
@@ -633,7 +614,6 @@ void TroupeStore::migrateLegacyState(const TroupeLegacyStateSnapshot& state, con
 }
 
 void TroupeStore::forgetLocalTroupe() {
-    willChange();
     reset({}, {}, {});
     for (auto& rewrite : rewrites_) rewrite->superseded = true;
     // The removal is queued after every earlier write, so the log is empty from here on.
@@ -644,7 +624,6 @@ void TroupeStore::forgetLocalTroupe() {
     });
     prefs_.remove(migratedKey);
     becomeLoaded();
-    publishSnapshotChanged();
 }
 
 std::size_t TroupeStore::pendingWriteCount() const { return log_->pendingLineCount(); }

@@ -49,12 +49,9 @@ class TroupeStore {
 public:
     using AppendResult = Result<TroupeEvent, TroupeStoreError>;
     using Reporter = ConsoleReporter;
-    using ObserverToken = ObserverList<>::Token;
 
     static constexpr const char* deviceIdKey = "tt_troupe_device_id_v1";
     static constexpr const char* migratedKey = "tt_troupe_migrated_v1";
-    static constexpr const char* eventAppendedNotification = "Tinkertent.Troupe.EventAppended";
-    static constexpr const char* snapshotChangedNotification = "Tinkertent.Troupe.SnapshotChanged";
     static constexpr const char* logFileName = "events.jsonl";
     static constexpr TroupeDeviceKind defaultDeviceKind = troupeDefaultDeviceKind;
 
@@ -71,8 +68,8 @@ public:
     struct Services {
         Preferences& preferences;
         const Clock& clock;
-        NotificationCenter& notifications;
-        Reporter report = {};  // console lines; warnings on the console by default
+        NotificationCenter& notifications;  // not used by the store; its callers still pass it
+        Reporter report = {};               // console lines; warnings on the console by default
     };
 
     explicit TroupeStore(Services services);
@@ -97,9 +94,6 @@ public:
     const std::filesystem::path& directory() const { return directory_; }
     const std::filesystem::path& logFile() const { return logFile_; }
 
-    // Told before every change of `snapshot` or `loaded`.
-    ObserverToken addObserver(std::function<void()> willChange);
-    void removeObserver(ObserverToken token);
     // Told after a fold of the whole log made on the worker replaced a loaded snapshot (an event
     // came in older than those kept in memory, or a rewrite failed), with the fleas before.
     using Fleas = decltype(TroupeSnapshot::fleas);
@@ -115,8 +109,7 @@ public:
     // newer schema version; a known id is a successful no-op; an event of this device whose
     // envelope kind disagrees with its payload is refused (events of other devices are kept as
     // they were written: the fold goes by the payload); an event that cannot be encoded is
-    // refused. An accepted event is folded in, queued for the log, handed to the sinks and
-    // announced.
+    // refused. An accepted event is folded in, queued for the log and handed to the sinks.
     AppendResult append(const TroupeEvent& event);
     // A new event of this device with this payload (fresh id, the payload's kind, this device, the
     // current schema version) at `ts` (default: now). Its random id sorts after the id of the
@@ -198,8 +191,6 @@ private:
     Uuid resolveDeviceId();
     std::optional<TroupeStoreError> timeOrVersionRefusal(const TroupeEvent& event) const;
     bool kindMismatched(const TroupeEvent& event) const;
-    void willChange();
-    void publishSnapshotChanged();
     void deliverCompletions();
     void finishRewrite(std::size_t index, const Status<>& status);
     void report(const std::string& line) const;
@@ -218,7 +209,6 @@ private:
 
     Preferences& prefs_;
     const Clock& clock_;
-    NotificationCenter& notifications_;
     Reporter report_;
 
     Uuid deviceId_;
@@ -243,7 +233,6 @@ private:
     ObserverList<const Fleas&> refoldObservers_;
     std::optional<Date> sessionStart_;
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
-    ObserverList<> observers_;
 
     std::vector<std::unique_ptr<PendingRewrite>> rewrites_;  // in the order they were asked for
     std::shared_ptr<Completions> completions_;               // outcomes handed over by the worker

@@ -62,11 +62,7 @@ public:
 
 class TroupeStoreTest : public ::testing::Test {
 protected:
-    TroupeStoreTest() : clock_(kStoreNow), prefs_(temp_ / "preferences.json", [](const std::string&) {}) {
-        centre_.addObserver(TroupeStore::eventAppendedNotification,
-                            [this](const Notification& n) { appended_.push_back(n.userInfo); });
-        centre_.addObserver(TroupeStore::snapshotChangedNotification, [this](const Notification&) { ++changed_; });
-    }
+    TroupeStoreTest() : clock_(kStoreNow), prefs_(temp_ / "preferences.json", [](const std::string&) {}) {}
 
     std::unique_ptr<TroupeStore> open(std::optional<Uuid> device = kDevice) {
         return std::make_unique<TroupeStore>(
@@ -80,8 +76,6 @@ protected:
     ManualClock clock_;
     Preferences prefs_;
     NotificationCenter centre_;
-    std::vector<nlohmann::json> appended_;
-    int changed_ = 0;
     std::vector<std::string> console_;
 };
 
@@ -113,7 +107,6 @@ TEST_F(TroupeStoreTest, LoadFoldsTheLogAndSkipsWhatItCannotRead) {
         auto store = open();
         EXPECT_TRUE(store->loaded());
         EXPECT_EQ(store->snapshot(), TroupeSnapshot{});
-        EXPECT_EQ(changed_, 1);  // announced even without a log
         ASSERT_TRUE(store->append(created(1)).ok());
         ASSERT_TRUE(store->append(xp(2, 10, kStoreNow + 5)).ok());
         ASSERT_TRUE(store->flush().ok());
@@ -185,14 +178,15 @@ TEST_F(TroupeStoreTest, AppendChecksTimeVersionKindAndKnownIds) {
             EXPECT_EQ(store->snapshot().eventCount, countBefore + 1) << row.what;
         }
     }
-    // A known id is a successful no-op: nothing folded, written or announced.
-    const auto appendedBefore = appended_.size();
+    // A known id is a successful no-op: nothing folded or handed on.
+    auto sink = std::make_shared<RecordingSink>();
+    store->addSink(sink);
     const auto snapshotBefore = store->snapshot();
     EXPECT_TRUE(store->append(created(1)).ok());
     EXPECT_TRUE(store->append(knownMismatch).ok());  // a known id is tested before the kind
     EXPECT_FALSE(store->appendIfNew(created(1)));
     EXPECT_EQ(store->snapshot(), snapshotBefore);
-    EXPECT_EQ(appended_.size(), appendedBefore);
+    EXPECT_TRUE(sink->received.empty());
 }
 
 TEST_F(TroupeStoreTest, AnEventThatCannotBeEncodedIsRefusedWhole) {
@@ -236,7 +230,7 @@ TEST_F(TroupeStoreTest, AnIdSkippedForItsVersionStaysFree) {
     EXPECT_EQ(open()->snapshot(), TroupeFold::fold(replacement));
 }
 
-TEST_F(TroupeStoreTest, SinksAndNotificationsFollowEachAcceptedEvent) {
+TEST_F(TroupeStoreTest, SinksFollowEachAcceptedEvent) {
     auto store = open();
     auto sink = std::make_shared<RecordingSink>();
     auto twice = std::make_shared<RecordingSink>();
@@ -247,16 +241,9 @@ TEST_F(TroupeStoreTest, SinksAndNotificationsFollowEachAcceptedEvent) {
         auto gone = std::make_shared<RecordingSink>();
         store->addSink(gone);
     }
-    int willChange = 0;
-    store->addObserver([&] { ++willChange; });
-    const int changedBefore = changed_;
     ASSERT_TRUE(store->append(created(1)).ok());
     EXPECT_EQ(sink->received, std::vector<Uuid>{idNumber(1)});
     EXPECT_EQ(twice->received.size(), 2u);
-    ASSERT_EQ(appended_.size(), 1u);
-    EXPECT_EQ(appended_[0]["event"]["id"], idNumber(1).toString());
-    EXPECT_EQ(changed_, changedBefore + 1);
-    EXPECT_EQ(willChange, 1);
 
     store->removeSink(twice.get());
     ASSERT_TRUE(store->append(xp(2, 1)).ok());
@@ -265,7 +252,6 @@ TEST_F(TroupeStoreTest, SinksAndNotificationsFollowEachAcceptedEvent) {
     // A refused event reaches nobody.
     EXPECT_FALSE(store->append(xp(3, 1, kStoreNow + 1e9)).ok());
     EXPECT_EQ(sink->received.size(), 2u);
-    EXPECT_EQ(appended_.size(), 2u);
 }
 
 TEST_F(TroupeStoreTest, SessionsAndMilestoneAcknowledgements) {
