@@ -10,6 +10,7 @@
 
 #include "platform/foundation/PopulatedAllocator.h"
 #include "platform/foundation/Saturating.h"
+#include "troupe/model/TroupeFleaConversions.h"
 
 namespace tinkertent {
 namespace {
@@ -207,21 +208,7 @@ struct Rules {
     void operator()(const TroupeFleaCreated& b) {
         if (s.fleas.contains(b.fleaId)) return;
         // Normalised, so the voice numbers are clamped even when the body's were decoded out of range.
-        const TroupeFlea flea{.id = b.fleaId,
-                              .name = b.name,
-                              .bodyColorIndex = b.bodyColorIndex,
-                              .hatKind = b.hatKind,
-                              .discoveredAct = b.discoveredAct,
-                              .currentActKey = b.currentActKey,
-                              .currentActName = b.currentActName,
-                              .actLineageLabel = b.actLineageLabel,
-                              .createdAt = b.createdAt,
-                              .traits = b.traits,
-                              .voiceStyle = b.voiceStyle,
-                              .voicePitchSemitones = b.voicePitchSemitones,
-                              .voiceTempo = b.voiceTempo,
-                              .voiceTexture = b.voiceTexture};
-        s.fleas.emplace(b.fleaId, flea.normalized());
+        s.fleas.emplace(b.fleaId, TroupeFleaConversions::record(b));
         giveHeld(b.fleaId);
     }
 
@@ -539,17 +526,7 @@ void appendMessage(TroupeSnapshot& snapshot, const Uuid& fleaId, TroupeMessageEn
 void applyLegacy(const TroupeLegacyStateSnapshot& legacy, TroupeSnapshot& snapshot) {
     // Known fleas, tombstoned ones included, are left exactly as they are.
     for (const auto& f : legacy.fleas) {
-        insertIfAbsent(snapshot.fleas, f.fleaId, [&] {
-            return TroupeFlea{.id = f.fleaId,
-                              .name = f.name,
-                              .bodyColorIndex = f.bodyColorIndex,
-                              .hatKind = f.hatKind,
-                              .discoveredAct = f.discoveredAct,
-                              .createdAt = f.createdAt,
-                              .traits = f.traits,
-                              .xp = f.xp,
-                              .unlockedNodeIds = {f.unlockedNodeIds.begin(), f.unlockedNodeIds.end()}};
-        });
+        insertIfAbsent(snapshot.fleas, f.fleaId, [&] { return TroupeFleaConversions::record(f); });
     }
 
     if (legacy.stats) {

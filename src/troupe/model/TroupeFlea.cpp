@@ -24,28 +24,14 @@ std::string TroupeFlea::displayActName() const {
 }
 
 std::size_t TroupeFlea::hash() const {
-    return hashing::fields(id, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
-                           actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
-                           voiceTexture, ambition, superstitions, xp, unlockedNodeIds, tombstoned);
+    return troupefleafields::hash(id, *this, ambition, superstitions, xp, unlockedNodeIds, tombstoned);
 }
 
 TroupeFlea TroupeFlea::fromJson(JsonValue v, TroupeDateForm form) {
     JsonObjectReader r(v);
     TroupeFlea f;
     f.id = r.required<Uuid>("id");
-    f.name = r.required<std::string>("name");
-    f.bodyColorIndex = r.required<std::int64_t>("bodyColorIndex");
-    f.hatKind = r.required<std::string>("hatKind");
-    f.discoveredAct = r.required<std::string>("discoveredAct");
-    f.currentActKey = r.optional<std::string>("currentActKey");
-    f.currentActName = r.optional<std::string>("currentActName");
-    f.actLineageLabel = r.optional<std::string>("actLineageLabel");
-    f.createdAt = requiredTroupeDate(r, "createdAt", form);
-    f.traits = r.required<std::vector<std::string>>("traits");
-    f.voiceStyle = r.optional<std::string>("voiceStyle");
-    f.voicePitchSemitones = r.optional<double>("voicePitchSemitones");
-    f.voiceTempo = r.optional<double>("voiceTempo");
-    f.voiceTexture = r.optional<double>("voiceTexture");
+    troupefleafields::read(r, f, form);
     f.ambition = r.optional<std::string>("ambition");
     f.superstitions = r.required<std::vector<std::string>>("superstitions");
     f.xp = r.required<std::int64_t>("xp");
@@ -56,23 +42,11 @@ TroupeFlea TroupeFlea::fromJson(JsonValue v, TroupeDateForm form) {
 
 nlohmann::json TroupeFlea::toJson(TroupeDateForm form) const {
     nlohmann::json j{{"id", troupejson::uuid(id)},
-                     {"name", name},
-                     {"bodyColorIndex", bodyColorIndex},
-                     {"hatKind", hatKind},
-                     {"discoveredAct", discoveredAct},
-                     {"createdAt", troupeDateJson(createdAt, form)},
-                     {"traits", traits},
                      {"superstitions", superstitions},
                      {"xp", xp},
                      {"unlockedNodeIds", troupejson::setJson(unlockedNodeIds)},
                      {"tombstoned", tombstoned}};
-    troupejson::putOptional(j, "currentActKey", currentActKey);
-    troupejson::putOptional(j, "currentActName", currentActName);
-    troupejson::putOptional(j, "actLineageLabel", actLineageLabel);
-    troupejson::putOptional(j, "voiceStyle", voiceStyle);
-    troupejson::putOptional(j, "voicePitchSemitones", voicePitchSemitones);
-    troupejson::putOptional(j, "voiceTempo", voiceTempo);
-    troupejson::putOptional(j, "voiceTexture", voiceTexture);
+    troupefleafields::write(j, *this, form);
     troupejson::putOptional(j, "ambition", ambition);
     return j;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A custom flea as the troupe knows it. Deleting a flea sets `tombstoned`; the record stays, so the
-// id is never used again. Only the fold changes a record.
+// id is never used again. Only the fold changes a record. Its fields after the id are those of a
+// "flea_created" body (TroupeFleaFields.h), then what folding adds.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,24 +18,15 @@
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/model/TroupeDateForm.h"
+#include "troupe/model/TroupeFleaFields.h"
 
 namespace tinkertent {
 
 struct TroupeFlea {
     Uuid id{};
-    std::string name{};
-    std::int64_t bodyColorIndex = 0;
-    std::string hatKind{};
-    std::string discoveredAct{};  // an act key; words may be joined by "_"
-    std::optional<std::string> currentActKey{};
-    std::optional<std::string> currentActName{};
-    std::optional<std::string> actLineageLabel{};
-    Date createdAt{};
-    std::vector<std::string> traits{};
-    std::optional<std::string> voiceStyle{};
-    std::optional<double> voicePitchSemitones{};
-    std::optional<double> voiceTempo{};
-    std::optional<double> voiceTexture{};
+    // name, looks, act (`discoveredAct` an act key whose words may be joined by "_"), creation
+    // time, traits and voice
+    TT_TROUPE_FLEA_SHARED_FIELD_DECLARATIONS
     std::optional<std::string> ambition{};
     std::vector<std::string> superstitions{};
     std::int64_t xp = 0;

@@ -11,48 +11,20 @@ namespace tinkertent {
 
 TroupeFleaCreated TroupeFleaCreated::normalized() const { return FleaVoiceBounds::withPresentVoiceClamped(*this); }
 
-std::size_t TroupeFleaCreated::hash() const {
-    return hashing::fields(fleaId, name, bodyColorIndex, hatKind, discoveredAct, currentActKey, currentActName,
-                           actLineageLabel, createdAt, traits, voiceStyle, voicePitchSemitones, voiceTempo,
-                           voiceTexture);
-}
+std::size_t TroupeFleaCreated::hash() const { return troupefleafields::hash(fleaId, *this); }
 
 TroupeFleaCreated TroupeFleaCreated::fromJson(JsonValue v) {
     JsonObjectReader r(v);
     TroupeFleaCreated b;
     b.fleaId = r.required<Uuid>("fleaId");
-    b.name = r.required<std::string>("name");
-    b.bodyColorIndex = r.required<std::int64_t>("bodyColorIndex");
-    b.hatKind = r.required<std::string>("hatKind");
-    b.discoveredAct = r.required<std::string>("discoveredAct");
-    b.currentActKey = r.optional<std::string>("currentActKey");
-    b.currentActName = r.optional<std::string>("currentActName");
-    b.actLineageLabel = r.optional<std::string>("actLineageLabel");
-    b.createdAt = troupejson::requiredDate(r, "createdAt");
-    b.traits = r.required<std::vector<std::string>>("traits");
-    b.voiceStyle = r.optional<std::string>("voiceStyle");
-    b.voicePitchSemitones = r.optional<double>("voicePitchSemitones");
-    b.voiceTempo = r.optional<double>("voiceTempo");
-    b.voiceTexture = r.optional<double>("voiceTexture");
+    troupefleafields::read(r, b, TroupeDateForm::iso8601);
     return b;
 }
 
 nlohmann::json TroupeFleaCreated::toJson() const {
     nlohmann::json j;
     j["fleaId"] = troupejson::uuid(fleaId);
-    j["name"] = name;
-    j["bodyColorIndex"] = bodyColorIndex;
-    j["hatKind"] = hatKind;
-    j["discoveredAct"] = discoveredAct;
-    troupejson::putOptional(j, "currentActKey", currentActKey);
-    troupejson::putOptional(j, "currentActName", currentActName);
-    troupejson::putOptional(j, "actLineageLabel", actLineageLabel);
-    j["createdAt"] = troupejson::date(createdAt);
-    j["traits"] = traits;
-    troupejson::putOptional(j, "voiceStyle", voiceStyle);
-    troupejson::putOptional(j, "voicePitchSemitones", voicePitchSemitones);
-    troupejson::putOptional(j, "voiceTempo", voiceTempo);
-    troupejson::putOptional(j, "voiceTexture", voiceTexture);
+    troupefleafields::write(j, *this, TroupeDateForm::iso8601);
     return j;
 }
 

@@ -15,25 +15,14 @@
 #include "platform/foundation/Hashing.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Uuid.h"
+#include "troupe/model/TroupeFleaFields.h"
 
 namespace tinkertent {
 
-// "flea_created"
+// "flea_created": the id, then the fields the folded record shares (TroupeFleaFields.h).
 struct TroupeFleaCreated {
     Uuid fleaId{};
-    std::string name{};
-    std::int64_t bodyColorIndex = 0;
-    std::string hatKind{};
-    std::string discoveredAct{};
-    std::optional<std::string> currentActKey{};
-    std::optional<std::string> currentActName{};
-    std::optional<std::string> actLineageLabel{};
-    Date createdAt{};
-    std::vector<std::string> traits{};
-    std::optional<std::string> voiceStyle{};
-    std::optional<double> voicePitchSemitones{};
-    std::optional<double> voiceTempo{};
-    std::optional<double> voiceTexture{};
+    TT_TROUPE_FLEA_SHARED_FIELD_DECLARATIONS
 
     // This body with the voice numbers that are present clamped: pitch to [-7, 7], tempo to
     // [0.72, 1.38], texture to [0, 1] (NaN takes the upper bound); absent numbers stay absent.

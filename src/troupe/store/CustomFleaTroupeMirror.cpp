@@ -1,6 +1,7 @@
 #include "CustomFleaTroupeMirror.h"
 
 #include "platform/foundation/EnumNames.h"
+#include "troupe/model/TroupeFleaConversions.h"
 
 namespace tinkertent {
 namespace {
@@ -16,20 +17,7 @@ TroupePayload CustomFleaTroupeMirror::eventFor(const CustomFleaChange& change) {
         [](const auto& c) -> TroupePayload {
             using C = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<C, CustomFleaCreated>) {
-                const CustomFlea& f = c.flea;
-                // The created event carries neither ambition, superstitions, experience nor nodes.
-                return TroupeFleaCreated{.fleaId = f.id,
-                                         .name = f.name,
-                                         .bodyColorIndex = f.bodyColorIndex,
-                                         .hatKind = f.hatKind,
-                                         .discoveredAct = f.discoveredAct,
-                                         .createdAt = f.createdAt,
-                                         .traits = f.customTraits,
-                                         .voiceStyle = f.voiceStyleRaw,
-                                         .voicePitchSemitones = f.voicePitchSemitones,
-                                         .voiceTempo = f.voiceTempo,
-                                         .voiceTexture = f.voiceTexture}
-                    .normalized();
+                return TroupeFleaConversions::createdBody(c.flea);
             } else if constexpr (std::is_same_v<C, CustomFleaDeleted>) {
                 return TroupePayload::fleaDeleted(c.fleaId);
             } else if constexpr (std::is_same_v<C, CustomFleaXPEarned>) {
@@ -37,16 +25,7 @@ TroupePayload CustomFleaTroupeMirror::eventFor(const CustomFleaChange& change) {
             } else if constexpr (std::is_same_v<C, CustomFleaNodeUnlocked>) {
                 return TroupePayload::nodeUnlocked(c.fleaId, c.actKey, c.nodeId, c.xpCost);
             } else {
-                const CustomFlea& f = c.flea;
-                return TroupeFleaRecustomized{.fleaId = f.id,
-                                              .traits = f.customTraits,
-                                              .voiceStyle = f.voiceStyleRaw,
-                                              .voicePitchSemitones = f.voicePitchSemitones,
-                                              .voiceTempo = f.voiceTempo,
-                                              .voiceTexture = f.voiceTexture,
-                                              .ambition = c.ambition,
-                                              .superstitions = f.superstitions}
-                    .normalized();
+                return TroupeFleaConversions::innerLifeBody(c.flea, c.ambition);
             }
         },
         change);
@@ -72,15 +51,7 @@ std::size_t CustomFleaTroupeMirror::join(const std::vector<CustomFlea>& fleas, T
         const bool known = troupe.snapshot().fleas.contains(f.id);
         if (known && !allFleas) continue;
         if (!known) unknown.push_back(&f);
-        state.fleas.push_back(TroupeLegacyFleaSnapshot{.fleaId = f.id,
-                                                       .name = f.name,
-                                                       .bodyColorIndex = f.bodyColorIndex,
-                                                       .hatKind = f.hatKind,
-                                                       .discoveredAct = f.discoveredAct,
-                                                       .createdAt = f.createdAt,
-                                                       .traits = f.customTraits,
-                                                       .xp = f.xp,
-                                                       .unlockedNodeIds = f.unlockedNodeIDs});
+        state.fleas.push_back(TroupeFleaConversions::legacyFlea(f));
     }
     if (state.fleas.empty()) return 0;
     const std::size_t carried = state.fleas.size();

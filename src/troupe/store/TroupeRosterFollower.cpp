@@ -3,30 +3,10 @@
 #include <algorithm>
 
 #include "platform/foundation/Saturating.h"
+#include "troupe/model/TroupeFleaConversions.h"
 
 namespace tinkertent {
 namespace {
-
-// A roster flea made from a folded record that appeared.
-CustomFlea fleaFrom(const TroupeFlea& t) {
-    const FleaSpeechTuning voice = t.speechTuning();
-    CustomFlea f{.id = t.id,
-                 .name = t.name,
-                 .bodyColorIndex = t.bodyColorIndex,
-                 .hatKind = t.hatKind,
-                 .discoveredAct = t.discoveredAct,
-                 .createdAt = t.createdAt,
-                 .customTraits = t.traits,
-                 .voiceStyleRaw = t.voiceStyle,
-                 .voicePitchSemitones = voice.pitchSemitones,
-                 .voiceTempo = voice.tempoScale,
-                 .voiceTexture = voice.textureBlend,
-                 .ambition = t.ambition,
-                 .superstitions = t.superstitions,
-                 .xp = t.xp,
-                 .unlockedNodeIDs = std::vector<std::string>(t.unlockedNodeIds.begin(), t.unlockedNodeIds.end())};
-    return f.normalized();
-}
 
 template <class Field, class Value>
 void takeIfChanged(Field& field, const Value& before, const Value& after) {
@@ -90,7 +70,7 @@ TroupeRosterFollower::Followed TroupeRosterFollower::followed(const std::vector<
         } else if (b == nullptr || b->tombstoned) {
             // Appeared: made elsewhere. A flea this roster holds already keeps this computer's record.
             if (held != out.roster.end()) continue;
-            out.roster.push_back(fleaFrom(a));
+            out.roster.push_back(TroupeFleaConversions::customFlea(a));
             out.changed = true;
             out.experienceOnly = false;
         } else if (held != out.roster.end()) {
