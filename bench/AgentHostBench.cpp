@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "agent/SharedStore.h"
-#include "agent/host/TinkertentAgentHost.h"
 #include "dialogue/DialogueCache.h"
 #include "dialogue/FleaDialogueRouter.h"
 #include "dialogue/TemplateDialogueGenerator.h"
 #include "flea/CustomFleaStore.h"
+#include "host/TinkertentAgentHost.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/SaveThrottle.h"

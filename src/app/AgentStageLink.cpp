@@ -1,7 +1,7 @@
 #include "AgentStageLink.h"
 
-#include "agent/host/TinkertentAgentHost.h"
 #include "flea/FleaDisplayNames.h"
+#include "host/TinkertentAgentHost.h"
 
 namespace tinkertent {
 

@@ -15,7 +15,6 @@
 #include <filesystem>
 
 #include "agent/SharedStore.h"
-#include "agent/host/TinkertentAgentHost.h"
 #include "app/AgentStageLink.h"
 #include "app/ArcOverlayController.h"
 #include "app/AutostartEntry.h"
@@ -43,6 +42,7 @@
 #include "flea/FleaDisplayNames.h"
 #include "flea/ProgressionSpec.h"
 #include "flea/ShippedData.h"
+#include "host/TinkertentAgentHost.h"
 #include "panels/ExportSources.h"
 #include "panels/HostPanelSources.h"
 #include "panels/PanelSources.h"

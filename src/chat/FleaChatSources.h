@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "agent/MemoriesByTier.h"
-#include "agent/host/RecentLine.h"
+#include "host/RecentLine.h"
 
 namespace tinkertent {
 

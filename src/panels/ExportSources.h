@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "agent/host/RecentLine.h"
+#include "host/RecentLine.h"
 
 namespace tinkertent {
 

@@ -1,7 +1,7 @@
 #include "HostPanelSources.h"
 
-#include "agent/host/TinkertentAgentHost.h"
 #include "dialogue/DialogueCache.h"
+#include "host/TinkertentAgentHost.h"
 
 namespace tinkertent::HostPanelSources {
 

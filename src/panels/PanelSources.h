@@ -16,8 +16,8 @@
 
 #include "ExportSources.h"
 #include "agent/FleaAgentScheduler.h"
-#include "agent/host/BondCount.h"
-#include "agent/host/DialogueDebugEntry.h"
+#include "host/BondCount.h"
+#include "host/DialogueDebugEntry.h"
 #include "platform/foundation/Clock.h"
 
 namespace tinkertent {

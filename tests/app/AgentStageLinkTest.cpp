@@ -1,9 +1,9 @@
 // The stage's link to the agent host, over a host of the test's own on a manual clock.
 #include <gtest/gtest.h>
 
-#include "agent/host/HostRig.h"
 #include "app/AgentStageLink.h"
 #include "flea/FleaDisplayNames.h"
+#include "host/HostRig.h"
 
 namespace tinkertent {
 namespace {

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "DesktopTestEnvironment.h"
-#include "agent/host/TinkertentAgentHost.h"
 #include "app/AppDelegate.h"
 #include "app/Configuration.h"
 #include "app/MenuBarModel.h"
@@ -25,6 +24,7 @@
 #include "dialogue/DialogueFixtures.h"
 #include "dialogue/FleaDialogueRouter.h"
 #include "dialogue/LLMDialogueGenerator.h"
+#include "host/TinkertentAgentHost.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/foundation/Preferences.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelsFixture.h"
-#include "agent/host/HostRig.h"
+#include "host/HostRig.h"
 #include "panels/DialogueInspectorModel.h"
 #include "panels/HostPanelSources.h"
 #include "panels/RecentThoughtsModel.h"

@@ -11,7 +11,7 @@
 #include <map>
 #include <utility>
 
-#include "agent/host/HostTimers.h"
+#include "host/HostTimers.h"
 #include "platform/foundation/Clock.h"
 
 namespace tinkertent::testsupport {

@@ -15,12 +15,12 @@
 
 #include "ManualHostTimers.h"
 #include "agent/Residents.h"
-#include "agent/host/TinkertentAgentHost.h"
 #include "dialogue/DialogueCache.h"
 #include "dialogue/FleaDialogueRouter.h"
 #include "dialogue/TemplateDialogueGenerator.h"
 #include "flea/CustomFleaStore.h"
 #include "flea/ProgressionSpec.h"
+#include "host/TinkertentAgentHost.h"
 #include "narrative/FleaNarrativeState.h"
 #include "platform/foundation/Date.h"
 #include "support/TempPreferences.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "agent/Residents.h"
-#include "agent/host/AutoSpotlight.h"
-#include "agent/host/SpokenLineRing.h"
+#include "host/AutoSpotlight.h"
+#include "host/SpokenLineRing.h"
 #include "platform/foundation/Uuid.h"
 #include "support/TempPreferences.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agent/host/SpokenLineRing.h"
+#include "host/SpokenLineRing.h"
 #include "platform/foundation/Uuid.h"
 
 namespace tinkertent {
