@@ -88,6 +88,15 @@ TinkertentView::TinkertentView(Init init, QWidget* parent)
         if (givenSink_ != nullptr && givenSink_->takesInputRegion())
             clickPlaces_->setSink([sink = givenSink_](const QRegion& places) { sink->setInputRegion(places); });
     }
+    // Nothing the sink is sent is seen while its compositor shows it no more: the frames rest.
+    if (givenSink_ != nullptr) {
+        givenSink_->setDrawingHandler([this](bool drawing) {
+            printConsoleLine(ConsoleCategory::stage, ConsoleLevel::debug,
+                             drawing ? "🖥️ The compositor shows the stage again."
+                                     : "🖥️ The compositor shows the stage no more: it rests until it does.");
+            setHidden(HideReason::compositorNotDrawing, drawing ? HideReasons() : HideReason::compositorNotDrawing);
+        });
+    }
 
     // Every key press and click winds this view; the Super keys themselves do not.
     InputMonitor& input = InputMonitor::shared();
@@ -181,6 +190,7 @@ void TinkertentView::readInputAtFrames(bool on) {
 
 TinkertentView::~TinkertentView() {
     timer_->stop();
+    if (givenSink_ != nullptr) givenSink_->setDrawingHandler({});
     InputMonitor::shared().removeListener(inputToken_);
     readInputAtFrames(false);
 }

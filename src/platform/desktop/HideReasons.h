@@ -14,6 +14,9 @@ enum class HideReason : std::uint8_t {
     sessionLocked,       // the login manager says the session is locked
     sessionInactive,     // the login manager says another session has the seat
     desktopScreenSaver,  // the desktop's screen-saver service says it is active
+    // The compositor shows its surface no more: a frame went unanswered (a fullscreen window over
+    // it, its output off), or there is no output to show it on.
+    compositorNotDrawing,
 };
 
 class HideReasons {

@@ -6,9 +6,11 @@
 #include <wayland-client.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -28,6 +30,10 @@ namespace {
 
 constexpr std::uint32_t kShmFormat = WL_SHM_FORMAT_ARGB8888;  // premultiplied, as QImage's ARGB32_Premultiplied
 constexpr int kBuffers = 2;
+// How long a frame may wait for the compositor's answer before the surface is taken as not shown:
+// some nine frames at 60 Hz and four at 30, so a slow frame of the compositor's (or of ours, the
+// answer not yet read) is not mistaken for it; a mistake costs only a pause until the answer.
+constexpr std::chrono::milliseconds kUnansweredFor{150};
 
 // Copies the pixels of `to` (a rectangle of `into`) from `from`, whose origin lies at `origin` of `into`.
 void copyRect(QImage& into, const QImage& from, const QRect& to, QPoint origin = QPoint(0, 0)) {
@@ -87,6 +93,13 @@ struct LayerSurface::Impl {
     bool shown = true;
     bool mapped = false;  // a buffer is attached
     bool lost = false;
+    // The compositor shows what is sent (it answers frames), as last told to the handler.
+    bool drawing = true;
+    std::function<void(bool)> drawingHandler;
+    QTimer unanswered;  // runs while something waits to reach the screen
+    long answers = 0;   // frames the compositor has answered
+    // The last surface was refused (no output to show it on): the next waits for an output.
+    bool waitingForOutput = false;
     std::optional<QPointF> pointerAt;
     Pointer pointerHandler;
     std::function<void()> rescaled;
@@ -195,9 +208,9 @@ struct LayerSurface::Impl {
                     zwlr_layer_surface_v1_ack_configure(layer, serial);
                     self->configured = true;
                     self->commitIfDue();
+                    self->watch();
                 },
-            // Its output went away: a new surface, on whichever output the compositor chooses.
-            .closed = [](void* data, zwlr_layer_surface_v1*) { static_cast<Impl*>(data)->remakeSurface(); },
+            .closed = [](void* data, zwlr_layer_surface_v1*) { static_cast<Impl*>(data)->closed(); },
         };
         zwlr_layer_surface_v1_add_listener(layer, &listener, this);
         zwlr_layer_surface_v1_set_size(layer, static_cast<std::uint32_t>(init.size.width()),
@@ -232,13 +245,28 @@ struct LayerSurface::Impl {
         entered.clear();
     }
 
-    void remakeSurface() {
+    // Its output went away: a new surface, on whichever output the compositor chooses. Closed
+    // before it was ever configured, it was refused (no output at all): the next is made once an
+    // output says it is there, not at once again and again.
+    void closed() {
+        if (configured) {
+            remakeSurface();
+            return;
+        }
+        remakeSurface(false);
+        waitingForOutput = true;
+        watch();
+        setDrawing(false);
+    }
+
+    void remakeSurface(bool makeNew = true) {
         destroySurface();
         configured = false;
         mapped = false;
         // The old surface's buffers may still be held; new ones are made for the new surface.
         releaseBuffers();
-        if (!shown) return;
+        waitingForOutput = false;
+        if (!shown || !makeNew) return;
         makeSurface();
         if (inputRegion) applyInputRegion();
     }
@@ -350,13 +378,49 @@ struct LayerSurface::Impl {
             auto* self = static_cast<Impl*>(data);
             wl_callback_destroy(callback);
             self->frameCallback = nullptr;
-            self->commitIfDue();
+            self->answered();
         }};
         frameCallback = wl_surface_frame(surface);
         wl_callback_add_listener(frameCallback, &done, this);
         wl_surface_commit(surface);
         ++counts.frames;
         flush();
+    }
+
+    // ----- whether the compositor shows the surface ---------------------------------------------
+
+    void setDrawing(bool now) {
+        if (now == drawing) return;
+        drawing = now;
+        if (drawingHandler) drawingHandler(now);
+    }
+
+    // A frame shown: the next goes, and the bound starts again for it.
+    void answered() {
+        ++answers;
+        unanswered.stop();
+        setDrawing(true);
+        commitIfDue();
+        watch();
+    }
+
+    // While a frame waits for its answer, or changes wait for a surface or a buffer the
+    // compositor has yet to give, the compositor has until the bound to answer.
+    void watch() {
+        const bool waiting =
+            shown && !waitingForOutput && !lost && (frameCallback != nullptr || !damage.isEmpty());
+        if (!waiting) {
+            unanswered.stop();
+        } else if (!unanswered.isActive()) {
+            unanswered.start();
+        }
+    }
+
+    void unansweredTooLong() {
+        // An answer that came while the program was busy counts.
+        const long before = answers;
+        readEvents();
+        if (answers == before) setDrawing(false);
     }
 
     // Marks window pixels changed: every buffer is behind on them.
@@ -394,7 +458,14 @@ struct LayerSurface::Impl {
             .geometry = [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                            const char*, const char*, std::int32_t) {},
             .mode = [](void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {},
-            .done = [](void* data, wl_output*) { static_cast<Impl*>(data)->rescale(); },
+            .done =
+                [](void* data, wl_output*) {
+                    auto* self = static_cast<Impl*>(data);
+                    self->rescale();
+                    // An output to show a refused surface on, at last (or one that changed: the
+                    // compositor may take the surface now).
+                    if (self->waitingForOutput) self->remakeSurface();
+                },
             .scale =
                 [](void* data, wl_output* output, std::int32_t factor) {
                     for (Output& o : static_cast<Impl*>(data)->outputs)
@@ -521,6 +592,9 @@ std::unique_ptr<LayerSurface> LayerSurface::create(const Init& init) {
     d->scale = d->wantedScale();
     d->composed = QImage(d->pixelSize(), QImage::Format_ARGB32_Premultiplied);
     d->composed.fill(Qt::transparent);
+    d->unanswered.setSingleShot(true);
+    d->unanswered.setInterval(kUnansweredFor);
+    QObject::connect(&d->unanswered, &QTimer::timeout, [raw = d.get()] { raw->unansweredTooLong(); });
     d->makeSurface();
     d->notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(d->display), QSocketNotifier::Read);
     Impl* raw = d.get();
@@ -561,6 +635,7 @@ void LayerSurface::show(const QRegion& rects, QPoint offset) {
     }
     d_->changed(changed);
     d_->commitIfDue();
+    d_->watch();
 }
 
 std::optional<double> LayerSurface::pixelRatio() const { return d_->scale; }
@@ -581,14 +656,20 @@ void LayerSurface::setShown(bool shown) {
         d_->releaseBuffers();
         d_->configured = false;
         d_->mapped = false;
+        d_->unanswered.stop();
         d_->flush();
         return;
     }
+    d_->waitingForOutput = false;
     d_->makeSurface();
     if (d_->inputRegion) d_->applyInputRegion();
 }
 
 void LayerSurface::setPointerHandler(Pointer pointer) { d_->pointerHandler = std::move(pointer); }
+
+void LayerSurface::setDrawingHandler(std::function<void(bool drawing)> handler) {
+    d_->drawingHandler = std::move(handler);
+}
 
 void LayerSurface::setRescaleHandler(std::function<void()> rescaled) { d_->rescaled = std::move(rescaled); }
 

@@ -19,7 +19,11 @@
 //
 // The compositor's events are read on the main loop; nothing waits for an answer except the
 // connection's first questions at creation. When the surface's output goes away, a new surface is
-// made on whichever output the compositor chooses. Clicks land only in the input region; presses,
+// made on whichever output the compositor chooses; with none to choose, once one is there.
+//
+// A frame left unanswered for a while (a fullscreen window over the surface, its output off) or
+// no output at all means the compositor shows nothing sent: the drawing handler hears so, and
+// hears again with the next answer or a new surface's first. Clicks land only in the input region; presses,
 // releases and where the pointer is over the surface go to the pointer handler.
 //
 // Main thread only.
@@ -71,6 +75,7 @@ public:
     bool takesInputRegion() const override { return true; }
     void setInputRegion(const QRegion& points) override;
     void setShown(bool shown) override;
+    void setDrawingHandler(std::function<void(bool drawing)> handler) override;
 
     void setPointerHandler(Pointer pointer);
     // Called when the pixels a point change: the next picture is drawn whole at the new ratio.

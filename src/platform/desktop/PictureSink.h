@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 namespace tinkertent {
@@ -35,6 +36,11 @@ public:
 
     // Whether the picture's window is on screen (the sink shows nothing while it is not).
     virtual void setShown(bool /*shown*/) {}
+
+    // Called with false when the window system has stopped showing what the sink sends (nothing
+    // it sends would be seen, so the caller need not draw), and with true once it shows it again.
+    // A sink that cannot tell never calls it: its window is drawn while shown.
+    virtual void setDrawingHandler(std::function<void(bool drawing)> /*handler*/) {}
 
     // Whether the sink decides where its window takes clicks (`setInputRegion`), in place of the
     // window system's own window.

@@ -2,17 +2,21 @@
 // run of frames, some sent faster than the compositor takes them, the output shows exactly the
 // last picture (with a patch laid over it) at the bottom of the output, a margin above its edge,
 // pixel for pixel at the output's scale (stripes one pixel wide stay sharp), and the frames
-// damaged only the places that changed. A notice's: at the top, centred, where it was put.
+// damaged only the places that changed. A notice's: at the top, centred, where it was put. A
+// surface sway stops showing (under a fullscreen window) says so, and says so again when it shows
+// again, with the picture as it was last drawn.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/LayerSurface.h"
 #include "support/EventLoopWait.h"
@@ -60,21 +64,24 @@ std::pair<int, QPoint> worstDifference(const QImage& shot, const QImage& wanted,
     return worst;
 }
 
-class LayerSurfaceSway : public ::testing::TestWithParam<int> {
-protected:
-    static void SetUpTestSuite() {
+// One application for the whole program, on no screen of its own.
+class GuiApp : public ::testing::Environment {
+public:
+    void SetUp() override {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "desktop_sway_tests";
         static char* argv[] = {name, nullptr};
-        app = new QGuiApplication(argc, argv);
+        app_ = std::make_unique<QGuiApplication>(argc, argv);
     }
-    static void TearDownTestSuite() {
-        delete app;
-        ::unsetenv("QT_QPA_PLATFORM");
-    }
-    static inline QGuiApplication* app = nullptr;
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> app_;
 };
+[[maybe_unused]] ::testing::Environment* const guiApp = ::testing::AddGlobalTestEnvironment(new GuiApp);
+
+class LayerSurfaceSway : public ::testing::TestWithParam<int> {};
 
 TEST_P(LayerSurfaceSway, TheOutputShowsTheLastPictureAtItsScaleAndOnlyChangedPlacesAreDamaged) {
     const int scale = GetParam();
@@ -201,6 +208,52 @@ TEST_P(LayerSurfaceSway, ANoticeShowsWhereItIsPutAndComesAndGoes) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, LayerSurfaceSway, ::testing::Values(1, 2),
                          [](const auto& info) { return "scale" + std::to_string(info.param); });
+
+// A fullscreen window covers the top layer on sway, which then answers the surface's frames no
+// more (as it would with its output off); sway's headless outputs cannot be turned off.
+TEST(LayerSurfacePacing, ASurfaceTheCompositorStopsShowingSaysSoAndSaysAgainWhenItShows) {
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    const QSize size(Sway::kWidth, 150);
+    auto strip = LayerSurface::create({.size = size, .edge = LayerSurface::Edge::bottom, .fromEdge = 80});
+    ASSERT_TRUE(strip);
+    std::vector<bool> told;
+    strip->setDrawingHandler([&](bool drawing) { told.push_back(drawing); });
+
+    // Drawn as a stage draws: a new picture every sixtieth of a second, whatever is answered.
+    QImage& picture = strip->image(size);
+    int step = 0;
+    QColor colour;
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, [&] {
+        colour = QColor(40 + step % 200, 120, 200 - step % 200);
+        ++step;
+        picture.fill(colour);
+        strip->show(QRegion(picture.rect()), QPoint(0, 0));
+    });
+    frames.start(16);
+    const auto sent = [&] { return strip->counts().frames; };
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return sent() >= 20; }));
+
+    ASSERT_EQ(XServer::run({"swaymsg", "exec", "xev"}), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return Sway::windows().focused == "Event Tester"; }))
+        << Sway::tree();
+    ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "enable"}), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !told.empty() && !told.back(); }));
+
+    ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "disable"}), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return told.back(); }));
+    const long back = sent();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return sent() >= back + 20; })) << "the frames go on";
+
+    // The last picture drawn reaches the output.
+    frames.stop();
+    const int top = Sway::kHeight - 80 - size.height();
+    EXPECT_TRUE(testsupport::processEventsUntil([&] {
+        const QImage shot = screen();
+        return !shot.isNull() && difference(shot.pixel(Sway::kWidth / 2, top + 75), colour.rgb()) <= 2;
+    }));
+}
 
 }  // namespace
 }  // namespace tinkertent
