@@ -4,18 +4,28 @@
 // click on a flea is the strip's, a click-through panel takes no focus, and the close button quits.
 // At two pixels a point the strip is drawn at the output's pixels, not scaled up. As a native
 // Wayland client beside a native window, the whole strip shows from the start, the drag-down log
-// lets clicks through, and nothing of the program is tiled or takes the keyboard.
+// lets clicks through, and nothing of the program is tiled or takes the keyboard. While a
+// fullscreen window covers the strip (sway shows the top layer no more), its stage runs no frames;
+// they come back once the window leaves fullscreen.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DesktopProgram.h"
+#include "app/StripSurface.h"
+#include "app/TransparentWindow.h"
+#include "platform/desktop/LayerSurface.h"
+#include "stage/TinkertentStage.h"
+#include "stage/TinkertentView.h"
+#include "support/EventLoopWait.h"
 #include "support/Sway.h"
 #include "support/TempDir.h"
 #include "support/VirtualPointer.h"
@@ -145,6 +155,14 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
     EXPECT_TRUE(waitFor([&] { return readFile(log).find("🖱️ Local click detected") != std::string::npos; }))
         << readFile(log);
     EXPECT_EQ(presses(), 1u);
+
+    // The window beneath made fullscreen covers the strip: its stage rests until it leaves.
+    ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "enable"}), 0);
+    EXPECT_TRUE(waitFor([&] { return readFile(log).find("shows the stage no more") != std::string::npos; }))
+        << readFile(log);
+    ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "disable"}), 0);
+    EXPECT_TRUE(waitFor([&] { return readFile(log).find("shows the stage again") != std::string::npos; }))
+        << readFile(log);
 
     // A click-through panel (the drag-down log, Super+Shift+L) shows without taking the focus.
     ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+l"}), 0);
@@ -300,6 +318,53 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
     ::kill(native, SIGTERM);
     ::waitpid(native, nullptr, 0);
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+// The strip as the program makes it (its window, its layer surface, its stage sending pictures
+// there), in the test's own process: its frames are counted as they run.
+TEST(SwayDesktopTest, TheStripsFramesRestWhileAFullscreenWindowCoversItAndComeBackWhenItLeaves) {
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    int argc = 1;
+    char name[] = "app_sway_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    std::unique_ptr<StripSurface> surface;  // outlives the window and its stage, as in the program
+    TransparentWindow window(QRect(0, kStripTop, Sway::kWidth, 150));
+    surface = StripSurface::create(window, 80);
+    ASSERT_TRUE(surface);
+    const auto* layer = dynamic_cast<const wayland::LayerSurface*>(&surface->sink());
+    ASSERT_NE(layer, nullptr);
+    auto* view = new TinkertentView({.size = window.size(), .clickThrough = true, .sink = &surface->sink()}, &window);
+    TinkertentStage& stage = view->stage();
+    window.present();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount >= 10 && layer->counts().frames >= 5; }));
+
+    ASSERT_EQ(XServer::run({"swaymsg", "exec", "xev"}), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return Sway::windows().focused == "Event Tester"; }))
+        << Sway::tree();
+    ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "enable"}), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !view->framesRunning(); }));
+    EXPECT_EQ(view->hiddenBy(), HideReasons(HideReason::compositorNotDrawing));
+    EXPECT_TRUE(stage.paused());
+    const auto frames = stage.frameCount;
+    const auto sent = layer->counts().frames;
+    testsupport::runEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(stage.frameCount, frames) << "no frame runs while covered";
+    EXPECT_EQ(layer->counts().frames, sent);
+
+    ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "disable"}), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view->framesRunning(); }));
+    EXPECT_TRUE(view->hiddenBy().empty());
+    EXPECT_TRUE(testsupport::processEventsUntil(
+        [&] { return stage.frameCount >= frames + 10 && layer->counts().frames >= sent + 5; }))
+        << "the frames run again and reach the compositor";
 }
 
 }  // namespace
