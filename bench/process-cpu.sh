@@ -10,17 +10,25 @@
 # saver ends; and the resident memory at the end. Then it starts the program again over a troupe
 # log of a million events (written by troupe_log_writer beside the benchmarks) and prints the time
 # to the strip, the strip's repaints and its longest gap between two repaints over the first five
-# seconds, and the most memory the process held.
-#   bench/process-cpu.sh [program] [seconds] [frame rate]
+# seconds, and the most memory the process held. Last, where sway is installed, it starts the
+# program on a private headless sway (the strip a layer surface), on XWayland and as a native
+# Wayland client, and prints its CPU share over a stretch with the strip shown and over one with a
+# fullscreen window covering it (sway then shows the strip no more, as with its output off, which
+# its headless outputs cannot be), and how soon the strip's stage rests and runs again as the
+# window goes fullscreen and leaves it (from the program's own debug lines).
+#   bench/process-cpu.sh [program] [seconds] [frame rate] [sway seconds]
 set -euo pipefail
 program="${1:-build/release/src/app/tinkertent}"
 seconds="${2:-60}"
 fps="${3:-60}"
+swaySeconds="${4:-20}"
 here="$(cd "$(dirname "$0")" && pwd)"
 writer="$(dirname "$program")/../../bench/troupe_log_writer"
 work="$(mktemp -d)"
+swayRun=""
 pid=""
-trap 'kill $(jobs -p) 2>/dev/null || true; [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+      rm -rf "$work"; [ -z "$swayRun" ] || rm -rf "$swayRun"' EXIT
 
 probe="$work/fps-probe"
 gcc -O2 "$here/fps-probe.c" -o "$probe" -lX11 -lXdamage
@@ -116,3 +124,65 @@ if [ -n "$longLog" ]; then
     "$(awk '{print $4}' "$work/fps") ms; at most $(awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/status") resident"
   quit
 fi
+
+command -v sway >/dev/null || exit 0
+
+# A private headless sway with XWayland; sway refuses to run as root, so as root it runs as
+# nobody in a runtime folder of its own and root is let onto its XWayland.
+swayRun="$(mktemp -d /tmp/sway-XXXXXX)"  # short: a socket's path has room for about 100 characters
+asNobody=()
+if [ "$(id -u)" = 0 ]; then
+  chown 65534:65534 "$swayRun"
+  asNobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+cat >"$swayRun/config" <<'EOF'
+xwayland force
+output HEADLESS-1 resolution 1920x1080 bg #204060 solid_color
+default_border none
+exec sh -c 'echo "$DISPLAY" > "$XDG_RUNTIME_DIR/display.tmp" && mv "$XDG_RUNTIME_DIR/display.tmp" "$XDG_RUNTIME_DIR/display"'
+EOF
+env -i XDG_RUNTIME_DIR="$swayRun" HOME="$swayRun" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+  WLR_RENDERER=pixman PATH=/usr/bin:/bin "${asNobody[@]}" sway -c "$swayRun/config" >"$swayRun/log" 2>&1 &
+for _ in $(seq 600); do [ -s "$swayRun/display" ] && ls "$swayRun"/sway-ipc* >/dev/null 2>&1 && break; sleep 0.1; done
+[ -s "$swayRun/display" ] || { echo "sway: did not start"; cat "$swayRun/log"; exit 1; }
+swayWayland="$(ls "$swayRun"/wayland-? | head -1)"
+export SWAYSOCK; SWAYSOCK="$(ls "$swayRun"/sway-ipc* | head -1)"
+swayDisplay="$(cat "$swayRun/display")"
+if [ "$(id -u)" = 0 ]; then
+  for _ in $(seq 100); do
+    DISPLAY="$swayDisplay" "${asNobody[@]}" xhost +si:localuser:root >/dev/null 2>&1 && break; sleep 0.1
+  done
+fi
+
+now() { echo $(( $(date +%s%N) / 1000000 )); }
+# Waits for the program's output to say $2 for the $1th time; prints the milliseconds since $3.
+said() {
+  for _ in $(seq 3000); do
+    [ "$(grep -c "$2" "$out")" -ge "$1" ] && { echo $(( $(now) - $3 )); return 0; }
+    sleep 0.01
+  done
+  echo "never"
+}
+cover='[title="^Event Tester$"]'
+for platform in xcb wayland; do
+  home="$work/sway-$platform"
+  out="$home/out"
+  mkdir -p "$home/run" "$home/home" && chmod 700 "$home/run"
+  HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
+    XDG_CACHE_HOME="$home/cache" WAYLAND_DISPLAY="$swayWayland" DISPLAY="$swayDisplay" QT_QPA_PLATFORM="$platform" \
+    TINKERTENT_DEBUG=1 TINKERTENT_TARGET_FPS="$fps" "$program" >"$out" 2>&1 &
+  pid=$!
+  [ "$(said 1 "layer surface" "$(now)")" != never ] || { echo "sway: the strip never showed"; exit 1; }
+  sleep 5  # past start-up work
+  start=$(ticks); sleep "$swaySeconds"; shown=$(share $(( $(ticks) - start )) "$swaySeconds")
+  swaymsg exec xev >/dev/null
+  for _ in $(seq 300); do swaymsg -t get_tree | grep -q '"name": "Event Tester"' && break; sleep 0.1; done
+  t=$(now); swaymsg "$cover fullscreen enable" >/dev/null; rests=$(said 1 "shows the stage no more" "$t")
+  start=$(ticks); sleep "$swaySeconds"; covered=$(share $(( $(ticks) - start )) "$swaySeconds")
+  t=$(now); swaymsg "$cover fullscreen disable" >/dev/null; back=$(said 1 "shows the stage again" "$t")
+  swaymsg "$cover kill" >/dev/null
+  [ "$platform" = xcb ] && label="XWayland:      " || label="native Wayland:"
+  echo "sway, $label $shown of one core over ${swaySeconds}s shown, $covered covered by a fullscreen window;" \
+    "rests ${rests} ms after it covers, runs again ${back} ms after it leaves"
+  quit
+done
