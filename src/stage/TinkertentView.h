@@ -12,9 +12,9 @@
 //
 // The frames run only while somebody can see the stage: while its window is on screen and no
 // other reason hides it (the screen saver, a locked session: whoever watches those says so with
-// `setHidden`; a sink whose compositor stops showing its pictures says so itself). While hidden the frame timer stops and input winds the reservoir as it comes;
-// when the last reason goes, the stage resumes as after any stall, with one frame now and no
-// catching up.
+// `setHidden`; a sink whose compositor stops showing its pictures says so itself). While hidden
+// the frame timer stops and input winds the reservoir as it comes; when the last reason goes, the
+// stage resumes as after any stall, with one frame now and no catching up.
 
 #include <QImage>
 #include <QPointer>

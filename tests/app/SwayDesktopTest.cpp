@@ -362,9 +362,9 @@ TEST(SwayDesktopTest, TheStripsFramesRestWhileAFullscreenWindowCoversItAndComeBa
     ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "disable"}), 0);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return view->framesRunning(); }));
     EXPECT_TRUE(view->hiddenBy().empty());
-    EXPECT_TRUE(testsupport::processEventsUntil(
-        [&] { return stage.frameCount >= frames + 10 && layer->counts().frames >= sent + 5; }))
-        << "the frames run again and reach the compositor";
+    EXPECT_TRUE(testsupport::processEventsUntil([&] {
+        return stage.frameCount >= frames + 10 && layer->counts().frames >= sent + 5;
+    })) << "the frames run again and reach the compositor";
 }
 
 }  // namespace

@@ -407,8 +407,7 @@ struct LayerSurface::Impl {
     // While a frame waits for its answer, or changes wait for a surface or a buffer the
     // compositor has yet to give, the compositor has until the bound to answer.
     void watch() {
-        const bool waiting =
-            shown && !waitingForOutput && !lost && (frameCallback != nullptr || !damage.isEmpty());
+        const bool waiting = shown && !waitingForOutput && !lost && (frameCallback != nullptr || !damage.isEmpty());
         if (!waiting) {
             unanswered.stop();
         } else if (!unanswered.isActive()) {
