@@ -344,7 +344,8 @@ TEST(SwayDesktopTest, TheStripsFramesRestWhileAFullscreenWindowCoversItAndComeBa
     auto* view = new TinkertentView({.size = window.size(), .clickThrough = true, .sink = &surface->sink()}, &window);
     TinkertentStage& stage = view->stage();
     window.present();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount >= 10 && layer->counts().frames >= 5; }));
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return stage.frameCount() >= 10 && layer->counts().frames >= 5; }));
 
     ASSERT_EQ(XServer::run({"swaymsg", "exec", "xev"}), 0);
     ASSERT_TRUE(testsupport::processEventsUntil([] { return Sway::windows().focused == "Event Tester"; }))
@@ -353,17 +354,17 @@ TEST(SwayDesktopTest, TheStripsFramesRestWhileAFullscreenWindowCoversItAndComeBa
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !view->framesRunning(); }));
     EXPECT_EQ(view->hiddenBy(), HideReasons(HideReason::compositorNotDrawing));
     EXPECT_TRUE(stage.paused());
-    const auto frames = stage.frameCount;
+    const auto frames = stage.frameCount();
     const auto sent = layer->counts().frames;
     testsupport::runEventsFor(std::chrono::milliseconds(500));
-    EXPECT_EQ(stage.frameCount, frames) << "no frame runs while covered";
+    EXPECT_EQ(stage.frameCount(), frames) << "no frame runs while covered";
     EXPECT_EQ(layer->counts().frames, sent);
 
     ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "disable"}), 0);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return view->framesRunning(); }));
     EXPECT_TRUE(view->hiddenBy().empty());
     EXPECT_TRUE(testsupport::processEventsUntil([&] {
-        return stage.frameCount >= frames + 10 && layer->counts().frames >= sent + 5;
+        return stage.frameCount() >= frames + 10 && layer->counts().frames >= sent + 5;
     })) << "the frames run again and reach the compositor";
 }
 
