@@ -23,13 +23,13 @@
 #include "app/ControlMenuModel.h"
 #include "app/DiagnosticsExport.h"
 #include "app/InputExperience.h"
-#include "app/MenuBarModel.h"
 #include "app/MenuShortcuts.h"
 #include "app/SettingsWindow.h"
 #include "app/StripSurface.h"
 #include "app/SuperKeyName.h"
-#include "app/TinkertentMenuBarController.h"
+#include "app/TinkertentTrayController.h"
 #include "app/TransparentWindow.h"
+#include "app/TrayModel.h"
 #include "app/UpdateCheck.h"
 #include "chat/FleaConversationRouter.h"
 #include "chat/TinkertentChatPanel.h"
@@ -119,7 +119,7 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate() {
     // Nothing outside may call in any more.
-    if (menuBarModeObserver_) NotificationCenter::shared().removeObserver(*menuBarModeObserver_);
+    if (trayModeObserver_) NotificationCenter::shared().removeObserver(*trayModeObserver_);
     if (inputListener_) InputMonitor::shared().removeListener(*inputListener_);
     if (colony_) ActionRegistry::shared().remove(ActionNames::openColony);
     if (troupeActionAdded_) {
@@ -132,7 +132,7 @@ AppDelegate::~AppDelegate() {
     // The windows and what they read, before the hubs they hold references to; first what tells
     // the stages whether they can be seen.
     visibility_.reset();
-    menuBar_.reset();
+    tray_.reset();
     settingsWindow_.reset();
     arcOverlay_.reset();
     window_.reset();  // the strip and its stage
@@ -271,10 +271,10 @@ void AppDelegate::launch() {
 
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
-    // The strip comes first and everything else after its first frame. In menu-bar mode the
+    // The strip comes first and everything else after its first frame. In tray mode the
     // tray decides whether the strip shows at all, so it comes first there.
-    if (resolvedMenuBarModeEnabled()) {
-        makeMenuBar(stageSettings);
+    if (resolvedTrayModeEnabled()) {
+        makeTray(stageSettings);
     } else {
         window_->present();
     }
@@ -330,7 +330,7 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
             QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
         }),
         std::function<void()>([this, stageSettings] {
-            if (window_ && !menuBar_) makeMenuBar(stageSettings);
+            if (window_ && !tray_) makeTray(stageSettings);
         }),
         std::function<void()>([this] { runTroupeLaunchSteps(); }),
         std::function<void()>([this] {
@@ -379,10 +379,10 @@ void AppDelegate::completeLaunch() {
     launchFinished_ = true;
 }
 
-void AppDelegate::makeMenuBar(const StageSettings& stageSettings) {
+void AppDelegate::makeTray(const StageSettings& stageSettings) {
     // The tray and its popup stage exist whatever the mode; the popup's stage keeps the timeline
     // it is given now.
-    menuBar_ = std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
+    tray_ = std::make_unique<TinkertentTrayController>(TinkertentTrayController::Init{
         .uiScale = uiScale_,
         .makeStage = [this, stageSettings](QWidget* parent, const QSize& size) -> QWidget* {
             auto* view = new TinkertentView({.size = size,
@@ -404,30 +404,30 @@ void AppDelegate::makeMenuBar(const StageSettings& stageSettings) {
                      .attendFlea = [this](const std::optional<std::string>& fleaID) { host_->attendFlea(fleaID); },
                      .showInnerLife =
                          [this](const std::string& fleaID, const std::string& displayName) {
-                             // The panels come a moment after the tray in menu-bar mode.
+                             // The panels come a moment after the tray in tray mode.
                              if (panels_) panels_->showInnerLife(fleaID, displayName);
                          },
                      .customFleas = [this] { return customFleas_->fleas(); },
                      .quit = [this] { quitApp(); }},
         // A tray that starts or ends decides anew whether the strip shows.
-        .trayChanged = [this] { applyMenuBarMode(); },
+        .trayChanged = [this] { applyTrayMode(); },
     });
-    applyMenuBarMode();
-    menuBarModeObserver_ = NotificationCenter::shared().addObserver(
-        MENU_BAR_MODE_CHANGED_NOTIFICATION, [this](const Notification&) { applyMenuBarMode(); });
+    applyTrayMode();
+    trayModeObserver_ = NotificationCenter::shared().addObserver(TRAY_MODE_CHANGED_NOTIFICATION,
+                                                                 [this](const Notification&) { applyTrayMode(); });
 }
 
-void AppDelegate::applyMenuBarMode() {
+void AppDelegate::applyTrayMode() {
     if (!window_) return;
-    const bool modeOn = resolvedMenuBarModeEnabled();
-    const bool inTray = menuBar_ && menuBar_->followTray();
-    if (!MenuBarModel::stripShown(modeOn, inTray)) {
+    const bool modeOn = resolvedTrayModeEnabled();
+    const bool inTray = tray_ && tray_->followTray();
+    if (!TrayModel::stripShown(modeOn, inTray)) {
         window_->hide();
         return;
     }
     if (modeOn) {
-        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, MenuBarModel::kTrayRefusal);
-        showStatusMessage(MenuBarModel::kTrayRefusalStatus, 1.0, 0.68, 0.68);
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, TrayModel::kTrayRefusal);
+        showStatusMessage(TrayModel::kTrayRefusalStatus, 1.0, 0.68, 0.68);
     }
     // Kept above by the window manager (a dock, above the others): no raise of its own, which
     // metacity and mutter refuse from a window that never takes the focus, and mark it as
@@ -438,7 +438,7 @@ void AppDelegate::applyMenuBarMode() {
 bool AppDelegate::stripClosed() {
     // The quit closes every window on its way out.
     if (quitting_) return true;
-    if (window_ && !MenuBarModel::stripShown(resolvedMenuBarModeEnabled(), menuBar_ && menuBar_->trayAvailable())) {
+    if (window_ && !TrayModel::stripShown(resolvedTrayModeEnabled(), tray_ && tray_->trayAvailable())) {
         window_->hide();
         return false;
     }
@@ -617,9 +617,9 @@ void AppDelegate::fillControlMenu(QMenu& menu) {
     };
     for (const auto& row : rows) addRow(menu, row, addRow);
     // Without a tray the tray's menu is out of reach: its rows follow here.
-    if (menuBar_ && !menuBar_->trayAvailable()) {
+    if (tray_ && !tray_->trayAvailable()) {
         menu.addSeparator();
-        menuBar_->appendMenuRows(menu);
+        tray_->appendMenuRows(menu);
     }
 }
 
@@ -660,7 +660,7 @@ void AppDelegate::saveSettingsPanel() {
     deterministicSeed_ = outcome.deterministicSeed;
     if (circusView_) circusView_->configureDeterministicMode(deterministicMode_, deterministicSeed_, true);
     applyModelConfiguration();
-    if (outcome.menuBarModeChanged) NotificationCenter::shared().post(MENU_BAR_MODE_CHANGED_NOTIFICATION);
+    if (outcome.trayModeChanged) NotificationCenter::shared().post(TRAY_MODE_CHANGED_NOTIFICATION);
     // The devices are opened or closed now; the console says what is seen then.
     if (outcome.deviceInputChanged) InputMonitor::shared().setDeviceSource(resolvedDeviceInput());
     showStatusMessage("Settings saved", 0.62, 1.0, 0.62);

@@ -45,7 +45,7 @@ class TinkertentPanels;
 class ColonyWindow;
 class SettingsWindow;
 class TinkertentTroupeWindow;
-class TinkertentMenuBarController;
+class TinkertentTrayController;
 class TinkertentView;
 class TransparentWindow;
 
@@ -90,7 +90,7 @@ public:
     std::int64_t deterministicSeed() const { return deterministicSeed_; }
     TransparentWindow* window() const { return window_.get(); }
     TinkertentView* circusView() const { return circusView_; }
-    TinkertentMenuBarController* menuBar() const { return menuBar_.get(); }
+    TinkertentTrayController* tray() const { return tray_.get(); }
     ArcOverlayController* arcOverlay() const { return arcOverlay_.get(); }
     TinkertentPanels* panels() const { return panels_.get(); }
     TinkertentAgentHost* host() const { return host_.get(); }
@@ -106,7 +106,7 @@ private:
     // Runs the next of those steps in a later turn of the loop, and the rest after it.
     void runLaunchStep();
     // The tray, its menu and its popup's stage.
-    void makeMenuBar(const StageSettings& stageSettings);
+    void makeTray(const StageSettings& stageSettings);
     void runTroupeLaunchSteps();
     void runLoadedTroupeSteps(Date launched);
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
@@ -114,8 +114,8 @@ private:
     // The stage views that exist now.
     int stageViewCount() const;
     void showStatusMessage(const std::string& text, double r, double g, double b);
-    // The strip hides in menu-bar mode, unless there is no tray to hold the circus instead.
-    void applyMenuBarMode();
+    // The strip hides in tray mode, unless there is no tray to hold the circus instead.
+    void applyTrayMode();
     // The strip closed from outside quits as the close button does, unless the tray holds the
     // circus, when it only hides. Whether the window may close now.
     bool stripClosed();
@@ -148,8 +148,8 @@ private:
     TinkertentView* circusView_ = nullptr;              // owned by the window
     std::vector<QPointer<TinkertentView>> stageViews_;  // every stage view made, the strip's first
     std::unique_ptr<SettingsWindow> settingsWindow_;
-    std::unique_ptr<TinkertentMenuBarController> menuBar_;
-    std::optional<std::uint64_t> menuBarModeObserver_;
+    std::unique_ptr<TinkertentTrayController> tray_;
+    std::optional<std::uint64_t> trayModeObserver_;
     std::optional<std::uint64_t> inputListener_;
     std::unique_ptr<ArcOverlayController> arcOverlay_;
     std::unique_ptr<TinkertentChatPanel> chatPanel_;

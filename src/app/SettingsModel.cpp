@@ -5,7 +5,7 @@
 #include "AutostartEntry.h"
 #include "Configuration.h"
 #include "ControlMenuModel.h"
-#include "MenuBarModel.h"
+#include "TrayModel.h"
 #include "UpdateCheck.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Text.h"
@@ -99,7 +99,7 @@ SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode
         textField(prefs, environment, ModelConfiguration::nameVariable, ModelConfiguration::namePreferenceKey);
     form.troupeServer = textField(prefs, environment, TroupePostgresEndpoint::productionVariable,
                                   TroupePostgresEndpoint::productionPreferenceKey);
-    form.menuBarMode = prefs.boolValue(MENU_BAR_MODE_PREF_KEY);
+    form.trayMode = prefs.boolValue(TRAY_MODE_PREF_KEY);
     form.startAtLogin = startAtLogin;
     form.deterministicMode = deterministicMode;
     form.seedText = std::to_string(deterministicSeed);
@@ -174,8 +174,8 @@ Result<SettingsSaveOutcome, SettingsProblems> save(const SettingsForm& form, Pre
     if (storeText(prefs, form.troupeServer, TroupePostgresEndpoint::productionPreferenceKey) && form.troupeServerRead) {
         out.appliedAtNextStart.push_back("the troupe server");
     }
-    out.menuBarModeChanged = prefs.boolValue(MENU_BAR_MODE_PREF_KEY) != form.menuBarMode;
-    prefs.set(MENU_BAR_MODE_PREF_KEY, form.menuBarMode);
+    out.trayModeChanged = prefs.boolValue(TRAY_MODE_PREF_KEY) != form.trayMode;
+    prefs.set(TRAY_MODE_PREF_KEY, form.trayMode);
     // A variable that sets the device source wins over the preference: the stored value stays.
     if (form.deviceInputOverriddenBy.empty()) {
         out.deviceInputChanged = prefs.boolValue(DEVICE_INPUT_PREF_KEY) != form.deviceInput;

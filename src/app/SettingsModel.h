@@ -11,7 +11,7 @@
 //   value, names the variable and Save leaves the stored value alone.
 // - The update check can run only with a feed to ask: without one its switch is unavailable, says
 //   why, and Save leaves the stored value alone.
-// - When each setting takes effect: the model server and its model, menu-bar mode, start at login,
+// - When each setting takes effect: the model server and its model, tray mode, start at login,
 //   the device source and the timeline at once; the update check at the next start (it runs once,
 //   shortly after start); the display scale with a relaunch; the troupe server when the troupe
 //   window is first made in a run, so once it has been, from the next start.
@@ -51,7 +51,7 @@ struct SettingsForm {
     SettingsTextField modelServer;
     SettingsTextField modelName;
     SettingsTextField troupeServer;
-    bool menuBarMode = false;
+    bool trayMode = false;
     bool startAtLogin = false;
     bool checkForUpdates = true;
     std::string updatesUnavailable;  // why the update check cannot run; empty: it can
@@ -84,7 +84,7 @@ struct SettingsSaveOutcome {
     bool deterministicMode = false;
     std::int64_t deterministicSeed = 0;
     bool relaunch = false;            // the display scale changed: it applies only in a new process
-    bool menuBarModeChanged = false;  // the strip and the tray follow the new mode now
+    bool trayModeChanged = false;     // the strip and the tray follow the new mode now
     bool deviceInputChanged = false;  // the input monitor opens or closes the devices now
     // Settings now stored that the running program takes up only when it starts again, as the
     // window names them ("the troupe server").

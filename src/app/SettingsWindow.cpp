@@ -107,7 +107,7 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
         connect(row->edit, &QLineEdit::textEdited, checkTimer_, qOverload<>(&QTimer::start));
     }
 
-    menuBarMode_ = addSwitch(layout, "Menu-bar mode: the circus lives in the tray", form.menuBarMode);
+    trayMode_ = addSwitch(layout, "Menu-bar mode: the circus lives in the tray", form.trayMode);
     startAtLogin_ = addSwitch(layout, "Start at login", form.startAtLogin);
     startAtLoginProblem_ = label("", kProblemStyle);
     startAtLoginProblem_->hide();
@@ -258,7 +258,7 @@ SettingsForm SettingsWindow::form() const {
     f.modelServer = fieldOf(modelServer_);
     f.modelName = fieldOf(modelName_);
     f.troupeServer = fieldOf(troupeServer_);
-    f.menuBarMode = menuBarMode_->isChecked();
+    f.trayMode = trayMode_->isChecked();
     f.startAtLogin = startAtLogin_->isChecked();
     f.checkForUpdates = updates_->isChecked();
     f.updatesUnavailable = updatesUnavailable_;

@@ -1,6 +1,6 @@
 #pragma once
 // The settings form in a small floating window: the display scale, the model server and its model,
-// the troupe server, the switches (menu-bar mode, start at login, the update check, counting typing
+// the troupe server, the switches (tray mode, start at login, the update check, counting typing
 // in every program from the input devices, with what that access costs), and under
 // "Advanced" the deterministic timeline and its seed; Save, Cancel and the diagnostics export.
 // A field an environment variable sets shows that value read-only and names the variable; what is
@@ -72,7 +72,7 @@ private:
     TextRow modelServer_;
     TextRow modelName_;
     TextRow troupeServer_;
-    QCheckBox* menuBarMode_ = nullptr;
+    QCheckBox* trayMode_ = nullptr;
     QCheckBox* startAtLogin_ = nullptr;
     QLabel* startAtLoginProblem_ = nullptr;
     QCheckBox* updates_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The ring of lines the fleas spoke on the stage, thought bubbles and diary lines alike, oldest
 // first: the newest 50 are kept, in the order they were recorded. The panels, the exports, the
-// chat and the menu bar read it; the host's auto-spotlight and diary line count its speakers.
+// chat and the tray read it; the host's auto-spotlight and diary line count its speakers.
 //
 // Ages are seconds from a line's `at` to the `now` asked with; a line dated after `now` counts as
 // fresh.

@@ -116,7 +116,7 @@ public:
     // One agent tick at `now`: the tick timer's work, and what the benchmarks drive.
     void tick(Date now);
 
-    // ----- what the stage, the panels, the menu bar and the chat read ----------------------------
+    // ----- what the stage, the panels, the tray and the chat read ----------------------------
 
     const FleaAgentScheduler& agentScheduler() const { return scheduler_; }
     const FleaStageStateStore& stageStateStore() const { return stageStateStore_; }
@@ -145,7 +145,7 @@ public:
     // frequent first (equal counts by first appearance); at most `limit` (0 or more).
     std::vector<BondCount> topBonds(const std::string& fleaID, std::int64_t limit = 3) const;
 
-    // ----- what the stage, the menu bar and the settings tell it ---------------------------------
+    // ----- what the stage, the tray and the settings tell it ---------------------------------
 
     const std::optional<std::string>& attendedFleaID() const { return spotlight_.attendedFleaID(); }
     // The user spotlights a flea (none clears it): counts as an interaction and ends auto-spotlight.

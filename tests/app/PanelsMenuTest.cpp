@@ -14,7 +14,7 @@
 #include <string>
 
 #include "DesktopTestEnvironment.h"
-#include "app/TinkertentMenuBarController.h"
+#include "app/TinkertentTrayController.h"
 #include "panels/PanelSources.h"
 #include "panels/TinkertentDialogueInspector.h"
 #include "panels/TinkertentDragDownLog.h"
@@ -46,7 +46,7 @@ TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
     const PanelSources sources;
     TinkertentPanels panels(sources, InputMonitor::shared(), *prefs, Paths::current());
     panels.registerActions();
-    TinkertentMenuBarController controller(TinkertentMenuBarController::Init{
+    TinkertentTrayController controller(TinkertentTrayController::Init{
         .services = {.showInnerLife = [&panels](const std::string& id,
                                                 const std::string& name) { panels.showInnerLife(id, name); },
                      .customFleas = [] { return std::vector<CustomFlea>{}; }},
@@ -95,7 +95,7 @@ TEST(PanelsMenuTest, TheDragDownLogChosenWithAClickComesDownAndStays) {
     QObject::connect(&frames, &QTimer::timeout, [&input] { input.readPending(); });
     TinkertentPanels panels(sources, input, *prefs, Paths::current());
     panels.registerActions();
-    TinkertentMenuBarController controller(TinkertentMenuBarController::Init{
+    TinkertentTrayController controller(TinkertentTrayController::Init{
         .services = {.customFleas = [] { return std::vector<CustomFlea>{}; }},
         .preferences = &*prefs,
         .notifications = &center,

@@ -1,7 +1,7 @@
 // The settings window as the running program uses it: a model server saved there answers the very
 // next line, with no relaunch; a wrong address keeps the window and stores nothing; a new troupe
 // server is used when the troupe window first opens, and once it has, the window offers the
-// relaunch; menu-bar mode switches at once.
+// relaunch; tray mode switches at once.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 #include "DesktopTestEnvironment.h"
 #include "app/AppDelegate.h"
 #include "app/Configuration.h"
-#include "app/MenuBarModel.h"
 #include "app/SettingsWindow.h"
 #include "app/TransparentWindow.h"
+#include "app/TrayModel.h"
 #include "dialogue/DialogueFixtures.h"
 #include "dialogue/FleaDialogueRouter.h"
 #include "dialogue/LLMDialogueGenerator.h"
@@ -46,7 +46,7 @@ using testsupport::TestHttpServer;
 const std::string kStoredKeys[] = {ModelConfiguration::urlPreferenceKey,
                                    ModelConfiguration::namePreferenceKey,
                                    TroupePostgresEndpoint::productionPreferenceKey,
-                                   MENU_BAR_MODE_PREF_KEY,
+                                   TRAY_MODE_PREF_KEY,
                                    LLMDialogueGenerator::armedKey,
                                    DEVICE_INPUT_PREF_KEY};
 
@@ -165,7 +165,7 @@ TEST_F(SettingsDelegateTest, AWrongAddressStoresNothingAndANewTroupeServerWaitsO
     EXPECT_EQ(troupeForm->model().endpoint(), TroupePostgresEndpoint{"https://troupe.example.org"});
 }
 
-TEST_F(SettingsDelegateTest, MenuBarModeSwitchesAtOnce) {
+TEST_F(SettingsDelegateTest, TrayModeSwitchesAtOnce) {
     testsupport::TrayHost tray;
     ASSERT_TRUE(tray.ready());
     ASSERT_TRUE(processEventsUntil([&] { return delegate->window()->isVisible(); }));
@@ -176,7 +176,7 @@ TEST_F(SettingsDelegateTest, MenuBarModeSwitchesAtOnce) {
     }
     press(*window, "Save");
     EXPECT_TRUE(processEventsUntil([&] { return !delegate->window()->isVisible(); }));
-    EXPECT_TRUE(Preferences::standard().boolValue(MENU_BAR_MODE_PREF_KEY));
+    EXPECT_TRUE(Preferences::standard().boolValue(TRAY_MODE_PREF_KEY));
 }
 
 TEST_F(SettingsDelegateTest, TheDeviceSourceSwitchesAtOnceBothWays) {

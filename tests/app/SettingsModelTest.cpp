@@ -5,8 +5,8 @@
 
 #include "app/AutostartEntry.h"
 #include "app/Configuration.h"
-#include "app/MenuBarModel.h"
 #include "app/SettingsModel.h"
+#include "app/TrayModel.h"
 #include "app/UpdateCheck.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/input/InputMonitor.h"
@@ -122,7 +122,7 @@ TEST(SettingsModelTest, AddressesAreCheckedByTheirVariablesRules) {
     SettingsForm form;
     form.modelServer.text = "http://192.168.1.5:8080";
     form.modelName.text = "llama";
-    form.menuBarMode = true;
+    form.trayMode = true;
     form.seedText = "5";
     EXPECT_EQ(SettingsModel::problems(form).modelServer,
               "Plain http goes only to this computer; 192.168.1.5:8080 needs https.");
@@ -198,10 +198,10 @@ TEST(SettingsModelTest, SavedSettingsAreReadBackAtTheNextStart) {
         form.modelServer.text = "  http://127.0.0.1:8080/v1 ";
         form.modelName.text = "";  // cleared: unset
         form.troupeServer.text = "https://troupe.example.org";
-        form.menuBarMode = true;
+        form.trayMode = true;
         form.troupeServerRead = true;  // the troupe window has read the address in use
         const auto out = SettingsModel::save(form, prefs, 1.0, 1).value();
-        EXPECT_TRUE(out.menuBarModeChanged);
+        EXPECT_TRUE(out.trayModeChanged);
         EXPECT_EQ(out.appliedAtNextStart, std::vector<std::string>{"the troupe server"});
         ASSERT_TRUE(prefs.flush());
     }
@@ -211,18 +211,18 @@ TEST(SettingsModelTest, SavedSettingsAreReadBackAtTheNextStart) {
     EXPECT_EQ(form.modelServer.text, "http://127.0.0.1:8080/v1");
     EXPECT_EQ(form.modelName.text, "");
     EXPECT_EQ(form.troupeServer.text, "https://troupe.example.org");
-    EXPECT_TRUE(form.menuBarMode);
+    EXPECT_TRUE(form.trayMode);
     EXPECT_EQ(ModelConfiguration::resolve(sources),
               (ModelConfiguration{.baseURL = "http://127.0.0.1:8080/v1", .modelName = std::nullopt}));
     EXPECT_EQ(TroupePostgresEndpoint::fromSettings(sources, TroupePostgresEndpoint::productionVariable,
                                                    TroupePostgresEndpoint::productionPreferenceKey),
               TroupePostgresEndpoint{"https://troupe.example.org"});
-    EXPECT_TRUE(resolvedMenuBarModeEnabled(sources));
+    EXPECT_TRUE(resolvedTrayModeEnabled(sources));
 
     // Saved again unchanged, nothing waits for a relaunch and the mode did not change.
     const auto again = SettingsModel::save(form, prefs, 1.0, 1).value();
     EXPECT_TRUE(again.appliedAtNextStart.empty());
-    EXPECT_FALSE(again.menuBarModeChanged);
+    EXPECT_FALSE(again.trayModeChanged);
 }
 
 TEST(SettingsModelTest, ANewTroupeServerWaitsForTheNextStartOnlyOnceTheTroupeWindowReadTheOldOne) {
@@ -294,7 +294,7 @@ TEST(SettingsModelTest, StartAtLoginWritesTheEntryOrSaysWhyNot) {
     const AutostartEntry blocked(dir / "blocked" / "tt.desktop", "/usr/bin/tinkertent");
     testsupport::TempPreferences untouched;
     form.startAtLogin = true;
-    form.menuBarMode = true;
+    form.trayMode = true;
     const auto saved = SettingsModel::save(form, *untouched, 1.0, 1, &blocked);
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error().startAtLogin.find("blocked"), std::string::npos) << saved.error().startAtLogin;

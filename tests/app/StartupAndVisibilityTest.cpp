@@ -12,7 +12,7 @@
 
 #include "DesktopTestEnvironment.h"
 #include "app/AppDelegate.h"
-#include "app/TinkertentMenuBarController.h"
+#include "app/TinkertentTrayController.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
 #include "support/EventLoopWait.h"
@@ -33,14 +33,14 @@ TEST(StartupAndVisibility, TheStripsFirstFrameComesBeforeTheRestOfTheLaunch) {
     bool trayAtFirstFrame = true;
     bool panelsAtFirstFrame = true;
     strip->afterFirstFrame([&] {
-        trayAtFirstFrame = delegate->menuBar() != nullptr;
+        trayAtFirstFrame = delegate->tray() != nullptr;
         panelsAtFirstFrame = delegate->panels() != nullptr;
     });
 
     ASSERT_TRUE(processEventsUntil([&] { return delegate->launchFinished(); }));
     EXPECT_FALSE(trayAtFirstFrame);
     EXPECT_FALSE(panelsAtFirstFrame);
-    EXPECT_NE(delegate->menuBar(), nullptr);
+    EXPECT_NE(delegate->tray(), nullptr);
     EXPECT_NE(delegate->panels(), nullptr);
 }
 
@@ -71,7 +71,7 @@ TEST(StartupAndVisibility, WhileTheScreenSaverRunsNoStageDraws) {
     delegate->launch();
     ASSERT_TRUE(processEventsUntil([&] { return delegate->launchFinished(); }));
     TinkertentView* strip = delegate->circusView();
-    auto* popup = dynamic_cast<TinkertentView*>(delegate->menuBar()->circusView());
+    auto* popup = dynamic_cast<TinkertentView*>(delegate->tray()->circusView());
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return strip->framesRunning(); }));
     EXPECT_FALSE(popup->framesRunning()) << "the popup is closed";

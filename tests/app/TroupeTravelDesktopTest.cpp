@@ -138,7 +138,7 @@ long visibleWindowsOfTheProgram() {
 }
 
 // The control menu's troupe row, reached from the menu's end (its last rows are the tray
-// menu's: the troupe window, menu-bar mode, quit), then the window's import: the file typed into
+// menu's: the troupe window, tray mode, quit), then the window's import: the file typed into
 // the file dialog, then merge. True once the question has been answered; a step that does not
 // come is named, with a screenshot of the screen as it was.
 bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {

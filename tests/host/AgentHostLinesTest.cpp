@@ -1,4 +1,4 @@
-// Lines, rings, the diary line, the refusal flicker and the queries the panels, the menu bar and
+// Lines, rings, the diary line, the refusal flicker and the queries the panels, the tray and
 // the stage read; the whole loop against a real model server on loopback.
 
 #include <gtest/gtest.h>

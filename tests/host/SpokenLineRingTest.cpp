@@ -1,4 +1,4 @@
-// The ring of spoken lines: its cap, and the counts the menu bar, auto-spotlight and the diary
+// The ring of spoken lines: its cap, and the counts the tray, auto-spotlight and the diary
 // line take over it.
 
 #include <gtest/gtest.h>

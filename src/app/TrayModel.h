@@ -1,10 +1,11 @@
 #pragma once
-// Menu-bar mode decided without widgets: the mode preference and its change notification, the
-// tray's count texts, the rows of the tray's context menu and of its two flea submenus, and what a
-// chosen flea row means.
+// Tray mode decided without widgets: the mode preference and its change notification, the tray
+// icon's count texts, the rows of the tray menu and of its two flea submenus, and what a chosen
+// flea row means.
 //
-// The mode is only a stored Boolean: on, the strip is hidden and the tray's popup is the visible
-// circus; off, both are there. Where no system tray exists the mode cannot hide the strip: the
+// Users know the mode as "Menu Bar Mode" (the menu rows, the stored key and the notification keep
+// that name). It is only a stored Boolean: on, the strip is hidden and the tray's popup is the
+// visible circus; off, both are there. Where no system tray exists the mode cannot hide the strip: the
 // strip stays and the user is told why.
 
 #include <cstdint>
@@ -23,17 +24,17 @@ namespace tinkertent {
 class NotificationCenter;
 class Preferences;
 
-inline const std::string MENU_BAR_MODE_PREF_KEY = "TinkertentMenuBarMode";
+inline const std::string TRAY_MODE_PREF_KEY = "TinkertentMenuBarMode";
 // Posted with no user info whenever the mode is switched.
-inline const std::string MENU_BAR_MODE_CHANGED_NOTIFICATION = "tinkertentMenuBarModeChanged";
+inline const std::string TRAY_MODE_CHANGED_NOTIFICATION = "tinkertentMenuBarModeChanged";
 
 // The Boolean stored under "TinkertentMenuBarMode"; a missing key is off. No environment variable.
-bool resolvedMenuBarModeEnabled(const SettingSources& sources = SettingSources::process());
+bool resolvedTrayModeEnabled(const SettingSources& sources = SettingSources::process());
 
 // Stores the negation of the stored mode and posts the change notification; changes no window.
-void toggleMenuBarMode(Preferences& prefs, NotificationCenter& center);
+void toggleTrayMode(Preferences& prefs, NotificationCenter& center);
 
-struct MenuBarRow {
+struct TrayMenuRow {
     enum class Kind { item, separator, submenu };
     Kind kind = Kind::item;
     std::string title{};                  // as shown, before any escaping for the menu
@@ -43,18 +44,18 @@ struct MenuBarRow {
     std::optional<std::string> fleaID{};  // a custom flea's UUID text (the row's represented object)
     bool checked = false;
     bool enabled = true;
-    // Shown only while the strip is hidden (menu-bar mode with a tray): the strip's own menu,
+    // Shown only while the strip is hidden (tray mode with a tray): the strip's own menu,
     // which holds the row otherwise, is then out of reach.
     bool whileStripHidden = false;
 
-    bool operator==(const MenuBarRow&) const = default;
+    bool operator==(const TrayMenuRow&) const = default;
 };
 
-namespace MenuBarModel {
+namespace TrayModel {
 
 // Row actions. The panels and exports run through the shell's action registry under their
 // registered names; the others are the controller's own.
-inline const std::string kTogglePopover = "togglePopover";
+inline const std::string kTogglePopup = "togglePopup";
 inline const std::string& kOpenRecentThoughts = ActionNames::toggleRecentThoughts;
 inline const std::string& kExportChapter = ActionNames::chapterExport;
 inline const std::string& kSaveShareCard = ActionNames::shareCard;
@@ -65,7 +66,7 @@ inline const std::string& kOpenAgentSettings = ActionNames::toggleAgentSettings;
 inline const std::string& kOpenTroupeSettings = ActionNames::openTroupeWindow;
 inline const std::string& kOpenColony = ActionNames::openColony;
 inline const std::string& kOpenSettings = ActionNames::openSettings;
-inline const std::string kToggleMenuBarMode = "toggleMenuBarMode";
+inline const std::string kToggleTrayMode = "toggleTrayMode";
 inline const std::string kQuit = "quit";
 inline const std::string kSpotlightSubmenu = "Spotlight";
 inline const std::string kInnerLifeSubmenu = "Inner Life";
@@ -89,15 +90,15 @@ std::string modeSwitchTitle(bool modeOn);
 // The context menu, top to bottom. A registry row is enabled only while `available` says its
 // action is registered; the two submenus come empty. The Colony and settings rows are marked
 // `whileStripHidden`.
-std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const std::string&)>& available);
+std::vector<TrayMenuRow> contextRows(bool modeOn, const std::function<bool(const std::string&)>& available);
 
 // "(none)", a separator, the residents in roll-call order, then (when there are any) a separator and one
 // "name (custom)" row per custom flea in roster order; the attended flea's row is ticked.
-std::vector<MenuBarRow> spotlightRows(const std::optional<std::string>& attendedFleaID,
-                                      const std::vector<CustomFlea>& customFleas);
+std::vector<TrayMenuRow> spotlightRows(const std::optional<std::string>& attendedFleaID,
+                                       const std::vector<CustomFlea>& customFleas);
 // The residents in roll-call order, then (when there are any) a separator and the custom fleas;
 // nothing is ticked.
-std::vector<MenuBarRow> innerLifeRows(const std::vector<CustomFlea>& customFleas);
+std::vector<TrayMenuRow> innerLifeRows(const std::vector<CustomFlea>& customFleas);
 
 // The flea a chosen spotlight row attends: its UUID text, none for "(none)", else the title.
 std::optional<std::string> spotlightTarget(const std::optional<std::string>& fleaID, const std::string& title);
@@ -110,5 +111,5 @@ std::pair<std::string, std::string> innerLifeTarget(const std::optional<std::str
 // tray to hold the circus instead.
 bool stripShown(bool modeOn, bool trayAvailable);
 
-}  // namespace MenuBarModel
+}  // namespace TrayModel
 }  // namespace tinkertent

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "app/ControlMenuModel.h"
-#include "app/MenuBarModel.h"
 #include "app/MenuShortcuts.h"
+#include "app/TrayModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/TempPreferences.h"
 
 namespace tinkertent {
 namespace {
 
-using Kind = MenuBarRow::Kind;
+using Kind = TrayMenuRow::Kind;
 
 CustomFlea customFlea(const std::string& name, std::uint64_t low) {
     CustomFlea flea;
@@ -23,13 +23,13 @@ CustomFlea customFlea(const std::string& name, std::uint64_t low) {
     return flea;
 }
 
-std::vector<std::string> titles(const std::vector<MenuBarRow>& rows) {
+std::vector<std::string> titles(const std::vector<TrayMenuRow>& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) out.push_back(row.kind == Kind::separator ? "---" : row.title);
     return out;
 }
 
-std::vector<std::string> checkedTitles(const std::vector<MenuBarRow>& rows) {
+std::vector<std::string> checkedTitles(const std::vector<TrayMenuRow>& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) {
         if (row.checked) out.push_back(row.title);
@@ -37,47 +37,47 @@ std::vector<std::string> checkedTitles(const std::vector<MenuBarRow>& rows) {
     return out;
 }
 
-TEST(MenuBarModeTest, ToggleStoresTheNegationAndPostsTheChangeOnce) {
+TEST(TrayModeTest, ToggleStoresTheNegationAndPostsTheChangeOnce) {
     testsupport::TempPreferences prefs;
     NotificationCenter center;
     int posts = 0;
-    center.addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION, [&](const Notification& n) {
+    center.addObserver(TRAY_MODE_CHANGED_NOTIFICATION, [&](const Notification& n) {
         ++posts;
         EXPECT_TRUE(n.userInfo.is_null());
     });
     const SettingSources sources{.preferences = &*prefs};
-    EXPECT_FALSE(resolvedMenuBarModeEnabled(sources)) << "a missing key is off";
+    EXPECT_FALSE(resolvedTrayModeEnabled(sources)) << "a missing key is off";
 
-    toggleMenuBarMode(*prefs, center);
+    toggleTrayMode(*prefs, center);
     EXPECT_TRUE(prefs->isBool("TinkertentMenuBarMode"));
-    EXPECT_TRUE(resolvedMenuBarModeEnabled(sources));
+    EXPECT_TRUE(resolvedTrayModeEnabled(sources));
     EXPECT_EQ(posts, 1);
-    toggleMenuBarMode(*prefs, center);
-    EXPECT_FALSE(resolvedMenuBarModeEnabled(sources));
+    toggleTrayMode(*prefs, center);
+    EXPECT_FALSE(resolvedTrayModeEnabled(sources));
     EXPECT_EQ(posts, 2);
 
     // The mode has no environment variable.
     const SettingSources withEnv{.environment = [](const char*) -> std::optional<std::string> { return "1"; },
                                  .preferences = &*prefs};
-    EXPECT_FALSE(resolvedMenuBarModeEnabled(withEnv));
+    EXPECT_FALSE(resolvedTrayModeEnabled(withEnv));
 }
 
-TEST(MenuBarModeTest, TheStripHidesOnlyWhenATrayCanHoldTheCircus) {
-    EXPECT_TRUE(MenuBarModel::stripShown(false, true));
-    EXPECT_TRUE(MenuBarModel::stripShown(false, false));
-    EXPECT_FALSE(MenuBarModel::stripShown(true, true));
-    EXPECT_TRUE(MenuBarModel::stripShown(true, false)) << "no tray: the mode is refused and the strip stays";
+TEST(TrayModeTest, TheStripHidesOnlyWhenATrayCanHoldTheCircus) {
+    EXPECT_TRUE(TrayModel::stripShown(false, true));
+    EXPECT_TRUE(TrayModel::stripShown(false, false));
+    EXPECT_FALSE(TrayModel::stripShown(true, true));
+    EXPECT_TRUE(TrayModel::stripShown(true, false)) << "no tray: the mode is refused and the strip stays";
 }
 
-TEST(MenuBarModelTest, TheCountShowsOnlyWhenLinesWereSpoken) {
-    EXPECT_EQ(MenuBarModel::activityTitle(0), "");
-    EXPECT_EQ(MenuBarModel::activityTitle(3), " 3");
-    EXPECT_EQ(MenuBarModel::toolTip(0), "Tinkertent — open the tiny circus");
-    EXPECT_EQ(MenuBarModel::toolTip(3), "Tinkertent — open the tiny circus (3)");
+TEST(TrayModelTest, TheCountShowsOnlyWhenLinesWereSpoken) {
+    EXPECT_EQ(TrayModel::activityTitle(0), "");
+    EXPECT_EQ(TrayModel::activityTitle(3), " 3");
+    EXPECT_EQ(TrayModel::toolTip(0), "Tinkertent — open the tiny circus");
+    EXPECT_EQ(TrayModel::toolTip(3), "Tinkertent — open the tiny circus (3)");
 }
 
-TEST(MenuBarModelTest, AShownShortcutIsTheHotkeyThatRunsTheSameRowAndAccessLettersAreTheTitlesOwn) {
-    const auto rows = MenuBarModel::contextRows(false, [](const std::string&) { return true; });
+TEST(TrayModelTest, AShownShortcutIsTheHotkeyThatRunsTheSameRowAndAccessLettersAreTheTitlesOwn) {
+    const auto rows = TrayModel::contextRows(false, [](const std::string&) { return true; });
     std::set<char> letters;
     for (const auto& row : rows) {
         if (!row.shortcut.empty()) {
@@ -98,14 +98,14 @@ TEST(MenuBarModelTest, AShownShortcutIsTheHotkeyThatRunsTheSameRowAndAccessLette
         }
         return '?';
     };
-    EXPECT_EQ(letterOf(MenuBarModel::kOpenColony), 'C');
-    EXPECT_EQ(letterOf(MenuBarModel::kQuit), 'Q');
+    EXPECT_EQ(letterOf(TrayModel::kOpenColony), 'C');
+    EXPECT_EQ(letterOf(TrayModel::kQuit), 'Q');
     const auto controlRows = ControlMenuModel::rows(1.0, 0, false, true);
     EXPECT_EQ(controlRows.front().action, ControlMenuModel::kOpenColony);
     EXPECT_EQ(controlRows.front().accessLetter, 'C');
 }
 
-TEST(MenuBarModelTest, RowTextsShowAmpersandsAsThemselvesAndMarkTheAccessLetter) {
+TEST(TrayModelTest, RowTextsShowAmpersandsAsThemselvesAndMarkTheAccessLetter) {
     const struct {
         const char* title;
         char letter;
@@ -120,9 +120,9 @@ TEST(MenuBarModelTest, RowTextsShowAmpersandsAsThemselvesAndMarkTheAccessLetter)
     for (const auto& c : cases) EXPECT_EQ(MenuShortcuts::rowText(c.title, c.letter).toStdString(), c.text) << c.title;
 }
 
-TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
-    std::set<std::string> registered = {MenuBarModel::kOpenRecentThoughts, MenuBarModel::kOpenTroupeSettings};
-    const auto rows = MenuBarModel::contextRows(false, [&](const std::string& n) { return registered.count(n) > 0; });
+TEST(TrayModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
+    std::set<std::string> registered = {TrayModel::kOpenRecentThoughts, TrayModel::kOpenTroupeSettings};
+    const auto rows = TrayModel::contextRows(false, [&](const std::string& n) { return registered.count(n) > 0; });
     EXPECT_EQ(titles(rows),
               (std::vector<std::string>{"Show Tinkertent", "---", "Recent thoughts…", "Export today's chapter…",
                                         "Save share card…", "Watch the Troupe…", "Drag-down log", "Dialogue inspector…",
@@ -151,45 +151,45 @@ TEST(MenuBarModelTest, TheContextMenuRowsInOrderWithTheirKeys) {
     EXPECT_EQ(enabled, (std::vector<std::string>{"Show Tinkertent", "Recent thoughts…", "Cross-device troupe…",
                                                  "Turn on Menu Bar Mode", "Quit Tinkertent"}));
 
-    EXPECT_EQ(MenuBarModel::contextRows(true, {})[16].title, "Turn off Menu Bar Mode");
+    EXPECT_EQ(TrayModel::contextRows(true, {})[16].title, "Turn off Menu Bar Mode");
 }
 
-TEST(MenuBarModelTest, SpotlightListsNoneTheResidentsThenTheCustomFleasWithOneTick) {
+TEST(TrayModelTest, SpotlightListsNoneTheResidentsThenTheCustomFleasWithOneTick) {
     EXPECT_EQ(
-        titles(MenuBarModel::spotlightRows(std::nullopt, {})),
+        titles(TrayModel::spotlightRows(std::nullopt, {})),
         (std::vector<std::string>{"(none)", "---", "Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"}));
-    EXPECT_EQ(checkedTitles(MenuBarModel::spotlightRows(std::nullopt, {})), std::vector<std::string>{"(none)"});
-    EXPECT_EQ(checkedTitles(MenuBarModel::spotlightRows("Rex", {})), std::vector<std::string>{"Rex"});
+    EXPECT_EQ(checkedTitles(TrayModel::spotlightRows(std::nullopt, {})), std::vector<std::string>{"(none)"});
+    EXPECT_EQ(checkedTitles(TrayModel::spotlightRows("Rex", {})), std::vector<std::string>{"Rex"});
 
     // A custom flea named like a resident is its own row, addressed by its UUID.
     const std::vector<CustomFlea> customs = {customFlea("Pip", 1), customFlea("Marge & Co", 2)};
     const std::string pipID = customs[0].id.toString();
-    const auto rows = MenuBarModel::spotlightRows(pipID, customs);
+    const auto rows = TrayModel::spotlightRows(pipID, customs);
     EXPECT_EQ(titles(rows), (std::vector<std::string>{"(none)", "---", "Nova", "Pip", "Rex", "Zing", "Dot", "Fizz",
                                                       "Blaze", "Bugg", "---", "Pip (custom)", "Marge & Co (custom)"}));
     EXPECT_EQ(checkedTitles(rows), std::vector<std::string>{"Pip (custom)"});
     EXPECT_EQ(rows[11].fleaID, pipID);
     EXPECT_EQ(pipID, "ABCDEF01-2345-6789-0000-000000000001");
 
-    EXPECT_EQ(MenuBarModel::spotlightTarget(pipID, "Pip (custom)"), pipID) << "never the resident Pip";
-    EXPECT_EQ(MenuBarModel::spotlightTarget(std::nullopt, "Pip"), "Pip");
-    EXPECT_EQ(MenuBarModel::spotlightTarget(std::nullopt, "(none)"), std::nullopt);
+    EXPECT_EQ(TrayModel::spotlightTarget(pipID, "Pip (custom)"), pipID) << "never the resident Pip";
+    EXPECT_EQ(TrayModel::spotlightTarget(std::nullopt, "Pip"), "Pip");
+    EXPECT_EQ(TrayModel::spotlightTarget(std::nullopt, "(none)"), std::nullopt);
 }
 
-TEST(MenuBarModelTest, InnerLifeListsTheResidentsThenTheCustomFleasAndNamesDeletedOnesFlea) {
-    EXPECT_EQ(titles(MenuBarModel::innerLifeRows({})),
+TEST(TrayModelTest, InnerLifeListsTheResidentsThenTheCustomFleasAndNamesDeletedOnesFlea) {
+    EXPECT_EQ(titles(TrayModel::innerLifeRows({})),
               (std::vector<std::string>{"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg"}));
     const std::vector<CustomFlea> customs = {customFlea("Marge", 2), customFlea("Otto", 3)};
-    const auto rows = MenuBarModel::innerLifeRows(customs);
+    const auto rows = TrayModel::innerLifeRows(customs);
     EXPECT_EQ(titles(rows), (std::vector<std::string>{"Nova", "Pip", "Rex", "Zing", "Dot", "Fizz", "Blaze", "Bugg",
                                                       "---", "Marge (custom)", "Otto (custom)"}));
     EXPECT_TRUE(checkedTitles(rows).empty());
 
     const std::string otto = customs[1].id.toString();
-    EXPECT_EQ(MenuBarModel::innerLifeTarget(otto, "Otto (custom)", customs), std::make_pair(otto, std::string("Otto")));
-    EXPECT_EQ(MenuBarModel::innerLifeTarget(otto, "Otto (custom)", {customs[0]}),
+    EXPECT_EQ(TrayModel::innerLifeTarget(otto, "Otto (custom)", customs), std::make_pair(otto, std::string("Otto")));
+    EXPECT_EQ(TrayModel::innerLifeTarget(otto, "Otto (custom)", {customs[0]}),
               std::make_pair(otto, std::string("Flea")));
-    EXPECT_EQ(MenuBarModel::innerLifeTarget(std::nullopt, "Dot", customs),
+    EXPECT_EQ(TrayModel::innerLifeTarget(std::nullopt, "Dot", customs),
               std::make_pair(std::string("Dot"), std::string("Dot")));
 }
 

@@ -1,4 +1,4 @@
-#include "TinkertentMenuBarController.h"
+#include "TinkertentTrayController.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,19 +28,19 @@ QString menuText(const std::string& title) { return MenuShortcuts::rowText(title
 
 }  // namespace
 
-TinkertentMenuBarController::TinkertentMenuBarController(Init init)
+TinkertentTrayController::TinkertentTrayController(Init init)
     : services_(std::move(init.services)),
       clock_(init.clock != nullptr ? *init.clock : SystemClock::shared()),
       preferences_(init.preferences != nullptr ? *init.preferences : Preferences::standard()),
       notifications_(init.notifications != nullptr ? *init.notifications : NotificationCenter::shared()),
       trayAvailable_(std::move(init.trayAvailable)),
       trayChanged_(std::move(init.trayChanged)) {
-    // The status item: the ticket, its tool tip, a left click toggling the popup.
-    statusItem_ = new QSystemTrayIcon(this);
-    statusItem_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(0))));
-    statusItem_->setToolTip(QString::fromStdString(MenuBarModel::toolTip(0)));
-    connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) togglePopover();
+    // The tray icon: the ticket, its tool tip, a left click toggling the popup.
+    trayIcon_ = new QSystemTrayIcon(this);
+    trayIcon_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(0))));
+    trayIcon_->setToolTip(QString::fromStdString(TrayModel::toolTip(0)));
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) togglePopup();
     });
 
     // The count, every 5 seconds, and once right after start.
@@ -51,20 +51,20 @@ TinkertentMenuBarController::TinkertentMenuBarController(Init init)
 
     // The popup and its stage, made now whether or not it is ever shown: a transient window that
     // closes on a click elsewhere. Its size is fixed in points.
-    popover_ = std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint);
-    popover_->setWindowTitle("Tinkertent");
-    popover_->setFixedSize(popoverWidth, popoverHeight);
-    popover_->setAttribute(Qt::WA_NoMouseReplay);
+    popup_ = std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popup_->setWindowTitle("Tinkertent");
+    popup_->setFixedSize(popupWidth, popupHeight);
+    popup_->setAttribute(Qt::WA_NoMouseReplay);
     // The stage draws no sky of its own: the popup gives it a night behind it.
-    QPalette night = popover_->palette();
+    QPalette night = popup_->palette();
     night.setColor(QPalette::Window, QColor(14, 9, 3));
-    popover_->setPalette(night);
-    popover_->setAutoFillBackground(true);
-    popover_->installEventFilter(this);
-    auto* layout = new QVBoxLayout(popover_.get());
+    popup_->setPalette(night);
+    popup_->setAutoFillBackground(true);
+    popup_->installEventFilter(this);
+    auto* layout = new QVBoxLayout(popup_.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    const QSize stageSize(popoverWidth, popoverHeight);
-    QWidget* stage = init.makeStage ? init.makeStage(popover_.get(), stageSize) : new QWidget(popover_.get());
+    const QSize stageSize(popupWidth, popupHeight);
+    QWidget* stage = init.makeStage ? init.makeStage(popup_.get(), stageSize) : new QWidget(popup_.get());
     if (stage != nullptr) {
         stage->setFixedSize(stageSize);
         layout->addWidget(stage);
@@ -74,7 +74,7 @@ TinkertentMenuBarController::TinkertentMenuBarController(Init init)
     contextMenu_ = std::make_unique<QMenu>();
     rows_ = addMenuRows(*contextMenu_);
     connect(contextMenu_.get(), &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
-    statusItem_->setContextMenu(contextMenu_.get());
+    trayIcon_->setContextMenu(contextMenu_.get());
 
     if (!trayAvailable_) {
         // A tray is watched where X11 lets us; one that Qt reaches another way (a desktop's own
@@ -89,54 +89,54 @@ TinkertentMenuBarController::TinkertentMenuBarController(Init init)
     followTray();
 }
 
-TinkertentMenuBarController::~TinkertentMenuBarController() {
-    if (statusItem_ != nullptr) statusItem_->setContextMenu(nullptr);
+TinkertentTrayController::~TinkertentTrayController() {
+    if (trayIcon_ != nullptr) trayIcon_->setContextMenu(nullptr);
 }
 
-bool TinkertentMenuBarController::trayAvailable() const {
+bool TinkertentTrayController::trayAvailable() const {
     if (trayAvailable_) return trayAvailable_();
     if (trayWatcher_ && trayWatcher_->watching()) return trayWatcher_->present() || otherKindOfTray_;
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-bool TinkertentMenuBarController::followTray() {
+bool TinkertentTrayController::followTray() {
     if (!trayAvailable()) {
         // Shown again when a tray returns; until then the popup has no icon to hang from.
-        if (statusItem_->isVisible()) statusItem_->hide();
+        if (trayIcon_->isVisible()) trayIcon_->hide();
         return false;
     }
-    if (!statusItem_->isVisible()) statusItem_->show();
+    if (!trayIcon_->isVisible()) trayIcon_->show();
     // The tray holds the program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     return true;
 }
 
-void TinkertentMenuBarController::appendMenuRows(QMenu& into) { refreshMenuRows(addMenuRows(into)); }
+void TinkertentTrayController::appendMenuRows(QMenu& into) { refreshMenuRows(addMenuRows(into)); }
 
-TinkertentMenuBarController::MenuRows TinkertentMenuBarController::addMenuRows(QMenu& into) {
+TinkertentTrayController::MenuRows TinkertentTrayController::addMenuRows(QMenu& into) {
     MenuRows built;
-    const bool modeOn = preferences_.boolValue(MENU_BAR_MODE_PREF_KEY);
-    for (const auto& row : MenuBarModel::contextRows(modeOn, [this](const std::string& n) { return hasAction(n); })) {
+    const bool modeOn = preferences_.boolValue(TRAY_MODE_PREF_KEY);
+    for (const auto& row : TrayModel::contextRows(modeOn, [this](const std::string& n) { return hasAction(n); })) {
         switch (row.kind) {
-            case MenuBarRow::Kind::separator: into.addSeparator(); continue;
-            case MenuBarRow::Kind::submenu: {
+            case TrayMenuRow::Kind::separator: into.addSeparator(); continue;
+            case TrayMenuRow::Kind::submenu: {
                 QMenu* sub = into.addMenu(menuText(row.title));
-                (row.title == MenuBarModel::kSpotlightSubmenu ? built.spotlight : built.innerLife) = sub;
+                (row.title == TrayModel::kSpotlightSubmenu ? built.spotlight : built.innerLife) = sub;
                 continue;
             }
-            case MenuBarRow::Kind::item: break;
+            case TrayMenuRow::Kind::item: break;
         }
         QAction* action = into.addAction(MenuShortcuts::rowText(row.title, row.accessLetter));
         if (!row.shortcut.empty()) action->setShortcut(QKeySequence::fromString(QString::fromStdString(row.shortcut)));
         action->setEnabled(row.enabled);
         if (row.whileStripHidden) built.whileStripHidden.push_back(action);
         const std::string name = row.action;
-        if (name == MenuBarModel::kTogglePopover) {
-            connect(action, &QAction::triggered, this, [this] { togglePopover(); });
-        } else if (name == MenuBarModel::kToggleMenuBarMode) {
+        if (name == TrayModel::kTogglePopup) {
+            connect(action, &QAction::triggered, this, [this] { togglePopup(); });
+        } else if (name == TrayModel::kToggleTrayMode) {
             built.modeSwitch = action;
-            connect(action, &QAction::triggered, this, [this] { toggleMenuBarMode(); });
-        } else if (name == MenuBarModel::kQuit) {
+            connect(action, &QAction::triggered, this, [this] { toggleTrayMode(); });
+        } else if (name == TrayModel::kQuit) {
             connect(action, &QAction::triggered, this, [this] {
                 if (services_.quit) services_.quit();
                 else QCoreApplication::quit();
@@ -149,28 +149,27 @@ TinkertentMenuBarController::MenuRows TinkertentMenuBarController::addMenuRows(Q
     return built;
 }
 
-void TinkertentMenuBarController::menuWillOpen() { refreshMenuRows(rows_); }
+void TinkertentTrayController::menuWillOpen() { refreshMenuRows(rows_); }
 
-void TinkertentMenuBarController::refreshMenuRows(const MenuRows& rows) {
+void TinkertentTrayController::refreshMenuRows(const MenuRows& rows) {
     if (rows.spotlight != nullptr) {
         const auto attended = services_.attendedFleaID ? services_.attendedFleaID() : std::nullopt;
-        fillSubmenu(*rows.spotlight, MenuBarModel::spotlightRows(attended, customFleas()), true);
+        fillSubmenu(*rows.spotlight, TrayModel::spotlightRows(attended, customFleas()), true);
     }
-    if (rows.innerLife != nullptr) fillSubmenu(*rows.innerLife, MenuBarModel::innerLifeRows(customFleas()), false);
+    if (rows.innerLife != nullptr) fillSubmenu(*rows.innerLife, TrayModel::innerLifeRows(customFleas()), false);
     if (rows.modeSwitch != nullptr) {
-        rows.modeSwitch->setText(
-            menuText(MenuBarModel::modeSwitchTitle(preferences_.boolValue(MENU_BAR_MODE_PREF_KEY))));
+        rows.modeSwitch->setText(menuText(TrayModel::modeSwitchTitle(preferences_.boolValue(TRAY_MODE_PREF_KEY))));
     }
     // A panel registered after start becomes available without a rebuild.
     for (const auto& [action, name] : rows.registry) action->setEnabled(hasAction(name));
-    const bool stripHidden = !MenuBarModel::stripShown(preferences_.boolValue(MENU_BAR_MODE_PREF_KEY), trayAvailable());
+    const bool stripHidden = !TrayModel::stripShown(preferences_.boolValue(TRAY_MODE_PREF_KEY), trayAvailable());
     for (QAction* action : rows.whileStripHidden) action->setVisible(stripHidden);
 }
 
-void TinkertentMenuBarController::fillSubmenu(QMenu& menu, const std::vector<MenuBarRow>& rows, bool spotlight) {
+void TinkertentTrayController::fillSubmenu(QMenu& menu, const std::vector<TrayMenuRow>& rows, bool spotlight) {
     menu.clear();
     for (const auto& row : rows) {
-        if (row.kind == MenuBarRow::Kind::separator) {
+        if (row.kind == TrayMenuRow::Kind::separator) {
             menu.addSeparator();
             continue;
         }
@@ -191,89 +190,84 @@ void TinkertentMenuBarController::fillSubmenu(QMenu& menu, const std::vector<Men
     }
 }
 
-void TinkertentMenuBarController::spotlightFlea(const std::optional<std::string>& fleaID, const std::string& title) {
-    const auto target = MenuBarModel::spotlightTarget(fleaID, title);
+void TinkertentTrayController::spotlightFlea(const std::optional<std::string>& fleaID, const std::string& title) {
+    const auto target = TrayModel::spotlightTarget(fleaID, title);
     QTimer::singleShot(0, this, [this, target] {
         if (services_.attendFlea) services_.attendFlea(target);
     });
 }
 
-void TinkertentMenuBarController::showInnerLife(const std::optional<std::string>& fleaID, const std::string& title) {
-    const auto [id, displayName] = MenuBarModel::innerLifeTarget(fleaID, title, customFleas());
+void TinkertentTrayController::showInnerLife(const std::optional<std::string>& fleaID, const std::string& title) {
+    const auto [id, displayName] = TrayModel::innerLifeTarget(fleaID, title, customFleas());
     QTimer::singleShot(0, this, [this, id = id, displayName = displayName] {
         if (services_.showInnerLife) services_.showInnerLife(id, displayName);
     });
 }
 
-void TinkertentMenuBarController::runRegistryAction(const std::string& name) {
+void TinkertentTrayController::runRegistryAction(const std::string& name) {
     QTimer::singleShot(0, this, [this, name] {
         if (services_.runAction) services_.runAction(name);
         else ActionRegistry::shared().run(name);
     });
 }
 
-void TinkertentMenuBarController::toggleMenuBarMode() { tinkertent::toggleMenuBarMode(preferences_, notifications_); }
+void TinkertentTrayController::toggleTrayMode() { tinkertent::toggleTrayMode(preferences_, notifications_); }
 
-void TinkertentMenuBarController::togglePopover() {
-    if (!popover_) return;
-    if (popover_->isVisible()) {
-        popover_->hide();
+void TinkertentTrayController::togglePopup() {
+    if (!popup_) return;
+    if (popup_->isVisible()) {
+        popup_->hide();
         return;
     }
-    if (std::chrono::steady_clock::now() - popoverHiddenAt_ < kReopenGuard) return;
-    showPopover();
+    if (std::chrono::steady_clock::now() - popupHiddenAt_ < kReopenGuard) return;
+    showPopup();
 }
 
-void TinkertentMenuBarController::showPopover() {
+void TinkertentTrayController::showPopup() {
     // Below the icon when the tray is in the upper half of the screen, above it otherwise, and
     // always inside the screen's free area.
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect icon = statusItem_ != nullptr ? statusItem_->geometry() : QRect();
+    const QRect icon = trayIcon_ != nullptr ? trayIcon_->geometry() : QRect();
     if (!icon.isEmpty()) {
         if (QScreen* at = QGuiApplication::screenAt(icon.center())) screen = at;
     }
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, popoverWidth, popoverHeight);
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, popupWidth, popupHeight);
     QPoint origin;
     if (icon.isEmpty()) {
-        origin = QPoint(area.right() + 1 - popoverWidth, area.top());
+        origin = QPoint(area.right() + 1 - popupWidth, area.top());
     } else if (icon.center().y() < area.center().y()) {
-        origin = QPoint(icon.center().x() - popoverWidth / 2, icon.bottom() + 1);
+        origin = QPoint(icon.center().x() - popupWidth / 2, icon.bottom() + 1);
     } else {
-        origin = QPoint(icon.center().x() - popoverWidth / 2, icon.top() - popoverHeight);
+        origin = QPoint(icon.center().x() - popupWidth / 2, icon.top() - popupHeight);
     }
-    origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() + 1 - popoverWidth)));
-    origin.setY(std::clamp(origin.y(), area.top(), std::max(area.top(), area.bottom() + 1 - popoverHeight)));
-    popover_->move(origin);
-    popover_->show();
-    popover_->raise();
+    origin.setX(std::clamp(origin.x(), area.left(), std::max(area.left(), area.right() + 1 - popupWidth)));
+    origin.setY(std::clamp(origin.y(), area.top(), std::max(area.top(), area.bottom() + 1 - popupHeight)));
+    popup_->move(origin);
+    popup_->show();
+    popup_->raise();
 }
 
-bool TinkertentMenuBarController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == popover_.get() && event->type() == QEvent::Hide) popoverHiddenAt_ = std::chrono::steady_clock::now();
+bool TinkertentTrayController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == popup_.get() && event->type() == QEvent::Hide) popupHiddenAt_ = std::chrono::steady_clock::now();
     return QObject::eventFilter(watched, event);
 }
 
-void TinkertentMenuBarController::refreshActivityTitle() {
-    if (statusItem_ == nullptr) return;
+void TinkertentTrayController::refreshActivityTitle() {
+    if (trayIcon_ == nullptr) return;
     const std::int64_t count = services_.linesInLast ? services_.linesInLast(activityWindowSeconds, clock_.now()) : 0;
-    title_ = MenuBarModel::activityTitle(count);
+    title_ = TrayModel::activityTitle(count);
     if (count == shownCount_) return;
     shownCount_ = count;
-    statusItem_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(count))));
-    statusItem_->setToolTip(QString::fromStdString(MenuBarModel::toolTip(count)));
+    trayIcon_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(count))));
+    trayIcon_->setToolTip(QString::fromStdString(TrayModel::toolTip(count)));
 }
 
-void TinkertentMenuBarController::dismantle() {
-    if (popover_ && popover_->isVisible()) popover_->hide();
-    if (statusItem_ != nullptr) statusItem_->hide();
-}
-
-std::vector<CustomFlea> TinkertentMenuBarController::customFleas() const {
+std::vector<CustomFlea> TinkertentTrayController::customFleas() const {
     if (services_.customFleas) return services_.customFleas();
     return {};
 }
 
-bool TinkertentMenuBarController::hasAction(const std::string& name) const {
+bool TinkertentTrayController::hasAction(const std::string& name) const {
     if (services_.hasAction) return services_.hasAction(name);
     return ActionRegistry::shared().has(name);
 }

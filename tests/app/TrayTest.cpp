@@ -18,10 +18,10 @@
 
 #include "DesktopTestEnvironment.h"
 #include "app/AppDelegate.h"
-#include "app/MenuBarModel.h"
 #include "app/SuperKeyName.h"
-#include "app/TinkertentMenuBarController.h"
+#include "app/TinkertentTrayController.h"
 #include "app/TransparentWindow.h"
+#include "app/TrayModel.h"
 #include "panels/TinkertentInnerLifePanel.h"
 #include "panels/TinkertentPanels.h"
 #include "platform/desktop/ActionNames.h"
@@ -55,8 +55,8 @@ struct TrayFixture {
     std::vector<std::pair<QWidget*, QSize>> stagesMade;
     std::function<bool()> trayAvailable;  // none: the real tray's presence
 
-    std::unique_ptr<TinkertentMenuBarController> make() {
-        return std::make_unique<TinkertentMenuBarController>(TinkertentMenuBarController::Init{
+    std::unique_ptr<TinkertentTrayController> make() {
+        return std::make_unique<TinkertentTrayController>(TinkertentTrayController::Init{
             .uiScale = 1.4,
             .makeStage = [this](QWidget* parent, const QSize& size) -> QWidget* {
                 auto* stage = new QWidget(parent);
@@ -79,7 +79,7 @@ struct TrayFixture {
                     .showInnerLife = [this](const std::string& id,
                                             const std::string& name) { innerLifeShown.emplace_back(id, name); },
                     .customFleas = [this] { return roster; },
-                    .hasAction = [](const std::string& name) { return name != MenuBarModel::kOpenDragDown; },
+                    .hasAction = [](const std::string& name) { return name != TrayModel::kOpenDragDown; },
                     .runAction =
                         [this](const std::string& name) {
                             actionsRun.push_back(name);
@@ -152,22 +152,22 @@ void click(const QPoint& at, int button) {
               0);
 }
 
-TEST(MenuBarTrayTest, WithoutATrayHostTheIconStaysAwayAndTheStageIsStillMade) {
+TEST(TrayTest, WithoutATrayHostTheIconStaysAwayAndTheStageIsStillMade) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray host runs in this test";
     TrayFixture f;
     auto controller = f.make();
     EXPECT_FALSE(controller->trayAvailable());
     EXPECT_FALSE(controller->followTray());
-    EXPECT_FALSE(controller->statusItem()->isVisible());
+    EXPECT_FALSE(controller->trayIcon()->isVisible());
     ASSERT_EQ(f.stagesMade.size(), 1u) << "the popup's stage exists from launch, shown or not";
-    EXPECT_EQ(f.stagesMade[0], std::make_pair(controller->popover(), QSize(380, 150)));
+    EXPECT_EQ(f.stagesMade[0], std::make_pair(controller->popup(), QSize(380, 150)));
 }
 
-TEST(MenuBarTrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
+TEST(TrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     TrayFixture f;
     auto controller = f.make();
-    QSystemTrayIcon* icon = controller->statusItem();
+    QSystemTrayIcon* icon = controller->trayIcon();
     EXPECT_FALSE(icon->isVisible());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -186,12 +186,12 @@ TEST(MenuBarTrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
     }
 }
 
-TEST(MenuBarTrayTest, TheIconSitsInTheTrayWithTheCountDrawnIntoIt) {
+TEST(TrayTest, TheIconSitsInTheTrayWithTheCountDrawnIntoIt) {
     TrayHost tray;
     ASSERT_TRUE(tray.ready());
     TrayFixture f;
     auto controller = f.make();
-    QSystemTrayIcon* icon = controller->statusItem();
+    QSystemTrayIcon* icon = controller->trayIcon();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); }));
     EXPECT_EQ(controller->activityTitle(), "");
     EXPECT_EQ(icon->toolTip().toStdString(), "Tinkertent — open the tiny circus");
@@ -206,36 +206,36 @@ TEST(MenuBarTrayTest, TheIconSitsInTheTrayWithTheCountDrawnIntoIt) {
     testsupport::screenshot("tray-count");
 }
 
-TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTheMenu) {
+TEST(TrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTheMenu) {
     TrayHost tray;
     ASSERT_TRUE(tray.ready());
     TrayFixture f;
     auto controller = f.make();
-    QSystemTrayIcon* icon = controller->statusItem();
+    QSystemTrayIcon* icon = controller->trayIcon();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); }));
-    QWidget* popover = controller->popover();
-    EXPECT_FALSE(popover->isVisible());
+    QWidget* popup = controller->popup();
+    EXPECT_FALSE(popup->isVisible());
 
     click(icon->geometry().center(), 1);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return popover->isVisible(); }));
-    EXPECT_EQ(popover->size(), QSize(380, 150)) << "whatever the interface scale";
-    EXPECT_EQ(controller->circusView()->parentWidget(), popover);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return popup->isVisible(); }));
+    EXPECT_EQ(popup->size(), QSize(380, 150)) << "whatever the interface scale";
+    EXPECT_EQ(controller->circusView()->parentWidget(), popup);
     EXPECT_EQ(controller->circusView()->size(), QSize(380, 150));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_TRUE(screen.contains(popover->frameGeometry())) << "inside the screen";
-    EXPECT_GE(popover->y(), icon->geometry().bottom()) << "hanging below the tray at the top";
+    EXPECT_TRUE(screen.contains(popup->frameGeometry())) << "inside the screen";
+    EXPECT_GE(popup->y(), icon->geometry().bottom()) << "hanging below the tray at the top";
     testsupport::screenshot("tray-popup");
 
     // The click on the icon that closes the popup does not open it again.
     click(icon->geometry().center(), 1);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !popover->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !popup->isVisible(); }));
     testsupport::runEventsFor(400ms);
-    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(popup->isVisible());
 
     click(icon->geometry().center(), 3);
     QMenu* menu = controller->contextMenu();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return menu->isVisible(); }));
-    EXPECT_FALSE(popover->isVisible()) << "a right click never opens the popup";
+    EXPECT_FALSE(popup->isVisible()) << "a right click never opens the popup";
     EXPECT_EQ(controller->spotlightSubmenu()->actions().size(), 10) << "filled as the menu opened";
     EXPECT_EQ(row(menu, "Turn on Menu Bar Mode")->isEnabled(), true);
     testsupport::screenshot("tray-menu");
@@ -245,9 +245,9 @@ TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTh
     // "Show Tinkertent" toggles the popup too.
     testsupport::runEventsFor(400ms);
     row(menu, "Show Tinkertent")->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return popover->isVisible(); }));
-    controller->togglePopover();
-    EXPECT_FALSE(popover->isVisible());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return popup->isVisible(); }));
+    controller->togglePopup();
+    EXPECT_FALSE(popup->isVisible());
 
     // The access letter the menu underlines in "Quit Tinkertent" works while it is open. A menu
     // mapped before it has the keyboard lets the key go by on a busy machine: then it is asked again.
@@ -264,7 +264,7 @@ TEST(MenuBarTrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTh
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return !menu->isVisible(); }));
 }
 
-TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
+TEST(TrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
     TrayFixture f;
     CustomFlea pip;
     pip.id = Uuid::fromHalves(1, 1);
@@ -307,9 +307,9 @@ TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
 
     // The mode switch stores the negation, posts the change and names the next switch.
     int changes = 0;
-    f.center.addObserver(MENU_BAR_MODE_CHANGED_NOTIFICATION, [&](const Notification&) { ++changes; });
+    f.center.addObserver(TRAY_MODE_CHANGED_NOTIFICATION, [&](const Notification&) { ++changes; });
     row(menu, "Turn on Menu Bar Mode")->trigger();
-    EXPECT_TRUE(f.prefs->boolValue(MENU_BAR_MODE_PREF_KEY));
+    EXPECT_TRUE(f.prefs->boolValue(TRAY_MODE_PREF_KEY));
     EXPECT_EQ(changes, 1);
     controller->menuWillOpen();
     EXPECT_NE(row(menu, "Turn off Menu Bar Mode"), nullptr);
@@ -318,7 +318,7 @@ TEST(MenuBarTrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
     EXPECT_EQ(f.quits, 1);
 }
 
-TEST(MenuBarTrayTest, WhileTheStripIsHiddenTheTrayMenuCarriesTheColonyAndTheSettings) {
+TEST(TrayTest, WhileTheStripIsHiddenTheTrayMenuCarriesTheColonyAndTheSettings) {
     TrayFixture f;
     bool tray = true;
     f.trayAvailable = [&tray] { return tray; };
@@ -332,7 +332,7 @@ TEST(MenuBarTrayTest, WhileTheStripIsHiddenTheTrayMenuCarriesTheColonyAndTheSett
     EXPECT_FALSE(shown("Colony (Create a Flea)…"));
     EXPECT_FALSE(shown("Settings…"));
 
-    f.prefs->set(MENU_BAR_MODE_PREF_KEY, true);
+    f.prefs->set(TRAY_MODE_PREF_KEY, true);
     EXPECT_TRUE(shown("Colony (Create a Flea)…"));
     EXPECT_TRUE(shown("Settings…"));
     row(menu, "Colony (Create a Flea)…")->trigger();
@@ -345,7 +345,7 @@ TEST(MenuBarTrayTest, WhileTheStripIsHiddenTheTrayMenuCarriesTheColonyAndTheSett
     EXPECT_FALSE(shown("Colony (Create a Flea)…"));
 }
 
-TEST(MenuBarTrayTest, MenusNameTheLogoKeySuper) {
+TEST(TrayTest, MenusNameTheLogoKeySuper) {
     SuperKeyName::install();
     TrayFixture f;
     auto controller = f.make();
@@ -399,7 +399,7 @@ void insideExec(const std::function<void()>& body) {
     QCoreApplication::exec();
 }
 
-TEST(MenuBarTrayTest, ClosingTheLastWindowNeverQuitsWhileTheProgramLivesInTheTray) {
+TEST(TrayTest, ClosingTheLastWindowNeverQuitsWhileTheProgramLivesInTheTray) {
     QuitCounter counter;
     QApplication::setQuitOnLastWindowClosed(true);
     insideExec([&] {
@@ -412,13 +412,13 @@ TEST(MenuBarTrayTest, ClosingTheLastWindowNeverQuitsWhileTheProgramLivesInTheTra
     ASSERT_TRUE(tray.ready());
     TrayFixture f;
     auto controller = f.make();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(controller->statusItem()); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(controller->trayIcon()); }));
     insideExec([&] {
         QWidget window;
         showThenClose(window);
-        controller->togglePopover();
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return controller->popover()->isVisible(); }));
-        controller->popover()->close();
+        controller->togglePopup();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return controller->popup()->isVisible(); }));
+        controller->popup()->close();
         testsupport::runEventsFor(200ms);
     });
     EXPECT_EQ(counter.quits, 1) << "no further quit";
@@ -429,10 +429,10 @@ TEST(MenuBarTrayTest, ClosingTheLastWindowNeverQuitsWhileTheProgramLivesInTheTra
 
 class DelegateModeTest : public ::testing::Test {
 protected:
-    void SetUp() override { Preferences::standard().remove(MENU_BAR_MODE_PREF_KEY); }
+    void SetUp() override { Preferences::standard().remove(TRAY_MODE_PREF_KEY); }
     void TearDown() override {
         delegate.reset();
-        Preferences::standard().remove(MENU_BAR_MODE_PREF_KEY);
+        Preferences::standard().remove(TRAY_MODE_PREF_KEY);
     }
     void launch() {
         delegate = std::make_unique<AppDelegate>();
@@ -446,46 +446,46 @@ protected:
 TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheCircus) {
     TrayHost tray;
     ASSERT_TRUE(tray.ready());
-    Preferences::standard().set(MENU_BAR_MODE_PREF_KEY, true);
+    Preferences::standard().set(TRAY_MODE_PREF_KEY, true);
     launch();
     TransparentWindow* strip = delegate->window();
     ASSERT_NE(strip, nullptr);
     EXPECT_FALSE(strip->isVisible()) << "the strip is made but not shown";
     ASSERT_NE(delegate->circusView(), nullptr);
-    TinkertentMenuBarController* menuBar = delegate->menuBar();
-    ASSERT_NE(menuBar, nullptr);
-    EXPECT_TRUE(menuBar->statusItem()->isVisible());
-    auto* popupStage = dynamic_cast<TinkertentView*>(menuBar->circusView());
+    TinkertentTrayController* controller = delegate->tray();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->trayIcon()->isVisible());
+    auto* popupStage = dynamic_cast<TinkertentView*>(controller->circusView());
     ASSERT_NE(popupStage, nullptr) << "the popup holds the second stage view";
     EXPECT_EQ(popupStage->size(), QSize(380, 150));
 
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(menuBar->statusItem()); }));
-    menuBar->togglePopover();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return menuBar->popover()->isVisible(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(controller->trayIcon()); }));
+    controller->togglePopup();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return controller->popup()->isVisible(); }));
     testsupport::runEventsFor(500ms);  // a few frames of the circus
     testsupport::screenshot("mode-on-popup");
     EXPECT_TRUE(popupStage->framesRunning());
-    menuBar->togglePopover();
+    controller->togglePopup();
     EXPECT_FALSE(popupStage->framesRunning()) << "a closed popup's stage stops its frame timer";
     const auto popupFrames = popupStage->stage().frameCount();
     EXPECT_GT(popupFrames, 0);
 
-    menuBar->contextMenu()->aboutToShow();
-    row(menuBar->contextMenu(), "Turn off Menu Bar Mode")->trigger();
+    controller->contextMenu()->aboutToShow();
+    row(controller->contextMenu(), "Turn off Menu Bar Mode")->trigger();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); }));
-    EXPECT_TRUE(menuBar->statusItem()->isVisible()) << "the tray stays in both modes";
+    EXPECT_TRUE(controller->trayIcon()->isVisible()) << "the tray stays in both modes";
     testsupport::runEventsFor(500ms);
     EXPECT_EQ(popupStage->stage().frameCount(), popupFrames) << "and runs no frame while closed";
     testsupport::screenshot("mode-off-strip");
 
-    menuBar->contextMenu()->aboutToShow();
-    row(menuBar->contextMenu(), "Turn on Menu Bar Mode")->trigger();
+    controller->contextMenu()->aboutToShow();
+    row(controller->contextMenu(), "Turn on Menu Bar Mode")->trigger();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !strip->isVisible(); }));
 }
 
-TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInMenuBarMode) {
+TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInTrayMode) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
-    Preferences::standard().set(MENU_BAR_MODE_PREF_KEY, true);
+    Preferences::standard().set(TRAY_MODE_PREF_KEY, true);
     launch();
     TransparentWindow* strip = delegate->window();
     ASSERT_NE(strip, nullptr);
@@ -494,11 +494,11 @@ TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInMenuBarMode
         TrayHost tray;
         ASSERT_TRUE(tray.ready());
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return !strip->isVisible(); }));
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(delegate->menuBar()->statusItem()); }));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(delegate->tray()->trayIcon()); }));
     }
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); }))
         << "the tray left: the strip is back";
-    EXPECT_FALSE(delegate->menuBar()->statusItem()->isVisible());
+    EXPECT_FALSE(delegate->tray()->trayIcon()->isVisible());
 }
 
 std::vector<QString> titles(QMenu& menu) {
@@ -519,7 +519,7 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
     EXPECT_EQ(rows[8], "—");
     // After its own rows, the tray's, built as the tray builds them.
     QMenu trayMenu;
-    delegate->menuBar()->appendMenuRows(trayMenu);
+    delegate->tray()->appendMenuRows(trayMenu);
     EXPECT_EQ(std::vector<QString>(rows.begin() + 9, rows.end()), titles(trayMenu));
     EXPECT_EQ(rows[9], "Show Tinkertent");
 
@@ -544,7 +544,7 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
     // With a tray, the control menu is its own again.
     TrayHost tray;
     ASSERT_TRUE(tray.ready());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return delegate->menuBar()->trayAvailable(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return delegate->tray()->trayAvailable(); }));
     QMenu again;
     delegate->fillControlMenu(again);
     EXPECT_EQ(titles(again).size(), 8u);
@@ -558,7 +558,7 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
 
 TEST_F(DelegateModeTest, WithoutATrayTheModeIsRefusedAndTheStripStays) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
-    Preferences::standard().set(MENU_BAR_MODE_PREF_KEY, true);
+    Preferences::standard().set(TRAY_MODE_PREF_KEY, true);
     ::testing::internal::CaptureStderr();
     launch();
     testsupport::runEventsFor(100ms);
@@ -567,13 +567,13 @@ TEST_F(DelegateModeTest, WithoutATrayTheModeIsRefusedAndTheStripStays) {
     TransparentWindow* strip = delegate->window();
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->isVisible()) << "nothing would show the circus otherwise";
-    EXPECT_FALSE(delegate->menuBar()->statusItem()->isVisible());
-    EXPECT_NE(out.find(MenuBarModel::kTrayRefusal), std::string::npos) << out;
-    EXPECT_TRUE(Preferences::standard().boolValue(MENU_BAR_MODE_PREF_KEY)) << "the user's choice is kept";
+    EXPECT_FALSE(delegate->tray()->trayIcon()->isVisible());
+    EXPECT_NE(out.find(TrayModel::kTrayRefusal), std::string::npos) << out;
+    EXPECT_TRUE(Preferences::standard().boolValue(TRAY_MODE_PREF_KEY)) << "the user's choice is kept";
 
     // Switching (by the preference and its notice, as the tray's menu would) still keeps it shown.
-    toggleMenuBarMode(Preferences::standard(), NotificationCenter::shared());
-    toggleMenuBarMode(Preferences::standard(), NotificationCenter::shared());
+    toggleTrayMode(Preferences::standard(), NotificationCenter::shared());
+    toggleTrayMode(Preferences::standard(), NotificationCenter::shared());
     testsupport::runEventsFor(100ms);
     EXPECT_TRUE(strip->isVisible());
     testsupport::screenshot("no-tray-strip");

@@ -1,4 +1,4 @@
-#include "MenuBarModel.h"
+#include "TrayModel.h"
 
 #include <algorithm>
 
@@ -9,32 +9,32 @@
 
 namespace tinkertent {
 
-bool resolvedMenuBarModeEnabled(const SettingSources& sources) {
-    return sources.preferences != nullptr && sources.preferences->boolValue(MENU_BAR_MODE_PREF_KEY);
+bool resolvedTrayModeEnabled(const SettingSources& sources) {
+    return sources.preferences != nullptr && sources.preferences->boolValue(TRAY_MODE_PREF_KEY);
 }
 
-void toggleMenuBarMode(Preferences& prefs, NotificationCenter& center) {
-    prefs.set(MENU_BAR_MODE_PREF_KEY, !prefs.boolValue(MENU_BAR_MODE_PREF_KEY));
-    center.post(MENU_BAR_MODE_CHANGED_NOTIFICATION);
+void toggleTrayMode(Preferences& prefs, NotificationCenter& center) {
+    prefs.set(TRAY_MODE_PREF_KEY, !prefs.boolValue(TRAY_MODE_PREF_KEY));
+    center.post(TRAY_MODE_CHANGED_NOTIFICATION);
 }
 
-namespace MenuBarModel {
+namespace TrayModel {
 namespace {
 
 constexpr std::size_t kMaxNameInRow = 40;
 
-MenuBarRow separator() { return MenuBarRow{.kind = MenuBarRow::Kind::separator}; }
+TrayMenuRow separator() { return TrayMenuRow{.kind = TrayMenuRow::Kind::separator}; }
 
-MenuBarRow item(std::string title, std::string action, std::string shortcut = {}) {
-    return MenuBarRow{.title = std::move(title), .action = std::move(action), .shortcut = std::move(shortcut)};
+TrayMenuRow item(std::string title, std::string action, std::string shortcut = {}) {
+    return TrayMenuRow{.title = std::move(title), .action = std::move(action), .shortcut = std::move(shortcut)};
 }
 
-MenuBarRow withAccessLetter(MenuBarRow row, char letter) {
+TrayMenuRow withAccessLetter(TrayMenuRow row, char letter) {
     row.accessLetter = letter;
     return row;
 }
 
-MenuBarRow stripRow(MenuBarRow row) {
+TrayMenuRow stripRow(TrayMenuRow row) {
     row.whileStripHidden = true;
     return row;
 }
@@ -59,9 +59,9 @@ std::string toolTip(std::int64_t count) {
 
 std::string modeSwitchTitle(bool modeOn) { return modeOn ? "Turn off Menu Bar Mode" : "Turn on Menu Bar Mode"; }
 
-std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const std::string&)>& available) {
-    std::vector<MenuBarRow> rows = {
-        item("Show Tinkertent", kTogglePopover),
+std::vector<TrayMenuRow> contextRows(bool modeOn, const std::function<bool(const std::string&)>& available) {
+    std::vector<TrayMenuRow> rows = {
+        item("Show Tinkertent", kTogglePopup),
         separator(),
         item("Recent thoughts…", kOpenRecentThoughts, "Meta+Shift+T"),
         item("Export today's chapter…", kExportChapter, "Meta+Shift+D"),
@@ -70,14 +70,14 @@ std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const 
         item("Drag-down log", kOpenDragDown, "Meta+Shift+L"),
         item("Dialogue inspector…", kOpenDialogueInspector, "Meta+Shift+I"),
         item("Agent settings…", kOpenAgentSettings, "Meta+Shift+,"),
-        MenuBarRow{.kind = MenuBarRow::Kind::submenu, .title = kSpotlightSubmenu},
-        MenuBarRow{.kind = MenuBarRow::Kind::submenu, .title = kInnerLifeSubmenu},
+        TrayMenuRow{.kind = TrayMenuRow::Kind::submenu, .title = kSpotlightSubmenu},
+        TrayMenuRow{.kind = TrayMenuRow::Kind::submenu, .title = kInnerLifeSubmenu},
         separator(),
         item("Cross-device troupe…", kOpenTroupeSettings),
         stripRow(withAccessLetter(item("Colony (Create a Flea)…", kOpenColony), 'C')),
         stripRow(item("Settings…", kOpenSettings)),
         separator(),
-        item(modeSwitchTitle(modeOn), kToggleMenuBarMode),
+        item(modeSwitchTitle(modeOn), kToggleTrayMode),
         separator(),
         withAccessLetter(item("Quit Tinkertent", kQuit), 'Q'),
     };
@@ -90,32 +90,32 @@ std::vector<MenuBarRow> contextRows(bool modeOn, const std::function<bool(const 
     return rows;
 }
 
-std::vector<MenuBarRow> spotlightRows(const std::optional<std::string>& attendedFleaID,
-                                      const std::vector<CustomFlea>& customFleas) {
-    std::vector<MenuBarRow> rows;
-    rows.push_back(MenuBarRow{.title = "(none)", .checked = !attendedFleaID.has_value()});
+std::vector<TrayMenuRow> spotlightRows(const std::optional<std::string>& attendedFleaID,
+                                       const std::vector<CustomFlea>& customFleas) {
+    std::vector<TrayMenuRow> rows;
+    rows.push_back(TrayMenuRow{.title = "(none)", .checked = !attendedFleaID.has_value()});
     rows.push_back(separator());
     for (const Resident& resident : Residents::rollCall) {
         const std::string name(resident.name);
-        rows.push_back(MenuBarRow{.title = name, .checked = attendedFleaID == name});
+        rows.push_back(TrayMenuRow{.title = name, .checked = attendedFleaID == name});
     }
     if (customFleas.empty()) return rows;
     rows.push_back(separator());
     for (const auto& flea : customFleas) {
         const std::string id = flea.id.toString();
-        rows.push_back(MenuBarRow{.title = customTitle(flea), .fleaID = id, .checked = attendedFleaID == id});
+        rows.push_back(TrayMenuRow{.title = customTitle(flea), .fleaID = id, .checked = attendedFleaID == id});
     }
     return rows;
 }
 
-std::vector<MenuBarRow> innerLifeRows(const std::vector<CustomFlea>& customFleas) {
-    std::vector<MenuBarRow> rows;
+std::vector<TrayMenuRow> innerLifeRows(const std::vector<CustomFlea>& customFleas) {
+    std::vector<TrayMenuRow> rows;
     for (const Resident& resident : Residents::rollCall)
-        rows.push_back(MenuBarRow{.title = std::string(resident.name)});
+        rows.push_back(TrayMenuRow{.title = std::string(resident.name)});
     if (customFleas.empty()) return rows;
     rows.push_back(separator());
     for (const auto& flea : customFleas)
-        rows.push_back(MenuBarRow{.title = customTitle(flea), .fleaID = flea.id.toString()});
+        rows.push_back(TrayMenuRow{.title = customTitle(flea), .fleaID = flea.id.toString()});
     return rows;
 }
 
@@ -136,5 +136,5 @@ std::pair<std::string, std::string> innerLifeTarget(const std::optional<std::str
 
 bool stripShown(bool modeOn, bool trayAvailable) { return !modeOn || !trayAvailable; }
 
-}  // namespace MenuBarModel
+}  // namespace TrayModel
 }  // namespace tinkertent

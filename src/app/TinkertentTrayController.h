@@ -1,5 +1,5 @@
 #pragma once
-// Menu-bar mode's presence: a system-tray icon (a ticket with the count of lines spoken in the
+// The program's tray presence: a tray icon (a ticket with the count of lines spoken in the
 // last minute drawn into it, and in its tool tip), a popup holding the second, smaller stage view
 // (380 × 150 points whatever the interface scale), and the tray's context menu (the panels, the
 // two Desktop exports, the spotlight and inner-life choosers, the troupe window, the mode switch
@@ -9,10 +9,10 @@
 // made with it, shown or not. A left click on the icon or "Show Tinkertent" toggles the popup; a
 // right click opens the menu. The icon follows the tray: it shows whenever a tray runs, started
 // before the program or after it, and goes when the tray goes. `trayChanged` tells the shell, which
-// keeps the strip on screen while there is no tray (MenuBarModel::stripShown) and has the strip's
+// keeps the strip on screen while there is no tray (TrayModel::stripShown) and has the strip's
 // control menu carry this menu's rows (appendMenuRows) so that nothing is out of reach.
 //
-// The agent host, the panels and the roster are reached through `MenuBarServices`, so the
+// The agent host, the panels and the roster are reached through `TrayServices`, so the
 // controller does not depend on them; the popup's stage comes from a factory.
 //
 // Main thread only.
@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MenuBarModel.h"
+#include "app/TrayModel.h"
 #include "flea/CustomFlea.h"
 #include "platform/foundation/Clock.h"
 
@@ -45,7 +45,7 @@ class NotificationCenter;
 class Preferences;
 class SystemTrayWatcher;
 
-struct MenuBarServices {
+struct TrayServices {
     // The agent host: lines spoken within the window (seconds) before `now`, the attended flea,
     // and attending one (none clears the spotlight). Absent: no count, no flea attended.
     std::function<std::int64_t(double seconds, Date now)> linesInLast{};
@@ -63,10 +63,10 @@ struct MenuBarServices {
     std::function<void()> quit{};
 };
 
-class TinkertentMenuBarController : public QObject {
+class TinkertentTrayController : public QObject {
 public:
-    static constexpr int popoverWidth = 380;
-    static constexpr int popoverHeight = 150;
+    static constexpr int popupWidth = 380;
+    static constexpr int popupHeight = 150;
     static constexpr std::chrono::seconds activityRefreshInterval{5};
     static constexpr double activityWindowSeconds = 60;
 
@@ -76,7 +76,7 @@ public:
     struct Init {
         double uiScale = 1.0;      // kept for the stage factory's sake; every size here is unscaled
         StageFactory makeStage{};  // a plain widget when absent
-        MenuBarServices services{};
+        TrayServices services{};
         const Clock* clock = nullptr;                 // the system clock when absent
         Preferences* preferences = nullptr;           // the standard preferences when absent
         NotificationCenter* notifications = nullptr;  // the shared centre when absent
@@ -86,8 +86,8 @@ public:
         std::function<void()> trayChanged{};  // after the icon followed a tray's start or end
     };
 
-    explicit TinkertentMenuBarController(Init init);
-    ~TinkertentMenuBarController() override;
+    explicit TinkertentTrayController(Init init);
+    ~TinkertentTrayController() override;
 
     // Whether a system tray exists to hold the circus now.
     bool trayAvailable() const;
@@ -97,8 +97,8 @@ public:
     // rows' state as of now. The strip's control menu carries them while there is no tray.
     void appendMenuRows(QMenu& into);
 
-    void togglePopover();
-    void toggleMenuBarMode();
+    void togglePopup();
+    void toggleTrayMode();
     // Runs a panel or export action by name after the current event.
     void runRegistryAction(const std::string& name);
     void spotlightFlea(const std::optional<std::string>& fleaID, const std::string& title);
@@ -106,12 +106,10 @@ public:
     // Before the context menu opens: the two submenus, the mode row's title, the rows' availability.
     void menuWillOpen();
     void refreshActivityTitle();
-    // Takes the tray presence down: closes the popup and removes the icon.
-    void dismantle();
 
     // For the shell and tests.
-    QSystemTrayIcon* statusItem() const { return statusItem_; }
-    QWidget* popover() const { return popover_.get(); }
+    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    QWidget* popup() const { return popup_.get(); }
     QWidget* circusView() const { return circusView_; }
     QMenu* contextMenu() const { return contextMenu_.get(); }
     QMenu* spotlightSubmenu() const { return rows_.spotlight; }
@@ -134,12 +132,12 @@ private:
     MenuRows addMenuRows(QMenu& into);
     // The two submenus, the mode row's title, the rows' availability.
     void refreshMenuRows(const MenuRows& rows);
-    void fillSubmenu(QMenu& menu, const std::vector<MenuBarRow>& rows, bool spotlight);
-    void showPopover();
+    void fillSubmenu(QMenu& menu, const std::vector<TrayMenuRow>& rows, bool spotlight);
+    void showPopup();
     std::vector<CustomFlea> customFleas() const;
     bool hasAction(const std::string& name) const;
 
-    MenuBarServices services_;
+    TrayServices services_;
     const Clock& clock_;
     Preferences& preferences_;
     NotificationCenter& notifications_;
@@ -148,14 +146,14 @@ private:
     std::unique_ptr<SystemTrayWatcher> trayWatcher_;
     bool otherKindOfTray_ = false;  // a tray Qt reaches without the X11 selection
 
-    QSystemTrayIcon* statusItem_ = nullptr;
-    std::unique_ptr<QWidget> popover_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    std::unique_ptr<QWidget> popup_;
     QPointer<QWidget> circusView_;
     std::unique_ptr<QMenu> contextMenu_;
     MenuRows rows_;
     std::string title_;
     std::int64_t shownCount_ = -1;
-    std::chrono::steady_clock::time_point popoverHiddenAt_{};
+    std::chrono::steady_clock::time_point popupHiddenAt_{};
 };
 
 }  // namespace tinkertent
