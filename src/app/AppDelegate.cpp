@@ -98,6 +98,21 @@ TinkertentChatPanel::Services chatServices(const TinkertentAgentHost& host, cons
     return services;
 }
 
+void printLaunchBanner() {
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "🎪  ** Tinkertent is starting! **");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Your typing & mouse activity winds the circus.");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Clicks = EXPLOSIONS. Keys = energy bursts.");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Press Ctrl+C here to quit (or use the X button).");
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "");
+    if (!shippedDataFile()) {
+        printConsoleLine(
+            ConsoleCategory::app, ConsoleLevel::warning,
+            "⚠️ The data file flea_progression.json is neither beside the program nor in ../share/tinkertent: "
+            "the fleas are drawn from built-in art and have no level data.");
+    }
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate()
@@ -196,33 +211,8 @@ void AppDelegate::showTroupeWindow() {
 }
 
 void AppDelegate::launch() {
-    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "");
-    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "🎪  ** Tinkertent is starting! **");
-    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Your typing & mouse activity winds the circus.");
-    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Clicks = EXPLOSIONS. Keys = energy bursts.");
-    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "     Press Ctrl+C here to quit (or use the X button).");
-    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "");
-    if (!shippedDataFile()) {
-        printConsoleLine(
-            ConsoleCategory::app, ConsoleLevel::warning,
-            "⚠️ The data file flea_progression.json is neither beside the program nor in ../share/tinkertent: "
-            "the fleas are drawn from built-in art and have no level data.");
-    }
-
-    // The shared pulse changes with every decision, the roster with every key press and the
-    // dialogue cache with every spoken line: all three are stored in batches (the quit handler
-    // stores what waits).
-    const SaveThrottle::Later later = [](double seconds, std::function<void()> work) {
-        QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), QCoreApplication::instance(),
-                           std::move(work));
-    };
-    // The agent host works with the roster from now on.
-    modelInUse_ = ModelConfiguration::resolve();
-    host_ =
-        std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{.customFleas = customFleas_.get()});
-    SharedStore::batchStores(later);
-    customFleas_->batchExperienceSaves(later);
-    host_->dialogueCache().batchSaves(later);
+    printLaunchBanner();
+    makeHostAndBatchSaves();
     connectProcessInput();
     // A request still running when the program ends holds its own state, not the check.
     updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Init{.feedURL = resolvedUpdateFeedURL()});
@@ -243,7 +233,28 @@ void AppDelegate::launch() {
         finishLaunch(stageSettings);
         return;
     }
+    makeStripWindow(screen, stageSettings);
+    showStripFirst(stageSettings);
+}
 
+void AppDelegate::makeHostAndBatchSaves() {
+    // The shared pulse changes with every decision, the roster with every key press and the
+    // dialogue cache with every spoken line: all three are stored in batches (the quit handler
+    // stores what waits).
+    const SaveThrottle::Later later = [](double seconds, std::function<void()> work) {
+        QTimer::singleShot(std::chrono::milliseconds(std::lround(seconds * 1000)), QCoreApplication::instance(),
+                           std::move(work));
+    };
+    // The agent host works with the roster from now on.
+    modelInUse_ = ModelConfiguration::resolve();
+    host_ =
+        std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{.customFleas = customFleas_.get()});
+    SharedStore::batchStores(later);
+    customFleas_->batchExperienceSaves(later);
+    host_->dialogueCache().batchSaves(later);
+}
+
+void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSettings) {
     const QRect area = screen->geometry();
     const double height = 150 * uiScale_;
     // 80 scaled points above the screen's bottom edge, across its whole width.
@@ -271,6 +282,9 @@ void AppDelegate::launch() {
 
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
+}
+
+void AppDelegate::showStripFirst(const StageSettings& stageSettings) {
     // The strip comes first and everything else after its first frame. In tray mode the
     // tray decides whether the strip shows at all, so it comes first there.
     if (resolvedTrayModeEnabled()) {
@@ -288,67 +302,73 @@ void AppDelegate::launch() {
 void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
     // One step a turn of the event loop, so the strip's frames go on between them.
     const auto steps = {
-        std::function<void()>([this] {
-            // The panels and the exports read the host, which raises the panels' signature toast.
-            TinkertentAgentHost& host = *host_;
-            panelSources_ = std::make_unique<PanelSources>(HostPanelSources::make(host));
-            panelSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
-            panels_ =
-                std::make_unique<TinkertentPanels>(*panelSources_, InputMonitor::shared(), Preferences::standard(),
-                                                   Paths::current(), PanelScale(uiScale_));
-            panels_->registerActions();
-            exportSources_ = std::make_unique<ExportSources>(
-                HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
-            exportSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
-            TinkertentExports::registerActions(*exportSources_);
-            host.setSignatureToast([this](const std::string& flea, AgentAction action, const std::string& line) {
-                panels_->signatureToast().surface(fleaNames_->name(flea), action, line);
-            });
-        }),
-        std::function<void()>([this] {
-            // The chat remembers with the host's memories and the lines lately spoken on the
-            // stage; the Colony's detail pane opens it.
-            chatPanel_ = std::make_unique<TinkertentChatPanel>();
-            chatPanel_->setServices(chatServices(*host_, *fleaNames_,
-                                                 [this]() -> FleaConversationRouter& { return conversationRouter(); }));
-            colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
-                .store = customFleas_.get(),
-                .prefs = &Preferences::standard(),
-                .spec = *shippedProgressionSpec(),
-                .art = &shippedFleaArtSpec(),
-                .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
-            });
-            ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
-        }),
-        std::function<void()>([this] {
-            // Without a screen there is no stage for the agents to act on.
-            if (!window_) return;
-            arcOverlay_ = std::make_unique<ArcOverlayController>();
-            arcOverlay_->start();
-            host_->start();
-            // Yesterday's chapter, a moment after the strip is up.
-            QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
-        }),
+        std::function<void()>([this] { makePanelsAndExports(); }),
+        std::function<void()>([this] { makeChatAndColony(); }),
+        std::function<void()>([this] { startAgentsOnStage(); }),
         std::function<void()>([this, stageSettings] {
             if (window_ && !tray_) makeTray(stageSettings);
         }),
         std::function<void()>([this] { runTroupeLaunchSteps(); }),
-        std::function<void()>([this] {
-            // Nobody sees the stages while the screen saver runs, the monitor sleeps or the
-            // session is locked or in the background: their frames stop then.
-            visibility_ =
-                std::make_unique<ScreenVisibility>(ScreenVisibility::Init{.changed = [this](HideReasons reasons) {
-                    for (const auto& view : stageViews_) {
-                        if (view) view->setHidden(ScreenVisibility::covered, reasons);
-                    }
-                }});
-            for (const auto& view : stageViews_) {
-                if (view) view->setHidden(ScreenVisibility::covered, visibility_->reasons());
-            }
-        }),
+        std::function<void()>([this] { watchScreenVisibility(); }),
     };
     launchSteps_.assign(steps.begin(), steps.end());
     runLaunchStep();
+}
+
+void AppDelegate::makePanelsAndExports() {
+    // The panels and the exports read the host, which raises the panels' signature toast.
+    TinkertentAgentHost& host = *host_;
+    panelSources_ = std::make_unique<PanelSources>(HostPanelSources::make(host));
+    panelSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
+    panels_ = std::make_unique<TinkertentPanels>(*panelSources_, InputMonitor::shared(), Preferences::standard(),
+                                                 Paths::current(), PanelScale(uiScale_));
+    panels_->registerActions();
+    exportSources_ = std::make_unique<ExportSources>(
+        HostPanelSources::makeExportSources(host, [this] { return panels_->signatureToast().lastMoment(); }));
+    exportSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
+    TinkertentExports::registerActions(*exportSources_);
+    host.setSignatureToast([this](const std::string& flea, AgentAction action, const std::string& line) {
+        panels_->signatureToast().surface(fleaNames_->name(flea), action, line);
+    });
+}
+
+void AppDelegate::makeChatAndColony() {
+    // The chat remembers with the host's memories and the lines lately spoken on the stage; the
+    // Colony's detail pane opens it.
+    chatPanel_ = std::make_unique<TinkertentChatPanel>();
+    chatPanel_->setServices(
+        chatServices(*host_, *fleaNames_, [this]() -> FleaConversationRouter& { return conversationRouter(); }));
+    colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
+        .store = customFleas_.get(),
+        .prefs = &Preferences::standard(),
+        .spec = *shippedProgressionSpec(),
+        .art = &shippedFleaArtSpec(),
+        .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
+    });
+    ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
+}
+
+void AppDelegate::startAgentsOnStage() {
+    // Without a screen there is no stage for the agents to act on.
+    if (!window_) return;
+    arcOverlay_ = std::make_unique<ArcOverlayController>();
+    arcOverlay_->start();
+    host_->start();
+    // Yesterday's chapter, a moment after the strip is up.
+    QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
+}
+
+void AppDelegate::watchScreenVisibility() {
+    // Nobody sees the stages while the screen saver runs, the monitor sleeps or the session is
+    // locked or in the background: their frames stop then.
+    visibility_ = std::make_unique<ScreenVisibility>(ScreenVisibility::Init{.changed = [this](HideReasons reasons) {
+        for (const auto& view : stageViews_) {
+            if (view) view->setHidden(ScreenVisibility::covered, reasons);
+        }
+    }});
+    for (const auto& view : stageViews_) {
+        if (view) view->setHidden(ScreenVisibility::covered, visibility_->reasons());
+    }
 }
 
 void AppDelegate::runLaunchStep() {

@@ -20,6 +20,7 @@
 #include "platform/model/ModelConfiguration.h"
 
 class QMenu;
+class QScreen;
 class QWidget;
 
 namespace tinkertent {
@@ -101,14 +102,26 @@ private:
     TroupeStore& troupeStore();
     FleaConversationRouter& conversationRouter();
     void showTroupeWindow();
+    // The agent host over the roster, and the writers that store in batches from now on.
+    void makeHostAndBatchSaves();
+    // The strip window on `screen`, its stage view and its close button; not shown yet.
+    void makeStripWindow(QScreen* screen, const StageSettings& stageSettings);
+    // Shows the strip (or, in tray mode, lets the tray decide) and has its first frame start the rest.
+    void showStripFirst(const StageSettings& stageSettings);
     // What launch leaves until the strip's first frame is on screen, one step a turn of the loop.
     void finishLaunch(const StageSettings& stageSettings);
     // Runs the next of those steps in a later turn of the loop, and the rest after it.
     void runLaunchStep();
+    // Those steps, in the order they run.
+    void makePanelsAndExports();
+    void makeChatAndColony();
+    void startAgentsOnStage();
     // The tray, its menu and its popup's stage.
     void makeTray(const StageSettings& stageSettings);
     void runTroupeLaunchSteps();
     void runLoadedTroupeSteps(Date launched);
+    // The stages stop their frames while nobody can see the screen.
+    void watchScreenVisibility();
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
     void connectProcessInput();
     // The stage views that exist now.
