@@ -13,8 +13,8 @@
 #include "DesktopTestEnvironment.h"
 #include "app/ArcOverlayController.h"
 #include "app/ArcOverlayView.h"
-#include "support/EventLoopWait.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -52,7 +52,7 @@ TEST(ArcOverlayControllerTest, AnActiveArcShowsTheCardInTheTopRightCorner) {
     f.controller.start();
     QWidget* panel = f.controller.panel();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return panel->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel->isVisible(); }));
     EXPECT_EQ(panel->size(), QSize(320, 88));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(panel->pos(), QPoint(area.x() + area.width() - 320 - 24, area.y() + 24));
@@ -72,25 +72,25 @@ TEST(ArcOverlayControllerTest, TheCardFollowsTheFileUntilStopped) {
     EXPECT_EQ(f.controller.panel(), nullptr) << "no file, no card";
 
     f.replace(arc("Day one", "It begins.", "active", 0).dump());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.controller.panel() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.controller.panel() != nullptr; }));
     QWidget* panel = f.controller.panel();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return panel->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel->isVisible(); }));
     EXPECT_EQ(f.controller.view()->dayBadgeText(), "DAY 1 OF 7");
     panel->move(panel->pos() + QPoint(-40, 10));  // wherever it is now, a change does not move it
     const QPoint placed = panel->pos();
 
     // A new headline arrives by rename, then a new body by writing in place: the same card changes.
     f.replace(arc("Day two", "It goes on.", "active", 1).dump());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.controller.view()->headlineText() == "Day two"; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.controller.view()->headlineText() == "Day two"; }));
     f.overwrite(arc("Day two", "Still going.", "active", 1).dump());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.controller.view()->bodyText() == "Still going."; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.controller.view()->bodyText() == "Still going."; }));
     EXPECT_EQ(f.controller.panel(), panel);
     EXPECT_EQ(f.controller.view()->dayBadgeText(), "DAY 2 OF 7");
     EXPECT_EQ(panel->pos(), placed);
 
     // Any status but "active" hides it.
     f.overwrite(arc("Day two", "Still going.", "done", 1).dump());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.controller.panel() == nullptr; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.controller.panel() == nullptr; }));
 
     f.controller.stop();
     const int refreshes = f.controller.refreshCount();
@@ -110,11 +110,11 @@ TEST(ArcOverlayControllerTest, ADamagedOrHugeFileIsNoArcAndAGoodOneLaterShows) {
     huge["padding"] = std::string(StoryArcFile::maxFileBytes, 'x');
     f.replace(huge.dump());
     const int before = f.controller.refreshCount();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.controller.refreshCount() > before; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.controller.refreshCount() > before; }));
     EXPECT_EQ(f.controller.panel(), nullptr);
 
     f.replace(arc("Mended", "Readable again.").dump());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.controller.panel() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.controller.panel() != nullptr; }));
     EXPECT_EQ(f.controller.view()->headlineText(), "Mended");
 }
 

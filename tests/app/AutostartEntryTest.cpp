@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "app/AutostartEntry.h"
 #include "app/Configuration.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "support/XServer.h"
 
 namespace tinkertent {
@@ -90,10 +90,8 @@ TEST(AutostartEntryTest, ALauncherStartsTheNamedProgram) {
     EXPECT_EQ(testsupport::XServer::run({"desktop-file-validate", entry.file().string()}, &report), 0) << report;
     ASSERT_EQ(testsupport::XServer::run({"gio", "launch", entry.file().string()}), 0);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (TempDir::readFile(mark).empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    (void)testsupport::waitUntil([&] { return !TempDir::readFile(mark).empty(); }, std::chrono::seconds(30),
+                                 testsupport::Meanwhile::sleep);
     EXPECT_EQ(TempDir::readFile(mark), program.string() + "\n");
 }
 

@@ -20,12 +20,14 @@ namespace tinkertent {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testsupport::Launch;
+using testsupport::Meanwhile;
 using testsupport::Program;
 using testsupport::readFile;
 using testsupport::stripWindowId;
 using testsupport::TempDir;
-using testsupport::waitFor;
+using testsupport::waitUntil;
 using testsupport::XServer;
 
 constexpr int kClicks = 40;
@@ -55,22 +57,29 @@ Console clickedAt(std::vector<std::string> variables, const std::string& awaited
     TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json", R"({"tt_troupe_dual_write_enabled":true})");
     Program program(home, home / "out.txt", Launch{.variables = std::move(variables), .errors = (home / "err.txt")});
     EXPECT_TRUE(program.started());
-    EXPECT_TRUE(waitFor([] { return !stripWindowId().empty(); })) << readFile(home / "err.txt");
+    EXPECT_TRUE(waitUntil([] { return !stripWindowId().empty(); }, 60s, Meanwhile::sleep))
+        << readFile(home / "err.txt");
     const fs::path events = home / "data" / "tinkertent" / "Troupe" / "events.jsonl";
-    EXPECT_TRUE(waitFor([&] { return readFile(events).find("device_session_start") != std::string::npos; }));
+    EXPECT_TRUE(waitUntil([&] { return readFile(events).find("device_session_start") != std::string::npos; }, 60s,
+                          Meanwhile::sleep));
 
     EXPECT_EQ(XServer::run({"xdotool", "mousemove", "700", "300", "click", "--repeat", std::to_string(kClicks),
                             "--delay", "40", "1"}),
               0);
     const std::regex clickAward(R"("kind":"xp_earned".*"amount":2[,}])");
-    EXPECT_TRUE(waitFor([&] {
-        std::istringstream lines(readFile(events));
-        int awards = 0;
-        for (std::string line; std::getline(lines, line);) awards += std::regex_search(line, clickAward) ? 1 : 0;
-        return awards >= 2 * kClicks;
-    })) << readFile(events);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            std::istringstream lines(readFile(events));
+            int awards = 0;
+            for (std::string line; std::getline(lines, line);) awards += std::regex_search(line, clickAward) ? 1 : 0;
+            return awards >= 2 * kClicks;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(events);
     if (!awaited.empty()) {
-        EXPECT_TRUE(waitFor([&] { return readFile(home / "out.txt").find(awaited) != std::string::npos; })) << awaited;
+        EXPECT_TRUE(waitUntil([&] { return readFile(home / "out.txt").find(awaited) != std::string::npos; }, 60s,
+                              Meanwhile::sleep))
+            << awaited;
     }
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(home / "err.txt");

@@ -1,6 +1,6 @@
 #pragma once
 // The real program run by a desktop test: its own XDG folders, the X11 platform plugin, its output
-// in a file; and the small helpers such tests share (waiting, reading a file, a helper's output).
+// in a file; and the small helpers such tests share (reading a file, a helper's output).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,13 +12,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "support/XServer.h"
 
 extern char** environ;
@@ -26,15 +25,6 @@ extern char** environ;
 namespace tinkertent::testsupport {
 
 using namespace std::chrono_literals;
-
-inline bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
 
 inline std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -128,7 +118,7 @@ public:
     // signal ended it.
     int waitForExit(std::chrono::seconds limit = 60s) {
         int status = 0;
-        const bool done = waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+        const bool done = waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit, Meanwhile::sleep);
         if (!done) return -1;
         exited_ = true;
         signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

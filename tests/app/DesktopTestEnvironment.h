@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 #include "support/XServer.h"
 
 namespace tinkertent::testsupport {
@@ -20,11 +20,11 @@ public:
     TrayHost() {
         pid_ = desktopServer().startHelper({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                                             "--height", "32", "--SetPartialStrut", "false"});
-        ready_ = processEventsUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+        ready_ = waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
     }
     ~TrayHost() {
         desktopServer().stopHelper(pid_);
-        (void)processEventsUntil([] { return !QSystemTrayIcon::isSystemTrayAvailable(); });
+        (void)waitUntil([] { return !QSystemTrayIcon::isSystemTrayAvailable(); });
     }
     TrayHost(const TrayHost&) = delete;
     TrayHost& operator=(const TrayHost&) = delete;

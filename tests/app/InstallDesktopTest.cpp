@@ -19,11 +19,13 @@ namespace tinkertent {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::Meanwhile;
 using testsupport::Program;
 using testsupport::readFile;
 using testsupport::stripWindowId;
 using testsupport::TempDir;
-using testsupport::waitFor;
+using testsupport::waitUntil;
 using testsupport::XServer;
 
 const std::string kId = "org.tinkertent.Tinkertent";
@@ -73,7 +75,7 @@ void expectStripFrom(const fs::path& binary) {
     const fs::path log = home / "out.txt";
     Program program(home, log, {.binary = binary.string()});
     ASSERT_TRUE(program.started());
-    EXPECT_TRUE(waitFor([] { return !stripWindowId().empty(); })) << readFile(log);
+    EXPECT_TRUE(waitUntil([] { return !stripWindowId().empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
     EXPECT_EQ(readFile(log).find(kMissingData), std::string::npos) << readFile(log);
 }
 

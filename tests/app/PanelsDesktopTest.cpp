@@ -15,10 +15,11 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::Meanwhile;
 using testsupport::output;
 using testsupport::Program;
 using testsupport::readFile;
-using testsupport::waitFor;
+using testsupport::waitUntil;
 using testsupport::XServer;
 namespace fs = std::filesystem;
 
@@ -55,7 +56,7 @@ protected:
         ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
         program = std::make_unique<Program>(home, log);
         ASSERT_TRUE(program->started());
-        ASSERT_TRUE(waitFor([] { return shown("^Tinkertent$"); })) << readFile(log);
+        ASSERT_TRUE(waitUntil([] { return shown("^Tinkertent$"); }, 60s, Meanwhile::sleep)) << readFile(log);
         // The pointer rests away from every panel.
         XServer::run({"xdotool", "mousemove", "700", "450"});
     }
@@ -83,39 +84,43 @@ TEST_F(PanelsDesktopTest, EachHotkeyOpensItsPanelOnceAndAgainClosesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         press(c.keys);
-        ASSERT_TRUE(waitFor([&] { return shown(c.name); }, 30s)) << readFile(log);
+        ASSERT_TRUE(waitUntil([&] { return shown(c.name); }, 30s, Meanwhile::sleep)) << readFile(log);
         keepScreenshot(c.shot);
         // Above other windows, out of the task bar; on every workspace where the panel says so.
-        EXPECT_TRUE(waitFor([&] {
-            const std::string h = hints(c.name);
-            return h.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
-                   h.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
-                   (!c.allWorkspaces || h.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295") != std::string::npos);
-        })) << hints(c.name);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const std::string h = hints(c.name);
+                return h.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
+                       h.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
+                       (!c.allWorkspaces || h.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295") != std::string::npos);
+            },
+            60s, Meanwhile::sleep))
+            << hints(c.name);
         press(c.keys);
-        EXPECT_TRUE(waitFor([&] { return !shown(c.name); }, 30s)) << readFile(log);
+        EXPECT_TRUE(waitUntil([&] { return !shown(c.name); }, 30s, Meanwhile::sleep)) << readFile(log);
     }
     EXPECT_EQ(readFile(log).find("is not available"), std::string::npos) << readFile(log);
 }
 
 TEST_F(PanelsDesktopTest, EscapeLeavesTheWatchPanelAndAClickSendsTheLogUp) {
     press("super+shift+f");
-    ASSERT_TRUE(waitFor([] { return shown("^Watch the Troupe$"); }, 30s)) << readFile(log);
+    ASSERT_TRUE(waitUntil([] { return shown("^Watch the Troupe$"); }, 30s, Meanwhile::sleep)) << readFile(log);
     // The watch panel covers the screen.
     const std::string id = windowNamed("^Watch the Troupe$");
     EXPECT_NE(output({"xwininfo", "-id", id}).find("Width: 1440"), std::string::npos);
     // A key goes to the window with the focus: the panel takes it a moment after it shows.
-    ASSERT_TRUE(waitFor([&] { return focusedWindow() == id; }, 30s)) << "the panel never took the keyboard";
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == id; }, 30s, Meanwhile::sleep))
+        << "the panel never took the keyboard";
     press("Escape");
-    EXPECT_TRUE(waitFor([] { return !shown("^Watch the Troupe$"); }, 30s));
+    EXPECT_TRUE(waitUntil([] { return !shown("^Watch the Troupe$"); }, 30s, Meanwhile::sleep));
 
     press("super+shift+l");
-    ASSERT_TRUE(waitFor([] { return shown("^Latest thoughts$"); }, 30s)) << readFile(log);
+    ASSERT_TRUE(waitUntil([] { return shown("^Latest thoughts$"); }, 30s, Meanwhile::sleep)) << readFile(log);
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", "700", "450", "click", "1"}), 0);
-    EXPECT_TRUE(waitFor([] { return !shown("^Latest thoughts$"); }, 30s));
+    EXPECT_TRUE(waitUntil([] { return !shown("^Latest thoughts$"); }, 30s, Meanwhile::sleep));
     // And the next press brings it down again.
     press("super+shift+l");
-    EXPECT_TRUE(waitFor([] { return shown("^Latest thoughts$"); }, 30s));
+    EXPECT_TRUE(waitUntil([] { return shown("^Latest thoughts$"); }, 30s, Meanwhile::sleep));
 }
 
 }  // namespace

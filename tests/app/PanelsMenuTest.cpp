@@ -26,8 +26,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/input/InputMonitor.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -68,15 +68,15 @@ TEST(PanelsMenuTest, EachPanelRowOpensItsPanelAndAgainClosesIt) {
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled()) << "the panel registered its action";
         action->trigger();
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return panel->visible(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return panel->visible(); }));
         testsupport::screenshot(std::string("menu-") + title);
         action->trigger();
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !panel->visible(); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !panel->visible(); }));
     }
 
     menuRow(controller.innerLifeSubmenu(), "Nova")->trigger();
     TinkertentInnerLifePanel& innerLife = panels.innerLife();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return innerLife.visible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return innerLife.visible(); }));
     EXPECT_EQ(innerLife.window()->windowTitle(), "Inner Life — Nova");
     testsupport::screenshot("menu-inner-life");
     innerLife.hide();
@@ -104,7 +104,7 @@ TEST(PanelsMenuTest, TheDragDownLogChosenWithAClickComesDownAndStays) {
     controller.menuWillOpen();
     QMenu* menu = controller.contextMenu();
     menu->popup(QPoint(200, 200));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
     QAction* row = menuRow(menu, "Drag-down log");
     ASSERT_NE(row, nullptr);
     const QPoint at = menu->mapToGlobal(menu->actionGeometry(row).center());
@@ -114,17 +114,17 @@ TEST(PanelsMenuTest, TheDragDownLogChosenWithAClickComesDownAndStays) {
 
     // Down in its place under the screen's top edge, as from the hotkey.
     TinkertentDragDownLog& log = panels.dragDownLog();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return log.window() != nullptr && log.window()->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.window() != nullptr && log.window()->isVisible(); }));
     frames.start(16);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_TRUE(testsupport::processEventsUntil([&] {
+    EXPECT_TRUE(testsupport::waitUntil([&] {
         return log.visible() && log.window()->isVisible() &&
                log.window()->geometry().top() == screen.top() + TinkertentDragDownLog::belowTop;
     })) << (log.window() ? log.window()->geometry().top() : -1);
     testsupport::screenshot("menu-drag-down-clicked");
     // A click made after it came down still sends it up.
     ASSERT_EQ(testsupport::XServer::run({"xdotool", "mousemove", "700", "600", "click", "1"}), 0);
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !log.window()->isVisible(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !log.window()->isVisible(); }));
     frames.stop();
     input.endReadingAtFrames();
 }

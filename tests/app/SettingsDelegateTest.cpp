@@ -31,17 +31,17 @@
 #include "platform/input/InputMonitor.h"
 #include "platform/model/ModelConfiguration.h"
 #include "support/AwaitTask.h"
-#include "support/EventLoopWait.h"
 #include "support/ModelServerReplies.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 #include "troupe/surfaces/TroupeSettingsView.h"
 #include "troupe/sync/TroupePostgresEndpoint.h"
 
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
 using testsupport::TestHttpServer;
+using testsupport::waitUntil;
 
 const std::string kStoredKeys[] = {ModelConfiguration::urlPreferenceKey,
                                    ModelConfiguration::namePreferenceKey,
@@ -59,7 +59,7 @@ protected:
         ::unsetenv(DeviceSourceText::variable);
         delegate = std::make_unique<AppDelegate>();
         delegate->launch();
-        ASSERT_TRUE(processEventsUntil([this] { return delegate->launchFinished(); }));
+        ASSERT_TRUE(waitUntil([this] { return delegate->launchFinished(); }));
     }
     void TearDown() override {
         delegate.reset();
@@ -71,7 +71,7 @@ protected:
     SettingsWindow* openSettings() {
         delegate->openSettingsPanel();
         SettingsWindow* found = nullptr;
-        EXPECT_TRUE(processEventsUntil([&] {
+        EXPECT_TRUE(waitUntil([&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* s = dynamic_cast<SettingsWindow*>(w); s != nullptr && s->isVisible()) found = s;
             }
@@ -116,7 +116,7 @@ TEST_F(SettingsDelegateTest, ASavedModelServerAnswersTheNextLineWithoutARelaunch
     ASSERT_NE(window, nullptr);
     field(*window, "http://127.0.0.1:8080")->setText(QString::fromStdString(server.url("/")));
     press(*window, "Save");
-    ASSERT_TRUE(processEventsUntil([&] { return !window->isVisible(); })) << "nothing waits for a relaunch";
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); })) << "nothing waits for a relaunch";
 
     const AgentDialogueLine line = lineFor("Rex");
     EXPECT_EQ(line.generated_by, AgentDialogueGenerator::llm);
@@ -131,19 +131,19 @@ TEST_F(SettingsDelegateTest, AWrongAddressStoresNothingAndANewTroupeServerWaitsO
     QLineEdit* troupe = field(*window, "https://…");
     troupe->setText("http://troupe.example.org");
     press(*window, "Save");
-    EXPECT_TRUE(processEventsUntil([&] { return shows(*window, "troupe.example.org needs https"); }));
+    EXPECT_TRUE(waitUntil([&] { return shows(*window, "troupe.example.org needs https"); }));
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(Preferences::standard().contains(TroupePostgresEndpoint::productionPreferenceKey));
 
     // The troupe window has not read an address yet: it takes the new one when it opens.
     troupe->setText("https://troupe.example.org");
     press(*window, "Save");
-    ASSERT_TRUE(processEventsUntil([&] { return !window->isVisible(); })) << "nothing waits for a relaunch";
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); })) << "nothing waits for a relaunch";
     EXPECT_EQ(Preferences::standard().string(TroupePostgresEndpoint::productionPreferenceKey),
               "https://troupe.example.org");
     ASSERT_TRUE(ActionRegistry::shared().run(ActionNames::openTroupeWindow));
     TroupeSettingsView* troupeForm = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         // By its type (it declares no meta-object of its own for findChild to match).
         for (QWidget* w : QApplication::topLevelWidgets()) {
             for (QWidget* child : w->findChildren<QWidget*>()) {
@@ -159,7 +159,7 @@ TEST_F(SettingsDelegateTest, AWrongAddressStoresNothingAndANewTroupeServerWaitsO
     ASSERT_NE(window, nullptr);
     field(*window, "https://…")->setText("https://other.example.org");
     press(*window, "Save");
-    EXPECT_TRUE(processEventsUntil([&] { return shows(*window, "the troupe server applies from the next start"); }));
+    EXPECT_TRUE(waitUntil([&] { return shows(*window, "the troupe server applies from the next start"); }));
     EXPECT_FALSE(shows(*window, "needs https"));
     EXPECT_TRUE(window->isVisible()) << "the window stays to offer the relaunch";
     EXPECT_EQ(troupeForm->model().endpoint(), TroupePostgresEndpoint{"https://troupe.example.org"});
@@ -168,14 +168,14 @@ TEST_F(SettingsDelegateTest, AWrongAddressStoresNothingAndANewTroupeServerWaitsO
 TEST_F(SettingsDelegateTest, TrayModeSwitchesAtOnce) {
     testsupport::TrayHost tray;
     ASSERT_TRUE(tray.ready());
-    ASSERT_TRUE(processEventsUntil([&] { return delegate->window()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return delegate->window()->isVisible(); }));
     SettingsWindow* window = openSettings();
     ASSERT_NE(window, nullptr);
     for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
         if (box->text().startsWith("Menu-bar mode")) box->setChecked(true);
     }
     press(*window, "Save");
-    EXPECT_TRUE(processEventsUntil([&] { return !delegate->window()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return !delegate->window()->isVisible(); }));
     EXPECT_TRUE(Preferences::standard().boolValue(TRAY_MODE_PREF_KEY));
 }
 

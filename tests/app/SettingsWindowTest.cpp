@@ -22,7 +22,7 @@
 #include "DesktopTestEnvironment.h"
 #include "app/SettingsWindow.h"
 #include "platform/input/InputMonitor.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -64,8 +64,7 @@ TEST(SettingsWindowTest, TheTickBoxesReadPlainlyTickedOrNot) {
     SettingsWindow window(form, {});
     window.show();
     window.findChild<QToolButton*>()->click();  // "Advanced"
-    ASSERT_TRUE(
-        testsupport::processEventsUntil([&] { return box(window, "Deterministic timeline mode")->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return box(window, "Deterministic timeline mode")->isVisible(); }));
 
     const double brown = lightness(QColor(41, 26, 8));
     const QImage ticked = indicator(box(window, "Deterministic timeline mode"));
@@ -112,7 +111,7 @@ TEST(SettingsWindowTest, OverridesProblemsAndTheAdvancedSwitches) {
     int relaunches = 0;
     SettingsWindow window(form, {.relaunch = [&] { ++relaunches; }});
     window.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
 
     // The variable's value, read-only, and the variable named; the stored name can be edited.
     QLineEdit* server = editShowing(window, "http://127.0.0.1:9000");
@@ -134,7 +133,7 @@ TEST(SettingsWindowTest, OverridesProblemsAndTheAdvancedSwitches) {
     EXPECT_FALSE(deterministic->isVisible());
     const int closedHeight = window.height();
     window.findChild<QToolButton*>()->click();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return deterministic->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return deterministic->isVisible(); }));
     EXPECT_GT(window.height(), closedHeight);
     deterministic->click();
     box(window, "Start at login")->click();
@@ -170,7 +169,7 @@ TEST(SettingsWindowTest, AFieldIsCheckedAsItIsTypedAndItsComplaintGoesOnceItIsMe
     SettingsForm form;
     SettingsWindow window(form, {});
     window.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
     const std::string noScheme = "An address starts with http:// or https://.";
     for (const char* placeholder : {"http://127.0.0.1:8080", "https://…"}) {
         QLineEdit* edit = nullptr;
@@ -180,11 +179,11 @@ TEST(SettingsWindowTest, AFieldIsCheckedAsItIsTypedAndItsComplaintGoesOnceItIsMe
         ASSERT_NE(edit, nullptr) << placeholder;
         type(edit, "127.0.0.1:18101", true);
         EXPECT_EQ(edit->text(), "127.0.0.1:18101");
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return shows(window, noScheme); }))
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shows(window, noScheme); }))
             << "a wrong address is told without a Save";
         testsupport::screenshot("settings-typed-problem");
         type(edit, "http://127.0.0.1:18101", true);
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !shows(window, noScheme); }))
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !shows(window, noScheme); }))
             << "the mended field loses its complaint before Save";
         edit->clear();
     }
@@ -196,7 +195,7 @@ TEST(SettingsWindowTest, WithoutAnUpdateFeedTheUpdateSwitchIsOffUnavailableAndSa
     form.updatesUnavailable = "Unavailable: no update feed is set.";
     SettingsWindow window(form, {});
     window.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
     QCheckBox* updates = box(window, "Check for updates on startup");
     ASSERT_NE(updates, nullptr);
     EXPECT_FALSE(updates->isChecked());
@@ -229,7 +228,7 @@ TEST(SettingsWindowTest, TheDeviceSwitchSaysWhatReadAccessCostsAndHowToGrantAndR
         if (overridden) form.deviceInputOverriddenBy = DeviceSourceText::variable;
         SettingsWindow window(form, {});
         window.show();
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
 
         QCheckBox* devices = box(window, DeviceSourceText::switchName);
         ASSERT_NE(devices, nullptr);

@@ -15,14 +15,14 @@
 #include "app/TinkertentTrayController.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 #include "support/XServer.h"
 
 namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 using testsupport::XServer;
 
 TEST(StartupAndVisibility, TheStripsFirstFrameComesBeforeTheRestOfTheLaunch) {
@@ -37,7 +37,7 @@ TEST(StartupAndVisibility, TheStripsFirstFrameComesBeforeTheRestOfTheLaunch) {
         panelsAtFirstFrame = delegate->panels() != nullptr;
     });
 
-    ASSERT_TRUE(processEventsUntil([&] { return delegate->launchFinished(); }));
+    ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished(); }));
     EXPECT_FALSE(trayAtFirstFrame);
     EXPECT_FALSE(panelsAtFirstFrame);
     EXPECT_NE(delegate->tray(), nullptr);
@@ -51,7 +51,7 @@ TEST(StartupAndVisibility, AControlMenuOpenedAsTheStripShowsHasEveryRow) {
     ASSERT_NE(strip, nullptr);
     bool shown = false;
     strip->afterFirstFrame([&] { shown = true; });
-    ASSERT_TRUE(processEventsUntil([&] { return shown; }));
+    ASSERT_TRUE(waitUntil([&] { return shown; }));
     ASSERT_FALSE(delegate->launchFinished()) << "the later steps take turns of the loop";
 
     // What a click on the close button does first: the menu is then as it is once launch is done.
@@ -69,22 +69,22 @@ TEST(StartupAndVisibility, AControlMenuOpenedAsTheStripShowsHasEveryRow) {
 TEST(StartupAndVisibility, WhileTheScreenSaverRunsNoStageDraws) {
     auto delegate = std::make_unique<AppDelegate>();
     delegate->launch();
-    ASSERT_TRUE(processEventsUntil([&] { return delegate->launchFinished(); }));
+    ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished(); }));
     TinkertentView* strip = delegate->circusView();
     auto* popup = dynamic_cast<TinkertentView*>(delegate->tray()->circusView());
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return strip->framesRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return strip->framesRunning(); }));
     EXPECT_FALSE(popup->framesRunning()) << "the popup is closed";
 
     ASSERT_EQ(XServer::run({"xset", "s", "activate"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return !strip->framesRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !strip->framesRunning(); }));
     EXPECT_TRUE(popup->hiddenBy().has(HideReason::screenSaver)) << "every stage hears it";
     const auto frames = strip->stage().frameCount();
     testsupport::runEventsFor(300ms);
     EXPECT_EQ(strip->stage().frameCount(), frames) << "no frame while the saver runs";
 
     ASSERT_EQ(XServer::run({"xset", "s", "reset"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return strip->stage().frameCount() > frames; }));
+    ASSERT_TRUE(waitUntil([&] { return strip->stage().frameCount() > frames; }));
     EXPECT_TRUE(strip->framesRunning());
     EXPECT_TRUE(popup->hiddenBy() == HideReasons(HideReason::notShown)) << "only closed now";
 }

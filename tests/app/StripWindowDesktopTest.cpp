@@ -40,11 +40,12 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::Meanwhile;
 using testsupport::output;
 using testsupport::Program;
 using testsupport::readFile;
 using testsupport::stripWindowId;
-using testsupport::waitFor;
+using testsupport::waitUntil;
 using testsupport::XServer;
 namespace fs = std::filesystem;
 
@@ -122,12 +123,15 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
     ASSERT_TRUE(program.started());
 
     std::string id;
-    ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return !(id = stripWindowId()).empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
 
     // Across the whole screen, 150 points high, 80 above the bottom edge.
-    ASSERT_TRUE(waitFor([&] {
-        return geometryValue(output({"xwininfo", "-id", id}), "Absolute upper-left Y") == 670;
-    })) << output({"xwininfo", "-id", id});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return geometryValue(output({"xwininfo", "-id", id}), "Absolute upper-left Y") == 670;
+        },
+        60s, Meanwhile::sleep))
+        << output({"xwininfo", "-id", id});
     const std::string info = output({"xwininfo", "-id", id});
     EXPECT_EQ(geometryValue(info, "Absolute upper-left X"), 0);
     EXPECT_EQ(geometryValue(info, "Width"), 1440);
@@ -147,22 +151,27 @@ TEST(StripWindowDesktopTest, TheStripShowsWindsQuitsAndStaysSingle) {
         EXPECT_EQ(second.waitForExit(), 0) << readFile(secondLog);
         EXPECT_NE(readFile(secondLog).find("already running"), std::string::npos) << readFile(secondLog);
         std::string colony;
-        EXPECT_TRUE(waitFor([&] { return !(colony = shownWindowTitled("Tinkertent Colony")).empty(); }))
+        EXPECT_TRUE(waitUntil([&] { return !(colony = shownWindowTitled("Tinkertent Colony")).empty(); }, 60s,
+                              Meanwhile::sleep))
             << readFile(log);
         if (!colony.empty()) {
             EXPECT_TRUE(askToClose(colony));
-            EXPECT_TRUE(waitFor([] { return shownWindowTitled("Tinkertent Colony").empty(); }));
+            EXPECT_TRUE(
+                waitUntil([] { return shownWindowTitled("Tinkertent Colony").empty(); }, 60s, Meanwhile::sleep));
         }
     }
 
     // Typing and clicking elsewhere on the desktop winds the circus.
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", "700", "300", "type", "--delay", "10", "the circus is wound"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "click", "1"}), 0);
-    ASSERT_TRUE(waitFor([&] { return readFile(log).find("🖱️ Global click detected") != std::string::npos; }))
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).find("🖱️ Global click detected") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
         << readFile(log);
-    EXPECT_TRUE(waitFor([&] { return readFile(log).find("💥 Particles created") != std::string::npos; }));
+    EXPECT_TRUE(waitUntil([&] { return readFile(log).find("💥 Particles created") != std::string::npos; }, 60s,
+                          Meanwhile::sleep));
     EXPECT_TRUE(std::regex_search(readFile(log), std::regex("⚡ Energy: [1-9][0-9]*%")) ||
-                waitFor([&] { return std::regex_search(readFile(log), std::regex("⚡ Energy: [1-9][0-9]*%")); }))
+                waitUntil([&] { return std::regex_search(readFile(log), std::regex("⚡ Energy: [1-9][0-9]*%")); }, 60s,
+                          Meanwhile::sleep))
         << readFile(log);
     // No key the user typed shows up in any output.
     EXPECT_EQ(readFile(log).find("wound"), std::string::npos);
@@ -239,23 +248,30 @@ TEST(StripWindowDesktopTest, NoWindowManagerMarksTheStripOrShadowsTheDesktopAbov
         // A window in a colour of its own under the strip's place, for a shadow to show on.
         x.startHelper({"xmessage", "-bg", "#3a6ea5", "-geometry", "1440x900+0+0", "desktop"});
         QImage desktop;
-        ASSERT_TRUE(waitFor([&] {
-            desktop = shot(home / "desktop.png");
-            return !desktop.isNull() && desktop.pixelColor(720, 660) == QColor("#3a6ea5");
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                desktop = shot(home / "desktop.png");
+                return !desktop.isNull() && desktop.pixelColor(720, 660) == QColor("#3a6ea5");
+            },
+            60s, Meanwhile::sleep));
 
         const fs::path log = home / "out.txt";
         Program program(home, log);
         ASSERT_TRUE(program.started());
         std::string id;
-        ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
-        ASSERT_TRUE(waitFor([&] { return lastEventKind(home.path()) == "device_session_start"; })) << readFile(log);
+        ASSERT_TRUE(waitUntil([&] { return !(id = stripWindowId()).empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
+        ASSERT_TRUE(
+            waitUntil([&] { return lastEventKind(home.path()) == "device_session_start"; }, 60s, Meanwhile::sleep))
+            << readFile(log);
         // Drawn: the ground along the strip's bottom.
         QImage image;
-        ASSERT_TRUE(waitFor([&] {
-            image = shot(home / "strip.png");
-            return !image.isNull() && image.pixel(720, 670 + 145) != desktop.pixel(720, 670 + 145);
-        })) << readFile(log);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                image = shot(home / "strip.png");
+                return !image.isNull() && image.pixel(720, 670 + 145) != desktop.pixel(720, 670 + 145);
+            },
+            60s, Meanwhile::sleep))
+            << readFile(log);
         image.save(QString::fromStdString(
             (fs::temp_directory_path() / ("tinkertent-" + std::string(name) + ".png")).string()));
 
@@ -308,12 +324,12 @@ bool chooseFromControlMenu(const std::vector<std::string>& keys, const std::func
         XServer::run(
             {"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11), "click", "3"});
         std::string menu;
-        if (!waitFor([&] { return !(menu = newMenu(before)).empty(); }, 20s)) continue;
+        if (!waitUntil([&] { return !(menu = newMenu(before)).empty(); }, 20s, Meanwhile::sleep)) continue;
         std::vector<std::string> typing = {"xdotool", "key", "--window", menu, "--delay", "80"};
         typing.insert(typing.end(), keys.begin(), keys.end());
         // The last key's release can find the menu gone: what counts is what the choice did.
         XServer::run(typing);
-        return waitFor(done, 30s);
+        return waitUntil(done, 30s, Meanwhile::sleep);
     }
     return false;
 }
@@ -340,8 +356,10 @@ TEST(StripWindowDesktopTest, ClosingTheStripFromOutsideQuitsAsTheCloseButtonDoes
         Program program(home, log);
         ASSERT_TRUE(program.started());
         std::string id;
-        ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
-        ASSERT_TRUE(waitFor([&] { return lastEventKind(home.path()) == "device_session_start"; })) << readFile(log);
+        ASSERT_TRUE(waitUntil([&] { return !(id = stripWindowId()).empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
+        ASSERT_TRUE(
+            waitUntil([&] { return lastEventKind(home.path()) == "device_session_start"; }, 60s, Meanwhile::sleep))
+            << readFile(log);
 
         ASSERT_TRUE(c.close(id));
         // It ends cleanly, the session end written last, and leaves nothing that keeps the next
@@ -349,7 +367,7 @@ TEST(StripWindowDesktopTest, ClosingTheStripFromOutsideQuitsAsTheCloseButtonDoes
         EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
         EXPECT_EQ(lastEventKind(home.path()), "device_session_end");
         EXPECT_EQ(readFile(log).find("XCB error"), std::string::npos) << readFile(log);
-        ASSERT_TRUE(waitFor([] { return stripWindowId().empty(); }));
+        ASSERT_TRUE(waitUntil([] { return stripWindowId().empty(); }, 60s, Meanwhile::sleep));
     }
 }
 
@@ -370,8 +388,9 @@ TEST(StripWindowDesktopTest, WhereNoSessionBusRunsNoneIsStarted) {
                     {.withoutVariables = {"DBUS_SESSION_BUS_ADDRESS", "PATH"},
                      .variables = {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
-    ASSERT_TRUE(waitFor([&] { return lastEventKind(home.path()) == "device_session_start"; })) << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return !stripWindowId().empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return lastEventKind(home.path()) == "device_session_start"; }, 60s, Meanwhile::sleep))
+        << readFile(log);
 
     // Everything that asks for the bus has asked once the program has run and quit.
     ::kill(program.pid(), SIGTERM);
@@ -388,7 +407,7 @@ TEST(StripWindowDesktopTest, TheControlMenuOpensTheColonyWindow) {
     const fs::path log = home / "out.txt";
     Program program(home, log);
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return !stripWindowId().empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
     // Each window is titled as it should read, with nothing appended.
     const auto titled = [](const std::string& title) { return !shownWindowTitled(title).empty(); };
     const auto colonyShown = [&] { return titled("Tinkertent Colony"); };
@@ -415,18 +434,19 @@ TEST(StripWindowDesktopTest, ExportedDiagnosticsAreShownInTheFileBrowserAndNamed
     const fs::path bus = fs::path(busFolder) / "bus";
     const std::string address = "unix:path=" + bus.string();
     ASSERT_GE(x.startHelper({"dbus-daemon", "--session", "--nofork", "--address=" + address}), 0);
-    ASSERT_TRUE(waitFor([&] { return fs::exists(bus); }));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(bus); }, 60s, Meanwhile::sleep));
     const fs::path monitor = home / "monitor.txt";
     testsupport::TempDir::writeFile(monitor, "");
     ASSERT_GE(x.startHelper({"dbus-monitor", "--address", address}, monitor.string()), 0);
-    ASSERT_TRUE(waitFor([&] { return readFile(monitor).find("NameAcquired") != std::string::npos; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(monitor).find("NameAcquired") != std::string::npos; }, 60s, Meanwhile::sleep));
 
     const fs::path log = home / "out.txt";
     Program program(
         home, log,
         {.withoutVariables = {"DBUS_SESSION_BUS_ADDRESS"}, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + address}});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(waitFor([&] { return !stripWindowId().empty(); })) << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return !stripWindowId().empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
 
     // The control menu's fourth row.
     const fs::path folder = home / ".tinkertent" / "diagnostics";
@@ -441,15 +461,19 @@ TEST(StripWindowDesktopTest, ExportedDiagnosticsAreShownInTheFileBrowserAndNamed
         return !file.empty();
     };
     ASSERT_TRUE(chooseFromControlMenu({"Down", "Down", "Down", "Return"}, exported)) << readFile(log);
-    EXPECT_TRUE(waitFor([&] {
-        return readFile(log).find("ℹ️ Diagnostics exported: " + file.string() + "\n") != std::string::npos;
-    })) << readFile(log);
+    EXPECT_TRUE(waitUntil(
+        [&] { return readFile(log).find("ℹ️ Diagnostics exported: " + file.string() + "\n") != std::string::npos; },
+        60s, Meanwhile::sleep))
+        << readFile(log);
     // The file browser is asked to show it, selected.
-    EXPECT_TRUE(waitFor([&] {
-        const std::string calls = readFile(monitor);
-        const auto asked = calls.find("member=ShowItems");
-        return asked != std::string::npos && calls.find("file://" + file.string(), asked) != std::string::npos;
-    })) << readFile(monitor);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string calls = readFile(monitor);
+            const auto asked = calls.find("member=ShowItems");
+            return asked != std::string::npos && calls.find("file://" + file.string(), asked) != std::string::npos;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(monitor);
 
     ::kill(lockHolder(home / "run"), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
@@ -466,7 +490,7 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
     Program program(home, log);
     ASSERT_TRUE(program.started());
     std::string id;
-    ASSERT_TRUE(waitFor([&] { return !(id = stripWindowId()).empty(); })) << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return !(id = stripWindowId()).empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
     const pid_t first = lockHolder(home / "run");
 
     // Past the Colony, Settings and the export: Display scale > Scale 125%. The old process quits.
@@ -477,14 +501,20 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
     EXPECT_EQ(exitStatus, 0) << readFile(log);
     // A new one holds the lock and lays the strip out at 1.25.
     pid_t second = -1;
-    ASSERT_TRUE(waitFor([&] {
-        second = lockHolder(home / "run");
-        return second > 0 && second != first && !stripWindowId().empty();
-    })) << readFile(log);
-    ASSERT_TRUE(waitFor([&] {
-        const std::string info = output({"xwininfo", "-id", stripWindowId()});
-        return geometryValue(info, "Height") == 188 && geometryValue(info, "Absolute upper-left Y") == 612;
-    })) << output({"xwininfo", "-id", stripWindowId()});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            second = lockHolder(home / "run");
+            return second > 0 && second != first && !stripWindowId().empty();
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::string info = output({"xwininfo", "-id", stripWindowId()});
+            return geometryValue(info, "Height") == 188 && geometryValue(info, "Absolute upper-left Y") == 612;
+        },
+        60s, Meanwhile::sleep))
+        << output({"xwininfo", "-id", stripWindowId()});
 
     // Once its session has begun (the troupe log is read on a worker first) it quits like the
     // first, and both sessions are in the log, each ended.
@@ -496,9 +526,10 @@ TEST(StripWindowDesktopTest, ChoosingAScaleRelaunchesTheProgramAtThatScale) {
             if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos) ++n;
         return n;
     };
-    EXPECT_TRUE(waitFor([&] { return count("device_session_start") == 2; })) << readFile(eventLog);
+    EXPECT_TRUE(waitUntil([&] { return count("device_session_start") == 2; }, 60s, Meanwhile::sleep))
+        << readFile(eventLog);
     ::kill(second, SIGTERM);
-    ASSERT_TRUE(waitFor([&] { return ::kill(second, 0) != 0; }));
+    ASSERT_TRUE(waitUntil([&] { return ::kill(second, 0) != 0; }, 60s, Meanwhile::sleep));
     EXPECT_EQ(count("device_session_start"), 2u) << readFile(eventLog);
     EXPECT_EQ(count("device_session_end"), 2u) << readFile(eventLog);
 }

@@ -33,11 +33,13 @@
 namespace tinkertent {
 namespace {
 
+using testsupport::Meanwhile;
 using testsupport::Program;
 using testsupport::readFile;
 using testsupport::Sway;
-using testsupport::waitFor;
+using testsupport::waitUntil;
 using testsupport::XServer;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // The output as the compositor shows it.
@@ -87,17 +89,22 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
         home, log,
         {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"), "TINKERTENT_DEBUG=1"}});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(waitFor([&] { return readFile(log).find("layer surface") != std::string::npos; })) << readFile(log);
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(log).find("layer surface") != std::string::npos; }, 60s, Meanwhile::sleep))
+        << readFile(log);
 
     // 150 points high, 80 above the bottom edge, across the whole output.
     constexpr int top = kStripTop;
     const QColor background(Sway::kBackground);
     QImage shot;
     // The ground, drawn along the strip's bottom.
-    ASSERT_TRUE(waitFor([&] {
-        shot = screen(home / "sway.png");
-        return !shot.isNull() && shot.pixelColor(Sway::kWidth / 2, top + 145) != background;
-    })) << readFile(log);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shot = screen(home / "sway.png");
+            return !shot.isNull() && shot.pixelColor(Sway::kWidth / 2, top + 145) != background;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
     shot.save(QString::fromStdString((fs::temp_directory_path() / "tinkertent-sway.png").string()));
     int clearSky = 0, clearTop = 0;
     for (const int x : {150, 380, 900, 1000, 1100}) {
@@ -123,7 +130,8 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
         return pid;
     }();
     ASSERT_GT(beneath, 0);
-    ASSERT_TRUE(waitFor([&] { return Sway::windows().focused == "Event Tester"; })) << Sway::tree();
+    ASSERT_TRUE(waitUntil([&] { return Sway::windows().focused == "Event Tester"; }, 60s, Meanwhile::sleep))
+        << Sway::tree();
 
     const auto count = [&](const std::string& event) {
         const std::string events = readFile(home / "xev.txt");
@@ -135,24 +143,30 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
 
     // The sky: the pointer there is over the window beneath (sway is done placing it once that
     // window hears the pointer move), and that window gets the click.
-    ASSERT_TRUE(waitFor([&] {
-        const std::size_t before = count("MotionNotify");
-        return pointer.moveTo(380, top + 30 + static_cast<int>(before % 2)) &&
-               waitFor([&] { return count("MotionNotify") > before; }, std::chrono::seconds(1));
-    })) << readFile(home / "xev.txt");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::size_t before = count("MotionNotify");
+            return pointer.moveTo(380, top + 30 + static_cast<int>(before % 2)) &&
+                   waitUntil([&] { return count("MotionNotify") > before; }, std::chrono::seconds(1), Meanwhile::sleep);
+        },
+        60s, Meanwhile::sleep))
+        << readFile(home / "xev.txt");
     ASSERT_TRUE(pointer.click(380, top + 30));
-    EXPECT_TRUE(waitFor([&] { return presses() == 1; })) << readFile(home / "xev.txt");
+    EXPECT_TRUE(waitUntil([&] { return presses() == 1; }, 60s, Meanwhile::sleep)) << readFile(home / "xev.txt");
 
     // Pip the strongman (42 % across, 12 points above the ground): the strip's own click; the
     // window beneath sees the pointer leave for the strip.
     const std::size_t left = count("LeaveNotify");
     ASSERT_TRUE(pointer.moveTo(Sway::kWidth * 42 / 100, top + 135 - 12));
-    ASSERT_TRUE(waitFor([&] { return count("LeaveNotify") > left; })) << readFile(home / "xev.txt");
+    ASSERT_TRUE(waitUntil([&] { return count("LeaveNotify") > left; }, 60s, Meanwhile::sleep))
+        << readFile(home / "xev.txt");
     // The pointer over the strip spotlights the flea beneath it (the X server cannot see it there).
-    EXPECT_TRUE(waitFor([&] { return readFile(log).find("🪄 Agent · ✨ Pip") != std::string::npos; }))
+    EXPECT_TRUE(waitUntil([&] { return readFile(log).find("🪄 Agent · ✨ Pip") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
         << readFile(log);
     ASSERT_TRUE(pointer.click(Sway::kWidth * 42 / 100, top + 135 - 12));
-    EXPECT_TRUE(waitFor([&] { return readFile(log).find("🖱️ Local click detected") != std::string::npos; }))
+    EXPECT_TRUE(waitUntil([&] { return readFile(log).find("🖱️ Local click detected") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
         << readFile(log);
     EXPECT_EQ(presses(), 1u);
 
@@ -166,9 +180,12 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
 
     // A click-through panel (the drag-down log, Super+Shift+L) shows without taking the focus.
     ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+l"}), 0);
-    ASSERT_TRUE(waitFor([] {
-        return XServer::run({"xdotool", "search", "--name", "^Latest thoughts$"}) == 0;
-    })) << readFile(log);
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return XServer::run({"xdotool", "search", "--name", "^Latest thoughts$"}) == 0;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
     EXPECT_EQ(Sway::windows().focused, "Event Tester") << Sway::tree();
     EXPECT_FALSE(Sway::windows().has("Latest thoughts")) << "not a window sway manages";
 
@@ -194,11 +211,14 @@ TEST(SwayDesktopTest, AtTwoPixelsAPointTheStripIsDrawnAtTheOutputsPixels) {
     ASSERT_TRUE(program.started());
     QImage shot;
     // The ground along the strip's bottom, in the output's pixels.
-    ASSERT_TRUE(waitFor([&] {
-        shot = screen(home / "sway.png");
-        return shot.size() == QSize(Sway::kWidth, Sway::kHeight) * 2 &&
-               shot.pixelColor(Sway::kWidth, (kStripTop + 145) * 2) != QColor(Sway::kBackground);
-    })) << readFile(log);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shot = screen(home / "sway.png");
+            return shot.size() == QSize(Sway::kWidth, Sway::kHeight) * 2 &&
+                   shot.pixelColor(Sway::kWidth, (kStripTop + 145) * 2) != QColor(Sway::kBackground);
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
     keep(shot, "sway-scale-2");
     const QRect strip(0, kStripTop * 2, Sway::kWidth * 2, 150 * 2);
     const int sharp = onePixelFeatures(shot, strip);
@@ -248,7 +268,8 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
     const fs::path heard = home / "native.txt";
     const pid_t native = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
     ASSERT_GT(native, 0);
-    ASSERT_TRUE(waitFor([&] { return Sway::windows().focused == "Native typing"; })) << Sway::tree();
+    ASSERT_TRUE(waitUntil([&] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep))
+        << Sway::tree();
     const auto presses = [&] {
         const std::string said = readFile(heard);
         std::size_t n = 0;
@@ -262,7 +283,9 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
         {.withoutVariables = {"QT_QPA_PLATFORM"},
          .variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"), "QT_QPA_PLATFORM=wayland"}});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(waitFor([&] { return readFile(log).find("layer surface") != std::string::npos; })) << readFile(log);
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(log).find("layer surface") != std::string::npos; }, 60s, Meanwhile::sleep))
+        << readFile(log);
     EXPECT_NE(readFile(log).find("Running as a native Wayland client"), std::string::npos) << readFile(log);
     EXPECT_EQ(readFile(log).find("Running on XWayland"), std::string::npos) << readFile(log);
 
@@ -289,21 +312,25 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
         const int places = (Sway::kWidth - 60) / 20;
         return ground == places && bunting >= places * 3 / 4 && button.red() > 110 && button.green() < 40;
     };
-    EXPECT_TRUE(waitFor([&] { return whole(shot = screen(home / "native.png")); })) << readFile(log);
+    EXPECT_TRUE(waitUntil([&] { return whole(shot = screen(home / "native.png")); }, 60s, Meanwhile::sleep))
+        << readFile(log);
     keep(shot, "sway-native");
 
     // The drag-down log (Super+Shift+L, heard on XWayland's X server) shows on a surface of its
     // own and lets a click through to the native window.
     ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+l"}), 0);
     const QPoint onLog(Sway::kWidth - 40, 28 + 86 - 6);
-    ASSERT_TRUE(waitFor([&] {
-        shot = screen(home / "log.png");
-        return !shot.isNull() && shot.pixelColor(onLog).lightness() < 80;
-    })) << readFile(log);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shot = screen(home / "log.png");
+            return !shot.isNull() && shot.pixelColor(onLog).lightness() < 80;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
     keep(shot, "sway-native-log");
     const std::size_t before = presses();
     ASSERT_TRUE(pointer.click(onLog.x(), onLog.y()));
-    EXPECT_TRUE(waitFor([&] { return presses() > before; })) << readFile(heard);
+    EXPECT_TRUE(waitUntil([&] { return presses() > before; }, 60s, Meanwhile::sleep)) << readFile(heard);
 
     const Sway::Windows windows = Sway::windows();
     EXPECT_EQ(std::count_if(windows.names.begin(), windows.names.end(),

@@ -30,8 +30,8 @@
 #include "platform/foundation/Preferences.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -174,14 +174,12 @@ TEST(TrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
         {
             TrayHost tray;
             ASSERT_TRUE(tray.ready());
-            EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); }))
-                << "no icon in the new tray";
+            EXPECT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); })) << "no icon in the new tray";
             EXPECT_TRUE(controller->trayAvailable());
             EXPECT_EQ(f.trayChanges, 2 * round + 1);
             if (round == 0) testsupport::screenshot("tray-late");
         }
-        EXPECT_TRUE(
-            testsupport::processEventsUntil([&] { return !controller->trayAvailable() && !icon->isVisible(); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !controller->trayAvailable() && !icon->isVisible(); }));
         EXPECT_EQ(f.trayChanges, 2 * round + 2);
     }
 }
@@ -192,17 +190,17 @@ TEST(TrayTest, TheIconSitsInTheTrayWithTheCountDrawnIntoIt) {
     TrayFixture f;
     auto controller = f.make();
     QSystemTrayIcon* icon = controller->trayIcon();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); }));
     EXPECT_EQ(controller->activityTitle(), "");
     EXPECT_EQ(icon->toolTip().toStdString(), "Tinkertent — open the tiny circus");
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return redPixels(grab(icon->geometry())) == 0; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return redPixels(grab(icon->geometry())) == 0; }));
 
     f.linesInLastMinute = 3;
     controller->refreshActivityTitle();
     EXPECT_EQ(controller->activityTitle(), " 3");
     EXPECT_EQ(icon->toolTip().toStdString(), "Tinkertent — open the tiny circus (3)");
     // What the user sees: a red badge has appeared on the ticket in the tray.
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return redPixels(grab(icon->geometry())) > 10; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return redPixels(grab(icon->geometry())) > 10; }));
     testsupport::screenshot("tray-count");
 }
 
@@ -212,12 +210,12 @@ TEST(TrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTheMenu) 
     TrayFixture f;
     auto controller = f.make();
     QSystemTrayIcon* icon = controller->trayIcon();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(icon); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); }));
     QWidget* popup = controller->popup();
     EXPECT_FALSE(popup->isVisible());
 
     click(icon->geometry().center(), 1);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return popup->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return popup->isVisible(); }));
     EXPECT_EQ(popup->size(), QSize(380, 150)) << "whatever the interface scale";
     EXPECT_EQ(controller->circusView()->parentWidget(), popup);
     EXPECT_EQ(controller->circusView()->size(), QSize(380, 150));
@@ -228,24 +226,24 @@ TEST(TrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTheMenu) 
 
     // The click on the icon that closes the popup does not open it again.
     click(icon->geometry().center(), 1);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !popup->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !popup->isVisible(); }));
     testsupport::runEventsFor(400ms);
     EXPECT_FALSE(popup->isVisible());
 
     click(icon->geometry().center(), 3);
     QMenu* menu = controller->contextMenu();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
     EXPECT_FALSE(popup->isVisible()) << "a right click never opens the popup";
     EXPECT_EQ(controller->spotlightSubmenu()->actions().size(), 10) << "filled as the menu opened";
     EXPECT_EQ(row(menu, "Turn on Menu Bar Mode")->isEnabled(), true);
     testsupport::screenshot("tray-menu");
     ASSERT_EQ(XServer::run({"xdotool", "key", "Escape"}), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !menu->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }));
 
     // "Show Tinkertent" toggles the popup too.
     testsupport::runEventsFor(400ms);
     row(menu, "Show Tinkertent")->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return popup->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return popup->isVisible(); }));
     controller->togglePopup();
     EXPECT_FALSE(popup->isVisible());
 
@@ -254,14 +252,14 @@ TEST(TrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTheMenu) 
     for (int attempt = 0; attempt < 3 && f.quits == 0; ++attempt) {
         testsupport::runEventsFor(400ms);
         click(icon->geometry().center(), 3);
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return menu->isVisible(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
         testsupport::runEventsFor(200ms);
         ASSERT_EQ(XServer::run({"xdotool", "key", "q"}), 0);
-        if (testsupport::processEventsUntil([&] { return f.quits == 1; }, 10s)) break;
+        if (testsupport::waitUntil([&] { return f.quits == 1; }, 10s)) break;
         XServer::run({"xdotool", "key", "Escape"});
     }
     EXPECT_EQ(f.quits, 1);
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !menu->isVisible(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }));
 }
 
 TEST(TrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
@@ -279,14 +277,14 @@ TEST(TrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
 
     row(menu, "Recent thoughts…")->trigger();
     EXPECT_TRUE(f.actionsRun.empty()) << "the work follows after the action returns";
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.actionsRun.size() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.actionsRun.size() == 1; }));
     EXPECT_EQ(f.actionsRun[0], ActionNames::toggleRecentThoughts);
     EXPECT_FALSE(row(menu, "Drag-down log")->isEnabled()) << "nobody registered it";
     EXPECT_EQ(row(menu, "Agent settings…")->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Comma));
 
     // Spotlight: the custom Pip is its UUID, never the resident; the next opening ticks it alone.
     row(controller->spotlightSubmenu(), "Pip (custom)")->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.attended.has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.attended.has_value(); }));
     EXPECT_EQ(f.attended, pip.id.toString());
     controller->menuWillOpen();
     std::vector<QString> ticked;
@@ -295,14 +293,14 @@ TEST(TrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
     }
     EXPECT_EQ(ticked, std::vector<QString>{"Pip (custom)"});
     row(controller->spotlightSubmenu(), "(none)")->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !f.attended.has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !f.attended.has_value(); }));
 
     // Inner life of a flea deleted after the menu opened: its id, and the name "Flea". A name with
     // "&" shows as it is.
     QAction* roseRow = row(controller->innerLifeSubmenu(), "Rose && Thorn (custom)");
     f.roster = {pip};
     roseRow->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !f.innerLifeShown.empty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !f.innerLifeShown.empty(); }));
     EXPECT_EQ(f.innerLifeShown[0], std::make_pair(gone.id.toString(), std::string("Flea")));
 
     // The mode switch stores the negation, posts the change and names the next switch.
@@ -337,7 +335,7 @@ TEST(TrayTest, WhileTheStripIsHiddenTheTrayMenuCarriesTheColonyAndTheSettings) {
     EXPECT_TRUE(shown("Settings…"));
     row(menu, "Colony (Create a Flea)…")->trigger();
     row(menu, "Settings…")->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return f.actionsRun.size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.actionsRun.size() == 2; }));
     EXPECT_EQ(f.actionsRun, (std::vector<std::string>{ActionNames::openColony, ActionNames::openSettings}));
 
     // The tray goes: the strip is back, and its menu has them again.
@@ -384,7 +382,7 @@ protected:
 
 void showThenClose(QWidget& window) {
     window.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible(); }));
     window.close();
     testsupport::runEventsFor(200ms);
 }
@@ -412,12 +410,12 @@ TEST(TrayTest, ClosingTheLastWindowNeverQuitsWhileTheProgramLivesInTheTray) {
     ASSERT_TRUE(tray.ready());
     TrayFixture f;
     auto controller = f.make();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(controller->trayIcon()); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(controller->trayIcon()); }));
     insideExec([&] {
         QWidget window;
         showThenClose(window);
         controller->togglePopup();
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return controller->popup()->isVisible(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return controller->popup()->isVisible(); }));
         controller->popup()->close();
         testsupport::runEventsFor(200ms);
     });
@@ -438,7 +436,7 @@ protected:
         delegate = std::make_unique<AppDelegate>();
         delegate->launch();
         // The tray and the panels come after the strip's first frame.
-        ASSERT_TRUE(testsupport::processEventsUntil([this] { return delegate->launchFinished(); }));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return delegate->launchFinished(); }));
     }
     std::unique_ptr<AppDelegate> delegate;
 };
@@ -459,9 +457,9 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
     ASSERT_NE(popupStage, nullptr) << "the popup holds the second stage view";
     EXPECT_EQ(popupStage->size(), QSize(380, 150));
 
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(controller->trayIcon()); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(controller->trayIcon()); }));
     controller->togglePopup();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return controller->popup()->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return controller->popup()->isVisible(); }));
     testsupport::runEventsFor(500ms);  // a few frames of the circus
     testsupport::screenshot("mode-on-popup");
     EXPECT_TRUE(popupStage->framesRunning());
@@ -472,7 +470,7 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
 
     controller->contextMenu()->aboutToShow();
     row(controller->contextMenu(), "Turn off Menu Bar Mode")->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return strip->isVisible(); }));
     EXPECT_TRUE(controller->trayIcon()->isVisible()) << "the tray stays in both modes";
     testsupport::runEventsFor(500ms);
     EXPECT_EQ(popupStage->stage().frameCount(), popupFrames) << "and runs no frame while closed";
@@ -480,7 +478,7 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
 
     controller->contextMenu()->aboutToShow();
     row(controller->contextMenu(), "Turn on Menu Bar Mode")->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !strip->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !strip->isVisible(); }));
 }
 
 TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInTrayMode) {
@@ -493,11 +491,10 @@ TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInTrayMode) {
     {
         TrayHost tray;
         ASSERT_TRUE(tray.ready());
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !strip->isVisible(); }));
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return iconOnScreen(delegate->tray()->trayIcon()); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !strip->isVisible(); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(delegate->tray()->trayIcon()); }));
     }
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return strip->isVisible(); }))
-        << "the tray left: the strip is back";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return strip->isVisible(); })) << "the tray left: the strip is back";
     EXPECT_FALSE(delegate->tray()->trayIcon()->isVisible());
 }
 
@@ -528,7 +525,7 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
     ASSERT_NE(innerLife, nullptr);
     EXPECT_EQ(innerLife->actions().size(), 8) << "filled as the menu was made";
     row(innerLife, "Rex")->trigger();
-    ASSERT_TRUE(testsupport::processEventsUntil([this] { return delegate->panels()->innerLife().visible(); }));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return delegate->panels()->innerLife().visible(); }));
     EXPECT_EQ(delegate->panels()->innerLife().window()->windowTitle(), "Inner Life — Rex");
     delegate->panels()->innerLife().hide();
     row(&menu, "Cross-device troupe…")->trigger();
@@ -538,13 +535,13 @@ TEST_F(DelegateModeTest, WithoutATrayTheControlMenuCarriesTheTrayMenusRows) {
         }
         return static_cast<QWidget*>(nullptr);
     };
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return troupeWindow() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return troupeWindow() != nullptr; }));
     QPointer<QWidget> opened = troupeWindow();
 
     // With a tray, the control menu is its own again.
     TrayHost tray;
     ASSERT_TRUE(tray.ready());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return delegate->tray()->trayAvailable(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate->tray()->trayAvailable(); }));
     QMenu again;
     delegate->fillControlMenu(again);
     EXPECT_EQ(titles(again).size(), 8u);

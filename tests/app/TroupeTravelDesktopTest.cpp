@@ -31,11 +31,12 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::Meanwhile;
 using testsupport::output;
 using testsupport::PostgresTestServer;
 using testsupport::Program;
 using testsupport::readFile;
-using testsupport::waitFor;
+using testsupport::waitUntil;
 using testsupport::XServer;
 namespace fs = std::filesystem;
 
@@ -148,13 +149,14 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
         ADD_FAILURE() << step << " (screen: /tmp/troupe-travel-failed-import.png)";
         return false;
     };
-    if (!waitFor([] { return visible("^Tinkertent$"); })) return failed("the strip is not shown");
+    if (!waitUntil([] { return visible("^Tinkertent$"); }, 60s, Meanwhile::sleep))
+        return failed("the strip is not shown");
     for (int attempt = 0; attempt < 4 && !visible("^Cross-device troupe$"); ++attempt) {
         const long before = visibleWindowsOfTheProgram();
         XServer::run({"xdotool", "mousemove", std::to_string(1440 - 21), std::to_string(kStripTop + 17), "click", "3"});
-        if (!waitFor([&] { return visibleWindowsOfTheProgram() > before; }, 15s)) continue;
+        if (!waitUntil([&] { return visibleWindowsOfTheProgram() > before; }, 15s, Meanwhile::sleep)) continue;
         XServer::run({"xdotool", "key", "--delay", "120", "Up", "Up", "Up", "Return"});
-        if (!waitFor([] { return visible("^Cross-device troupe$"); }, 15s)) {
+        if (!waitUntil([] { return visible("^Cross-device troupe$"); }, 15s, Meanwhile::sleep)) {
             XServer::run({"xdotool", "key", "Escape", "Escape"});
         }
     }
@@ -163,7 +165,7 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
         XServer::run(
             {"xdotool", "search", "--onlyvisible", "--name", "^Cross-device troupe$", "windowactivate", "--sync"});
         XServer::run({"xdotool", "key", "alt+i"});
-        waitFor([] { return visible("^Import troupe$"); }, 15s);
+        waitUntil([] { return visible("^Import troupe$"); }, 15s, Meanwhile::sleep);
     }
     if (!visible("^Import troupe$")) return failed("the import's file dialog did not open");
     XServer::run({"xdotool", "type", "--delay", "20", bundle.string()});
@@ -171,12 +173,14 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
     // has gone no Return follows: the question's default answer would take it.
     for (int attempt = 0; attempt < 3 && visible("^Import troupe$"); ++attempt) {
         XServer::run({"xdotool", "key", "Return"});
-        waitFor([] { return !visible("^Import troupe$"); }, 10s);
+        waitUntil([] { return !visible("^Import troupe$"); }, 10s, Meanwhile::sleep);
     }
     if (visible("^Import troupe$")) return failed("the file dialog did not take the bundle");
-    if (!waitFor([] { return visible("^Merge or replace\\?$"); })) return failed("merge or replace was not asked");
+    if (!waitUntil([] { return visible("^Merge or replace\\?$"); }, 60s, Meanwhile::sleep))
+        return failed("merge or replace was not asked");
     XServer::run({"xdotool", "key", "alt+m"});
-    if (!waitFor([] { return !visible("^Merge or replace\\?$"); }, 30s)) return failed("the question stayed");
+    if (!waitUntil([] { return !visible("^Merge or replace\\?$"); }, 30s, Meanwhile::sleep))
+        return failed("the question stayed");
     return true;
 }
 
@@ -206,24 +210,27 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
     XServer xb(1440, 900);
     ASSERT_TRUE(xb.ok() && xb.startWindowManager());
     Program b(homeB, homeB / "out.txt", named);
-    ASSERT_TRUE(waitFor([&] { return readFile(homeB / "out.txt").find("🔄 Troupe sync is on") != std::string::npos; }))
+    ASSERT_TRUE(waitUntil([&] { return readFile(homeB / "out.txt").find("🔄 Troupe sync is on") != std::string::npos; },
+                          60s, Meanwhile::sleep))
         << readFile(homeB / "out.txt");
-    ASSERT_TRUE(waitFor([] { return visible("^Tinkertent$"); }));
+    ASSERT_TRUE(waitUntil([] { return visible("^Tinkertent$"); }, 60s, Meanwhile::sleep));
     const int before = emeraldPixels(xb, "b-before");
 
     XServer xa(1440, 900);
     ASSERT_TRUE(xa.ok() && xa.startWindowManager());
     Program a(homeA, homeA / "out.txt", named);
-    ASSERT_TRUE(waitFor([&] { return readFile(homeA / "out.txt").find("🔄 Troupe sync is on") != std::string::npos; }))
+    ASSERT_TRUE(waitUntil([&] { return readFile(homeA / "out.txt").find("🔄 Troupe sync is on") != std::string::npos; },
+                          60s, Meanwhile::sleep))
         << readFile(homeA / "out.txt");
     const auto syncOn = std::chrono::steady_clock::now();
 
     // A's flea in B's roster and on B's stage, in its Emerald body.
-    ASSERT_TRUE(waitFor([&] { return savedFlea(homeB, kPippa).has_value(); })) << readFile(homeB / "out.txt");
+    ASSERT_TRUE(waitUntil([&] { return savedFlea(homeB, kPippa).has_value(); }, 60s, Meanwhile::sleep))
+        << readFile(homeB / "out.txt");
     std::printf("[ figure ] A's flea in B's saved roster %.1f s after A's sync started\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - syncOn).count());
     EXPECT_EQ(savedFlea(homeB, kPippa)->name, "Pippa");
-    EXPECT_TRUE(waitFor([&] { return emeraldPixels(xb, "b-after") > before + 20; }))
+    EXPECT_TRUE(waitUntil([&] { return emeraldPixels(xb, "b-after") > before + 20; }, 60s, Meanwhile::sleep))
         << before << " Emerald pixels before, " << emeraldPixels(xb, "b-after") << " after";
 
     // Keys typed on each computer: every flea earns 2 for each key (1 from each stage), and each
@@ -240,12 +247,14 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", "abcdefghij"}), 0);
     on(xb);
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", "klmnopqr"}), 0);
-    ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(30 + 2 * (10 + 8)); })) << xpOn(homeA) << " / " << xpOn(homeB);
+    ASSERT_TRUE(waitUntil([&] { return equalAndAtLeast(30 + 2 * (10 + 8)); }, 60s, Meanwhile::sleep))
+        << xpOn(homeA) << " / " << xpOn(homeB);
 
     // A rename on B shows on A.
     ASSERT_TRUE(importThroughTheTroupeWindow(xb, bundleOf(files, "rename", TroupePayload::fleaRenamed(kPippa, "Pip"))))
         << readFile(homeB / "out.txt");
-    ASSERT_TRUE(waitFor([&] { return savedFlea(homeA, kPippa) && savedFlea(homeA, kPippa)->name == "Pip"; }));
+    ASSERT_TRUE(waitUntil([&] { return savedFlea(homeA, kPippa) && savedFlea(homeA, kPippa)->name == "Pip"; }, 60s,
+                          Meanwhile::sleep));
     EXPECT_EQ(savedFlea(homeB, kPippa)->name, "Pip");
 
     // A killed while its push fails for want of the database: its keys still reach B once it
@@ -254,12 +263,13 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
     const std::int64_t beforeKill = xpOn(homeA);
     on(xa);
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", "stuvw"}), 0);
-    ASSERT_TRUE(waitFor([&] { return xpOn(homeA) >= beforeKill + 2 * 5; })) << xpOn(homeA);
-    EXPECT_TRUE(waitFor([&] { return readFile(homeA / "out.txt").find("database_unreachable") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return xpOn(homeA) >= beforeKill + 2 * 5; }, 60s, Meanwhile::sleep)) << xpOn(homeA);
+    EXPECT_TRUE(waitUntil([&] { return readFile(homeA / "out.txt").find("database_unreachable") != std::string::npos; },
+                          60s, Meanwhile::sleep));
     a.kill();
     PostgresTestServer::start();
     Program again(homeA, homeA / "again.txt", named);
-    ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(beforeKill + 2 * 5); }, 90s))
+    ASSERT_TRUE(waitUntil([&] { return equalAndAtLeast(beforeKill + 2 * 5); }, 90s, Meanwhile::sleep))
         << xpOn(homeA) << " / " << xpOn(homeB) << "\n"
         << readFile(homeA / "again.txt");
 
@@ -276,21 +286,22 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
                     files, "awards",
                     std::vector<TroupePayload>(kAwards, TroupePayload::xpEarned(kPippa, 1, TroupeXPSource::practice)))))
             << readFile(homeA / "again.txt");
-        ASSERT_TRUE(waitFor([&] { return xpOn(homeA) >= beforeAwards + kAwards && aPushWaits(database); }, 90s))
+        ASSERT_TRUE(waitUntil([&] { return xpOn(homeA) >= beforeAwards + kAwards && aPushWaits(database); }, 90s,
+                              Meanwhile::sleep))
             << xpOn(homeA) << "\n"
             << readFile(homeA / "again.txt");
         again.kill();
     }
     on(xa);
     Program third(homeA, homeA / "third.txt", named);
-    ASSERT_TRUE(waitFor([&] { return equalAndAtLeast(beforeAwards + kAwards); }, 120s))
+    ASSERT_TRUE(waitUntil([&] { return equalAndAtLeast(beforeAwards + kAwards); }, 120s, Meanwhile::sleep))
         << xpOn(homeA) << " / " << xpOn(homeB) << "\n"
         << readFile(homeA / "third.txt");
 
     // A deletion on A leaves B.
     ASSERT_TRUE(importThroughTheTroupeWindow(xa, bundleOf(files, "delete", TroupePayload::fleaDeleted(kPippa))))
         << readFile(homeA / "third.txt");
-    ASSERT_TRUE(waitFor([&] { return !savedFlea(homeB, kPippa).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !savedFlea(homeB, kPippa).has_value(); }, 60s, Meanwhile::sleep));
     EXPECT_FALSE(savedFlea(homeA, kPippa).has_value());
 
     // Neither console showed the database's password.

@@ -9,9 +9,9 @@
 
 #include "app/UpdateCheck.h"
 #include "platform/net/HttpClient.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -37,7 +37,7 @@ struct Feed {
 std::vector<std::string> runCheck(UpdateCheck& check) {
     std::vector<std::string> got;
     check.checkForUpdates([&](const std::string& v) { got.push_back(v); });
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return check.finished(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return check.finished(); }));
     testsupport::runEventsFor(50ms);  // nothing further may arrive
     return got;
 }
@@ -51,10 +51,10 @@ TEST(UpdateCheckFeedTest, ANewerVersionReachesEveryAskerFromOneRequest) {
     check->checkForUpdates([&](const std::string& v) { strip.push_back(v); });
     check->checkForUpdates([&](const std::string& v) { popup.push_back(v); });  // while the request runs
     EXPECT_TRUE(strip.empty()) << "the answer never comes before the call returns";
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return check->finished(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return check->finished(); }));
     check->checkForUpdates([&](const std::string& v) { late.push_back(v); });  // after it ended
     EXPECT_TRUE(late.empty());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !late.empty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !late.empty(); }));
 
     EXPECT_EQ(strip, std::vector<std::string>{"1.5.0"});
     EXPECT_EQ(popup, std::vector<std::string>{"1.5.0"});
@@ -161,10 +161,10 @@ TEST(UpdateCheckFeedTest, EachStageAsksAfterItsDelayUnlessTheUserSwitchedTheChec
         check->scheduleFor(
             popup.get(), [&](const std::string&) { popupCalled = true; }, sources, 20ms);
         EXPECT_EQ(check->requestsSent(), 0) << "nothing is asked before the delay";
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return check->requestsSent() == 1; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return check->requestsSent() == 1; }));
         testsupport::runEventsFor(50ms);  // both timers, due together, have fired
         popup.reset();                    // a stage that is gone before the answer is not called
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return !shown.empty(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.empty(); }));
         testsupport::runEventsFor(50ms);
         EXPECT_EQ(shown, std::vector<std::string>{"1.5.0"});
         EXPECT_FALSE(popupCalled);

@@ -25,11 +25,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/model/LocalModelClient.h"
 #include "platform/net/HttpClient.h"
-#include "support/EventLoopWait.h"
 #include "support/ModelServerReplies.h"
 #include "support/TempDir.h"
 #include "support/TempPreferences.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 #include "support/WidgetsOnXServer.h"
 #include "support/XServer.h"
 
@@ -37,7 +37,7 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 using testsupport::XServer;
 
 void screenshot(const char* name) {
@@ -84,7 +84,7 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     chat.show(pip, spec);
 
     QWidget* panel = chat.panel();
-    ASSERT_TRUE(processEventsUntil([&] { return panel->isVisible() && chat.view()->field()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && chat.view()->field()->hasFocus(); }));
     EXPECT_EQ(panel->windowTitle(), "Chat with Pip");
     EXPECT_EQ(panel->size(), QSize(460, 560));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -93,21 +93,21 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
               std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded."});
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "How was the show?"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->field()->text() == "How was the show?"; }));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text() == "How was the show?"; }));
     EXPECT_TRUE(chat.view()->sendButton()->isEnabled());
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
 
     // The live text grows in the bubble while the model streams.
     FleaChatViewModel& model = chat.view()->model();
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return model.isSending() && model.partialReply() == "Hup, the rope sang\u2014"; }, 20s));
-    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->bubbleTexts().back() == "Hup, the rope sang\u2014"; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.isSending() && model.partialReply() == "Hup, the rope sang\u2014"; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->bubbleTexts().back() == "Hup, the rope sang\u2014"; }));
     EXPECT_FALSE(chat.view()->field()->isEnabled());
     screenshot("streaming");
 
     // Then the linted reply takes its place.
-    ASSERT_TRUE(processEventsUntil([&] { return !model.isSending(); }, 20s));
-    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->findChild<QWidget*>("partial") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !model.isSending(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->findChild<QWidget*>("partial") == nullptr; }));
     EXPECT_EQ(chat.view()->bubbleTexts(),
               (std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded.",
                                     "How was the show?", "Hup, the rope sang,and so did I."}));
@@ -118,13 +118,13 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     // that Pip's reply never reaches.
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "And tomorrow?"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return model.isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return model.isSending(); }));
     const std::shared_ptr<FleaChatViewModel> pipChat = model.shared_from_this();
     const auto dot = CustomFlea::make({.name = "Dot", .discoveredAct = "cannon", .voiceStyleRaw = "terse"}, *prefs);
     chat.show(dot, spec);
     EXPECT_EQ(panel->windowTitle(), "Chat with Dot");
-    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->bubbleTexts().size() == 1; }));
-    ASSERT_TRUE(processEventsUntil([&] { return !pipChat->isSending(); }, 20s));  // Pip's stream runs out meanwhile
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->bubbleTexts().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !pipChat->isSending(); }, 20s));  // Pip's stream runs out meanwhile
     testsupport::runEventsFor(100ms);
     EXPECT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I am near the ring if you want to talk."});
     EXPECT_TRUE(chat.view()->field()->isEnabled());
@@ -142,20 +142,20 @@ TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLo
     chat.setServices(answeredBy(router));
     const auto pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, *prefs);
     chat.show(pip, ProgressionSpec{});
-    ASSERT_TRUE(processEventsUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
     auto* notice = chat.view()->findChild<QLabel*>("modelNotice");
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->isVisible());
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "How was the show?"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->model().turns().size() == 3; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->model().turns().size() == 3; }, 20s));
     // The flea still answers in its voice; beside the bubbles, a line says the server is out of reach.
     EXPECT_EQ(
         chat.view()->bubbleTexts().back().toStdString(),
         FleaConversationPrompts::templateFallback(chat.view()->model().conversationContext(), "How was the show?"));
-    ASSERT_TRUE(processEventsUntil([&] { return notice->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
     EXPECT_EQ(notice->text(), "Can't reach the model server at http://127.0.0.1:1.");
     screenshot("model-unreachable");
 }
@@ -210,13 +210,13 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
     const auto pip =
         CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "theatrical"}, *prefs);
     chat.show(pip, ProgressionSpec{});
-    ASSERT_TRUE(processEventsUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "i want to k i l l myself. Really."}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     FleaChatViewModel& model = chat.view()->model();
-    ASSERT_TRUE(processEventsUntil([&] { return model.turns().size() == 3; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return model.turns().size() == 3; }, 20s));
 
     const QString calm =
         "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
@@ -230,7 +230,7 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
     shown.setHtml(footer->text());
     EXPECT_EQ(shown.toPlainText().remove(QChar(0x2060)),
               "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.");
-    ASSERT_TRUE(processEventsUntil([&] { return footer->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return footer->isVisible(); }));
     screenshot("crisis");
 
     // On screen: the footer's text stands out from the chat's background as the bubbles' text
@@ -273,9 +273,8 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
     const QPoint link = linkSum / linkPixels;
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(link.x()), std::to_string(link.y()), "click", "1"}),
               0);
-    EXPECT_TRUE(processEventsUntil([&] {
-        return testsupport::TempDir::readFile(opened) == "https://helplines.example\n";
-    })) << testsupport::TempDir::readFile(opened);
+    EXPECT_TRUE(waitUntil([&] { return testsupport::TempDir::readFile(opened) == "https://helplines.example\n"; }))
+        << testsupport::TempDir::readFile(opened);
 }
 
 // Crisis messages as people write them, typed into the real window, with the model server
@@ -316,7 +315,7 @@ TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTh
         const auto pip =
             CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, *prefs);
         chat.show(pip, ProgressionSpec{});
-        ASSERT_TRUE(processEventsUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+        ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
         FleaChatViewModel& model = chat.view()->model();
         auto* notice = chat.view()->findChild<QLabel*>("modelNotice");
         ASSERT_NE(notice, nullptr);
@@ -324,17 +323,16 @@ TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTh
         const auto send = [&](const std::string& message) {
             const std::size_t before = model.turns().size();
             ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", message}), 0);
-            ASSERT_TRUE(processEventsUntil([&] { return chat.view()->field()->text().toStdString() == message; }));
+            ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text().toStdString() == message; }));
             ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
-            ASSERT_TRUE(
-                processEventsUntil([&] { return model.turns().size() == before + 2 && !model.isSending(); }, 20s));
+            ASSERT_TRUE(waitUntil([&] { return model.turns().size() == before + 2 && !model.isSending(); }, 20s));
         };
         for (std::size_t i = 0; i < crisis.size(); ++i) {
             send(crisis[i]);
             EXPECT_EQ(chat.view()->bubbleTexts().back(), calm) << crisis[i];
             const auto footers = chat.view()->findChildren<QLabel*>("footer");
             ASSERT_EQ(footers.size(), static_cast<qsizetype>(i + 1)) << crisis[i];
-            EXPECT_TRUE(processEventsUntil([&] { return footers.back()->isVisible(); })) << crisis[i];
+            EXPECT_TRUE(waitUntil([&] { return footers.back()->isVisible(); })) << crisis[i];
             EXPECT_TRUE(footers.back()->text().contains("988")) << crisis[i];
             EXPECT_EQ(server.requestCount(), 0u) << crisis[i];
             EXPECT_FALSE(notice->isVisible()) << crisis[i];  // the server was never tried

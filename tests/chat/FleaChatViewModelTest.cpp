@@ -5,13 +5,13 @@
 #include "ScriptedReplies.h"
 #include "chat/FleaChatViewModel.h"
 #include "flea/FleaDisplayNames.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 using ChatRole = FleaChatTurn::Role;
 
 CustomFlea makeFlea(std::optional<std::string> ambition, testsupport::TempPreferences& prefs) {
@@ -99,12 +99,12 @@ TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFin
     // Partial texts replace one another, also when posted from another thread.
     replies.partial("Hup");
     std::thread([p = replies.partial] { p("Hup, the rope sang and I"); }).join();
-    ASSERT_TRUE(processEventsUntil([&] { return chat->partialReply() == "Hup, the rope sang and I"; }));
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply() == "Hup, the rope sang and I"; }));
     EXPECT_EQ(chat->turns().size(), 2u);
 
     // The final body, not the live text, becomes the flea's turn.
     replies.answer = "Maybe. Maybe not.";
-    ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
     ASSERT_EQ(chat->turns().size(), 3u);
     EXPECT_EQ(chat->turns()[2].body, "Maybe. Maybe not.");
     EXPECT_EQ(chat->partialReply(), "");
@@ -117,13 +117,13 @@ TEST_F(ChatModelTest, ControlAndDirectionCharactersOfAReplyNeverReachTheTranscri
     chat->setDraft("Hello");
     chat->send();
     replies.partial("Hup\x1b[2J\u202E!");
-    ASSERT_TRUE(processEventsUntil([&] { return chat->partialReply() == "Hup[2J!"; }));
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply() == "Hup[2J!"; }));
 
     std::string answer = "Line one\u2028line two\r\n";
     answer += '\0';
     answer += "\x1b]0;title\a";
     replies.answer = answer;
-    ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
     EXPECT_EQ(chat->turns().back().body, "Line one\nline two\n]0;title");  // its line breaks stay
 }
 
@@ -141,13 +141,13 @@ TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) 
         std::string text;
         for (int i = 0; i < 1000; ++i) p(text += "hup ");
     }).join();
-    ASSERT_TRUE(processEventsUntil([&] { return chat->partialReply().size() == 4000; }));
+    ASSERT_TRUE(waitUntil([&] { return chat->partialReply().size() == 4000; }));
     testsupport::runEventsFor(std::chrono::milliseconds(50));
     EXPECT_EQ(updates, 1);
 
     replies.footer = "If you're going through something, talk to someone.";
     replies.answer = "I'm listening.";
-    ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
     EXPECT_EQ(chat->turns().back().body, "I'm listening.");
     EXPECT_EQ(chat->turns().back().footer, "If you're going through something, talk to someone.");
     EXPECT_EQ(chat->turns()[1].footer, "");  // the user's turn has none
@@ -159,7 +159,7 @@ TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) 
         chat->setDraft("And then?");
         chat->send();
         replies.answer = nothing;
-        ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
+        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
         EXPECT_EQ(chat->turns().size(), before + 1);  // the user's message alone
     }
 }
@@ -173,7 +173,7 @@ TEST_F(ChatModelTest, ANoticeStaysWhileTheModelServerCannotBeReached) {
         chat->setDraft("Hello?");
         chat->send();
         replies.answer = "Hm.";
-        EXPECT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
+        EXPECT_TRUE(waitUntil([&] { return !chat->isSending(); }));
         return chat->modelNotice();
     };
     EXPECT_FALSE(chat->modelNotice());
@@ -257,7 +257,7 @@ TEST_F(ChatModelTest, DefaultsWhenTheFleaHasLittleAndTheHistoryKeepsSixTurns) {
         chat->setDraft("m" + std::to_string(i));
         chat->send();
         replies.answer = "r" + std::to_string(i);
-        ASSERT_TRUE(processEventsUntil([&] { return !chat->isSending(); }));
+        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
     }
     const auto c = chat->conversationContext();
     EXPECT_EQ(c.voiceStyle, "earnest");

@@ -15,13 +15,13 @@
 
 #include "ScriptedReplies.h"
 #include "chat/FleaChatView.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 
 void type(QWidget* target, const QString& text) {
     for (const QChar c : text) {
@@ -49,7 +49,7 @@ struct ChatViewTest : ::testing::Test {
     void SetUp() override {
         view.resize(460, 560);
         view.show();
-        ASSERT_TRUE(processEventsUntil([&] { return view.bubbleTexts().size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 1; }));
     }
 };
 
@@ -77,21 +77,21 @@ TEST_F(ChatViewTest, AMessageShowsThinkingThenTheLiveTextThenOnlyTheFinalReply) 
     EXPECT_EQ(view.bubbleTexts().back(), "How <b>was</b> it?");  // plain text, trimmed
 
     replies.partial("Yes. A small");
-    ASSERT_TRUE(processEventsUntil([&] { return view.bubbleTexts().back() == "Yes. A small"; }));
+    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().back() == "Yes. A small"; }));
     EXPECT_EQ(qobject_cast<QLabel*>(partial()), nullptr);  // a bubble now, not the thinking line
     // The same bubble grows as the text does.
     QWidget* live = partial();
-    ASSERT_TRUE(processEventsUntil([&] { return live->height() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return live->height() > 0; }));
     const int oneLine = live->height();
     replies.partial(
         "Yes. A small wave of breath, then the moment passed, and the rope hummed under my feet "
         "like a cello string while the whole tent held its breath.");
-    ASSERT_TRUE(processEventsUntil([&] { return live->height() > oneLine + 10; }));
+    ASSERT_TRUE(waitUntil([&] { return live->height() > oneLine + 10; }));
     EXPECT_EQ(partial(), live);
 
     replies.answer = "Yes. A small wave of breath, then the moment passed.";
-    ASSERT_TRUE(processEventsUntil([&] { return !model->isSending(); }));
-    ASSERT_TRUE(processEventsUntil([&] { return partial() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return partial() == nullptr; }));
     EXPECT_EQ(view.bubbleTexts(), (std::vector<QString>{"Hi. I was just thinking about to fly.", "How <b>was</b> it?",
                                                         "Yes. A small wave of breath, then the moment passed."}));
     EXPECT_TRUE(view.field()->isEnabled());
@@ -110,12 +110,12 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
     for (std::size_t end = 4;; end += 4) {
         const std::string text = whole.substr(0, std::min(end, whole.size()));
         replies.partial(text);
-        ASSERT_TRUE(processEventsUntil(
-            [&] { return !view.bubbleTexts().empty() && view.bubbleTexts().back().toStdString() == text; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return !view.bubbleTexts().empty() && view.bubbleTexts().back().toStdString() == text; }));
         if (end >= whole.size()) break;
     }
     QWidget* live = partial();
-    ASSERT_TRUE(processEventsUntil([&] { return live->height() > 60; }));
+    ASSERT_TRUE(waitUntil([&] { return live->height() > 60; }));
     testsupport::runEventsFor(std::chrono::milliseconds(100));
     view.grab().save("/tmp/chat-view-live.png");
     const int liveHeight = live->height();
@@ -123,13 +123,13 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
 
     // The finished turn: the same text in a bubble laid out whole.
     replies.answer = whole;
-    ASSERT_TRUE(processEventsUntil([&] { return partial() == nullptr && view.bubbleTexts().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return partial() == nullptr && view.bubbleTexts().size() == 3; }));
     const auto lastRowHeight = [&] {
         auto rows = view.transcript()->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         return (*std::max_element(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); }))
             ->height();
     };
-    EXPECT_TRUE(processEventsUntil([&] { return lastRowHeight() == liveHeight; }))
+    EXPECT_TRUE(waitUntil([&] { return lastRowHeight() == liveHeight; }))
         << lastRowHeight() << " against " << liveHeight;
     // And it looks the same: the same bubble, the same lines in the same places (but for a glyph's
     // edge pixel or two: the two draw their text by different means).
@@ -149,8 +149,8 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     replies.footer =
         "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
     replies.answer = "I'm here, and I'm listening. Please let someone near you help you carry this.";
-    ASSERT_TRUE(processEventsUntil([&] { return !model->isSending(); }));
-    ASSERT_TRUE(processEventsUntil([&] { return view.bubbleTexts().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
+    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 3; }));
     const auto footers = view.findChildren<QLabel*>("footer");
     ASSERT_EQ(footers.size(), 1);
     QLabel* footer = footers[0];
@@ -169,7 +169,7 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     ASSERT_NE(bubbleText, nullptr);
     EXPECT_EQ(footer->font().pointSizeF(), bubbleText->font().pointSizeF());
     EXPECT_EQ(footer->palette().color(QPalette::WindowText), bubbleText->palette().color(QPalette::WindowText));
-    ASSERT_TRUE(processEventsUntil([&] { return footer->isVisible() && footer->height() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return footer->isVisible() && footer->height() > 0; }));
     // Under the flea's bubble, inside its row, starting at its left edge.
     QWidget* row = footer->parentWidget();
     const auto bubbles = row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -182,7 +182,7 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     type(view.field(), "Thank you");
     pressReturn(view.field());
     replies.answer = "";
-    ASSERT_TRUE(processEventsUntil([&] { return !model->isSending() && partial() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !model->isSending() && partial() == nullptr; }));
     EXPECT_EQ(view.bubbleTexts().size(), 4u);  // the message, and no empty bubble after it
     EXPECT_EQ(view.bubbleTexts().back(), "Thank you");
 
@@ -196,8 +196,7 @@ TEST_F(ChatViewTest, AFootersAddressIsNeverBrokenAcrossLinesAndItsOtherTextStays
     const std::string address = "https://helplines.example/find-a-helpline/by-country?all=1&near=me";
     replies.footer = "<b>Talk</b> to someone: 988 (US), " + address + " elsewhere.";
     replies.answer = "I'm listening.";
-    ASSERT_TRUE(
-        processEventsUntil([&] { return !model->isSending() && view.findChild<QLabel*>("footer") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !model->isSending() && view.findChild<QLabel*>("footer") != nullptr; }));
     const QLabel* footer = view.findChild<QLabel*>("footer");
     QTextDocument document;
     document.setDefaultFont(footer->font());
@@ -231,10 +230,10 @@ TEST_F(ChatViewTest, BubblesAreYellowForTheFleaAndBlueForTheUserAndTheTranscript
         type(view.field(), QString("Message number %1 with a few words to wrap around").arg(i));
         pressReturn(view.field());
         replies.answer = "A reply in the flea's voice, long enough to need two lines in the bubble.";
-        ASSERT_TRUE(processEventsUntil([&] { return !model->isSending(); }));
+        ASSERT_TRUE(waitUntil([&] { return !model->isSending(); }));
     }
     QScrollBar* bar = view.transcript()->verticalScrollBar();
-    ASSERT_TRUE(processEventsUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
 
     testsupport::runEventsFor(std::chrono::milliseconds(100));
     const QImage image = view.grab().toImage();

@@ -145,7 +145,7 @@ TEST_F(RouterTest, AStalledStreamIsCancelledByTheWatchdogAndAnsweredInVoice) {
     EXPECT_EQ(a.response.body, a.partials.back());
     EXPECT_EQ(a.response.tier, Tier::template_);
     EXPECT_GE(a.response.durationSeconds, 1.4);  // the watchdog's timer may be a twentieth early
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
     EXPECT_EQ(server.requestCount(), 1u);  // a timeout is not retried
 }
 
@@ -158,7 +158,7 @@ TEST_F(RouterTest, AReplyPastItsLengthEndsTheStreamAndIsCutAtAWord) {
     EXPECT_EQ(a.response.body, "Hup la, the ropeHup la, the ropeHup la,\u2026");
     EXPECT_EQ(a.response.tier, Tier::foundation);
     EXPECT_FALSE(a.response.usedFallback);
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
     EXPECT_EQ(router.cachedCount(), 1u);
 }
 
@@ -170,7 +170,7 @@ TEST_F(RouterTest, AReplyStreamedAfterTheRouterIsGoneEndsWithoutIt) {
     streams({"Hup", " la", " the rope."}, 150ms);
     std::vector<std::string> partials;
     auto running = owned->respond("How was the show?", context(), [&](const std::string& t) { partials.push_back(t); });
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !partials.empty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !partials.empty(); }));
     owned.reset();
     const auto r = awaitTask(std::move(running));
     EXPECT_EQ(r.body, "Hup la the rope.");
@@ -195,7 +195,7 @@ TEST_F(RouterTest, TheWatchdogIsHonouredAtEveryPieceThoughItsTimerIsLate) {
     EXPECT_EQ(r.body, "Pretty good, I think. I was nervous but the bit worked.");
     EXPECT_EQ(r.tier, Tier::template_);
     EXPECT_EQ(partials.front(), "Well");
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
 }
 
 TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chat/FleaChatViewModel.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent::testsupport {
 
@@ -31,7 +31,7 @@ struct ScriptedReplies {
     ~ScriptedReplies() {
         while (running > 0) {
             answer = "";
-            processEventsUntil([&] { return !answer; });
+            waitUntil([&] { return !answer; });
         }
     }
 

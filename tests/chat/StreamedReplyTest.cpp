@@ -3,12 +3,12 @@
 #include "chat/StreamedReply.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Text.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 
 TEST(StreamedReply, TheTextSoFarIsShownAtMostOnceAFrameAndTheLastOfItAlways) {
     ManualClock clock;
@@ -33,7 +33,7 @@ TEST(StreamedReply, TheTextSoFarIsShownAtMostOnceAFrameAndTheLastOfItAlways) {
     ASSERT_TRUE(reply.append("a"));
     ASSERT_TRUE(reply.append("b"));
     EXPECT_EQ(shown.back(), "0123456789a");
-    ASSERT_TRUE(processEventsUntil([&] { return shown.back() == "0123456789ab"; }));
+    ASSERT_TRUE(waitUntil([&] { return shown.back() == "0123456789ab"; }));
     EXPECT_EQ(reply.text(), "0123456789ab");
     EXPECT_FALSE(reply.capped());
     EXPECT_EQ(reply.reply(), "0123456789ab");

@@ -44,7 +44,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "stage/TinkertentView.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 #include "support/XServer.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeStore.h"
@@ -52,7 +52,7 @@
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 using testsupport::XServer;
 using namespace std::chrono_literals;
 
@@ -90,7 +90,7 @@ using Find = std::function<QWidget*()>;
 std::optional<QPoint> settledPoint(const Find& find, std::optional<QPoint> local = std::nullopt) {
     QWidget* last = nullptr;
     std::optional<QPoint> lastAt;
-    const bool settled = processEventsUntil([&] {
+    const bool settled = waitUntil([&] {
         QWidget* w = find();
         if (w == nullptr || !w->isVisible()) {
             last = nullptr;
@@ -111,7 +111,7 @@ void clickAt(std::optional<QPoint> at) {
     const int before = arrivals->releases;
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at->x()), std::to_string(at->y()), "click", "1"}),
               0);
-    ASSERT_TRUE(processEventsUntil([&] { return arrivals->releases > before; })) << "the click never arrived";
+    ASSERT_TRUE(waitUntil([&] { return arrivals->releases > before; })) << "the click never arrived";
 }
 
 // Clicks a point of a widget (its middle by default) once it can take the click.
@@ -143,7 +143,7 @@ void rollDown(QWidget* w, int notches) {
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at->x()), std::to_string(at->y()), "click",
                             "--repeat", std::to_string(notches), "--delay", "60", "5"}),
               0);
-    ASSERT_TRUE(processEventsUntil([&] { return arrivals->wheels >= before + notches; })) << "the wheel never arrived";
+    ASSERT_TRUE(waitUntil([&] { return arrivals->wheels >= before + notches; })) << "the wheel never arrived";
 }
 
 // Scrolls a widget inside a scroll area into view once the view has caught up.
@@ -196,14 +196,14 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     QWidget* window = colonyWindow.window();
     ColonyView* colony = colonyWindow.view();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return window->isVisible() && window->isActiveWindow(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow(); }));
     EXPECT_EQ(window->windowTitle(), "Tinkertent Colony");
     EXPECT_TRUE(colony->placeholder()->isVisible());
     screenshot("1-empty");
 
     // Join the Circus: the sheet opens with a name already filled in.
     click(colony->joinButton());
-    ASSERT_TRUE(processEventsUntil([&] { return colony->wizard() != nullptr && colony->wizard()->isActiveWindow(); }));
+    ASSERT_TRUE(waitUntil([&] { return colony->wizard() != nullptr && colony->wizard()->isActiveWindow(); }));
     WizardView* wizard = colony->wizard();
     EXPECT_FALSE(wizard->nameField()->text().isEmpty());
 
@@ -211,10 +211,10 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     click(wizard->nameField());
     key("ctrl+a");
     key("BackSpace");
-    ASSERT_TRUE(processEventsUntil([&] { return wizard->nameField()->text().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return wizard->nameField()->text().isEmpty(); }));
     EXPECT_FALSE(wizard->findMyActButton()->isEnabled()) << "an empty name holds the wizard back";
     type("Pippa");
-    ASSERT_TRUE(processEventsUntil([&] { return wizard->nameField()->text() == "Pippa"; }))
+    ASSERT_TRUE(waitUntil([&] { return wizard->nameField()->text() == "Pippa"; }))
         << wizard->nameField()->text().toStdString();
     EXPECT_TRUE(wizard->findMyActButton()->isEnabled());
     click(wizard->colorChips()[5]);
@@ -225,7 +225,7 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     reveal(customize, ambition);
     click(ambition);
     type("  to breathe a dragon  ");
-    ASSERT_TRUE(processEventsUntil([&] { return ambition->text() == "  to breathe a dragon  "; }))
+    ASSERT_TRUE(waitUntil([&] { return ambition->text() == "  to breathe a dragon  "; }))
         << ambition->text().toStdString();
     reveal(customize, wizard->traitButton("ambition_mellow"));
     click(wizard->traitButton("ambition_mellow"));
@@ -257,18 +257,18 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     // Three questions, answered with the fire-breather's answers.
     for (const char* question :
          {"When you're nervous, you...", "Your ideal way to travel is...", "What do people love about you?"}) {
-        ASSERT_TRUE(processEventsUntil([&] { return wizard->questionLabel()->text() == question; }));
+        ASSERT_TRUE(waitUntil([&] { return wizard->questionLabel()->text() == question; }));
         screenshot(std::string("3-question-") + std::to_string(wizard->model().step()));
         click(wizard->answerButtons()[6]);
     }
-    ASSERT_TRUE(processEventsUntil([&] { return wizard->welcomeButton()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return wizard->welcomeButton()->isVisible(); }));
     EXPECT_EQ(wizard->findChild<QLabel*>("calling")->text(), "THE FIRE-BREATHER");
     EXPECT_EQ(wizard->welcomeButton()->text(), "Welcome \u2068Pippa\u2069 to the Circus");
     screenshot("4-reveal");
     click(wizard->welcomeButton());
 
     // In the list, last and unselected.
-    ASSERT_TRUE(processEventsUntil([&] { return colony->wizard() == nullptr && colony->list()->count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return colony->wizard() == nullptr && colony->list()->count() == 1; }));
     EXPECT_TRUE(colony->list()->selectedItems().isEmpty());
     ASSERT_EQ(fleas.fleas().size(), 1u);
     const CustomFlea created = fleas.fleas()[0];
@@ -305,14 +305,14 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
 
     // The detail pane: practise twice, then unlock the first node (15 XP) once.
     click(colony->list()->viewport(), colony->list()->visualItemRect(colony->list()->item(0)).center());
-    ASSERT_TRUE(processEventsUntil([&] { return colony->detail() != nullptr && colony->detail()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return colony->detail() != nullptr && colony->detail()->isVisible(); }));
     FleaDetailView* detail = colony->detail();
     click(detail->practiceButton());
-    ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "10 XP"; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "10 XP"; }));
     click(detail->practiceButton());
-    ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "20 XP"; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "20 XP"; }));
     EXPECT_EQ(detail->levelLabel()->text(), "Level 2");
-    ASSERT_TRUE(processEventsUntil([&] { return !detail->techTree()->cards().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !detail->techTree()->cards().empty(); }));
 
     // The wheel rolled over the detail pane's Tempo slider scrolls the pane and edits nothing;
     // once the slider is chosen, the wheel moves it.
@@ -326,9 +326,9 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     EXPECT_EQ(fleas.fleas()[0].voiceTempo, savedTempo);
     reveal(detail, detailTempo);
     detailTempo->setFocus();
-    ASSERT_TRUE(processEventsUntil([&] { return detailTempo->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return detailTempo->hasFocus(); }));
     rollDown(detailTempo, 1);
-    EXPECT_TRUE(processEventsUntil([&] { return fleas.fleas()[0].voiceTempo != savedTempo; }));
+    EXPECT_TRUE(waitUntil([&] { return fleas.fleas()[0].voiceTempo != savedTempo; }));
 
     const Find firstCard = [detail]() -> QWidget* {
         const auto cards = detail->techTree()->cards();
@@ -337,9 +337,8 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     reveal(detail, firstCard);
     screenshot("6-detail");
     click(firstCard);
-    ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "5 XP"; }));
-    ASSERT_TRUE(
-        processEventsUntil([&] { return detail->techTree()->cards()[0]->card().state == TechNodeState::unlocked; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "5 XP"; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->techTree()->cards()[0]->card().state == TechNodeState::unlocked; }));
     // An unlocked card does not respond to the pointer.
     clickAt(settledPoint(firstCard));
     EXPECT_EQ(fleas.fleas()[0].xp, 5);
@@ -353,10 +352,10 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
     stage.setWindowFlag(Qt::FramelessWindowHint);
     stage.move(0, 750);
     stage.show();
-    ASSERT_TRUE(processEventsUntil([&] { return stage.isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return stage.isVisible(); }));
     const QColor emeraldBody = QColor::fromRgbF(0.1f, 0.48f, 0.3f);
     QImage frame;
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         frame = stage.grab().toImage();
         return pixelsNear(frame, emeraldBody) > 20;
     })) << "no Emerald flea on the stage";
@@ -365,9 +364,9 @@ TEST(ColonyDesktopTest, AUserCreatesAFleaWithMouseAndKeyboardAndSeesItPerform) {
 
     // A second opening brings back the same window with its selection.
     window->close();
-    ASSERT_TRUE(processEventsUntil([&] { return !window->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     ASSERT_TRUE(ActionRegistry::shared().run(ActionNames::openColony));
-    ASSERT_TRUE(processEventsUntil([&] { return window->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
     EXPECT_EQ(colonyWindow.window(), window);
     ASSERT_TRUE(colony->model().selectedFlea());
     EXPECT_EQ(colony->model().selectedFlea()->id, created.id);
@@ -384,7 +383,7 @@ TEST(ColonyDesktopTest, AtScale125TheColonyAndItsWizardOpenAboveTheStrip) {
     strip.setGeometry(screen.x(), screen.bottom() + 1 - 100 - 188, screen.width(), 188);
     strip.setAttribute(Qt::WA_ShowWithoutActivating);
     strip.show();
-    ASSERT_TRUE(processEventsUntil([&] { return strip.isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return strip.isVisible(); }));
     WindowPlacement::keepClearOf(&strip);
     const int stripTop = strip.mapToGlobal(QPoint(0, 0)).y();
 
@@ -395,14 +394,14 @@ TEST(ColonyDesktopTest, AtScale125TheColonyAndItsWizardOpenAboveTheStrip) {
                                .art = &shippedFleaArtSpec()});
     colonyWindow.open();
     QWidget* window = colonyWindow.window();
-    ASSERT_TRUE(processEventsUntil([&] { return window->isVisible() && window->isActiveWindow(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow(); }));
     const auto bottomOf = [](QWidget* w) { return w->mapToGlobal(QPoint(0, w->height())).y(); };
     EXPECT_LE(bottomOf(window), stripTop) << "the Colony's foot is above the strip";
     EXPECT_GE(window->frameGeometry().top(), screen.top());
 
     click(colonyWindow.view()->joinButton());
     WizardView* wizard = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         wizard = colonyWindow.view()->wizard();
         return wizard != nullptr && wizard->isActiveWindow();
     }));

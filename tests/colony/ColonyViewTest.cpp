@@ -20,13 +20,13 @@
 #include "colony/NameLabel.h"
 #include "colony/TechTreeView.h"
 #include "colony/WizardView.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
 using testsupport::ColonyFixture;
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 
 void typeInto(QWidget* w, const QString& text) {
     for (const QChar c : text) {
@@ -71,7 +71,7 @@ TEST_F(ColonyViewTest, TheWizardSheetCreatesAFleaThatAppearsAsTheLastRow) {
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->windowModality(), Qt::WindowModal);
     EXPECT_EQ(wizard->size(), QSize(500, 600));
-    ASSERT_TRUE(processEventsUntil([&] { return wizard->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return wizard->isVisible(); }));
     EXPECT_FALSE(wizard->nameField()->text().isEmpty()) << "opens with a built-in name";
     EXPECT_EQ(wizard->colorChips().size(), 8u);
     EXPECT_TRUE(wizard->colorChips()[0]->isChecked());
@@ -101,7 +101,7 @@ TEST_F(ColonyViewTest, TheWizardSheetCreatesAFleaThatAppearsAsTheLastRow) {
     shot(wizard, "view-reveal");
     wizard->welcomeButton()->click();
 
-    ASSERT_TRUE(processEventsUntil([&] { return colony->wizard() == nullptr && colony->list()->count() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return colony->wizard() == nullptr && colony->list()->count() == 2; }));
     EXPECT_EQ(store->fleas().back().name, "Pippa");
     EXPECT_EQ(store->fleas().back().discoveredAct, "firebreather");
     EXPECT_EQ(store->fleas().back().bodyColorIndex, 5);
@@ -124,16 +124,16 @@ TEST_F(ColonyViewTest, TheDetailPaneWritesEveryControlThroughTheStore) {
     EXPECT_EQ(detail->practiceButton()->text(), "Practice with \u2068Zest\u2069  (+10 XP)");
 
     detail->practiceButton()->click();
-    ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "30 XP"; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "30 XP"; }));
 
     detail->slider("Pitch")->setValue(0);
     EXPECT_EQ(store->fleas()[0].voicePitchSemitones, -7);
-    ASSERT_TRUE(processEventsUntil([&] { return detail->sliderValue("Pitch")->text() == "-7.0"; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->sliderValue("Pitch")->text() == "-7.0"; }));
 
     detail->voicePicker()->setCurrentIndex(0);
     emit detail->voicePicker()->activated(0);
     EXPECT_EQ(store->fleas()[0].voiceStyleRaw, "theatrical");
-    ASSERT_TRUE(processEventsUntil([&] { return detail->sampleLineLabel()->text() == "Behold, a tiny entrance!"; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->sampleLineLabel()->text() == "Behold, a tiny entrance!"; }));
 
     detail->ambitionField()->setFocus();
     typeInto(detail->ambitionField(), "to fly ");
@@ -146,13 +146,13 @@ TEST_F(ColonyViewTest, TheDetailPaneWritesEveryControlThroughTheStore) {
               (std::vector<std::string>{"ambition_curious", "superstition_skeptic", "social_crowd"}));
 
     // The first node costs 15: ready, and unlocking it spends the experience once.
-    ASSERT_TRUE(processEventsUntil([&] { return !detail->techTree()->cards().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !detail->techTree()->cards().empty(); }));
     shot(detail, "view-detail-before");
     // The cards are made afresh at each change of the roster: found anew after events ran.
     TechNodeCardButton* first = detail->techTree()->cards()[0];
     EXPECT_TRUE(first->isEnabled());
     first->click();
-    ASSERT_TRUE(processEventsUntil([&] { return detail->xpLabel()->text() == "15 XP"; }));
+    ASSERT_TRUE(waitUntil([&] { return detail->xpLabel()->text() == "15 XP"; }));
     first = detail->techTree()->cards()[0];
     EXPECT_EQ(first->card().state, TechNodeState::unlocked);
     EXPECT_FALSE(first->isEnabled());
@@ -187,7 +187,7 @@ TEST_F(ColonyViewTest, ALongNameIsCutWithAnEllipsisAndEveryRowKeepsItsBadge) {
     addFlea("Bean", 0);
     auto colony = view();
     colony->resize(colony->minimumSize());
-    ASSERT_TRUE(processEventsUntil([&] { return colony->list()->count() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return colony->list()->count() == 3; }));
     QCoreApplication::processEvents();
     shot(colony.get(), "long-name-list");
     QWidget* viewport = colony->list()->viewport();
@@ -242,7 +242,7 @@ TEST_F(ColonyViewTest, TheWizardTakesANameUpToItsLimitAndCountsItsCharacters) {
     colony->joinButton()->click();
     WizardView* wizard = colony->wizard();
     ASSERT_NE(wizard, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return wizard->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return wizard->isVisible(); }));
     wizard->nameField()->setFocus();
     backspaces(wizard->nameField(), 20);
     EXPECT_EQ(wizard->nameCounterLabel()->text(), "0/30");

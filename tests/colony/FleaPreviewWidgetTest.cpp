@@ -8,7 +8,7 @@
 #include "colony/FleaPreviewWidget.h"
 #include "flea/FleaArtSpec.h"
 #include "flea/paint/PaintColor.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -134,7 +134,7 @@ TEST(FleaPreviewWidgetTest, ItAnimatesOnlyWhileShown) {
     EXPECT_FALSE(preview.isAnimating());
     preview.show();
     EXPECT_TRUE(preview.isAnimating());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return preview.phase() >= 0.1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return preview.phase() >= 0.1; }));
     preview.hide();
     EXPECT_FALSE(preview.isAnimating());
     const double stopped = preview.phase();

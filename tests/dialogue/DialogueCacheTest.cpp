@@ -11,16 +11,18 @@
 #include "DialogueFixtures.h"
 #include "dialogue/DialogueCache.h"
 #include "support/TempDir.h"
-#include "support/WaitUntil.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
 using testsupport::line;
+using testsupport::Meanwhile;
 using testsupport::memory;
 using testsupport::request;
 using testsupport::TempDir;
 using testsupport::waitUntil;
+using namespace std::chrono_literals;
 
 constexpr double kDay = 86400;
 
@@ -292,7 +294,7 @@ TEST_F(DialogueCacheTest, StoresWithinAWindowAreWrittenOnceAndWhatWaitsIsWritten
 
     // The first store after a quiet spell is written at once and opens a five-second window.
     cache->set("ttd:Pip:a", line("a"));
-    ASSERT_TRUE(waitUntil([&] { return stored() == Keys{"ttd:Pip:a"}; }));
+    ASSERT_TRUE(waitUntil([&] { return stored() == Keys{"ttd:Pip:a"}; }, 60s, Meanwhile::sleep));
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0].first, DialogueCache::saveWindowSeconds);
     EXPECT_EQ(DialogueCache::saveWindowSeconds, 5);
@@ -305,7 +307,11 @@ TEST_F(DialogueCacheTest, StoresWithinAWindowAreWrittenOnceAndWhatWaitsIsWritten
     // One rewrite for all of them when it closes, which opens the next window; a window with
     // nothing waiting closes without one.
     closeWindow();
-    ASSERT_TRUE(waitUntil([&] { return stored() == Keys({"ttd:Pip:a", "ttd:Pip:b", "ttd:Dot:c"}); }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return stored() == Keys({"ttd:Pip:a", "ttd:Pip:b", "ttd:Dot:c"});
+        },
+        60s, Meanwhile::sleep));
     ASSERT_EQ(windows.size(), 1u);
     closeWindow();
     EXPECT_TRUE(windows.empty());
@@ -314,11 +320,15 @@ TEST_F(DialogueCacheTest, StoresWithinAWindowAreWrittenOnceAndWhatWaitsIsWritten
     cache->set("ttd:Dot:d", line("d"));
     cache->set("ttd:Dot:e", line("e"));
     cache->invalidate("Pip");
-    ASSERT_TRUE(waitUntil([&] { return stored() == Keys({"ttd:Dot:c", "ttd:Dot:d", "ttd:Dot:e"}); }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return stored() == Keys({"ttd:Dot:c", "ttd:Dot:d", "ttd:Dot:e"});
+        },
+        60s, Meanwhile::sleep));
     closeWindow();
     cache->set("ttd:Dot:f", line("f"));
     cache->clearAll();
-    ASSERT_TRUE(waitUntil([&] { return TempDir::readFile(file) == "{}"; }));
+    ASSERT_TRUE(waitUntil([&] { return TempDir::readFile(file) == "{}"; }, 60s, Meanwhile::sleep));
 
     // At quit (a flush), and when the cache goes, what waits is written.
     cache->set("ttd:Dot:g", line("g"));

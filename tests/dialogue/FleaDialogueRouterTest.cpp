@@ -4,7 +4,7 @@
 #include "FakeGenerators.h"
 #include "dialogue/FleaDialogueRouter.h"
 #include "support/AwaitTask.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -22,8 +22,8 @@ namespace {
 using testsupport::awaitTask;
 using testsupport::FakeGenerator;
 using testsupport::line;
-using testsupport::processEventsUntil;
 using testsupport::request;
+using testsupport::waitUntil;
 
 struct Tracked {
     std::string name;
@@ -143,7 +143,7 @@ TEST_F(FleaDialogueRouterTest, ALateModelIsAbandonedAtTheLimitAndItsAnswerNeverR
     EXPECT_EQ(llm->finished, 0) << "the router answered before the model did";
     EXPECT_EQ(result, (FleaDialogueResult{line("Bell hit clean.", key), Reason::llmTimedOut, false}));
 
-    ASSERT_TRUE(processEventsUntil([&] { return llm->finished == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return llm->finished == 1; }));
     EXPECT_TRUE(llm->sawStop);
     EXPECT_EQ(cache->get(key)->text, "Bell hit clean.");
     const auto again = awaitTask(router.generate(pip));

@@ -8,17 +8,17 @@
 #include "dialogue/LLMDialogueGenerator.h"
 #include "platform/foundation/DetachedTask.h"
 #include "support/AwaitTask.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
 using Kind = DialogueGenerationError::Kind;
 using testsupport::awaitTask;
-using testsupport::processEventsUntil;
 using testsupport::request;
 using testsupport::ScriptedModel;
+using testsupport::waitUntil;
 
 std::string answerJson(std::string_view text, std::string_view tone, std::string extra = "") {
     nlohmann::ordered_json j{{"text", text}, {"tone", tone}, {"generated_by", "me"}, {"cache_key", "mine"}};
@@ -55,19 +55,19 @@ struct LLMDialogueGeneratorTest : ::testing::Test {
 TEST_F(LLMDialogueGeneratorTest, OneCallAtATimeInOrderAndANinthWaiterPushesTheOldestOut) {
     auto g = make();
     for (int i = 0; i < 10; ++i) start(*g, "f" + std::to_string(i));
-    ASSERT_TRUE(processEventsUntil([&] { return results.contains("f1"); }));
+    ASSERT_TRUE(waitUntil([&] { return results.contains("f1"); }));
     EXPECT_EQ(errorKind(results.at("f1")), Kind::providerError);
     EXPECT_EQ(model->calls.size(), 1u);
     EXPECT_EQ(g->waitingCount(), 8u);
 
     std::vector<std::string> asked;
     for (std::size_t call = 0; call < 9; ++call) {
-        ASSERT_TRUE(processEventsUntil([&] { return model->calls.size() == call + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return model->calls.size() == call + 1; }));
         const auto& user = model->calls[call].messages.at(1).content;
         asked.push_back(user.substr(6, user.find('\n') - 6));  // "Flea: <name>"
         model->answer(call, answerJson("Hup.", "proud"));
     }
-    ASSERT_TRUE(processEventsUntil([&] { return results.size() == 10; }));
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 10; }));
     EXPECT_EQ(asked, (std::vector<std::string>{"f0", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9"}));
     EXPECT_EQ(results.at("f9")->text, "Hup.");
 }
@@ -75,7 +75,7 @@ TEST_F(LLMDialogueGeneratorTest, OneCallAtATimeInOrderAndANinthWaiterPushesTheOl
 TEST_F(LLMDialogueGeneratorTest, AskingTheModelSendsTheInstructionsThePromptAndTheSchema) {
     auto g = make();
     start(*g, "Pip");
-    ASSERT_TRUE(processEventsUntil([&] { return !model->calls.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->calls.empty(); }));
     const auto& call = model->calls[0];
     EXPECT_EQ(call.messages,
               (std::vector<ModelMessage>{{"system", LLMDialogueGenerator::buildSystemPrompt(request("Pip"))},
@@ -84,7 +84,7 @@ TEST_F(LLMDialogueGeneratorTest, AskingTheModelSendsTheInstructionsThePromptAndT
     EXPECT_EQ(call.schema->name, "LLMDialogueLineSchema");
     EXPECT_EQ(call.schema->schema, LLMDialogueLineSchema::generationSchema());
     model->answer(0, answerJson("Bell hit clean.", "PROUD", "m7"));
-    ASSERT_TRUE(processEventsUntil([&] { return results.contains("Pip"); }));
+    ASSERT_TRUE(waitUntil([&] { return results.contains("Pip"); }));
     const auto& line = *results.at("Pip");
     EXPECT_EQ(line, AgentDialogueLine::make({.text = "Bell hit clean.",
                                              .tone = AgentDialogueTone::proud,
@@ -137,9 +137,9 @@ TEST_F(LLMDialogueGeneratorTest, FailedCallsGiveContextWindowOrProviderError) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string id = "case" + std::to_string(i);
         start(*g, id);
-        ASSERT_TRUE(processEventsUntil([&] { return model->calls.size() == i + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return model->calls.size() == i + 1; }));
         model->answer(i, cases[i].first);
-        ASSERT_TRUE(processEventsUntil([&] { return results.contains(id); }));
+        ASSERT_TRUE(waitUntil([&] { return results.contains(id); }));
         EXPECT_EQ(errorKind(results.at(id)), cases[i].second) << i;
     }
 }
@@ -148,11 +148,11 @@ TEST_F(LLMDialogueGeneratorTest, TheFirstCallGuardFollowsTheFirstAnswer) {
     auto g = make();
     EXPECT_EQ(availability(*g), FleaDialogueAvailability::available);
     start(*g, "first");
-    ASSERT_TRUE(processEventsUntil([&] { return !model->calls.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->calls.empty(); }));
     EXPECT_TRUE(armed());
     EXPECT_EQ(availability(*g), FleaDialogueAvailability::unavailable);
     model->answer(0, answerJson("Hup.", "sulky"));  // an unusable answer is still an answer
-    ASSERT_TRUE(processEventsUntil([&] { return results.contains("first"); }));
+    ASSERT_TRUE(waitUntil([&] { return results.contains("first"); }));
     EXPECT_EQ(errorKind(results.at("first")), Kind::invalidJSON);
     EXPECT_TRUE(succeeded());
     EXPECT_FALSE(armed());
@@ -160,10 +160,10 @@ TEST_F(LLMDialogueGeneratorTest, TheFirstCallGuardFollowsTheFirstAnswer) {
 
     // Once the model has answered, a later failure never arms the guard again.
     start(*g, "later");
-    ASSERT_TRUE(processEventsUntil([&] { return model->calls.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return model->calls.size() == 2; }));
     EXPECT_FALSE(armed());
     model->answer(1, fail(ModelError{.description = "down"}));
-    ASSERT_TRUE(processEventsUntil([&] { return results.contains("later"); }));
+    ASSERT_TRUE(waitUntil([&] { return results.contains("later"); }));
     EXPECT_EQ(availability(*g), FleaDialogueAvailability::available);
 }
 
@@ -171,18 +171,18 @@ TEST_F(LLMDialogueGeneratorTest, TheFirstCallGuardFollowsTheFirstAnswer) {
 TEST_F(LLMDialogueGeneratorTest, AFailedFirstCallLeavesTheModelAvailable) {
     auto g = make();
     start(*g, "first");
-    ASSERT_TRUE(processEventsUntil([&] { return !model->calls.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->calls.empty(); }));
     model->answer(0, fail(ModelError{.description = "model server: connection refused"}));
-    ASSERT_TRUE(processEventsUntil([&] { return results.contains("first"); }));
+    ASSERT_TRUE(waitUntil([&] { return results.contains("first"); }));
     EXPECT_FALSE(armed());
     EXPECT_FALSE(succeeded());
     EXPECT_EQ(availability(*g), FleaDialogueAvailability::available);
     EXPECT_EQ(availability(*make()), FleaDialogueAvailability::available);  // after a restart too
 
     start(*g, "second");
-    ASSERT_TRUE(processEventsUntil([&] { return model->calls.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return model->calls.size() == 2; }));
     model->answer(1, answerJson("Hup.", "cozy"));
-    ASSERT_TRUE(processEventsUntil([&] { return results.contains("second"); }));
+    ASSERT_TRUE(waitUntil([&] { return results.contains("second"); }));
     EXPECT_TRUE(results.at("second"));
     EXPECT_TRUE(succeeded());
 }
@@ -213,19 +213,19 @@ TEST_F(LLMDialogueGeneratorTest, ACallerThatStopsWaitingLeavesTheQueueOrAbortsIt
     start(*g, "first", first.get_token());
     start(*g, "second", second.get_token());
     start(*g, "third");
-    ASSERT_TRUE(processEventsUntil([&] { return model->calls.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return model->calls.size() == 1; }));
 
     second.request_stop();  // waiting: leaves the queue, never reaches the model
-    ASSERT_TRUE(processEventsUntil([&] { return results.contains("second"); }));
+    ASSERT_TRUE(waitUntil([&] { return results.contains("second"); }));
     EXPECT_EQ(errorKind(results.at("second")), Kind::providerError);
 
     first.request_stop();  // in flight: the call is aborted and the next one starts
-    ASSERT_TRUE(processEventsUntil([&] { return model->calls.size() == 2 && results.contains("first"); }));
+    ASSERT_TRUE(waitUntil([&] { return model->calls.size() == 2 && results.contains("first"); }));
     EXPECT_TRUE(model->calls[0].cancellation.isCancelled());
     EXPECT_EQ(errorKind(results.at("first")), Kind::providerError);
     EXPECT_NE(model->calls[1].messages[1].content.find("Flea: third\n"), std::string::npos);
     model->answer(1, answerJson("Hup.", "cozy"));
-    ASSERT_TRUE(processEventsUntil([&] { return results.contains("third"); }));
+    ASSERT_TRUE(waitUntil([&] { return results.contains("third"); }));
 }
 
 }  // namespace

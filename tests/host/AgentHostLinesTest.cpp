@@ -10,9 +10,9 @@
 #include "dialogue/LLMDialogueGenerator.h"
 #include "platform/model/LocalModelClient.h"
 #include "platform/net/HttpClient.h"
-#include "support/EventLoopWait.h"
 #include "support/ModelServerReplies.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 
 #include <QCoroTimer>
 
@@ -245,7 +245,7 @@ TEST(AgentHostLines, LinesEnterTheRingsInTheOrderTheRouterAnswers) {
     const Date t = rig.clock.now();
     Probe::speak(*rig, pending("Pip", AgentAction::attempt_bit, t), "brave_attempt", t);
     Probe::speak(*rig, pending("Zing", AgentAction::applaud, t), "comic_bit", t);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+    ASSERT_TRUE(testsupport::waitUntil([&] {
         rig.settle();
         return rig->dialogueDebug().size() == 2;
     }));
@@ -263,7 +263,7 @@ TEST(AgentHostLines, ALineAnsweredAfterTheHostIsGoneTouchesNothingOfIt) {
     Probe::speak(*rig, pending("Pip", AgentAction::perform_signature, t), "clean_success", t);
     rig.host.reset();
     // The router keeps the model's line in the cache just before it hands it to the task.
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return rig.cache->count() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rig.cache->count() == 1; }));
     EXPECT_TRUE(rig.toasts.empty());
 }
 
@@ -283,7 +283,7 @@ TEST(AgentHostLines, WithAModelServerTheTicksSpeakTheModelsLines) {
     // Ticks for a minute of the manual clock; the answers arrive on the real event loop, and the
     // test ends only once every line asked for has landed.
     for (int i = 0; i < 120; ++i) rig.advance(0.5);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+    ASSERT_TRUE(testsupport::waitUntil([&] {
         rig.settle();
         return Probe::dialogueTasksInFlight(*rig) == 0;
     }));

@@ -15,14 +15,14 @@
 
 #include "ShownDragDownLog.h"
 #include "panels/TinkertentSignatureToast.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 #include "support/WidgetsOnXServer.h"
 
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 using testsupport::XServer;
 
 std::string output(std::vector<std::string> args) {
@@ -56,24 +56,24 @@ bool focusedOn(const QWidget& window) {
 
 TEST(NoticesClickThrough, AClickWhereANoticeShowsReachesTheWindowBeneath) {
     Beneath beneath;
-    ASSERT_TRUE(processEventsUntil([&] { return beneath.windowHandle()->isExposed() && focusedOn(beneath); }));
+    ASSERT_TRUE(waitUntil([&] { return beneath.windowHandle()->isExposed() && focusedOn(beneath); }));
 
     testsupport::TempPreferences prefs;
     TinkertentSignatureToast toast({.preferences = &*prefs, .chime = [] {}});
     toast.surface("Pip", AgentAction::perform_signature, "Behold the wire!");
     ASSERT_NE(toast.panel(), nullptr);
     QWidget& shown = *toast.panel();
-    ASSERT_TRUE(processEventsUntil([&] { return shown.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] { return shown.windowHandle()->isExposed(); }));
     EXPECT_TRUE(clickAt(shown.geometry().center()));
-    EXPECT_TRUE(processEventsUntil([&] { return beneath.presses == 1; })) << "the toast took the click";
+    EXPECT_TRUE(waitUntil([&] { return beneath.presses == 1; })) << "the toast took the click";
 
     testsupport::ShownDragDownLog shownLog;
     TinkertentDragDownLog& log = shownLog.log;
     const int down = QGuiApplication::primaryScreen()->availableGeometry().top() + TinkertentDragDownLog::belowTop;
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return log.window()->windowHandle()->isExposed() && log.window()->geometry().top() == down; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return log.window()->windowHandle()->isExposed() && log.window()->geometry().top() == down; }));
     EXPECT_TRUE(clickAt(log.window()->geometry().center()));
-    EXPECT_TRUE(processEventsUntil([&] { return beneath.presses == 2; })) << "the drag-down log took the click";
+    EXPECT_TRUE(waitUntil([&] { return beneath.presses == 2; })) << "the drag-down log took the click";
     EXPECT_TRUE(focusedOn(beneath)) << output({"xdotool", "getwindowfocus"});
 }
 

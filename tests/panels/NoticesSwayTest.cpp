@@ -15,16 +15,16 @@
 
 #include "ShownDragDownLog.h"
 #include "panels/TinkertentSignatureToast.h"
-#include "support/EventLoopWait.h"
 #include "support/Sway.h"
 #include "support/TempPreferences.h"
 #include "support/VirtualPointer.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
 using testsupport::Sway;
+using testsupport::waitUntil;
 using testsupport::XServer;
 namespace fs = std::filesystem;
 
@@ -66,12 +66,12 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     QApplication app(argc, argv);
 
     Typing typing;
-    ASSERT_TRUE(processEventsUntil([] { return Sway::windows().focused == "Typing here"; })) << Sway::tree();
+    ASSERT_TRUE(waitUntil([] { return Sway::windows().focused == "Typing here"; })) << Sway::tree();
     // The pointer over the window, once sway has placed it: it hears the pointer move.
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const int before = typing.presses;
         return pointer.click(Sway::kWidth / 2, Sway::kHeight - 40) &&
-               processEventsUntil([&] { return typing.presses > before; }, std::chrono::seconds(1));
+               waitUntil([&] { return typing.presses > before; }, std::chrono::seconds(1));
     }));
     int presses = typing.presses;
 
@@ -83,11 +83,11 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     // A place on its face where no text goes, near its bottom right.
     const QPoint onToast(Sway::kWidth / 2 + 150, 56 + 64);
     QImage shot;
-    ASSERT_TRUE(processEventsUntil([&] { return noticeAt(shot = screen("toast"), onToast); }));
+    ASSERT_TRUE(waitUntil([&] { return noticeAt(shot = screen("toast"), onToast); }));
     EXPECT_FALSE(noticeAt(shot, QPoint(onToast.x(), 56 - 4)));
     EXPECT_FALSE(noticeAt(shot, QPoint(Sway::kWidth / 2 + TinkertentSignatureToast::width / 2 + 4, onToast.y())));
     ASSERT_TRUE(pointer.click(onToast.x(), onToast.y()));
-    EXPECT_TRUE(processEventsUntil([&] { return typing.presses == presses + 1; })) << "the toast took the click";
+    EXPECT_TRUE(waitUntil([&] { return typing.presses == presses + 1; })) << "the toast took the click";
     presses = typing.presses;
 
     // The drag-down log: the output's width, 28 points below the top.
@@ -95,11 +95,11 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     TinkertentDragDownLog& log = shownLog.log;
     const int logBottom = TinkertentDragDownLog::belowTop + TinkertentDragDownLog::height;
     const QPoint onLog(Sway::kWidth - 40, logBottom - 6);
-    ASSERT_TRUE(processEventsUntil([&] { return noticeAt(shot = screen("drag-down-log"), onLog); }));
+    ASSERT_TRUE(waitUntil([&] { return noticeAt(shot = screen("drag-down-log"), onLog); }));
     EXPECT_TRUE(noticeAt(shot, QPoint(10, onLog.y())));
     EXPECT_FALSE(noticeAt(shot, QPoint(onLog.x(), logBottom + 4)));
     ASSERT_TRUE(pointer.click(onLog.x(), onLog.y()));
-    EXPECT_TRUE(processEventsUntil([&] { return typing.presses == presses + 1; })) << "the log took the click";
+    EXPECT_TRUE(waitUntil([&] { return typing.presses == presses + 1; })) << "the log took the click";
 
     const Sway::Windows windows = Sway::windows();
     EXPECT_FALSE(windows.has("Signature moment")) << Sway::tree();
@@ -108,7 +108,7 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
 
     // Gone again when hidden.
     log.hide();
-    EXPECT_TRUE(processEventsUntil([&] { return !noticeAt(screen("drag-down-log-gone"), onLog); }));
+    EXPECT_TRUE(waitUntil([&] { return !noticeAt(screen("drag-down-log-gone"), onLog); }));
     ::unsetenv("QT_QPA_PLATFORM");
 }
 

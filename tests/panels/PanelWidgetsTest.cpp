@@ -39,12 +39,13 @@
 #include "platform/foundation/Paths.h"
 #include "platform/input/InputMonitor.h"
 #include "support/TempPreferences.h"
-#include "support/WaitUntil.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
 using testsupport::jan6;
+using namespace std::chrono_literals;
 
 void screenshot(QWidget& window, const std::string& name) {
     const char* dir = std::getenv("TT_SCREENSHOT_DIR");
@@ -310,10 +311,12 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
 
     // The slide ends 28 points below the top.
     const QRect screen = rig.screen();
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        QApplication::processEvents();
-        return log.window()->geometry().top() == screen.top() + 28;
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return log.window()->geometry().top() == screen.top() + 28;
+        },
+        60s, testsupport::Meanwhile::sleep));
     EXPECT_EQ(log.window()->geometry().height(), 86);
     for (int i = 0; i < 6; ++i) {
         const int w = log.chipsContainer()->itemAt(i)->widget()->width();
@@ -334,10 +337,12 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
     EXPECT_FALSE(log.visible());
     EXPECT_FALSE(log.monitoring());
     EXPECT_FALSE(log.refreshing() && log.visible());
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        QApplication::processEvents();
-        return !log.window()->isVisible();
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return !log.window()->isVisible();
+        },
+        60s, testsupport::Meanwhile::sleep));
     EXPECT_FALSE(log.refreshing());
 
     rig.lines.clear();
@@ -376,7 +381,7 @@ TEST(SignatureToastTest, OneToastInThirtySecondsWithItsChime) {
             QApplication::processEvents();
             return !toast.panel()->isVisible();
         },
-        std::chrono::seconds(30)));
+        std::chrono::seconds(30), testsupport::Meanwhile::sleep));
 
     clock.advance(10);
     toast.surface("Pip", AgentAction::attempt_bit, "Hup");

@@ -12,8 +12,8 @@
 #include "panels/PanelsFixture.h"
 #include "panels/TinkertentYesterdayBanner.h"
 #include "support/AwaitTask.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -188,7 +188,7 @@ TEST_F(YesterdayBannerTest, TheAlertAsksAndAnswers) {
             done = true;
         };
         auto task = ask();
-        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        ASSERT_TRUE(testsupport::waitUntil([&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
             }
@@ -208,7 +208,7 @@ TEST_F(YesterdayBannerTest, TheAlertAsksAndAnswers) {
         for (QAbstractButton* b : buttons) {
             if (b->text() == (chooseOpen ? "Open it" : "Not now")) b->click();
         }
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return done; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
         EXPECT_EQ(result, chooseOpen);
     }
 }

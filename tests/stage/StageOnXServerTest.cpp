@@ -32,8 +32,8 @@
 #include "stage/ClickPlaces.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
-#include "support/EventLoopWait.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "support/WidgetsOnXServer.h"
 
 namespace tinkertent {
@@ -80,7 +80,7 @@ QImage windowPixels(const QWidget& window) {
 std::string describe(QRgb pixel) { return QColor::fromRgba(pixel).name(QColor::HexArgb).toStdString(); }
 
 TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
-    ASSERT_TRUE(testsupport::processEventsUntil([] { return x11::compositingManagerRunning(); }));
+    ASSERT_TRUE(testsupport::waitUntil([] { return x11::compositingManagerRunning(); }));
 
     QWidget window;
     window.setAttribute(Qt::WA_TranslucentBackground);
@@ -90,8 +90,7 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
     Cover cover(&window);
     cover.setGeometry(360, 20, 24, 24);
     window.show();
-    ASSERT_TRUE(
-        testsupport::processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
     {
         const auto pixels = x11::WindowPixels::attach(*window.windowHandle());
         ASSERT_TRUE(pixels) << "a transparent window under a compositor takes pixels directly";
@@ -105,7 +104,7 @@ TEST(StageOnXServer, TheWindowHoldsTheStagesPictureFrameAfterFrame) {
         stage.addClick();
         for (int k = 0; k < 6; ++k) stage.addKeypress();
         const std::int64_t until = stage.frameCount() + frames;
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount() >= until; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return stage.frameCount() >= until; }));
 
         // No event is handled between these: the window holds the last frame the stage ran.
         const QImage shown = windowPixels(window);
@@ -191,7 +190,7 @@ TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndContr
     ClickCounter control(&strip);
     control.setGeometry(770, 6, 22, 22);
     strip.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+    ASSERT_TRUE(testsupport::waitUntil([&] {
         return beneath.windowHandle() && beneath.windowHandle()->isExposed() &&
                beneath.geometry().contains(QRect(20, 700, 780, 150)) && strip.windowHandle() &&
                strip.windowHandle()->isExposed() && strip.geometry().topLeft() == QPoint(0, 700);
@@ -200,14 +199,14 @@ TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndContr
     ASSERT_NE(places, nullptr);
     const QPoint origin = strip.geometry().topLeft();
     // The places are in the window's input shape once they have been handed on.
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !places->takes(origin + QPoint(2, 2)); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !places->takes(origin + QPoint(2, 2)); }));
 
     // Pip the strongman stands still: a click on him is a tap, and the window beneath hears nothing.
     const auto strongman = AgentAnchors::performer(view.stage(), "Pip");
     ASSERT_TRUE(strongman);
     const QPoint onFlea = origin + QPoint(static_cast<int>(strongman->x), static_cast<int>(strongman->y));
     ASSERT_TRUE(clickAt(onFlea));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !agent.playerActions.empty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !agent.playerActions.empty(); }));
     EXPECT_EQ(agent.playerActions.front(), std::make_tuple(std::string("Pip"), std::string("tap"), false));
 
     // The sky straight above him: the window beneath gets the click, and no flea is tapped. The
@@ -218,17 +217,17 @@ TEST(StageOnXServer, TheSkyLetsClicksThroughToTheWindowBeneathWhileFleasAndContr
     const QPoint sky(onFlea.x(), origin.y() + 4);
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(sky.x()), std::to_string(sky.y())}), 0);
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    ASSERT_TRUE(testsupport::processEventsUntil(
+    ASSERT_TRUE(testsupport::waitUntil(
         [&] { return underPointer(c) == topLevelOf(c, static_cast<xcb_window_t>(beneath.winId())); }));
     ASSERT_TRUE(clickAt(sky));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return beneath.presses == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return beneath.presses == 1; }));
 
     // The control over the stage takes its click.
     ASSERT_TRUE(clickAt(origin + QPoint(780, 16)));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return control.presses == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return control.presses == 1; }));
     // A marker click on the flea: everything before it has been routed.
     ASSERT_TRUE(clickAt(onFlea));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return agent.playerActions.size() >= 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return agent.playerActions.size() >= 2; }));
     EXPECT_EQ(agent.playerActions.size(), 2u) << "only the clicks on the flea tap it";
     EXPECT_EQ(beneath.presses, 1);
 }
@@ -263,7 +262,7 @@ TEST(StageOnXServer, WithTheDeviceSourceOnTypingInAnyProgramWindsTheStage) {
     const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
     ASSERT_EQ(::write(keyboard, records.data(), static_cast<std::size_t>(bytes)), bytes);
     // Five keys and a click: one experience a key, two a click.
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return awarded >= 7; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return awarded >= 7; }));
     EXPECT_EQ(awarded, 7);
     EXPECT_GT(view.stage().energy().value, 0);
 

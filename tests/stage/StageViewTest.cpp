@@ -7,7 +7,7 @@
 
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -36,7 +36,7 @@ TEST(StageView, FramesRunOnlyOnScreenAndShowingDropsStaleInput) {
     EXPECT_FALSE(stage.paused());
     EXPECT_FALSE(stage.energy().clicked) << "the click came while away";
     EXPECT_EQ(stage.energy().newKeys, 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount() >= 3; })) << "on screen the frames run";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stage.frameCount() >= 3; })) << "on screen the frames run";
     EXPECT_TRUE(stage.shockwaves().empty()) << "and play no reaction to it";
 
     view.hide();
@@ -47,7 +47,7 @@ TEST(StageView, FramesRunOnlyWhileNoReasonHidesTheStage) {
     TinkertentView view({.size = QSize(380, 150)});
     TinkertentStage& stage = view.stage();
     view.show();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount() >= 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stage.frameCount() >= 1; }));
     const HideReasons screen = HideReasons(HideReason::screenSaver) | HideReason::sessionLocked;
 
     view.setHidden(screen, HideReason::screenSaver);
@@ -69,7 +69,7 @@ TEST(StageView, FramesRunOnlyWhileNoReasonHidesTheStage) {
     EXPECT_FALSE(stage.paused());
     EXPECT_FALSE(stage.energy().clicked) << "the click came while nobody could see";
     const auto frames = stage.frameCount();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stage.frameCount() > frames; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stage.frameCount() > frames; }));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent::testsupport {
 
@@ -25,7 +25,7 @@ template <class T>
 T awaitTask(Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
     std::optional<T> out;
     auto running = detail::storeResult(std::move(task), out);
-    const bool finished = processEventsUntil([&] { return out.has_value(); }, deadline);
+    const bool finished = waitUntil([&] { return out.has_value(); }, deadline);
     if (!finished) {
         ADD_FAILURE() << "the task did not finish in time";
         std::abort();  // the task still refers to `out`: nothing sensible can follow

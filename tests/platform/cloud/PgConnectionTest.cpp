@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "platform/cloud/PgConnection.h"
-#include "support/EventLoopWait.h"
 #include "support/PostgresTestServer.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
 using testsupport::PostgresTestServer;
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 using Outcome = Result<PgResult, PgError>;
 
 class PgConnectionTest : public ::testing::Test {
@@ -35,7 +35,7 @@ protected:
     static Outcome run(PgConnection& c, const std::string& sql, PgConnection::Params params = {}) {
         std::optional<Outcome> out;
         c.query(sql, std::move(params), [&](Outcome r) { out = std::move(r); });
-        EXPECT_TRUE(processEventsUntil([&] { return out.has_value(); }));
+        EXPECT_TRUE(waitUntil([&] { return out.has_value(); }));
         return out ? std::move(*out) : Outcome(fail(PgError{.sqlState = {}, .message = "no answer"}));
     }
 
@@ -96,10 +96,10 @@ TEST_F(PgConnectionTest, NotificationsArriveOnTheMainLoop) {
     ASSERT_TRUE(run(*c, "SELECT 1").ok());
     std::optional<Outcome> listened;
     c->listen("\"tt-channel\"", [&](Outcome r) { listened = std::move(r); });
-    ASSERT_TRUE(processEventsUntil([&] { return listened.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return listened.has_value(); }));
     ASSERT_TRUE(listened->ok());
     PostgresTestServer::execute("NOTIFY \"tt-channel\", 'hello'", database);
-    ASSERT_TRUE(processEventsUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen[0].first, "tt-channel");
     EXPECT_EQ(seen[0].second, "hello");
 }
@@ -110,23 +110,23 @@ TEST_F(PgConnectionTest, AServerStoppedUnderAStatementFailsItAndListeningResumes
     QObject::connect(c.get(), &PgConnection::resubscribed, [&] { ++resubscribed; });
     std::optional<Outcome> listened;
     c->listen("\"tt-channel\"", [&](Outcome r) { listened = std::move(r); });
-    ASSERT_TRUE(processEventsUntil([&] { return listened.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return listened.has_value(); }));
 
     std::optional<Outcome> slow;
     c->query("SELECT pg_sleep(20)", {}, [&](Outcome r) { slow = std::move(r); });
     testsupport::runEventsFor(std::chrono::milliseconds(200));
     PostgresTestServer::stopImmediately();
-    ASSERT_TRUE(processEventsUntil([&] { return slow.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return slow.has_value(); }));
     ASSERT_FALSE(slow->ok());
     EXPECT_TRUE(slow->error().connectionLost);
 
     PostgresTestServer::start();
-    ASSERT_TRUE(processEventsUntil([&] { return resubscribed == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return resubscribed == 1; }));
     std::vector<QString> seen;
     QObject::connect(c.get(), &PgConnection::notified,
                      [&](const QString& channel, const QString&) { seen.push_back(channel); });
     PostgresTestServer::execute("NOTIFY \"tt-channel\"", database);
-    ASSERT_TRUE(processEventsUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
     EXPECT_TRUE(run(*c, "SELECT 1").ok());
 }
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/FileBrowser.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -33,7 +33,7 @@ TEST(FileBrowser, AsksTheFileManagerToShowTheFileSelected) {
     QProcess daemon;
     daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
     ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return daemon.canReadLine() || daemon.waitForReadyRead(100); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return daemon.canReadLine() || daemon.waitForReadyRead(100); }));
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
     ASSERT_FALSE(address.isEmpty());
     // Before the program's first use of the session bus.
@@ -48,7 +48,7 @@ TEST(FileBrowser, AsksTheFileManagerToShowTheFileSelected) {
 
         FileBrowser::reveal("/home/someone/Desktop/Tinkertent 2025-01-06.md");
 
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return !fake.calls.empty(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !fake.calls.empty(); }));
         const QDBusMessage& call = fake.calls.front();
         EXPECT_EQ(call.interface(), "org.freedesktop.FileManager1");
         EXPECT_EQ(call.member(), "ShowItems");

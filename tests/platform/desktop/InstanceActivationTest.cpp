@@ -17,15 +17,15 @@
 #include <string>
 
 #include "platform/desktop/InstanceActivation.h"
-#include "support/EventLoopWait.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 
 // A folder of the test's own that only this user may enter, as a runtime folder is.
 fs::path privateFolder(const testsupport::TempDir& dir) {
@@ -38,7 +38,7 @@ fs::path privateFolder(const testsupport::TempDir& dir) {
 // Asks on another thread while this one runs the event loop; the answer.
 bool askWhileListening(const fs::path& socket, std::chrono::milliseconds wait = 30s) {
     auto asking = std::async(std::launch::async, [&] { return InstanceActivation::ask(socket, wait); });
-    processEventsUntil([&] { return asking.wait_for(0s) == std::future_status::ready; });
+    waitUntil([&] { return asking.wait_for(0s) == std::future_status::ready; });
     return asking.get();
 }
 
@@ -61,7 +61,7 @@ std::string sendRaw(const fs::path& socket, const std::string& bytes) {
     if (!bytes.empty()) (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     std::string heard;
     bool closed = false;
-    processEventsUntil([&] {
+    waitUntil([&] {
         char buffer[64];
         const auto n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
@@ -88,9 +88,9 @@ TEST(InstanceActivationTest, TheFixedRequestIsAnsweredAndBringsTheInstanceForwar
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     EXPECT_TRUE(askWhileListening(socket));
-    EXPECT_TRUE(processEventsUntil([&] { return forward == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return forward == 1; }));
     EXPECT_EQ(sendRaw(socket, std::string(InstanceActivation::request)), InstanceActivation::answer);
-    EXPECT_TRUE(processEventsUntil([&] { return forward == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return forward == 2; }));
 
     listening.reset();
     EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << "the socket goes with its owner";
@@ -116,7 +116,7 @@ TEST(InstanceActivationTest, AnythingButTheRequestIsClosedUnanswered) {
     for (const auto& bytes : cases) EXPECT_EQ(sendRaw(socket, bytes), "") << bytes.substr(0, 40);
     // Still listening, and still heard only for the request itself.
     EXPECT_TRUE(askWhileListening(socket));
-    EXPECT_TRUE(processEventsUntil([&] { return forward == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return forward == 1; }));
 }
 
 TEST(InstanceActivationTest, AFolderOthersMayEnterIsNeitherListenedInNorAsked) {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/desktop/LayerSurface.h"
-#include "support/EventLoopWait.h"
 #include "support/Sway.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -146,7 +146,7 @@ TEST_P(LayerSurfaceSway, TheOutputShowsTheLastPictureAtItsScaleAndOnlyChangedPla
     const int top = (Sway::kHeight - 80 - size.height()) * scale;
     std::pair<int, QPoint> worst;
     QImage shot;
-    const bool shown = testsupport::processEventsUntil([&] {
+    const bool shown = testsupport::waitUntil([&] {
         shot = screen();
         if (shot.size() != QSize(Sway::kWidth, Sway::kHeight) * scale) return false;
         worst = worstDifference(shot, wanted, QPoint(0, top));
@@ -186,7 +186,7 @@ TEST_P(LayerSurfaceSway, ANoticeShowsWhereItIsPutAndComesAndGoes) {
     };
     const QPoint at((Sway::kWidth - size.width()) / 2 * scale, 56 * scale);
     const auto showsExactly = [&](const QImage& wanted) {
-        return testsupport::processEventsUntil([&] {
+        return testsupport::waitUntil([&] {
             const QImage shot = screen();
             return shot.size() == QSize(Sway::kWidth, Sway::kHeight) * scale &&
                    worstDifference(shot, wanted, at).first <= 2 &&
@@ -197,7 +197,7 @@ TEST_P(LayerSurfaceSway, ANoticeShowsWhereItIsPutAndComesAndGoes) {
 
     // Hidden, then shown again with a new look.
     notice->setShown(false);
-    EXPECT_TRUE(testsupport::processEventsUntil([&] {
+    EXPECT_TRUE(testsupport::waitUntil([&] {
         const QImage shot = screen();
         return !shot.isNull() && shot.pixelColor(at + QPoint(10, 10)) == QColor(Sway::kBackground);
     }));

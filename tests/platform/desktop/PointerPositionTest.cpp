@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/desktop/PointerPosition.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 #include "support/WidgetsOnXServer.h"
 
 namespace tinkertent {
@@ -23,7 +23,7 @@ TEST(PointerPosition, SamplesFollowThePointerASampleLate) {
         // The toolkit asks the server and waits; the sample catches up without waiting.
         const QPoint now = QCursor::pos();
         ASSERT_NE(now, before);
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return position.sample() == now; }))
+        EXPECT_TRUE(testsupport::waitUntil([&] { return position.sample() == now; }))
             << "at " << x << "," << y << ": " << position.sample().x() << "," << position.sample().y();
         before = now;
     }

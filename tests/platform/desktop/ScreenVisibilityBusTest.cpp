@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "platform/desktop/ScreenVisibility.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 
 const QString kSessionPath = "/org/freedesktop/login1/session/_7";
 const QString kSessionInterface = "org.freedesktop.login1.Session";
@@ -33,7 +33,7 @@ public:
     PrivateBus() {
         daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
         if (!daemon_.waitForStarted()) return;
-        if (!processEventsUntil([&] { return daemon_.canReadLine() || daemon_.waitForReadyRead(100); })) return;
+        if (!waitUntil([&] { return daemon_.canReadLine() || daemon_.waitForReadyRead(100); })) return;
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
         services_ = QDBusConnection::connectToBus(address_, "services " + address_);
     }
@@ -159,22 +159,21 @@ TEST_F(ScreenVisibilityBus, FollowsTheSessionsLockAndSeat) {
     logind.locked = true;
     registerLogind();
     watch();
-    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::sessionLocked); })) << "read at start";
+    ASSERT_TRUE(waitUntil([&] { return holds(HideReason::sessionLocked); })) << "read at start";
     EXPECT_EQ(logind.askedFor, std::vector<QString>{"7"}) << "the session of XDG_SESSION_ID";
     EXPECT_EQ(heard.back(), HideReasons(HideReason::sessionLocked)) << "and told";
 
     logind.announce(bus.services(), {{"LockedHint", false}});
-    ASSERT_TRUE(processEventsUntil([&] { return holds({}); })) << "unlocked";
+    ASSERT_TRUE(waitUntil([&] { return holds({}); })) << "unlocked";
 
     // Another user's session comes to the front.
     logind.announce(bus.services(), {{"Active", false}});
-    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::sessionInactive); }));
+    ASSERT_TRUE(waitUntil([&] { return holds(HideReason::sessionInactive); }));
 
     // A change said without its value is read.
     logind.locked = true;
     logind.announce(bus.services(), {}, {"LockedHint"});
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return holds(HideReasons(HideReason::sessionInactive) | HideReason::sessionLocked); }));
+    ASSERT_TRUE(waitUntil([&] { return holds(HideReasons(HideReason::sessionInactive) | HideReason::sessionLocked); }));
 
     // Another session's change and another interface's change say nothing of this session; the
     // change after them shows they were heard and passed over.
@@ -183,30 +182,30 @@ TEST_F(ScreenVisibilityBus, FollowsTheSessionsLockAndSeat) {
     logind.announce(bus.services(), {{"LockedHint", false}, {"Active", true}}, {}, kSessionPath,
                     "org.freedesktop.login1.User");
     logind.announce(bus.services(), {{"Active", true}});
-    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::sessionLocked); }));
+    ASSERT_TRUE(waitUntil([&] { return holds(HideReason::sessionLocked); }));
 }
 
 TEST_F(ScreenVisibilityBus, FollowsTheDesktopsScreenSaverAsItComesAndGoes) {
     // No logind on this bus; a screen saver that is off.
     registerScreenSaver();
     watch();
-    ASSERT_TRUE(processEventsUntil([&] { return saver.asked == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return saver.asked == 1; }));
     EXPECT_TRUE(holds({}));
 
     // Desktops say it from either object.
     saver.announce(bus.services(), true, "/ScreenSaver");
-    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::desktopScreenSaver); }));
+    ASSERT_TRUE(waitUntil([&] { return holds(HideReason::desktopScreenSaver); }));
     saver.announce(bus.services(), false);
-    ASSERT_TRUE(processEventsUntil([&] { return holds({}); }));
+    ASSERT_TRUE(waitUntil([&] { return holds({}); }));
     saver.announce(bus.services(), true);
-    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::desktopScreenSaver); }));
+    ASSERT_TRUE(waitUntil([&] { return holds(HideReason::desktopScreenSaver); }));
 
     // A service that leaves takes its saver with it; one that comes is asked.
     ASSERT_TRUE(bus.services().unregisterService("org.freedesktop.ScreenSaver"));
-    ASSERT_TRUE(processEventsUntil([&] { return holds({}); }));
+    ASSERT_TRUE(waitUntil([&] { return holds({}); }));
     saver.active = true;
     ASSERT_TRUE(bus.services().registerService("org.freedesktop.ScreenSaver"));
-    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::desktopScreenSaver); }));
+    ASSERT_TRUE(waitUntil([&] { return holds(HideReason::desktopScreenSaver); }));
     EXPECT_EQ(saver.asked, 2);
 }
 
@@ -216,17 +215,17 @@ TEST_F(ScreenVisibilityBus, AServiceThatDoesNotAnswerHoldsNothingElseUp) {
     registerLogind();
     registerScreenSaver();
     watch();
-    ASSERT_TRUE(processEventsUntil([&] { return logind.heldGetSession.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return logind.heldGetSession.has_value(); }));
 
     // logind has not answered; the screen saver is asked and heard all the same.
-    ASSERT_TRUE(processEventsUntil([&] { return saver.asked == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return saver.asked == 1; }));
     saver.announce(bus.services(), true);
-    ASSERT_TRUE(processEventsUntil([&] { return holds(HideReason::desktopScreenSaver); }));
+    ASSERT_TRUE(waitUntil([&] { return holds(HideReason::desktopScreenSaver); }));
 
     // Its late answer still counts.
     bus.services().send(logind.heldGetSession->createReply(QVariant::fromValue(QDBusObjectPath(kSessionPath))));
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return holds(HideReasons(HideReason::desktopScreenSaver) | HideReason::sessionLocked); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return holds(HideReasons(HideReason::desktopScreenSaver) | HideReason::sessionLocked); }));
 }
 
 }  // namespace

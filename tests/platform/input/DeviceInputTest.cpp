@@ -24,14 +24,14 @@
 #include "platform/input/DeviceInputSource.h"
 #include "platform/input/EvdevDecoder.h"
 #include "platform/input/InputMonitor.h"
-#include "support/EventLoopWait.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "support/XServer.h"
 
 namespace tinkertent {
 namespace {
 
-using testsupport::processEventsUntil;
+using testsupport::waitUntil;
 using testsupport::XServer;
 namespace fs = std::filesystem;
 
@@ -135,15 +135,15 @@ TEST(DeviceInputTest, RecordedStreamsThroughAPipeBecomePressesClicksAndHotkeys) 
             bytes.resize(bytes.size() - EvdevDecoder::recordSize() - 7);
             ASSERT_TRUE(writeAll(fds[1], bytes));
             ::close(fds[1]);
-            ASSERT_TRUE(processEventsUntil([&] { return source.deviceCount() == 0; }));
+            ASSERT_TRUE(waitUntil([&] { return source.deviceCount() == 0; }));
             EXPECT_EQ(heard.lines, c.heard);
             // The dropped device's notifier goes once the event loop turns again.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             continue;
         }
         ASSERT_TRUE(writeAll(fds[1], bytesOf(c.stream + tap(Z))));
-        ASSERT_TRUE(processEventsUntil(
-            [&] { return !heard.lines.empty() && heard.lines.back() == "key " + std::to_string(xZ); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return !heard.lines.empty() && heard.lines.back() == "key " + std::to_string(xZ); }));
         heard.lines.pop_back();
         EXPECT_EQ(heard.lines, c.heard);
         ::close(fds[1]);
@@ -208,14 +208,14 @@ TEST(DeviceInputTest, WhenOnItIsTheOneGlobalSourceFollowsDevicesThatComeAndCanBe
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "abc"}), 0);
     ASSERT_TRUE(keyboard.send(key(KEY_LEFTMETA, 1) + key(KEY_LEFTSHIFT, 1) + tap(KEY_D) + key(KEY_LEFTSHIFT, 0) +
                               key(KEY_LEFTMETA, 0) + tap(BTN_LEFT)));
-    ASSERT_TRUE(processEventsUntil([&] { return clicks == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return clicks == 1; }));
     EXPECT_EQ(keys, 3);
     EXPECT_EQ(hotkeys, std::vector<char>{'D'});
 
     // A device plugged in later is read too.
     FakeDevice later(folder / "event7");
     ASSERT_GE(later.fd, 0);
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         (void)later.send(tap(KEY_Q));
         return keys >= 4;
     }));
@@ -226,9 +226,9 @@ TEST(DeviceInputTest, WhenOnItIsTheOneGlobalSourceFollowsDevicesThatComeAndCanBe
     const int before = keys;
     ASSERT_TRUE(keyboard.send(tap(KEY_T)));
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "xy"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return keys >= before + 2; }));
+    ASSERT_TRUE(waitUntil([&] { return keys >= before + 2; }));
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "z"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return keys >= before + 3; }));
+    ASSERT_TRUE(waitUntil([&] { return keys >= before + 3; }));
     EXPECT_EQ(keys, before + 3) << "the device is no longer read";
 }
 
@@ -267,10 +267,10 @@ TEST(DeviceInputTest, ADeviceRefusedAtStartIsReadOnceItsAccessAllowsIt) {
                 std::to_string(opened.failed) + "\n";
         // Its group given read access a moment after it was made, as udev does.
         if (::chmod(node.c_str(), 0600) != 0) return 3;
-        if (processEventsUntil([&] { return source.deviceCount() == 1; })) said += "opened once allowed\n";
+        if (waitUntil([&] { return source.deviceCount() == 1; })) said += "opened once allowed\n";
         const int writer = ::open(node.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0 && writeAll(writer, bytesOf(tap(KEY_T))) &&
-            processEventsUntil([&] { return heard.lines == std::vector<std::string>{"key 28"}; }))
+            waitUntil([&] { return heard.lines == std::vector<std::string>{"key 28"}; }))
             said += "read\n";
         for (const auto& [before, now] : counts)
             said += "count " + std::to_string(before) + " to " + std::to_string(now) + "\n";
@@ -302,30 +302,30 @@ TEST(DeviceInputTest, WithNoDeviceTheXServerStandsInUntilOneComesAndAgainWhenAll
     testing::internal::CaptureStdout();
     auto keyboard = std::make_unique<FakeDevice>(folder / "event3");
     ASSERT_GE(keyboard->fd, 0);
-    ASSERT_TRUE(processEventsUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::devices; }));
+    ASSERT_TRUE(waitUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::devices; }));
     told = testing::internal::GetCapturedStdout();
     EXPECT_NE(told.find("read from 1 input device in"), std::string::npos) << told;
     ASSERT_TRUE(keyboard->send(tap(KEY_T)));
-    ASSERT_TRUE(processEventsUntil([&] { return keys == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return keys == 1; }));
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "ab"}), 0);
     ASSERT_TRUE(keyboard->send(tap(KEY_Z)));
-    ASSERT_TRUE(processEventsUntil([&] { return keys >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return keys >= 2; }));
     EXPECT_EQ(keys, 2) << "the X server's keys are not counted while a device is read";
 
     // Unplugged, the last one: the X server counts again, and the user is told.
     testing::internal::CaptureStderr();
     keyboard.reset();
-    ASSERT_TRUE(processEventsUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::x11; }));
+    ASSERT_TRUE(waitUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::x11; }));
     told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("no input device can be read (the last of them"), std::string::npos) << told;
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "c"}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return keys == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return keys == 3; }));
 
     // And a device that returns takes over again.
     std::filesystem::remove(folder / "event3");
     FakeDevice again(folder / "event3");
     ASSERT_GE(again.fd, 0);
-    ASSERT_TRUE(processEventsUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::devices; }));
+    ASSERT_TRUE(waitUntil([&] { return monitor.globalSource() == InputMonitor::GlobalSource::devices; }));
 }
 
 TEST(DeviceInputTest, TheStartNoticeSaysWhatIsSeenAndHowToChangeIt) {

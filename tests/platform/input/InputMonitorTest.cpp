@@ -5,18 +5,18 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
-#include <functional>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/input/InputMonitor.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "support/XServer.h"
 
 namespace tinkertent {
@@ -24,13 +24,8 @@ namespace {
 
 using testsupport::XServer;
 
-// Turns the event loop until `done` holds, for at most a generous deadline.
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitUntil;
+using namespace std::chrono_literals;
 
 // An X server of its own, and the application whose event loop the monitor's reads run on.
 struct Desktop {
@@ -71,20 +66,20 @@ TEST(InputMonitorTest, KeysAndClicksInOtherWindowsReachEveryListenerOnce) {
     monitor.setHotkeyHandler([&](char letter, InputMonitor::Source) { hotkeys.push_back(letter); });
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "abc"}), 0);
-    EXPECT_TRUE(waitFor([&] { return first.keys >= 3; }));
+    EXPECT_TRUE(waitUntil([&] { return first.keys >= 3; }, 30s));
     ASSERT_EQ(XServer::run({"xdotool", "click", "1", "click", "3", "click", "4"}), 0);
-    EXPECT_TRUE(waitFor([&] { return first.clicks >= 2; }));
+    EXPECT_TRUE(waitUntil([&] { return first.clicks >= 2; }, 30s));
 
     // Super+Shift+T and Super+Shift+comma: three key presses each, one of them a Super key, and
     // one hotkey each for the process.
     ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+t", "super+shift+comma"}), 0);
-    EXPECT_TRUE(waitFor([&] { return hotkeys.size() >= 2 && first.keys >= 9; }));
+    EXPECT_TRUE(waitUntil([&] { return hotkeys.size() >= 2 && first.keys >= 9; }, 30s));
     // Super+T without Shift is only a key press.
     ASSERT_EQ(XServer::run({"xdotool", "key", "super+t"}), 0);
-    EXPECT_TRUE(waitFor([&] { return first.keys >= 11; }));
+    EXPECT_TRUE(waitUntil([&] { return first.keys >= 11; }, 30s));
     // A marker key, so everything before it has surely been read.
     ASSERT_EQ(XServer::run({"xdotool", "key", "z"}), 0);
-    EXPECT_TRUE(waitFor([&] { return first.keys >= 12; }));
+    EXPECT_TRUE(waitUntil([&] { return first.keys >= 12; }, 30s));
 
     EXPECT_EQ(first.keys, 12);
     EXPECT_EQ(first.superKeys, 3);
@@ -119,31 +114,37 @@ TEST(InputMonitorTest, WhileFramesReadTheInputOnlyTheirReadsDeliverIt) {
     };
 
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "abc"}), 0);
-    EXPECT_TRUE(waitFor([&] {
-        frame();
-        return readKeys + loopKeys >= 3;
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            frame();
+            return readKeys + loopKeys >= 3;
+        },
+        30s));
     monitor.endReadingAtFrames();
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "de"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "click", "1"}), 0);
-    EXPECT_TRUE(waitFor([&] {
-        frame();
-        return readKeys + loopKeys >= 5 && clicks >= 1;
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            frame();
+            return readKeys + loopKeys >= 5 && clicks >= 1;
+        },
+        30s));
     EXPECT_EQ(readKeys, 5);
     EXPECT_EQ(loopKeys, 0) << "the event loop delivered a key while frames read the input";
 
     // The last reader done: what came meanwhile is told at once, and then each event as it arrives.
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "f"}), 0);
-    EXPECT_TRUE(waitFor([&] {
-        frame();
-        return readKeys >= 6;
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            frame();
+            return readKeys >= 6;
+        },
+        30s));
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "gh"}), 0);
     monitor.endReadingAtFrames();
-    EXPECT_TRUE(waitFor([&] { return readKeys + loopKeys >= 8; }));
+    EXPECT_TRUE(waitUntil([&] { return readKeys + loopKeys >= 8; }, 30s));
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "ij"}), 0);
-    EXPECT_TRUE(waitFor([&] { return readKeys + loopKeys >= 10; }));
+    EXPECT_TRUE(waitUntil([&] { return readKeys + loopKeys >= 10; }, 30s));
     EXPECT_GE(loopKeys, 2);
     EXPECT_EQ(readKeys + loopKeys, 10);
 }

@@ -6,10 +6,10 @@
 #include "platform/model/LocalModelClient.h"
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
-#include "support/EventLoopWait.h"
 #include "support/ModelServerReplies.h"
 #include "support/TempPreferences.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -152,7 +152,7 @@ TEST_F(LocalModelClientTest, CancellingAStreamStopsIt) {
         cancellation));
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().cancelled);
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
 }
 
 TEST(ModelConfiguration, TheEnvironmentComesFirstThenThePreferencesThenNothing) {

@@ -19,8 +19,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
-#include "support/EventLoopWait.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
@@ -253,7 +253,7 @@ TEST_F(HttpClientTest, ABodyPastTheCapEndsTheRequest) {
     ASSERT_FALSE(endless.ok());
     EXPECT_EQ(endless.error().kind, Kind::tooLarge);
     EXPECT_LE(lines, 16u);
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
 }
 
 TEST_F(HttpClientTest, ASlowAnswerEndsAtTheTimeLimit) {
@@ -312,7 +312,7 @@ TEST_F(HttpClientTest, CancellingAbortsTheTransfer) {
     EXPECT_EQ(result.error().kind, Kind::cancelled);
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));  // nothing after the cancel
     // The server sees the connection go away.
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return server.abandonedStreams() == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.abandonedStreams() == 1; }));
 
     // Cancelled before it starts: never sent.
     HttpCancellation early;
@@ -409,9 +409,9 @@ TEST(HttpClientLifetime, DestroyingTheClientEndsItsRequests) {
     auto client = std::make_unique<HttpClient>();
     std::optional<HttpResult> result;
     auto task = sendInto(*client, {.url = server.url("/slow")}, result);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requestCount() == 1; }));
     client.reset();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
     ASSERT_FALSE(result->ok());
     EXPECT_EQ(result->error().kind, HttpError::Kind::cancelled);
 }

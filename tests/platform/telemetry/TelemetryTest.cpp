@@ -20,17 +20,17 @@
 #include "platform/telemetry/Telemetry.h"
 #include "platform/telemetry/TelemetryEvent.h"
 #include "support/ChildProcess.h"
-#include "support/EventLoopWait.h"
 #include "support/TempDir.h"
 #include "support/TempPreferences.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::processEventsUntil;
 using testsupport::TestHttpServer;
+using testsupport::waitUntil;
 
 const char* const kSession = "6BA7B810-9DAD-41D1-80B4-00C04FD430C8";
 const char* const kInstall = "F47AC10B-58CC-4372-A567-0E02B2C3D479";
@@ -155,7 +155,7 @@ TEST_F(TelemetryTest, ABatchReachesTheEndpointByteForByte) {
     telemetry->enqueue("empty_properties", Telemetry::Properties{});
     bool done = false;
     telemetry->flushLocked([&] { done = true; });
-    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
 
     const std::string ids = R"("platform":"linux","version":"0.0.0",)"
                             R"("anonymousId":"f47ac10b-58cc-4372-a567-0e02b2c3d479",)"
@@ -185,16 +185,16 @@ TEST_F(TelemetryTest, NineEventsWaitForTheDelayAndATenthSendsAtOnce) {
         for (int i = 1; i <= 9; ++i) telemetry->enqueue("e" + std::to_string(i), std::nullopt);
         EXPECT_TRUE(telemetry->flushScheduled());
         EXPECT_EQ(server.requestCount(), 0u);
-        ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
         EXPECT_EQ(names(bodies()[0]), (std::vector<std::string>{"e1", "e2", "e3", "e4", "e5", "e6", "e7", "e8", "e9"}));
         EXPECT_EQ(telemetry->pendingCount(), 0u);
-        ASSERT_TRUE(processEventsUntil([&] { return !telemetry->sending(); }));
+        ASSERT_TRUE(waitUntil([&] { return !telemetry->sending(); }));
     }
     uuids = {kSession};
     auto telemetry = make({.flushDelaySeconds = 60});
     for (int i = 1; i <= 10; ++i) telemetry->enqueue("t" + std::to_string(i), std::nullopt);
     EXPECT_FALSE(telemetry->flushScheduled());  // the delayed flush is cancelled
-    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 2; }));
     EXPECT_EQ(names(bodies()[1]).size(), 10u);
     EXPECT_EQ(names(bodies()[1]).back(), "t10");
 }
@@ -241,7 +241,7 @@ TEST_F(TelemetryTest, TheQueueIsBoundedOldestFirstAndOneBatchIsInFlightAtATime) 
     EXPECT_EQ(telemetry->pendingCount(), 5u);
     EXPECT_EQ(telemetry->droppedCount(), 3u);
     telemetry->flushLocked();
-    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
     EXPECT_EQ(names(bodies()[0]), (std::vector<std::string>{"e3", "e4", "e5", "e6", "e7"}));
 
     // While a slow send is in flight, events wait (bounded) and go out after it. The send is slow
@@ -251,13 +251,13 @@ TEST_F(TelemetryTest, TheQueueIsBoundedOldestFirstAndOneBatchIsInFlightAtATime) 
     auto slow = make({.batchSize = 2, .flushDelaySeconds = 60, .queueLimit = 3}, server.url("/slow"));
     slow->enqueue("a", std::nullopt);
     slow->enqueue("b", std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 2; }));
     for (const char* name : {"c", "d", "e", "f"}) slow->enqueue(name, std::nullopt);
     testsupport::runEventsFor(50ms);
     EXPECT_TRUE(slow->sending());
     EXPECT_EQ(slow->pendingCount(), 3u);
     EXPECT_EQ(server.requestCount(), 2u);
-    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 3; }));
     EXPECT_EQ(names(bodies()[2]), (std::vector<std::string>{"d", "e", "f"}));
 }
 
@@ -266,7 +266,7 @@ TEST_F(TelemetryTest, ANonFiniteNumberIsSentAsNullWithTheRestOfTheBatch) {
     telemetry->enqueue("a", Telemetry::Properties{{"ratio", std::nan("")}, {"n", 1}});
     telemetry->enqueue("b", Telemetry::Properties{{"speed", std::numeric_limits<double>::infinity()}});
     telemetry->flushLocked();
-    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
     const std::string body = bodies()[0];
     EXPECT_NE(body.find(R"("properties":{"n":1,"ratio":null})"), std::string::npos) << body;
     EXPECT_NE(body.find(R"("properties":{"speed":null})"), std::string::npos) << body;
@@ -286,7 +286,7 @@ TEST_F(TelemetryTest, AFailedSendIsDroppedAndNeverRetried) {
         const auto before = server.requestCount();
         telemetry->enqueue("lost", std::nullopt);
         bool finished = false;
-        ASSERT_TRUE(processEventsUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             if (!telemetry->sending() && telemetry->pendingCount() == 0 && !telemetry->flushScheduled())
                 finished = true;
             return finished;
@@ -307,10 +307,10 @@ TEST_F(TelemetryTest, TrackFromAnyThreadQueuesOnTheMainThread) {
         });
     }
     for (auto& thread : threads) thread.join();
-    ASSERT_TRUE(processEventsUntil([&] { return telemetry->pendingCount() == 100; }));
+    ASSERT_TRUE(waitUntil([&] { return telemetry->pendingCount() == 100; }));
     EXPECT_EQ(clock.threads(), (std::set<std::thread::id>{std::this_thread::get_id()}));
     telemetry->flushLocked();
-    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
     EXPECT_EQ(names(bodies()[0]).size(), 100u);
 }
 
@@ -329,7 +329,7 @@ TEST_F(TelemetryTest, OptingOutForgetsTheQueueAndRenewsTheInstallId) {
 
     telemetry->enqueue("after", std::nullopt);
     telemetry->flushLocked();
-    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
     EXPECT_EQ(names(bodies()[0]), std::vector<std::string>{"after"});
     EXPECT_NE(bodies()[0].find(R"("anonymousId":"0e9f4c1a-3b2d-4e5f-8a7b-6c5d4e3f2a1b")"), std::string::npos);
 
@@ -358,10 +358,10 @@ TEST(TelemetrySharedChild, TracksThroughTheSharedInstance) {
     Telemetry::track("opted_in", {{"n", 2}});
     std::thread worker([] { Telemetry::track("from_a_worker", std::nullopt); });
     worker.join();
-    ASSERT_TRUE(processEventsUntil([] { return Telemetry::shared().pendingCount() == 2; }));
+    ASSERT_TRUE(waitUntil([] { return Telemetry::shared().pendingCount() == 2; }));
     bool sent = false;
     Telemetry::flush([&] { sent = true; });
-    ASSERT_TRUE(processEventsUntil([&] { return sent; }));
+    ASSERT_TRUE(waitUntil([&] { return sent; }));
     ASSERT_TRUE(Preferences::standard().flush().ok());
 }
 

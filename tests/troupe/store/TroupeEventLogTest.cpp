@@ -15,13 +15,14 @@
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
-#include "support/WaitUntil.h"
+#include "support/Wait.h"
 #include "troupe/store/TroupeEventLog.h"
 
 #include <simdjson.h>
 
 using namespace tinkertent;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -280,10 +281,12 @@ TEST_F(TroupeEventLogTest, TwoProcessesNeverInterleaveTheirLines) {
 TEST_F(TroupeEventLogTest, AWriterKilledMidwayLosesNothingWrittenBefore) {
     const pid_t child = spawnChild("TroupeEventLogChild.*", file(), "k");
     // Let it write for a while, then kill it without warning.
-    const bool wrote = testsupport::waitUntil([&] {
-        std::error_code ec;
-        return fs::file_size(file(), ec) >= 20000 && !ec;
-    });
+    const bool wrote = testsupport::waitUntil(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(file(), ec) >= 20000 && !ec;
+        },
+        60s, testsupport::Meanwhile::sleep);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

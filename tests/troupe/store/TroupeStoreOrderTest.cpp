@@ -11,7 +11,7 @@
 #include "flea/CustomFleaStore.h"
 #include "platform/foundation/MainThread.h"
 #include "support/TempDir.h"
-#include "support/WaitUntil.h"
+#include "support/Wait.h"
 #include "troupe/fold/TroupeFold.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeRosterFollower.h"
@@ -19,6 +19,7 @@
 
 using namespace tinkertent;
 using testsupport::TempDir;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -187,10 +188,12 @@ TEST(TroupeStoreOrder, ALogLoadedOnTheWorkerEndsAsOneLoadedOnTheSpot) {
     const auto session =
         onWorker.store.appendKind(TroupePayload::deviceSessionStart(TroupeDeviceKind::linuxScript, "here"));
     ASSERT_TRUE(session.ok());
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-        runTasks();
-        return onWorker.store.loaded();
-    }));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            runTasks();
+            return onWorker.store.loaded();
+        },
+        60s, testsupport::Meanwhile::sleep));
     EXPECT_TRUE(told);
     mainthread::install({});
 

@@ -13,7 +13,7 @@
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
-#include "support/WaitUntil.h"
+#include "support/Wait.h"
 #include "troupe/fold/TroupeFold.h"
 #include "troupe/store/TroupeLogFile.h"
 #include "troupe/store/TroupeStore.h"
@@ -21,6 +21,7 @@
 using namespace tinkertent;
 using testsupport::TempDir;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -479,10 +480,12 @@ TEST(TroupeStoreChild, AppendsUntilKilled) {
 TEST_F(TroupeStoreTest, AKilledWriterLosesNoEarlierEvent) {
     const pid_t pid = testsupport::spawnSelf("TroupeStoreChild.*", {"TT_STORE_CHILD_DIR=" + temp_.path().string()});
     ASSERT_GT(pid, 0);
-    const bool wrote = testsupport::waitUntil([&] {
-        std::error_code ec;
-        return fs::file_size(logFile(), ec) >= 100000 && !ec;
-    });
+    const bool wrote = testsupport::waitUntil(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(logFile(), ec) >= 100000 && !ec;
+        },
+        60s, testsupport::Meanwhile::sleep);
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -8,7 +8,7 @@
 
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 #include "troupe/model/TroupeMessagePayloads.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeDiagnostics.h"
@@ -253,7 +253,7 @@ TEST_F(TroupeBundlesTest, ABundleFromANewerVersionIsRefusedWholeBeforeAnythingCh
     // The window's own path: the replace is refused before the log is kept aside or emptied.
     TroupeBundleTransfer transfer({.store = &at.store()});
     ASSERT_TRUE(transfer.importFrom(dir.path() / "format-99-last", X::ImportMode::replace));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !transfer.busy(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !transfer.busy(); }));
     ASSERT_TRUE(transfer.lastOutcome().has_value());
     EXPECT_FALSE(transfer.lastOutcome()->ok);
     EXPECT_TRUE(transfer.lastOutcome()->message.starts_with("Nothing was imported: the file comes from a newer"))

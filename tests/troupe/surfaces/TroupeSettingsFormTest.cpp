@@ -12,8 +12,8 @@
 
 #include "SurfacesTestSupport.h"
 #include "platform/net/HttpClient.h"
-#include "support/EventLoopWait.h"
 #include "support/FakeTroupeServer.h"
+#include "support/Wait.h"
 #include "support/WidgetsOnXServer.h"
 #include "support/XServer.h"
 #include "troupe/surfaces/TinkertentTroupeWindow.h"
@@ -27,8 +27,8 @@ namespace {
 using testsupport::FakeTroupeServer;
 using testsupport::Installation;
 using testsupport::MemorySecretStore;
-using testsupport::processEventsUntil;
 using testsupport::TempDir;
+using testsupport::waitUntil;
 using testsupport::XServer;
 
 struct Device {
@@ -55,7 +55,7 @@ struct Device {
     template <class W = QPushButton>
     W* await(const char* name) {
         W* w = nullptr;
-        EXPECT_TRUE(processEventsUntil([&] { return (w = find<W>(name)) != nullptr && w->isEnabled(); })) << name;
+        EXPECT_TRUE(waitUntil([&] { return (w = find<W>(name)) != nullptr && w->isEnabled(); })) << name;
         return w;
     }
 
@@ -64,14 +64,13 @@ struct Device {
     QLabel* failedRedeem() {
         await("enterCode")->click();
         TroupeRedeemSheet* sheet = nullptr;
-        if (!processEventsUntil(
-                [&] { return (sheet = window.form()->redeemSheet()) != nullptr && sheet->isVisible(); })) {
+        if (!waitUntil([&] { return (sheet = window.form()->redeemSheet()) != nullptr && sheet->isVisible(); })) {
             return nullptr;
         }
         sheet->codeField()->setText("123456");
         sheet->linkButton()->click();
         QLabel* line = sheet->findChild<QLabel*>("sheetError");
-        return processEventsUntil([&] { return line->isVisible() && !sheet->isRedeeming(); }) ? line : nullptr;
+        return waitUntil([&] { return line->isVisible() && !sheet->isRedeeming(); }) ? line : nullptr;
     }
     // Every text the window shows, each label's and each sheet's.
     std::vector<QString> shownTexts() {
@@ -118,7 +117,7 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
 
     a.window.show();
     a.window.window()->move(0, 0);
-    ASSERT_TRUE(processEventsUntil([&] { return a.window.window()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return a.window.window()->isVisible(); }));
     screenshot("form-unpaired");
     // Unpaired: the link controls wait for a troupe.
     EXPECT_FALSE(a.find("refresh")->isEnabled());
@@ -131,7 +130,7 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
 
     a.await("generateCode")->click();
     QLabel* code = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (code = a.find<QLabel>("pendingCode")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (code = a.find<QLabel>("pendingCode")) != nullptr; }));
     const std::string shown = code->text().toStdString();
     ASSERT_EQ(shown.size(), 7u);
     std::string digits = shown;
@@ -143,23 +142,22 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     b.window.window()->move(500, 0);
     b.await("enterCode")->click();
     TroupeRedeemSheet* sheet = nullptr;
-    ASSERT_TRUE(
-        processEventsUntil([&] { return (sheet = b.window.form()->redeemSheet()) != nullptr && sheet->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return (sheet = b.window.form()->redeemSheet()) != nullptr && sheet->isVisible(); }));
     EXPECT_FALSE(sheet->linkButton()->isEnabled());
     sheet->activateWindow();
     sheet->codeField()->setFocus();
-    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == sheet->codeField(); }));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == sheet->codeField(); }));
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", shown}), 0);  // with the middle blank: 7 characters
-    ASSERT_TRUE(processEventsUntil([&] { return sheet->codeField()->text().size() == 7; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->codeField()->text().size() == 7; }));
     EXPECT_FALSE(sheet->linkButton()->isEnabled());
     ASSERT_EQ(XServer::run({"xdotool", "key", "--delay", "30", "ctrl+a", "BackSpace"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "30", digits}), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return sheet->codeField()->text().toStdString() == digits; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->codeField()->text().toStdString() == digits; }));
     EXPECT_TRUE(sheet->linkButton()->isEnabled());
     screenshot("sheet");
     sheet->linkButton()->click();
-    ASSERT_TRUE(processEventsUntil([&] { return b.window.form()->redeemSheet() == nullptr; }));
-    ASSERT_TRUE(processEventsUntil([&] { return b.model().devices().size() == 2 && !b.model().isWorking(); }));
+    ASSERT_TRUE(waitUntil([&] { return b.window.form()->redeemSheet() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return b.model().devices().size() == 2 && !b.model().isWorking(); }));
     EXPECT_EQ(b.model().troupeId(), a.model().troupeId());
     EXPECT_FALSE(b.model().showRedeemSheet());
 
@@ -169,12 +167,12 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
 
     // A refreshes and revokes B from B's row.
     a.await("refresh")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return a.model().devices().size() == 2 && !a.model().isWorking(); }));
+    ASSERT_TRUE(waitUntil([&] { return a.model().devices().size() == 2 && !a.model().isWorking(); }));
     QPushButton* unlinkB = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (unlinkB = a.find("unlinkDevice")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (unlinkB = a.find("unlinkDevice")) != nullptr; }));
     screenshot("form-devices");
     unlinkB->click();
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const auto& d = a.model().devices();
         return std::any_of(d.begin(), d.end(), [](const auto& row) { return row.revoked; });
     }));
@@ -182,25 +180,25 @@ TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDele
     // B's token is refused now; the form says so in words; B unlinks itself.
     b.await("refresh")->click();
     QLabel* title = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (title = b.find<QLabel>("errorTitle")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (title = b.find<QLabel>("errorTitle")) != nullptr; }));
     EXPECT_EQ(title->text(), "This device was unlinked");
     screenshot("form-error");
     b.await("unlinkSelf")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return !b.model().troupeId().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !b.model().troupeId().has_value(); }));
     EXPECT_TRUE(b.secrets.items.empty());
 
     // A deletes the cloud copy through the confirmation; "Cancel" first does nothing.
     a.await("deleteCloudCopy")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return a.window.form()->deleteConfirmation() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return a.window.form()->deleteConfirmation() != nullptr; }));
     QPushButton* cancel = a.window.form()->deleteConfirmation()->findChild<QPushButton*>("cancelDelete");
     ASSERT_NE(cancel, nullptr);
     cancel->click();
-    ASSERT_TRUE(processEventsUntil([&] { return !a.model().showDeleteConfirm(); }));
+    ASSERT_TRUE(waitUntil([&] { return !a.model().showDeleteConfirm(); }));
     EXPECT_TRUE(a.model().troupeId().has_value());
     a.await("deleteCloudCopy")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return a.window.form()->deleteConfirmation() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return a.window.form()->deleteConfirmation() != nullptr; }));
     a.window.form()->deleteConfirmation()->findChild<QPushButton*>("confirmDelete")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return !a.model().troupeId().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !a.model().troupeId().has_value(); }));
     EXPECT_TRUE(a.secrets.items.empty());
 
     // Closing only hides the window; showing it again brings back the same form.
@@ -218,7 +216,7 @@ TEST(TroupeSettingsFormTest, WithoutATroupeServerTheFormSaysHowToSetOne) {
     a.window.window()->move(0, 0);
     a.await("generateCode")->click();
     QLabel* title = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (title = a.find<QLabel>("errorTitle")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (title = a.find<QLabel>("errorTitle")) != nullptr; }));
     EXPECT_EQ(title->text(), "No troupe server is set");
     QLabel* body = a.find<QLabel>("errorBody");
     ASSERT_NE(body, nullptr);
@@ -236,7 +234,7 @@ TEST(TroupeSettingsFormTest, AServerOnThisComputerThatRefusesIsNamedAndNoCodeOrD
     a.window.window()->move(0, 0);
     a.await("generateCode")->click();
     QLabel* title = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (title = a.find<QLabel>("errorTitle")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (title = a.find<QLabel>("errorTitle")) != nullptr; }));
     EXPECT_EQ(title->text(), "Couldn't reach the troupe server");
     const QString body = a.find<QLabel>("errorBody")->text();
     EXPECT_TRUE(body.contains("The troupe server at http://127.0.0.1:1 did not answer, so nothing was changed."))

@@ -11,8 +11,8 @@
 #include "platform/keychain/Keychain.h"
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
-#include "support/EventLoopWait.h"
 #include "support/FakeTroupeServer.h"
+#include "support/Wait.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
 #include "troupe/surfaces/TroupeSettingsModel.h"
@@ -311,7 +311,7 @@ TEST_F(TroupeSettingsModelTest, AnActionOutlivesTheFormThatStartedIt) {
     server.failNext("/api/troupe/pair/bootstrap", {.delay = std::chrono::milliseconds(300), .thenServe = true});
     detach(a->model->generateCode());
     a->model.reset();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return a->eventNames().size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return a->eventNames().size() == 2; }));
     EXPECT_EQ(a->eventNames().back(), "troupe_pair_succeeded");
     EXPECT_TRUE(a->memory.items.contains(kTokenKey));
 }

@@ -7,8 +7,8 @@
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/telemetry/TroupeTelemetry.h"
-#include "support/EventLoopWait.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 #include "troupe/surfaces/PrettyJson.h"
 #include "troupe/surfaces/RelativeTime.h"
 #include "troupe/surfaces/TroupeAttentionEnergy.h"
@@ -270,7 +270,7 @@ TEST(TroupeBeatTest, TheOverlayShowsOneBeatAndFoldsAnOverlongQueue) {
 
     // A beat goes by itself after its own time; a cancelled timer dismisses nothing.
     model.enqueue(TroupeBeat{.title = "quick", .autoDismissAfter = 0.05});
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !model.hasContent(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !model.hasContent(); }));
     model.enqueue(TroupeBeat{.title = "kept", .autoDismissAfter = 0.05});
     model.dismissAll();
     model.enqueue(beat("later"));

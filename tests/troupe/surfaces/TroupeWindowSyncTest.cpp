@@ -19,7 +19,7 @@
 #include "flea/CustomFleaStore.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/MainThread.h"
-#include "support/EventLoopWait.h"
+#include "support/Wait.h"
 #include "support/XServer.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeLogFile.h"
@@ -37,8 +37,8 @@ namespace {
 using testsupport::FakeTransport;
 using testsupport::Installation;
 using testsupport::MemorySecretStore;
-using testsupport::processEventsUntil;
 using testsupport::TempDir;
+using testsupport::waitUntil;
 using testsupport::XServer;
 
 const Uuid kBundled = *Uuid::parse("0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6");
@@ -87,9 +87,8 @@ struct Computer {
     template <class W = QPushButton>
     W* await(const char* name) const {
         W* w = nullptr;
-        EXPECT_TRUE(processEventsUntil([&] {
-            return (w = find<W>(name)) != nullptr && w->isEnabled() && w->isVisible();
-        })) << name;
+        EXPECT_TRUE(waitUntil([&] { return (w = find<W>(name)) != nullptr && w->isEnabled() && w->isVisible(); }))
+            << name;
         return w;
     }
 
@@ -112,7 +111,7 @@ void screenshot(const char* name) {
 TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndStopsSync) {
     TempDir dir;
     Computer c(dir / "c");
-    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncState").startsWith("Off"); }));
+    ASSERT_TRUE(waitUntil([&] { return c.text("syncState").startsWith("Off"); }));
     EXPECT_EQ(c.text("syncState"), "Off: no troupe database is named");
     EXPECT_EQ(c.text("syncDatabase"), "none");
     EXPECT_EQ(c.text("syncLastPush"), "never");
@@ -122,7 +121,7 @@ TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndSt
     auto* field = c.await<QLineEdit>("databaseSetting");
     field->setText("host=127.0.0.1 dbname=troupe user=me password=hunter2");
     c.await("useDatabase")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.find<QLabel>("databaseMessage") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return c.find<QLabel>("databaseMessage") != nullptr; }));
     EXPECT_TRUE(c.text("databaseMessage").contains("~/.pgpass")) << c.text("databaseMessage").toStdString();
     EXPECT_FALSE(c.at.prefs().contains(PgConnectionSettings::preferenceKey));
 
@@ -130,21 +129,19 @@ TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndSt
     field = c.await<QLineEdit>("databaseSetting");
     field->setText("host=127.0.0.1 dbname=troupe user=me");
     c.await("useDatabase")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncLastPull") != "never"; }))
-        << c.text("syncState").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return c.text("syncLastPull") != "never"; })) << c.text("syncState").toStdString();
     EXPECT_TRUE(c.text("syncState").startsWith("On")) << c.text("syncState").toStdString();
     EXPECT_EQ(c.text("syncDatabase"), "me@127.0.0.1/troupe");
     EXPECT_TRUE(c.at.prefs().boolValue(CustomFleaStore::dualWriteKey));
     c.roster.add(CustomFlea{.id = Uuid::random(), .name = "Pippa", .hatKind = "crown", .discoveredAct = "cannon"});
-    ASSERT_TRUE(
-        processEventsUntil([&] { return c.text("syncLastPush") != "never" && c.text("syncWaiting") == "nothing"; }));
+    ASSERT_TRUE(waitUntil([&] { return c.text("syncLastPush") != "never" && c.text("syncWaiting") == "nothing"; }));
 
     // A database that does not answer: the problem in the error copy's words, never its detail.
     const auto refused = TroupeSyncError::transient("could not connect to server: Connection refused");
     c.cloud->pullFailure = refused;
     c.cloud->pushScript.assign(100'000, refused);
     c.roster.addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil([&] { return c.find<QWidget>("syncProblem")->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return c.find<QWidget>("syncProblem")->isVisible(); }));
     EXPECT_EQ(c.text("syncProblemTitle"), "Couldn't reach the troupe database");
     EXPECT_FALSE(c.text("syncProblemBody").contains("Connection refused"));
     EXPECT_EQ(c.text("syncState"), "On, but nothing is shared at the moment: changes wait on this computer");
@@ -154,14 +151,14 @@ TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndSt
     c.cloud->pushScript.clear();
     const auto pullsBefore = c.cloud->pulls.size();
     c.await("syncNow")->click();
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return c.cloud->pulls.size() > pullsBefore && !c.find<QWidget>("syncProblem")->isVisible() &&
                c.text("syncWaiting") == "nothing";
     }));
 
     // The switch stops sync and says so; the last push and pull stay in view.
     c.find<QCheckBox>("dualWrite")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.text("syncState") == "Off: turned off with the switch above"; }));
+    ASSERT_TRUE(waitUntil([&] { return c.text("syncState") == "Off: turned off with the switch above"; }));
     EXPECT_FALSE(c.runner.status().running);
     EXPECT_NE(c.text("syncLastPush"), "never");
     EXPECT_NE(c.text("syncLastPull"), "never");
@@ -174,7 +171,7 @@ TEST(TroupeWindowSyncTest, ALongHostIsCutInTheMiddleAndAnOverlongSettingIsRefuse
     auto* field = c.await<QLineEdit>("databaseSetting");
     field->setText(QString::fromStdString("host=127.0.0.1 dbname=" + std::string(100'000, 'x')));
     c.await("useDatabase")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.find<QLabel>("databaseMessage") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return c.find<QLabel>("databaseMessage") != nullptr; }));
     EXPECT_TRUE(c.text("databaseMessage").contains("longer than 4096 characters"))
         << c.text("databaseMessage").toStdString();
     EXPECT_FALSE(c.at.prefs().contains(PgConnectionSettings::preferenceKey));
@@ -185,7 +182,7 @@ TEST(TroupeWindowSyncTest, ALongHostIsCutInTheMiddleAndAnOverlongSettingIsRefuse
     c.await("useDatabase")->click();
     const QString whole = QString::fromStdString("me@" + host + "/troupe");
     ElidingLabel* database = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         database = c.find<ElidingLabel>("syncDatabase");
         return database != nullptr && database->fullText() == whole && c.text("syncLastPull") != "never";
     }));
@@ -242,7 +239,7 @@ void writeLog(const std::filesystem::path& troupeFolder, int count) {
 // Chooses the file in the window's file dialog, as a person would, once it is up.
 void choose(Computer& c, const std::filesystem::path& file) {
     QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         dialog = c.window.form()->fileDialog();
         return dialog != nullptr && dialog->isVisible();
     }));
@@ -265,8 +262,7 @@ Watched untilTransferEnds(Computer& c) {
         if (bar != nullptr && bar->isVisible() && bar->value() > 0 && bar->value() < 100) ++w.partialProgress;
     });
     tick.start(5);
-    EXPECT_TRUE(
-        processEventsUntil([&] { return c.find<QLabel>("transferOutcome") != nullptr; }, std::chrono::minutes(3)));
+    EXPECT_TRUE(waitUntil([&] { return c.find<QLabel>("transferOutcome") != nullptr; }, std::chrono::minutes(3)));
     return w;
 }
 
@@ -299,8 +295,8 @@ TEST(TroupeWindowSyncTest, AHundredThousandEventTroupeGoesOutAndComesBackByRepla
     b.await("importTroupe")->click();
     choose(b, bundle);
     QMessageBox* question = nullptr;
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return (question = b.window.form()->importQuestion()) != nullptr && question->isVisible(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (question = b.window.form()->importQuestion()) != nullptr && question->isVisible(); }));
     EXPECT_TRUE(question->informativeText().contains("the current log is kept beside it"));
     screenshot("import-question");
     question->findChild<QPushButton*>("importReplace")->click();

@@ -9,9 +9,9 @@ namespace tinkertent {
 namespace {
 
 using testsupport::PostgresTestServer;
-using testsupport::processEventsUntil;
 using testsupport::SyncDevice;
 using testsupport::TempDir;
+using testsupport::waitUntil;
 
 std::shared_ptr<TroupeCloudTransport> transportFor(const std::string& setting) {
     auto settings = PgConnectionSettings::parse(setting);
@@ -98,7 +98,7 @@ TEST_F(TroupeCloudSyncTest, TwoDevicesConvergeThroughTheSubscription) {
     CloudDevice b(temp / "b", setting);
     a.device.append(120);
     b.device.append(30);
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return a.device.store->snapshot().eventCount == 150 && b.device.store->snapshot().eventCount == 150;
     })) << a.device.store->snapshot().eventCount
         << " / " << b.device.store->snapshot().eventCount;
@@ -115,8 +115,8 @@ TEST_F(TroupeCloudSyncTest, ALostAnswerIsSentAgainWithoutADuplicate) {
     losing->toLose = 2;
     auto sync = device.engine(losing);
     device.append(70);
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return losing->toLose == 0 && sync->pendingPushCount() == 0 && !sync->isPushRunning(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return losing->toLose == 0 && sync->pendingPushCount() == 0 && !sync->isPushRunning(); }));
     EXPECT_EQ(rows(), 70);
     EXPECT_EQ(distinctRows(), 70);
 }
@@ -124,24 +124,24 @@ TEST_F(TroupeCloudSyncTest, ALostAnswerIsSentAgainWithoutADuplicate) {
 TEST_F(TroupeCloudSyncTest, AServerStoppedMidQueueIsTransientAndTheQueueDrainsAfterItsRestart) {
     CloudDevice a(temp / "a", setting, false);
     CloudDevice b(temp / "b", setting);
-    ASSERT_TRUE(processEventsUntil([&] { return b.sync->lastPullTs().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return b.sync->lastPullTs().has_value(); }));
     std::vector<std::string> errors;
     QObject::connect(a.sync.get(), &TroupeSync::changed, [&] {
         if (a.sync->state().value == TroupeSyncState::Case::error) errors.push_back(a.sync->state().message);
     });
     a.device.append(400);
-    ASSERT_TRUE(processEventsUntil([&] { return a.sync->lastPushTs().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return a.sync->lastPushTs().has_value(); }));
     PostgresTestServer::stopImmediately();
-    ASSERT_TRUE(processEventsUntil([&] { return !errors.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors.front().rfind("transient: ", 0), 0u) << errors.front();
     EXPECT_GT(a.sync->pendingPushCount(), 0);
 
     PostgresTestServer::start();
-    ASSERT_TRUE(processEventsUntil([&] { return a.sync->pendingPushCount() == 0 && !a.sync->isPushRunning(); },
-                                   std::chrono::seconds(60)));
+    ASSERT_TRUE(waitUntil([&] { return a.sync->pendingPushCount() == 0 && !a.sync->isPushRunning(); },
+                          std::chrono::seconds(60)));
     EXPECT_EQ(rows(), 400);
     EXPECT_EQ(distinctRows(), 400);
-    ASSERT_TRUE(processEventsUntil([&] { return b.device.store->snapshot().eventCount == 400; }))
+    ASSERT_TRUE(waitUntil([&] { return b.device.store->snapshot().eventCount == 400; }))
         << b.device.store->snapshot().eventCount;
 }
 
@@ -156,7 +156,7 @@ TEST_F(TroupeCloudSyncTest, AWrongPasswordOrAMissingPrivilegePausesTheEngine) {
         SyncDevice device(folder.path());
         auto sync = device.engine(transportFor(s));
         device.append(1);
-        ASSERT_TRUE(processEventsUntil([&] { return sync->state() == TroupeSyncState::pausedNoDatabaseAccess(); }))
+        ASSERT_TRUE(waitUntil([&] { return sync->state() == TroupeSyncState::pausedNoDatabaseAccess(); }))
             << sync->state().text();
         EXPECT_EQ(sync->pendingPushCount(), 1);
         EXPECT_EQ(sync->state().text().find("pw"), std::string::npos);
@@ -175,7 +175,7 @@ TEST_F(TroupeCloudSyncTest, ALoginWhoseSetupIsRefusedIsTriedAgainOnlyAfterEverLo
     auto transport = std::make_shared<TroupeCloudTransport>(std::move(settings.value()), timing);
     std::optional<Result<Ok, TroupeSyncError>> subscribed;
     transport->ensureSubscription([&](Result<Ok, TroupeSyncError> r) { subscribed = std::move(r); });
-    ASSERT_TRUE(processEventsUntil([&] { return subscribed.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return subscribed.has_value(); }));
     ASSERT_FALSE(subscribed->ok());
     EXPECT_EQ(subscribed->error().kind, TroupeSyncError::Kind::auth);
 
@@ -183,7 +183,7 @@ TEST_F(TroupeCloudSyncTest, ALoginWhoseSetupIsRefusedIsTriedAgainOnlyAfterEverLo
     const PgConnection& connection = *transport->connection();
     ASSERT_EQ(connection.generation(), 1u);
     const auto firstRefused = std::chrono::steady_clock::now();
-    ASSERT_TRUE(processEventsUntil([&] { return connection.generation() == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return connection.generation() == 6; }));
     const auto waited = std::chrono::steady_clock::now() - firstRefused;
     EXPECT_GE(waited, std::chrono::milliseconds(150 + 300 + 600 + 1200 + 2400))
         << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms for five more logins";
@@ -194,7 +194,7 @@ TEST_F(TroupeCloudSyncTest, ADatabaseThatDoesNotExistIsSaidAsSuch) {
     std::optional<Result<std::vector<TroupeSyncRecord>, TroupeSyncError>> pulled;
     transport->pullSince(std::nullopt, 10,
                          [&](Result<std::vector<TroupeSyncRecord>, TroupeSyncError> r) { pulled = std::move(r); });
-    ASSERT_TRUE(processEventsUntil([&] { return pulled.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return pulled.has_value(); }));
     ASSERT_FALSE(pulled->ok());
     EXPECT_EQ(pulled->error().kind, TroupeSyncError::Kind::missing);
     EXPECT_NE(pulled->error().message.find("does not exist"), std::string::npos) << pulled->error().message;
@@ -203,17 +203,17 @@ TEST_F(TroupeCloudSyncTest, ADatabaseThatDoesNotExistIsSaidAsSuch) {
 TEST_F(TroupeCloudSyncTest, PagesFollowArrivalSoEqualTimesAndWrongClocksLoseNothing) {
     CloudDevice a(temp / "a", setting, false);
     a.device.append(250);  // all at the same second: a page edge falls among equal times
-    ASSERT_TRUE(processEventsUntil([&] { return rows() == 250 && !a.sync->isPushRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 250 && !a.sync->isPushRunning(); }));
     a.device.clock.advance(-3600);  // a device whose clock is an hour behind writes last
     a.device.append(1);
-    ASSERT_TRUE(processEventsUntil([&] { return rows() == 251 && !a.sync->isPushRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 251 && !a.sync->isPushRunning(); }));
 
     CloudDevice b(temp / "b", setting, false);
     std::vector<int> pages;
     QObject::connect(b.sync.get(), &TroupeSync::pullEnded, [&](int n) { pages.push_back(n); });
     for (int i = 0; i < 3; ++i) {
         b.sync->pullNow();
-        ASSERT_TRUE(processEventsUntil([&] { return static_cast<int>(pages.size()) == i + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return static_cast<int>(pages.size()) == i + 1; }));
     }
     EXPECT_EQ(pages, (std::vector<int>{200, 51, 0}));
     EXPECT_EQ(b.device.store->snapshot().eventCount, 251);
@@ -222,17 +222,17 @@ TEST_F(TroupeCloudSyncTest, PagesFollowArrivalSoEqualTimesAndWrongClocksLoseNoth
 TEST_F(TroupeCloudSyncTest, DeletingTheZoneRemovesItsRecordsAndAPushMakesItAgain) {
     CloudDevice a(temp / "a", setting, false);
     a.device.append(5);
-    ASSERT_TRUE(processEventsUntil([&] { return rows() == 5 && !a.sync->isPushRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 5 && !a.sync->isPushRunning(); }));
     a.sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return a.sync->lastPullTs().has_value() && !a.sync->isPullRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return a.sync->lastPullTs().has_value() && !a.sync->isPullRunning(); }));
     a.sync->deleteCloudCopy();
-    ASSERT_TRUE(processEventsUntil([&] { return !a.sync->lastPullTs().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !a.sync->lastPullTs().has_value(); }));
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(PostgresTestServer::scalar("SELECT count(*) FROM troupe_zones", database), "0");
     EXPECT_EQ(a.device.store->snapshot().eventCount, 5);
 
     const auto later = a.device.append(1);
-    ASSERT_TRUE(processEventsUntil([&] { return rows() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
     EXPECT_EQ(PostgresTestServer::scalar("SELECT record_name FROM troupe_records", database), later[0].toString());
 }
 
@@ -241,7 +241,7 @@ TEST_F(TroupeCloudSyncTest, AnotherDatabaseBehindTheSettingIsNoticed) {
     {
         auto sync = device.engine(transportFor(setting));
         sync->pullNow();
-        ASSERT_TRUE(processEventsUntil([&] { return sync->lastPullTs().has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return sync->lastPullTs().has_value(); }));
     }
     EXPECT_EQ(device.databaseChanges, 0);
     auto sync = device.engine(transportFor(PostgresTestServer::tcpSetting(PostgresTestServer::freshDatabase())));
@@ -249,7 +249,7 @@ TEST_F(TroupeCloudSyncTest, AnotherDatabaseBehindTheSettingIsNoticed) {
     device.centre.addObserver(TroupeSync::databaseChangedNotification,
                               [&](const Notification&) { stateWhenAnnounced = sync->state(); });
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return device.databaseChanges == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return device.databaseChanges == 1; }));
     EXPECT_EQ(stateWhenAnnounced, TroupeSyncState::pausedNoDatabaseAccess());
 }
 
@@ -258,15 +258,15 @@ TEST_F(TroupeCloudSyncTest, TheFirstPullFromAnotherDatabaseStartsAtItsBeginning)
     {
         auto sync = device.engine(transportFor(setting));
         device.append(13);
-        ASSERT_TRUE(processEventsUntil([&] { return rows() == 13 && !sync->isPushRunning(); }));
+        ASSERT_TRUE(waitUntil([&] { return rows() == 13 && !sync->isPushRunning(); }));
         sync->pullNow();
-        ASSERT_TRUE(processEventsUntil([&] { return sync->lastPullTs().has_value() && !sync->isPullRunning(); }));
+        ASSERT_TRUE(waitUntil([&] { return sync->lastPullTs().has_value() && !sync->isPullRunning(); }));
     }
     // The cursor stands after the 13th record of the first database; another holds 20 records.
     const std::string other = PostgresTestServer::freshDatabase();
     CloudDevice writer(temp / "writer", PostgresTestServer::tcpSetting(other), false);
     const auto written = writer.device.append(20);
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return PostgresTestServer::scalar("SELECT count(*) FROM troupe_records", other) == "20" &&
                !writer.sync->isPushRunning();
     }));
@@ -275,7 +275,7 @@ TEST_F(TroupeCloudSyncTest, TheFirstPullFromAnotherDatabaseStartsAtItsBeginning)
     std::vector<int> pages;
     QObject::connect(sync.get(), &TroupeSync::pullEnded, [&](int n) { pages.push_back(n); });
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return !pages.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !pages.empty(); }));
     EXPECT_EQ(pages, (std::vector<int>{20}));
     EXPECT_EQ(device.databaseChanges, 1);
     UuidSet held;

@@ -9,8 +9,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
-#include "support/EventLoopWait.h"
 #include "support/FakeTroupeServer.h"
+#include "support/Wait.h"
 #include "troupe/sync/TroupePostgresClient.h"
 
 namespace tinkertent {
@@ -329,7 +329,7 @@ TEST_F(TroupePostgresClientTest, RequestsInFlightFinishInAnyOrder) {
     std::vector<std::string> finished;
     auto slow = noteWhenDone(a.listDevices(), "devices", finished);
     auto quick = noteWhenDone(a.createPairCode(), "code", finished);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return finished.size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 2; }));
     EXPECT_EQ(finished, (std::vector<std::string>{"code", "devices"}));
 }
 

@@ -16,8 +16,8 @@ namespace tinkertent {
 namespace {
 
 using testsupport::PostgresTestServer;
-using testsupport::processEventsUntil;
 using testsupport::TempDir;
+using testsupport::waitUntil;
 
 const Uuid kPippa = *Uuid::parse("0B3C6A5E-1D2F-4A7B-9C8D-E1F203A4B5C6");
 
@@ -110,7 +110,7 @@ TEST_F(TroupeSyncRunnerTest, TwoComputersShareTheirFleasTheirExperienceAndTheirC
     Computer b(temp / "b", setting);
     ASSERT_TRUE(a.runner->status().running);
     EXPECT_TRUE(a.prefs.boolValue(CustomFleaStore::dualWriteKey)) << "sync turns the roster's dual write on";
-    ASSERT_TRUE(processEventsUntil([&] { return b.flea(kPippa) != nullptr; })) << "the flea made on A reaches B";
+    ASSERT_TRUE(waitUntil([&] { return b.flea(kPippa) != nullptr; })) << "the flea made on A reaches B";
     EXPECT_EQ(b.flea(kPippa)->name, "Pippa");
     EXPECT_EQ(b.xpOf(kPippa), 30);
     EXPECT_EQ(b.flea(kPippa)->voiceStyleRaw, "terse");
@@ -118,20 +118,20 @@ TEST_F(TroupeSyncRunnerTest, TwoComputersShareTheirFleasTheirExperienceAndTheirC
     // Keys on both computers: every award counts on both.
     for (int i = 0; i < 3; ++i) a.roster->addXPToAll(1);
     for (int i = 0; i < 2; ++i) b.roster->addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil([&] { return a.xpOf(kPippa) == 35 && b.xpOf(kPippa) == 35; }))
+    ASSERT_TRUE(waitUntil([&] { return a.xpOf(kPippa) == 35 && b.xpOf(kPippa) == 35; }))
         << a.xpOf(kPippa) << " / " << b.xpOf(kPippa);
 
     // A rename taken in on B (as an import takes it in) follows to A.
     b.runner->followAround([&] { (void)b.store->appendKind(TroupePayload::fleaRenamed(kPippa, "Pip")); });
     EXPECT_EQ(b.flea(kPippa)->name, "Pip");
-    ASSERT_TRUE(processEventsUntil([&] { return a.flea(kPippa)->name == "Pip"; }));
+    ASSERT_TRUE(waitUntil([&] { return a.flea(kPippa)->name == "Pip"; }));
 
     // A deletion on A leaves B.
     a.roster->remove(*a.flea(kPippa));
-    ASSERT_TRUE(processEventsUntil([&] { return b.flea(kPippa) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return b.flea(kPippa) == nullptr; }));
 
     // Nothing either took in was pushed back: the cloud holds each computer's own events once.
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return a.runner->status().waiting == 0 && b.runner->status().waiting == 0 &&
                rows() == a.store->snapshot().eventCount && rows() == b.store->snapshot().eventCount;
     })) << rows()
@@ -199,7 +199,7 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
     ASSERT_TRUE(computer.runner->setDatabaseSetting(withoutPassword).ok());
     EXPECT_EQ(computer.prefs.string(PgConnectionSettings::preferenceKey), withoutPassword);
     EXPECT_TRUE(computer.runner->status().running);
-    ASSERT_TRUE(processEventsUntil([&] { return computer.runner->status().lastPull.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return computer.runner->status().lastPull.has_value(); }));
     computer.runner->setSyncEnabled(false);
     EXPECT_FALSE(computer.runner->status().running);
     EXPECT_FALSE(computer.prefs.boolValue(CustomFleaStore::dualWriteKey));
@@ -222,7 +222,7 @@ TEST_F(TroupeSyncRunnerTest, AfterASwitchOfDatabaseOnlyItsOwnTimesShowAndNoProbl
     TroupeSyncRunner& runner = *computer->runner;
     ASSERT_TRUE(runner.setDatabaseSetting(socketSetting(database)).ok());
     computer->roster->add(pippa(0));
-    ASSERT_TRUE(processEventsUntil(
+    ASSERT_TRUE(waitUntil(
         [&] { return runner.status().lastPush && runner.status().lastPull && runner.status().waiting == 0; }));
 
     // Every status the window is given from the switch on holds only the second database's times.
@@ -237,7 +237,7 @@ TEST_F(TroupeSyncRunnerTest, AfterASwitchOfDatabaseOnlyItsOwnTimesShowAndNoProbl
     EXPECT_FALSE(runner.status().lastPush.has_value()) << "the first database's push";
     EXPECT_FALSE(runner.status().lastPull.has_value()) << "the first database's pull";
     EXPECT_FALSE(runner.status().reached);
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return runner.status().reached && runner.status().lastPull && runner.status().lastPush &&
                runner.status().waiting == 0;
     }));  // the roster's flea joined the second database's troupe
@@ -262,7 +262,7 @@ TEST_F(TroupeSyncRunnerTest, AfterASwitchOfDatabaseOnlyItsOwnTimesShowAndNoProbl
 TEST_F(TroupeSyncRunnerTest, ProblemsAreToldAsWhatTheyAreAndTheSettingIsPrintedCleanAndShort) {
     // A database of a name the server does not have.
     Computer missing(temp / "missing", PostgresTestServer::tcpSetting("tt_no_such_database"));
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const auto& p = missing.runner->status().problem;
         return p && p->rfind("database_missing:", 0) == 0;
     })) << missing.runner->status().problem.value_or("no problem");
@@ -292,34 +292,34 @@ TEST_F(TroupeSyncRunnerTest, ADatabaseThatIsDownIsShownAndRetriedAndWhatWaitsAtQ
     Computer b(temp / "b", setting);
     {
         Computer a(temp / "a", setting, {pippa(0)});
-        ASSERT_TRUE(processEventsUntil([&] { return b.flea(kPippa) != nullptr && a.runner->status().waiting == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return b.flea(kPippa) != nullptr && a.runner->status().waiting == 0; }));
         PostgresTestServer::stopImmediately();
         for (int i = 0; i < 7; ++i) a.roster->addXPToAll(1);
-        ASSERT_TRUE(processEventsUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             const auto& p = a.runner->status().problem;
             return p && p->rfind("database_unreachable:", 0) == 0;
         })) << a.runner->status().problem.value_or("no problem");
         EXPECT_TRUE(a.said("⚠️ Troupe sync: database_unreachable:"));
         // (A failed pull can show the problem while a push attempt still holds the batch.)
-        EXPECT_TRUE(processEventsUntil([&] { return a.runner->status().waiting == 7; })) << a.runner->status().waiting;
+        EXPECT_TRUE(waitUntil([&] { return a.runner->status().waiting == 7; })) << a.runner->status().waiting;
 
         // Quitting gives the queue its moment, then leaves it for the next start.
         bool finished = false;
         detach(finishPushing(*a.runner, finished));
-        ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+        ASSERT_TRUE(waitUntil([&] { return finished; }));
         // The moment can end while an attempt is still out; its batch comes back when it fails.
-        EXPECT_TRUE(processEventsUntil([&] { return a.runner->status().waiting == 7; })) << a.runner->status().waiting;
+        EXPECT_TRUE(waitUntil([&] { return a.runner->status().waiting == 7; })) << a.runner->status().waiting;
     }
     // A computer that starts while the database is down says so, and its pulls are retried.
     Computer c(temp / "c", setting);
-    ASSERT_TRUE(processEventsUntil([&] { return c.runner->status().problem.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return c.runner->status().problem.has_value(); }));
     PostgresTestServer::start();
-    ASSERT_TRUE(processEventsUntil([&] { return c.flea(kPippa) != nullptr && !c.runner->status().problem; }))
+    ASSERT_TRUE(waitUntil([&] { return c.flea(kPippa) != nullptr && !c.runner->status().problem; }))
         << c.runner->status().problem.value_or("no problem");
     EXPECT_EQ(c.xpOf(kPippa), 0);
 
     Computer again(temp / "a", setting);
-    ASSERT_TRUE(processEventsUntil([&] { return b.xpOf(kPippa) == 7 && c.xpOf(kPippa) == 7; }))
+    ASSERT_TRUE(waitUntil([&] { return b.xpOf(kPippa) == 7 && c.xpOf(kPippa) == 7; }))
         << b.xpOf(kPippa) << " / " << c.xpOf(kPippa);
     EXPECT_EQ(again.xpOf(kPippa), 7);
 }
@@ -346,7 +346,7 @@ TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceARepl
     auto a = std::make_unique<Computer>(temp / "a", setting, std::vector<CustomFlea>{pippa(30)});
     auto b = std::make_unique<Computer>(temp / "b", setting);
     a->roster->addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil([&] { return b->xpOf(kPippa) == 31; })) << b->xpOf(kPippa);
+    ASSERT_TRUE(waitUntil([&] { return b->xpOf(kPippa) == 31; })) << b->xpOf(kPippa);
     // B's troupe as it is now, three events: the flea A brought in, its voice and one award.
     ASSERT_EQ(b->store->snapshot().eventCount, 3);
     const auto bundle = temp / "bundle.json";
@@ -385,11 +385,11 @@ TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceARepl
     a->roster->add(zing);
     for (int i = 0; i < 5; ++i) b->roster->addXPToAll(1);
     for (int i = 0; i < 3; ++i) a->roster->addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil(settled)) << both();
+    ASSERT_TRUE(waitUntil(settled)) << both();
 
     // More keys than a page of a pull holds.
     for (int i = 0; i < TroupeSync::pullPageSize + 50; ++i) (i % 3 == 0 ? b : a)->roster->addXPToAll(1);
-    ASSERT_TRUE(processEventsUntil(settled)) << both();
+    ASSERT_TRUE(waitUntil(settled)) << both();
     const std::int64_t pippaBefore = a->xpOf(kPippa), zingBefore = a->xpOf(zing.id);
     const auto asBefore = [&] { return settled() && a->xpOf(kPippa) == pippaBefore && a->xpOf(zing.id) == zingBefore; };
 
@@ -400,9 +400,9 @@ TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceARepl
          .follow = [runner = b->runner.get()](const std::function<void()>& change) { runner->followAround(change); },
          .replaced = [runner = b->runner.get()] { runner->troupeReplaced(); }});
     ASSERT_TRUE(transfer.importFrom(bundle, TroupeExport::ImportMode::replace));
-    ASSERT_TRUE(processEventsUntil([&] { return !transfer.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !transfer.busy(); }));
     ASSERT_TRUE(transfer.lastOutcome()->ok) << transfer.lastOutcome()->message;
-    ASSERT_TRUE(processEventsUntil(asBefore)) << both() << " against " << pippaBefore << ", " << zingBefore;
+    ASSERT_TRUE(waitUntil(asBefore)) << both() << " against " << pippaBefore << ", " << zingBefore;
 
     // Each restarts, B first: the fold of the log at the start gives what the live fold gave.
     for (auto* c : {&b, &a}) {
@@ -410,10 +410,10 @@ TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceARepl
         (*c)->quit();
         c->reset();
         *c = std::make_unique<Computer>(folder, setting);
-        ASSERT_TRUE(processEventsUntil(asBefore)) << both() << " against " << pippaBefore << ", " << zingBefore;
+        ASSERT_TRUE(waitUntil(asBefore)) << both() << " against " << pippaBefore << ", " << zingBefore;
     }
     a->roster->addXPToAll(2);
-    ASSERT_TRUE(processEventsUntil([&] { return settled() && a->xpOf(kPippa) == pippaBefore + 2; })) << both();
+    ASSERT_TRUE(waitUntil([&] { return settled() && a->xpOf(kPippa) == pippaBefore + 2; })) << both();
 }
 
 }  // namespace

@@ -8,9 +8,9 @@ namespace tinkertent {
 namespace {
 
 using testsupport::FakeTransport;
-using testsupport::processEventsUntil;
 using testsupport::SyncDevice;
 using testsupport::TempDir;
+using testsupport::waitUntil;
 
 std::vector<std::string> names(const std::vector<TroupeSyncRecord>& records) {
     std::vector<std::string> out;
@@ -31,7 +31,7 @@ protected:
 
     // Waits until the transport holds `count` records and the push run has ended.
     static bool drained(const TroupeSync& sync, const FakeTransport& t, std::size_t count) {
-        return processEventsUntil(
+        return waitUntil(
             [&] { return t.cloud.size() == count && sync.pendingPushCount() == 0 && !sync.isPushRunning(); });
     }
 };
@@ -89,8 +89,7 @@ TEST_F(TroupeSyncTest, AFailedBatchGoesBackToTheFrontAndItsClassDecidesTheRetry)
             if (states.empty() || !(states.back() == sync->state())) states.push_back(sync->state());
         });
         const auto first = d.append(1);
-        ASSERT_TRUE(
-            processEventsUntil([&] { return std::find(states.begin(), states.end(), c.state) != states.end(); }));
+        ASSERT_TRUE(waitUntil([&] { return std::find(states.begin(), states.end(), c.state) != states.end(); }));
         if (c.retried) {
             ASSERT_TRUE(drained(*sync, *t, 1));
             ASSERT_EQ(t->pushes.size(), 2u);
@@ -148,7 +147,7 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
     auto sync = device.engine(transport);
     sync->pullNow();
     sync->pullNow();  // a pull is running: nothing more
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning(); }));
     EXPECT_EQ(transport->pulls.size(), 1u);
     EXPECT_EQ(device.store->snapshot().eventCount, 3);
     // When the pull happened: not the time a far-ahead clock gave a record.
@@ -160,11 +159,11 @@ TEST_F(TroupeSyncTest, APullHandsRecordsToTheStoreWithoutPushingThemBack) {
 
     // The next pull starts after every record read, the unreadable one included.
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return transport->pulls.size() == 2 && !sync->isPullRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return transport->pulls.size() == 2 && !sync->isPullRunning(); }));
     EXPECT_EQ(transport->pulls[1], 5);
     // The cursor file is written by a worker of its own.
     std::string cursor;
-    EXPECT_TRUE(processEventsUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         cursor = TempDir::readFile(sync->cursorFile());
         return cursor.find("\"lastPullPosition\":5") != std::string::npos &&
                cursor.find("\"lastPullTs\":\"2025-01-31T09:15:00Z\"") != std::string::npos;
@@ -182,31 +181,31 @@ TEST_F(TroupeSyncTest, APullFromTheBeginningAskedWhileAPullIsOutStartsOver) {
     ASSERT_TRUE(drained(*otherSync, *transport, 3));
     auto sync = device.engine(transport);
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning(); }));
     other.append(2);
     ASSERT_TRUE(drained(*otherSync, *transport, 5));
 
     // The page of the two new records is out when the cursor goes back, and comes after.
     transport->holdPulls = true;
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return transport->heldPulls.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return transport->heldPulls.size() == 1; }));
     transport->holdPulls = false;
     sync->pullFromBeginning();
     transport->heldPulls.front()();
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning(); }));
     EXPECT_EQ(device.store->snapshot().eventCount, 5);
     EXPECT_EQ(transport->pulls, (std::vector<std::optional<std::int64_t>>{std::nullopt, 3, std::nullopt}));
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning() && transport->pulls.size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning() && transport->pulls.size() == 4; }));
     EXPECT_EQ(transport->pulls.back(), 5);
 }
 
 TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
     auto sync = device.engine(transport);
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning(); }));
     EXPECT_EQ(sync->lastPullTs(), device.clock.now());
-    EXPECT_TRUE(processEventsUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return TempDir::readFile(sync->cursorFile()) == "{\"lastPullTs\":\"2025-01-31T09:15:00Z\"}";
     })) << TempDir::readFile(sync->cursorFile());
 
@@ -214,7 +213,7 @@ TEST_F(TroupeSyncTest, AFirstPullOfAnEmptyZoneSetsTheCursorToNow) {
     transport->pullFailure = TroupeSyncError::transient("timeout");
     device.clock.advance(60);
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning() && transport->pulls.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning() && transport->pulls.size() == 2; }));
     EXPECT_EQ(sync->state(), TroupeSyncState::error("transient: timeout"));
     EXPECT_EQ(sync->lastPullTs(), testsupport::kSyncNow);
 }
@@ -229,8 +228,7 @@ TEST_F(TroupeSyncTest, AnotherDatabaseEmptiesTheQueueAndTheCursorAndIsAnnounced)
     transport->pushScript.push_back(TroupeSyncError::permanent("held"));
     device.append(2);
     sync->pullNow();
-    ASSERT_TRUE(
-        processEventsUntil([&] { return !sync->isPullRunning() && !sync->isPushRunning() && sync->lastPullTs(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning() && !sync->isPushRunning() && sync->lastPullTs(); }));
     ASSERT_EQ(sync->pendingPushCount(), 2);
     transport->identity("troupe_app/db1/1111");  // the same database again changes nothing
     EXPECT_EQ(device.databaseChanges, 0);
@@ -243,7 +241,7 @@ TEST_F(TroupeSyncTest, AnotherDatabaseEmptiesTheQueueAndTheCursorAndIsAnnounced)
     // Both times were the other database's.
     EXPECT_EQ(sync->lastPullTs(), std::nullopt);
     EXPECT_EQ(sync->lastPushTs(), std::nullopt);
-    EXPECT_TRUE(processEventsUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return TempDir::readFile(sync->cursorFile()) == "{\"account\":\"troupe_app\\/db2\\/2222\"}";
     })) << TempDir::readFile(sync->cursorFile());
 }
@@ -255,7 +253,7 @@ TEST_F(TroupeSyncTest, EventsNotPushedBeforeQuittingArePushedAtTheNextStart) {
         failing->pushScript.assign(10, TroupeSyncError::auth());
         auto sync = device.engine(failing);
         ids = device.append(4);
-        ASSERT_TRUE(processEventsUntil([&] { return failing->pushes.size() == 1 && !sync->isPushRunning(); }));
+        ASSERT_TRUE(waitUntil([&] { return failing->pushes.size() == 1 && !sync->isPushRunning(); }));
         EXPECT_EQ(sync->pendingPushCount(), 4);
         ASSERT_TRUE(sync->flush().ok());
     }
@@ -291,7 +289,7 @@ TEST_F(TroupeSyncTest, TheQueueInMemoryIsBoundedAndTheRestComesBackFromTheLogInO
     transport->pushScript.push_back(TroupeSyncError::permanent("held"));
     auto sync = device.engine(transport, options);
     const auto ids = device.append(130);
-    ASSERT_TRUE(processEventsUntil([&] { return sync->pendingPushCount() == 130 && !sync->isPushRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return sync->pendingPushCount() == 130 && !sync->isPushRunning(); }));
     sync->schedulePush();
     ASSERT_TRUE(drained(*sync, *transport, 130));
     EXPECT_EQ(names(transport->cloud), names(ids));
@@ -302,9 +300,9 @@ TEST_F(TroupeSyncTest, DeletingTheCloudCopyForgetsTheCursorAndKeepsTheStore) {
     device.append(2);
     ASSERT_TRUE(drained(*sync, *transport, 2));
     sync->pullNow();
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->isPullRunning() && sync->lastPullTs(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->isPullRunning() && sync->lastPullTs(); }));
     sync->deleteCloudCopy();
-    ASSERT_TRUE(processEventsUntil([&] { return !sync->lastPullTs().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sync->lastPullTs().has_value(); }));
     EXPECT_TRUE(transport->cloud.empty());
     EXPECT_EQ(device.store->snapshot().eventCount, 2);
     EXPECT_EQ(sync->state(), TroupeSyncState::idle());
@@ -325,7 +323,7 @@ TEST_F(TroupeSyncTest, WithoutAUsableDatabaseSettingTheEngineSaysSoAndKeepsItsQu
         SyncDevice d(folder.path());
         auto sync = d.engine(TroupeCloudTransport::fromSettingText(c.setting));
         d.append(2);
-        ASSERT_TRUE(processEventsUntil([&] { return sync->state() == c.state && !sync->isPushRunning(); }))
+        ASSERT_TRUE(waitUntil([&] { return sync->state() == c.state && !sync->isPushRunning(); }))
             << sync->state().text();
         EXPECT_EQ(sync->pendingPushCount(), 2);
     }
@@ -334,7 +332,7 @@ TEST_F(TroupeSyncTest, WithoutAUsableDatabaseSettingTheEngineSaysSoAndKeepsItsQu
 TEST_F(TroupeSyncTest, AnEngineGoneWhileItsRequestsAreOutIgnoresTheirAnswers) {
     auto sync = device.engine(transport);
     device.append(3);
-    ASSERT_TRUE(processEventsUntil([&] { return transport->pushes.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return transport->pushes.size() == 1; }));
     sync->pullNow();
     sync.reset();  // the push's and the pull's answers are still on their way
     testsupport::runEventsFor(std::chrono::milliseconds(50));
