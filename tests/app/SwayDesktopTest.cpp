@@ -25,7 +25,6 @@
 #include "platform/desktop/LayerSurface.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
-#include "support/EventLoopWait.h"
 #include "support/Sway.h"
 #include "support/TempDir.h"
 #include "support/VirtualPointer.h"
@@ -371,14 +370,12 @@ TEST(SwayDesktopTest, TheStripsFramesRestWhileAFullscreenWindowCoversItAndComeBa
     auto* view = new TinkertentView({.size = window.size(), .clickThrough = true, .sink = &surface->sink()}, &window);
     TinkertentStage& stage = view->stage();
     window.present();
-    ASSERT_TRUE(
-        testsupport::processEventsUntil([&] { return stage.frameCount() >= 10 && layer->counts().frames >= 5; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stage.frameCount() >= 10 && layer->counts().frames >= 5; }));
 
     ASSERT_EQ(XServer::run({"swaymsg", "exec", "xev"}), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([] { return Sway::windows().focused == "Event Tester"; }))
-        << Sway::tree();
+    ASSERT_TRUE(testsupport::waitUntil([] { return Sway::windows().focused == "Event Tester"; })) << Sway::tree();
     ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "enable"}), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !view->framesRunning(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->framesRunning(); }));
     EXPECT_EQ(view->hiddenBy(), HideReasons(HideReason::compositorNotDrawing));
     EXPECT_TRUE(stage.paused());
     const auto frames = stage.frameCount();
@@ -388,9 +385,9 @@ TEST(SwayDesktopTest, TheStripsFramesRestWhileAFullscreenWindowCoversItAndComeBa
     EXPECT_EQ(layer->counts().frames, sent);
 
     ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "disable"}), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view->framesRunning(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view->framesRunning(); }));
     EXPECT_TRUE(view->hiddenBy().empty());
-    EXPECT_TRUE(testsupport::processEventsUntil([&] {
+    EXPECT_TRUE(testsupport::waitUntil([&] {
         return stage.frameCount() >= frames + 10 && layer->counts().frames >= sent + 5;
     })) << "the frames run again and reach the compositor";
 }

@@ -233,23 +233,22 @@ TEST(LayerSurfacePacing, ASurfaceTheCompositorStopsShowingSaysSoAndSaysAgainWhen
     });
     frames.start(16);
     const auto sent = [&] { return strip->counts().frames; };
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return sent() >= 20; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent() >= 20; }));
 
     ASSERT_EQ(XServer::run({"swaymsg", "exec", "xev"}), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([] { return Sway::windows().focused == "Event Tester"; }))
-        << Sway::tree();
+    ASSERT_TRUE(testsupport::waitUntil([] { return Sway::windows().focused == "Event Tester"; })) << Sway::tree();
     ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "enable"}), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !told.empty() && !told.back(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !told.empty() && !told.back(); }));
 
     ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "disable"}), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return told.back(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return told.back(); }));
     const long back = sent();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return sent() >= back + 20; })) << "the frames go on";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent() >= back + 20; })) << "the frames go on";
 
     // The last picture drawn reaches the output.
     frames.stop();
     const int top = Sway::kHeight - 80 - size.height();
-    EXPECT_TRUE(testsupport::processEventsUntil([&] {
+    EXPECT_TRUE(testsupport::waitUntil([&] {
         const QImage shot = screen();
         return !shot.isNull() && difference(shot.pixel(Sway::kWidth / 2, top + 75), colour.rgb()) <= 2;
     }));
