@@ -171,10 +171,12 @@ TEST(SwayDesktopTest, TheStripIsALayerSurfaceThatLetsTheSkysClicksThroughAndTake
 
     // The window beneath made fullscreen covers the strip: its stage rests until it leaves.
     ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "enable"}), 0);
-    EXPECT_TRUE(waitFor([&] { return readFile(log).find("shows the stage no more") != std::string::npos; }))
+    EXPECT_TRUE(waitUntil([&] { return readFile(log).find("shows the stage no more") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
         << readFile(log);
     ASSERT_EQ(XServer::run({"swaymsg", "fullscreen", "disable"}), 0);
-    EXPECT_TRUE(waitFor([&] { return readFile(log).find("shows the stage again") != std::string::npos; }))
+    EXPECT_TRUE(waitUntil([&] { return readFile(log).find("shows the stage again") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
         << readFile(log);
 
     // A click-through panel (the drag-down log, Super+Shift+L) shows without taking the focus.
