@@ -300,38 +300,10 @@ pid_t lockHolder(const fs::path& runtime) {
     }
 }
 
-// Right-clicks the close button and, once the control menu is up, types `keys` into the menu's
-// own window: keys typed at the keyboard before the menu has taken it would go by on a busy
-// machine, and one lost arrow chooses another row. True when `done` follows; a click the strip
-// missed is made again.
+// Right-clicks the close button (at the right end of the strip, 670 points down) and chooses from
+// its control menu by `keys`.
 bool chooseFromControlMenu(const std::vector<std::string>& keys, const std::function<bool()>& done) {
-    const auto visibleWindows = [] {
-        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
-        return std::set<std::string>(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
-    };
-    // A toast can come up meanwhile; the menu is the new window of the strip's that is no notice.
-    const auto newMenu = [&](const std::set<std::string>& before) {
-        for (const auto& id : visibleWindows()) {
-            const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
-            if (!before.contains(id) && kind.find("window id") != std::string::npos &&
-                kind.find("NOTIFICATION") == std::string::npos)
-                return id;
-        }
-        return std::string();
-    };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto before = visibleWindows();
-        XServer::run(
-            {"xdotool", "mousemove", std::to_string(1440 - 10 - 11), std::to_string(670 + 6 + 11), "click", "3"});
-        std::string menu;
-        if (!waitUntil([&] { return !(menu = newMenu(before)).empty(); }, 20s, Meanwhile::sleep)) continue;
-        std::vector<std::string> typing = {"xdotool", "key", "--window", menu, "--delay", "80"};
-        typing.insert(typing.end(), keys.begin(), keys.end());
-        // The last key's release can find the menu gone: what counts is what the choice did.
-        XServer::run(typing);
-        return waitUntil(done, 30s, Meanwhile::sleep);
-    }
-    return false;
+    return testsupport::chooseFromControlMenu(1440 - 10 - 11, 670 + 6 + 11, keys, done);
 }
 
 TEST(StripWindowDesktopTest, ClosingTheStripFromOutsideQuitsAsTheCloseButtonDoes) {

@@ -133,11 +133,6 @@ bool visible(const std::string& namePattern) {
     return !output({"xdotool", "search", "--onlyvisible", "--name", namePattern}).empty();
 }
 
-long visibleWindowsOfTheProgram() {
-    std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
-    return std::distance(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
-}
-
 // The control menu's troupe row, reached from the menu's end (its last rows are the tray
 // menu's: the troupe window, tray mode, quit), then the window's import: the file typed into
 // the file dialog, then merge. True once the question has been answered; a step that does not
@@ -151,15 +146,8 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
     };
     if (!waitUntil([] { return visible("^Tinkertent$"); }, 60s, Meanwhile::sleep))
         return failed("the strip is not shown");
-    for (int attempt = 0; attempt < 4 && !visible("^Cross-device troupe$"); ++attempt) {
-        const long before = visibleWindowsOfTheProgram();
-        XServer::run({"xdotool", "mousemove", std::to_string(1440 - 21), std::to_string(kStripTop + 17), "click", "3"});
-        if (!waitUntil([&] { return visibleWindowsOfTheProgram() > before; }, 15s, Meanwhile::sleep)) continue;
-        XServer::run({"xdotool", "key", "--delay", "120", "Up", "Up", "Up", "Return"});
-        if (!waitUntil([] { return visible("^Cross-device troupe$"); }, 15s, Meanwhile::sleep)) {
-            XServer::run({"xdotool", "key", "Escape", "Escape"});
-        }
-    }
+    testsupport::chooseFromControlMenu(1440 - 21, kStripTop + 17, {"Up", "Up", "Up", "Return"},
+                                       [] { return visible("^Cross-device troupe$"); });
     if (!visible("^Cross-device troupe$")) return failed("the troupe window did not open from the control menu");
     for (int attempt = 0; attempt < 4 && !visible("^Import troupe$"); ++attempt) {
         XServer::run(
