@@ -23,11 +23,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchEventLoop.h"
 #include "BenchPostgres.h"
 #include "flea/CustomFleaStore.h"
+#include "platform/cloud/PgConnectionSettings.h"
+#include "platform/foundation/MainThread.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/sync/TroupeSyncRunner.h"
 
@@ -61,7 +64,13 @@ struct Computer {
               .store = &store,
               .roster = &roster,
               .preferences = &prefs,
-              .settings = SettingSources{[this](const char*) { return std::optional<std::string>(setting_); }, &prefs},
+              // The database setting alone: every other variable is unset, as in a plain session.
+              .settings = SettingSources{[this](const char* name) -> std::optional<std::string> {
+                                             if (std::string_view(name) != PgConnectionSettings::environmentVariable)
+                                                 return std::nullopt;
+                                             return setting_;
+                                         },
+                                         &prefs},
               .notifications = &centre,
               .report = [](const std::string&) {}}) {
         roster.batchExperienceSaves([](double seconds, std::function<void()> work) {
@@ -205,6 +214,10 @@ BENCHMARK(BM_TroupeTravelsToAnotherComputer)->Iterations(1)->UseManualTime()->Un
 int main(int argc, char** argv) {
     if (argc == 4 && std::strncmp(argv[1], "--role=", 7) == 0) {
         QCoreApplication app(argc, argv);
+        // As in the program: work finished on other threads (the log read back for the queue)
+        // comes back through the event loop.
+        mainthread::install(
+            [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
         const std::string role = argv[1] + 7;
         return role == "maker" ? maker(argv[2], argv[3]) : follower(argv[2], argv[3]);
     }
