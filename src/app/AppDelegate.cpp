@@ -361,13 +361,14 @@ void AppDelegate::startAgentsOnStage() {
 void AppDelegate::watchScreenVisibility() {
     // Nobody sees the stages while the screen saver runs, the monitor sleeps or the session is
     // locked or in the background: their frames stop then.
-    visibility_ = std::make_unique<ScreenVisibility>(ScreenVisibility::Init{.changed = [this](HideReasons reasons) {
-        for (const auto& view : stageViews_) {
-            if (view) view->setHidden(ScreenVisibility::covered, reasons);
-        }
-    }});
+    visibility_ = std::make_unique<ScreenVisibility>(
+        ScreenVisibility::Init{.changed = [this](HideReasons reasons) { hideStagesFor(reasons); }});
+    hideStagesFor(visibility_->reasons());
+}
+
+void AppDelegate::hideStagesFor(HideReasons reasons) {
     for (const auto& view : stageViews_) {
-        if (view) view->setHidden(ScreenVisibility::covered, visibility_->reasons());
+        if (view) view->setHidden(ScreenVisibility::covered, reasons);
     }
 }
 
@@ -377,26 +378,22 @@ void AppDelegate::runLaunchStep() {
         this,
         [this] {
             if (launchSteps_.empty()) return;  // completeLaunch ran them
-            const auto step = std::move(launchSteps_.front());
-            launchSteps_.pop_front();
-            step();
-            if (launchSteps_.empty()) {
-                launchFinished_ = true;
-            } else {
-                runLaunchStep();
-            }
+            runNextLaunchStep();
+            if (!launchSteps_.empty()) runLaunchStep();
         },
         Qt::QueuedConnection);
 }
 
 void AppDelegate::completeLaunch() {
-    if (launchSteps_.empty()) return;  // not begun (no first frame yet) or done
-    while (!launchSteps_.empty()) {
-        const auto step = std::move(launchSteps_.front());
-        launchSteps_.pop_front();
-        step();
-    }
-    launchFinished_ = true;
+    // Not begun (no first frame yet) or done: nothing waits.
+    while (!launchSteps_.empty()) runNextLaunchStep();
+}
+
+void AppDelegate::runNextLaunchStep() {
+    const auto step = std::move(launchSteps_.front());
+    launchSteps_.pop_front();
+    step();
+    if (launchSteps_.empty()) launchFinished_ = true;
 }
 
 void AppDelegate::makeTray(const StageSettings& stageSettings) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/SettingsModel.h"
+#include "platform/desktop/HideReasons.h"
 #include "platform/foundation/Date.h"
 #include "platform/model/ModelConfiguration.h"
 
@@ -112,6 +113,8 @@ private:
     void finishLaunch(const StageSettings& stageSettings);
     // Runs the next of those steps in a later turn of the loop, and the rest after it.
     void runLaunchStep();
+    // Runs the next step now.
+    void runNextLaunchStep();
     // Those steps, in the order they run.
     void makePanelsAndExports();
     void makeChatAndColony();
@@ -122,6 +125,8 @@ private:
     void runLoadedTroupeSteps(Date launched);
     // The stages stop their frames while nobody can see the screen.
     void watchScreenVisibility();
+    // Tells every stage which of the screen's reasons hide it now.
+    void hideStagesFor(HideReasons reasons);
     // Experience and hotkeys once per input event for the whole process, however many stages wind.
     void connectProcessInput();
     // The stage views that exist now.
