@@ -95,8 +95,12 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     TinkertentDragDownLog& log = shownLog.log;
     const int logBottom = TinkertentDragDownLog::belowTop + TinkertentDragDownLog::height;
     const QPoint onLog(Sway::kWidth - 40, logBottom - 6);
-    ASSERT_TRUE(waitUntil([&] { return noticeAt(shot = screen("drag-down-log"), onLog); }));
-    EXPECT_TRUE(noticeAt(shot, QPoint(10, onLog.y())));
+    // It slides and fades in: wait for a shot that shows it whole, from one edge of the output
+    // to the other.
+    ASSERT_TRUE(waitUntil([&] {
+        shot = screen("drag-down-log");
+        return noticeAt(shot, onLog) && noticeAt(shot, QPoint(10, onLog.y()));
+    }));
     EXPECT_FALSE(noticeAt(shot, QPoint(onLog.x(), logBottom + 4)));
     ASSERT_TRUE(pointer.click(onLog.x(), onLog.y()));
     EXPECT_TRUE(waitUntil([&] { return typing.presses == presses + 1; })) << "the log took the click";
