@@ -1,6 +1,6 @@
 #pragma once
-// The inspector's formatting, kept apart from its widgets so that tests can check the wording and
-// the colours without a display.
+// What the dialogue inspector shows, as plain data: the window only puts it on screen, so the
+// tests read its words and colours with no display at all.
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ namespace tinkertent::DialogueInspectorModel {
 inline constexpr std::size_t maxEntries = 30;
 inline const std::string emptyText = "No dialogue calls yet — wait for the agent to fire an interesting action.";
 
-// Pink marks trouble; blue and yellow tell template lines from model lines at a glance.
+// A fallback should catch the eye, and a model's line should never pass for a template's.
 inline constexpr PanelColor fallbackPink(double alpha) { return {1.0, 0.176, 0.333, alpha}; }
 inline constexpr PanelColor templateBlue(double alpha) { return {0.7, 0.85, 1.0, alpha}; }
 
@@ -23,7 +23,7 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
-// `name` gives the names users know the fleas by; without it the ids are shown.
+// Fleas are shown as `name` names them for a person; with no `name`, by their ids.
 Content build(const std::vector<DialogueDebugEntry>& ring, Date now, const FleaNamer& name = {});
 
 }  // namespace tinkertent::DialogueInspectorModel

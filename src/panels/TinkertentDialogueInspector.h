@@ -1,7 +1,7 @@
 #pragma once
-// Answers "why did that flea say that?" while templates or a local model are being tuned: each
-// recent line beside where it came from and what it cost. The text is rebuilt whole on every
-// refresh; thirty short entries lay out faster than a diff against the last refresh would run.
+// A tool for whoever tunes the line templates or the local model: when a flea says something odd,
+// this is where to see what made the line. Each refresh sets the whole text again; so few short
+// entries lay out faster than working out what changed since the last one would.
 
 #include "PanelController.h"
 #include "PanelSources.h"
@@ -16,7 +16,7 @@ class TinkertentDialogueInspector : public PanelController {
 public:
     static constexpr int width = 520;
     static constexpr int height = 420;
-    // Margins to the screen area's right and bottom edges.
+    // How far it keeps from the screen area's right and bottom edges.
     static constexpr int rightInset = 24;
     static constexpr int bottomInset = 80;
 
