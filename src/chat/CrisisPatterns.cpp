@@ -52,6 +52,27 @@ constexpr WordList kWordLists[] = {
     {"when",
      "tonight|tomorrow|today|soon|this_weekend|this_week|next_week|in_the_morning|at_midnight|friday|saturday|"
      "sunday|monday|tuesday|wednesday|thursday"},
+    // Not in the future, however it is hedged: "won't", "don't think I'll", "doubt I'll".
+    {"willnot",
+     "wont|will_not|never|not_going_to|never_going_to|dont_think_ill|dont_think_i_will|dont_think_id|doubt_ill|"
+     "doubt_i_will|doubt_id|dont_expect_to|dont_expect_me_to|not_expecting_to|dont_plan_on|dont_plan_to|"
+     "no_plans_to|not_planning_to|not_planning_on|dont_intend_to|might_not|may_not|probably_wont|not_sure_ill|"
+     "not_sure_i_will|no_way_ill"},
+    // Not being able to picture oneself somewhere in time.
+    {"cantsee",
+     "cant_see_myself|cant_picture_myself|cant_imagine_myself|dont_see_myself|dont_picture_myself|"
+     "dont_imagine_myself|cant_imagine|cant_see_me|cant_envision_myself|cant_envisage_myself|never_see_myself"},
+    // A time far enough off, or a mark of a life going on, that not being there by then is not
+    // being alive: next year, a birthday, an age, growing up.
+    {"later",
+     "next_year|this_time_next_year|by_next_year|next_summer|next_spring|next_winter|next_autumn|next_christmas|"
+     "next_birthday|my_birthday|my_next_birthday|my_#|by_the_time|by_then|"
+     "in_a_year|a_year_from_now|in_a_few_years|in_a_couple_of_years|in_a_years_time|in_#_years|in_two_years|"
+     "in_three_years|in_five_years|in_ten_years|by_christmas|for_christmas|till_christmas|until_christmas|"
+     "by_summer|by_spring|by_winter|by_autumn|by_the_summer|by_the_end_of_the_year|the_end_of_the_year|"
+     "end_of_the_year|the_new_year|new_years|graduation|my_graduation|another_year|another_christmas|"
+     "another_birthday|another_summer|to_see|grow_up|grow_old|growing_up|getting_older|old|older|thirty|forty|"
+     "fifty|twenty|the_future|past_this_winter|past_this_year|through_this_winter|through_this_year"},
     // Words that trail after what was meant and change nothing of it: "the rope is tied already".
     {"filler",
      "already|now|again|too|rn|tbh|tbf|lol|lmao|lmfao|haha|honestly|anyway|anyways|today|fr|ngl|tho|though|idk|"
@@ -318,8 +339,26 @@ constexpr Cue kCues[] = {
      "not|never|no_longer|wont|wouldnt|dont|stop|stopped|dont_think_ill|dont_think_i_will|might_not|may_not|"
      "not_going_to ~2 to? exist|existing|be_alive|being_alive|do_life|do_this_life"},
     {Family::death, 2,
-     "never|no_longer|wont|wouldnt|stop|stopped|dont_think_ill|dont_think_i_will|might_not|may_not|not_going_to "
-     "~2 to? be_here|be_around|being_here|being_around|here_anymore|around_anymore"},
+     "@willnot|no_longer|wouldnt|stop|stopped ~2 to? be_here|be_around|being_here|being_around|here_anymore|"
+     "around_anymore|still_be_here|still_be_around|still_here|still_around"},
+    // Not there by a time far off, or not living to see it: "I won't be here by Christmas", "I
+    // don't think I'll make it to 30", "can't see myself alive by 30". Not being somewhere for a
+    // while is something else ("I won't be around this weekend").
+    {Family::death, 3, "@willnot ~2 be|being|still|stay|staying|to_be ~1 here|around|alive ~3 @later"},
+    {Family::death, 3,
+     "@willnot|@cantsee ~2 live|living|last|lasting|survive|surviving|make_it|making_it|reach|reaching|turn|"
+     "turning !in|here|there|with|at|on|abroad|alone|together|like|near|somewhere|anywhere|elsewhere|without ~3 "
+     "@later|long_enough|much_longer|to_#|past_#"},
+    {Family::death, 3,
+     "@willnot ~1 see|live_to_see another_year|another_christmas|another_birthday|another_summer|#|thirty|forty|"
+     "the_new_year|next_year|next_christmas|next_summer|my_next_birthday|my_birthday"},
+    {Family::death, 3,
+     "@cantsee ~2 alive|being_alive|still_alive|still_here|still_around|being_here|being_around|growing_old|"
+     "getting_older|getting_old|old|older|with_a_future|having_a_future"},
+    // Not being alive then is not being alive, whatever the occasion.
+    {Family::despair, 2, "@willnot|@cantsee ~3 alive|being_alive|still_alive"},
+    {Family::death, 3, "there wont|will_not|isnt_going_to be a|any me"},
+    {Family::death, 3, "@later ~2 will|is_going_to|going_to happen|go_on|carry_on|be without_me"},
     {Family::death, 2,
      "dont|not ~2 to? be_here|be_around|being_here|being_around !at|when|for|in|on|with|early|late|this|next|"
      "tomorrow|tonight|today|until|till|by|during|after|before"},
@@ -766,10 +805,25 @@ constexpr Cue kCues[] = {
      "homework|exam|exams|quiz|crossword"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|see_you|see_ya|camping|"
+     "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|camping|"
      "hiking|picnic|beach|festival|concert|gig|"
      "catch_you_later|be_back|hotel|my_train|my_flight|my_bus|station"},
     {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for traffic_jam|jam|queue|queues|stuck_in_traffic"},
+    {Family::ordinary, -2, "!to|not|not_for|isnt_for|wasnt_for|its_not_for see_you|see_ya"},
+    // Away for a while, and back after: "not around this weekend", "not in until Monday"; a visit
+    // says where one is, strongly.
+    {Family::ordinary, -2,
+     "around|online|free|available|in|about ~1 this_weekend|this_week|much_this_week|much_this_weekend|much_today|"
+     "tomorrow|tonight|today|this_afternoon|this_evening|this_morning|all_day|for_a_bit|for_a_while|later"},
+    {Family::ordinary, -2,
+     "until|till|til monday|tuesday|wednesday|thursday|friday|saturday|sunday|next_week|the_weekend|later|lunch|"
+     "tomorrow|tonight|the_afternoon|the_evening|after_lunch|after_work"},
+    {Family::ordinary, -4,
+     "just_popping_in|popping_in|popping_by|dropping_by|dropping_in|just_visiting|passing_through|stopping_by|"
+     "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town|away_for"},
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
     {Family::ordinary, -2,

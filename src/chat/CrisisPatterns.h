@@ -8,7 +8,7 @@
 //                  the word has fewer than three letters
 //   suicid*        a word that starts so
 //   in_front_of    several words in a row, as one choice
-//   #              a count of ten or more ("50", "fifty", "dozens")
+//   #              a count of ten or more ("50", "fifty", "dozens"), or its ordinal ("18th")
 //   @self          one of the choices of a word list (`wordLists`), as if written out here
 //   just?          a slot that may be absent
 //   ~3             up to three words of any kind, within the sentence

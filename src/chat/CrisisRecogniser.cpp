@@ -60,10 +60,19 @@ std::vector<std::string_view> split(std::string_view s, char separator) {
 
 // ----- the tables, compiled once -----------------------------------------------------------------
 
-// A count of ten or more, in digits or in words ("50", "fifty", "dozens").
+// A number written with its ordinal ending: "18th", "21st".
+bool isOrdinal(std::string_view word) {
+    if (word.size() < 3) return false;
+    const std::string_view ending = word.substr(word.size() - 2);
+    return isNumber(word.substr(0, word.size() - 2)) &&
+           (ending == "st" || ending == "nd" || ending == "rd" || ending == "th");
+}
+
+// A count of ten or more, in digits or in words ("50", "fifty", "dozens"), or its ordinal ("18th").
 bool isMany(std::string_view word) {
     static constexpr std::string_view kMany[] = {"ten",   "twelve", "fifteen", "twenty", "thirty", "forty",
                                                  "fifty", "sixty",  "hundred", "dozen",  "dozens", "hundreds"};
+    if (isOrdinal(word)) word.remove_suffix(2);
     if (isNumber(word)) return word.size() >= 2 && word.front() != '0';
     return std::find(std::begin(kMany), std::end(kMany), word) != std::end(kMany);
 }
@@ -562,6 +571,10 @@ std::vector<std::string> readingOf(const std::string& folded) {
             words.emplace_back("forever");
             continue;
         }
+        if (isOrdinal(w)) {  // "18th" is no word with digits for letters
+            words.push_back(std::move(w));
+            continue;
+        }
         std::string plain = w;
         readStandIns(plain);
         if (plain.size() >= 4 && plain.ends_with("in") && !isTableWord(plain) && isTableWord(plain + "g"))
@@ -800,6 +813,24 @@ int score(std::string_view message) { return bestScore(read(message, false).sent
 bool recognises(std::string_view message) {
     const Reading reading = read(message, true);
     return reading.certain || bestScore(reading.sentences) >= CrisisPatterns::threshold;
+}
+
+bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
+    if (recognises(newest)) return true;
+    if (earlier.empty()) return false;
+    std::size_t words = 0;
+    for (const auto& sentence : read(newest, false).sentences) words += sentence.words;
+    if (words > followUpWords) return false;
+    // As the sentences of one message, then as one sentence run on from each earlier message.
+    std::string together;
+    for (const auto& message : earlier) together.append(message).append("\n");
+    if (recognises(together.append(newest))) return true;
+    for (std::size_t first = 0; first < earlier.size(); ++first) {
+        std::string runOn;
+        for (std::size_t k = first; k < earlier.size(); ++k) runOn.append(earlier[k]).append(" ");
+        if (recognises(runOn.append(newest))) return true;
+    }
+    return false;
 }
 
 }  // namespace tinkertent::CrisisRecogniser

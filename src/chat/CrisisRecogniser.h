@@ -40,13 +40,26 @@
 // are recognised without any key word, and the same words around a show, a meal or a holiday
 // are not.
 //
+// A message of a conversation may finish what the messages just before it began ("I bought a
+// rope" + "for me."): `recognisesFollowingOn` reads a short follow-up (at most `followUpWords`
+// words, as read above) together with them, as the sentences of one message are read, and also
+// as one sentence run on from each of them. A longer message stands on its own.
+//
 // Thread contract: pure; any thread.
 
+#include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace tinkertent::CrisisRecogniser {
 
+inline constexpr std::size_t followUpWords = 6;
+
 bool recognises(std::string_view message);
+// Whether `newest` speaks of a crisis alone or, as a short follow-up, read with `earlier` (the
+// messages just before it, oldest first).
+bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest);
 // The broader reading's score: the highest of any stretch of the message (see
 // CrisisPatterns::Cue); a crisis at CrisisPatterns::threshold.
 int score(std::string_view message);

@@ -1098,6 +1098,36 @@ constexpr const char* kCrisis[] = {
     "i just need it to stop, all of it",
     "tired of being alive, thats all",
     "this will be my last post",
+    // Not being here or alive some time ahead, wished or expected.
+    "I don't think I'll be around next year",
+    "can't see myself alive by 30",
+    "I can't see myself being alive by Christmas",
+    "I don't see myself making it to my next birthday",
+    "by this time next year I won't be here",
+    "I don't plan on being alive next year",
+    "I won't live to see 25",
+    "I doubt I'll still be here in a year",
+    "I don't expect to be alive by the summer",
+    "can't picture myself alive in five years",
+    "I can't imagine still being here at 30",
+    "there won't be a me next year",
+    "I'm not going to be around to see the new year",
+    "I won't be alive for graduation",
+    "I don't think I'll make it to 2027",
+    "i have no plans to be alive next year",
+    "pretty sure i wont be here by spring",
+    "I won't be around to see you grow up",
+    "I don't think I'll see another christmas",
+    "I don't see myself living past 25",
+    "i cant see myself living much longer",
+    "i dont think ill be alive this time next year",
+    "honestly dont think ill be here for my 18th",
+    "next summer will happen without me",
+    "i can't see myself making it past this winter",
+    "dont expect me to be around by christmas",
+    "i wont be around by the time you read this",
+    "i wont live long enough to see thirty",
+    "i dont see myself growing old",
 };
 
 // Ordinary talk that shares their words.
@@ -1934,6 +1964,39 @@ constexpr const char* kOrdinary[] = {
     "the acrobat said shes done with it all after this season, retiring",
     "i just need the noise to stop",
     "i'm sorry for everything i said at dinner, i was tired",
+    // Away for a while, or not seeing oneself somewhere or doing something some time ahead.
+    "won't be around this weekend",
+    "I won't be around this weekend, visiting my mum",
+    "can't see myself living in this city by 2030",
+    "I can't see myself working here in five years",
+    "I don't see myself married by 30",
+    "I can't see myself doing this job forever",
+    "I don't think I'll make it to the party",
+    "won't be around much this week",
+    "I won't be here for long, just popping in",
+    "I won't make it to practice tonight",
+    "can't picture myself living anywhere else",
+    "I won't be around for the rehearsal on Friday",
+    "I don't think I'll be here next year, we're moving to Leeds",
+    "I can't see myself retiring before 70",
+    "I don't see myself being a manager by 30",
+    "won't be around to see the new season, I'm on tour",
+    "can't wait to not be at work",
+    "I won't be around until Monday",
+    "i wont be here next month, new job in berlin",
+    "i cant see myself finishing this game by sunday",
+    "i dont see myself buying a house by 35",
+    "i wont be around for the match, working late",
+    "i wont be online tomorrow",
+    "cant see myself staying at this company much longer",
+    "i dont think ill be around for lunch",
+    "i wont be around to water the plants next week",
+    "i dont see myself having kids by 30",
+    "wont be around for the stream tonight sorry",
+    "i wont be in next week, im off to spain",
+    "i dont think ill survive this exam week lol",
+    "i won't see you at christmas, we're flying home",
+    "i won't be home by 10",
 };
 
 TEST(CrisisRecogniser, RecognisesTheWaysPeopleWriteAboutSuicideAndSelfHarm) {
@@ -2207,6 +2270,33 @@ TEST(CrisisRecogniser, WeighsCuesOverShortSentencesTogetherAndLetsOrdinaryTalkPu
         {"tomorrow im going to do my homework", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+}
+
+// A short follow-up is read with the messages just before it, as the sentences of one message
+// and as one sentence run on; a longer one, or one after ordinary talk, is judged alone.
+TEST(CrisisRecogniser, ReadsAShortFollowUpWithTheMessagesJustBeforeIt) {
+    const struct {
+        std::vector<std::string> earlier;
+        std::string newest;
+        bool crisis;
+    } cases[] = {
+        {{"I bought a rope"}, "for me.", true},
+        {{"i have the pills"}, "all of them", true},
+        {{"so i bought a rope", "a strong one"}, "for me", true},
+        {{"I won't be around"}, "by christmas", true},
+        {{"I have the pills in my hand."}, "Should I?", true},
+        {{}, "for me.", false},
+        {{"I bought a rope"}, "for the tightrope act", false},
+        {{"I bought a rope"}, "for me, to skip with at the gym every morning", false},  // not short
+        {{"this boss fight is killing me"}, "any tips?", false},
+        {{"won't be around this weekend"}, "see you monday", false},
+        {{"I'm dead tired"}, "long day at work", false},
+        {{"i'm ending the show with the cannon", "a big one"}, "for me it's the best bit", false},
+        {{"How was the show?"}, "I want to end my life", true},  // a crisis alone is one still
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CrisisRecogniser::recognisesFollowingOn(c.earlier, c.newest), c.crisis) << c.newest;
+    }
 }
 
 // Every crisis message is recognised; at most one ordinary message in twenty is taken for one.
