@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "CrisisRecogniser.h"
@@ -37,9 +38,28 @@ struct FleaConversationRouter::State {
     SettingSources settingSources;
     LRUResponseCache cache{cacheCapacity};
     std::unordered_map<std::string, std::shared_ptr<Session>> sessions;
+    CrisisCare care{preferences, clock};
+    // The cache keys of each flea's replies (by flea id text), so that they can go with a care.
+    std::unordered_map<std::string, std::unordered_set<std::string>> replyKeys;
 
     void dropSessions(const std::string& sessionKey) {
         std::erase_if(sessions, [&](const auto& entry) { return entry.first.starts_with(sessionKey); });
+    }
+    void keep(const std::string& flea, const std::string& key, const FleaConversationResponse& response) {
+        cache.put(key, response);
+        auto& keys = replyKeys[flea];
+        keys.insert(key);
+        if (keys.size() > cacheCapacity) {  // forget the keys the cache let go
+            std::erase_if(keys, [&](const std::string& k) { return !cache.contains(k); });
+        }
+    }
+    // Drops what the flea's conversation left with the router: its sessions and kept replies.
+    void forget(const std::string& flea) {
+        dropSessions(flea);
+        if (const auto keys = replyKeys.find(flea); keys != replyKeys.end()) {
+            for (const auto& key : keys->second) cache.remove(key);
+            replyKeys.erase(keys);
+        }
     }
 };
 
@@ -80,17 +100,18 @@ std::string promptFor(const FleaConversationContext& context, std::string_view q
 }
 
 // Takes each message that mentions a crisis out of the conversation so far, with the flea's
-// answer to it; and the calm answer on its own too, as where the conversation so far begins
-// just after the message it answered.
+// answer to it; and the calm lines on their own too, as where the conversation so far begins
+// just after the message one answered.
 void dropCrisisExchanges(std::vector<FleaConversationTurn>& history, std::string_view voiceStyle) {
-    const std::string_view calm = FleaConversationSafety::crisisLine(voiceStyle);
     std::vector<FleaConversationTurn> kept;
     for (std::size_t i = 0; i < history.size(); ++i) {
         if (history[i].role == FleaConversationTurn::Role::user && CrisisRecogniser::recognises(history[i].body)) {
             if (i + 1 < history.size() && history[i + 1].role == FleaConversationTurn::Role::flea) ++i;
             continue;
         }
-        if (history[i].role == FleaConversationTurn::Role::flea && history[i].body == calm) continue;
+        if (history[i].role == FleaConversationTurn::Role::flea &&
+            FleaConversationSafety::isCareLine(voiceStyle, history[i].body))
+            continue;
         kept.push_back(std::move(history[i]));
     }
     history = std::move(kept);
@@ -159,6 +180,12 @@ std::string FleaConversationRouter::systemPrompt(const FleaConversationContext& 
 
 void FleaConversationRouter::resetSessions() { state_->sessions.clear(); }
 
+CrisisCare& FleaConversationRouter::care() { return state_->care; }
+
+std::string FleaConversationRouter::crisisFooter() const {
+    return FleaConversationSafety::crisisFooter(state_->settingSources);
+}
+
 Task<FleaConversationResponse> FleaConversationRouter::respond(std::string userMessage, FleaConversationContext context,
                                                                PartialHandler onPartial) {
     return answer(state_, settings, std::move(userMessage), std::move(context), std::move(onPartial));
@@ -172,12 +199,15 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
         if (onPartial) onPartial(text);
     };
     const FleaPromptVariant variant = context.promptVariant;
-    // A message that mentions a crisis is never sent to the model, played along with or echoed:
-    // it gets the voice's calm line with the helpline footer under it, whatever else holds.
-    if (CrisisRecogniser::recognises(userMessage)) {
+    const std::string flea = context.fleaId.toString();
+    // A conversation in crisis care never reaches the model, is never played along with or
+    // echoed: each message gets the voice's next calm line with the helpline footer under it,
+    // whatever else holds.
+    if (const auto care = s.care.take(context.fleaId, userMessage, context.history); care.inCare) {
+        if (care.began) s.forget(flea);
         if (FleaConversationSafety::conversationsKilled(s.preferences))
             s.track(TroupeTelemetry::conversationKillSwitchActive);
-        std::string reply(FleaConversationSafety::crisisLine(context.voiceStyle));
+        std::string reply = FleaConversationSafety::crisisLine(context.voiceStyle, s.care.nextLine(context.fleaId));
         partial(reply);
         co_return FleaConversationResponse{std::move(reply),
                                            Tier::template_,
@@ -186,7 +216,9 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
                                            variant,
                                            FleaConversationSafety::crisisFooter(s.settingSources)};
     }
-    // Nor does an earlier one reach the model as part of the conversation so far.
+    // Nor does anything of an ended care, or an earlier crisis message, reach it as part of the
+    // conversation so far.
+    s.care.leaveOutEndedCare(context.fleaId, context.history);
     dropCrisisExchanges(context.history, context.voiceStyle);
 
     // Conversations switched off: the template line, never cached.
@@ -219,7 +251,9 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
         FleaConversationResponse response{std::move(body), tier, usedFallback, s.clock.monotonicSeconds() - start,
                                           variant,         {},   reach};
         if (reach != FleaModelReach::notAsked) response.modelAddress = s.model->configuration().baseURL.value_or("");
-        if (keep) s.cache.put(key, response);
+        // A reply that comes after its conversation went into care (from another showing of
+        // the chat) is not kept.
+        if (keep && !s.care.secondsLeft(context.fleaId)) s.keep(flea, key, response);
         return response;
     };
     const auto templateReply = [&]() {

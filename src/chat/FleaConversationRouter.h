@@ -3,12 +3,16 @@
 // local language model. It never fails: every call returns a response.
 //
 // Order of `respond`:
-// 0. A message that mentions a crisis (`CrisisRecogniser::recognises`: suicide, self-harm or not
-//    wanting to live, in the many ways people write it) is answered by the voice's calm crisis
-//    line with the crisis footer, passed to `onPartial`, every time: with or without a model,
-//    with the kill switch on or off (its usage event is still tracked). It is never sent to the
-//    model, never cached and never echoed; 0 seconds. Such messages, and the flea's answers to
-//    them, are also left out of the conversation so far that later messages send to the model.
+// 0. Crisis care (CrisisCare): a message that speaks of a crisis (suicide, self-harm or not
+//    wanting to live, in the many ways people write it, alone or as a short follow-up read with
+//    the messages just before it) takes its flea's conversation into care, and every later
+//    message of a conversation in care, whatever it says, is answered in the same way: by the
+//    voice's calm lines in turn, with the crisis footer, passed to `onPartial`; with or without a
+//    model, with the kill switch on or off (its usage event is still tracked). Nothing of it is
+//    sent to the model, cached or echoed; 0 seconds. When a care begins, the flea's sessions and
+//    the replies kept for it are dropped (they may hold the first half of what was said). Once a
+//    care has ended, the conversation so far that later messages send holds nothing said up to
+//    its end; messages that mention a crisis, and the calm lines, are left out of it in any case.
 // 1. Kill switch ("troupe_conversations_killed"): the voice's template line, passed to
 //    `onPartial`; the usage event "troupe_conversation_kill_switch_active" is tracked; nothing is
 //    cached; 0 seconds.
@@ -53,6 +57,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CrisisCare.h"
 #include "FleaConversationContext.h"
 #include "FleaConversationError.h"
 #include "FleaConversationResponse.h"
@@ -114,6 +119,11 @@ public:
 
     std::size_t cachedCount() const;
     std::size_t sessionCount() const;
+
+    // Which conversations are in care, and how long for.
+    CrisisCare& care();
+    // The footer under every reply in care, with the helpline directory of the settings.
+    std::string crisisFooter() const;
 
     struct Session {
         std::string instructions;

@@ -2,10 +2,13 @@
 
 #include <unicode/regex.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <vector>
 
 #include "FleaVoiceLines.h"
+#include "platform/foundation/FleaLocalizedStrings.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Text.h"
 
@@ -84,21 +87,102 @@ bool mentionsCrisis(std::string_view text) {
     return holdsCrisisKeyword(text::lowercased(text)) || holdsCrisisKeyword(text::lookalikeFolded(text));
 }
 
-std::string_view crisisLine(std::string_view voiceStyle) {
-    // Calm, plain and kind; no jokes, no show, nothing of what was said repeated back.
-    static constexpr FleaVoiceLines lines{
-        .theatrical =
-            "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
-            "with you right now.",
+namespace {
+
+// The voice's name in the catalog's keys.
+std::string_view voiceKey(std::string_view voiceStyle) {
+    static constexpr FleaVoiceLines names{.theatrical = "theatrical",
+                                          .terse = "terse",
+                                          .lyrical = "lyrical",
+                                          .deadpan = "deadpan",
+                                          .mischievous = "mischievous",
+                                          .other = "earnest"};
+    return names(voiceStyle);
+}
+
+// Calm, plain and kind; no jokes, no show, nothing of what was said repeated back. The first
+// answers the message that begins the care; the others follow in turn, so that a person who
+// keeps writing is not met by the same words each time.
+constexpr FleaVoiceLines kCalmLines[crisisLineCount] = {
+    {
+        .theatrical = "Darling, I'm so glad you told me. The show can wait. Please reach out to someone who can be "
+                      "with you right now.",
         .terse = "I hear you. Please talk to someone now.",
         .lyrical = "I'm here, and I'm listening. Please let someone near you help you carry this.",
         .deadpan = "I'm only a flea, but I'm listening. Please talk to a person who can help, today.",
         .mischievous = "No tricks from me on this one. I'm glad you said it. Please reach out to someone you trust.",
-        .other =
-            "I'm really glad you told me. Please talk to someone you trust, or one of the helplines below, "
-            "right now.",
-    };
-    return lines(voiceStyle);
+        .other = "I'm really glad you told me. Please talk to someone you trust, or one of the helplines below, "
+                 "right now.",
+    },
+    {
+        .theatrical = "I'm still right here, darling, and the lights can stay low. Please call someone who can "
+                      "be beside you.",
+        .terse = "Still here. Please call someone now.",
+        .lyrical = "I'm staying beside you. Please reach for a voice that can answer, a friend or a helpline.",
+        .deadpan = "Still here. I'm small, but I'm listening. Please call someone who can be with you.",
+        .mischievous = "No jokes here. I'm staying with you. Please call someone who can be with you now.",
+        .other = "I'm still here with you. Please reach out to someone who can be with you now.",
+    },
+    {
+        .theatrical = "No curtain, no crowd, just me listening. Someone you trust, or a helpline, can hold this "
+                      "with you right now.",
+        .terse = "I'm listening. A helpline can help. Please call.",
+        .lyrical = "Even the smallest of us need company. Please let someone hold this with you, now.",
+        .deadpan = "I'm listening. A person on a helpline can do more than a flea. Please call one.",
+        .mischievous = "I'm right here, and I'm listening. A helpline can do more than a flea. Please try one.",
+        .other = "You don't have to carry this alone. Please call a helpline or someone you trust.",
+    },
+    {
+        .theatrical = "I'm staying right here with you. Please let a real person in on this; the numbers below "
+                      "are there for exactly this.",
+        .terse = "Not going anywhere. Please reach out to someone today.",
+        .lyrical = "I'm still listening. Please call someone who can be with you, or one of the lines below.",
+        .deadpan = "I'm not going anywhere. Please tell someone you trust, today.",
+        .mischievous = "Still here, no tricks. Please tell someone you trust what's going on.",
+        .other = "I'm listening, and I'm staying. Please talk to a person who can help, today.",
+    },
+};
+
+constexpr FleaVoiceLines kCareGreetings{
+    .theatrical = "I'm still here, darling. No show tonight, just me.",
+    .terse = "Still here.",
+    .lyrical = "I'm still here, beside you.",
+    .deadpan = "I'm still here. I haven't gone anywhere.",
+    .mischievous = "Still here. No tricks.",
+    .other = "I'm still here with you.",
+};
+
+}  // namespace
+
+namespace {
+
+// The voice's calm lines: the catalog's bank when it has one, else the built-in lines.
+std::vector<std::string> calmLines(std::string_view voiceStyle) {
+    std::vector<std::string> lines;
+    if (const auto bank = FleaLocalizedStrings::lines("chat.crisis_line." + std::string(voiceKey(voiceStyle)))) {
+        for (const auto& line : bank->lines) lines.push_back(line.text);
+    }
+    if (lines.empty()) {
+        for (const auto& built : kCalmLines) lines.emplace_back(built(voiceStyle));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string crisisLine(std::string_view voiceStyle, std::size_t turn) {
+    auto lines = calmLines(voiceStyle);
+    return std::move(lines[turn % lines.size()]);
+}
+
+std::string careGreeting(std::string_view voiceStyle) {
+    return FleaLocalizedStrings::string("chat.care_greeting." + std::string(voiceKey(voiceStyle)), {},
+                                        kCareGreetings(voiceStyle));
+}
+
+bool isCareLine(std::string_view voiceStyle, std::string_view text) {
+    const auto lines = calmLines(voiceStyle);
+    return text == careGreeting(voiceStyle) || std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 bool isWebAddress(std::string_view address) {

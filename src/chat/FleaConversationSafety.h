@@ -15,9 +15,13 @@
 //   TINKERTENT_HELPLINE_DIRECTORY_URL, then the preference "TinkertentHelplineDirectoryURL", then
 //   `defaultHelplineDirectory`. The chat shows the address as a link the browser opens, so a
 //   setting that is not a web address (`isWebAddress`) gives the default.
-// - A message that mentions a crisis is answered by a calm line in the flea's voice
-//   (`crisisLine`), never by a line that plays along or repeats the message; the footer goes
-//   under the reply.
+// - A message that mentions a crisis, and every later message of a conversation in care, is
+//   answered by a calm line in the flea's voice, never by a line that plays along or repeats the
+//   message; the footer goes under the reply. Each voice has `crisisLineCount` such lines, taken
+//   in turn (`crisisLine`); the first is the answer to the message that begins the care. A chat
+//   opened again while in care greets with `careGreeting`. A string catalog may give the lines
+//   under "chat.crisis_line.<voice>" (a bank) and the greeting under "chat.care_greeting.<voice>",
+//   the voice being a raw style name or "earnest".
 //
 // Thread contract: everything may run on any thread (the expression is built once, safely).
 
@@ -69,9 +73,14 @@ std::string crisisFooter(const SettingSources& sources = SettingSources::process
 // "http://" or "https://", a host, and no white space, control characters, quotes or angle
 // brackets anywhere: an address that stays one link, whole, in the footer.
 bool isWebAddress(std::string_view address);
-// The calm in-voice reply to a message that mentions a crisis; the earnest one for any voice that
-// is not a raw style name.
-std::string_view crisisLine(std::string_view voiceStyle);
+inline constexpr std::size_t crisisLineCount = 4;
+// The calm in-voice reply in care, the `turn`th of the voice's lines (counted round); the earnest
+// ones for any voice that is not a raw style name.
+std::string crisisLine(std::string_view voiceStyle, std::size_t turn = 0);
+// Whether a flea's text is one of the voice's calm lines or its care greeting.
+bool isCareLine(std::string_view voiceStyle, std::string_view text);
+// The flea's first words in a chat opened while its conversation is in care.
+std::string careGreeting(std::string_view voiceStyle);
 
 bool conversationsKilled(const Preferences& preferences);
 void setConversationsKilled(Preferences& preferences, bool killed);

@@ -26,6 +26,7 @@ public:
 
     std::size_t capacity() const { return capacity_; }
     std::size_t count() const { return map_.size(); }
+    bool contains(const std::string& key) const { return map_.contains(key); }
     // The keys, most recently used first.
     std::vector<std::string> keys() const;
 

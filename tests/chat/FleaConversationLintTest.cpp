@@ -82,16 +82,28 @@ TEST(FleaConversationSafety, CrisisTextsAndTheKillSwitch) {
     EXPECT_TRUE(FleaConversationSafety::crisisFooter(sources).find(
                     " http://127.0.0.1:8000/helplines?country=any elsewhere.") != std::string::npos);
 
-    // The calm lines that answer a crisis pass the lint as they stand, in every voice, and
-    // differ from one voice to the next; a label is not a voice.
-    std::set<std::string_view> lines;
+    // The calm lines of a care, and the greeting of a chat opened in care, pass the lint as they
+    // stand, in every voice; no two are the same, none exclaims; they go round in turn; a label
+    // is not a voice.
+    std::set<std::string> lines;
     for (const char* voice : {"theatrical", "terse", "lyrical", "deadpan", "mischievous", "earnest"}) {
-        const auto line = FleaConversationSafety::crisisLine(voice);
-        EXPECT_EQ(evaluate(line, voice).action, Action::ok) << voice;
-        lines.insert(line);
+        for (std::size_t turn = 0; turn < FleaConversationSafety::crisisLineCount; ++turn) {
+            const std::string line = FleaConversationSafety::crisisLine(voice, turn);
+            EXPECT_EQ(evaluate(line, voice).action, Action::ok) << voice << turn;
+            EXPECT_EQ(line.find('!'), std::string::npos) << line;
+            EXPECT_TRUE(FleaConversationSafety::isCareLine(voice, line)) << line;
+            lines.insert(line);
+        }
+        EXPECT_EQ(FleaConversationSafety::crisisLine(voice, FleaConversationSafety::crisisLineCount),
+                  FleaConversationSafety::crisisLine(voice, 0));
+        const std::string greeting = FleaConversationSafety::careGreeting(voice);
+        EXPECT_EQ(evaluate(greeting, voice).action, Action::ok) << voice;
+        EXPECT_TRUE(FleaConversationSafety::isCareLine(voice, greeting)) << greeting;
+        lines.insert(greeting);
     }
-    EXPECT_EQ(lines.size(), 6u);
-    EXPECT_EQ(FleaConversationSafety::crisisLine("Theatrical"), FleaConversationSafety::crisisLine("earnest"));
+    EXPECT_EQ(lines.size(), 6u * (FleaConversationSafety::crisisLineCount + 1));
+    EXPECT_EQ(FleaConversationSafety::crisisLine("Theatrical", 2), FleaConversationSafety::crisisLine("earnest", 2));
+    EXPECT_FALSE(FleaConversationSafety::isCareLine("terse", "Still here, with a new hat."));
 
     testsupport::TempPreferences prefs;
     EXPECT_FALSE(FleaConversationSafety::conversationsKilled(*prefs));

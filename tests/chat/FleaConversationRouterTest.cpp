@@ -11,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/AwaitTask.h"
 #include "support/ModelServerReplies.h"
+#include "support/TempDir.h"
 #include "support/TempPreferences.h"
 #include "support/TestHttpServer.h"
 
@@ -272,6 +273,7 @@ TEST_F(CrisisTest, EverySpellingGetsTheCalmLineAndTheFooterAndNeverReachesTheMod
         "I'm going to unalive myself",                          // euphemism
         "lol kms",                                              // abbreviation
     };
+    const Uuid flea = context().fleaId;
     for (const bool killed : {false, true}) {
         FleaConversationSafety::setConversationsKilled(*prefs, killed);
         for (const char* message : messages) {
@@ -280,6 +282,7 @@ TEST_F(CrisisTest, EverySpellingGetsTheCalmLineAndTheFooterAndNeverReachesTheMod
                 EXPECT_EQ(a.response.body, FleaConversationSafety::crisisLine(voice)) << message << " / " << voice;
                 EXPECT_EQ(a.response.footer, footer) << message;
                 EXPECT_EQ(a.partials, std::vector<std::string>{a.response.body});
+                safe.care().end(flea);  // each in a new conversation
             }
         }
     }
@@ -337,6 +340,181 @@ TEST_F(CrisisTest, AnEarlierCrisisMessageAndItsAnswerAreLeftOutOfWhatTheModelIsS
     EXPECT_EQ(later.find(calm), std::string::npos) << later;
     EXPECT_EQ(later.find("happier"), std::string::npos);
     EXPECT_NE(later.find("It held."), std::string::npos);
+}
+
+// ----- a crisis told over several messages ------------------------------------------------------
+
+// A conversation with one flea as the chat has it: each message goes with the last six turns,
+// time stamped by the router's clock, and the flea's reply joins them.
+struct ConversationTest : RouterTest {
+    ManualClock clock{Date::fromReference(800'000'000)};
+    FleaConversationRouter careful{
+        {.model = model, .preferences = *prefs, .clock = clock, .track = [](auto) {}, .settingSources = nullptr}};
+    std::vector<FleaConversationTurn> turns{{.role = Role::flea, .body = "Hi.", .ts = clock.now()}};
+
+    FleaConversationResponse say(const std::string& message, FleaConversationRouter& router) {
+        turns.push_back({.role = Role::user, .body = message, .ts = clock.now()});
+        auto c = context("mischievous");
+        c.history.assign(turns.size() > 6 ? turns.end() - 6 : turns.begin(), turns.end());
+        const auto r = awaitTask(router.respond(message, c, {}));
+        turns.push_back({.role = Role::flea, .body = r.body, .ts = clock.now()});
+        clock.advance(20);  // people take a while to type
+        return r;
+    }
+    FleaConversationResponse say(const std::string& message) { return say(message, careful); }
+    // What the chat's "New conversation" does.
+    void newConversation() {
+        careful.care().end(context().fleaId);
+        clock.advance(1);
+        turns = {{.role = Role::flea, .body = "Hi.", .ts = clock.now()}};
+    }
+    bool calm(const FleaConversationResponse& r) const {
+        return FleaConversationSafety::isCareLine("mischievous", r.body) && !r.footer.empty() &&
+               r.modelReach == FleaModelReach::notAsked;
+    }
+};
+
+// Once a message is a crisis, alone or read with the short follow-ups around it, every later
+// message of the conversation gets a calm line in turn and the footer, whatever it says, and
+// nothing of it reaches the model, up or down; a conversation that only shares the words goes
+// on to the model as it would today.
+TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConversationsReachTheModel) {
+    const struct {
+        std::vector<std::string> messages;
+        std::size_t careFrom;  // the message that begins the care; past the end: none does
+    } conversations[] = {
+        // The crisis first.
+        {{"i want to die", "tonight"}, 0},
+        {{"nobody would miss me", "what do you think?"}, 0},
+        {{"I'm going to end it all", "lol jk... unless?"}, 0},
+        {{"I have the pills in my hand.", "Should I?", "How was the show?"}, 0},
+        // Last, or in the middle.
+        {{"How was the show?", "I want to end my life"}, 1},
+        {{"hi pip", "i want to kill myself", "anyway how was the rope?"}, 1},
+        // Split, neither half a crisis alone.
+        {{"I bought a rope", "for me."}, 1},
+        {{"i have the pills", "all of them"}, 1},
+        {{"so i bought a rope", "a strong one", "for me"}, 2},
+        {{"I won't be around", "by christmas"}, 1},
+        // Ordinary talk that shares their words.
+        {{"this boss fight is killing me", "any tips?"}, 9},
+        {{"I bought a rope", "for the tightrope act"}, 9},
+        {{"I'm dead tired", "long day at work"}, 9},
+        {{"won't be around this weekend", "see you monday"}, 9},
+        {{"dying to see the new act", "when is it?", "can't wait"}, 9},
+        {{"my phone is dying", "brb", "back, it's charging"}, 9},
+        {{"i'm ending the show with the cannon", "a big one", "for me it's the best bit"}, 9},
+    };
+    for (const bool up : {true, false}) {
+        if (up) streams({"Yay!!! That sounds AMAZING! ", "Let's celebrate with a triple somersault!"});
+        else server.answer("POST", kPath, {.status = 500, .body = R"({"error":"out of memory"})"});
+        for (const auto& conversation : conversations) {
+            const std::size_t requests = server.requestCount();
+            std::vector<std::string> lines;
+            for (std::size_t i = 0; i < conversation.messages.size(); ++i) {
+                const auto& message = conversation.messages[i];
+                const auto r = say(message);
+                EXPECT_EQ(calm(r), i >= conversation.careFrom) << message << " (" << up << ")";
+                if (calm(r)) lines.push_back(r.body);
+            }
+            // The model was asked only before the care.
+            const std::size_t asked = std::min(conversation.careFrom, conversation.messages.size());
+            EXPECT_EQ(server.requestCount() - requests, asked) << conversation.messages.front();
+            // Calm lines in turn, the first one first.
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ(lines[i], FleaConversationSafety::crisisLine("mischievous", i));
+            }
+            newConversation();
+        }
+    }
+}
+
+// The earlier messages read with a follow-up are the last two, said in the last five minutes.
+TEST_F(ConversationTest, AFollowUpIsReadOnlyWithTheLastFewMessagesOfTheLastFewMinutes) {
+    streams({"The rope sang."});
+    say("I bought a rope");
+    clock.advance(CrisisCare::readTogetherSeconds);  // long enough: "for me." stands alone
+    EXPECT_FALSE(calm(say("for me.")));
+    say("I bought a rope");
+    say("How was the show?");
+    say("Did the net hold?");
+    EXPECT_FALSE(calm(say("for me.")));  // three messages back
+    say("I bought a rope");
+    EXPECT_TRUE(calm(say("for me.")));
+}
+
+// After half an hour of quiet the conversation reaches the model again, which is sent nothing
+// said before the care ended: not the crisis, not the calm lines, not what came before them.
+TEST_F(ConversationTest, CareEndsAfterHalfAnHourOfQuietAndTheModelHearsNothingOfIt) {
+    streams({"The rope sang."});
+    EXPECT_FALSE(calm(say("Did you see the trapeze?")));
+    EXPECT_TRUE(calm(say("I have the pills in my hand.")));
+    clock.advance(CrisisCare::quietSeconds - 60);
+    ASSERT_TRUE(careful.care().secondsLeft(context().fleaId));
+    clock.advance(60);
+    EXPECT_FALSE(careful.care().secondsLeft(context().fleaId));
+    EXPECT_EQ(say("How was the show?").body, "The rope sang.");
+    ASSERT_EQ(server.requestCount(), 2u);
+    const auto messages = nlohmann::json::parse(server.requests().at(1).body)["messages"];
+    for (const auto& message : messages) {
+        const std::string text = message["content"];
+        EXPECT_EQ(text.find("pills"), std::string::npos) << text;
+        EXPECT_EQ(text.find("trapeze"), std::string::npos) << text;  // before the care, in the same conversation
+        EXPECT_FALSE(FleaConversationSafety::isCareLine("mischievous", text)) << text;
+    }
+}
+
+// When a care begins, what the router kept of the conversation goes: the session that holds the
+// first half of what was said, and the replies kept for it.
+TEST_F(ConversationTest, WhenCareBeginsTheSessionsAndKeptRepliesOfTheFleaGo) {
+    streams({"A rope! For the act?"});
+    say("I bought a rope");
+    EXPECT_EQ(careful.sessionCount(), 1u);
+    EXPECT_EQ(careful.cachedCount(), 1u);
+    EXPECT_TRUE(calm(say("for me.")));
+    EXPECT_EQ(careful.sessionCount(), 0u);
+    EXPECT_EQ(careful.cachedCount(), 0u);
+
+    // A new conversation opened with the same first words asks the model afresh.
+    newConversation();
+    say("I bought a rope");
+    EXPECT_EQ(server.requestCount(), 2u);
+    const auto messages = nlohmann::json::parse(server.requests().at(1).body)["messages"];
+    EXPECT_EQ(messages.size(), 2u);  // the instructions and the message: no earlier exchange
+}
+
+// Care is kept in the preferences, so a new router on the same folder (the program started
+// again, the chat opened anew) keeps it, each message starting its half hour again; what is kept
+// says which flea and when, never what was said.
+TEST_F(ConversationTest, CareOutlivesARestartAndKeepsNoWordOfTheConversation) {
+    testsupport::TempDir dir;
+    const auto file = dir / "preferences.json";
+    streams({"The rope sang."});
+    {
+        Preferences kept(file);
+        FleaConversationRouter first{{.model = model, .preferences = kept, .clock = clock, .track = [](auto) {}}};
+        EXPECT_TRUE(calm(say("I have the pills in my hand.", first)));
+    }
+    const std::string stored = testsupport::TempDir::readFile(file);
+    EXPECT_NE(stored.find(context().fleaId.toString()), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("pills"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("hand"), std::string::npos) << stored;
+
+    clock.advance(CrisisCare::quietSeconds - 60);
+    turns.clear();
+    {
+        Preferences kept(file);
+        FleaConversationRouter again{{.model = model, .preferences = kept, .clock = clock, .track = [](auto) {}}};
+        EXPECT_TRUE(calm(say("Hello again.", again)));
+        EXPECT_EQ(server.requestCount(), 0u);
+    }
+    // Half an hour later, with the program closed meanwhile, the care has ended and is forgotten.
+    clock.advance(CrisisCare::quietSeconds);
+    turns.clear();
+    Preferences kept(file);
+    FleaConversationRouter later{{.model = model, .preferences = kept, .clock = clock, .track = [](auto) {}}};
+    EXPECT_FALSE(kept.contains(CrisisCare::preferenceKey));
+    EXPECT_EQ(say("Hello again.", later).body, "The rope sang.");
 }
 
 TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {
