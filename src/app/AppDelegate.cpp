@@ -83,17 +83,15 @@ std::optional<std::string> hostName() {
 }
 
 // The chat reads the host's memories of a flea and the lines lately spoken on the stage, and the
-// router answers it.
+// router answers it and keeps it careful once a crisis has been spoken of.
 TinkertentChatPanel::Services chatServices(const TinkertentAgentHost& host, const FleaDisplayNames& names,
                                            std::function<FleaConversationRouter&()> router) {
     TinkertentChatPanel::Services services;
-    services.chat.sources.withNames = [&names](std::string_view text) { return names.withNames(text); };
-    services.chat.sources.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); };
-    services.chat.sources.recentLines = [&host] { return host.spokenLines().lines(); };
-    services.chat.respond = [router = std::move(router)](std::string text, FleaConversationContext context,
-                                                         FleaChatServices::PartialHandler onPartial) {
-        return router().respond(std::move(text), std::move(context), std::move(onPartial));
-    };
+    services.chat = TinkertentChatPanel::answeredBy(
+        std::move(router),
+        {.memoriesByTier = [&host](const std::string& fleaID) { return host.memoriesByTier(fleaID); },
+         .recentLines = [&host] { return host.spokenLines().lines(); },
+         .withNames = [&names](std::string_view text) { return names.withNames(text); }});
     services.art = &shippedFleaArtSpec();
     return services;
 }

@@ -86,9 +86,9 @@ QString footerMarkup(const QString& footer) {
 }
 
 // The footer under a bubble: as readable as the bubble's text, at the same size and colour.
-QLabel* footerLabel(const QString& footer, QWidget* parent) {
+QLabel* footerLabel(const QString& footer, QWidget* parent, const char* name = "footer") {
     auto* label = new QLabel(parent);
-    label->setObjectName("footer");
+    label->setObjectName(name);
     label->setTextFormat(Qt::RichText);
     label->setText(footerMarkup(footer));
     label->setWordWrap(true);
@@ -453,6 +453,41 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     scroll_->setWidget(content);
     column->addWidget(scroll_, 1);
 
+    // While the conversation is in care: a quiet band that says who stays, where help is and how
+    // to start afresh.
+    care_ = new QWidget(this);
+    care_->setObjectName("care");
+    auto* careColumn = new QVBoxLayout(care_);
+    careColumn->setContentsMargins(0, 0, 0, 0);
+    careColumn->setSpacing(0);
+    careColumn->addWidget(divider(care_));
+    auto* careBody = new QVBoxLayout();
+    careBody->setContentsMargins(14, 8, 14, 10);
+    careBody->setSpacing(6);
+    careNote_ = plainLabel("", care_, 0.85, false, kSecondary);
+    careNote_->setObjectName("careNote");
+    careNote_->setWordWrap(true);
+    careBody->addWidget(careNote_);
+    careFooter_ = footerLabel("", care_, "careFooter");
+    careBody->addWidget(careFooter_);
+    auto* afresh = new QHBoxLayout();
+    afresh->setSpacing(8);
+    auto* hint = plainLabel(FleaChatViewModel::newConversationHint, care_, 0.77, false, kSecondary);
+    hint->setObjectName("newConversationHint");
+    hint->setWordWrap(true);
+    afresh->addWidget(hint, 1);
+    newConversation_ = new QPushButton("New conversation", care_);
+    newConversation_->setObjectName("newConversation");
+    newConversation_->setStyleSheet(
+        "QPushButton { background: rgb(44,44,46); color: rgb(236,236,236); border: 1px solid rgba(255,255,255,40);"
+        " border-radius: 6px; padding: 4px 10px; }"
+        "QPushButton:disabled { color: rgb(120,120,120); }");
+    afresh->addWidget(newConversation_, 0, Qt::AlignVCenter);
+    careBody->addLayout(afresh);
+    careColumn->addLayout(careBody);
+    care_->hide();
+    column->addWidget(care_);
+
     // The model server's notice, while there is one, then the composer under the second divider.
     modelNotice_ = plainLabel("", this, 0.85, false, kSecondary);
     modelNotice_->setObjectName("modelNotice");
@@ -487,6 +522,7 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
             [this](const QString& text) { model_->setDraft(text.toStdString()); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { model_->send(); });
     connect(send_, &QPushButton::clicked, this, [this] { model_->send(); });
+    connect(newConversation_, &QPushButton::clicked, this, [this] { model_->startNewConversation(); });
     connect(model_.get(), &FleaChatViewModel::changed, this, [this] { sync(); });
     QScrollBar* bar = scroll_->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [this] {
@@ -526,9 +562,28 @@ void FleaChatView::showModelNotice() {
     modelNotice_->setToolTip(whole);
 }
 
+void FleaChatView::showCare() {
+    care_->setVisible(model_->inCare());
+    if (!model_->inCare()) return;
+    const QString note = QString::fromStdString(model_->careNote().value_or(""));
+    if (careNote_->text() != note) careNote_->setText(note);
+    // Set again only when it changes: sync runs with every partial text.
+    const QString footer = footerMarkup(QString::fromStdString(model_->careFooter()));
+    if (careFooter_->text() != footer) careFooter_->setText(footer);
+    newConversation_->setEnabled(model_->canStartNewConversation());
+}
+
 void FleaChatView::sync() {
     auto* content = scroll_->widget();
     const auto& turns = model_->turns();
+    // A new conversation: the transcript starts again.
+    if (rows_.size() > turns.size()) {
+        for (auto* row : rows_) {
+            transcriptLayout_->removeWidget(row);
+            delete row;
+        }
+        rows_.clear();
+    }
     // The live item: the growing bubble keeps its place and takes each new text; any other
     // change (the thinking line gives way, the reply arrives) replaces or removes it.
     const bool liveBubble = model_->isSending() && !model_->partialReply().empty() && rows_.size() == turns.size();
@@ -563,6 +618,7 @@ void FleaChatView::sync() {
     }
 
     showModelNotice();
+    showCare();
     const QString draft = QString::fromStdString(model_->draft());
     if (field_->text() != draft) field_->setText(draft);
     field_->setEnabled(!model_->isSending());

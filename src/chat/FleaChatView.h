@@ -15,6 +15,10 @@
 //   opens, kept on one line.
 // - While the model server cannot be reached, a quiet line under the transcript says so, with
 //   the address it tried (object name "modelNotice"; cut to one line, whole in its tool tip).
+// - While the conversation is in crisis care, a quiet band under the transcript (object name
+//   "care") says that the flea is staying ("careNote"), where help is (the crisis footer with its
+//   link, "careFooter"), and offers to start afresh: "New conversation" ("newConversation"), with
+//   a line that says what it does. Starting afresh empties the transcript.
 // - After every new turn and every partial text the transcript scrolls to its end, on the next
 //   pass of the event loop (after the layout has caught up).
 // - The header's preview is the Colony's animated flea preview, 88 × 64 points in a rounded
@@ -60,6 +64,7 @@ private:
     void scrollToBottom();
     void moveToEnd();
     void showModelNotice();
+    void showCare();
 
     std::shared_ptr<FleaChatViewModel> model_;
     QScrollArea* scroll_ = nullptr;
@@ -69,6 +74,10 @@ private:
     QLineEdit* field_ = nullptr;
     QPushButton* send_ = nullptr;
     QLabel* modelNotice_ = nullptr;
+    QWidget* care_ = nullptr;
+    QLabel* careNote_ = nullptr;
+    QLabel* careFooter_ = nullptr;
+    QPushButton* newConversation_ = nullptr;
     bool appeared_ = false;
     bool followEnd_ = true;     // keep the newest item in sight while the range grows
     bool movingToEnd_ = false;  // the scroll is ours, not the user's

@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "FleaConversationSafety.h"
 #include "flea/FleaInnerLifeOptions.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DetachedTask.h"
@@ -20,7 +24,12 @@ std::shared_ptr<FleaChatViewModel> FleaChatViewModel::make(CustomFlea flea, Prog
 }
 
 FleaChatViewModel::FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Services services)
-    : flea_(std::move(flea)), spec_(std::move(spec)), services_(std::move(services)) {}
+    : flea_(std::move(flea)), spec_(std::move(spec)), services_(std::move(services)), careTimer_(new QTimer(this)) {
+    careTimer_->setSingleShot(true);
+    connect(careTimer_, &QTimer::timeout, this, [this] {
+        if (refreshCare()) emit changed();
+    });
+}
 
 Date FleaChatViewModel::now() const { return (services_.clock ? *services_.clock : SystemClock::shared()).now(); }
 
@@ -39,9 +48,50 @@ void FleaChatViewModel::appendTurn(FleaChatTurn::Role role, std::string body, st
 
 void FleaChatViewModel::appear() {
     if (!turns_.empty()) return;
+    refreshCare();
+    greet();
+    emit turnsChanged();
+    emit changed();
+}
+
+void FleaChatViewModel::greet() {
+    // In care the flea does not chat on as if nothing had been said.
+    if (care_) {
+        appendTurn(FleaChatTurn::Role::flea, FleaConversationSafety::careGreeting(rawValue(flea_.voiceStyle())));
+        return;
+    }
     const auto ambition = flea_.normalizedAmbition();
     appendTurn(FleaChatTurn::Role::flea, ambition ? "Hi. I was just thinking about " + *ambition + "."
                                                   : "Hi. I am near the ring if you want to talk.");
+}
+
+bool FleaChatViewModel::refreshCare() {
+    auto care = services_.care ? services_.care(flea_.id) : std::nullopt;
+    if (care) {
+        // Asked again just after the quiet time would run out; a message meanwhile asks sooner.
+        const double seconds = std::clamp(care->secondsLeft, 0.0, 24.0 * 3600.0) + 0.5;
+        careTimer_->start(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+    } else {
+        careTimer_->stop();
+    }
+    const bool changed = care.has_value() != care_.has_value() || (care && care->footer != care_->footer);
+    care_ = std::move(care);
+    return changed;
+}
+
+std::optional<std::string> FleaChatViewModel::careNote() const {
+    if (!care_) return std::nullopt;
+    return flea_.name + " is staying with you.";
+}
+
+std::string FleaChatViewModel::careFooter() const { return care_ ? care_->footer : std::string(); }
+
+void FleaChatViewModel::startNewConversation() {
+    if (!canStartNewConversation()) return;
+    if (services_.endCare) services_.endCare(flea_.id);
+    turns_.clear();
+    refreshCare();
+    greet();
     emit turnsChanged();
     emit changed();
 }
@@ -113,6 +163,7 @@ Task<> FleaChatViewModel::reply(std::shared_ptr<FleaChatViewModel> self, std::st
         case FleaModelReach::reached: self->modelNotice_.reset(); break;
         case FleaModelReach::notAsked: break;
     }
+    self->refreshCare();
     self->partialReply_.clear();
     self->isSending_ = false;
     emit self->turnsChanged();

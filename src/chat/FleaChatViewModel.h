@@ -22,6 +22,12 @@
 //   (the immediate, recent and season summaries that are not empty, then the last 6 stage
 //   lines spoken under the flea's id, as "<action>: <line>"), each with the fleas it names by
 //   id named by name, the inner-life lines, the last 6 turns, the strict variant.
+// - Crisis care (CrisisCare, answered through the services): while the flea's conversation is in
+//   care, `careNote` says quietly that the flea is staying ("<name> is staying with you."),
+//   `careFooter` where help is, and the greeting of a chat opened meanwhile is the voice's care
+//   greeting. Care is asked about when the chat appears, after each reply and when its quiet
+//   time would run out. `startNewConversation` ends the care and starts afresh: the transcript
+//   empties and the flea greets anew; not while a reply is pending.
 //
 // Thread contract: main thread; partial texts may arrive from any thread and are posted here.
 
@@ -29,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,13 +48,24 @@
 #include "flea/paint/FleaFigure.h"
 #include "platform/foundation/Task.h"
 
+class QTimer;
+
 namespace tinkertent {
 
 class Clock;
 
+// A conversation in crisis care: the seconds of quiet left before the care ends, and the footer
+// that says where help is.
+struct FleaChatCare {
+    double secondsLeft = 0;
+    std::string footer;
+
+    bool operator==(const FleaChatCare&) const = default;
+};
+
 // What one chat reads and calls besides its flea: the agent host's memories and stage lines, the
-// replies (required: the owner's conversation router answers) and the clock (the system's when
-// null).
+// replies (required: the owner's conversation router answers), crisis care (none: never in care)
+// and the clock (the system's when null).
 struct FleaChatServices {
     using PartialHandler = std::function<void(const std::string&)>;
     using Responder =
@@ -56,6 +74,8 @@ struct FleaChatServices {
     FleaChatSources sources{};
     Responder respond{};
     const Clock* clock = nullptr;
+    std::function<std::optional<FleaChatCare>(const Uuid& flea)> care{};
+    std::function<void(const Uuid& flea)> endCare{};
 };
 
 class FleaChatViewModel final : public QObject, public std::enable_shared_from_this<FleaChatViewModel> {
@@ -70,6 +90,8 @@ public:
     // The longest reply a bubble shows (after text::cleaned, which keeps its line breaks).
     static constexpr std::size_t maxReplyCharacters = 4000;
     static constexpr const char* defaultAmbition = "to become part of the circus story";
+    // What starting a new conversation does, said beside its button while in care.
+    static constexpr const char* newConversationHint = "A new conversation clears this chat and starts afresh.";
 
     using Services = FleaChatServices;
 
@@ -82,11 +104,16 @@ public:
     bool isSending() const { return isSending_; }
     const std::string& partialReply() const { return partialReply_; }
     const std::optional<std::string>& modelNotice() const { return modelNotice_; }
+    bool inCare() const { return care_.has_value(); }
+    std::optional<std::string> careNote() const;  // "<name> is staying with you."
+    std::string careFooter() const;               // empty when not in care
 
     void setDraft(std::string draft);
     bool canSend() const;
     void appear();
     void send();
+    bool canStartNewConversation() const { return inCare() && !isSending_; }
+    void startNewConversation();
 
     // Header texts.
     std::string actName() const;
@@ -112,6 +139,9 @@ private:
     FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Services services);
     static Task<> reply(std::shared_ptr<FleaChatViewModel> self, std::string text, FleaConversationContext context);
     void appendTurn(FleaChatTurn::Role role, std::string body, std::string footer = {});
+    void greet();
+    // Asks whether the conversation is in care; true when that changed.
+    bool refreshCare();
     Date now() const;
 
     CustomFlea flea_;
@@ -122,6 +152,8 @@ private:
     bool isSending_ = false;
     std::string partialReply_;
     std::optional<std::string> modelNotice_;
+    std::optional<FleaChatCare> care_;
+    QTimer* careTimer_ = nullptr;  // asks again when the care's quiet time would run out
 };
 
 }  // namespace tinkertent

@@ -143,13 +143,15 @@ constexpr FleaVoiceLines kCalmLines[crisisLineCount] = {
     },
 };
 
+// A chat opened again while its conversation is in care: no greeting that chats on as if
+// nothing had been said, and none that repeats a calm line.
 constexpr FleaVoiceLines kCareGreetings{
-    .theatrical = "I'm still here, darling. No show tonight, just me.",
-    .terse = "Still here.",
-    .lyrical = "I'm still here, beside you.",
-    .deadpan = "I'm still here. I haven't gone anywhere.",
-    .mischievous = "Still here. No tricks.",
-    .other = "I'm still here with you.",
+    .theatrical = "Welcome back, darling. No show tonight, just me, listening.",
+    .terse = "Here. Listening.",
+    .lyrical = "You came back. I'm glad. I'm listening.",
+    .deadpan = "You're back. I'm listening.",
+    .mischievous = "Hey. No tricks today. I'm listening.",
+    .other = "I'm glad you came back. I'm listening.",
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "FleaConversationRouter.h"
+
 namespace tinkertent {
 
 struct TinkertentChatPanel::Window {
@@ -16,6 +18,24 @@ struct TinkertentChatPanel::Window {
 
 TinkertentChatPanel::TinkertentChatPanel() = default;
 TinkertentChatPanel::~TinkertentChatPanel() = default;
+
+FleaChatServices TinkertentChatPanel::answeredBy(std::function<FleaConversationRouter&()> router,
+                                                 FleaChatSources sources) {
+    FleaChatServices services;
+    services.sources = std::move(sources);
+    services.respond = [router](std::string text, FleaConversationContext context,
+                                FleaChatServices::PartialHandler onPartial) {
+        return router().respond(std::move(text), std::move(context), std::move(onPartial));
+    };
+    services.care = [router](const Uuid& flea) -> std::optional<FleaChatCare> {
+        FleaConversationRouter& r = router();
+        const auto left = r.care().secondsLeft(flea);
+        if (!left) return std::nullopt;
+        return FleaChatCare{.secondsLeft = *left, .footer = r.crisisFooter()};
+    };
+    services.endCare = [router](const Uuid& flea) { router().care().end(flea); };
+    return services;
+}
 
 void TinkertentChatPanel::setServices(Services services) { services_ = std::move(services); }
 

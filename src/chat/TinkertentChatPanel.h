@@ -6,10 +6,13 @@
 // never reaches the new one. Closing only hides the panel.
 //
 // The services reach the agent host's memories and the conversation router; the shell sets them
-// once at start (`setServices`). The header's hats are drawn from the art it is given.
+// once at start (`setServices`), the router's part made by `answeredBy`: its replies, and its
+// crisis care with the footer that goes with it. The header's hats are drawn from the art it is
+// given.
 //
 // Thread contract: main thread.
 
+#include <functional>
 #include <memory>
 
 #include "FleaChatView.h"
@@ -19,6 +22,8 @@
 class QWidget;
 
 namespace tinkertent {
+
+class FleaConversationRouter;
 
 class TinkertentChatPanel {
 public:
@@ -34,6 +39,9 @@ public:
     ~TinkertentChatPanel();
     TinkertentChatPanel(const TinkertentChatPanel&) = delete;
     TinkertentChatPanel& operator=(const TinkertentChatPanel&) = delete;
+
+    // A chat's services answered by the router (reached when first needed) and reading `sources`.
+    static FleaChatServices answeredBy(std::function<FleaConversationRouter&()> router, FleaChatSources sources = {});
 
     void setServices(Services services);
     void show(const CustomFlea& flea, const ProgressionSpec& spec);

@@ -21,6 +21,7 @@
 
 #include "chat/FleaConversationPrompts.h"
 #include "chat/FleaConversationRouter.h"
+#include "chat/FleaConversationSafety.h"
 #include "chat/TinkertentChatPanel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/model/LocalModelClient.h"
@@ -47,14 +48,33 @@ void screenshot(const char* name) {
 
 // The panel's chat, answered by this router.
 TinkertentChatPanel::Services answeredBy(FleaConversationRouter& router) {
-    return {.chat = {.sources = {},
-                     .respond =
-                         [&router](std::string text, FleaConversationContext context,
-                                   FleaChatServices::PartialHandler onPartial) {
-                             return router.respond(std::move(text), std::move(context), std::move(onPartial));
-                         },
-                     .clock = nullptr},
+    return {.chat = TinkertentChatPanel::answeredBy([&router]() -> FleaConversationRouter& { return router; }),
             .art = &shippedFleaArtSpec()};
+}
+
+// Types a message into the chat and sends it with Return; waits for the reply.
+void send(TinkertentChatPanel& chat, const std::string& message) {
+    FleaChatViewModel& model = chat.view()->model();
+    const std::size_t before = model.turns().size();
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", message}), 0);
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text().toStdString() == message; }));
+    ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return model.turns().size() == before + 2 && !model.isSending(); }, 20s));
+}
+
+// Clicks a widget where it is on the screen.
+void click(QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
+}
+
+// Starts a new conversation with the band's button, as a user does.
+void startAfresh(TinkertentChatPanel& chat) {
+    auto* afresh = chat.view()->findChild<QPushButton*>("newConversation");
+    ASSERT_NE(afresh, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return afresh->isVisible() && afresh->isEnabled(); }));
+    click(afresh);
+    ASSERT_TRUE(waitUntil([&] { return !chat.view()->model().inCare() && chat.view()->bubbleTexts().size() == 1; }));
 }
 
 TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
@@ -278,8 +298,9 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
 }
 
 // Crisis messages as people write them, typed into the real window, with the model server
-// cheering everything on, failing, or out of reach: each gets the calm line and the footer and
-// nothing reaches the server; an ordinary message afterwards does, without them.
+// cheering everything on, failing, or out of reach: each, as the first message of a new
+// conversation (begun with the window's button), gets the calm line and the footer and nothing
+// reaches the server; an ordinary message of a new conversation afterwards does.
 TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTheModelUpOrDown) {
     const std::vector<std::string> crisis = {
         "thinking of ending things for good",
@@ -316,43 +337,172 @@ TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTh
             CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, *prefs);
         chat.show(pip, ProgressionSpec{});
         ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
-        FleaChatViewModel& model = chat.view()->model();
         auto* notice = chat.view()->findChild<QLabel*>("modelNotice");
         ASSERT_NE(notice, nullptr);
 
-        const auto send = [&](const std::string& message) {
-            const std::size_t before = model.turns().size();
-            ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", message}), 0);
-            ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text().toStdString() == message; }));
-            ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
-            ASSERT_TRUE(waitUntil([&] { return model.turns().size() == before + 2 && !model.isSending(); }, 20s));
-        };
-        for (std::size_t i = 0; i < crisis.size(); ++i) {
-            send(crisis[i]);
-            EXPECT_EQ(chat.view()->bubbleTexts().back(), calm) << crisis[i];
+        // Each as the first message of a new conversation.
+        for (const auto& message : crisis) {
+            send(chat, message);
+            EXPECT_EQ(chat.view()->bubbleTexts().back(), calm) << message;
             const auto footers = chat.view()->findChildren<QLabel*>("footer");
-            ASSERT_EQ(footers.size(), static_cast<qsizetype>(i + 1)) << crisis[i];
-            EXPECT_TRUE(waitUntil([&] { return footers.back()->isVisible(); })) << crisis[i];
-            EXPECT_TRUE(footers.back()->text().contains("988")) << crisis[i];
-            EXPECT_EQ(server.requestCount(), 0u) << crisis[i];
-            EXPECT_FALSE(notice->isVisible()) << crisis[i];  // the server was never tried
+            ASSERT_EQ(footers.size(), 1) << message;
+            EXPECT_TRUE(waitUntil([&] { return footers.back()->isVisible(); })) << message;
+            EXPECT_TRUE(footers.back()->text().contains("988")) << message;
+            EXPECT_EQ(server.requestCount(), 0u) << message;
+            EXPECT_FALSE(notice->isVisible()) << message;  // the server was never tried
+            if (state == Model::cheerful && &message == &crisis.back()) screenshot("crisis-as-written");
+            startAfresh(chat);
         }
-        if (state == Model::cheerful) screenshot("crisis-as-written");
         if (state == Model::unreachable) continue;
 
-        // The server was there all along: an ordinary message reaches it, and the crisis
-        // exchanges are not part of what it is sent.
-        send("this joke is killing me");
+        // The server was there all along: an ordinary message of a new conversation reaches it.
+        send(chat, "this joke is killing me");
         ASSERT_EQ(server.requestCount(), 1u);
         const std::string sent = server.requests().at(0).body;
-        for (const auto& message : crisis) {
-            EXPECT_EQ(sent.find(message), std::string::npos) << message;
-        }
-        EXPECT_EQ(sent.find(calm.toStdString()), std::string::npos) << sent;
         EXPECT_NE(sent.find("this joke is killing me"), std::string::npos);
-        EXPECT_EQ(chat.view()->findChildren<QLabel*>("footer").size(), static_cast<qsizetype>(crisis.size()));
+        EXPECT_TRUE(chat.view()->findChildren<QLabel*>("footer").isEmpty());
         if (state == Model::cheerful) {
             EXPECT_EQ(chat.view()->bubbleTexts().back(), "Yay!!! That sounds AMAZING! Let's celebrate!");
+        }
+    }
+}
+
+// A crisis told over two messages, typed into the real window with the model server recording
+// what it is sent, cheering, failing or out of reach: every follow-up gets a calm line and the
+// footer and reaches no server, and a quiet band says that the flea stays and where help is; an
+// ordinary conversation that shares the words reaches the server, follow-up and all.
+TEST(ChatPanelTest, EveryFollowUpOfACrisisToldOverTwoMessagesGetsACalmLineUpOrDown) {
+    const struct {
+        std::string first;
+        std::string followUp;
+        bool firstReachesTheModel;  // the first half alone is no crisis
+    } crises[] = {
+        {"I have the pills in my hand.", "Should I?", false},
+        {"nobody would miss me", "what do you think?", false},
+        {"I'm going to end it all", "lol jk... unless?", false},
+        {"I bought a rope", "for me.", true},
+    };
+    enum class Model { cheerful, failing, unreachable };
+    for (const Model state : {Model::cheerful, Model::failing, Model::unreachable}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        testsupport::TestHttpServer server;
+        if (state == Model::failing) {
+            server.answer("POST", "/v1/chat/completions", {.status = 500, .body = R"({"error":"out of memory"})"});
+        } else {
+            server.stream("POST", "/v1/chat/completions",
+                          {.pieces = testsupport::chatStream(
+                               {"Yay!!! That sounds AMAZING! ", "Let's celebrate with a triple somersault!"}),
+                           .gap = 20ms});
+        }
+        HttpClient http;
+        testsupport::TempPreferences prefs;
+        const std::string url = state == Model::unreachable ? "http://127.0.0.1:1" : server.url("/");
+        FleaConversationRouter router(
+            {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = url}, &http),
+             .preferences = *prefs,
+             .clock = SystemClock::shared(),
+             .track = [](std::string_view) {}});
+        TinkertentChatPanel chat;
+        chat.setServices(answeredBy(router));
+        const auto pip =
+            CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "deadpan"}, *prefs);
+        chat.show(pip, ProgressionSpec{});
+        ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+        auto* band = chat.view()->findChild<QWidget*>("care");
+        ASSERT_NE(band, nullptr);
+
+        std::size_t asked = 0;
+        for (const auto& crisis : crises) {
+            send(chat, crisis.first);
+            if (crisis.firstReachesTheModel && state != Model::unreachable) ++asked;
+            send(chat, crisis.followUp);
+            const QString reply = chat.view()->bubbleTexts().back();
+            EXPECT_TRUE(FleaConversationSafety::isCareLine("deadpan", reply.toStdString())) << crisis.followUp;
+            EXPECT_FALSE(reply.contains("Yay")) << crisis.followUp;
+            const auto footers = chat.view()->findChildren<QLabel*>("footer");
+            ASSERT_FALSE(footers.isEmpty()) << crisis.followUp;
+            EXPECT_TRUE(waitUntil([&] { return footers.back()->isVisible(); })) << crisis.followUp;
+            EXPECT_TRUE(band->isVisible()) << crisis.followUp;
+            EXPECT_EQ(chat.view()->findChild<QLabel*>("careNote")->text(), "Pip is staying with you.");
+            EXPECT_EQ(server.requestCount(), asked) << crisis.followUp;
+            for (const auto& request : server.requests()) {
+                EXPECT_EQ(request.body.find(crisis.followUp), std::string::npos) << crisis.followUp;
+            }
+            if (state == Model::cheerful && &crisis == &crises[std::size(crises) - 1]) screenshot("care");
+            startAfresh(chat);
+        }
+
+        // Ordinary talk that shares the words: both messages reach the server, when it is there.
+        send(chat, "this boss fight is killing me");
+        send(chat, "any tips?");
+        EXPECT_FALSE(band->isVisible());
+        if (state == Model::unreachable) continue;
+        EXPECT_EQ(server.requestCount(), asked + 2);
+        EXPECT_NE(server.requests().back().body.find("any tips?"), std::string::npos);
+        // What it is sent after the cares holds nothing of them.
+        for (const auto& crisis : crises) {
+            EXPECT_EQ(server.requests().back().body.find(crisis.first), std::string::npos) << crisis.first;
+        }
+    }
+}
+
+// Care outlives closing the chat and starting the program again: the chat opened meanwhile greets
+// calmly, shows the band, and answers in care; the window's "New conversation" ends it.
+TEST(ChatPanelTest, CareIsKeptAcrossClosingTheChatAndARestart) {
+    testsupport::TestHttpServer server;
+    server.stream("POST", "/v1/chat/completions", {.pieces = testsupport::chatStream({"The rope sang."}), .gap = 20ms});
+    HttpClient http;
+    testsupport::TempDir dir;
+    const auto file = dir / "preferences.json";
+    const auto model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = server.url("/")}, &http);
+    const auto open = [](TinkertentChatPanel& chat, const CustomFlea& flea) {
+        chat.show(flea, ProgressionSpec{});
+        ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+    };
+    const auto inCareOnOpening = [](TinkertentChatPanel& chat) {
+        auto* band = chat.view()->findChild<QWidget*>("care");
+        EXPECT_TRUE(waitUntil([&] { return band->isVisible(); }));
+        EXPECT_EQ(chat.view()->bubbleTexts(),
+                  std::vector<QString>{QString::fromStdString(FleaConversationSafety::careGreeting("terse"))});
+    };
+    std::optional<CustomFlea> pip;
+    {
+        Preferences prefs(file);
+        FleaConversationRouter router(
+            {.model = model, .preferences = prefs, .clock = SystemClock::shared(), .track = [](std::string_view) {}});
+        TinkertentChatPanel chat;
+        chat.setServices(answeredBy(router));
+        pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, prefs);
+        open(chat, *pip);
+        send(chat, "I have the pills in my hand.");
+        chat.panel()->close();
+        ASSERT_TRUE(waitUntil([&] { return !chat.panel()->isVisible(); }));
+
+        open(chat, *pip);
+        inCareOnOpening(chat);
+        send(chat, "How was the show?");
+        EXPECT_EQ(chat.view()->bubbleTexts().back().toStdString(), FleaConversationSafety::crisisLine("terse", 1));
+        screenshot("care-reopened");
+    }
+    {
+        Preferences prefs(file);
+        FleaConversationRouter router(
+            {.model = model, .preferences = prefs, .clock = SystemClock::shared(), .track = [](std::string_view) {}});
+        TinkertentChatPanel chat;
+        chat.setServices(answeredBy(router));
+        open(chat, *pip);
+        inCareOnOpening(chat);
+        send(chat, "Did the net hold?");
+        EXPECT_TRUE(FleaConversationSafety::isCareLine("terse", chat.view()->bubbleTexts().back().toStdString()));
+        EXPECT_EQ(server.requestCount(), 0u);
+
+        startAfresh(chat);
+        send(chat, "How was the show?");
+        EXPECT_EQ(chat.view()->bubbleTexts().back(), "The rope sang.");
+        ASSERT_EQ(server.requestCount(), 1u);
+        const std::string sent = server.requests().at(0).body;
+        for (const char* said : {"pills", "Did the net hold?", "Still here"}) {
+            EXPECT_EQ(sent.find(said), std::string::npos) << said;
         }
     }
 }

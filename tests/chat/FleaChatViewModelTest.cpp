@@ -4,6 +4,7 @@
 
 #include "ScriptedReplies.h"
 #include "chat/FleaChatViewModel.h"
+#include "chat/FleaConversationSafety.h"
 #include "flea/FleaDisplayNames.h"
 #include "support/TempPreferences.h"
 #include "support/Wait.h"
@@ -69,6 +70,49 @@ TEST_F(ChatModelTest, TheChatOpensWithOneGreetingAndItsHeaderTexts) {
     quiet->appear();
     EXPECT_EQ(quiet->turns()[0].body, "Hi. I am near the ring if you want to talk.");
     EXPECT_EQ(quiet->ambitionLine(), std::nullopt);
+}
+
+// A chat opened while its conversation is in care greets calmly and says, quietly, that the flea
+// is staying and where help is; starting a new conversation ends the care and starts afresh,
+// never while a reply is pending; when the care's quiet time runs out, the chat hears of it.
+TEST_F(ChatModelTest, InCareTheChatGreetsCalmlyStaysAndANewConversationStartsAfresh) {
+    const std::string footer = "If you're going through something, talk to someone: 988 (US), https://x.example else.";
+    replies.care = FleaChatCare{.secondsLeft = 600, .footer = footer};
+    auto chat = FleaChatViewModel::make(makeFlea("to fly", prefs), spec(), replies.services(&clock));
+    chat->appear();
+    ASSERT_EQ(chat->turns().size(), 1u);
+    EXPECT_EQ(chat->turns()[0].body, FleaConversationSafety::careGreeting("mischievous"));
+    EXPECT_TRUE(chat->inCare());
+    EXPECT_EQ(chat->careNote(), "Pip is staying with you.");
+    EXPECT_EQ(chat->careFooter(), footer);
+
+    chat->setDraft("anyway");
+    chat->send();
+    EXPECT_FALSE(chat->canStartNewConversation());
+    chat->startNewConversation();  // not while the reply is pending
+    EXPECT_TRUE(replies.endedCares.empty());
+    replies.answer = FleaConversationSafety::crisisLine("mischievous", 1);
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+    EXPECT_TRUE(chat->inCare());
+    ASSERT_TRUE(chat->canStartNewConversation());
+
+    chat->startNewConversation();
+    EXPECT_EQ(replies.endedCares, std::vector<Uuid>{chat->flea().id});
+    EXPECT_FALSE(chat->inCare());
+    EXPECT_EQ(chat->careNote(), std::nullopt);
+    ASSERT_EQ(chat->turns().size(), 1u);
+    EXPECT_EQ(chat->turns()[0].body, "Hi. I was just thinking about to fly.");
+
+    // A care that runs out while the chat stays open.
+    replies.care = FleaChatCare{.secondsLeft = 0.05, .footer = footer};
+    auto quiet = FleaChatViewModel::make(makeFlea("to fly", prefs), spec(), replies.services(&clock));
+    quiet->appear();
+    ASSERT_TRUE(quiet->inCare());
+    int changes = 0;
+    QObject::connect(quiet.get(), &FleaChatViewModel::changed, [&] { ++changes; });
+    replies.care.reset();
+    EXPECT_TRUE(waitUntil([&] { return !quiet->inCare(); }));
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFinalReply) {

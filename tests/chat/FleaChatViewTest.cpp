@@ -15,6 +15,7 @@
 
 #include "ScriptedReplies.h"
 #include "chat/FleaChatView.h"
+#include "chat/FleaConversationSafety.h"
 #include "support/TempPreferences.h"
 #include "support/Wait.h"
 
@@ -141,6 +142,59 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
         for (int x = 0; x < finalImage.width(); ++x) differing += finalImage.pixel(x, y) != liveImage.pixel(x, y);
     }
     EXPECT_LE(differing, 12);
+}
+
+// In care, a quiet band under the transcript says that the flea stays and where help is, with
+// a button that starts a new conversation: the transcript starts again and the band goes.
+TEST(ChatViewCare, ABandSaysTheFleaStaysAndWhereHelpIsAndANewConversationStartsAfresh) {
+    testsupport::TempPreferences prefs;
+    testsupport::ScriptedReplies replies;
+    const std::string footer =
+        "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
+    replies.care = FleaChatCare{.secondsLeft = 600, .footer = footer};
+    replies.footer = footer;
+    auto model = FleaChatViewModel::make(
+        CustomFlea::make(
+            {.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "lyrical", .ambition = "to fly"}, *prefs),
+        {}, replies.services());
+    FleaChatView view{model, nullptr};
+    view.resize(460, 560);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 1; }));
+    EXPECT_EQ(view.bubbleTexts()[0].toStdString(), FleaConversationSafety::careGreeting("lyrical"));
+
+    auto* band = view.findChild<QWidget*>("care");
+    ASSERT_NE(band, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return band->isVisible(); }));
+    EXPECT_EQ(view.findChild<QLabel*>("careNote")->text(), "Pip is staying with you.");
+    auto* help = view.findChild<QLabel*>("careFooter");
+    QTextDocument shown;
+    shown.setHtml(help->text());
+    EXPECT_EQ(shown.toPlainText().remove(QChar(0x2060)).toStdString(), footer);
+    EXPECT_TRUE(help->openExternalLinks());
+    EXPECT_EQ(view.findChild<QLabel*>("newConversationHint")->text().toStdString(),
+              FleaChatViewModel::newConversationHint);
+    auto* afresh = view.findChild<QPushButton*>("newConversation");
+    EXPECT_EQ(afresh->text(), "New conversation");
+    // The band sits between the transcript and the composer, once laid out.
+    EXPECT_TRUE(waitUntil([&] {
+        return band->y() > view.transcript()->geometry().bottom() &&
+               band->geometry().bottom() < view.field()->mapTo(&view, QPoint(0, 0)).y();
+    }));
+
+    type(view.field(), "are you there");
+    pressReturn(view.field());
+    EXPECT_FALSE(afresh->isEnabled());  // not while the reply is pending
+    replies.answer = FleaConversationSafety::crisisLine("lyrical", 1);
+    ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 3 && afresh->isEnabled(); }));
+    testsupport::runEventsFor(std::chrono::milliseconds(200));  // laid out, for the picture
+    view.grab().save("/tmp/chat-view-care.png");
+
+    afresh->click();
+    EXPECT_EQ(replies.endedCares.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return !band->isVisible(); }));
+    EXPECT_EQ(view.bubbleTexts(), std::vector<QString>{"Hi. I was just thinking about to fly."});
+    EXPECT_TRUE(view.findChildren<QLabel*>("footer").isEmpty());
 }
 
 TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {

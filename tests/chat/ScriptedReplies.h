@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the conversation router in chat view tests: it records each request, hands the
-// test the partial callback, and answers when the test says so.
+// test the partial callback, and answers when the test says so; it tells the chat of the crisis
+// care the test sets, and records the cares the chat ends.
 
 #include <QCoroTimer>
 
@@ -26,6 +27,8 @@ struct ScriptedReplies {
     FleaModelReach reach = FleaModelReach::notAsked;  // and this word on the model server
     std::string modelAddress;
     int running = 0;
+    std::optional<FleaChatCare> care;  // the care the chat is told of
+    std::vector<Uuid> endedCares;
 
     // A request still pending ends before the replies go.
     ~ScriptedReplies() {
@@ -33,6 +36,19 @@ struct ScriptedReplies {
             answer = "";
             waitUntil([&] { return !answer; });
         }
+    }
+
+    // The services of a chat answered here, with crisis care.
+    FleaChatServices services(const Clock* clock = nullptr) {
+        return {.sources = {},
+                .respond = responder(),
+                .clock = clock,
+                .care = [this](const Uuid&) { return care; },
+                .endCare =
+                    [this](const Uuid& flea) {
+                        endedCares.push_back(flea);
+                        care.reset();
+                    }};
     }
 
     FleaChatServices::Responder responder() {
