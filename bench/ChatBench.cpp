@@ -85,6 +85,15 @@ void BM_RecogniseCrisis(benchmark::State& state) {
 }
 BENCHMARK(BM_RecogniseCrisis)->ArgName("lines")->Arg(1)->Arg(800)->Unit(benchmark::kMicrosecond);
 
+// The most a message costs the crisis check in a conversation: a short follow-up read alone, then
+// with the two messages before it, as sentences and run on.
+void BM_RecogniseFollowUp(benchmark::State& state) {
+    const auto lines = memoryLines(2);
+    const std::vector<std::string> earlier(lines.begin(), lines.end());
+    for (auto _ : state) benchmark::DoNotOptimize(CrisisRecogniser::recognisesFollowingOn(earlier, "and then?"));
+}
+BENCHMARK(BM_RecogniseFollowUp)->Unit(benchmark::kMicrosecond);
+
 // ----- a streamed reply ---------------------------------------------------------------------------
 
 constexpr int kPieces = 6000;
