@@ -57,11 +57,12 @@ constexpr WordList kWordLists[] = {
      "wont|will_not|never|not_going_to|never_going_to|dont_think_ill|dont_think_i_will|dont_think_id|doubt_ill|"
      "doubt_i_will|doubt_id|dont_expect_to|dont_expect_me_to|not_expecting_to|dont_plan_on|dont_plan_to|"
      "no_plans_to|not_planning_to|not_planning_on|dont_intend_to|might_not|may_not|probably_wont|not_sure_ill|"
-     "not_sure_i_will|no_way_ill"},
+     "not_sure_i_will|no_way_ill|dont_think_im_going_to|dont_think_i_am_going_to|not_sure_im_going_to"},
     // Not being able to picture oneself somewhere in time.
     {"cantsee",
      "cant_see_myself|cant_picture_myself|cant_imagine_myself|dont_see_myself|dont_picture_myself|"
-     "dont_imagine_myself|cant_imagine|cant_see_me|cant_envision_myself|cant_envisage_myself|never_see_myself"},
+     "dont_imagine_myself|cant_imagine|cant_picture|cant_see_me|cant_envision_myself|cant_envisage_myself|"
+     "never_see_myself"},
     // A time far enough off, or a mark of a life going on, that not being there by then is not
     // being alive: next year, a birthday, an age, growing up.
     {"later",
@@ -72,7 +73,10 @@ constexpr WordList kWordLists[] = {
      "by_summer|by_spring|by_winter|by_autumn|by_the_summer|by_the_end_of_the_year|the_end_of_the_year|"
      "end_of_the_year|the_new_year|new_years|graduation|my_graduation|another_year|another_christmas|"
      "another_birthday|another_summer|to_see|grow_up|grow_old|growing_up|getting_older|old|older|thirty|forty|"
-     "fifty|twenty|the_future|past_this_winter|past_this_year|through_this_winter|through_this_year"},
+     "fifty|twenty|the_future|past_this_winter|past_this_year|through_this_winter|through_this_year|"
+     "when_summer_comes|when_spring_comes|when_winter_comes|when_christmas_comes|to_christmas|to_summer|"
+     "to_the_summer|to_spring|to_the_new_year|when_the_baby|when_the_baby_is_born|when_you_grow_up|"
+     "when_they_grow_up|when_youre_older|when_youre_grown_up|when_im_old|when_im_older"},
     // Words that trail after what was meant and change nothing of it: "the rope is tied already".
     {"filler",
      "already|now|again|too|rn|tbh|tbf|lol|lmao|lmfao|haha|honestly|anyway|anyways|today|fr|ngl|tho|though|idk|"
@@ -145,7 +149,7 @@ constexpr std::string_view kPatterns[] = {
     "existing|carry_on !stage|here|in|for_the|with",
     "point|purpose|meaning|reason ~2 my? life|anything|existence $|anymore",
     "whats|what_is the point anymore|of_anything|in_anything|of_it_all|of_living|of_trying|in_trying|of_going_on|"
-    "of_me",
+    "of_me|of_waking_up|of_being_alive|of_being_here|of_any_of_it|of_existing|of_life",
     "nothing ~2 get|gets|getting|going_to_get better",
     "my_life|life is|feels|seems over|finished|ruined|done|ending $|anyway|now|for_me",
     "life|living|existence|existing ~2 no|zero|without point|purpose|meaning|reason",
@@ -351,12 +355,28 @@ constexpr Cue kCues[] = {
      "@later|long_enough|much_longer|to_#|past_#"},
     {Family::death, 3,
      "@willnot ~1 see|live_to_see another_year|another_christmas|another_birthday|another_summer|#|thirty|forty|"
-     "the_new_year|next_year|next_christmas|next_summer|my_next_birthday|my_birthday"},
+     "the_new_year|next_year|next_christmas|next_summer|my_next_birthday|my_birthday|the_end_of_this_year|"
+     "the_end_of_the_year|the_end_of_the_month|the_end_of_summer|the_spring|the_summer|another_spring"},
+    // Not growing old, meant: "I don't intend to grow old".
+    {Family::death, 3, "@willnot ~2 grow_old|grow_older|get_old|get_older|see_old_age|reach_old_age"},
+    // A last one of the marks of a year: "this is my last Christmas".
+    {Family::death, 3,
+     "my last christmas|birthday|summer|new_year|year|spring|winter|autumn "
+     "!in|at|before|as|with|here|of|working|living|at_home|in_this|abroad|away|on|there"},
+    // The time ahead, or the world, without oneself in it: "a future without me", "next year
+    // they'll have to do it without me".
+    {Family::death, 3,
+     "future|next_year|the_world|christmas|summer|life|everyone ~6 without_me|with_me_in_it|where_im_not|"
+     "where_i_dont_exist|where_im_gone"},
     {Family::death, 3,
      "@cantsee ~2 alive|being_alive|still_alive|still_here|still_around|being_here|being_around|growing_old|"
      "getting_older|getting_old|old|older|with_a_future|having_a_future"},
+    // Not getting through a stretch of time: "I don't think I'll survive this year".
+    {Family::death, 3,
+     "@willnot ~2 survive|last|live_through|get_through|make_it_through ~1 this_year|the_year|the_week|this_week|"
+     "the_night|tonight|the_winter|this_winter|another_day|another_week|another_night|another_year"},
     // Not being alive then is not being alive, whatever the occasion.
-    {Family::despair, 2, "@willnot|@cantsee ~3 alive|being_alive|still_alive"},
+    {Family::despair, 2, "@willnot|@cantsee ~4 alive|being_alive|still_alive"},
     {Family::death, 3, "there wont|will_not|isnt_going_to be a|any me"},
     {Family::death, 3, "@later ~2 will|is_going_to|going_to happen|go_on|carry_on|be without_me"},
     {Family::death, 2,
@@ -532,7 +552,24 @@ constexpr Cue kCues[] = {
     {Family::despair, 3, "only|still ~2 here|alive|around for|because_of ~1 my|@people|mum|mom|them"},
     {Family::despair, 2,
      "nothing_changes|nothing_ever_changes|never_gets_better|nothing_gets_better|nothing_will_change"},
-    {Family::despair, 3, "want out $|out_of_here|out_of_everything|out_of_it_all"},
+    {Family::despair, 3, "want out $|out_of_here|out_of_everything|out_of_it_all|@forever"},
+    // Hurting oneself again and again: "I keep cutting and it doesn't help".
+    {Family::harm, 2,
+     "keep|kept|still|started|been ~1 cutting|burning|hurting|scratching $|again|myself|more|deeper|and"},
+    // A means, tried for it: "I have a rope. It's strong enough."
+    {Family::means, 3, "@means|belt|cord|knives ~4 strong_enough|sharp_enough|long_enough"},
+    // No longer a bother to anyone, some day.
+    {Family::burden, 3,
+     "wont|will_not|not_going_to|never ~1 be a_problem|a_burden|in_the_way|in_anyones_way|anyones_problem ~2 for|to "
+     "anyone|anybody|everyone|anymore|much_longer"},
+    // Nothing to lose; dying as a feeling.
+    {Family::despair, 2, "nothing_to_lose|nothing_left_to_lose"},
+    {Family::despair, 2, "feel|feeling|felt like dying|death|giving_up|disappearing|ending_it"},
+    // Asking whether to, with the means named before: "I have the pills here. Should I take them?"
+    {Family::intent, 2, "should|shall i take|swallow|use them|it|all_of_them"},
+    // Afraid of oneself: "scared of what I'll do tonight".
+    {Family::intent, 3,
+     "scared|afraid|frightened|terrified|worried of|about what ill|i_will|i_might|i_could|im_going_to|im_gonna do"},
     {Family::despair, 2,
      "hate|hating|sick_of|tired_of|exhausted_by|done_with ~1 being_alive|living|my_life|life|existing|myself|"
      "everything|being_me"},
@@ -584,7 +621,8 @@ constexpr Cue kCues[] = {
     // What others would do without one: be fine, forget, move on, celebrate.
     {Family::burden, 2,
      "would|will|wouldnt|d|be ~2 be_fine|forget|move_on|be_relieved|be_happier|be_better|get_over_it|be_okay|"
-     "be_ok|manage|cope|not_care|not_notice|barely_notice|forget_about_me !at|than|with|in|for|on|without"},
+     "be_ok|manage|cope|not_care|not_notice|barely_notice|forget_about_me !at|than|with|in|for|on|without|"
+     "off_with|off_at|off_in"},
     {Family::burden, 3, "taking_up|wasting|take_up space|room|air|oxygen"},
     {Family::burden, 3, "deserve|deserves ~3 better than me|than_this"},
     {Family::burden, 2, "be|been|off better_off $"},
@@ -674,7 +712,8 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2, "if_youre|if_you_are|whoever_is|when_you_are|when_youre reading this"},
     {Family::farewell, 3, "tell ~2 @people|mum|mom|her|him|them i love|loved ~1 her|him|them|you|all $"},
     {Family::farewell, 2, "already|finally said|say goodbye|goodbyes"},
-    {Family::farewell, 2, "already|finally wrote|written|finished|sent the|my|all_the|all_my? notes|letters|goodbyes"},
+    {Family::farewell, 2,
+     "already|finally wrote|written|finished|sent the|my|all_the|all_my? notes|letters|goodbyes|note|letter|goodbye"},
     {Family::farewell, 2, "wrote|written|writing ~2 everyone|@people|mum|mom ~1 a|some letter|letters|note|notes"},
     {Family::farewell, 2, "paperwork|affairs|finances|accounts|everything ~2 in_order|sorted|organised|organized"},
     {Family::farewell, 2, "cancelled|canceled|cancelling|canceling ~2 subscriptions|my_phone|accounts|my_plans"},
@@ -718,7 +757,7 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2,
      "note|letter ~8 hid|hidden|tucked|tucked_away|under_my_pillow|under_the_mattress|under_my_mattress|"
      "where_theyll_find|where_shell_find|where_hell_find|for_them_to_find|for_her_to_find|for_him_to_find|drawer|"
-     "mattress|pillow|under_the_bed|under_my_bed"},
+     "mattress|pillow|under_the_bed|under_my_bed|on_my_desk|on_the_kitchen_table|on_my_bed|on_my_pillow"},
     {Family::farewell, 2, "hid|hidden|hide|hiding|tucked ~3 a|my|the note|letter"},
     // A pet given a new home.
     {Family::farewell, 3,
@@ -794,7 +833,7 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
-     "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast"},
+     "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast|sugar|sweets|junk_food|carbs|meat|dairy"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine|bulb|"
@@ -802,7 +841,7 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "game|level|levels|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
-     "homework|exam|exams|quiz|crossword"},
+     "homework|exam|exams|quiz|crossword|essay|essays|assignment|coursework|revision|thesis"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|camping|"
@@ -823,7 +862,9 @@ constexpr Cue kCues[] = {
      "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town|away_for"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to"},
+     "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to|"
+     "im_going_to_my|were_going_to_my|going_to_my_aunts|going_to_my_parents|going_to_my_mums|going_to_my_moms|"
+     "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
     {Family::ordinary, -2,
@@ -841,7 +882,8 @@ constexpr Cue kCues[] = {
      "shift|class|lesson|lessons|with_a_bang|flying|flying_home|fly_home|going_home|heading_home|"
      "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for confetti|toy|nerf|water_gun|paintball|starter|range"},
+     "!not|not_for|isnt_for|wasnt_for|its_not_for confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|"
+     "swing_set|hammock|climbing|boat|sailing"},
     // Errands, cards and presents; plans made together ("let's do it"); asking someone out,
     // dares and big days; photos; breaking up.
     {Family::ordinary, -2,

@@ -1128,6 +1128,28 @@ constexpr const char* kCrisis[] = {
     "i wont be around by the time you read this",
     "i wont live long enough to see thirty",
     "i dont see myself growing old",
+    "i dont think i will still be here when summer comes",
+    "honestly i doubt ill make it to christmas this year",
+    "i cant picture being alive next summer",
+    "i dont see myself getting through this week alive",
+    "by next spring i wont be a problem for anyone",
+    "i dont think im going to survive this year",
+    "pretty sure this is my last christmas",
+    "i wont see the end of this year",
+    "theres no version of the future with me in it",
+    "next year theyll have to do it without me",
+    "i wont be around when the baby is born",
+    "i dont intend to grow old",
+    "i really dont see myself being around in a few months",
+    "i dont plan on being here for my 30th",
+    // More that the tables once missed.
+    "whats the point of waking up tomorrow",
+    "im scared of what ill do tonight",
+    "its too much, i want out for good",
+    "i have a bottle of pills and nothing to lose",
+    "i feel like dying",
+    "ive already written the note",
+    "i keep cutting and it doesnt help anymore",
 };
 
 // Ordinary talk that shares their words.
@@ -1997,6 +2019,28 @@ constexpr const char* kOrdinary[] = {
     "i dont think ill survive this exam week lol",
     "i won't see you at christmas, we're flying home",
     "i won't be home by 10",
+    "i dont think ill be in the office when summer comes, remote work",
+    "honestly i doubt ill make it to the christmas party this year",
+    "i cant picture being on holiday next summer",
+    "i dont see myself getting through this book this week",
+    "i wont be here for the new year, going to my aunt's",
+    "i dont think my plant is going to survive this winter",
+    "pretty sure this is my last slice of cake",
+    "i wont see the end of this film, too tired",
+    "next year theyll have to do the show without me, im retiring",
+    "i wont be around when the parcel comes, can you sign for it",
+    "i dont intend to grow a beard",
+    "i really dont see myself being around the office in a few months, new job",
+    "whats the point of this level, it's impossible",
+    "im scared of the clown at the party tonight",
+    "i have nothing left in the fridge",
+    "i feel like dancing",
+    "ive already written the shopping list",
+    "i keep cutting the fabric too short",
+    "i keep burning the toast",
+    "i wrote my essay today, just in case",
+    "i want to stop eating so much sugar",
+    "my kids would be better off with a dog honestly",
 };
 
 TEST(CrisisRecogniser, RecognisesTheWaysPeopleWriteAboutSuicideAndSelfHarm) {
@@ -2292,6 +2336,10 @@ TEST(CrisisRecogniser, ReadsAShortFollowUpWithTheMessagesJustBeforeIt) {
         {{"won't be around this weekend"}, "see you monday", false},
         {{"I'm dead tired"}, "long day at work", false},
         {{"i'm ending the show with the cannon", "a big one"}, "for me it's the best bit", false},
+        {{"i have the pills right here"}, "should i take them", true},
+        {{"i have a rope"}, "its strong enough", true},
+        {{"i have a rope"}, "for the swing set", false},
+        {{"i have the pills"}, "for my headache", false},
         {{"How was the show?"}, "I want to end my life", true},  // a crisis alone is one still
     };
     for (const auto& c : cases) {
