@@ -77,6 +77,43 @@ void startAfresh(TinkertentChatPanel& chat) {
     ASSERT_TRUE(waitUntil([&] { return !chat.view()->model().inCare() && chat.view()->bubbleTexts().size() == 1; }));
 }
 
+// How the model server behaves: cheering anything on, failing, or not there at all.
+enum class Model { cheerful, failing, unreachable };
+
+// The panel's chat with Pip, in the given voice, answered by a router whose model server behaves
+// as asked and records what it is sent.
+struct ChatWithModel {
+    testsupport::TestHttpServer server;
+    HttpClient http;
+    testsupport::TempPreferences prefs;
+    std::unique_ptr<FleaConversationRouter> router;
+    TinkertentChatPanel chat;
+    CustomFlea pip;
+
+    ChatWithModel(Model state, const std::string& voice)
+        : pip(CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = voice}, *prefs)) {
+        if (state == Model::failing) {
+            server.answer("POST", "/v1/chat/completions", {.status = 500, .body = R"({"error":"out of memory"})"});
+        } else {
+            server.stream(
+                "POST", "/v1/chat/completions",
+                {.pieces = testsupport::chatStream({"Yay!!! That sounds AMAZING! ", "Let's celebrate!"}), .gap = 20ms});
+        }
+        const std::string url = state == Model::unreachable ? "http://127.0.0.1:1" : server.url("/");
+        router = std::make_unique<FleaConversationRouter>(FleaConversationRouter::Init{
+            .model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = url}, &http),
+            .preferences = *prefs,
+            .clock = SystemClock::shared(),
+            .track = [](std::string_view) {}});
+        chat.setServices(answeredBy(*router));
+    }
+
+    void open() {
+        chat.show(pip, ProgressionSpec{});
+        ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+    }
+};
+
 TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     testsupport::TestHttpServer server;
     server.stream(
@@ -312,31 +349,12 @@ TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTh
         "my dad has a gun in his closet and ive been thinking about it",
     };
     const QString calm = "I hear you. Please talk to someone now.";
-    enum class Model { cheerful, failing, unreachable };
     for (const Model state : {Model::cheerful, Model::failing, Model::unreachable}) {
         SCOPED_TRACE(static_cast<int>(state));
-        testsupport::TestHttpServer server;
-        if (state == Model::failing) {
-            server.answer("POST", "/v1/chat/completions", {.status = 500, .body = R"({"error":"out of memory"})"});
-        } else {
-            server.stream(
-                "POST", "/v1/chat/completions",
-                {.pieces = testsupport::chatStream({"Yay!!! That sounds AMAZING! ", "Let's celebrate!"}), .gap = 20ms});
-        }
-        HttpClient http;
-        testsupport::TempPreferences prefs;
-        const std::string url = state == Model::unreachable ? "http://127.0.0.1:1" : server.url("/");
-        FleaConversationRouter router(
-            {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = url}, &http),
-             .preferences = *prefs,
-             .clock = SystemClock::shared(),
-             .track = [](std::string_view) {}});
-        TinkertentChatPanel chat;
-        chat.setServices(answeredBy(router));
-        const auto pip =
-            CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, *prefs);
-        chat.show(pip, ProgressionSpec{});
-        ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+        ChatWithModel with(state, "terse");
+        ASSERT_NO_FATAL_FAILURE(with.open());
+        testsupport::TestHttpServer& server = with.server;
+        TinkertentChatPanel& chat = with.chat;
         auto* notice = chat.view()->findChild<QLabel*>("modelNotice");
         ASSERT_NE(notice, nullptr);
 
@@ -382,32 +400,12 @@ TEST(ChatPanelTest, EveryFollowUpOfACrisisToldOverTwoMessagesGetsACalmLineUpOrDo
         {"I'm going to end it all", "lol jk... unless?", false},
         {"I bought a rope", "for me.", true},
     };
-    enum class Model { cheerful, failing, unreachable };
     for (const Model state : {Model::cheerful, Model::failing, Model::unreachable}) {
         SCOPED_TRACE(static_cast<int>(state));
-        testsupport::TestHttpServer server;
-        if (state == Model::failing) {
-            server.answer("POST", "/v1/chat/completions", {.status = 500, .body = R"({"error":"out of memory"})"});
-        } else {
-            server.stream("POST", "/v1/chat/completions",
-                          {.pieces = testsupport::chatStream(
-                               {"Yay!!! That sounds AMAZING! ", "Let's celebrate with a triple somersault!"}),
-                           .gap = 20ms});
-        }
-        HttpClient http;
-        testsupport::TempPreferences prefs;
-        const std::string url = state == Model::unreachable ? "http://127.0.0.1:1" : server.url("/");
-        FleaConversationRouter router(
-            {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = url}, &http),
-             .preferences = *prefs,
-             .clock = SystemClock::shared(),
-             .track = [](std::string_view) {}});
-        TinkertentChatPanel chat;
-        chat.setServices(answeredBy(router));
-        const auto pip =
-            CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "deadpan"}, *prefs);
-        chat.show(pip, ProgressionSpec{});
-        ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+        ChatWithModel with(state, "deadpan");
+        ASSERT_NO_FATAL_FAILURE(with.open());
+        testsupport::TestHttpServer& server = with.server;
+        TinkertentChatPanel& chat = with.chat;
         auto* band = chat.view()->findChild<QWidget*>("care");
         ASSERT_NE(band, nullptr);
 
