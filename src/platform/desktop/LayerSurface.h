@@ -29,6 +29,7 @@
 // Main thread only.
 
 #include <QPointF>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@
 #include "PictureSink.h"
 
 namespace tinkertent::wayland {
+
+class LayerPopup;
 
 class LayerSurface final : public PictureSink {
 public:
@@ -78,6 +81,11 @@ public:
     void setDrawingHandler(std::function<void(bool drawing)> handler) override;
 
     void setPointerHandler(Pointer pointer);
+    // A popup of the surface at `place` (its points), grabbing the seat as of the last click on
+    // the surface (see LayerPopup); an open one ends first. None while the surface is not on
+    // screen or where the compositor offers no popups.
+    std::unique_ptr<LayerPopup> popup(const QRect& place);
+    bool canPopUp() const;
     // Called when the pixels a point change: the next picture is drawn whole at the new ratio.
     void setRescaleHandler(std::function<void()> rescaled);
 
