@@ -594,8 +594,8 @@ void AppDelegate::showControlMenu(QWidget* from) {
     completeLaunch();
     auto menu = std::make_unique<QMenu>();
     fillControlMenu(*menu);
-    // On the strip's layer surface the menu is a popup of it, wholly above the strip (which it
-    // would hide the stage of), its right edge at the button's.
+    // On the strip's layer surface the menu is a popup of it, standing on the strip's top edge
+    // with its right edge at the button's: the whole menu in view, and the stage beneath too.
     if (stripSurface_ && from != nullptr && from->window() == window_.get()) {
         const QSize size = menu->sizeHint();
         const QPoint corner = from->mapToGlobal(QPoint(from->width(), 0));

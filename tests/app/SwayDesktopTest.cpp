@@ -261,6 +261,26 @@ pid_t spawnWithOutput(std::vector<std::string> args, const fs::path& output, std
     return pid;
 }
 
+// A native window of the test's own (the user's, say), which sway tiles over the output and
+// gives the keyboard; its presses and focus changes go to `heard`. -1 when it does not come up
+// with the focus.
+pid_t startNativeWindow(const fs::path& heard) {
+    const pid_t pid = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
+    if (pid > 0 && !waitUntil([] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep)) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+// The program as a native Wayland client of the sway, with `variables` besides.
+testsupport::Launch asNativeClient(std::vector<std::string> variables = {}) {
+    variables.push_back(std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"));
+    variables.push_back("QT_QPA_PLATFORM=wayland");
+    return {.withoutVariables = {"QT_QPA_PLATFORM"}, .variables = std::move(variables)};
+}
+
 TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesTheKeyboard) {
     Sway sway;
     ASSERT_TRUE(sway.ok()) << sway.log();
@@ -270,10 +290,8 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
 
     // A native window the user types in: sway tiles it over the output and gives it the keyboard.
     const fs::path heard = home / "native.txt";
-    const pid_t native = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
-    ASSERT_GT(native, 0);
-    ASSERT_TRUE(waitUntil([&] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep))
-        << Sway::tree();
+    const pid_t native = startNativeWindow(heard);
+    ASSERT_GT(native, 0) << Sway::tree();
     const auto presses = [&] {
         const std::string said = readFile(heard);
         std::size_t n = 0;
@@ -282,10 +300,7 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
     };
 
     const fs::path log = home / "out.txt";
-    Program program(
-        home, log,
-        {.withoutVariables = {"QT_QPA_PLATFORM"},
-         .variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"), "QT_QPA_PLATFORM=wayland"}});
+    Program program(home, log, asNativeClient());
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(
         waitUntil([&] { return readFile(log).find("layer surface") != std::string::npos; }, 60s, Meanwhile::sleep))
@@ -457,16 +472,11 @@ TEST_P(SwayNativeControlMenu, IsAPopupAboveTheStripThatTakesTheKeysAndGivesTheFo
     ASSERT_TRUE(keyboard.ok());
     testsupport::TempDir home;
     const fs::path heard = home / "native.txt";
-    const pid_t native = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
-    ASSERT_GT(native, 0);
-    ASSERT_TRUE(waitUntil([&] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep))
-        << Sway::tree();
+    const pid_t native = startNativeWindow(heard);
+    ASSERT_GT(native, 0) << Sway::tree();
 
     const fs::path log = home / "out.txt";
-    Program program(home, log,
-                    {.withoutVariables = {"QT_QPA_PLATFORM"},
-                     .variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"),
-                                   "QT_QPA_PLATFORM=wayland", "TINKERTENT_UI_SCALE=1"}});
+    Program program(home, log, asNativeClient({"TINKERTENT_UI_SCALE=1"}));
     ASSERT_TRUE(program.started());
     const QPoint button = kCloseButton * scale;
     const auto buttonShows = [&](const QImage& shot) {
@@ -555,9 +565,9 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
     const fs::path log = home / "out.txt";
     // At 1.8 the strip is 270 points high, 144 above the bottom edge.
     constexpr int stripTop = Sway::kHeight - 144 - 270;
-    Program program(home, log,
-                    {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"),
-                                   "TINKERTENT_UI_SCALE=1.8"}});
+    Program program(
+        home, log,
+        {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"), "TINKERTENT_UI_SCALE=1.8"}});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(
         waitUntil([&] { return readFile(log).find("layer surface") != std::string::npos; }, 60s, Meanwhile::sleep))
@@ -603,8 +613,8 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
     const QRect overStrip(QPoint(menu.left(), stripTop), menu.bottomRight());
     const QRect beside(0, stripTop, menu.left() - 20, 270);
     QImage first;
-    ASSERT_TRUE(waitUntil([&] { return picked(first = screen(home / "first.png"), menu) == 0; }, 60s,
-                          Meanwhile::sleep));
+    ASSERT_TRUE(
+        waitUntil([&] { return picked(first = screen(home / "first.png"), menu) == 0; }, 60s, Meanwhile::sleep));
     bool stageMoved = false;
     for (int i = 0; i < 5; ++i) {
         std::this_thread::sleep_for(200ms);
@@ -616,7 +626,8 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
     EXPECT_TRUE(stageMoved);
     int coloured = 0;
     for (int y = overStrip.top(); y <= overStrip.bottom(); ++y)
-        for (int x = overStrip.left(); x <= overStrip.right(); ++x) coloured += first.pixelColor(x, y).hsvSaturation() > 100;
+        for (int x = overStrip.left(); x <= overStrip.right(); ++x)
+            coloured += first.pixelColor(x, y).hsvSaturation() > 100;
     EXPECT_EQ(coloured, 0) << "the strip shows through the menu";
 
     ::kill(program.pid(), SIGTERM);

@@ -9,25 +9,19 @@
 
 #include "virtual-keyboard-unstable-v1-client.h"
 
+#include "support/SeatDevice.h"
+
 namespace tinkertent::testsupport {
 
 struct VirtualKeyboard::Impl {
     std::uint32_t time = 0;
-    wl_display* display = nullptr;
-    wl_seat* seat = nullptr;
-    zwp_virtual_keyboard_manager_v1* manager = nullptr;
+    SeatDevice connection{zwp_virtual_keyboard_manager_v1_interface};
     zwp_virtual_keyboard_v1* keyboard = nullptr;
     xkb_context* context = nullptr;
     xkb_keymap* keymap = nullptr;
 
     ~Impl() {
         if (keyboard != nullptr) zwp_virtual_keyboard_v1_destroy(keyboard);
-        if (manager != nullptr) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(manager));
-        if (seat != nullptr) wl_seat_destroy(seat);
-        if (display != nullptr) {
-            wl_display_roundtrip(display);
-            wl_display_disconnect(display);
-        }
         if (keymap != nullptr) xkb_keymap_unref(keymap);
         if (context != nullptr) xkb_context_unref(context);
     }
@@ -47,29 +41,11 @@ struct VirtualKeyboard::Impl {
 VirtualKeyboard::VirtualKeyboard() : d_(std::make_unique<Impl>()) {
     d_->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     const xkb_rule_names us{.rules = nullptr, .model = nullptr, .layout = "us", .variant = nullptr, .options = nullptr};
-    d_->keymap = d_->context != nullptr ? xkb_keymap_new_from_names(d_->context, &us, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                                        : nullptr;
-    if (d_->keymap == nullptr) return;
-    d_->display = wl_display_connect(nullptr);
-    if (d_->display == nullptr) return;
-    wl_registry* registry = wl_display_get_registry(d_->display);
-    static const wl_registry_listener listener{
-        .global =
-            [](void* data, wl_registry* r, std::uint32_t name, const char* interface, std::uint32_t) {
-                auto* self = static_cast<Impl*>(data);
-                if (std::strcmp(interface, wl_seat_interface.name) == 0 && self->seat == nullptr)
-                    self->seat = static_cast<wl_seat*>(wl_registry_bind(r, name, &wl_seat_interface, 1));
-                if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
-                    self->manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
-                        wl_registry_bind(r, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
-            },
-        .global_remove = [](void*, wl_registry*, std::uint32_t) {},
-    };
-    wl_registry_add_listener(registry, &listener, d_.get());
-    wl_display_roundtrip(d_->display);
-    wl_registry_destroy(registry);
-    if (d_->manager == nullptr || d_->seat == nullptr) return;
-    d_->keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(d_->manager, d_->seat);
+    d_->keymap =
+        d_->context != nullptr ? xkb_keymap_new_from_names(d_->context, &us, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    if (d_->keymap == nullptr || !d_->connection.ok()) return;
+    d_->keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
+        reinterpret_cast<zwp_virtual_keyboard_manager_v1*>(d_->connection.manager), d_->connection.seat);
 
     // The keymap goes as a file the compositor maps, its text ending in a zero byte.
     char* text = xkb_keymap_get_as_string(d_->keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
@@ -77,9 +53,10 @@ VirtualKeyboard::VirtualKeyboard() : d_(std::make_unique<Impl>()) {
     const int fd = memfd_create("tinkertent-test-keymap", MFD_CLOEXEC);
     const bool written = fd >= 0 && ::write(fd, text, size) == static_cast<ssize_t>(size);
     std::free(text);
-    if (written) zwp_virtual_keyboard_v1_keymap(d_->keyboard, XKB_KEYMAP_FORMAT_TEXT_V1, fd, static_cast<std::uint32_t>(size));
+    if (written)
+        zwp_virtual_keyboard_v1_keymap(d_->keyboard, XKB_KEYMAP_FORMAT_TEXT_V1, fd, static_cast<std::uint32_t>(size));
     if (fd >= 0) ::close(fd);
-    if (!written || wl_display_roundtrip(d_->display) < 0) {
+    if (!written || wl_display_roundtrip(d_->connection.display) < 0) {
         zwp_virtual_keyboard_v1_destroy(d_->keyboard);
         d_->keyboard = nullptr;
     }
@@ -96,7 +73,7 @@ bool VirtualKeyboard::tap(const std::string& keyName) {
     if (code == 0) return false;
     zwp_virtual_keyboard_v1_key(d_->keyboard, d_->time += 10, code, WL_KEYBOARD_KEY_STATE_PRESSED);
     zwp_virtual_keyboard_v1_key(d_->keyboard, d_->time += 10, code, WL_KEYBOARD_KEY_STATE_RELEASED);
-    return wl_display_roundtrip(d_->display) >= 0;
+    return wl_display_roundtrip(d_->connection.display) >= 0;
 }
 
 }  // namespace tinkertent::testsupport

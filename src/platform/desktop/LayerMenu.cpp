@@ -130,8 +130,7 @@ void LayerMenu::dismissAll() {
         return;
     }
     // The first menu's going closes every one above it.
-    if (QMenu* first = shown_.front().menu) first->hide();
-    else hidden(nullptr);
+    shown_.front().menu->hide();
 }
 
 void LayerMenu::drawChanged() {
