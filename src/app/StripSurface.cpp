@@ -50,7 +50,7 @@ PictureSink& StripSurface::sink() { return *layer_; }
 
 bool StripSurface::popUp(std::unique_ptr<QMenu>& menu, QPoint at) {
     if (!window_) return false;
-    return wayland::LayerMenu::popUp(*layer_, menu, at, window_->geometry().topLeft());
+    return wayland::LayerMenu::popUp(*layer_, menu, at, window_->geometry().topLeft(), window_.data());
 }
 
 void StripSurface::pointerMoved(std::optional<QPointF> at) {

@@ -22,10 +22,10 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
 
 namespace tinkertent::wayland {
 
-bool LayerMenu::popUp(LayerSurface& surface, std::unique_ptr<QMenu>& menu, QPoint at, QPoint origin) {
+bool LayerMenu::popUp(LayerSurface& surface, std::unique_ptr<QMenu>& menu, QPoint at, QPoint origin, QObject* owner) {
     if (!menu || !surface.canPopUp()) return false;
     QMenu* raw = menu.get();
-    auto* self = new LayerMenu(surface, std::move(menu), origin);
+    auto* self = new LayerMenu(surface, std::move(menu), origin, owner);
     raw->popup(at);
     self->surface_ = nullptr;
     // Refused after all: the menu closes, and with it this.
@@ -33,15 +33,17 @@ bool LayerMenu::popUp(LayerSurface& surface, std::unique_ptr<QMenu>& menu, QPoin
     return true;
 }
 
-LayerMenu::LayerMenu(LayerSurface& surface, std::unique_ptr<QMenu> menu, QPoint origin)
-    : surface_(&surface), menu_(std::move(menu)), origin_(origin) {
+LayerMenu::LayerMenu(LayerSurface& surface, std::unique_ptr<QMenu> menu, QPoint origin, QObject* owner)
+    : QObject(owner), surface_(&surface), menu_(std::move(menu)), origin_(origin) {
     clock_.start();
     watch(menu_.get());
 }
 
 LayerMenu::~LayerMenu() {
-    // The popups go before the menus, the last opened first.
+    // The popups go before the menus, the last opened first; the menus' going is not watched.
+    gone_ = true;
     while (!shown_.empty()) shown_.pop_back();
+    menu_.reset();
 }
 
 void LayerMenu::watch(QMenu* menu) {
@@ -52,7 +54,7 @@ void LayerMenu::watch(QMenu* menu) {
 
 bool LayerMenu::eventFilter(QObject* watched, QEvent* event) {
     auto* menu = qobject_cast<QMenu*>(watched);
-    if (menu == nullptr) return false;
+    if (menu == nullptr || gone_) return false;
     switch (event->type()) {
         case QEvent::Show: shown(menu); break;
         case QEvent::Hide: hidden(menu); break;

@@ -28,9 +28,10 @@ class LayerMenu : public QObject {
 public:
     // Opens `menu` with its top-left at `at` (the toolkit's global points, moved onto the screen
     // as the toolkit moves any menu) as a popup of `surface`, whose top-left lies at `origin` in
-    // the same points. The menu is kept until it closes, and goes then. False, with `menu` left
-    // unopened with the caller, when the surface can show no popup.
-    static bool popUp(LayerSurface& surface, std::unique_ptr<QMenu>& menu, QPoint at, QPoint origin);
+    // the same points. The menu is kept until it closes, and goes then, or with `owner` (which
+    // goes before the surface). False, with `menu` left unopened with the caller, when the
+    // surface can show no popup.
+    static bool popUp(LayerSurface& surface, std::unique_ptr<QMenu>& menu, QPoint at, QPoint origin, QObject* owner);
 
     ~LayerMenu() override;
 
@@ -43,7 +44,7 @@ private:
         std::unique_ptr<LayerPopup> popup;
     };
 
-    LayerMenu(LayerSurface& surface, std::unique_ptr<QMenu> menu, QPoint origin);
+    LayerMenu(LayerSurface& surface, std::unique_ptr<QMenu> menu, QPoint origin, QObject* owner);
     // Watched from now on, and never mapped: the menu and its submenus.
     void watch(QMenu* menu);
     void shown(QMenu* menu);
@@ -62,6 +63,7 @@ private:
     std::vector<Shown> shown_;  // the open menus, first first
     std::vector<QPointer<QMenu>> changed_;
     bool drawQueued_ = false;
+    bool gone_ = false;  // being destroyed
     Qt::MouseButtons held_;
     QElapsedTimer clock_;  // the pointer events' times
 };

@@ -105,10 +105,13 @@ struct LayerPopup::Seat : std::enable_shared_from_this<LayerPopup::Seat> {
         QObject::connect(&repeat, &QTimer::timeout, [this] { repeated(); });
     }
 
-    ~Seat() {
+    ~Seat() { letGoAll(); }
+
+    // Everything of the connection's goes, while it is there: the devices and the arrow.
+    void letGoAll() {
         letGo(true, true);
-        if (cursorSurface != nullptr) wl_surface_destroy(cursorSurface);
-        if (cursorTheme != nullptr) wl_cursor_theme_destroy(cursorTheme);
+        if (cursorSurface != nullptr) wl_surface_destroy(std::exchange(cursorSurface, nullptr));
+        if (cursorTheme != nullptr) wl_cursor_theme_destroy(std::exchange(cursorTheme, nullptr));
         if (state != nullptr) xkb_state_unref(state);
         if (keymap != nullptr) xkb_keymap_unref(keymap);
         if (context != nullptr) xkb_context_unref(context);
@@ -367,7 +370,7 @@ struct LayerPopup::Impl {
         surface = nullptr;
         if (parent == nullptr) {
             // The last of the grab: the seat's devices go, and the layer surface lets the keyboard go.
-            seat->letGo(true, true);
+            seat->letGoAll();
             if (host.opened) host.opened(false);
         }
         wl_display_flush(host.display);
