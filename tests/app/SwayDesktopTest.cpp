@@ -6,7 +6,9 @@
 // Wayland client beside a native window, the whole strip shows from the start, the drag-down log
 // lets clicks through, and nothing of the program is tiled or takes the keyboard. While a
 // fullscreen window covers the strip (sway shows the top layer no more), its stage runs no frames;
-// they come back once the window leaves fullscreen.
+// they come back once the window leaves fullscreen. The close button's menu is a popup of the
+// strip's surface: natively never a window, wholly above the strip, the keyboard's while it is
+// open and the window beneath's again once it closes; on XWayland drawn above the stage.
 
 #include <gtest/gtest.h>
 

@@ -105,16 +105,18 @@ struct LayerPopup::Seat : std::enable_shared_from_this<LayerPopup::Seat> {
         QObject::connect(&repeat, &QTimer::timeout, [this] { repeated(); });
     }
 
-    ~Seat() { letGoAll(); }
+    ~Seat() {
+        letGoAll();
+        if (state != nullptr) xkb_state_unref(state);
+        if (keymap != nullptr) xkb_keymap_unref(keymap);
+        if (context != nullptr) xkb_context_unref(context);
+    }
 
     // Everything of the connection's goes, while it is there: the devices and the arrow.
     void letGoAll() {
         letGo(true, true);
         if (cursorSurface != nullptr) wl_surface_destroy(std::exchange(cursorSurface, nullptr));
         if (cursorTheme != nullptr) wl_cursor_theme_destroy(std::exchange(cursorTheme, nullptr));
-        if (state != nullptr) xkb_state_unref(state);
-        if (keymap != nullptr) xkb_keymap_unref(keymap);
-        if (context != nullptr) xkb_context_unref(context);
     }
 
     // The seat's pointer and keyboard, as far as it has them.
