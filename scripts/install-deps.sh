@@ -22,8 +22,9 @@ packages=(
   # the Wayland platform plugin, for running as a native Wayland client (QT_QPA_PLATFORM=wayland)
   qt6-wayland
   # the strip's layer surface on wlroots and KDE: the Wayland client library, wayland-scanner for the
-  # protocol code generated at build time, and the stable protocols' XML (xdg-shell)
-  libwayland-dev libwayland-bin wayland-protocols
+  # protocol code generated at build time, and the stable protocols' XML (xdg-shell); the keymaps its
+  # menu reads the keys with (and the tests' keyboard types with)
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   # Wayland desktop tests: a headless sway with XWayland, its screenshots, and letting the tests' user
   # onto the XWayland of the user sway runs as
   sway xwayland grim x11-xserver-utils

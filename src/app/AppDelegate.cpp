@@ -590,10 +590,18 @@ void AppDelegate::showControlMenu(QWidget* from) {
     // A click in the moment after the strip shows finds the launch's later steps done, so the
     // menu has all its rows.
     completeLaunch();
-    QMenu menu;
-    fillControlMenu(menu);
+    auto menu = std::make_unique<QMenu>();
+    fillControlMenu(*menu);
+    // On the strip's layer surface the menu is a popup of it, standing on the strip's top edge
+    // with its right edge at the button's: the whole menu in view, and the stage beneath too.
+    if (stripSurface_ && from != nullptr && from->window() == window_.get()) {
+        const QSize size = menu->sizeHint();
+        const QPoint corner = from->mapToGlobal(QPoint(from->width(), 0));
+        if (stripSurface_->popUp(menu, QPoint(corner.x() - size.width(), window_->geometry().top() - size.height())))
+            return;
+    }
     const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();
-    menu.exec(at);
+    menu->exec(at);
 }
 
 void AppDelegate::fillControlMenu(QMenu& menu) {

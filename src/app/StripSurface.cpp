@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include "platform/desktop/LayerMenu.h"
 #include "platform/desktop/LayerSurface.h"
 #include "platform/desktop/PointerPosition.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -46,6 +47,11 @@ StripSurface::~StripSurface() {
 }
 
 PictureSink& StripSurface::sink() { return *layer_; }
+
+bool StripSurface::popUp(std::unique_ptr<QMenu>& menu, QPoint at) {
+    if (!window_) return false;
+    return wayland::LayerMenu::popUp(*layer_, menu, at, window_->geometry().topLeft(), window_.data());
+}
 
 void StripSurface::pointerMoved(std::optional<QPointF> at) {
     if (!at || !window_) {

@@ -3,9 +3,11 @@
 // (sway and the other wlroots compositors, KDE): the strip window stays the toolkit's (laid out,
 // painted, and its children's clicks handled as ever) but is never mapped on the X server, and its
 // stage sends its pictures to the surface instead. What the pointer does on the surface comes back
-// to the strip window as the toolkit's own mouse events at the same places, so the close button,
-// its menu and taps on the fleas work as on X11; and while the pointer is over the surface, that
-// is where the stage's pointer samples say it is (the X server cannot see it there).
+// to the strip window as the toolkit's own mouse events at the same places, so the close button
+// and taps on the fleas work as on X11; its menu is a popup of the surface, drawn above the strip
+// (a window of the toolkit's would lie beneath it, or be tiled); and while the pointer is over
+// the surface, that is where the stage's pointer samples say it is (the X server cannot see it
+// there).
 //
 // On GNOME (no layer shell) and on X11 there is none, and the strip is the X11 window as before.
 // Main thread only.
@@ -17,6 +19,8 @@
 #include <QPointer>
 
 #include "app/TransparentWindow.h"
+
+class QMenu;
 
 namespace tinkertent {
 
@@ -37,6 +41,11 @@ public:
 
     // Where the strip's stage shows its pictures.
     PictureSink& sink();
+
+    // Opens `menu` with its top-left at `at` (global points) as a popup of the strip's surface,
+    // drawn above the strip and closed by a click in another program; the menu is kept until it
+    // closes. False, with `menu` left with the caller, where the surface can show no popup.
+    bool popUp(std::unique_ptr<QMenu>& menu, QPoint at);
 
 private:
     StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerSurface> layer);

@@ -6,7 +6,9 @@
 // Wayland client beside a native window, the whole strip shows from the start, the drag-down log
 // lets clicks through, and nothing of the program is tiled or takes the keyboard. While a
 // fullscreen window covers the strip (sway shows the top layer no more), its stage runs no frames;
-// they come back once the window leaves fullscreen.
+// they come back once the window leaves fullscreen. The close button's menu is a popup of the
+// strip's surface: natively never a window, wholly above the strip, the keyboard's while it is
+// open and the window beneath's again once it closes; on XWayland drawn above the stage.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "DesktopProgram.h"
@@ -27,6 +31,7 @@
 #include "stage/TinkertentView.h"
 #include "support/Sway.h"
 #include "support/TempDir.h"
+#include "support/VirtualKeyboard.h"
 #include "support/VirtualPointer.h"
 
 namespace tinkertent {
@@ -258,6 +263,26 @@ pid_t spawnWithOutput(std::vector<std::string> args, const fs::path& output, std
     return pid;
 }
 
+// A native window of the test's own (the user's, say), which sway tiles over the output and
+// gives the keyboard; its presses and focus changes go to `heard`. -1 when it does not come up
+// with the focus.
+pid_t startNativeWindow(const fs::path& heard) {
+    const pid_t pid = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
+    if (pid > 0 && !waitUntil([] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep)) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+// The program as a native Wayland client of the sway, with `variables` besides.
+testsupport::Launch asNativeClient(std::vector<std::string> variables = {}) {
+    variables.push_back(std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"));
+    variables.push_back("QT_QPA_PLATFORM=wayland");
+    return {.withoutVariables = {"QT_QPA_PLATFORM"}, .variables = std::move(variables)};
+}
+
 TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesTheKeyboard) {
     Sway sway;
     ASSERT_TRUE(sway.ok()) << sway.log();
@@ -267,10 +292,8 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
 
     // A native window the user types in: sway tiles it over the output and gives it the keyboard.
     const fs::path heard = home / "native.txt";
-    const pid_t native = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
-    ASSERT_GT(native, 0);
-    ASSERT_TRUE(waitUntil([&] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep))
-        << Sway::tree();
+    const pid_t native = startNativeWindow(heard);
+    ASSERT_GT(native, 0) << Sway::tree();
     const auto presses = [&] {
         const std::string said = readFile(heard);
         std::size_t n = 0;
@@ -279,10 +302,7 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
     };
 
     const fs::path log = home / "out.txt";
-    Program program(
-        home, log,
-        {.withoutVariables = {"QT_QPA_PLATFORM"},
-         .variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"), "QT_QPA_PLATFORM=wayland"}});
+    Program program(home, log, asNativeClient());
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(
         waitUntil([&] { return readFile(log).find("layer surface") != std::string::npos; }, 60s, Meanwhile::sleep))
@@ -392,6 +412,228 @@ TEST(SwayDesktopTest, TheStripsFramesRestWhileAFullscreenWindowCoversItAndComeBa
     EXPECT_TRUE(testsupport::waitUntil([&] {
         return stage.frameCount() >= frames + 10 && layer->counts().frames >= sent + 5;
     })) << "the frames run again and reach the compositor";
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+// The control menu, opened by a right-click on the close button at the strip's top-right corner.
+constexpr QPoint kCloseButton(Sway::kWidth - 10 - 11, kStripTop + 6 + 11);
+
+// Where `after` differs from `before` above the strip, in the right third of the output (the
+// notices show further left), in the shots' pixels: the menu, once it has opened.
+QRect changedAboveTheStrip(const QImage& before, const QImage& after, int scale) {
+    QRect changed;
+    if (before.size() != after.size()) return changed;
+    for (int y = 0; y < kStripTop * scale; ++y)
+        for (int x = Sway::kWidth * scale * 2 / 3; x < Sway::kWidth * scale; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// Pixels of a picked row (the toolkit's blue) within `area`.
+int picked(const QImage& shot, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            n += c.blue() > c.red() + 80;
+        }
+    return n;
+}
+
+bool sameIn(const QImage& a, const QImage& b, const QRect& area) {
+    return !a.isNull() && !b.isNull() && a.copy(area) == b.copy(area);
+}
+
+// The last focus change the native window heard.
+std::string lastFocus(const fs::path& heard) {
+    const std::string said = readFile(heard);
+    const std::size_t in = said.rfind("focus in"), out = said.rfind("focus out");
+    if (in == std::string::npos && out == std::string::npos) return "";
+    if (out == std::string::npos || (in != std::string::npos && in > out)) return "focus in";
+    return "focus out";
+}
+
+class SwayNativeControlMenu : public ::testing::TestWithParam<int> {};
+
+// As a native client above a native window: the menu is a popup of the strip's surface, wholly
+// above the strip at one and two pixels a point, never a window sway manages; the keys pick its
+// rows while it is open, and Escape, a click elsewhere or a chosen row close it, the keyboard
+// going back to the window that had it.
+TEST_P(SwayNativeControlMenu, IsAPopupAboveTheStripThatTakesTheKeysAndGivesTheFocusBack) {
+    const int scale = GetParam();
+    Sway sway(scale);
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::VirtualKeyboard keyboard;
+    ASSERT_TRUE(keyboard.ok());
+    testsupport::TempDir home;
+    const fs::path heard = home / "native.txt";
+    const pid_t native = startNativeWindow(heard);
+    ASSERT_GT(native, 0) << Sway::tree();
+
+    const fs::path log = home / "out.txt";
+    Program program(home, log, asNativeClient({"TINKERTENT_UI_SCALE=1"}));
+    ASSERT_TRUE(program.started());
+    const QPoint button = kCloseButton * scale;
+    const auto buttonShows = [&](const QImage& shot) {
+        if (shot.isNull()) return false;
+        const QColor c = shot.pixelColor(button.x(), (kStripTop + 9) * scale);
+        return c.red() > 110 && c.green() < 40;
+    };
+    QImage before;
+    ASSERT_TRUE(waitUntil([&] { return buttonShows(before = screen(home / "before.png")); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+
+    const auto nothingOfTheProgramsIsAWindow = [&] {
+        const Sway::Windows windows = Sway::windows();
+        return std::count_if(windows.names.begin(), windows.names.end(),
+                             [](const std::string& n) { return !n.empty() && n != "Native typing"; }) == 0;
+    };
+    // Opened: the menu's pixels, once they have stopped changing.
+    QRect menu;
+    QImage shot;
+    const auto open = [&] {
+        if (!pointer.click(kCloseButton.x(), kCloseButton.y(), true)) return false;
+        QImage last;
+        return waitUntil(
+            [&] {
+                last = std::exchange(shot, screen(home / "menu.png"));
+                menu = changedAboveTheStrip(before, shot, scale);
+                return menu.height() > 150 * scale && sameIn(last, shot, menu);
+            },
+            60s, Meanwhile::sleep);
+    };
+    const auto closed = [&] {
+        return waitUntil([&] { return sameIn(screen(home / "closed.png"), before, menu); }, 60s, Meanwhile::sleep);
+    };
+    const auto focusBack = [&] {
+        return waitUntil([&] { return Sway::windows().focused == "Native typing" && lastFocus(heard) == "focus in"; },
+                         60s, Meanwhile::sleep);
+    };
+
+    ASSERT_TRUE(open()) << readFile(log);
+    keep(shot, "sway-native-menu-scale-" + std::to_string(scale));
+    EXPECT_TRUE(nothingOfTheProgramsIsAWindow()) << Sway::tree();
+    // Wholly above the strip, standing on it, its right edge at the button's; the button shows.
+    EXPECT_LT(menu.bottom(), kStripTop * scale);
+    EXPECT_GE(menu.bottom(), (kStripTop - 3) * scale);
+    EXPECT_GT(menu.top(), 0);
+    EXPECT_NEAR(menu.right(), (Sway::kWidth - 10) * scale, 2 * scale);
+    EXPECT_TRUE(buttonShows(shot));
+
+    // The keys are the menu's while it is open: Down picks its first row; Escape closes it.
+    EXPECT_EQ(picked(shot, menu), 0);
+    ASSERT_TRUE(keyboard.tap("Down"));
+    EXPECT_TRUE(waitUntil([&] { return picked(screen(home / "picked.png"), menu) > 500 * scale * scale; }, 60s,
+                          Meanwhile::sleep));
+    ASSERT_TRUE(keyboard.tap("Escape"));
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(focusBack()) << Sway::tree() << readFile(heard);
+
+    // A click in the window beneath closes it, and the window has the keyboard again.
+    ASSERT_TRUE(open()) << readFile(log);
+    EXPECT_TRUE(nothingOfTheProgramsIsAWindow()) << Sway::tree();
+    ASSERT_TRUE(pointer.click(200, 200));
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(focusBack()) << Sway::tree() << readFile(heard);
+
+    // Up from no row picks the last, and Enter chooses it: the program quits.
+    ASSERT_TRUE(open()) << readFile(log);
+    ASSERT_TRUE(keyboard.tap("Up"));
+    ASSERT_TRUE(keyboard.tap("Return"));
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    EXPECT_TRUE(focusBack()) << Sway::tree() << readFile(heard);
+    ::kill(native, SIGTERM);
+    ::waitpid(native, nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtOneAndTwoPixelsAPoint, SwayNativeControlMenu, ::testing::Values(1, 2));
+
+// On XWayland, with the strip so tall that the menu cannot stand above it: the rows that lie over
+// the strip are the menu's, drawn above the stage (its bunting, fleas and bubbles never show
+// through them) while the stage moves on beside them.
+TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    // At 1.8 the strip is 270 points high, 144 above the bottom edge.
+    constexpr int stripTop = Sway::kHeight - 144 - 270;
+    Program program(
+        home, log,
+        {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"), "TINKERTENT_UI_SCALE=1.8"}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(log).find("layer surface") != std::string::npos; }, 60s, Meanwhile::sleep))
+        << readFile(log);
+    const QColor background(Sway::kBackground);
+    const int column = Sway::kWidth - 10 - 4;  // inside the menu's right edge, beside the button
+    // The ground along the strip's bottom.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = screen(home / "strip.png");
+            return !shot.isNull() && shot.pixelColor(Sway::kWidth / 2, stripTop + 260) != background;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+
+    ASSERT_TRUE(pointer.click(Sway::kWidth - 30, stripTop + 30, true));
+    // The menu, found by its light face down the column and across its top row.
+    const auto light = [](const QImage& shot, int x, int y) { return shot.pixelColor(x, y).lightness() > 150; };
+    QImage shot;
+    QRect menu;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shot = screen(home / "menu.png");
+            if (shot.isNull()) return false;
+            int top = 0;
+            while (top < stripTop && !light(shot, column, top)) ++top;
+            int bottom = top;
+            while (bottom + 1 < Sway::kHeight && light(shot, column, bottom + 1)) ++bottom;
+            int left = column;
+            while (left > 0 && light(shot, left - 1, top + 4)) --left;
+            menu = QRect(QPoint(left, top), QPoint(column, bottom));
+            return top < stripTop && menu.width() > 150 && menu.height() > 200;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    // Off the menu, so that no row is picked.
+    ASSERT_TRUE(pointer.moveTo(100, 100));
+    keep(shot, "sway-xwayland-menu");
+    ASSERT_GT(menu.bottom(), stripTop + 60) << "the menu reaches over the strip";
+
+    // Over the strip the menu's rows look the same, frame after frame, in the menu's greys only,
+    // while the stage beside them moves.
+    const QRect overStrip(QPoint(menu.left(), stripTop), menu.bottomRight());
+    const QRect beside(0, stripTop, menu.left() - 20, 270);
+    QImage first;
+    ASSERT_TRUE(
+        waitUntil([&] { return picked(first = screen(home / "first.png"), menu) == 0; }, 60s, Meanwhile::sleep));
+    bool stageMoved = false;
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(200ms);
+        const QImage next = screen(home / "next.png");
+        ASSERT_FALSE(next.isNull());
+        EXPECT_TRUE(sameIn(first, next, overStrip)) << "the stage painted over the menu's rows";
+        stageMoved = stageMoved || !sameIn(first, next, beside);
+    }
+    EXPECT_TRUE(stageMoved);
+    int coloured = 0;
+    for (int y = overStrip.top(); y <= overStrip.bottom(); ++y)
+        for (int x = overStrip.left(); x <= overStrip.right(); ++x)
+            coloured += first.pixelColor(x, y).hsvSaturation() > 100;
+    EXPECT_EQ(coloured, 0) << "the strip shows through the menu";
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }
 
 }  // namespace

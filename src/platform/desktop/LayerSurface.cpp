@@ -1,6 +1,5 @@
 #include "LayerSurface.h"
 
-#include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -14,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The protocol names an argument `namespace`, a word C++ keeps for itself.
@@ -22,7 +22,10 @@
 #undef namespace
 #include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
+#include "xdg-shell-client.h"
 
+#include "LayerPopup.h"
+#include "WaylandPointer.h"
 #include "platform/foundation/ConsoleReporter.h"
 
 namespace tinkertent::wayland {
@@ -69,6 +72,7 @@ struct LayerSurface::Impl {
     zwlr_layer_shell_v1* shell = nullptr;
     wp_fractional_scale_manager_v1* fractionalManager = nullptr;
     wp_viewporter* viewporter = nullptr;
+    xdg_wm_base* popupShell = nullptr;  // the popups' (a menu's)
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     wp_fractional_scale_v1* fractional = nullptr;
@@ -105,9 +109,15 @@ struct LayerSurface::Impl {
     std::function<void()> rescaled;
     std::optional<QRegion> inputRegion;  // in points; none until set
     bool regionDue = false;              // set on the surface, not yet committed
+    wl_surface* pointerOver = nullptr;   // the program's surface the pointer is over: this or a popup
+    std::uint32_t serial = 0;            // of the latest click on the surface
+    std::uint32_t capabilities = 0;      // the seat's
+    LayerPopup* popup = nullptr;         // the open menu's first popup
+    bool keyboard = false;               // taken while the menu is open
     Counts counts;
 
     ~Impl() {
+        if (popup != nullptr) std::exchange(popup, nullptr)->parentGone();
         notifier.reset();
         releaseBuffers();
         destroySurface();
@@ -115,6 +125,7 @@ struct LayerSurface::Impl {
         if (seat != nullptr) wl_seat_destroy(seat);
         for (const Output& o : outputs) wl_output_destroy(o.output);
         if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
+        if (popupShell != nullptr) xdg_wm_base_destroy(popupShell);
         if (fractionalManager != nullptr) wp_fractional_scale_manager_v1_destroy(fractionalManager);
         if (shell != nullptr) zwlr_layer_shell_v1_destroy(shell);
         if (shm != nullptr) wl_shm_destroy(shm);
@@ -232,6 +243,9 @@ struct LayerSurface::Impl {
     }
 
     void destroySurface() {
+        // A menu goes before the surface it is a popup of.
+        if (popup != nullptr) std::exchange(popup, nullptr)->parentGone();
+        keyboard = false;
         if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
         if (fractional != nullptr) wp_fractional_scale_v1_destroy(fractional);
         if (viewport != nullptr) wp_viewport_destroy(viewport);
@@ -281,6 +295,21 @@ struct LayerSurface::Impl {
         // Taken with the next frame, or alone once the frame on its way has been shown.
         regionDue = true;
         commitIfDue();
+    }
+
+    // The keyboard is the surface's while its menu is open (the menu's keys come here, not to the
+    // window beneath); without, the compositor gives it back to the window that had it.
+    void takeKeyboard(bool take) {
+        if (take == keyboard || layer == nullptr || !configured || lost) return;
+        keyboard = take;
+        zwlr_layer_surface_v1_set_keyboard_interactivity(layer,
+                                                         take ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                                                              : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+        // At once, without waiting for a frame: the keyboard must be the surface's before a popup
+        // grabs the seat (the grab holds the keyboard where it is), and goes back as soon as the
+        // popup has gone.
+        wl_surface_commit(surface);
+        flush();
     }
 
     // ----- buffers -------------------------------------------------------------------------------
@@ -493,28 +522,30 @@ struct LayerSurface::Impl {
             static const wl_pointer_listener listener{
                 .enter =
                     [](void* data, wl_pointer*, std::uint32_t, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
-                        static_cast<Impl*>(data)->pointerMoved(s,
-                                                               QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+                        auto* self = static_cast<Impl*>(data);
+                        self->pointerOver = s;
+                        self->pointerMoved(s, QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
                     },
                 .leave =
-                    [](void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+                    [](void* data, wl_pointer*, std::uint32_t, wl_surface* s) {
                         auto* self = static_cast<Impl*>(data);
+                        self->pointerOver = nullptr;
+                        // Off a popup of the surface, it had left the surface already.
+                        if (s != self->surface || !self->pointerAt) return;
                         self->pointerAt.reset();
                         if (self->pointerHandler.moved) self->pointerHandler.moved(std::nullopt);
                     },
                 .motion =
                     [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
                         auto* self = static_cast<Impl*>(data);
-                        self->pointerMoved(self->surface, QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+                        self->pointerMoved(self->pointerOver, QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
                     },
                 .button =
-                    [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
+                    [](void* data, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t button,
                        std::uint32_t state) {
                         auto* self = static_cast<Impl*>(data);
-                        const Qt::MouseButton which = button == BTN_LEFT     ? Qt::LeftButton
-                                                      : button == BTN_RIGHT  ? Qt::RightButton
-                                                      : button == BTN_MIDDLE ? Qt::MiddleButton
-                                                                             : Qt::NoButton;
+                        self->serial = serial;
+                        const Qt::MouseButton which = mouseButton(button);
                         if (which == Qt::NoButton || !self->pointerAt || !self->pointerHandler.button) return;
                         self->pointerHandler.button(*self->pointerAt, which, state == WL_POINTER_BUTTON_STATE_PRESSED);
                     },
@@ -532,7 +563,7 @@ struct LayerSurface::Impl {
     }
 
     void pointerMoved(wl_surface* over, QPointF at) {
-        if (over != surface) return;
+        if (over == nullptr || over != surface) return;
         pointerAt = at;
         if (pointerHandler.moved) pointerHandler.moved(at);
     }
@@ -563,6 +594,14 @@ std::unique_ptr<LayerSurface> LayerSurface::create(const Init& init) {
                 } else if (kind == wp_viewporter_interface.name) {
                     self->viewporter =
                         static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+                } else if (kind == xdg_wm_base_interface.name) {
+                    self->popupShell =
+                        static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+                    static const xdg_wm_base_listener pong{
+                        .ping = [](void*, xdg_wm_base* shell,
+                                   std::uint32_t serial) { xdg_wm_base_pong(shell, serial); },
+                    };
+                    xdg_wm_base_add_listener(self->popupShell, &pong, self);
                 } else if (kind == wp_fractional_scale_manager_v1_interface.name) {
                     self->fractionalManager = static_cast<wp_fractional_scale_manager_v1*>(
                         wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
@@ -572,7 +611,10 @@ std::unique_ptr<LayerSurface> LayerSurface::create(const Init& init) {
                     static const wl_seat_listener seatListener{
                         .capabilities =
                             [](void* data, wl_seat*, std::uint32_t caps) {
-                                static_cast<Impl*>(data)->bindPointer((caps & WL_SEAT_CAPABILITY_POINTER) != 0);
+                                auto* self = static_cast<Impl*>(data);
+                                self->capabilities = caps;
+                                self->bindPointer((caps & WL_SEAT_CAPABILITY_POINTER) != 0);
+                                if (self->popup != nullptr) self->popup->seatChanged(caps);
                             },
                         .name = [](void*, wl_seat*, const char*) {},
                     };
@@ -662,6 +704,36 @@ void LayerSurface::setShown(bool shown) {
     d_->waitingForOutput = false;
     d_->makeSurface();
     if (d_->inputRegion) d_->applyInputRegion();
+}
+
+bool LayerSurface::canPopUp() const {
+    return !d_->lost && d_->layer != nullptr && d_->configured && d_->popupShell != nullptr && d_->seat != nullptr;
+}
+
+std::unique_ptr<LayerPopup> LayerSurface::popup(const QRect& place) {
+    Impl& d = *d_;
+    if (!canPopUp()) return nullptr;
+    // One menu at a time.
+    if (d.popup != nullptr) std::exchange(d.popup, nullptr)->parentGone();
+    auto popup = LayerPopup::open({.display = d.display,
+                                   .compositor = d.compositor,
+                                   .shm = d.shm,
+                                   .seat = d.seat,
+                                   .shell = d.popupShell,
+                                   .viewporter = d.viewporter,
+                                   .layer = d.layer,
+                                   .size = d.init.size,
+                                   .scale = d.scale,
+                                   .serial = d.serial,
+                                   .capabilities = d.capabilities,
+                                   .opened =
+                                       [raw = &d](bool open) {
+                                           if (!open) raw->popup = nullptr;
+                                           raw->takeKeyboard(open);
+                                       }},
+                                  place);
+    d.popup = popup.get();
+    return popup;
 }
 
 void LayerSurface::setPointerHandler(Pointer pointer) { d_->pointerHandler = std::move(pointer); }

@@ -26,9 +26,13 @@
 // hears again with the next answer or a new surface's first. Clicks land only in the input region; presses,
 // releases and where the pointer is over the surface go to the pointer handler.
 //
+// A menu opens as a popup of the surface (LayerPopup), on the same connection; it ends before the
+// surface does, and while it is open the surface has the keyboard.
+//
 // Main thread only.
 
 #include <QPointF>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -37,6 +41,8 @@
 #include "PictureSink.h"
 
 namespace tinkertent::wayland {
+
+class LayerPopup;
 
 class LayerSurface final : public PictureSink {
 public:
@@ -78,6 +84,12 @@ public:
     void setDrawingHandler(std::function<void(bool drawing)> handler) override;
 
     void setPointerHandler(Pointer pointer);
+    // A popup of the surface at `place` (its points), grabbing the seat as of the last click on
+    // the surface (see LayerPopup); an open one ends first. None while the surface is not on
+    // screen or where the compositor offers no popups.
+    std::unique_ptr<LayerPopup> popup(const QRect& place);
+    // Whether `popup` would make one now.
+    bool canPopUp() const;
     // Called when the pixels a point change: the next picture is drawn whole at the new ratio.
     void setRescaleHandler(std::function<void()> rescaled);
 
