@@ -5,10 +5,13 @@
 // both are taken at one pixel a point and at the other ratios the text may be drawn at (the
 // screen's, and two, as on a layer surface of a scale-2 output), and the larger is kept, rounded
 // up to whole points. Text too long for its room is cut after its last whole word that fits,
-// with an ellipsis. Main thread only (it asks the toolkit's fonts).
+// with an ellipsis. What it has measured it remembers (a panel refreshed every second shows
+// mostly the same texts again), a few hundred texts at most. Main thread only (it asks the
+// toolkit's fonts).
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 #include <utility>
@@ -31,9 +34,13 @@ public:
 
 private:
     QString cutAtWord(const QString& text, int room) const;
+    int measuredWidth(const QString& text) const;
 
     // The font's metrics at each ratio, with the ratio.
     std::vector<std::pair<QFontMetricsF, double>> metrics_;
+    mutable QHash<int, int> heights_;
+    mutable QHash<QString, int> widths_;
+    mutable QHash<QString, QString> fitted_;  // by room, lines and text
 };
 
 }  // namespace tinkertent

@@ -28,32 +28,12 @@ const PanelFont lineFont = PanelFont::system(11);
 const PanelFont ageFont = PanelFont::system(9);
 const PanelFont quietFont = PanelFont::system(12);
 
-PanelTextFit fitOf(PanelFont font, PanelScale scale) { return PanelTextFit(panelQFont(font, scale.factor())); }
-
-// A chip's height with its line on two lines: its three labels, the space between them and its
-// insets above and below.
-int chipHeight(PanelScale scale) {
-    return 2 * scale.scaled(6) + 2 * scale.scaled(1) + fitOf(fleaFont, scale).height() +
-           fitOf(lineFont, scale).height(2) + fitOf(ageFont, scale).height();
-}
-
 // Room for a chip's text: the chip less its insets left and right.
 int textRoom(int chipWidth, PanelScale scale) { return chipWidth - 2 * scale.scaled(10); }
 
-// The chip's width for its text, between the least and the most.
-int naturalWidth(const DragDownLogModel::Chip& chip, PanelScale scale) {
-    const int most = textRoom(scale.scaled(TinkertentDragDownLog::chipMaxWidth), scale);
-    const int text = std::max({fitOf(fleaFont, scale).width(QString::fromStdString(chip.flea)),
-                               fitOf(ageFont, scale).width(QString::fromStdString(chip.age)),
-                               std::min(most, fitOf(lineFont, scale).width(QString::fromStdString(chip.line)))});
-    return std::clamp(text + 2 * scale.scaled(10), scale.scaled(TinkertentDragDownLog::chipMinWidth),
-                      scale.scaled(TinkertentDragDownLog::chipMaxWidth));
-}
-
 // A label of the text fitted to `room` on at most `lines` lines, as high as its lines need.
-QLabel* fittedLabel(const std::string& text, PanelFont font, PanelColor color, int room, int lines, PanelScale scale,
-                    QWidget* parent) {
-    const PanelTextFit fit = fitOf(font, scale);
+QLabel* fittedLabel(const PanelTextFit& fit, const std::string& text, PanelFont font, PanelColor color, int room,
+                    int lines, PanelScale scale, QWidget* parent) {
     QLabel* label = panelLabel("", font, color, scale, parent);
     const QString shown = fit.fitted(QString::fromStdString(text), room, lines);
     label->setText(shown);
@@ -74,21 +54,51 @@ bool clickInOwnWindow() {
     return false;
 }
 
-QWidget* makeChip(const DragDownLogModel::Chip& chip, int width, PanelScale scale, QWidget* parent) {
-    auto* box = new PanelSurface(PanelColor::white(0.06), scale, parent);
-    box->setCorners(8);
-    box->setFixedWidth(width);
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(scale.scaled(10), scale.scaled(6), scale.scaled(10), scale.scaled(6));
-    stack->setSpacing(scale.scaled(1));
-    const int room = textRoom(width, scale);
-    stack->addWidget(fittedLabel(chip.flea, fleaFont, PanelColor::yellow(0.85), room, 1, scale, box));
-    stack->addWidget(fittedLabel(chip.line, lineFont, PanelColor::white(0.85), room, 2, scale, box));
-    stack->addWidget(fittedLabel(chip.age, ageFont, PanelColor::white(0.4), room, 1, scale, box));
-    return box;
-}
-
 }  // namespace
+
+// The strip's fonts at its scale, each with what it has measured: the same lines come back at
+// every refresh, a chip further along.
+struct TinkertentDragDownLog::Texts {
+    explicit Texts(PanelScale scale)
+        : scale(scale),
+          title(panelQFont(titleFont, scale.factor())),
+          hint(panelQFont(hintFont, scale.factor())),
+          flea(panelQFont(fleaFont, scale.factor())),
+          line(panelQFont(lineFont, scale.factor())),
+          age(panelQFont(ageFont, scale.factor())),
+          quiet(panelQFont(quietFont, scale.factor())) {}
+
+    int titleRow() const { return std::max(title.height(), hint.height()); }
+    // A chip's height with its line on two lines: its three labels, the space between them and
+    // its insets above and below.
+    int chipHeight() const {
+        return 2 * scale.scaled(6) + 2 * scale.scaled(1) + flea.height() + line.height(2) + age.height();
+    }
+    // The chip's width for its text, between the least and the most.
+    int naturalWidth(const DragDownLogModel::Chip& chip) const {
+        const int most = textRoom(scale.scaled(chipMaxWidth), scale);
+        const int text =
+            std::max({flea.width(QString::fromStdString(chip.flea)), age.width(QString::fromStdString(chip.age)),
+                      std::min(most, line.width(QString::fromStdString(chip.line)))});
+        return std::clamp(text + 2 * scale.scaled(10), scale.scaled(chipMinWidth), scale.scaled(chipMaxWidth));
+    }
+    QWidget* chip(const DragDownLogModel::Chip& chip, int width, QWidget* parent) const {
+        auto* box = new PanelSurface(PanelColor::white(0.06), scale, parent);
+        box->setCorners(8);
+        box->setFixedWidth(width);
+        auto* stack = new QVBoxLayout(box);
+        stack->setContentsMargins(scale.scaled(10), scale.scaled(6), scale.scaled(10), scale.scaled(6));
+        stack->setSpacing(scale.scaled(1));
+        const int room = textRoom(width, scale);
+        stack->addWidget(fittedLabel(flea, chip.flea, fleaFont, PanelColor::yellow(0.85), room, 1, scale, box));
+        stack->addWidget(fittedLabel(line, chip.line, lineFont, PanelColor::white(0.85), room, 2, scale, box));
+        stack->addWidget(fittedLabel(age, chip.age, ageFont, PanelColor::white(0.4), room, 1, scale, box));
+        return box;
+    }
+
+    PanelScale scale;
+    PanelTextFit title, hint, flea, line, age, quiet;
+};
 
 TinkertentDragDownLog::TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input, PanelScale scale)
     : PanelController({.kind = PanelWindowKind::clickThrough, .allWorkspaces = true}, std::chrono::seconds(1), scale),
@@ -108,14 +118,18 @@ void TinkertentDragDownLog::stopMotion() {
     motion_ = nullptr;
 }
 
-int TinkertentDragDownLog::stripHeight(PanelScale scale) {
-    const int titleRow = std::max(fitOf(titleFont, scale).height(), fitOf(hintFont, scale).height());
-    const int content = std::max(chipHeight(scale), fitOf(quietFont, scale).height());
-    return std::max(scale.scaled(height), scale.scaled(8) + titleRow + scale.scaled(8) + content + scale.scaled(10));
+int TinkertentDragDownLog::stripHeight(PanelScale scale) { return stripHeight(Texts(scale)); }
+
+int TinkertentDragDownLog::stripHeight(const Texts& texts) {
+    const PanelScale scale = texts.scale;
+    const int content = std::max(texts.chipHeight(), texts.quiet.height());
+    return std::max(scale.scaled(height),
+                    scale.scaled(8) + texts.titleRow() + scale.scaled(8) + content + scale.scaled(10));
 }
 
 std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
-    const int high = stripHeight(scale_);
+    texts_ = std::make_unique<Texts>(scale_);
+    const int high = stripHeight(*texts_);
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.92), scale_);
     window->setCorners(14, PanelColor::yellow(0.35));
     window->setWindowTitle("Latest thoughts");
@@ -127,7 +141,7 @@ std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
     column->setContentsMargins(scaled(24), scaled(8), scaled(24), scaled(10));
     column->setSpacing(scaled(8));
     auto* top = new QHBoxLayout();
-    const int titleRow = std::max(fitOf(titleFont, scale_).height(), fitOf(hintFont, scale_).height());
+    const int titleRow = texts_->titleRow();
     QLabel* title = panelLabel("🎪 LATEST THOUGHTS", titleFont, PanelColor::yellow(0.7), scale_, window.get());
     title->setMinimumHeight(titleRow);
     top->addWidget(title);
@@ -157,18 +171,18 @@ void TinkertentDragDownLog::refresh() {
     const int room = parent->width() - 2 * scaled(24);
     const auto chips = DragDownLogModel::chips(sources_.readRecentLines(), sources_.now(), sources_.fleaName);
     if (chips.empty()) {
-        chips_->addWidget(
-            fittedLabel(DragDownLogModel::quietText, quietFont, PanelColor::white(0.5), room, 1, scale_, parent));
+        chips_->addWidget(fittedLabel(texts_->quiet, DragDownLogModel::quietText, quietFont, PanelColor::white(0.5),
+                                      room, 1, scale_, parent));
         return;
     }
     // The newest that fit the strip's width, each as wide as its text asks unless together they
     // are too wide.
     const std::size_t count = std::min(chips.size(), DragDownLogModel::chipsThatFit(room, scale_));
     std::vector<int> natural;
-    for (std::size_t i = 0; i < count; ++i) natural.push_back(naturalWidth(chips[i], scale_));
+    for (std::size_t i = 0; i < count; ++i) natural.push_back(texts_->naturalWidth(chips[i]));
     const int spacing = scaled(DragDownLogModel::chipSpacing) * static_cast<int>(count - 1);
     const std::vector<int> widths = DragDownLogModel::fittedWidths(natural, room - spacing);
-    for (std::size_t i = 0; i < count; ++i) chips_->addWidget(makeChip(chips[i], widths[i], scale_, parent));
+    for (std::size_t i = 0; i < count; ++i) chips_->addWidget(texts_->chip(chips[i], widths[i], parent));
 }
 
 void TinkertentDragDownLog::show() {

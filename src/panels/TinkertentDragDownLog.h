@@ -60,6 +60,8 @@ protected:
     std::unique_ptr<QWidget> makeWindow(const QRect& screenArea) override;
 
 private:
+    struct Texts;
+    static int stripHeight(const Texts& texts);
     void clicked();
     void stopMotion();
 
@@ -68,6 +70,7 @@ private:
     QHBoxLayout* chips_ = nullptr;
     QLabel* hint_ = nullptr;
     QTimer* upByItself_ = nullptr;
+    std::unique_ptr<Texts> texts_;
     std::optional<std::uint64_t> monitor_;
     QPointer<QParallelAnimationGroup> motion_;
     bool leaving_ = false;
