@@ -259,6 +259,19 @@ pid_t spawnWithOutput(std::vector<std::string> args, const fs::path& output, std
     return pid;
 }
 
+// A native window the user types in, what it hears written to `heard`: sway tiles it over the
+// output and gives it the keyboard. Its process, once it has the keyboard; -1 if it never does.
+pid_t focusedNativeWindow(const fs::path& heard) {
+    const pid_t native = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
+    if (native <= 0) return -1;
+    if (!waitUntil([&] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep)) {
+        ::kill(native, SIGTERM);
+        ::waitpid(native, nullptr, 0);
+        return -1;
+    }
+    return native;
+}
+
 TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesTheKeyboard) {
     Sway sway;
     ASSERT_TRUE(sway.ok()) << sway.log();
@@ -266,12 +279,9 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
     ASSERT_TRUE(pointer.ok());
     testsupport::TempDir home;
 
-    // A native window the user types in: sway tiles it over the output and gives it the keyboard.
     const fs::path heard = home / "native.txt";
-    const pid_t native = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
-    ASSERT_GT(native, 0);
-    ASSERT_TRUE(waitUntil([&] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep))
-        << Sway::tree();
+    const pid_t native = focusedNativeWindow(heard);
+    ASSERT_GT(native, 0) << Sway::tree();
     const auto presses = [&] {
         const std::string said = readFile(heard);
         std::size_t n = 0;
@@ -358,10 +368,8 @@ TEST(SwayDesktopTest, OnXWaylandTheDragDownLogIsUpWithinTenSecondsOfAClickInANat
     ASSERT_TRUE(pointer.ok());
     testsupport::TempDir home;
     const fs::path heard = home / "native.txt";
-    const pid_t native = spawnWithOutput({TT_NATIVE_WINDOW}, heard, {"QT_QPA_PLATFORM=wayland"});
-    ASSERT_GT(native, 0);
-    ASSERT_TRUE(waitUntil([&] { return Sway::windows().focused == "Native typing"; }, 60s, Meanwhile::sleep))
-        << Sway::tree();
+    const pid_t native = focusedNativeWindow(heard);
+    ASSERT_GT(native, 0) << Sway::tree();
     const fs::path log = home / "out.txt";
     Program program(home, log, {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")}});
     ASSERT_TRUE(program.started());
