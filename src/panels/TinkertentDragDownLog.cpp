@@ -21,15 +21,17 @@
 namespace tinkertent {
 namespace {
 
-const PanelFont titleFont = PanelFont::system(9, PanelFont::Weight::bold);
-const PanelFont hintFont = PanelFont::system(9);
-const PanelFont fleaFont = PanelFont::system(10, PanelFont::Weight::semibold);
-const PanelFont lineFont = PanelFont::system(11);
-const PanelFont ageFont = PanelFont::system(9);
-const PanelFont quietFont = PanelFont::system(12);
+namespace LogFonts {
+const PanelFont title = PanelFont::system(9, PanelFont::Weight::bold);
+const PanelFont hint = PanelFont::system(9);
+const PanelFont flea = PanelFont::system(10, PanelFont::Weight::semibold);
+const PanelFont line = PanelFont::system(11);
+const PanelFont age = PanelFont::system(9);
+const PanelFont quiet = PanelFont::system(12);
+}  // namespace LogFonts
 
 // Room for a chip's text: the chip less its insets left and right.
-int textRoom(int chipWidth, PanelScale scale) { return chipWidth - 2 * scale.scaled(10); }
+int chipTextRoom(int chipWidth, PanelScale scale) { return chipWidth - 2 * scale.scaled(10); }
 
 // A label of the text fitted to `room` on at most `lines` lines, as high as its lines need.
 QLabel* fittedLabel(const PanelTextFit& fit, const std::string& text, PanelFont font, PanelColor color, int room,
@@ -61,12 +63,12 @@ bool clickInOwnWindow() {
 struct TinkertentDragDownLog::Texts {
     explicit Texts(PanelScale scale)
         : scale(scale),
-          title(panelQFont(titleFont, scale.factor())),
-          hint(panelQFont(hintFont, scale.factor())),
-          flea(panelQFont(fleaFont, scale.factor())),
-          line(panelQFont(lineFont, scale.factor())),
-          age(panelQFont(ageFont, scale.factor())),
-          quiet(panelQFont(quietFont, scale.factor())) {}
+          title(panelQFont(LogFonts::title, scale.factor())),
+          hint(panelQFont(LogFonts::hint, scale.factor())),
+          flea(panelQFont(LogFonts::flea, scale.factor())),
+          line(panelQFont(LogFonts::line, scale.factor())),
+          age(panelQFont(LogFonts::age, scale.factor())),
+          quiet(panelQFont(LogFonts::quiet, scale.factor())) {}
 
     int titleRow() const { return std::max(title.height(), hint.height()); }
     // A chip's height with its line on two lines: its three labels, the space between them and
@@ -76,7 +78,7 @@ struct TinkertentDragDownLog::Texts {
     }
     // The chip's width for its text, between the least and the most.
     int naturalWidth(const DragDownLogModel::Chip& chip) const {
-        const int most = textRoom(scale.scaled(chipMaxWidth), scale);
+        const int most = chipTextRoom(scale.scaled(chipMaxWidth), scale);
         const int text =
             std::max({flea.width(QString::fromStdString(chip.flea)), age.width(QString::fromStdString(chip.age)),
                       std::min(most, line.width(QString::fromStdString(chip.line)))});
@@ -89,10 +91,10 @@ struct TinkertentDragDownLog::Texts {
         auto* stack = new QVBoxLayout(box);
         stack->setContentsMargins(scale.scaled(10), scale.scaled(6), scale.scaled(10), scale.scaled(6));
         stack->setSpacing(scale.scaled(1));
-        const int room = textRoom(width, scale);
-        stack->addWidget(fittedLabel(flea, chip.flea, fleaFont, PanelColor::yellow(0.85), room, 1, scale, box));
-        stack->addWidget(fittedLabel(line, chip.line, lineFont, PanelColor::white(0.85), room, 2, scale, box));
-        stack->addWidget(fittedLabel(age, chip.age, ageFont, PanelColor::white(0.4), room, 1, scale, box));
+        const int room = chipTextRoom(width, scale);
+        stack->addWidget(fittedLabel(flea, chip.flea, LogFonts::flea, PanelColor::yellow(0.85), room, 1, scale, box));
+        stack->addWidget(fittedLabel(line, chip.line, LogFonts::line, PanelColor::white(0.85), room, 2, scale, box));
+        stack->addWidget(fittedLabel(age, chip.age, LogFonts::age, PanelColor::white(0.4), room, 1, scale, box));
         return box;
     }
 
@@ -142,11 +144,12 @@ std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
     column->setSpacing(scaled(8));
     auto* top = new QHBoxLayout();
     const int titleRow = texts_->titleRow();
-    QLabel* title = panelLabel("🎪 LATEST THOUGHTS", titleFont, PanelColor::yellow(0.7), scale_, window.get());
+    QLabel* title = panelLabel("🎪 LATEST THOUGHTS", LogFonts::title, PanelColor::yellow(0.7), scale_, window.get());
     title->setMinimumHeight(titleRow);
     top->addWidget(title);
     top->addStretch(1);
-    hint_ = panelLabel(DragDownLogModel::hintText(false), hintFont, PanelColor::white(0.35), scale_, window.get());
+    hint_ =
+        panelLabel(DragDownLogModel::hintText(false), LogFonts::hint, PanelColor::white(0.35), scale_, window.get());
     hint_->setMinimumHeight(titleRow);
     top->addWidget(hint_);
     column->addLayout(top);
@@ -171,8 +174,8 @@ void TinkertentDragDownLog::refresh() {
     const int room = parent->width() - 2 * scaled(24);
     const auto chips = DragDownLogModel::chips(sources_.readRecentLines(), sources_.now(), sources_.fleaName);
     if (chips.empty()) {
-        chips_->addWidget(fittedLabel(texts_->quiet, DragDownLogModel::quietText, quietFont, PanelColor::white(0.5),
-                                      room, 1, scale_, parent));
+        chips_->addWidget(fittedLabel(texts_->quiet, DragDownLogModel::quietText, LogFonts::quiet,
+                                      PanelColor::white(0.5), room, 1, scale_, parent));
         return;
     }
     // The newest that fit the strip's width, each as wide as its text asks unless together they

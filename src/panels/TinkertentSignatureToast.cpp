@@ -22,17 +22,19 @@ namespace tinkertent {
 namespace {
 
 const PanelWindowStyle toastStyle{.kind = PanelWindowKind::clickThrough, .allWorkspaces = true};
-const PanelFont badgeFont = PanelFont::system(22);
-const PanelFont nameFont = PanelFont::system(11, PanelFont::Weight::semibold);
-const PanelFont lineFont = PanelFont::system(13);
+namespace ToastFonts {
+const PanelFont badge = PanelFont::system(22);
+const PanelFont name = PanelFont::system(11, PanelFont::Weight::semibold);
+const PanelFont line = PanelFont::system(13);
+}  // namespace ToastFonts
 
-PanelTextFit fitOf(PanelFont font, PanelScale scale) { return PanelTextFit(panelQFont(font, scale.factor())); }
+PanelTextFit toastFit(PanelFont font, PanelScale scale) { return PanelTextFit(panelQFont(font, scale.factor())); }
 
 // A one-line label whose text is cut to the room it is given, as high as its font needs.
-QLabel* oneLineLabel(PanelFont font, PanelColor color, PanelScale scale, QWidget* parent) {
+QLabel* toastLineLabel(PanelFont font, PanelColor color, PanelScale scale, QWidget* parent) {
     QLabel* label = panelLabel("", font, color, scale, parent);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    label->setFixedHeight(fitOf(font, scale).height());
+    label->setFixedHeight(toastFit(font, scale).height());
     return label;
 }
 
@@ -70,8 +72,9 @@ bool TinkertentSignatureToast::ensurePanel() {
     const auto area = mainScreenArea();
     if (!area) return false;
     // At least 72 points high, higher where the fonts need it.
-    const int badgeHeight = fitOf(badgeFont, scale_).height();
-    const int textHeight = fitOf(nameFont, scale_).height() + scale_.scaled(2) + fitOf(lineFont, scale_).height();
+    const int badgeHeight = toastFit(ToastFonts::badge, scale_).height();
+    const int textHeight =
+        toastFit(ToastFonts::name, scale_).height() + scale_.scaled(2) + toastFit(ToastFonts::line, scale_).height();
     const int high = std::max(
         {scale_.scaled(height), scale_.scaled(12) + textHeight + scale_.scaled(8), badgeHeight + scale_.scaled(8)});
     auto view = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.94), scale_);
@@ -84,11 +87,11 @@ bool TinkertentSignatureToast::ensurePanel() {
     grid->setContentsMargins(scale_.scaled(16), scale_.scaled(12), scale_.scaled(16), scale_.scaled(8));
     grid->setHorizontalSpacing(scale_.scaled(12));
     grid->setVerticalSpacing(scale_.scaled(2));
-    QLabel* badge = panelLabel("✨", badgeFont, PanelColor::white(1), scale_, view.get());
+    QLabel* badge = panelLabel("✨", ToastFonts::badge, PanelColor::white(1), scale_, view.get());
     badge->setMinimumHeight(badgeHeight);
     grid->addWidget(badge, 0, 0, 3, 1, Qt::AlignVCenter);
-    nameLabel_ = oneLineLabel(nameFont, PanelColor::yellow(0.85), scale_, view.get());
-    lineLabel_ = oneLineLabel(lineFont, PanelColor::white(0.95), scale_, view.get());
+    nameLabel_ = toastLineLabel(ToastFonts::name, PanelColor::yellow(0.85), scale_, view.get());
+    lineLabel_ = toastLineLabel(ToastFonts::line, PanelColor::white(0.95), scale_, view.get());
     grid->addWidget(nameLabel_, 0, 1);
     grid->addWidget(lineLabel_, 1, 1);
     grid->setRowStretch(2, 1);
@@ -109,8 +112,9 @@ void TinkertentSignatureToast::surface(const std::string& flea, AgentAction acti
     // Laid out before the first show too, so the texts are cut to the room they really have.
     if (QLayout* layout = panel_->layout()) layout->activate();
     const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scale_.scaled(width - 16 - 16 - 40));
-    nameLabel_->setText(fitOf(nameFont, scale_).fitted(QString::fromStdString(nameLabelText(flea, action)), room));
-    lineLabel_->setText(fitOf(lineFont, scale_).fitted(QString::fromStdString(line), room));
+    nameLabel_->setText(
+        toastFit(ToastFonts::name, scale_).fitted(QString::fromStdString(nameLabelText(flea, action)), room));
+    lineLabel_->setText(toastFit(ToastFonts::line, scale_).fitted(QString::fromStdString(line), room));
     QWidget& toast = *panel_;
     setPanelOpacity(toast, 0);
     presentPanelWindow(toast, toastStyle);
