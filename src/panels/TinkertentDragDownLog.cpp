@@ -2,18 +2,18 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
-#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "DragDownLogModel.h"
+#include <algorithm>
+
 #include "PanelSurface.h"
+#include "PanelTextFit.h"
 #include "PanelTextView.h"
 #include "platform/desktop/InputRegion.h"
 #include "platform/input/InputMonitor.h"
@@ -21,24 +21,26 @@
 namespace tinkertent {
 namespace {
 
-// The text cut to at most `lines` lines of `width` pixels, the last ending in an ellipsis when
-// more would follow.
-QString elideToLines(const QString& text, const QFont& font, int width, int lines) {
-    QTextLayout layout(text, font);
-    QString out;
-    layout.beginLayout();
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        if (i == lines - 1) {
-            out += QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-        } else {
-            out += text.mid(line.textStart(), line.textLength()).trimmed() + "\n";
-        }
-    }
-    layout.endLayout();
-    return out;
+namespace LogFonts {
+const PanelFont title = PanelFont::system(9, PanelFont::Weight::bold);
+const PanelFont hint = PanelFont::system(9);
+const PanelFont flea = PanelFont::system(10, PanelFont::Weight::semibold);
+const PanelFont line = PanelFont::system(11);
+const PanelFont age = PanelFont::system(9);
+const PanelFont quiet = PanelFont::system(12);
+}  // namespace LogFonts
+
+// Room for a chip's text: the chip less its insets left and right.
+int chipTextRoom(int chipWidth, PanelScale scale) { return chipWidth - 2 * scale.scaled(10); }
+
+// A label of the text fitted to `room` on at most `lines` lines, as high as its lines need.
+QLabel* fittedLabel(const PanelTextFit& fit, const std::string& text, PanelFont font, PanelColor color, int room,
+                    int lines, PanelScale scale, QWidget* parent) {
+    QLabel* label = panelLabel("", font, color, scale, parent);
+    const QString shown = fit.fitted(QString::fromStdString(text), room, lines);
+    label->setText(shown);
+    label->setMinimumHeight(fit.height(static_cast<int>(shown.count('\n')) + 1));
+    return label;
 }
 
 // A click lands in one of this program's windows that takes the mouse.
@@ -54,27 +56,51 @@ bool clickInOwnWindow() {
     return false;
 }
 
-QWidget* makeChip(const DragDownLogModel::Chip& chip, PanelScale scale, QWidget* parent) {
-    auto* box = new PanelSurface(PanelColor::white(0.06), scale, parent);
-    box->setCorners(8);
-    box->setMinimumWidth(scale.scaled(TinkertentDragDownLog::chipMinWidth));
-    box->setMaximumWidth(scale.scaled(TinkertentDragDownLog::chipMaxWidth));
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(scale.scaled(10), scale.scaled(6), scale.scaled(10), scale.scaled(6));
-    stack->setSpacing(scale.scaled(1));
-    stack->addWidget(panelLabel(chip.flea, PanelFont::system(10, PanelFont::Weight::semibold), PanelColor::yellow(0.85),
-                                scale, box));
-    const PanelFont lineFont = PanelFont::system(11);
-    QLabel* line = panelLabel("", lineFont, PanelColor::white(0.85), scale, box);
-    const int room = scale.scaled(TinkertentDragDownLog::chipMaxWidth - 20);
-    line->setText(elideToLines(QString::fromStdString(chip.line), panelQFont(lineFont, scale.factor()), room, 2));
-    line->setMaximumWidth(room);
-    stack->addWidget(line);
-    stack->addWidget(panelLabel(chip.age, PanelFont::system(9), PanelColor::white(0.4), scale, box));
-    return box;
-}
-
 }  // namespace
+
+// The strip's fonts at its scale, each with what it has measured: the same lines come back at
+// every refresh, a chip further along.
+struct TinkertentDragDownLog::Texts {
+    explicit Texts(PanelScale scale)
+        : scale(scale),
+          title(panelQFont(LogFonts::title, scale.factor())),
+          hint(panelQFont(LogFonts::hint, scale.factor())),
+          flea(panelQFont(LogFonts::flea, scale.factor())),
+          line(panelQFont(LogFonts::line, scale.factor())),
+          age(panelQFont(LogFonts::age, scale.factor())),
+          quiet(panelQFont(LogFonts::quiet, scale.factor())) {}
+
+    int titleRow() const { return std::max(title.height(), hint.height()); }
+    // A chip's height with its line on two lines: its three labels, the space between them and
+    // its insets above and below.
+    int chipHeight() const {
+        return 2 * scale.scaled(6) + 2 * scale.scaled(1) + flea.height() + line.height(2) + age.height();
+    }
+    // The chip's width for its text, between the least and the most.
+    int naturalWidth(const DragDownLogModel::Chip& chip) const {
+        const int most = chipTextRoom(scale.scaled(chipMaxWidth), scale);
+        const int text =
+            std::max({flea.width(QString::fromStdString(chip.flea)), age.width(QString::fromStdString(chip.age)),
+                      std::min(most, line.width(QString::fromStdString(chip.line)))});
+        return std::clamp(text + 2 * scale.scaled(10), scale.scaled(chipMinWidth), scale.scaled(chipMaxWidth));
+    }
+    QWidget* chip(const DragDownLogModel::Chip& chip, int width, QWidget* parent) const {
+        auto* box = new PanelSurface(PanelColor::white(0.06), scale, parent);
+        box->setCorners(8);
+        box->setFixedWidth(width);
+        auto* stack = new QVBoxLayout(box);
+        stack->setContentsMargins(scale.scaled(10), scale.scaled(6), scale.scaled(10), scale.scaled(6));
+        stack->setSpacing(scale.scaled(1));
+        const int room = chipTextRoom(width, scale);
+        stack->addWidget(fittedLabel(flea, chip.flea, LogFonts::flea, PanelColor::yellow(0.85), room, 1, scale, box));
+        stack->addWidget(fittedLabel(line, chip.line, LogFonts::line, PanelColor::white(0.85), room, 2, scale, box));
+        stack->addWidget(fittedLabel(age, chip.age, LogFonts::age, PanelColor::white(0.4), room, 1, scale, box));
+        return box;
+    }
+
+    PanelScale scale;
+    PanelTextFit title, hint, flea, line, age, quiet;
+};
 
 TinkertentDragDownLog::TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input, PanelScale scale)
     : PanelController({.kind = PanelWindowKind::clickThrough, .allWorkspaces = true}, std::chrono::seconds(1), scale),
@@ -94,28 +120,47 @@ void TinkertentDragDownLog::stopMotion() {
     motion_ = nullptr;
 }
 
+int TinkertentDragDownLog::stripHeight(PanelScale scale) { return stripHeight(Texts(scale)); }
+
+int TinkertentDragDownLog::stripHeight(const Texts& texts) {
+    const PanelScale scale = texts.scale;
+    const int content = std::max(texts.chipHeight(), texts.quiet.height());
+    return std::max(scale.scaled(height),
+                    scale.scaled(8) + texts.titleRow() + scale.scaled(8) + content + scale.scaled(10));
+}
+
 std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
+    texts_ = std::make_unique<Texts>(scale_);
+    const int high = stripHeight(*texts_);
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.92), scale_);
     window->setCorners(14, PanelColor::yellow(0.35));
     window->setWindowTitle("Latest thoughts");
-    window->setGeometry(area.left(), area.top() + scaled(belowTop), area.width(), scaled(height));
-    window->setFixedHeight(scaled(height));
+    window->setGeometry(area.left(), area.top() + scaled(belowTop), area.width(), high);
+    window->setFixedHeight(high);
     auto* column = new QVBoxLayout(window.get());
-    // The strip keeps its height; a chip whose line wraps is clipped at the bottom rather than
-    // growing the strip.
+    // The strip keeps the screen's width whatever its content asks for.
     column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(scaled(24), scaled(8), scaled(24), scaled(10));
     column->setSpacing(scaled(8));
     auto* top = new QHBoxLayout();
-    top->addWidget(panelLabel("🎪 LATEST THOUGHTS", PanelFont::system(9, PanelFont::Weight::bold),
-                              PanelColor::yellow(0.7), scale_, window.get()));
+    const int titleRow = texts_->titleRow();
+    QLabel* title = panelLabel("🎪 LATEST THOUGHTS", LogFonts::title, PanelColor::yellow(0.7), scale_, window.get());
+    title->setMinimumHeight(titleRow);
+    top->addWidget(title);
     top->addStretch(1);
-    top->addWidget(panelLabel(hintText, PanelFont::system(9), PanelColor::white(0.35), scale_, window.get()));
+    hint_ =
+        panelLabel(DragDownLogModel::hintText(false), LogFonts::hint, PanelColor::white(0.35), scale_, window.get());
+    hint_->setMinimumHeight(titleRow);
+    top->addWidget(hint_);
     column->addLayout(top);
     chips_ = new QHBoxLayout();
-    chips_->setSpacing(scaled(8));
+    chips_->setSpacing(scaled(DragDownLogModel::chipSpacing));
     chips_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addLayout(chips_, 1);
+    upByItself_ = new QTimer(window.get());
+    upByItself_->setSingleShot(true);
+    upByItself_->setInterval(DragDownLogModel::upByItselfAfter);
+    QObject::connect(upByItself_, &QTimer::timeout, window.get(), [this] { hide(); });
     return window;
 }
 
@@ -126,24 +171,34 @@ void TinkertentDragDownLog::refresh() {
         delete item;
     }
     QWidget* parent = window();
+    const int room = parent->width() - 2 * scaled(24);
     const auto chips = DragDownLogModel::chips(sources_.readRecentLines(), sources_.now(), sources_.fleaName);
     if (chips.empty()) {
-        chips_->addWidget(
-            panelLabel(DragDownLogModel::quietText, PanelFont::system(12), PanelColor::white(0.5), scale_, parent));
+        chips_->addWidget(fittedLabel(texts_->quiet, DragDownLogModel::quietText, LogFonts::quiet,
+                                      PanelColor::white(0.5), room, 1, scale_, parent));
         return;
     }
-    for (const auto& chip : chips) chips_->addWidget(makeChip(chip, scale_, parent));
+    // The newest that fit the strip's width, each as wide as its text asks unless together they
+    // are too wide.
+    const std::size_t count = std::min(chips.size(), DragDownLogModel::chipsThatFit(room, scale_));
+    std::vector<int> natural;
+    for (std::size_t i = 0; i < count; ++i) natural.push_back(texts_->naturalWidth(chips[i]));
+    const int spacing = scaled(DragDownLogModel::chipSpacing) * static_cast<int>(count - 1);
+    const std::vector<int> widths = DragDownLogModel::fittedWidths(natural, room - spacing);
+    for (std::size_t i = 0; i < count; ++i) chips_->addWidget(texts_->chip(chips[i], widths[i], parent));
 }
 
 void TinkertentDragDownLog::show() {
     if (!ensureWindow()) return;
+    const bool seesEveryClick = input_.seesEveryProgram();
+    hint_->setText(QString::fromStdString(DragDownLogModel::hintText(seesEveryClick)));
     refresh();
     const auto area = mainScreenArea();
     if (!area) return;
     QWidget& strip = *window();
     stopMotion();
     leaving_ = false;
-    const QRect down(area->left(), area->top() + scaled(belowTop), area->width(), scaled(height));
+    const QRect down(area->left(), area->top() + scaled(belowTop), area->width(), strip.height());
     // From just above the screen's top edge.
     strip.setGeometry(down.translated(0, -(down.bottom() + 1 - area->top())));
     setPanelOpacity(strip, 0);
@@ -158,6 +213,9 @@ void TinkertentDragDownLog::show() {
     fade->setEasingCurve(QEasingCurve::OutCubic);
     motion_->start(QAbstractAnimation::DeleteWhenStopped);
 
+    // Where a click in some other windows cannot be seen, no click may ever come to send it up.
+    if (seesEveryClick) upByItself_->stop();
+    else upByItself_->start();
     if (!monitor_) {
         // A click made before the log came down is not one that sends it up: the click on a menu
         // row that chose the log may still wait to be read (the stage reads input at its frames).
@@ -171,12 +229,15 @@ void TinkertentDragDownLog::show() {
 
 bool TinkertentDragDownLog::visible() const { return PanelController::visible() && !leaving_; }
 
+bool TinkertentDragDownLog::goingUpByItself() const { return upByItself_ != nullptr && upByItself_->isActive(); }
+
 void TinkertentDragDownLog::clicked() {
     if (visible() && !clickInOwnWindow()) hide();
 }
 
 void TinkertentDragDownLog::hide() {
     if (window() == nullptr) return;
+    upByItself_->stop();
     if (monitor_) {
         input_.removeListener(*monitor_);
         monitor_.reset();

@@ -1,18 +1,27 @@
 #pragma once
-// The drag-down log: a full-width strip 86 points high that slides down from the top of the main
-// screen with chips of the newest lines. It never takes a click (the mouse goes through it), and
-// a left click in another application made after it came down sends it back up (so the click on a
-// menu row that opened it does not). Refreshed every second while shown.
+// The drag-down log: a full-width strip that slides down from the top of the main screen with
+// chips of the newest lines. It never takes a click (the mouse goes through it), and a left click
+// in another application made after it came down sends it back up (so the click on a menu row
+// that opened it does not). Where the program cannot see the clicks of every other window (under
+// Wayland, the native ones), it also goes up by itself a few seconds after it came down, and its
+// hint says which holds. Refreshed every second while shown.
+//
+// The strip is at least 86 points high, taller where its fonts need it: every line of every chip
+// is whole, descenders included. Only as many chips as fit the screen's width are shown (the
+// newest), each narrowed to fit if need be, with its text cut at a word.
 
 #include <QParallelAnimationGroup>
 #include <QPointer>
 
 #include <optional>
 
+#include "DragDownLogModel.h"
 #include "PanelController.h"
 #include "PanelSources.h"
 
 class QHBoxLayout;
+class QLabel;
+class QTimer;
 
 namespace tinkertent {
 
@@ -20,14 +29,18 @@ class InputMonitor;
 
 class TinkertentDragDownLog : public PanelController {
 public:
-    static constexpr int height = 86;
+    static constexpr int height = 86;  // the least height
     static constexpr int belowTop = 28;
-    static constexpr int chipMinWidth = 180;
-    static constexpr int chipMaxWidth = 280;
-    static inline const std::string hintText = "Super+Shift+L close · click anywhere to dismiss";
+    static constexpr int chipMinWidth = DragDownLogModel::chipMinWidth;
+    static constexpr int chipMaxWidth = DragDownLogModel::chipMaxWidth;
 
     TinkertentDragDownLog(const PanelSources& sources, InputMonitor& input, PanelScale scale = PanelScale());
     ~TinkertentDragDownLog() override;
+
+    // The strip's height at the scale, in pixels, and how far below the top of the screen its
+    // band reaches once down.
+    static int stripHeight(PanelScale scale);
+    static int bandBottom(PanelScale scale) { return scale.scaled(belowTop) + stripHeight(scale); }
 
     void show() override;
     void hide() override;
@@ -37,19 +50,27 @@ public:
 
     // Whether the global click monitor is installed.
     bool monitoring() const { return monitor_.has_value(); }
+    // Whether it is to go up by itself.
+    bool goingUpByItself() const;
     // The chips' widgets, leftmost first (the quiet sentence when there are none).
     QHBoxLayout* chipsContainer() const { return chips_; }
+    QLabel* hintLabel() const { return hint_; }
 
 protected:
     std::unique_ptr<QWidget> makeWindow(const QRect& screenArea) override;
 
 private:
+    struct Texts;
+    static int stripHeight(const Texts& texts);
     void clicked();
     void stopMotion();
 
     const PanelSources& sources_;
     InputMonitor& input_;
     QHBoxLayout* chips_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QTimer* upByItself_ = nullptr;
+    std::unique_ptr<Texts> texts_;
     std::optional<std::uint64_t> monitor_;
     QPointer<QParallelAnimationGroup> motion_;
     bool leaving_ = false;

@@ -6,9 +6,13 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 #include "PanelSurface.h"
+#include "PanelTextFit.h"
 #include "PanelTextView.h"
 #include "PanelWindow.h"
+#include "TinkertentDragDownLog.h"
 #include "TinkertentSettingsPanel.h"
 #include "agent/AgentAction.h"
 #include "platform/desktop/EventSound.h"
@@ -18,6 +22,21 @@ namespace tinkertent {
 namespace {
 
 const PanelWindowStyle toastStyle{.kind = PanelWindowKind::clickThrough, .allWorkspaces = true};
+namespace ToastFonts {
+const PanelFont badge = PanelFont::system(22);
+const PanelFont name = PanelFont::system(11, PanelFont::Weight::semibold);
+const PanelFont line = PanelFont::system(13);
+}  // namespace ToastFonts
+
+PanelTextFit toastFit(PanelFont font, PanelScale scale) { return PanelTextFit(panelQFont(font, scale.factor())); }
+
+// A one-line label whose text is cut to the room it is given, as high as its font needs.
+QLabel* toastLineLabel(PanelFont font, PanelColor color, PanelScale scale, QWidget* parent) {
+    QLabel* label = panelLabel("", font, color, scale, parent);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    label->setFixedHeight(toastFit(font, scale).height());
+    return label;
+}
 
 }  // namespace
 
@@ -43,26 +62,36 @@ std::string TinkertentSignatureToast::nameLabelText(const std::string& flea, Age
     return QString::fromStdString(flea + badgePhrase(action)).toUpper().toStdString();
 }
 
+int TinkertentSignatureToast::topBelowScreenTop(PanelScale scale) {
+    // Clear of the drag-down log's band, so that neither hides the other when both show.
+    return std::max(scale.scaled(56), TinkertentDragDownLog::bandBottom(scale) + scale.scaled(8));
+}
+
 bool TinkertentSignatureToast::ensurePanel() {
     if (panel_) return true;
     const auto area = mainScreenArea();
     if (!area) return false;
+    // At least 72 points high, higher where the fonts need it.
+    const int badgeHeight = toastFit(ToastFonts::badge, scale_).height();
+    const int textHeight =
+        toastFit(ToastFonts::name, scale_).height() + scale_.scaled(2) + toastFit(ToastFonts::line, scale_).height();
+    const int high = std::max(
+        {scale_.scaled(height), scale_.scaled(12) + textHeight + scale_.scaled(8), badgeHeight + scale_.scaled(8)});
     auto view = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.06, 0.94), scale_);
     view->setCorners(14, PanelColor::yellow(0.45));
     view->setWindowTitle("Signature moment");
-    // Centred, its top 56 points below the top of the screen.
-    view->setGeometry(area->center().x() - scale_.scaled(width) / 2, area->top() + scale_.scaled(56),
-                      scale_.scaled(width), scale_.scaled(height));
+    // Centred near the top of the screen.
+    view->setGeometry(area->center().x() - scale_.scaled(width) / 2, area->top() + topBelowScreenTop(scale_),
+                      scale_.scaled(width), high);
     auto* grid = new QGridLayout(view.get());
     grid->setContentsMargins(scale_.scaled(16), scale_.scaled(12), scale_.scaled(16), scale_.scaled(8));
     grid->setHorizontalSpacing(scale_.scaled(12));
     grid->setVerticalSpacing(scale_.scaled(2));
-    grid->addWidget(panelLabel("✨", PanelFont::system(22), PanelColor::white(1), scale_, view.get()), 0, 0, 3, 1,
-                    Qt::AlignVCenter);
-    nameLabel_ = panelLabel("", PanelFont::system(11, PanelFont::Weight::semibold), PanelColor::yellow(0.85), scale_,
-                            view.get());
-    lineLabel_ = panelLabel("", PanelFont::system(13), PanelColor::white(0.95), scale_, view.get());
-    lineLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel* badge = panelLabel("✨", ToastFonts::badge, PanelColor::white(1), scale_, view.get());
+    badge->setMinimumHeight(badgeHeight);
+    grid->addWidget(badge, 0, 0, 3, 1, Qt::AlignVCenter);
+    nameLabel_ = toastLineLabel(ToastFonts::name, PanelColor::yellow(0.85), scale_, view.get());
+    lineLabel_ = toastLineLabel(ToastFonts::line, PanelColor::white(0.95), scale_, view.get());
     grid->addWidget(nameLabel_, 0, 1);
     grid->addWidget(lineLabel_, 1, 1);
     grid->setRowStretch(2, 1);
@@ -80,11 +109,12 @@ void TinkertentSignatureToast::surface(const std::string& flea, AgentAction acti
     last_ = SignatureMoment{.flea = flea, .action = action, .line = line};
     if (!ensurePanel()) return;
 
-    nameLabel_->setText(QString::fromStdString(nameLabelText(flea, action)));
-    // Laid out before the first show too, so the line is cut to the room it really has.
+    // Laid out before the first show too, so the texts are cut to the room they really have.
     if (QLayout* layout = panel_->layout()) layout->activate();
     const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scale_.scaled(width - 16 - 16 - 40));
-    lineLabel_->setText(lineLabel_->fontMetrics().elidedText(QString::fromStdString(line), Qt::ElideRight, room));
+    nameLabel_->setText(
+        toastFit(ToastFonts::name, scale_).fitted(QString::fromStdString(nameLabelText(flea, action)), room));
+    lineLabel_->setText(toastFit(ToastFonts::line, scale_).fitted(QString::fromStdString(line), room));
     QWidget& toast = *panel_;
     setPanelOpacity(toast, 0);
     presentPanelWindow(toast, toastStyle);

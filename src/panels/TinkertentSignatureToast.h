@@ -4,6 +4,11 @@
 // of moment and the line it spoke, and a chime sounds (unless the setting is off). At most one
 // toast in any 30 seconds. The mouse goes through it; it never takes the focus. It remembers the
 // last moment it accepted, which the share card prefers as its subject. Main thread only.
+//
+// It sits just below the band the drag-down log comes down to, so that neither notice hides the
+// other, and below the title bars and tab rows of the windows at the top of the screen, where the
+// user works. It is at least 72 points high, higher where its fonts need it; its texts are cut at
+// a word to the room they have.
 
 #include <functional>
 #include <memory>
@@ -24,7 +29,10 @@ class TinkertentSignatureToast {
 public:
     static constexpr double throttleSeconds = 30;
     static constexpr int width = 360;
-    static constexpr int height = 72;
+    static constexpr int height = 72;  // the least height
+
+    // How far below the top of the screen's available area its top edge sits, in pixels.
+    static int topBelowScreenTop(PanelScale scale);
 
     struct Init {
         const Clock* clock = nullptr;        // the system clock when null

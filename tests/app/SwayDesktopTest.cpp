@@ -8,7 +8,9 @@
 // fullscreen window covers the strip (sway shows the top layer no more), its stage runs no frames;
 // they come back once the window leaves fullscreen. The close button's menu is a popup of the
 // strip's surface: natively never a window, wholly above the strip, the keyboard's while it is
-// open and the window beneath's again once it closes; on XWayland drawn above the stage.
+// open and the window beneath's again once it closes; on XWayland drawn above the stage. On
+// XWayland, the drag-down log goes up by itself soon after a click in a native window, which the
+// X server cannot see.
 
 #include <gtest/gtest.h>
 
@@ -290,7 +292,6 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
     ASSERT_TRUE(pointer.ok());
     testsupport::TempDir home;
 
-    // A native window the user types in: sway tiles it over the output and gives it the keyboard.
     const fs::path heard = home / "native.txt";
     const pid_t native = startNativeWindow(heard);
     ASSERT_GT(native, 0) << Sway::tree();
@@ -361,6 +362,63 @@ TEST(SwayDesktopTest, AsANativeClientTheWholeStripShowsAndNothingIsTiledOrTakesT
         << Sway::tree();
     EXPECT_EQ(windows.focused, "Native typing") << Sway::tree();
     EXPECT_EQ(readFile(heard).find("focus out"), std::string::npos) << readFile(heard);
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    ::kill(native, SIGTERM);
+    ::waitpid(native, nullptr, 0);
+}
+
+// On XWayland the X server never sees a click in a native window, nor the hotkey typed there: the
+// drag-down log, opened with the hotkey, goes up by itself, within ten seconds of such a click.
+TEST(SwayDesktopTest, OnXWaylandTheDragDownLogIsUpWithinTenSecondsOfAClickInANativeWindow) {
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::TempDir home;
+    const fs::path heard = home / "native.txt";
+    const pid_t native = startNativeWindow(heard);
+    ASSERT_GT(native, 0) << Sway::tree();
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(log).find("layer surface") != std::string::npos; }, 60s, Meanwhile::sleep))
+        << readFile(log);
+
+    const QPoint onLog(Sway::kWidth - 40, 28 + 86 - 6);
+    const auto logShown = [&](const std::string& name) {
+        const QImage shot = screen(home / (name + ".png"));
+        if (!shot.isNull()) keep(shot, "sway-" + name);
+        return !shot.isNull() && shot.pixelColor(onLog).lightness() < 80;
+    };
+    // The hotkey, again while the program says its window is not built yet.
+    const auto notYet = [&] {
+        const std::string said = readFile(log);
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = said.find("is not available yet", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::size_t refused = notYet();
+            return XServer::run({"xdotool", "key", "super+shift+l"}) == 0 &&
+                   waitUntil([&] { return notYet() > refused || logShown("log-down"); }, 60s, Meanwhile::sleep) &&
+                   notYet() == refused;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+
+    // A click in the native window, above the strip.
+    const std::size_t pressed = readFile(heard).size();
+    ASSERT_TRUE(pointer.click(Sway::kWidth / 2, Sway::kHeight / 3));
+    const auto clicked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(heard).find("press", pressed) != std::string::npos; }, 60s, Meanwhile::sleep))
+        << "the native window did not get the click";
+    ASSERT_TRUE(waitUntil([&] { return !logShown("log-up"); }, 60s, Meanwhile::sleep)) << readFile(log);
+    EXPECT_LE(std::chrono::steady_clock::now() - clicked, 10s) << "the log went up too long after the click";
 
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);

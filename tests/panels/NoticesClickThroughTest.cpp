@@ -1,10 +1,13 @@
 // The click-through notices (the signature toast and the drag-down log) on a private X server with
 // a window manager that frames the windows it manages (openbox, or xfwm4 as TT_WINDOW_MANAGER
-// says): a click where a notice shows reaches the window beneath, whose keyboard focus stays.
+// says): a click where a notice shows reaches the window beneath, whose keyboard focus stays. In
+// an X11 session every click is seen: the log's hint says a click anywhere sends it up, and one on
+// the desktop does.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
@@ -15,6 +18,7 @@
 
 #include "ShownDragDownLog.h"
 #include "panels/TinkertentSignatureToast.h"
+#include "platform/input/InputMonitor.h"
 #include "support/TempPreferences.h"
 #include "support/Wait.h"
 #include "support/WidgetsOnXServer.h"
@@ -75,6 +79,23 @@ TEST(NoticesClickThrough, AClickWhereANoticeShowsReachesTheWindowBeneath) {
     EXPECT_TRUE(clickAt(log.window()->geometry().center()));
     EXPECT_TRUE(waitUntil([&] { return beneath.presses == 2; })) << "the drag-down log took the click";
     EXPECT_TRUE(focusedOn(beneath)) << output({"xdotool", "getwindowfocus"});
+}
+
+TEST(NoticesClickThrough, InAnX11SessionTheLogSaysAClickAnywhereSendsItUpAndOneDoes) {
+    ::unsetenv("WAYLAND_DISPLAY");
+    testsupport::ShownDragDownLog shownLog(true);
+    TinkertentDragDownLog& log = shownLog.log;
+    ASSERT_EQ(shownLog.input.globalSource(), InputMonitor::GlobalSource::x11);
+    EXPECT_EQ(log.hintLabel()->text(), "Super+Shift+L close · click anywhere to dismiss");
+    EXPECT_FALSE(log.goingUpByItself()) << "it waits for the click";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(waitUntil([&] {
+        return log.window()->windowHandle()->isExposed() && log.window()->geometry().top() == screen.top() + 28;
+    }));
+    // On the desktop, below the log: no window of this program's there.
+    EXPECT_TRUE(clickAt(QPoint(screen.center().x(), screen.bottom() - 60)));
+    EXPECT_TRUE(waitUntil([&] { return !log.window()->isVisible(); })) << "the click did not send the log up";
+    EXPECT_FALSE(log.monitoring());
 }
 
 }  // namespace

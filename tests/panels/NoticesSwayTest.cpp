@@ -75,16 +75,17 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     }));
     int presses = typing.presses;
 
-    // The toast: centred, 56 points below the top.
+    // The toast: centred near the top, below where the drag-down log comes down to.
     testsupport::TempPreferences prefs;
     TinkertentSignatureToast toast({.preferences = &*prefs, .chime = [] {}});
     toast.surface("Pip", AgentAction::perform_signature, "Behold the wire!");
     ASSERT_NE(toast.panel(), nullptr);
+    const int toastTop = TinkertentSignatureToast::topBelowScreenTop(PanelScale());
     // A place on its face where no text goes, near its bottom right.
-    const QPoint onToast(Sway::kWidth / 2 + 150, 56 + 64);
+    const QPoint onToast(Sway::kWidth / 2 + 150, toastTop + toast.panel()->height() - 8);
     QImage shot;
     ASSERT_TRUE(waitUntil([&] { return noticeAt(shot = screen("toast"), onToast); }));
-    EXPECT_FALSE(noticeAt(shot, QPoint(onToast.x(), 56 - 4)));
+    EXPECT_FALSE(noticeAt(shot, QPoint(onToast.x(), toastTop - 4)));
     EXPECT_FALSE(noticeAt(shot, QPoint(Sway::kWidth / 2 + TinkertentSignatureToast::width / 2 + 4, onToast.y())));
     ASSERT_TRUE(pointer.click(onToast.x(), onToast.y()));
     EXPECT_TRUE(waitUntil([&] { return typing.presses == presses + 1; })) << "the toast took the click";
@@ -93,7 +94,7 @@ TEST(NoticesSway, NoticesShowOnLayerSurfacesLetClicksThroughAndTakeNoFocus) {
     // The drag-down log: the output's width, 28 points below the top.
     testsupport::ShownDragDownLog shownLog;
     TinkertentDragDownLog& log = shownLog.log;
-    const int logBottom = TinkertentDragDownLog::belowTop + TinkertentDragDownLog::height;
+    const int logBottom = TinkertentDragDownLog::bandBottom(PanelScale());
     const QPoint onLog(Sway::kWidth - 40, logBottom - 6);
     // It slides and fades in: wait for a shot that shows it whole, from one edge of the output
     // to the other.

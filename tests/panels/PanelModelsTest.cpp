@@ -175,6 +175,30 @@ TEST(DragDownLogModelTest, SixChipsNewestLeftmost) {
     EXPECT_EQ(chips[5], (DragDownLogModel::Chip{"Pip", "line 4", "5m"}));
 }
 
+TEST(DragDownLogModelTest, TheHintPromisesOnlyWhatSendsTheLogUpThere) {
+    EXPECT_EQ(DragDownLogModel::hintText(true), "Super+Shift+L close · click anywhere to dismiss");
+    EXPECT_EQ(DragDownLogModel::hintText(false), "goes up by itself after 8 s");
+}
+
+TEST(DragDownLogModelTest, AsManyChipsAsFitTheWidthEachNarrowedOnlyAsFarAsItMustBe) {
+    // Room in pixels (a strip 1280 wide less its insets, 24 points each side) at an interface
+    // scale: how many chips of at least 180 points, 8 points apart, fit.
+    const struct {
+        int room;
+        double scale;
+        std::size_t fit;
+    } rooms[] = {{1232, 1, 6}, {1220, 1.25, 5}, {1184, 2, 3}, {1100, 1, 5}, {100, 1, 1}};
+    for (const auto& r : rooms)
+        EXPECT_EQ(DragDownLogModel::chipsThatFit(r.room, PanelScale(r.scale)), r.fit) << r.room << " at " << r.scale;
+
+    using Widths = std::vector<int>;
+    EXPECT_EQ(DragDownLogModel::fittedWidths({200, 280, 180}, 1000), (Widths{200, 280, 180}));  // room to spare
+    // Too wide together: the narrow keep their widths, the wide share what is left alike.
+    EXPECT_EQ(DragDownLogModel::fittedWidths({200, 280, 180, 280}, 900), (Widths{200, 260, 180, 260}));
+    EXPECT_EQ(DragDownLogModel::fittedWidths({280, 280, 280}, 700), (Widths{233, 233, 233}));
+    EXPECT_TRUE(DragDownLogModel::fittedWidths({}, 700).empty());
+}
+
 // --- Timeline ---
 
 TEST(TimelineModelTest, AFleaWithoutLinesHasAnEmptyTimeline) {

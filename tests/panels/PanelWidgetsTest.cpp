@@ -298,6 +298,9 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
     log.toggle();
     ASSERT_TRUE(log.visible());
     EXPECT_TRUE(log.monitoring());
+    // No click from another program is seen here: it says it goes up by itself, and will.
+    EXPECT_TRUE(log.goingUpByItself());
+    EXPECT_EQ(log.hintLabel()->text(), "goes up by itself after 8 s");
     EXPECT_TRUE(log.window()->windowFlags().testFlag(Qt::WindowTransparentForInput));
     ASSERT_EQ(log.chipsContainer()->count(), 6);
     QWidget* first = log.chipsContainer()->itemAt(0)->widget();
@@ -317,7 +320,8 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
             return log.window()->geometry().top() == screen.top() + 28;
         },
         60s, testsupport::Meanwhile::sleep));
-    EXPECT_EQ(log.window()->geometry().height(), 86);
+    EXPECT_EQ(log.window()->geometry().height(), TinkertentDragDownLog::stripHeight(PanelScale()));
+    EXPECT_GE(log.window()->geometry().height(), 86);
     for (int i = 0; i < 6; ++i) {
         const int w = log.chipsContainer()->itemAt(i)->widget()->width();
         EXPECT_GE(w, 180);
@@ -336,6 +340,7 @@ TEST(DragDownLogTest, SlidesDownWithChipsAndAClickElsewhereSendsItUp) {
     QApplication::processEvents();
     EXPECT_FALSE(log.visible());
     EXPECT_FALSE(log.monitoring());
+    EXPECT_FALSE(log.goingUpByItself());
     EXPECT_FALSE(log.refreshing() && log.visible());
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
@@ -368,7 +373,10 @@ TEST(SignatureToastTest, OneToastInThirtySecondsWithItsChime) {
     EXPECT_EQ(chimes, 1);
     EXPECT_EQ(toast.lastMoment(), (SignatureMoment{"Nova", AgentAction::perform_signature, "Behold!"}));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(toast.panel()->geometry().top(), screen.top() + 56);
+    // Below the drag-down log's band, so that the two never hide each other.
+    EXPECT_EQ(toast.panel()->geometry().top(),
+              screen.top() + TinkertentSignatureToast::topBelowScreenTop(PanelScale()));
+    EXPECT_GT(toast.panel()->geometry().top(), screen.top() + TinkertentDragDownLog::bandBottom(PanelScale()));
     EXPECT_EQ(toast.panel()->geometry().size(), QSize(360, 72));
     toast.panel()->setWindowOpacity(1);
     const QImage image = render(*toast.panel());

@@ -1,13 +1,17 @@
 #pragma once
 // What the panels' tests share: one QApplication for the whole program (alerts need widgets,
-// texts need fonts; the platform is offscreen), the process in UTC so local days are fixed, and
-// an export context over a manual clock, a temporary Desktop and a recorded reveal.
+// texts need fonts; the platform is offscreen, its one screen 1280 × 720 points as a small
+// laptop's), the process in UTC so local days are fixed, and an export context over a manual
+// clock, a temporary Desktop and a recorded reveal.
 
 #include <QApplication>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,9 +25,22 @@ inline void ensureWidgetsApp() {
     static int argc = 1;
     static char name[] = "panels_tests";
     static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+    if (QApplication::instance() != nullptr) return;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool offscreen = platform != nullptr && std::string(platform) == "offscreen";
+    const std::filesystem::path screens =
+        std::filesystem::temp_directory_path() / ("tinkertent-offscreen-" + std::to_string(::getpid()) + ".json");
+    if (offscreen) {
+        std::ofstream(screens) << R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1280, "height": 720,)"
+                                  R"( "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})";
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
+    }
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+    if (offscreen) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::error_code ignored;
+        std::filesystem::remove(screens, ignored);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A drag-down log over one line just spoken, shown as a hotkey would show it; for the tests of
-// where it shows and what it lets through.
+// where it shows, what it lets through and what sends it up. With `seeingTheDesktop`, its input
+// monitor listens to the desktop's clicks (the X server's) from before it shows, as the program's
+// does.
 
 #include <vector>
 
@@ -11,8 +13,9 @@
 namespace tinkertent::testsupport {
 
 struct ShownDragDownLog {
-    ShownDragDownLog() {
+    explicit ShownDragDownLog(bool seeingTheDesktop = false) {
         sources.recentLines = [this] { return lines; };
+        if (seeingTheDesktop) input.start();
         log.show();
     }
 

@@ -234,6 +234,17 @@ bool InputMonitor::nativeWayland() {
     return gui && QGuiApplication::platformName().startsWith("wayland");
 }
 
+bool InputMonitor::waylandSession() { return nativeWayland() || std::getenv("WAYLAND_DISPLAY") != nullptr; }
+
+bool InputMonitor::seesEveryProgram() const {
+    switch (globalSource()) {
+        case GlobalSource::devices: return true;
+        case GlobalSource::x11: return !waylandSession();
+        case GlobalSource::none: return false;
+    }
+    return false;
+}
+
 bool InputMonitor::seesOwnWindows() const {
     if (readingDevices()) return true;
     // The X server sees only the windows this program has on it.
@@ -327,7 +338,7 @@ void InputMonitor::tellWhatIsSeen() {
                                 "XWayland) wind the circus; native Wayland windows do not share their input") +
                         (seesOwnWindows() ? "." : " (this program's own windows count).") +
                         (devicesWanted_ ? "" : " " + howToTurnOn()));
-            } else if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
+            } else if (waylandSession()) {
                 printConsoleLine(
                     ConsoleCategory::input, ConsoleLevel::info,
                     std::string("ℹ️ Running on XWayland: typing and clicks in X11 windows wind the circus; native "

@@ -94,6 +94,10 @@ public:
     // Whether the input of this program's own windows reaches the global source; where it does
     // not, the windows' own events count instead (never both).
     bool seesOwnWindows() const;
+    // Whether the global source sees the clicks and keys of every program on the desktop: the
+    // input devices do, and so does the X server in an X11 session; under Wayland the X server
+    // misses every native window.
+    bool seesEveryProgram() const;
     // A window of this program shown on a surface of its own that the X server does not see (the
     // strip's layer surface): its input counts as its own unless the input devices are read.
     void addWindowOutOfSight(const QObject* window) { outOfSight_.insert(window); }
@@ -130,6 +134,8 @@ private:
     bool readingDevices() const;
     // The toolkit runs as a native Wayland client (any X server is XWayland beside it).
     static bool nativeWayland();
+    // A Wayland compositor runs the session (the toolkit may still be on its XWayland).
+    static bool waylandSession();
     void tellNoDevice(const std::string& why);
     void devicesChanged(int before, int now);
     bool openX11();
