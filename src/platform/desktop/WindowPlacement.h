@@ -29,7 +29,8 @@ void centreOnScreen(QWidget& window);
 // as above, then moved the least that brings it inside.
 void keepWithinArea(QWidget& window);
 
-// Shows the window, raises it above the others and activates it.
+// Shows the window, out of its icon where it was minimised, raises it above the others and
+// activates it, as asked for by the user.
 void bringToFront(QWidget& window);
 
 }  // namespace tinkertent::WindowPlacement
