@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorofwd.h>
+
 #include <memory>
 #include <optional>
 
@@ -70,6 +72,8 @@ private:
         QPointer<QProgressBar> progress;
     };
 
+    // Starts a server action the user asked for: should it fail, the form scrolls to its words.
+    void act(QCoro::Task<> running);
     void scheduleRebuild();
     void rebuild();
     void presentSheetOrDialog();
@@ -100,6 +104,8 @@ private:
     std::optional<std::string> databaseMessage_;
     bool rebuildPending_ = false;
     bool syncRefreshPending_ = false;
+    QPointer<QWidget> errorSection_;  // while the form shows the last failure
+    bool revealError_ = false;        // the user started an action: its failure is to be brought into view
 };
 
 }  // namespace tinkertent
