@@ -198,6 +198,8 @@ TEST(PanelsPlacementDesktopTest, NoWindowOpensOverTheStrip) {
         {"^Tinkertent · Agent settings$", hotkey("super+shift+comma")},
         {"^Tinkertent Colony$", fromMenu({"c"})},
         {"^Tinkertent Settings$", fromMenu({"Down", "Down", "Return"})},
+        // Without a tray the menu ends with the tray's rows: the troupe window, the menu-bar mode, quit.
+        {"^Cross-device troupe$", fromMenu({"Up", "Up", "Up", "Return"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

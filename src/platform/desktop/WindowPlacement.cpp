@@ -50,10 +50,13 @@ void placeFrameAt(QWidget& window, QPoint topLeft) {
     window.setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), window.size()));
 }
 
+QSize roomIn(const QWidget& window, const QRect& area) {
+    return area.size() - frameExtra(window) - QSize(2 * kAir, 2 * kAir);
+}
+
 // The window at no more than the area's size, frame included, as far as its minimum allows.
 void shrinkTo(QWidget& window, const QRect& area) {
-    const QSize room = (area.size() - frameExtra(window) - QSize(2 * kAir, 2 * kAir)).expandedTo(window.minimumSize());
-    const QSize fitted = window.size().boundedTo(room);
+    const QSize fitted = window.size().boundedTo(roomIn(window, area).expandedTo(window.minimumSize()));
     if (fitted != window.size()) window.resize(fitted);
 }
 
@@ -74,12 +77,20 @@ std::optional<QRect> openingArea() {
     return area;
 }
 
+std::optional<QSize> roomFor(const QWidget& window) {
+    const auto area = openingArea();
+    if (!area) return std::nullopt;
+    return roomIn(window, *area);
+}
+
 void centreOnScreen(QWidget& window) {
     const auto area = openingArea();
     if (!area) return;
     shrinkTo(window, *area);
     const QSize outer = outerRect(window).size();
-    placeFrameAt(window, area->center() - QPoint(outer.width() / 2, outer.height() / 2));
+    // A window larger than the area even at its minimum keeps its title bar on the screen.
+    const QPoint centred = area->center() - QPoint(outer.width() / 2, outer.height() / 2);
+    placeFrameAt(window, QPoint(std::max(centred.x(), area->left() + kAir), std::max(centred.y(), area->top() + kAir)));
 }
 
 void keepWithinArea(QWidget& window) {

@@ -5,6 +5,7 @@
 // a window opened under it would have its lower part (a wizard's "Find My Act") covered.
 
 #include <QRect>
+#include <QSize>
 
 #include <optional>
 
@@ -20,9 +21,13 @@ void keepClearOf(const QWidget* band);
 // the band while the band is shown and reaches into it; none without a screen.
 std::optional<QRect> openingArea();
 
+// The largest size the window can have inside the opening area, its frame and a margin taken off;
+// none without a screen.
+std::optional<QSize> roomFor(const QWidget& window);
+
 // Moves the window, at its present size, to the middle of the opening area, first shrinking it
-// to the area where it is larger (never below its minimum size); without a screen it stays where
-// it is.
+// to the area where it is larger (never below its minimum size; one larger still keeps its title
+// bar on the screen); without a screen it stays where it is.
 void centreOnScreen(QWidget& window);
 
 // Keeps a window already placed (a sheet over its parent) inside the opening area: shrunk to it
