@@ -231,7 +231,10 @@ void TroupeSettingsView::rebuild() {
     // pressed higher up: once the action has ended, they are scrolled into view.
     if (revealError_ && !model_->isWorking()) {
         revealError_ = false;
-        if (errorSection_) scroll_->ensureWidgetVisible(errorSection_, 0, 12);
+        // Once the new content is laid out, no further than it takes, so the rest stays in sight.
+        QTimer::singleShot(0, this, [this] {
+            if (errorSection_) scroll_->ensureWidgetVisible(errorSection_, 0, 12);
+        });
     }
     if (old != nullptr) old->deleteLater();
     presentSheetOrDialog();
