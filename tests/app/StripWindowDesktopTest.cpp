@@ -402,10 +402,12 @@ TEST(StripWindowDesktopTest, TheStripLeavesTheFocusWhereItIsAndASecondLaunchBrin
         };
         focusStaysWith("shown");
         // The control menu opens on a right-click on the ×, and goes again on Escape.
+        // The menu: a window of the strip's, no notice.
         const auto menuShown = [] {
             std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
             for (std::string id; ids >> id;) {
-                if (output({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).find("POPUP_MENU") != std::string::npos)
+                const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
+                if (kind.find("window id") != std::string::npos && kind.find("NOTIFICATION") == std::string::npos)
                     return true;
             }
             return false;
