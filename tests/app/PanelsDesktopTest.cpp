@@ -9,9 +9,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,27 @@ TEST(PanelsPlacementDesktopTest, NoWindowOpensOverTheStrip) {
             return testsupport::chooseFromControlMenu(1280 - 10 - 14, stripRect.top() + 8 + 14, keys, shown);
         };
     };
+    // The menus shown now, newest last: the windows of ours that stand for another and are no notice.
+    const auto menus = [] {
+        std::vector<std::string> shownMenus;
+        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+        for (std::string id; ids >> id;) {
+            const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
+            if (kind.find("window id") != std::string::npos && kind.find("NOTIFICATION") == std::string::npos)
+                shownMenus.push_back(id);
+        }
+        std::sort(shownMenus.begin(), shownMenus.end(),
+                  [](const std::string& a, const std::string& b) { return std::stoul(a) < std::stoul(b); });
+        return shownMenus;
+    };
+    // Inner Life, a submenu of the tray's rows, and its first flea: the submenu is a window of its own.
+    const auto innerLife = [&](const std::function<bool()>& shown) {
+        return fromMenu({"Up", "Up", "Up", "Up", "Right"})([&] {
+            if (const auto open = menus(); open.size() > 1)
+                XServer::run({"xdotool", "key", "--window", open.back(), "Return"});
+            return shown();
+        });
+    };
     const Case cases[] = {
         {"^Recent thoughts$", hotkey("super+shift+t")},
         {"Dialogue inspector$", hotkey("super+shift+i")},
@@ -200,6 +223,7 @@ TEST(PanelsPlacementDesktopTest, NoWindowOpensOverTheStrip) {
         {"^Tinkertent Settings$", fromMenu({"Down", "Down", "Return"})},
         // Without a tray the menu ends with the tray's rows: the troupe window, the menu-bar mode, quit.
         {"^Cross-device troupe$", fromMenu({"Up", "Up", "Up", "Return"})},
+        {"^Inner Life — Nova$", innerLife},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
