@@ -1,8 +1,9 @@
 #pragma once
-// Where a window of ours opens and how it comes forward: the settings, Colony and troupe windows
-// open in the middle of the screen's area above the strip and, each time they are asked for, come
-// to the front with the keyboard. The strip stands above other windows along the screen's bottom:
-// a window opened under it would have its lower part (a wizard's "Find My Act") covered.
+// Where a window of ours opens and how it comes forward: the settings, Colony, troupe and chat
+// windows open in the middle of the screen's area above the strip and, each time they are asked
+// for, come to the front with the keyboard (out of their icon too); the panels keep to that area
+// from their own places. The strip stands above other windows along the screen's bottom: a window
+// opened under it would have its lower part (a wizard's "Find My Act") covered, and the strip's ×.
 
 #include <QRect>
 #include <QSize>
