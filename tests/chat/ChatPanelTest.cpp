@@ -185,7 +185,7 @@ TEST(ChatPanelTest, ItOpensAboveTheStrip) {
     chat.show(CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope"}, *prefs), ProgressionSpec{});
     QWidget* panel = chat.panel();
     ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && chat.view()->field()->hasFocus(); }));
-    testsupport::runEventsFor(300ms);  // the window manager has framed it
+    ASSERT_TRUE(waitUntil([&] { return panel->frameGeometry() != panel->geometry(); }));  // framed
     EXPECT_FALSE(panel->frameGeometry().intersects(strip.geometry()))
         << panel->frameGeometry().y() << " + " << panel->frameGeometry().height();
     EXPECT_GE(panel->frameGeometry().top(), screen.top());
