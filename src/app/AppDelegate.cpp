@@ -657,8 +657,7 @@ void AppDelegate::openSettingsPanel() {
                                           .cancel = [this] { closeSettingsPanel(); },
                                           .diagnostics = [this] { exportDiagnosticsAction(); },
                                           .relaunch = [this] { relaunch("settings"); }});
-        settingsWindow_->adjustSize();
-        WindowPlacement::centreOnScreen(*settingsWindow_);
+        WindowPlacement::centreOnScreen(*settingsWindow_);  // at the size it gave itself
     }
     WindowPlacement::bringToFront(*settingsWindow_);
 }

@@ -2,14 +2,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Text.h"
 #include "platform/input/InputMonitor.h"
 
@@ -82,10 +87,20 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     setStyleSheet("#settingsWindow { background-color: rgb(41, 26, 8); }");
     setAttribute(Qt::WA_StyledBackground);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
+    // The form scrolls above the buttons where the screen's room above the strip is smaller than
+    // the form; elsewhere the window is as tall as what it shows, and opening "Advanced" makes it
+    // taller.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll_, 1);
+    body_ = new QWidget;
+    auto* layout = new QVBoxLayout(body_);
+    layout->setContentsMargins(24, 20, 24, 0);
     layout->setSpacing(8);
-    // The window is as tall as what it shows: opening "Advanced" makes it taller.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     scale_ = new QComboBox;
@@ -180,8 +195,15 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     relaunchRow_->hide();
     layout->addWidget(relaunchRow_);
 
-    layout->addSpacing(8);
+    scroll_->setWidget(body_);
+    // The window's own background shows behind the form.
+    scroll_->viewport()->setAutoFillBackground(false);
+    body_->setAutoFillBackground(false);
+    body_->installEventFilter(this);
+
     auto* buttons = new QHBoxLayout;
+    buttons_ = buttons;
+    buttons->setContentsMargins(24, 16, 24, 20);
     auto* diagnostics = new QPushButton("Diagnostics");
     auto* cancel = new QPushButton("Cancel");
     auto* save = new QPushButton("Save");
@@ -190,7 +212,8 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(save);
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
+    resize(sizeHint());
 
     connect(cancel, &QPushButton::clicked, this, [a = actions.cancel] {
         if (a) a();
@@ -204,6 +227,23 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWid
     connect(relaunchNow, &QPushButton::clicked, this, [a = actions.relaunch] {
         if (a) a();
     });
+}
+
+QSize SettingsWindow::sizeHint() const {
+    // The whole form and the buttons, as tall as that takes.
+    const QSize form = body_->sizeHint();
+    const QSize foot = buttons_->sizeHint();
+    return {std::max(form.width(), foot.width()), form.height() + foot.height()};
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The form grew or shrank (a note, "Advanced", the relaunch offer): the window follows it, inside
+    // the room above the strip.
+    if (watched == body_ && event->type() == QEvent::Resize) {
+        resize(sizeHint());
+        WindowPlacement::keepWithinArea(*this);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 SettingsWindow::TextRow SettingsWindow::addTextRow(QVBoxLayout* section, const char* title,

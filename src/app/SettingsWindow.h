@@ -6,7 +6,8 @@
 // A field an environment variable sets shows that value read-only and names the variable; what is
 // wrong with a field shows under it, checked again a moment after each edit, so a mended field
 // loses its complaint before Save. Closing the window with the title bar only hides it; the next
-// open shows the controls as the user left them.
+// open shows the controls as the user left them. On a screen whose room above the strip is shorter
+// than the form, the form scrolls above its buttons.
 //
 // A switch is one row in its section (`addSwitch`): a new one is a field of the form, a row and a
 // line in `form()`.
@@ -22,8 +23,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -52,6 +55,12 @@ public:
     // offers to relaunch now.
     void offerRelaunch(const std::vector<std::string>& settings);
 
+    // The whole form with its buttons; the window is shorter only where the screen's room is.
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct TextRow {
         QLineEdit* edit = nullptr;
@@ -68,6 +77,9 @@ private:
     void checkFields();
     static SettingsTextField fieldOf(const TextRow& row);
 
+    QScrollArea* scroll_ = nullptr;
+    QWidget* body_ = nullptr;  // the form above the buttons
+    QHBoxLayout* buttons_ = nullptr;
     QComboBox* scale_ = nullptr;
     TextRow modelServer_;
     TextRow modelName_;

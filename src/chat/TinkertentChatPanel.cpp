@@ -1,13 +1,11 @@
 #include "TinkertentChatPanel.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "FleaConversationRouter.h"
+#include "platform/desktop/WindowPlacement.h"
 
 namespace tinkertent {
 
@@ -72,16 +70,11 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
     window_->view = view;
     w.layout()->addWidget(view);
 
-    // Its size, the middle of the screen, in front with the focus.
+    // Its size, the middle of the screen above the strip, in front with the focus.
     w.resize(width, height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        w.move(area.center() - QPoint(width / 2, height / 2));
-    }
-    w.show();
+    WindowPlacement::centreOnScreen(w);
     view->show();
-    w.raise();
-    w.activateWindow();
+    WindowPlacement::bringToFront(w);
 }
 
 }  // namespace tinkertent

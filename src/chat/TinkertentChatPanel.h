@@ -1,8 +1,8 @@
 #pragma once
 // The one floating panel of the flea chat, made on first use and kept until its owner goes. Every
 // `show` starts a fresh chat: a new view and a new transcript for the given flea, the title
-// "Chat with <name>", the panel at 460 × 560 in the middle of the primary screen, in front and
-// focused. A reply still pending for the previous chat completes into that chat's own state and
+// "Chat with <name>", the panel at 460 × 560 in the middle of the primary screen's room above the
+// strip, in front and focused. A reply still pending for the previous chat completes into that chat's own state and
 // never reaches the new one. Closing only hides the panel.
 //
 // The services reach the agent host's memories and the conversation router; the shell sets them

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "platform/desktop/WindowPlacement.h"
+
 namespace tinkertent {
 
 PanelController::PanelController(PanelWindowStyle style, std::chrono::milliseconds interval, PanelScale scale)
@@ -22,6 +24,12 @@ bool PanelController::ensureWindow() {
     const QRect placed = window_->geometry();
     configurePanelWindow(*window_, style_);
     window_->setGeometry(placed);  // new flags may move a window that has not been shown
+    // A window that holds something to read or to press opens clear of the strip, where its place
+    // on the screen would put it over the strip (and the strip's ×): moved up, shrunk only where
+    // the room above is too small. A notice lets every click through, and a full-screen view is
+    // left by its keys.
+    if (style_.kind != PanelWindowKind::clickThrough && style_.kind != PanelWindowKind::fullScreen)
+        WindowPlacement::keepWithinArea(*window_);
     refresher_ = new PanelRefresher(*window_, interval_, [this] { refresh(); });
     return true;
 }

@@ -5,10 +5,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "InnerLifeModel.h"
 #include "PanelCharts.h"
 #include "PanelSurface.h"
 #include "PanelTextView.h"
+#include "platform/desktop/WindowPlacement.h"
 
 namespace tinkertent {
 
@@ -45,10 +48,12 @@ TinkertentInnerLifePanel::TinkertentInnerLifePanel(
 std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94), scale_);
     // Left of the recent-thoughts panel: 384 points from the screen's right edge, 84 below its top.
-    // Its content keeps its size whatever it shows.
+    // Its content keeps its size whatever it shows; only where the screen's room above the strip is
+    // less do the recent lines, which scroll, give way.
     window->setGeometry(area.right() + 1 - scaled(width + 24 + 360), area.top() + scaled(24 + 60), scaled(width),
                         scaled(height));
-    window->setFixedSize(scaled(width), scaled(height));
+    const int room = WindowPlacement::roomFor(*window).value_or(window->size()).height();
+    window->setFixedSize(scaled(width), std::min(scaled(height), room));
     auto* column = new QVBoxLayout(window.get());
     column->setContentsMargins(0, scaled(18), 0, scaled(12));
     column->setSpacing(0);

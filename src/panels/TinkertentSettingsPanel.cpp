@@ -5,10 +5,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <system_error>
 
 #include "PanelSurface.h"
 #include "PanelTextView.h"
+#include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Text.h"
@@ -58,7 +60,6 @@ TinkertentSettingsPanel::TinkertentSettingsPanel(const PanelSources& sources, Pr
 std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.07, 0.96), scale_);
     window->setWindowTitle("Tinkertent · Agent settings");
-    window->setFixedSize(scaled(width), scaled(height));
     auto* layout = new QVBoxLayout(window.get());
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setContentsMargins(scaled(18), scaled(18), scaled(18), scaled(16));
@@ -94,6 +95,7 @@ std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
         if (i > 0) layout->addSpacing(scaled(10));
         layout->addWidget(box);
     }
+    layout->addSpacing(scaled(10));  // the cache's line never sits on the last switch
     layout->addStretch(1);
     cacheStats_ = panelLabel("", PanelFont::mono(10), PanelColor::yellow(0.55), scale_, window.get());
     layout->addWidget(cacheStats_);
@@ -101,12 +103,20 @@ std::unique_ptr<QWidget> TinkertentSettingsPanel::makeWindow(const QRect&) {
     QLabel* hint = panelLabel(hintText, PanelFont::system(10), PanelColor::white(0.45), scale_, window.get());
     hint->setWordWrap(true);
     layout->addWidget(hint);
+    // Room for the cache's line, which comes with the first count: measured with a line in it.
+    cacheStats_->setText(QString::fromStdString(cacheStatsText(0, 0)));
+    cacheStats_->setMinimumHeight(cacheStats_->sizeHint().height());
+    cacheStats_->clear();
+    // As tall as its lines need at this scale, as the fonts measure them once wrapped at the
+    // panel's width, and never less than the panel's own height: larger fonts, a wider font or a
+    // hint that wraps once more cut nothing off.
+    window->setFixedSize(scaled(width), std::max(scaled(height), layout->totalHeightForWidth(scaled(width))));
     return window;
 }
 
 void TinkertentSettingsPanel::show() {
     if (!ensureWindow()) return;
-    if (const auto area = mainScreenArea()) window()->move(area->center() - window()->rect().center());
+    WindowPlacement::centreOnScreen(*window());
     refresh();
     presentPanelWindow(*window(), style_);
 }

@@ -30,7 +30,7 @@ public:
         "Hotkeys (Super+Shift):  T thoughts  D export  S share  F full screen  L log  I inspector";
 
     static constexpr int width = 340;
-    static constexpr int height = 220;
+    static constexpr int height = 220;  // at least: taller where its lines need more at the scale
 
     // The Boolean stored under the key (with the preferences' own conversion of other types)
     // when any value is stored, else the fallback.

@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "DesktopProgram.h"
 
@@ -121,6 +129,120 @@ TEST_F(PanelsDesktopTest, EscapeLeavesTheWatchPanelAndAClickSendsTheLogUp) {
     // And the next press brings it down again.
     press("super+shift+l");
     EXPECT_TRUE(waitUntil([] { return shown("^Latest thoughts$"); }, 30s, Meanwhile::sleep));
+}
+
+int infoValue(const std::string& info, const std::string& label) {
+    const auto at = info.find(label + ":");
+    return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size() + 1));
+}
+
+// Where a window is on the screen, the window manager's frame included.
+QRect framedRect(const std::string& id) {
+    const std::string info = output({"xwininfo", "-id", id});
+    QRect rect(infoValue(info, "Absolute upper-left X"), infoValue(info, "Absolute upper-left Y"),
+               infoValue(info, "Width"), infoValue(info, "Height"));
+    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+    const std::string extents = output({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (const auto at = extents.find(" = "); at != std::string::npos)
+        std::sscanf(extents.c_str() + at + 3, "%d, %d, %d, %d", &left, &right, &top, &bottom);
+    return rect.adjusted(-left, -top, right, bottom);
+}
+
+std::string describe(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
+}
+
+// On a small screen at a large interface scale, where the panels' own places and the middle of the
+// screen lie over the strip, every window opened from a hotkey or the control menu opens clear of
+// it and of its ×, and stays whole on the screen.
+TEST(PanelsPlacementDesktopTest, NoWindowOpensOverTheStrip) {
+    XServer x(1280, 720);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {"TINKERTENT_UI_SCALE=1.25"}});
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+    QRect stripRect;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            stripRect = framedRect(strip);
+            return stripRect == QRect(0, 720 - 100 - 188, 1280, 188);
+        },
+        60s, Meanwhile::sleep))
+        << describe(stripRect);
+    const QRect screen(0, 0, 1280, 720);
+    XServer::run({"xdotool", "mousemove", "640", "200"});
+
+    struct Case {
+        const char* name;
+        std::function<bool(const std::function<bool()>& shown)> open;
+    };
+    const auto hotkey = [](const char* keys) {
+        return [keys](const std::function<bool()>& shown) {
+            return XServer::run({"xdotool", "key", keys}) == 0 && waitUntil(shown, 30s, Meanwhile::sleep);
+        };
+    };
+    // The close button sits at the strip's right end, 6 × 1.25 points below its top.
+    const auto fromMenu = [&](std::vector<std::string> keys) {
+        return [&, keys](const std::function<bool()>& shown) {
+            return testsupport::chooseFromControlMenu(1280 - 10 - 14, stripRect.top() + 8 + 14, keys, shown);
+        };
+    };
+    // The menus shown now, newest last: the windows of ours that stand for another and are no notice.
+    const auto menus = [] {
+        std::vector<std::string> shownMenus;
+        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+        for (std::string id; ids >> id;) {
+            const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
+            if (kind.find("window id") != std::string::npos && kind.find("NOTIFICATION") == std::string::npos)
+                shownMenus.push_back(id);
+        }
+        std::sort(shownMenus.begin(), shownMenus.end(),
+                  [](const std::string& a, const std::string& b) { return std::stoul(a) < std::stoul(b); });
+        return shownMenus;
+    };
+    // Inner Life, a submenu of the tray's rows, and its first flea: the submenu is a window of its own.
+    const auto innerLife = [&](const std::function<bool()>& shown) {
+        return fromMenu({"Up", "Up", "Up", "Up", "Right"})([&] {
+            if (const auto open = menus(); open.size() > 1)
+                XServer::run({"xdotool", "key", "--window", open.back(), "Return"});
+            return shown();
+        });
+    };
+    const Case cases[] = {
+        {"^Recent thoughts$", hotkey("super+shift+t")},
+        {"Dialogue inspector$", hotkey("super+shift+i")},
+        {"^Tinkertent · Agent settings$", hotkey("super+shift+comma")},
+        {"^Tinkertent Colony$", fromMenu({"c"})},
+        {"^Tinkertent Settings$", fromMenu({"Down", "Down", "Return"})},
+        // Without a tray the menu ends with the tray's rows: the troupe window, the menu-bar mode, quit.
+        {"^Cross-device troupe$", fromMenu({"Up", "Up", "Up", "Return"})},
+        {"^Inner Life — Nova$", innerLife},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.open([&] { return shown(c.name); })) << readFile(log);
+        const std::string id = windowNamed(c.name);
+        QRect rect;
+        // Framed and placed by the window manager.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                rect = framedRect(id);
+                return output({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}).find(" = ") != std::string::npos &&
+                       !rect.intersects(stripRect) && screen.contains(rect);
+            },
+            30s, Meanwhile::sleep))
+            << describe(rect) << " beside the strip at " << describe(stripRect);
+    }
+    keepScreenshot("placement");
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }
 
 }  // namespace

@@ -306,6 +306,149 @@ bool chooseFromControlMenu(const std::vector<std::string>& keys, const std::func
     return testsupport::chooseFromControlMenu(1440 - 10 - 11, 670 + 6 + 11, keys, done);
 }
 
+// A dock window that asks for nothing: no input, no WM_TAKE_FOCUS, no user time. What a window
+// manager marks on it, it marks on any dock of its own accord.
+class BareDock {
+public:
+    BareDock() : c_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(c_)) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 200, 20, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                            &dock);
+        const std::uint32_t hints[9] = {1 /* the input field is set */, 0 /* and false */};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~BareDock() { xcb_disconnect(c_); }
+    BareDock(const BareDock&) = delete;
+    BareDock& operator=(const BareDock&) = delete;
+    std::string id() const { return std::to_string(window_); }
+
+private:
+    xcb_atom_t atom(const std::string& name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+        const xcb_atom_t a = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return a;
+    }
+    xcb_connection_t* c_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+};
+
+// The window the window manager calls active, as xdotool names windows ("" when none).
+std::string activeWindow() {
+    std::smatch m;
+    const std::string said = output({"xprop", "-root", "_NET_ACTIVE_WINDOW"});
+    return std::regex_search(said, m, std::regex("# (0x[0-9a-f]+)")) ? std::to_string(std::stoul(m[1], nullptr, 16))
+                                                                     : "";
+}
+
+bool markedFocused(const std::string& id) {
+    return output({"xprop", "-id", id, "_NET_WM_STATE"}).find("_NET_WM_STATE_FOCUSED") != std::string::npos;
+}
+
+// Under the window managers that guard the focus: while the user types into another window, the
+// strip never takes the focus (not at its start, not when its control menu opens and closes) and
+// asks for none; what they mark on it is what they mark on any dock. A second launch brings the
+// Colony back out of its icon, in front with the keyboard.
+TEST(StripWindowDesktopTest, TheStripLeavesTheFocusWhereItIsAndASecondLaunchBringsTheColonyBack) {
+    for (const auto& [name, command] : kWindowManagers) {
+        SCOPED_TRACE(name);
+        XServer x(1440, 900);
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(x.startWindowManager(command)) << name << " did not start";
+        // The window the user types into, above the strip's place.
+        x.startHelper({"xmessage", "-geometry", "600x300+100+100", "typing here"});
+        std::string typing;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                typing = output({"xdotool", "search", "--onlyvisible", "--name", "^xmessage$"});
+                typing = typing.substr(0, typing.find('\n'));
+                if (!typing.empty()) XServer::run({"xdotool", "windowactivate", typing});
+                return !typing.empty() && activeWindow() == typing;
+            },
+            60s, Meanwhile::sleep));
+        const BareDock bare;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return output({"xprop", "-id", bare.id(), "_NET_WM_STATE"}).find(" = ") != std::string::npos;
+            },
+            60s, Meanwhile::sleep));
+
+        testsupport::TempDir home;
+        const fs::path log = home / "out.txt";
+        Program program(home, log);
+        ASSERT_TRUE(program.started());
+        std::string strip;
+        ASSERT_TRUE(waitUntil([&] { return !(strip = stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
+            << readFile(log);
+        ASSERT_TRUE(
+            waitUntil([&] { return lastEventKind(home.path()) == "device_session_start"; }, 60s, Meanwhile::sleep))
+            << readFile(log);
+        const auto focusStaysWith = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(activeWindow(), typing);
+            EXPECT_EQ(output({"xdotool", "getwindowfocus"}), typing + "\n");
+            const std::string asks = output({"xprop", "-id", strip, "WM_HINTS", "WM_PROTOCOLS", "_NET_WM_USER_TIME"});
+            EXPECT_NE(asks.find("accepts input or input focus: False"), std::string::npos) << asks;
+            EXPECT_EQ(asks.find("WM_TAKE_FOCUS"), std::string::npos) << asks;
+            EXPECT_EQ(markedFocused(strip), markedFocused(bare.id())) << "marked otherwise than any dock";
+        };
+        focusStaysWith("shown");
+        // The control menu opens on a right-click on the ×, and goes again on Escape.
+        // The menu: a window of the strip's, no notice.
+        const auto menuShown = [] {
+            std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+            for (std::string id; ids >> id;) {
+                const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
+                if (kind.find("window id") != std::string::npos && kind.find("NOTIFICATION") == std::string::npos)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(chooseFromControlMenu({"Escape"}, [&] { return !menuShown(); })) << readFile(log);
+        focusStaysWith("after the control menu");
+
+        // A second start opens the Colony, in front; minimised, and another window in front, a third
+        // start brings it back.
+        const auto launch = [&] {
+            Program again(home, home / "again.txt");
+            return again.started() && again.waitForExit() == 0;
+        };
+        ASSERT_TRUE(launch()) << readFile(home / "again.txt");
+        std::string colony;
+        ASSERT_TRUE(waitUntil([&] { return !(colony = shownWindowTitled("Tinkertent Colony")).empty(); }, 60s,
+                              Meanwhile::sleep));
+        ASSERT_TRUE(waitUntil([&] { return activeWindow() == colony; }, 60s, Meanwhile::sleep));
+        ASSERT_EQ(XServer::run({"xdotool", "windowminimize", colony}), 0);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return output({"xprop", "-id", colony, "WM_STATE"}).find("Iconic") != std::string::npos;
+            },
+            60s, Meanwhile::sleep));
+        XServer::run({"xdotool", "windowactivate", typing});
+        ASSERT_TRUE(waitUntil([&] { return activeWindow() == typing; }, 60s, Meanwhile::sleep));
+        ASSERT_TRUE(launch()) << readFile(home / "again.txt");
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const std::string state = output({"xprop", "-id", colony, "WM_STATE", "_NET_WM_STATE"});
+                return state.find("Normal") != std::string::npos && state.find("HIDDEN") == std::string::npos &&
+                       activeWindow() == colony;
+            },
+            60s, Meanwhile::sleep))
+            << output({"xprop", "-id", colony, "WM_STATE", "_NET_WM_STATE"});
+
+        ::kill(program.pid(), SIGTERM);
+        EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    }
+}
+
 TEST(StripWindowDesktopTest, ClosingTheStripFromOutsideQuitsAsTheCloseButtonDoes) {
     struct Case {
         const char* how;

@@ -23,6 +23,7 @@
 #include "chat/FleaConversationRouter.h"
 #include "chat/FleaConversationSafety.h"
 #include "chat/TinkertentChatPanel.h"
+#include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Clock.h"
 #include "platform/model/LocalModelClient.h"
 #include "platform/net/HttpClient.h"
@@ -215,6 +216,39 @@ TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLo
     ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
     EXPECT_EQ(notice->text(), "Can't reach the model server at http://127.0.0.1:1.");
     screenshot("model-unreachable");
+}
+
+// The strip stands along the screen's bottom above other windows (150 points tall, 80 above the
+// bottom edge): the chat opens wholly above it, clear of its ×, however tall the screen leaves it.
+TEST(ChatPanelTest, ItOpensAboveTheStrip) {
+    QWidget strip(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    strip.setGeometry(screen.x(), screen.bottom() + 1 - 80 - 150, screen.width(), 150);
+    strip.setAttribute(Qt::WA_ShowWithoutActivating);
+    strip.show();
+    ASSERT_TRUE(waitUntil([&] { return strip.isVisible(); }));
+    WindowPlacement::keepClearOf(&strip);
+
+    HttpClient http;
+    testsupport::TempPreferences prefs;
+    FleaConversationRouter router(
+        {.model = std::make_shared<LocalModelClient>(ModelConfiguration{.baseURL = "http://127.0.0.1:1"}, &http),
+         .preferences = *prefs,
+         .clock = SystemClock::shared(),
+         .track = [](std::string_view) {}});
+    TinkertentChatPanel chat;
+    chat.setServices(answeredBy(router));
+    chat.show(CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope"}, *prefs), ProgressionSpec{});
+    QWidget* panel = chat.panel();
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && chat.view()->field()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return panel->frameGeometry() != panel->geometry(); }));  // framed
+    EXPECT_FALSE(panel->frameGeometry().intersects(strip.geometry()))
+        << panel->frameGeometry().y() << " + " << panel->frameGeometry().height();
+    EXPECT_GE(panel->frameGeometry().top(), screen.top());
+    EXPECT_EQ(panel->size(), QSize(460, 560)) << "the room above the strip holds it whole";
+    screenshot("above-the-strip");
+    WindowPlacement::keepClearOf(nullptr);
 }
 
 // WCAG's contrast ratio of two colours.

@@ -1,12 +1,16 @@
 #include "WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+
+#include "X11Window.h"
 
 namespace tinkertent::WindowPlacement {
 namespace {
@@ -19,22 +23,40 @@ QPointer<const QWidget>& band() {
 // Room left between a window and the area's edges.
 constexpr int kAir = 8;
 
-// What the window manager's frame adds to the window: as it is once known; until the window
+// What the window manager's frame adds around the window: as it is once known; until the window
 // manager has framed it, the style's title bar height and a border, with room to spare.
-QSize frameExtra(const QWidget& window) {
-    const QSize known = window.frameGeometry().size() - window.size();
-    if (!known.isEmpty() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return known;
+QMargins frameMargins(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+    if (!known.isNull() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return known;
     const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    return {8, title + 16};
+    return {4, title + 8, 4, 8};
 }
 
-// The window with its frame, where it is or is asked to be (a window's position is its frame's).
-QRect outerRect(const QWidget& window) { return {window.pos(), window.size() + frameExtra(window)}; }
+QSize frameExtra(const QWidget& window) {
+    const QMargins m = frameMargins(window);
+    return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
+// The window with its frame, where it is or is asked to be.
+QRect outerRect(const QWidget& window) { return window.geometry().marginsAdded(frameMargins(window)); }
+
+// Puts the window's frame at `topLeft`. The window's own rectangle is what is set: a window not yet
+// framed is mapped with its own corner where it is asked to be, whatever its frame adds above it.
+void placeFrameAt(QWidget& window, QPoint topLeft) {
+    const QMargins m = frameMargins(window);
+    window.setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), window.size()));
+}
+
+QSize roomIn(const QWidget& window, const QRect& area) {
+    return area.size() - frameExtra(window) - QSize(2 * kAir, 2 * kAir);
+}
 
 // The window at no more than the area's size, frame included, as far as its minimum allows.
 void shrinkTo(QWidget& window, const QRect& area) {
-    const QSize room = (area.size() - frameExtra(window) - QSize(2 * kAir, 2 * kAir)).expandedTo(window.minimumSize());
-    const QSize fitted = window.size().boundedTo(room);
+    const QSize fitted = window.size().boundedTo(roomIn(window, area).expandedTo(window.minimumSize()));
     if (fitted != window.size()) window.resize(fitted);
 }
 
@@ -55,12 +77,20 @@ std::optional<QRect> openingArea() {
     return area;
 }
 
+std::optional<QSize> roomFor(const QWidget& window) {
+    const auto area = openingArea();
+    if (!area) return std::nullopt;
+    return roomIn(window, *area);
+}
+
 void centreOnScreen(QWidget& window) {
     const auto area = openingArea();
     if (!area) return;
     shrinkTo(window, *area);
     const QSize outer = outerRect(window).size();
-    window.move(area->center() - QPoint(outer.width() / 2, outer.height() / 2));
+    // A window larger than the area even at its minimum keeps its title bar on the screen.
+    const QPoint centred = area->center() - QPoint(outer.width() / 2, outer.height() / 2);
+    placeFrameAt(window, QPoint(std::max(centred.x(), area->left() + kAir), std::max(centred.y(), area->top() + kAir)));
 }
 
 void keepWithinArea(QWidget& window) {
@@ -74,13 +104,20 @@ void keepWithinArea(QWidget& window) {
     if (frame.top() + shift.y() < inside.top()) shift.ry() = inside.top() - frame.top();
     if (frame.right() > inside.right()) shift.rx() = inside.right() - frame.right();
     if (frame.left() + shift.x() < inside.left()) shift.rx() = inside.left() - frame.left();
-    if (!shift.isNull()) window.move(window.pos() + shift);
+    if (!shift.isNull()) placeFrameAt(window, frame.topLeft() + shift);
 }
 
 void bringToFront(QWidget& window) {
+    // A minimised window comes out of its icon first: the toolkit asks for the focus of a window
+    // only once it is mapped, so shown, raised and activated as it is it would stay an icon.
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
+    // The toolkit asks in the program's name with the time of its last input, which a window
+    // manager that guards the focus refuses when the user asked from elsewhere (a second launch):
+    // asked again in the user's name.
+    if (QWindow* handle = window.windowHandle()) x11::activateWindow(*handle);
 }
 
 }  // namespace tinkertent::WindowPlacement

@@ -1,10 +1,12 @@
 #pragma once
-// Where a window of ours opens and how it comes forward: the settings, Colony and troupe windows
-// open in the middle of the screen's area above the strip and, each time they are asked for, come
-// to the front with the keyboard. The strip stands above other windows along the screen's bottom:
-// a window opened under it would have its lower part (a wizard's "Find My Act") covered.
+// Where a window of ours opens and how it comes forward: the settings, Colony, troupe and chat
+// windows open in the middle of the screen's area above the strip and, each time they are asked
+// for, come to the front with the keyboard (out of their icon too); the panels keep to that area
+// from their own places. The strip stands above other windows along the screen's bottom: a window
+// opened under it would have its lower part (a wizard's "Find My Act") covered, and the strip's ×.
 
 #include <QRect>
+#include <QSize>
 
 #include <optional>
 
@@ -20,16 +22,21 @@ void keepClearOf(const QWidget* band);
 // the band while the band is shown and reaches into it; none without a screen.
 std::optional<QRect> openingArea();
 
+// The largest size the window can have inside the opening area, its frame and a margin taken off;
+// none without a screen.
+std::optional<QSize> roomFor(const QWidget& window);
+
 // Moves the window, at its present size, to the middle of the opening area, first shrinking it
-// to the area where it is larger (never below its minimum size); without a screen it stays where
-// it is.
+// to the area where it is larger (never below its minimum size; one larger still keeps its title
+// bar on the screen); without a screen it stays where it is.
 void centreOnScreen(QWidget& window);
 
 // Keeps a window already placed (a sheet over its parent) inside the opening area: shrunk to it
 // as above, then moved the least that brings it inside.
 void keepWithinArea(QWidget& window);
 
-// Shows the window, raises it above the others and activates it.
+// Shows the window, out of its icon where it was minimised, raises it above the others and
+// activates it, as asked for by the user.
 void bringToFront(QWidget& window);
 
 }  // namespace tinkertent::WindowPlacement

@@ -39,8 +39,9 @@ constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 const char* const kStates[] = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
                                "_NET_WM_STATE_SKIP_PAGER"};
 
+// A request to the window manager about `window`, sent to the root window as EWMH asks.
 void clientMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
-                   std::uint32_t d2) {
+                   std::uint32_t d2, std::uint32_t d3) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -49,7 +50,7 @@ void clientMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, st
     event.data.data32[0] = d0;
     event.data.data32[1] = d1;
     event.data.data32[2] = d2;
-    event.data.data32[3] = 1;  // a normal application is asking
+    event.data.data32[3] = d3;
     xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
 }
@@ -78,10 +79,12 @@ void requestStates(xcb_connection_t* c, xcb_window_t id, bool allWorkspaces) {
     constexpr std::uint32_t add = 1;
     // Two states a message, as the protocol allows.
     const auto names = statesFor(allWorkspaces);
+    constexpr std::uint32_t normalApplication = 1;  // who is asking
     for (std::size_t i = 0; i < names.size(); i += 2) {
-        clientMessage(c, id, netWmState, add, atom(c, names[i]), i + 1 < names.size() ? atom(c, names[i + 1]) : 0);
+        clientMessage(c, id, netWmState, add, atom(c, names[i]), i + 1 < names.size() ? atom(c, names[i + 1]) : 0,
+                      normalApplication);
     }
-    if (allWorkspaces) clientMessage(c, id, atom(c, "_NET_WM_DESKTOP"), kAllDesktops, 0, 0);
+    if (allWorkspaces) clientMessage(c, id, atom(c, "_NET_WM_DESKTOP"), kAllDesktops, 0, 0, normalApplication);
     xcb_flush(c);
 }
 
@@ -153,6 +156,18 @@ void requestPanelStates(QWindow& window, bool allWorkspaces) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;
     requestStates(c, static_cast<xcb_window_t>(window.winId()), allWorkspaces);
+}
+
+void activateWindow(QWindow& window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return;
+    // In the user's name (source 2, as a pager or task bar asks): the user asked for this window
+    // elsewhere (a second launch, a menu), so no focus-stealing check applies to it, and the
+    // window manager takes it out of its icon, onto this workspace, raises and focuses it.
+    constexpr std::uint32_t user = 2;
+    clientMessage(c, static_cast<xcb_window_t>(window.winId()), atom(c, "_NET_ACTIVE_WINDOW"), user, XCB_CURRENT_TIME,
+                  XCB_NONE, 0);
+    xcb_flush(c);
 }
 
 bool isDestroyNotice(const QByteArray& eventType, const void* message, unsigned long window) {

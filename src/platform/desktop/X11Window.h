@@ -36,6 +36,11 @@ void requestStripStates(QWindow& window);
 void preparePanelWindow(QWindow& window, bool allWorkspaces, bool notification = false);
 void requestPanelStates(QWindow& window, bool allWorkspaces);
 
+// Asks the window manager to bring a shown window forward as the user asked for it: out of its
+// icon, raised and focused (_NET_ACTIVE_WINDOW in the user's name). After the window's show, so
+// the window manager has it.
+void activateWindow(QWindow& window);
+
 // Whether a native event, as a QAbstractNativeEventFilter is handed it, tells that the X window
 // `window` has been destroyed (by another client: Qt destroys its own only when told to).
 bool isDestroyNotice(const QByteArray& eventType, const void* message, unsigned long window);

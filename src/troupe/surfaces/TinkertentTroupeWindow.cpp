@@ -18,7 +18,10 @@ void TinkertentTroupeWindow::show() {
         window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
         window_->setObjectName("troupeWindow");
         window_->setWindowTitle("Cross-device troupe");
-        window_->setMinimumSize(420, 540);
+        // Never less than 420 × 540, but where the screen's room above the strip is less, that room:
+        // the form scrolls.
+        const QSize least(420, 540);
+        window_->setMinimumSize(least.boundedTo(WindowPlacement::roomFor(*window_).value_or(least)));
         window_->resize(480, 640);
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);

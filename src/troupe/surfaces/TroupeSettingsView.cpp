@@ -205,6 +205,11 @@ void TroupeSettingsView::refreshSyncRows() {
     }
 }
 
+void TroupeSettingsView::act(QCoro::Task<> running) {
+    revealError_ = true;
+    detach(std::move(running));  // it reports through the model, which rebuilds the form
+}
+
 void TroupeSettingsView::scheduleRebuild() {
     if (rebuildPending_) return;
     rebuildPending_ = true;
@@ -222,6 +227,15 @@ void TroupeSettingsView::rebuild() {
     scroll_->setWidget(buildContent());
     refreshSyncRows();
     scroll_->verticalScrollBar()->setValue(scrolled);
+    // The words of a failure sit near the form's foot, out of sight of the button the user
+    // pressed higher up: once the action has ended, they are scrolled into view.
+    if (revealError_ && !model_->isWorking()) {
+        revealError_ = false;
+        // Once the new content is laid out, no further than it takes, so the rest stays in sight.
+        QTimer::singleShot(0, this, [this] {
+            if (errorSection_) scroll_->ensureWidgetVisible(errorSection_, 0, 12);
+        });
+    }
     if (old != nullptr) old->deleteLater();
     presentSheetOrDialog();
 }
@@ -230,7 +244,9 @@ void TroupeSettingsView::presentSheetOrDialog() {
     TroupeSettingsModel& m = *model_;
     if (m.showRedeemSheet() && !sheet_) {
         sheet_ = new TroupeRedeemSheet(m, this);
-        connect(sheet_, &QDialog::finished, this, [this] {
+        connect(sheet_, &QDialog::finished, this, [this](int result) {
+            // Linked: a failure to list the troupe's devices afterwards lands in the form.
+            if (result == QDialog::Accepted) revealError_ = true;
             if (sheet_) sheet_->deleteLater();
             sheet_ = nullptr;  // a new presentation makes a new sheet at once
             model_->setShowRedeemSheet(false);
@@ -252,7 +268,7 @@ void TroupeSettingsView::presentSheetOrDialog() {
             if (confirm_) confirm_->deleteLater();
             confirm_ = nullptr;
             model_->setShowDeleteConfirm(false);
-            if (confirmed) detach(model_->deleteCloudCopy());
+            if (confirmed) act(model_->deleteCloudCopy());
         });
         confirm_->open();
     }
@@ -270,7 +286,11 @@ QWidget* TroupeSettingsView::buildContent() {
     layout->addWidget(buildPairingSection(content, now));
     layout->addWidget(buildDevicesSection(content, now));
     layout->addWidget(buildLinkActionsSection(content));
-    if (const auto& error = model_->lastError()) layout->addWidget(buildErrorSection(content, *error));
+    errorSection_ = nullptr;
+    if (const auto& error = model_->lastError()) {
+        errorSection_ = buildErrorSection(content, *error);
+        layout->addWidget(errorSection_);
+    }
     layout->addWidget(buildPrivacyNote(content));
     layout->addStretch(1);
     return content;
@@ -321,7 +341,7 @@ QWidget* TroupeSettingsView::buildPairingSection(QWidget* content, Date now) {
     } else {
         QPushButton* generate = button("Generate pairing code", "generateCode", box, "view-barcode-qr");
         generate->setEnabled(!working);
-        connect(generate, &QPushButton::clicked, this, [this] { detach(model_->generateCode()); });
+        connect(generate, &QPushButton::clicked, this, [this] { act(model_->generateCode()); });
         box->layout()->addWidget(generate);
     }
     QPushButton* enter = button("Enter code from another device", "enterCode", box, "input-keyboard");
@@ -357,14 +377,14 @@ QWidget* TroupeSettingsView::buildDevicesSection(QWidget* content, Date now) {
         } else {
             QPushButton* unlink = button("Unlink", "unlinkDevice", row);
             const Uuid id = device.deviceId;
-            connect(unlink, &QPushButton::clicked, this, [this, id] { detach(model_->revokeDevice(id)); });
+            connect(unlink, &QPushButton::clicked, this, [this, id] { act(model_->revokeDevice(id)); });
             h->addWidget(unlink);
         }
         box->layout()->addWidget(row);
     }
     QPushButton* refresh = button("Refresh", "refresh", box);
     refresh->setEnabled(linked && !m.isWorking());
-    connect(refresh, &QPushButton::clicked, this, [this] { detach(model_->refreshDevices()); });
+    connect(refresh, &QPushButton::clicked, this, [this] { act(model_->refreshDevices()); });
     box->layout()->addWidget(refresh);
     return box;
 }
@@ -376,7 +396,7 @@ QWidget* TroupeSettingsView::buildLinkActionsSection(QWidget* content) {
     QGroupBox* box = section(QString(), content);
     QPushButton* unlink = button("Unlink this device", "unlinkSelf", box, "network-wireless-disconnected");
     unlink->setEnabled(enabled);
-    connect(unlink, &QPushButton::clicked, this, [this] { detach(model_->unlinkSelf()); });
+    connect(unlink, &QPushButton::clicked, this, [this] { act(model_->unlinkSelf()); });
     QPushButton* del = button("Delete cloud copy", "deleteCloudCopy", box, "edit-delete");
     del->setEnabled(enabled);
     connect(del, &QPushButton::clicked, this, [this] { model_->setShowDeleteConfirm(true); });

@@ -5,16 +5,19 @@
 // (file dialogs, merge or replace, progress, the outcome), this device's troupe link, a pairing
 // code for another device, the code sheet, the device list with its refresh and unlink buttons,
 // unlinking this device, deleting the server copy after a confirmation, and the current error in
-// plain words. Everything it shows comes from its TroupeSettingsModel, made once with the form;
-// every effect is a model action started in a task of its own. Each time the form comes on
-// screen it runs the model's bootstrap(). The sync rows and the progress are updated in place,
-// at most once a frame and every second while the form is shown.
+// plain words (scrolled into view when an action the user started fails). Everything it shows
+// comes from its TroupeSettingsModel, made once with the form; every effect is a model action
+// started in a task of its own. Each time the form comes on screen it runs the model's
+// bootstrap(). The sync rows and the progress are updated in place, at most once a frame and
+// every second while the form is shown.
 //
 // Texts that come from the server or another device (names, kinds, codes, errors) are shown as
 // plain text. Main thread only.
 
 #include <QPointer>
 #include <QWidget>
+
+#include <qcoro/qcorofwd.h>
 
 #include <memory>
 #include <optional>
@@ -70,6 +73,8 @@ private:
         QPointer<QProgressBar> progress;
     };
 
+    // Starts a server action the user asked for: should it fail, the form scrolls to its words.
+    void act(QCoro::Task<> running);
     void scheduleRebuild();
     void rebuild();
     void presentSheetOrDialog();
@@ -100,6 +105,8 @@ private:
     std::optional<std::string> databaseMessage_;
     bool rebuildPending_ = false;
     bool syncRefreshPending_ = false;
+    QPointer<QWidget> errorSection_;  // while the form shows the last failure
+    bool revealError_ = false;        // the user started an action: its failure is to be brought into view
 };
 
 }  // namespace tinkertent

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "SurfacesTestSupport.h"
 #include "platform/net/HttpClient.h"
@@ -222,6 +224,22 @@ TEST(TroupeSettingsFormTest, WithoutATroupeServerTheFormSaysHowToSetOne) {
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->text().contains("TINKERTENT_TROUPE_SERVER")) << body->text().toStdString();
     EXPECT_FALSE(body->text().contains("internet"));
+    // The words show where the user pressed, at the window's own size and without a scroll of
+    // theirs: the form has brought them into view, the button still in sight above them.
+    auto* scroll = a.window.form()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const auto inView = [&](QWidget* w) {
+        return scroll->viewport()->rect().contains(QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()));
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        QWidget* shownTitle = a.find<QLabel>("errorTitle");
+        QWidget* shownBody = a.find<QLabel>("errorBody");
+        QWidget* generate = a.find("generateCode");
+        return shownTitle != nullptr && shownBody != nullptr && generate != nullptr && inView(shownTitle) &&
+               inView(shownBody) && inView(generate);
+    })) << "the form is scrolled to "
+        << scroll->verticalScrollBar()->value();
+    screenshot("form-no-server-seen");
     a.window.window()->resize(480, 760);
     screenshot("form-no-server");
 }
