@@ -32,9 +32,10 @@ std::string eventsText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " 
 
 // The store refuses an event dated this far ahead of its clock: the bundle's clock or the event's
 // maker was wrong, and the user is told how many.
-const std::string kAheadText = "dated more than " +
-                               std::to_string(static_cast<int>(TroupeClockSkew::futureToleranceSeconds / 3600)) +
-                               " hours ahead of this computer's clock";
+std::string aheadText() {
+    return "dated more than " + std::to_string(static_cast<int>(TroupeClockSkew::futureToleranceSeconds / 3600)) +
+           " hours ahead of this computer's clock";
+}
 
 std::int64_t datedAhead(const std::vector<TroupeEvent>& events, Date now) {
     return std::count_if(events.begin(), events.end(),
@@ -208,10 +209,10 @@ void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundl
     std::string message = "Imported " + eventsText(count.taken) + " from " + fileName + " into this computer's troupe";
     if (known > 0 && count.ahead > 0) {
         message += " (" + eventsText(known) + " it held already or could not take, and " + std::to_string(count.ahead) +
-                   " " + kAheadText + ", were left out).";
+                   " " + aheadText() + ", were left out).";
     } else if (known > 0 || count.ahead > 0) {
         const std::int64_t left = known > 0 ? known : count.ahead;
-        message += " (" + eventsText(left) + (known > 0 ? " it held already or could not take" : " " + kAheadText) +
+        message += " (" + eventsText(left) + (known > 0 ? " it held already or could not take" : " " + aheadText()) +
                    (left == 1 ? " was" : " were") + " left out).";
     } else {
         message += ".";
@@ -237,7 +238,7 @@ void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, s
         }
         const std::string events = eventsText(static_cast<std::int64_t>(*count)) + " of " + fileName;
         const std::string withEvents = ahead == 0 ? "the " + events
-                                                  : events + " (" + eventsText(ahead) + " " + kAheadText +
+                                                  : events + " (" + eventsText(ahead) + " " + aheadText() +
                                                         (ahead == 1 ? " was" : " were") + " left out)";
         self->finish({true, "Replaced this computer's troupe with " + withEvents +
                                 "; the previous log is kept beside it in the troupe folder."});
