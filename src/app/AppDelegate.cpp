@@ -55,6 +55,7 @@
 #include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/WindowPlacement.h"
+#include "platform/desktop/X11CoverWatch.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/DetachedTask.h"
@@ -145,6 +146,7 @@ AppDelegate::~AppDelegate() {
     // The windows and what they read, before the hubs they hold references to; first what tells
     // the stages whether they can be seen.
     visibility_.reset();
+    stripCover_.reset();
     tray_.reset();
     settingsWindow_.reset();
     arcOverlay_.reset();
@@ -362,6 +364,17 @@ void AppDelegate::watchScreenVisibility() {
     visibility_ = std::make_unique<ScreenVisibility>(
         ScreenVisibility::Init{.changed = [this](HideReasons reasons) { hideStagesFor(reasons); }});
     hideStagesFor(visibility_->reasons());
+    // Nor the strip while a window over it hides it whole (a locker's window over everything, a
+    // fullscreen window raised above it). A layer surface hears that from its compositor.
+    if (window_ && !stripSurface_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const auto cover = [this](bool covered) {
+            if (circusView_)
+                circusView_->setHidden(HideReason::coveredByWindow,
+                                       covered ? HideReasons(HideReason::coveredByWindow) : HideReasons());
+        };
+        stripCover_ = std::make_unique<X11CoverWatch>(static_cast<std::uint32_t>(window_->winId()), cover);
+        cover(stripCover_->covered());
+    }
 }
 
 void AppDelegate::hideStagesFor(HideReasons reasons) {

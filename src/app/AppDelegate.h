@@ -36,6 +36,7 @@ class FleaDisplayNames;
 class TinkertentAgentHost;
 class StripSurface;
 class ScreenVisibility;
+class X11CoverWatch;
 struct StageSettings;
 class TroupeStore;
 class TroupeSyncRunner;
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<ColonyWindow> colony_;
     std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;  // made on first show
     std::unique_ptr<ScreenVisibility> visibility_;          // after the strip's first frame
+    std::unique_ptr<X11CoverWatch> stripCover_;             // then too, for the strip's X11 window
     std::deque<std::function<void()>> launchSteps_;         // what launch still has to do
     bool launchFinished_ = false;
     bool troupeActionAdded_ = false;

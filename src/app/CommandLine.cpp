@@ -77,6 +77,10 @@ std::string CommandLine::helpText() {
     }
     out +=
         "\n"
+        "TINKERTENT_DETERMINISTIC_MODE, TINKERTENT_DEVICE_INPUT and TINKERTENT_DEBUG are on for 1, true, yes\n"
+        "or on, off for 0, false, no or off (in any case); TINKERTENT_IDLE_FAST and TINKERTENT_PROP_DEMO are\n"
+        "on only for 1. A value the program cannot use is named in a warning at start.\n"
+        "\n"
         "Console: start notices and what was saved where go to standard output, warnings and errors to\n"
         "standard error. The lines of every frame, click and tick are off: TINKERTENT_DEBUG=1 turns them\n"
         "all on, QT_LOGGING_RULES one part at a time (QT_LOGGING_RULES=\"tinkertent.stage.debug=true\").\n"

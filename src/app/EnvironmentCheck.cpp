@@ -13,7 +13,9 @@
 #include "platform/input/InputMonitor.h"
 #include "platform/model/ModelConfiguration.h"
 #include "platform/net/HttpClient.h"
+#include "platform/telemetry/Telemetry.h"
 #include "stage/IdleStory.h"
+#include "troupe/sync/TroupePostgresEndpoint.h"
 
 namespace tinkertent::EnvironmentCheck {
 namespace {
@@ -42,13 +44,11 @@ public:
         exactlyOne("TINKERTENT_PROP_DEMO", "props are tossed as usual");
         address(ModelConfiguration::urlVariable, ModelConfiguration::problemWithURL,
                 "no model server is asked; the lines come from the cache and the templates");
-        address(
-            UPDATE_FEED_URL_ENV,
-            [](const std::string& url) -> std::optional<std::string> {
-                if (auto refusal = HttpClient::refusalFor(url)) return refusal->message;
-                return std::nullopt;
-            },
-            "no update check runs");
+        address(UPDATE_FEED_URL_ENV, refusal, "no update check runs");
+        address(Telemetry::endpointVariable, refusal, "no usage events are sent");
+        address(TroupePostgresEndpoint::productionVariable, troupeServerProblem,
+                "the troupe window has no troupe server");
+        address(TroupePostgresEndpoint::stagingVariable, troupeServerProblem, "no staging troupe server is set");
         if (const auto directory = value(FleaConversationSafety::helplineVariable);
             directory && !FleaConversationSafety::isWebAddress(text::trimmed(*directory))) {
             say(FleaConversationSafety::helplineVariable, *directory,
@@ -60,6 +60,16 @@ public:
     }
 
 private:
+    // Why the network rules refuse an address, if they do.
+    static std::optional<std::string> refusal(const std::string& url) {
+        if (auto refused = HttpClient::refusalFor(url)) return refused->message;
+        return std::nullopt;
+    }
+    static std::optional<std::string> troupeServerProblem(const std::string& url) {
+        if (auto endpoint = TroupePostgresEndpoint::fromText(url); !endpoint) return endpoint.error().message;
+        return std::nullopt;
+    }
+
     std::optional<std::string> value(const char* name) const {
         auto v = settings::envText(sources_, name);
         if (!v || v->empty()) return std::nullopt;

@@ -55,6 +55,15 @@ TEST(EnvironmentCheckTest, EachUnusableValueIsNamedWithWhatIsUsedInstead) {
          "⚠️ TINKERTENT_UPDATE_FEED_URL=ftp://example.org/feed cannot be used (refused: only http and https "
          "addresses "
          "are used): no update check runs."},
+        {"TINKERTENT_TELEMETRY_URL", "http://telemetry.example.org/events",
+         "⚠️ TINKERTENT_TELEMETRY_URL=http://telemetry.example.org/events cannot be used (refused: plain http goes "
+         "only to this computer; telemetry.example.org needs https): no usage events are sent."},
+        {"TINKERTENT_TROUPE_SERVER", "ftp://troupe.example.org",
+         "⚠️ TINKERTENT_TROUPE_SERVER=ftp://troupe.example.org cannot be used (the troupe server address must be "
+         "https): the troupe window has no troupe server."},
+        {"TINKERTENT_TROUPE_STAGING_SERVER", "https://troupe.example.org/staging",
+         "⚠️ TINKERTENT_TROUPE_STAGING_SERVER=https://troupe.example.org/staging cannot be used (the troupe server "
+         "address must be a scheme, a host and a port only): no staging troupe server is set."},
         {"TINKERTENT_HELPLINE_DIRECTORY_URL", "call a friend",
          "⚠️ TINKERTENT_HELPLINE_DIRECTORY_URL=call a friend is not a web address (http or https): the crisis "
          "footer "
@@ -103,7 +112,10 @@ TEST(EnvironmentCheckTest, GoodEmptyAndUnsetValuesSayNothing) {
         {"TINKERTENT_MODEL_URL", "http://127.0.0.1:8080/v1"},
         {"TINKERTENT_UPDATE_FEED_URL", "https://example.org/feed.json"},
         {"TINKERTENT_HELPLINE_DIRECTORY_URL", "https://example.org/help"},
-        {"TINKERTENT_DEBUG", "true"},
+        {"TINKERTENT_TELEMETRY_URL", "http://localhost:9000/events"},
+        {"TINKERTENT_TROUPE_SERVER", "https://troupe.example.org/"},
+        {"TINKERTENT_TROUPE_STAGING_SERVER", "http://127.0.0.1:8443"},
+        {"TINKERTENT_DEBUG", "yes"},
     };
     EXPECT_TRUE(EnvironmentCheck::warnings(1.0, s.get()).empty());
     for (auto& [name, value] : s.env) value.clear();

@@ -1,7 +1,7 @@
 // The running program's strip comes first: its first frame is on screen before the tray, the
 // panels and the troupe's steps are made, which follow it. And nobody sees a stage while the
 // screen saver runs: every stage's frame timer stops then (the tray popup's too), and the frames
-// come back when the saver ends.
+// come back when the saver ends. Nor while a locker's window over everything hides the strip.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "stage/TinkertentView.h"
 #include "support/Wait.h"
 #include "support/XServer.h"
+#include "support/XWindows.h"
 
 namespace tinkertent {
 namespace {
@@ -87,6 +88,30 @@ TEST(StartupAndVisibility, WhileTheScreenSaverRunsNoStageDraws) {
     ASSERT_TRUE(waitUntil([&] { return strip->stage().frameCount() > frames; }));
     EXPECT_TRUE(strip->framesRunning());
     EXPECT_TRUE(popup->hiddenBy() == HideReasons(HideReason::notShown)) << "only closed now";
+}
+
+TEST(StartupAndVisibility, WhileALockersWindowCoversTheScreenTheStripDoesNotDraw) {
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->launch();
+    ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished(); }));
+    TinkertentView* strip = delegate->circusView();
+    ASSERT_TRUE(waitUntil([&] { return strip->framesRunning(); }));
+
+    // Override-redirect and as large as the screen, mapped over everything, as some lockers are.
+    testsupport::XWindows windows;
+    const auto locker =
+        windows.make(testsupport::XWindows::Kind::overrideRedirect, 0, 0, windows.width(), windows.height());
+    ASSERT_TRUE(windows.map(locker));
+    ASSERT_TRUE(waitUntil([&] { return !strip->framesRunning(); }));
+    EXPECT_TRUE(strip->hiddenBy() == HideReasons(HideReason::coveredByWindow));
+    const auto frames = strip->stage().frameCount();
+    testsupport::runEventsFor(300ms);
+    EXPECT_EQ(strip->stage().frameCount(), frames) << "no frame while the locker shows";
+
+    windows.destroy(locker);
+    ASSERT_TRUE(waitUntil([&] { return strip->stage().frameCount() > frames; }));
+    EXPECT_TRUE(strip->framesRunning());
+    EXPECT_TRUE(strip->hiddenBy().empty());
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ public:
         setWindowTitle("Typing here");
         setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         show();
-        activateWindow();
     }
     int presses = 0;
 
@@ -60,7 +59,11 @@ bool focusedOn(const QWidget& window) {
 
 TEST(NoticesClickThrough, AClickWhereANoticeShowsReachesTheWindowBeneath) {
     Beneath beneath;
-    ASSERT_TRUE(waitUntil([&] { return beneath.windowHandle()->isExposed() && focusedOn(beneath); }));
+    // The focus is asked for once the window manager shows the window: a request before that,
+    // for a window it does not manage yet, goes unheard.
+    ASSERT_TRUE(waitUntil([&] { return beneath.windowHandle()->isExposed(); }));
+    beneath.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return focusedOn(beneath); }));
 
     testsupport::TempPreferences prefs;
     TinkertentSignatureToast toast({.preferences = &*prefs, .chime = [] {}});

@@ -460,6 +460,38 @@ TEST(StageOffScreen, TheFirstFrameBackReplaysNothingAndEffectsOfBeforeHaveRunOut
     EXPECT_NEAR(rig.stage.energy().normalized(), 0, 1e-3) << "the energy of five seconds ago has drained";
 }
 
+TEST(StageOffScreen, AfterEightHoursAwayAKeyCoastsTenSecondsFrameByFrameAndTheRestInOnePiece) {
+    constexpr double kHidden = 1000;
+    constexpr double kAway = 8 * 3600.0;
+    for (const int fps : {24, 60, 120}) {
+        SCOPED_TRACE(fps);
+        const double period = 1.0 / fps;
+        const long tenSeconds = std::lround(10 * fps);
+        // The stage is hidden for a night: the first key after it coasts the whole time at once, a
+        // key each hour coasts an hour at a time.
+        for (const double keyEvery : {kAway, 3600.0}) {
+            SCOPED_TRACE(keyEvery);
+            StageFrameClock clock(fps, kHidden);
+            clock.pause();
+            double coasted = 0;
+            for (double at = keyEvery; at <= kAway; at += keyEvery) {
+                const StageFrameClock::Coast coast = clock.coastTo(kHidden + at);
+                EXPECT_DOUBLE_EQ(coast.period, period);
+                EXPECT_LE(coast.frames, tenSeconds) << "a step for every frame of the absence would freeze the key";
+                EXPECT_GE(coast.frames, tenSeconds - 1);
+                ASSERT_TRUE(coast.beyond.has_value());
+                coasted += static_cast<double>(coast.frames) * period + *coast.beyond;
+            }
+            EXPECT_NEAR(coasted, kAway, 1e-6) << "the time beyond the frames is not lost";
+
+            // A key a second later coasts that second alone, and the first frame back steps from now.
+            EXPECT_EQ(clock.coastTo(kHidden + kAway + 1).frames, fps);
+            EXPECT_NEAR(clock.resume(kHidden + kAway + 1), kAway + 1, 1e-6);
+            EXPECT_EQ(clock.tick(kHidden + kAway + 1), std::optional<double>(0.0));
+        }
+    }
+}
+
 TEST(StageSettings, SwitchesTakeOnlyTheirExactTexts) {
     const auto settingsFor = [](std::map<std::string, std::string> env) {
         return StageSettings::fromEnvironment([env](std::string_view name) -> std::optional<std::string> {

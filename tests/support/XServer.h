@@ -111,10 +111,13 @@ public:
         return pid;
     }
 
-    // Starts a window manager (openbox unless another command is given) and waits (up to 30 s)
-    // until it has announced itself on the root window: before that, a new window gets no focus
-    // and no window-manager states. True once it runs; otherwise what it wrote goes to standard
-    // error, to say why.
+    // Starts a window manager (openbox unless another command is given) and waits (up to a minute)
+    // until it manages windows: it has announced itself on the root window (before that, a new
+    // window gets no focus and no window-manager states) and taken a window of the server's own
+    // in hand. A window mapped in the moment after the announcement can go unmanaged for good
+    // (openbox drops it while it finishes starting), so the probe is mapped again until the
+    // manager takes it, then closed. True once it manages; otherwise what it wrote goes to
+    // standard error, to say why.
     bool startWindowManager(std::vector<std::string> command = {"openbox"}) {
         char log[] = "/tmp/tt-openbox-XXXXXX";
         const int fd = ::mkstemp(log);
@@ -122,21 +125,48 @@ public:
         ::close(fd);
         const std::string logPath = log;
         const std::string name = command.front();
-        bool running = startHelper(std::move(command), logPath) >= 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (std::string out; running && std::chrono::steady_clock::now() < deadline;) {
-            out.clear();
-            run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out);
-            if (out.find("window id") != std::string::npos) {
-                ::unlink(logPath.c_str());
-                return true;
+        const bool running = startHelper(std::move(command), logPath) >= 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto before = [&] { return std::chrono::steady_clock::now() < deadline; };
+        const auto says = [](std::vector<std::string> args, const char* part) {
+            std::string out;
+            run(std::move(args), &out);
+            return out.find(part) != std::string::npos;
+        };
+        bool announced = false;
+        while (running && !announced && before()) {
+            announced = says({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, "window id");
+            if (!announced) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        bool manages = false;
+        if (announced) {
+            const char* title = "tt-window-manager-probe";
+            const pid_t probe = startHelper({"xmessage", "-title", title, "probe"});
+            const auto probeWindow = [&] {
+                std::string out;
+                run({"xdotool", "search", "--name", std::string("^") + title + "$"}, &out);
+                return out.substr(0, out.find('\n'));
+            };
+            for (int look = 0; probe > 0 && !manages && before(); ++look) {
+                const std::string id = probeWindow();
+                manages = !id.empty() && says({"xprop", "-id", id, "WM_STATE"}, "Normal");
+                // Asked again now and then, as its first map may have gone unheard.
+                if (!manages && !id.empty() && look % 20 == 19) run({"xdotool", "windowmap", id});
+                if (!manages) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (probe > 0) stopHelper(probe);
+            while (manages && !probeWindow().empty() && before()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (manages) {
+            ::unlink(logPath.c_str());
+            return true;
         }
         std::ifstream said(logPath);
         const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "%s did not announce itself within 30 s; it wrote:\n%s\n", name.c_str(),
-                     text.empty() ? "(nothing)" : text.c_str());
+        std::fprintf(stderr, "%s did not %s within a minute; it wrote:\n%s\n", name.c_str(),
+                     announced ? "manage a window" : "announce itself", text.empty() ? "(nothing)" : text.c_str());
         ::unlink(logPath.c_str());
         return false;
     }

@@ -1,29 +1,109 @@
 #include "FileBrowser.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/ConsoleReporter.h"
+#include "platform/foundation/Text.h"
+
+extern char** environ;
+
 namespace tinkertent::FileBrowser {
 namespace {
+
+using Done = std::function<void(bool)>;
 
 constexpr int kBusTimeoutMs = 5000;
 
 QUrl fileUrl(const std::filesystem::path& p) { return QUrl::fromLocalFile(QString::fromStdString(p.string())); }
 
-void openFolder(const QUrl& folder) { QDesktopServices::openUrl(folder); }
+// Once a run: the user learns there is no file browser, not every time something is saved.
+void sayNoBrowser(const std::string& folder, const std::string& why) {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true)) return;
+    printConsoleLine(
+        ConsoleCategory::desktop, ConsoleLevel::warning,
+        "⚠️ No file browser could be started to show " + text::cleaned(folder, 200) + " (" + why + ").");
+}
+
+// Learns how the handler ended once it has, without waiting for it; a handler that outlives the
+// program is left to run.
+void whenEnded(pid_t pid, std::function<void(bool ok)> ended) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    QObject* home = QCoreApplication::instance();
+    if (fd < 0 || home == nullptr) {
+        // Nothing to hear the end on: it is only reaped.
+        if (fd >= 0) ::close(fd);
+        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        return;
+    }
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, home);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid, ended = std::move(ended)] {
+        int status = 0;
+        const bool reaped = ::waitpid(pid, &status, WNOHANG) == pid;
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        ::close(fd);
+        ended(reaped && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    });
+}
+
+// The folder opened with the desktop's default handler, in a session of its own (a Ctrl+C in
+// the program's terminal is not for the browser), with nothing to read and nowhere to write.
+void openFolder(const QUrl& folder, Done done) {
+    const std::string path = folder.toLocalFile().toStdString();
+    const std::string url = folder.toString(QUrl::FullyEncoded).toStdString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2}) {
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    std::vector<std::string> args = {"xdg-open", url};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        sayNoBrowser(path, "xdg-open, which opens folders on this desktop, is not installed");
+        if (done) done(false);
+        return;
+    }
+    whenEnded(pid, [path, done = std::move(done)](bool ok) {
+        if (!ok) sayNoBrowser(path, "xdg-open found none");
+        if (done) done(ok);
+    });
+}
 
 }  // namespace
 
-void reveal(const std::filesystem::path& file) {
+void reveal(const std::filesystem::path& file, Done done) {
     const QUrl folder = fileUrl(file.parent_path());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolder(folder);
+        openFolder(folder, std::move(done));
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -32,10 +112,15 @@ void reveal(const std::filesystem::path& file) {
     // The items as file URIs, and no startup id.
     call << QStringList{fileUrl(file).toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kBusTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* w) {
-        if (w->isError()) openFolder(folder);
-        w->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [folder, done = std::move(done)](QDBusPendingCallWatcher* w) mutable {
+                         if (w->isError()) {
+                             openFolder(folder, std::move(done));
+                         } else if (done) {
+                             done(true);
+                         }
+                         w->deleteLater();
+                     });
 }
 
 }  // namespace tinkertent::FileBrowser

@@ -14,6 +14,7 @@ enum class HideReason : std::uint8_t {
     sessionLocked,       // the login manager says the session is locked
     sessionInactive,     // the login manager says another session has the seat
     desktopScreenSaver,  // the desktop's screen-saver service says it is active
+    coveredByWindow,     // a window above it covers it whole (a locker's, a fullscreen one)
     // The compositor shows its surface no more: a frame went unanswered (a fullscreen window over
     // it, its output off), or there is no output to show it on.
     compositorNotDrawing,

@@ -93,6 +93,8 @@ public:
     TroupeDeviceKind deviceKind() const { return deviceKind_; }
     const std::filesystem::path& directory() const { return directory_; }
     const std::filesystem::path& logFile() const { return logFile_; }
+    // The clock an event's time is tested against.
+    const Clock& clock() const { return clock_; }
 
     // Told after a fold of the whole log made on the worker replaced a loaded snapshot (an event
     // came in older than those kept in memory, or a rewrite failed), with the fleas before.

@@ -3,10 +3,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
 #include "platform/foundation/Text.h"
+#include "troupe/model/TroupeClockSkew.h"
 #include "troupe/store/TroupeEventSink.h"
 #include "troupe/store/TroupeStore.h"
 
@@ -27,6 +29,18 @@ namespace {
 std::string shownName(const std::filesystem::path& file) { return text::cleaned(file.filename().string(), 120); }
 
 std::string eventsText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " event" : " events"); }
+
+// The store refuses an event dated this far ahead of its clock: the bundle's clock or the event's
+// maker was wrong, and the user is told how many.
+std::string aheadText() {
+    return "dated more than " + std::to_string(static_cast<int>(TroupeClockSkew::futureToleranceSeconds / 3600)) +
+           " hours ahead of this computer's clock";
+}
+
+std::int64_t datedAhead(const std::vector<TroupeEvent>& events, Date now) {
+    return std::count_if(events.begin(), events.end(),
+                         [now](const TroupeEvent& e) { return TroupeClockSkew::isAheadOfWindow(e.ts, now); });
+}
 
 }  // namespace
 
@@ -132,7 +146,7 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
                         return;
                     }
                     auto events = std::make_shared<TroupeExport::Bundle>(std::move((*bundle).value()));
-                    mergeStep(std::move(events), 0, 0, fileName);
+                    mergeStep(std::move(events), 0, {}, fileName);
                 },
                 Qt::QueuedConnection);
         });
@@ -149,20 +163,21 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
     store.addSink(collector_);
     runOnWorker([this, file, fileName, readProgress, &store] {
         auto bundle = TroupeExport::read(file, {}, readProgress);
+        const std::int64_t ahead = bundle ? datedAhead(bundle->events, store.clock().now()) : 0;
         Result<TroupeStore::PreparedRewrite, TroupeExport::ImportError> prepared =
             bundle ? TroupeExport::prepareReplace(std::move(bundle.value()), store)
                    : Result<TroupeStore::PreparedRewrite, TroupeExport::ImportError>(fail(bundle.error()));
         reportProgress(0.9);
         QMetaObject::invokeMethod(
             this,
-            [this, prepared = std::make_shared<decltype(prepared)>(std::move(prepared)), fileName] {
+            [this, prepared = std::make_shared<decltype(prepared)>(std::move(prepared)), fileName, ahead] {
                 if (!*prepared) {
                     services_.store->removeSink(collector_.get());
                     collector_.reset();
                     finish({false, refusal((*prepared).error())});
                     return;
                 }
-                applyReplace(std::move((*prepared).value()), fileName);
+                applyReplace(std::move((*prepared).value()), fileName, ahead);
             },
             Qt::QueuedConnection);
     });
@@ -170,31 +185,43 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
 }
 
 // Offers the bundle's events to the store for a few milliseconds, then lets the loop run.
-void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next, std::int64_t taken,
+void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next, MergeCount count,
                                      std::string fileName) {
     const auto& events = bundle->events;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(services_.stepSeconds);
+    const Date now = services_.store->clock().now();
     services_.follow([&] {
         while (next < events.size()) {
-            if (services_.store->appendIfNew(events[next])) ++taken;
+            if (services_.store->appendIfNew(events[next])) ++count.taken;
+            else if (TroupeClockSkew::isAheadOfWindow(events[next].ts, now)) ++count.ahead;
             if (++next % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
         }
     });
     if (next < events.size()) {
         progress_ = 0.5 + 0.5 * static_cast<double>(next) / static_cast<double>(events.size());
         emit progressed();
-        QTimer::singleShot(0, this, [this, bundle = std::move(bundle), next, taken, fileName = std::move(fileName)] {
-            mergeStep(bundle, next, taken, fileName);
+        QTimer::singleShot(0, this, [this, bundle = std::move(bundle), next, count, fileName = std::move(fileName)] {
+            mergeStep(bundle, next, count, fileName);
         });
         return;
     }
-    const auto known = static_cast<std::int64_t>(events.size()) - taken;
-    std::string message = "Imported " + eventsText(taken) + " from " + fileName + " into this computer's troupe";
-    message += known > 0 ? " (" + eventsText(known) + " it held already or could not take were left out)." : ".";
+    const auto known = static_cast<std::int64_t>(events.size()) - count.taken - count.ahead;
+    std::string message = "Imported " + eventsText(count.taken) + " from " + fileName + " into this computer's troupe";
+    if (known > 0 && count.ahead > 0) {
+        message += " (" + eventsText(known) + " it held already or could not take, and " + std::to_string(count.ahead) +
+                   " " + aheadText() + ", were left out).";
+    } else if (known > 0 || count.ahead > 0) {
+        const std::int64_t left = known > 0 ? known : count.ahead;
+        message += " (" + eventsText(left) + (known > 0 ? " it held already or could not take" : " " + aheadText()) +
+                   (left == 1 ? " was" : " were") + " left out).";
+    } else {
+        message += ".";
+    }
     finish({true, message});
 }
 
-void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName) {
+void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName,
+                                        std::int64_t ahead) {
     TroupeStore& store = *services_.store;
     store.removeSink(collector_.get());
     std::vector<TroupeEvent> since = std::move(collector_->taken);
@@ -202,15 +229,18 @@ void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, s
     // The outcome comes once the store's writer has the new log on disk.
     auto count = std::make_shared<std::size_t>(0);
     QPointer<TroupeBundleTransfer> self(this);
-    auto written = [self, fileName, count](Status<> status) {
+    auto written = [self, fileName, count, ahead](Status<> status) {
         if (!self) return;
         if (!status) {
             self->finish({false, "The troupe could not be replaced: its new log could not be written (" +
                                      text::cleaned(status.error().message, 200) + "); the previous one stays."});
             return;
         }
-        self->finish({true, "Replaced this computer's troupe with the " +
-                                eventsText(static_cast<std::int64_t>(*count)) + " of " + fileName +
+        const std::string events = eventsText(static_cast<std::int64_t>(*count)) + " of " + fileName;
+        const std::string withEvents = ahead == 0 ? "the " + events
+                                                  : events + " (" + eventsText(ahead) + " " + aheadText() +
+                                                        (ahead == 1 ? " was" : " were") + " left out)";
+        self->finish({true, "Replaced this computer's troupe with " + withEvents +
                                 "; the previous log is kept beside it in the troupe folder."});
     };
     services_.follow([&] { *count = store.rewrite(std::move(prepared), std::move(written)); });

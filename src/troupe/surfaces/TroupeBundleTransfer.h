@@ -11,7 +11,8 @@
 //   when it is there (through the process's main-thread dispatcher). Events the store took in
 //   meanwhile (this computer went on) are offered again after the replace, so they are not lost.
 // What an import brings in runs through `follow`, so the roster follows it as it follows sync.
-// Each job ends with one outcome in plain words: what was done, or why nothing was.
+// Each job ends with one outcome in plain words: what was done (with the events left out, those
+// dated too far ahead of this computer's clock named apart), or why nothing was.
 //
 // One job at a time. Main thread only; the destructor waits for a worker still running.
 
@@ -80,9 +81,16 @@ private:
     void runOnWorker(std::function<void()> work);
     void reportProgress(double share);
     void finish(Outcome outcome);
-    void mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next, std::int64_t taken,
+    // What a merge made of the bundle's events so far: taken in, or left out for a date too far
+    // ahead (the rest the store held already or could not take).
+    struct MergeCount {
+        std::int64_t taken = 0;
+        std::int64_t ahead = 0;
+    };
+    void mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next, MergeCount count,
                    std::string fileName);
-    void applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName);
+    // `ahead`: the bundle's events left out for a date too far ahead.
+    void applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName, std::int64_t ahead);
 
     Services services_;
     std::thread worker_;

@@ -252,6 +252,19 @@ void TroupeSyncRunner::troupeReplaced() {
 // ----- status -----------------------------------------------------------------------------------------
 
 // True unless the times kept beside the log were another database's.
+std::string TroupeSyncRunner::consoleText(const std::string& problem) const {
+    const std::string code = "database_setting_invalid";
+    if (!startsWith(problem, code)) return problem;
+    // A setting the user wrote is told in words, with where it was written.
+    std::string said = status_.databaseFromEnvironment
+                           ? std::string(PgConnectionSettings::environmentVariable)
+                           : std::string("the preference ") + PgConnectionSettings::preferenceKey +
+                                 " (the troupe window's \"Troupe database\")";
+    said += " cannot be used";
+    if (problem.size() > code.size() + 2) said += ": " + problem.substr(code.size() + 2);
+    return said + ". Sync is off until it is corrected.";
+}
+
 bool TroupeSyncRunner::timesAreFor(const std::string& database) const {
     const auto recorded = preferences_.string(timesDatabaseKey);
     return !recorded || *recorded == database;
@@ -284,7 +297,7 @@ void TroupeSyncRunner::refresh() {
     }
     if (next == status_) return;
     if (next.problem && next.problem != status_.problem)
-        say(ConsoleLevel::warning, "⚠️ Troupe sync: " + text::cleaned(*next.problem, 400));
+        say(ConsoleLevel::warning, "⚠️ Troupe sync: " + text::cleaned(consoleText(*next.problem), 400));
     status_ = std::move(next);
     emit changed();
 }

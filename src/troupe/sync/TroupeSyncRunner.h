@@ -15,7 +15,8 @@
 //   them once for each database this computer has not shared with before, so
 //   fleas made before sync ran travel too (CustomFleaTroupeMirror::join);
 // - publishes its status for the troupe window and says each change of problem on the console
-//   (the code and the database's detail, never a password).
+//   (the code and the database's detail, never a password; a setting it cannot use in words,
+//   naming where the setting comes from).
 // At quit, `finishPushing` gives the queue a few seconds and `flushAtQuit` leaves what is still
 // waiting in the engine's push mark for the next start.
 //
@@ -143,6 +144,8 @@ private:
     void pullEnded(int records);
     void refresh();
     bool timesAreFor(const std::string& database) const;
+    // A problem as the console says it.
+    std::string consoleText(const std::string& problem) const;
     std::optional<std::string> resolvedSetting() const;
     void say(ConsoleLevel level, const std::string& line) const;
 

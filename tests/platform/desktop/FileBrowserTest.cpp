@@ -1,5 +1,7 @@
 // Revealing a file asks the session bus's file manager to show it selected, as a file URI.
 // A private bus daemon stands in for the session bus, and a small object on it for the file manager.
+// Without one the folder goes to xdg-open (a fake of the test's own on PATH), whose complaints
+// never reach the program's console; where it finds no browser, the program says so once.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,18 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "platform/desktop/FileBrowser.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 #include "support/Wait.h"
 
 namespace tinkertent {
@@ -61,6 +72,75 @@ TEST(FileBrowser, AsksTheFileManagerToShowTheFileSelected) {
     QDBusConnection::disconnectFromBus("file-manager");
     daemon.kill();
     daemon.waitForFinished();
+}
+
+// Reveals a file twice, each time until it is known whether a browser was asked, and prints that.
+TEST(FileBrowserChild, RevealsTwice) {
+    if (std::getenv("TT_FILE_BROWSER_CHILD") == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    for (int i = 0; i < 2; ++i) {
+        std::optional<bool> shown;
+        FileBrowser::reveal("/home/someone/Desktop/Tinkertent-2025-01-06.md", [&](bool s) { shown = s; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shown.has_value(); }));
+        std::printf("shown: %s\n", *shown ? "yes" : "no");
+        std::fflush(stdout);
+    }
+}
+
+TEST(FileBrowser, WithoutAFileManagerTheFolderOpensQuietlyAndNoBrowserIsSaidOnce) {
+    struct Case {
+        const char* name;
+        const char* fakeStatus;  // none: no xdg-open on PATH
+        std::string said;        // the program's one line, if any
+    };
+    const Case cases[] = {
+        {"a browser opens", "0", ""},
+        {"xdg-open finds none", "3",
+         "⚠️ No file browser could be started to show /home/someone/Desktop (xdg-open found none)."},
+        {"no xdg-open", nullptr,
+         "⚠️ No file browser could be started to show /home/someone/Desktop (xdg-open, which opens folders on this "
+         "desktop, is not installed)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const auto bin = dir / "bin";
+        std::filesystem::create_directories(bin);
+        if (c.fakeStatus != nullptr) {
+            // As xdg-open does where it finds no browser: a line for each it tried, on both streams.
+            const auto fake = bin / "xdg-open";
+            testsupport::TempDir::writeFile(fake, "#!/bin/sh\necho \"$1\" >> '" + (dir / "asked").string() +
+                                                      "'\necho 'xdg-open: no method available for opening' >&2\n"
+                                                      "echo 'www-browser: not found'\nexit " +
+                                                      c.fakeStatus + "\n");
+            std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+        }
+        const auto output = dir / "out.txt";
+        const pid_t pid = testsupport::spawnSelf("FileBrowserChild.*",
+                                                 {"TT_FILE_BROWSER_CHILD=1", "PATH=" + bin.string(),
+                                                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string()},
+                                                 &output);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const std::string printed = testsupport::TempDir::readFile(output);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+
+        EXPECT_EQ(printed.find("not found"), std::string::npos) << "the handler's own words: " << printed;
+        EXPECT_EQ(printed.find("no method"), std::string::npos) << printed;
+        std::istringstream lines(printed);
+        std::vector<std::string> ours;
+        int shown = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("⚠️")) ours.push_back(line);
+            if (line == "shown: yes") ++shown;
+        }
+        EXPECT_EQ(ours, c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said}) << printed;
+        EXPECT_EQ(shown, c.said.empty() ? 2 : 0);
+        if (c.fakeStatus != nullptr) {
+            EXPECT_EQ(testsupport::TempDir::readFile(dir / "asked"),
+                      "file:///home/someone/Desktop\nfile:///home/someone/Desktop\n");
+        }
+    }
 }
 
 }  // namespace

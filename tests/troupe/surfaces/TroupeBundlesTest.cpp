@@ -4,10 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+
 #include <fstream>
 
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/MainThread.h"
 #include "support/Wait.h"
 #include "troupe/model/TroupeMessagePayloads.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
@@ -196,6 +199,68 @@ TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKee
     // Replacing with nothing empties the troupe (and keeps the one-event log aside too).
     EXPECT_EQ(*X::importFromURL(bundleWith("[]", "empty"), at.store(), X::ImportMode::replace), 0);
     EXPECT_EQ(at.store().snapshot().eventCount, 0);
+}
+
+TEST_F(TroupeBundlesTest, TheOutcomeNamesTheEventsDatedTooFarAheadOfThisComputersClock) {
+    // The store's writer hands a replace's outcome over as the program's dispatcher does.
+    mainthread::install(
+        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
+    struct Uninstall {
+        ~Uninstall() { mainthread::install({}); }
+    } uninstall;
+    // This computer's clock is a month behind the one the bundle was made by.
+    const Date made = SystemClock::shared().now();
+    ManualClock clock(made - 30 * 86400.0);
+    const Uuid elsewhere = *Uuid::parse("BBBBBBBB-2222-4222-8222-BBBBBBBBBBBB");
+    auto milestone = [&](const char* name, Date ts) {
+        return TroupeEvent::make(
+            {.id = Uuid::random(), .payload = TroupePayload::milestoneEarned(name), .ts = ts, .deviceId = elsewhere});
+    };
+    const TroupeEvent before = milestone("before", clock.now() - 60);
+    const TroupeEvent soon = milestone("soon", clock.now() + 47 * 3600.0);  // within the two days
+    const TroupeEvent ahead1 = milestone("ahead-1", made - 60);
+    const TroupeEvent ahead2 = milestone("ahead-2", made);
+    const TroupeEvent ancient = milestone("ancient", clock.now() - 6 * 365 * 86400.0);
+    const auto bundle = [&](const std::vector<TroupeEvent>& events, const char* name) {
+        std::string text = "[";
+        for (const auto& e : events) text += (text.size() > 1 ? "," : "") + eventJson(e);
+        return bundleWith(text + "]", name);
+    };
+    struct Case {
+        const char* name;
+        std::vector<TroupeEvent> events;
+        X::ImportMode mode;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"merge.fleatroupe",
+         {before, soon, ahead1, ahead2, ancient},
+         X::ImportMode::merge,
+         "Imported 1 event from merge.fleatroupe into this computer's troupe (2 events it held already or could "
+         "not take, and 2 dated more than 48 hours ahead of this computer's clock, were left out)."},
+        {"one.fleatroupe",
+         {ahead1},
+         X::ImportMode::merge,
+         "Imported 0 events from one.fleatroupe into this computer's troupe (1 event dated more than 48 hours ahead "
+         "of this computer's clock was left out)."},
+        {"replace.fleatroupe",
+         {before, soon, ahead1, ahead2, ancient},
+         X::ImportMode::replace,
+         "Replaced this computer's troupe with 2 events of replace.fleatroupe (2 events dated more than 48 hours "
+         "ahead of this computer's clock were left out); the previous log is kept beside it in the troupe folder."},
+    };
+    Installation at(dir.path() / "a", clock);
+    ASSERT_TRUE(at.store().append(before).ok());  // held already
+    TroupeBundleTransfer transfer({.store = &at.store()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(transfer.importFrom(bundle(c.events, c.name), c.mode));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !transfer.busy(); }));
+        ASSERT_TRUE(transfer.lastOutcome().has_value());
+        EXPECT_TRUE(transfer.lastOutcome()->ok);
+        EXPECT_EQ(transfer.lastOutcome()->message, c.outcome);
+    }
+    EXPECT_EQ(at.store().snapshot().milestonesEarned, (std::set<std::string>{"before", "soon"}));
 }
 
 TEST_F(TroupeBundlesTest, ABundleFromANewerVersionIsRefusedWholeBeforeAnythingChanges) {

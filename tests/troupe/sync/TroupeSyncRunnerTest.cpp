@@ -155,6 +155,7 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
         bool running;
         TroupeSyncRunner::Off off;
         std::optional<std::string> problemCode;
+        std::string warning{};  // the console's, in words
     };
     const Case cases[] = {
         {"no database", std::nullopt, std::nullopt, false, TroupeSyncRunner::Off::noDatabase, std::nullopt},
@@ -162,9 +163,13 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
         {"a database, the switch turned off by the user", setting, false, false, TroupeSyncRunner::Off::switchedOff,
          std::nullopt},
         {"another computer without its certificate checked", "host=db.example.org sslmode=disable dbname=x", true,
-         false, TroupeSyncRunner::Off::badSetting, "database_setting_invalid"},
+         false, TroupeSyncRunner::Off::badSetting, "database_setting_invalid",
+         "⚠️ Troupe sync: TINKERTENT_TROUPE_DATABASE cannot be used: a troupe database on another machine needs "
+         "sslmode=verify-full. Sync is off until it is corrected."},
         {"a setting too long to be used whole", "dbname=" + std::string(100'000, 'x'), true, false,
-         TroupeSyncRunner::Off::badSetting, "database_setting_invalid"},
+         TroupeSyncRunner::Off::badSetting, "database_setting_invalid",
+         "⚠️ Troupe sync: TINKERTENT_TROUPE_DATABASE cannot be used: the troupe database setting is longer than "
+         "4096 characters. Sync is off until it is corrected."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,6 +190,24 @@ TEST_F(TroupeSyncRunnerTest, SyncRunsOnlyWhileADatabaseIsNamedAndTheSwitchIsOn) 
         if (c.dualWrite == false) {
             EXPECT_FALSE(computer.prefs.boolValue(CustomFleaStore::dualWriteKey));
         }
+        if (!c.warning.empty()) {
+            EXPECT_EQ(computer.console, std::vector<std::string>{c.warning});
+        }
+    }
+    {
+        // A setting stored in the preferences (written there by hand) is named as such.
+        TempDir folder;
+        {
+            Preferences prefs(folder / "preferences.json", [](const std::string&) {});
+            prefs.set(PgConnectionSettings::preferenceKey, "not a connection string");
+            ASSERT_TRUE(prefs.flush().ok());
+        }
+        Computer computer(folder.path(), std::nullopt);
+        EXPECT_EQ(computer.console,
+                  std::vector<std::string>{
+                      "⚠️ Troupe sync: the preference TinkertentTroupeDatabase (the troupe window's \"Troupe "
+                      "database\") cannot be used: the troupe database setting is not a connection string (key=value "
+                      "pairs or a postgresql:// address). Sync is off until it is corrected."});
     }
 
     // The troupe window's switch and database field.

@@ -1,0 +1,42 @@
+#pragma once
+// Whether a window stacked above one of ours hides it whole: a screen locker that is a window over
+// everything (override-redirect and as large as the screen, as several X11 lockers are), or a
+// fullscreen window the window manager raised above a dock.
+//
+// The watched window counts as covered while a window above it (comparing the windows at the top
+// of the tree that hold each, the window manager's frames) is mapped, draws (not input-only), has
+// no alpha channel (a see-through window hides nothing) and whose rectangle holds the watched
+// one's whole rectangle. A window that covers only part of it, or lies below it, covers nothing.
+//
+// Nothing polls: the stacking at the top of the tree is read once, then followed from the
+// server's reports of windows made, destroyed, mapped, unmapped, moved, restacked and
+// reparented there. A window that has just turned up is asked about only once it could cover the
+// watched one (a round trip for those, none for the rest). The compositor's overlay window is
+// not part of the tree, and never counts.
+//
+// It reads a connection of its own when the server writes to it. Without an X server, nothing is
+// covered. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace tinkertent {
+
+class X11CoverWatch {
+public:
+    // Watches the X window `window` (of DISPLAY's default screen); `changed` is told each time
+    // whether it is covered.
+    X11CoverWatch(std::uint32_t window, std::function<void(bool covered)> changed);
+    ~X11CoverWatch();
+    X11CoverWatch(const X11CoverWatch&) = delete;
+    X11CoverWatch& operator=(const X11CoverWatch&) = delete;
+
+    bool covered() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tinkertent

@@ -1,0 +1,103 @@
+// A window over a dock along the bottom of the screen, on a private X server with openbox: a
+// locker's window over everything and a fullscreen window raised above the dock cover it while
+// they show; a window beneath it, over part of it, see-through or input-only covers nothing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/desktop/X11CoverWatch.h"
+#include "support/Wait.h"
+#include "support/WidgetsOnXServer.h"
+#include "support/XWindows.h"
+
+namespace tinkertent {
+namespace {
+
+using testsupport::waitUntil;
+using testsupport::XWindows;
+
+// The strip: a dock along the bottom, above other windows, as the program asks for it.
+struct Dock {
+    explicit Dock(XWindows& windows)
+        : id(windows.make(XWindows::Kind::managed, 0, windows.height() - 230, windows.width(), 150)) {
+        windows.setAtoms(id, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
+        windows.setAtoms(id, "_NET_WM_STATE", {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY"});
+        mapped = windows.map(id);
+    }
+    xcb_window_t id;
+    bool mapped = false;
+};
+
+class X11CoverWatchTest : public ::testing::Test {
+protected:
+    XWindows windows;
+    Dock dock{windows};
+};
+
+TEST_F(X11CoverWatchTest, ALockersWindowAndAFullscreenWindowAboveTheDockCoverItWhileTheyShow) {
+    ASSERT_TRUE(dock.mapped);
+    std::vector<bool> heard;
+    X11CoverWatch watch(dock.id, [&](bool covered) { heard.push_back(covered); });
+    EXPECT_FALSE(watch.covered());
+
+    // Override-redirect and as large as the screen, mapped over everything.
+    const xcb_window_t locker = windows.make(XWindows::Kind::overrideRedirect, 0, 0, windows.width(), windows.height());
+    ASSERT_TRUE(windows.map(locker));
+    ASSERT_TRUE(waitUntil([&] { return watch.covered(); })) << "mapped over the dock";
+    windows.unmap(locker);
+    ASSERT_TRUE(waitUntil([&] { return !watch.covered(); })) << "unmapped";
+    ASSERT_TRUE(windows.map(locker));
+    ASSERT_TRUE(waitUntil([&] { return watch.covered(); })) << "mapped again";
+    windows.restack(locker, XCB_STACK_MODE_BELOW);
+    ASSERT_TRUE(waitUntil([&] { return !watch.covered(); })) << "lowered beneath everything";
+    windows.restack(locker, XCB_STACK_MODE_ABOVE);
+    ASSERT_TRUE(waitUntil([&] { return watch.covered(); })) << "raised again";
+    windows.destroy(locker);
+    ASSERT_TRUE(waitUntil([&] { return !watch.covered(); })) << "gone";
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false, true, false})) << "each change told once";
+
+    // A window the window manager frames and, fullscreen, raises above the dock.
+    const xcb_window_t film = windows.make(XWindows::Kind::managed, 0, 0, windows.width(), windows.height());
+    windows.setAtoms(film, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN"});
+    ASSERT_TRUE(windows.map(film));
+    ASSERT_TRUE(waitUntil([&] { return watch.covered(); })) << "a fullscreen window over the dock";
+    windows.unmap(film);
+    ASSERT_TRUE(waitUntil([&] { return !watch.covered(); }));
+    windows.destroy(film);
+}
+
+TEST_F(X11CoverWatchTest, AWindowBeneathOverPartSeeThroughOrInputOnlyCoversNothing) {
+    ASSERT_TRUE(dock.mapped);
+    X11CoverWatch watch(dock.id, {});
+    const int w = windows.width();
+    const int h = windows.height();
+    struct Case {
+        const char* name;
+        XWindows::Kind kind;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        // A normal window the size of the screen: the window manager keeps it under the dock.
+        {"beneath the dock", XWindows::Kind::managed, 0, 0, w, h},
+        {"over the left half", XWindows::Kind::overrideRedirect, 0, 0, w / 2, h},
+        {"over the dock but its last row", XWindows::Kind::overrideRedirect, 0, 0, w, h - 81},
+        {"see-through", XWindows::Kind::seeThrough, 0, 0, w, h},
+        {"input only", XWindows::Kind::inputOnly, 0, 0, w, h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const xcb_window_t other = windows.make(c.kind, c.x, c.y, c.width, c.height);
+        ASSERT_TRUE(windows.map(other));
+        // A locker's window shown and taken away after it: what the watch says then shows that it
+        // had followed the other window, and what it made of it.
+        const xcb_window_t locker = windows.make(XWindows::Kind::overrideRedirect, 0, 0, w, h);
+        ASSERT_TRUE(windows.map(locker));
+        ASSERT_TRUE(waitUntil([&] { return watch.covered(); }));
+        windows.destroy(locker);
+        EXPECT_TRUE(waitUntil([&] { return !watch.covered(); })) << "covered by the window " << c.name;
+        windows.destroy(other);
+    }
+}
+
+}  // namespace
+}  // namespace tinkertent
