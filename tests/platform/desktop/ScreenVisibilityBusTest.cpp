@@ -1,7 +1,8 @@
 // What the buses say about the screen: logind's session (locked, or not the active one) and the
 // desktop's screen-saver service (active or not, there or not), heard as they change. A private bus
 // daemon stands in for both buses; small objects on it stand in for logind's manager and session
-// and for the screen-saver service, each answering and signalling as the real ones do.
+// and for the screen-saver service, each answering and signalling as the real ones do. A bus that
+// has stopped answering holds up neither the watch's end nor a quit.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@
 #include <vector>
 
 #include "platform/desktop/ScreenVisibility.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/OffThreadWork.h"
+#include "support/SilentBus.h"
+#include "support/TempDir.h"
 #include "support/Wait.h"
 
 namespace tinkertent {
@@ -119,6 +124,10 @@ public:
 class ScreenVisibilityBus : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the set-ups learn off the main thread comes back to this thread's loop.
+        mainthread::install([](mainthread::Task task) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+        });
         // Only the buses speak here, not an X server the test happens to run beside.
         ::unsetenv("DISPLAY");
         ::setenv("XDG_SESSION_ID", "7", 1);
@@ -146,6 +155,7 @@ protected:
         bus.services().unregisterObject("/org/freedesktop/ScreenSaver");
         bus.services().unregisterObject(kSessionPath);
         bus.services().unregisterObject("/org/freedesktop/login1");
+        mainthread::install({});
     }
 
     PrivateBus bus;
@@ -226,6 +236,34 @@ TEST_F(ScreenVisibilityBus, AServiceThatDoesNotAnswerHoldsNothingElseUp) {
     bus.services().send(logind.heldGetSession->createReply(QVariant::fromValue(QDBusObjectPath(kSessionPath))));
     ASSERT_TRUE(
         waitUntil([&] { return holds(HideReasons(HideReason::desktopScreenSaver) | HideReason::sessionLocked); }));
+}
+
+TEST_F(ScreenVisibilityBus, ABusThatStopsAnsweringHoldsUpNeitherTheWatchesEndNorTheQuit) {
+    testsupport::TempDir dir;
+    testsupport::SilentBus silent(dir / "bus");
+    ASSERT_TRUE(silent.ok());
+    visibility = std::make_unique<ScreenVisibility>(ScreenVisibility::Init{
+        .logindBusAddress = QString::fromStdString(silent.address()),
+        .sessionBusAddress = QString::fromStdString(silent.address()),
+        .changed = [this](HideReasons reasons) { heard.push_back(reasons); },
+    });
+    // Both set-ups are connected and wait for answers that do not come (25 s each).
+    ASSERT_TRUE(waitUntil([&] { return silent.helloes() == 2; }));
+    testsupport::runEventsFor(std::chrono::milliseconds(200));
+    ASSERT_EQ(OffThreadWork::runningCount(), 2u);
+
+    // The watch goes at once, and a quit waits for the set-ups only as long as it is told.
+    const auto before = std::chrono::steady_clock::now();
+    visibility.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "waited for the bus";
+    EXPECT_EQ(OffThreadWork::waitAtQuit(std::chrono::milliseconds(100)).size(), 2u);
+    EXPECT_TRUE(heard.empty());
+
+    // The bus goes: the calls fail at once and the set-ups end, with nobody left to tell.
+    silent.close();
+    EXPECT_TRUE(OffThreadWork::waitAtQuit(std::chrono::seconds(60)).empty());
+    testsupport::runEventsFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(heard.empty());
 }
 
 }  // namespace
