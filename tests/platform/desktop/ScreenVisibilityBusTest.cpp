@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/desktop/ScreenVisibility.h"
+#include "platform/desktop/SessionBusProbe.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/OffThreadWork.h"
 #include "support/SilentBus.h"
@@ -264,6 +265,28 @@ TEST_F(ScreenVisibilityBus, ABusThatStopsAnsweringHoldsUpNeitherTheWatchesEndNor
     EXPECT_TRUE(OffThreadWork::waitAtQuit(std::chrono::seconds(60)).empty());
     testsupport::runEventsFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(heard.empty());
+}
+
+// The probe the program asks before the toolkit connects to the session bus.
+TEST(SessionBusProbe, TellsABusThatAnswersFromOneThatDoesNot) {
+    using Answer = SessionBusProbe::Answer;
+    using namespace std::chrono_literals;
+    PrivateBus daemon;
+    ASSERT_TRUE(daemon.ok());
+    EXPECT_EQ(SessionBusProbe::ask(daemon.address().toStdString(), 60s), Answer::answers);
+
+    testsupport::TempDir dir;
+    testsupport::SilentBus afterHello(dir / "after-hello");
+    testsupport::SilentBus beforeLogin(dir / "before-login", testsupport::SilentBus::Until::beforeLogin);
+    EXPECT_EQ(SessionBusProbe::ask(afterHello.address(), 300ms), Answer::silent);
+    EXPECT_EQ(afterHello.helloes(), 1);
+    EXPECT_EQ(SessionBusProbe::ask(beforeLogin.address(), 300ms), Answer::silent);
+
+    // The first address that takes the connection is the one asked, as the bus library does.
+    const std::string missing = "unix:path=" + (dir / "nobody").string();
+    EXPECT_EQ(SessionBusProbe::ask(missing + ";" + daemon.address().toStdString(), 60s), Answer::answers);
+    EXPECT_EQ(SessionBusProbe::ask(missing, 60s), Answer::unknown);
+    EXPECT_EQ(SessionBusProbe::ask("tcp:host=localhost,port=1", 60s), Answer::unknown);
 }
 
 }  // namespace
