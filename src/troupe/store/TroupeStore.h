@@ -28,6 +28,7 @@
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ObserverList.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Result.h"
@@ -185,14 +186,12 @@ public:
 
 private:
     struct PendingRewrite;
-    struct Completions;
     struct LogFold;
 
     Uuid resolveDeviceId();
     std::optional<TroupeStoreError> timeOrVersionRefusal(const TroupeEvent& event) const;
     bool kindMismatched(const TroupeEvent& event) const;
-    void deliverCompletions();
-    void finishRewrite(std::size_t index, const Status<>& status);
+    void finishRewrite(std::uint64_t id, const Status<>& status);
     void report(const std::string& line) const;
 
     static LogFold foldLog(const std::filesystem::path& file);
@@ -200,6 +199,7 @@ private:
     // The state becomes this one; a fold under way is forgotten.
     void reset(TroupeFold::Split window, TroupeSnapshot snapshot, UuidSet seen);
     void foldOnWorker();
+    void takeFold(LogFold fold);
     void takeIn(TroupeEvent event);
     // The latest event kept in memory in the whole second of `at`; none while a fold of the whole
     // log is under way.
@@ -235,8 +235,11 @@ private:
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
 
     std::vector<std::unique_ptr<PendingRewrite>> rewrites_;  // in the order they were asked for
-    std::shared_ptr<Completions> completions_;               // outcomes handed over by the worker
+    std::uint64_t lastRewriteId_ = 0;
     std::unique_ptr<TroupeEventLog> log_;
+    // The folds read on the log's writer and the rewrites' outcomes come back through it. Last, so
+    // it goes first: what is still queued is cancelled before the log's writer finishes.
+    OffThreadWork reads_{"the troupe log's reading"};
 };
 
 }  // namespace tinkertent
