@@ -114,6 +114,19 @@ std::optional<Uuid> randomIdAfter(const Uuid& after) {
     return Uuid::fromHalves(((top >> 12) << 16) | 0x4000u | (top & 0xFFFu), (std::uint64_t{2} << 62) | bottom);
 }
 
+std::optional<TroupeStoreError> timeOrVersionRefusal(const TroupeEvent& event, Date now) {
+    if (!TroupeClockSkew::isWithinSkewWindow(event.ts, now)) return TroupeStoreError::clockSkew();
+    if (event.schemaVersion > troupeSchemaVersion) {
+        return TroupeStoreError::schemaVersionUnsupported(event.schemaVersion);
+    }
+    return std::nullopt;
+}
+
+// This device writes the payload's kind; another device's envelope is kept as it came.
+bool kindMismatched(const TroupeEvent& event, const Uuid& thisDevice) {
+    return event.deviceId == thisDevice && event.payload.caseKind() != event.kind;
+}
+
 }  // namespace
 
 // A rewrite asked for and not finished.
@@ -360,31 +373,18 @@ void TroupeStore::readLog(const fs::path& file, const std::vector<std::string>& 
 
 // ----- appending -----------------------------------------------------------------------------------
 
-std::optional<TroupeStoreError> TroupeStore::timeOrVersionRefusal(const TroupeEvent& event) const {
-    if (!TroupeClockSkew::isWithinSkewWindow(event.ts, clock_.now())) return TroupeStoreError::clockSkew();
-    if (event.schemaVersion > troupeSchemaVersion) {
-        return TroupeStoreError::schemaVersionUnsupported(event.schemaVersion);
-    }
-    return std::nullopt;
-}
-
-bool TroupeStore::kindMismatched(const TroupeEvent& event) const {
-    // This device writes the payload's kind; another device's envelope is kept as it came.
-    return event.deviceId == deviceId_ && event.payload.caseKind() != event.kind;
-}
-
-Status<TroupeStoreError> TroupeStore::admits(const TroupeEvent& event) const {
-    if (auto refused = timeOrVersionRefusal(event)) return fail(*refused);
-    if (kindMismatched(event)) return fail(TroupeStoreError::kindMismatch());
+Status<TroupeStoreError> TroupeStore::Admission::check(const TroupeEvent& event) const {
+    if (auto refused = timeOrVersionRefusal(event, now)) return fail(*refused);
+    if (kindMismatched(event, deviceId)) return fail(TroupeStoreError::kindMismatch());
     if (auto line = writeJson(event.toJson()); !line)
         return fail(TroupeStoreError::encodeFailure(line.error().message));
     return Ok{};
 }
 
 TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
-    if (auto refused = timeOrVersionRefusal(event)) return fail(*refused);
+    if (auto refused = timeOrVersionRefusal(event, clock_.now())) return fail(*refused);
     if (seenEventIds_.contains(event.id)) return event;
-    if (kindMismatched(event)) return fail(TroupeStoreError::kindMismatch());
+    if (kindMismatched(event, deviceId_)) return fail(TroupeStoreError::kindMismatch());
 
     // Encode before anything changes: an event the log cannot hold is refused whole.
     auto line = writeJson(event.toJson());

@@ -2,7 +2,12 @@
 // The single local owner of the troupe: this device's identity, the append-only event log and the
 // snapshot folded from it. It is the only way to write to the troupe.
 //
-// Main thread only. The log is read and folded at construction, on the calling thread or, when
+// Main thread only, the store itself is never handed to a worker. What a worker may use instead
+// (each marked "any thread" below): the values the store hands out for it (`admission()`, the
+// file and the refused lines of `settleLog()`, `logFile()` and `directory()`), and the static
+// `readLog` and `prepareRewrite`, which read only the file and the values they are given.
+//
+// The log is read and folded at construction, on the calling thread or, when
 // asked, on the log's worker (then `loaded` turns true when the main thread takes the result, and
 // `whenLoaded` waits for it). Every later write goes to the log's background writer, so appending
 // never waits for the disk. A refused event changes nothing. Outcomes of the writer's work reach
@@ -91,6 +96,8 @@ public:
     // Runs `f` once the log has been loaded: at once when it has, else on the main thread then.
     void whenLoaded(std::function<void()> f);
     const Uuid& deviceId() const { return deviceId_; }
+    // The clock that stamps the store's events (and what is made from the troupe, such as a bundle).
+    const Clock& clock() const { return clock_; }
     TroupeDeviceKind deviceKind() const { return deviceKind_; }
     const std::filesystem::path& directory() const { return directory_; }
     const std::filesystem::path& logFile() const { return logFile_; }
@@ -120,10 +127,14 @@ public:
     // Appends an event from elsewhere unless its id is known; true when it was taken in.
     bool appendIfNew(const TroupeEvent& event);
     // The tests `append` puts a new event through (clock window, schema version, the kind of an
-    // event of this device, a JSON form), without appending it: for callers that bring many
-    // events in at once, such as an import that replaces the log. It reads only what never
-    // changes after construction, so it may be called from any thread.
-    Status<TroupeStoreError> admits(const TroupeEvent& event) const;
+    // event of this device, a JSON form), without appending it, as a value taken now: for callers
+    // that bring many events in at once, such as an import that replaces the log, on a worker.
+    struct Admission {
+        Uuid deviceId;
+        Date now;
+        Status<TroupeStoreError> check(const TroupeEvent& event) const;  // any thread
+    };
+    Admission admission() const { return Admission{deviceId_, clock_.now()}; }
 
     void addSink(const std::shared_ptr<TroupeEventSink>& sink);
     void removeSink(const TroupeEventSink* sink);
@@ -189,8 +200,6 @@ private:
     struct LogFold;
 
     Uuid resolveDeviceId();
-    std::optional<TroupeStoreError> timeOrVersionRefusal(const TroupeEvent& event) const;
-    bool kindMismatched(const TroupeEvent& event) const;
     void finishRewrite(std::uint64_t id, const Status<>& status);
     void report(const std::string& line) const;
 

@@ -8,6 +8,8 @@
 
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "support/Wait.h"
 #include "troupe/model/TroupeMessagePayloads.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
@@ -36,6 +38,13 @@ int modeOf(const std::filesystem::path& p) {
 
 class TroupeBundlesTest : public ::testing::Test {
 protected:
+    // What the transfer's worker hands back reaches this thread's loop.
+    void SetUp() override {
+        mainthread::install([](mainthread::Task task) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+        });
+    }
+    void TearDown() override { mainthread::install({}); }
     void fill(Installation& at) {
         const Date now = SystemClock::shared().now();
         ASSERT_TRUE(at.store().appendKind(TroupePayload::milestoneEarned("first_flea"), now - 60).ok());
@@ -83,6 +92,33 @@ TEST_F(TroupeBundlesTest, AnExportImportsIntoAnotherStoreByMergeAndAgainChangesN
     EXPECT_EQ(*merged, 3);
     EXPECT_EQ(b.store().snapshot().milestonesEarned, a.store().snapshot().milestonesEarned);
     EXPECT_EQ(*X::importFromURL(file, a.store(), X::ImportMode::merge), 0);
+}
+
+TEST_F(TroupeBundlesTest, TheWindowsExportIsStampedByTheStoresClockAndNeedsNeitherTransferNorStoreToFinish) {
+    // 2030-01-02 03:04:05 UTC on the store's clock, whatever the system's says.
+    ManualClock clock(Date::fromUnix(1893553445));
+    const auto file = dir.path() / "troupe.fleatroupe";
+    {
+        Installation a(dir.path() / "a", clock);
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_TRUE(a.store().appendKind(TroupePayload::milestoneEarned("m" + std::to_string(i))).ok());
+        }
+        TroupeBundleTransfer transfer({.store = &a.store()});
+        ASSERT_TRUE(transfer.exportTo(file, std::nullopt));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !transfer.busy(); }));
+        ASSERT_TRUE(transfer.lastOutcome()->ok) << transfer.lastOutcome()->message;
+        const auto doc = nlohmann::json::parse(readFile(file));
+        EXPECT_TRUE(doc["manifest"]["exportedAt"].get<std::string>().starts_with("2030-01-02T03:04:05"))
+            << doc["manifest"]["exportedAt"];
+
+        // Asked again, and the window closes and the program goes on without the store at once: the
+        // worker writes from what it was given and tells nobody.
+        std::filesystem::remove(file);
+        ASSERT_TRUE(transfer.exportTo(file, std::nullopt));
+    }
+    ASSERT_TRUE(testsupport::waitUntil([] { return OffThreadWork::runningCount() == 0; }));
+    const auto doc = nlohmann::json::parse(readFile(file));
+    EXPECT_EQ(doc["manifest"]["eventCount"], 2000);
 }
 
 TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
