@@ -19,8 +19,8 @@
 
 #include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/SessionBusProbe.h"
-#include "platform/foundation/MainThread.h"
 #include "platform/foundation/OffThreadWork.h"
+#include "support/MainThreadLoop.h"
 #include "support/SilentBus.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -125,10 +125,6 @@ public:
 class ScreenVisibilityBus : public ::testing::Test {
 protected:
     void SetUp() override {
-        // What the set-ups learn off the main thread comes back to this thread's loop.
-        mainthread::install([](mainthread::Task task) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
-        });
         // Only the buses speak here, not an X server the test happens to run beside.
         ::unsetenv("DISPLAY");
         ::setenv("XDG_SESSION_ID", "7", 1);
@@ -156,9 +152,9 @@ protected:
         bus.services().unregisterObject("/org/freedesktop/ScreenSaver");
         bus.services().unregisterObject(kSessionPath);
         bus.services().unregisterObject("/org/freedesktop/login1");
-        mainthread::install({});
     }
 
+    testsupport::MainThreadLoop mainThread;  // what the set-ups learn comes back to this loop
     PrivateBus bus;
     FakeLogind logind;
     FakeScreenSaver saver;

@@ -8,8 +8,8 @@
 
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
-#include "platform/foundation/MainThread.h"
 #include "platform/foundation/OffThreadWork.h"
+#include "support/MainThreadLoop.h"
 #include "support/Wait.h"
 #include "troupe/model/TroupeMessagePayloads.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
@@ -38,13 +38,6 @@ int modeOf(const std::filesystem::path& p) {
 
 class TroupeBundlesTest : public ::testing::Test {
 protected:
-    // What the transfer's worker hands back reaches this thread's loop.
-    void SetUp() override {
-        mainthread::install([](mainthread::Task task) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
-        });
-    }
-    void TearDown() override { mainthread::install({}); }
     void fill(Installation& at) {
         const Date now = SystemClock::shared().now();
         ASSERT_TRUE(at.store().appendKind(TroupePayload::milestoneEarned("first_flea"), now - 60).ok());
@@ -64,6 +57,7 @@ protected:
     std::string eventJson(const TroupeEvent& e) { return writeJson(e.toJson()).value(); }
 
     TempDir dir;
+    testsupport::MainThreadLoop mainThread;  // what the transfer's worker hands back comes to this loop
 };
 
 TEST_F(TroupeBundlesTest, AnExportImportsIntoAnotherStoreByMergeAndAgainChangesNothing) {
