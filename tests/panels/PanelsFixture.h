@@ -1,7 +1,8 @@
 #pragma once
 // What the panels' tests share: one QApplication for the whole program (alerts need widgets,
 // texts need fonts; the platform is offscreen), the process in UTC so local days are fixed, and
-// an export context over a manual clock, a temporary Desktop and a recorded reveal.
+// an export context over a manual clock, a temporary Desktop and a recorded reveal, whose work off
+// the main thread comes back to the test's loop.
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@
 
 #include "panels/DesktopExport.h"
 #include "platform/foundation/Clock.h"
+#include "support/MainThreadLoop.h"
 #include "support/TempDir.h"
 
 namespace tinkertent::testsupport {
@@ -52,6 +54,7 @@ public:
     }
     std::filesystem::path desktop() const { return dir.path() / "Desktop"; }
 
+    MainThreadLoop mainThread;
     TempDir dir;
     ManualClock clock{jan6(21, 45)};
     ExportSources sources;

@@ -99,7 +99,8 @@ public:
 
     // `co_await` of work on a thread of its own, from a coroutine on the main thread; the
     // coroutine goes on there with the result. The awaiter is the work's context: a coroutine
-    // destroyed while it waits drops the result. Keep the awaiter in a variable and await that.
+    // destroyed while it waits drops the result. Make it first (g++ 12 destroys a lambda made
+    // inside a co_await expression twice), then await it moved: `co_await std::move(saving)`.
     template <class Work>
     class Awaiter;
     template <class Work>
@@ -149,11 +150,14 @@ public:
         std::remove_cvref_t<decltype(OffThreadWork::call(std::declval<Work&>(), std::declval<const Token&>()))>;
     static_assert(!std::is_void_v<Result>, "awaited work gives a result");
 
-    Awaiter(std::string what, Work work) : context_(std::move(what)), work_(std::move(work)) {}
+    // Movable until it is awaited (a coroutine's local may be moved into place); the context is
+    // made as the work starts.
+    Awaiter(std::string what, Work work) : what_(std::move(what)), work_(std::move(work)) {}
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiting) {
-        context_.run(std::move(work_), [this, waiting](Result result) {
+        context_ = std::make_unique<OffThreadWork>(std::move(what_));
+        context_->run(std::move(work_), [this, waiting](Result result) {
             result_.emplace(std::move(result));
             waiting.resume();
         });
@@ -161,9 +165,10 @@ public:
     Result await_resume() { return std::move(*result_); }
 
 private:
-    OffThreadWork context_;
+    std::string what_;
     Work work_;
     std::optional<Result> result_;
+    std::unique_ptr<OffThreadWork> context_;
 };
 
 }  // namespace tinkertent
