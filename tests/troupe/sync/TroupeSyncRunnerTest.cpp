@@ -5,7 +5,6 @@
 #include "SyncTestSupport.h"
 #include "flea/CustomFleaStore.h"
 #include "platform/foundation/DetachedTask.h"
-#include "support/MainThreadLoop.h"
 #include "support/PostgresTestServer.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
@@ -102,12 +101,7 @@ public:
     std::vector<std::string> console;
 };
 
-// What finishes off the main thread (a refill's reading, a replace's outcome) comes back to the
-// test's loop, as the program's dispatcher brings it.
-class TroupeSyncRunnerTest : public testsupport::PostgresDatabaseTest {
-protected:
-    testsupport::MainThreadLoop mainThread;
-};
+class TroupeSyncRunnerTest : public testsupport::PostgresDatabaseTest {};
 
 TEST_F(TroupeSyncRunnerTest, TwoComputersShareTheirFleasTheirExperienceAndTheirChanges) {
     // A flea made on A before sync ran, with experience of its own.
