@@ -69,14 +69,16 @@ TEST(QuitDesktopTest, ToldToQuitInItsFirstMomentsItEndsCleanly) {
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     // Straight after it starts, before it holds its single-instance lock (nothing of the run to save
-    // yet), the signal ends it as it ends any program.
+    // yet), the signal ends it as it ends any program; a quicker start quits as from its menu.
     {
         testsupport::TempDir home;
         Program program(home, home / "out.txt");
         ASSERT_TRUE(program.started());
         ::kill(program.pid(), SIGTERM);
-        (void)program.waitForExit();
-        EXPECT_EQ(program.signal(), SIGTERM) << readFile(home / "out.txt");
+        const int status = program.waitForExit();
+        EXPECT_TRUE(program.signal() == SIGTERM || (program.signal() == 0 && status == 0))
+            << "status " << status << ", signal " << program.signal() << "\n"
+            << readFile(home / "out.txt");
     }
     // From the lock on it quits as from its menu, whenever the signal comes: while the bus and the
     // fonts are warmed up, while the strip is first shown, while the launch goes on.
