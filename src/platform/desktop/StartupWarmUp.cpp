@@ -94,8 +94,8 @@ void prepare() {
 void begin() {
     switch (sessionBus) {
         case SessionBus::running: {
-            std::optional<SessionBusProbe::Answer> answer;
-            {
+            std::optional<SessionBusProbe::Answer> answer = SessionBusProbe::Answer::unknown;  // not asked
+            if (verdict) {
                 std::unique_lock lock(verdict->mutex);
                 verdict->given.wait_until(lock, probeDeadline, [] { return verdict->answer.has_value(); });
                 answer = verdict->answer;
