@@ -40,7 +40,7 @@ TEST(QuitDesktopTest, ASessionBusThatStopsAnsweringNeitherHoldsTheStripNorTheQui
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     testsupport::TempDir home;
-    testsupport::SilentBus bus(home / "bus");
+    testsupport::SilentBus bus;
     ASSERT_TRUE(bus.ok());
     const fs::path log = home / "out.txt";
     const auto started = std::chrono::steady_clock::now();

@@ -1,8 +1,9 @@
 #pragma once
-// A D-Bus bus that stops answering: it takes connections on a Unix socket of its own, answers the
-// login and `Hello` (or, when told, not even the login), and then reads and drops whatever comes,
-// without a word: a bus daemon that has hung. Closing it (or its destruction) ends every
-// connection, which a waiting caller then hears at once.
+// A D-Bus bus that stops answering: it takes connections on a Unix socket of its own (in a short
+// folder of its own: a socket's path has room for 107 bytes), answers the login and `Hello` (or,
+// when told, not even the login), and then reads and drops whatever comes, without a word: a bus
+// daemon that has hung. Closing it (or its destruction) ends every connection, which a waiting
+// caller then hears at once.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -25,12 +27,15 @@ class SilentBus {
 public:
     enum class Until { afterHello, beforeLogin };
 
-    SilentBus(const std::filesystem::path& socket, Until until = Until::afterHello) : path_(socket), until_(until) {
-        std::filesystem::remove(socket);
+    explicit SilentBus(Until until = Until::afterHello) : until_(until) {
+        char folder[] = "/tmp/tt-bus-XXXXXX";
+        if (::mkdtemp(folder) == nullptr) return;
+        folder_ = folder;
+        path_ = folder_ / "bus";
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
         if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(listener_, 16) != 0) {
             ::close(listener_);
@@ -40,7 +45,11 @@ public:
         ::pipe2(stop_, O_CLOEXEC);
         accepting_ = std::thread([this] { accept(); });
     }
-    ~SilentBus() { close(); }
+    ~SilentBus() {
+        close();
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
     SilentBus(const SilentBus&) = delete;
     SilentBus& operator=(const SilentBus&) = delete;
 
@@ -166,6 +175,7 @@ private:
         return message + body;
     }
 
+    std::filesystem::path folder_;
     std::filesystem::path path_;
     Until until_;
     int listener_ = -1;

@@ -236,16 +236,16 @@ TEST_F(ScreenVisibilityBus, AServiceThatDoesNotAnswerHoldsNothingElseUp) {
 }
 
 TEST_F(ScreenVisibilityBus, ABusThatStopsAnsweringHoldsUpNeitherTheWatchesEndNorTheQuit) {
-    testsupport::TempDir dir;
-    testsupport::SilentBus silent(dir / "bus");
+    testsupport::SilentBus silent;
     ASSERT_TRUE(silent.ok());
     visibility = std::make_unique<ScreenVisibility>(ScreenVisibility::Init{
         .logindBusAddress = QString::fromStdString(silent.address()),
         .sessionBusAddress = QString::fromStdString(silent.address()),
         .changed = [this](HideReasons reasons) { heard.push_back(reasons); },
     });
-    // Both set-ups are connected and wait for answers that do not come (25 s each).
-    ASSERT_TRUE(waitUntil([&] { return silent.helloes() == 2; }));
+    // The set-ups wait for answers that do not come (25 s each): one in a call to the bus, the other
+    // in the call or behind it, as the toolkit's buses share one thread.
+    ASSERT_TRUE(waitUntil([&] { return silent.helloes() >= 1; }));
     testsupport::runEventsFor(std::chrono::milliseconds(200));
     ASSERT_EQ(OffThreadWork::runningCount(), 2u);
 
@@ -272,8 +272,8 @@ TEST(SessionBusProbe, TellsABusThatAnswersFromOneThatDoesNot) {
     EXPECT_EQ(SessionBusProbe::ask(daemon.address().toStdString(), 60s), Answer::answers);
 
     testsupport::TempDir dir;
-    testsupport::SilentBus afterHello(dir / "after-hello");
-    testsupport::SilentBus beforeLogin(dir / "before-login", testsupport::SilentBus::Until::beforeLogin);
+    testsupport::SilentBus afterHello;
+    testsupport::SilentBus beforeLogin(testsupport::SilentBus::Until::beforeLogin);
     EXPECT_EQ(SessionBusProbe::ask(afterHello.address(), 300ms), Answer::silent);
     EXPECT_EQ(afterHello.helloes(), 1);
     EXPECT_EQ(SessionBusProbe::ask(beforeLogin.address(), 300ms), Answer::silent);
