@@ -19,6 +19,7 @@
 
 #include "BenchEventLoop.h"
 #include "BenchPostgres.h"
+#include "platform/foundation/MainThread.h"
 #include "troupe/sync/TroupeCloudTransport.h"
 #include "troupe/sync/TroupeSync.h"
 
@@ -166,6 +167,9 @@ BENCHMARK(BM_NotifyToPulledLatency)->Iterations(300)->Unit(benchmark::kMilliseco
 int main(int argc, char** argv) {
     bench::besidePostgres(argc, argv, TT_WITH_POSTGRES);
     QCoreApplication app(argc, argv);
+    // As in the program: work finished on other threads (a login) comes back through the event loop.
+    mainthread::install(
+        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

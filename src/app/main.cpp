@@ -1,7 +1,8 @@
 // The program's entry point: the command line, the console, the display it needs, one instance per
 // user (a second launch brings the first forward), the X11 platform plugin, the delegate's launch
 // sequence, and a quit that writes the session end and flushes every writer, whether it comes from
-// the close button, the menu, or Ctrl+C / SIGTERM in the terminal.
+// the close button, the menu, or Ctrl+C / SIGTERM in the terminal, and that never waits long for
+// work still running off the main thread.
 
 #include <malloc.h>
 #include <signal.h>
@@ -33,9 +34,15 @@
 #include "platform/desktop/XDisplayCheck.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Text.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long a quit waits for work still running off the main thread once everything is saved.
+constexpr auto kQuitWait = 1000ms;
 
 int signalPipe[2] = {-1, -1};
 
@@ -119,6 +126,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     ::unsetenv("TINKERTENT_RELAUNCH_OF");
+    // From here on Ctrl+C, SIGTERM and SIGHUP end the program as its quit does, once its loop runs
+    // (before, nothing of this run needs saving and the signal ends it at once).
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGHUP, &action, nullptr);
+    }
 
     // The strip's window-manager states are X11's; under Wayland the program runs on XWayland.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") != nullptr) {
@@ -168,17 +186,9 @@ int main(int argc, char** argv) {
     mainthread::install(
         [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
 
-    QSocketNotifier* notifier = nullptr;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGHUP, &action, nullptr);
-        notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    }
+    // A signal that came earlier is heard as the loop starts.
+    QSocketNotifier* notifier =
+        signalPipe[0] >= 0 ? new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app) : nullptr;
 
     // TINKERTENT_DOCK_ICON chooses whether a Dock icon shows elsewhere; the strip never shows in
     // a task bar here, so the flag changes nothing.
@@ -206,5 +216,17 @@ int main(int argc, char** argv) {
     delegate.launch();
     const int status = app.exec();
     delegate.shutDown();
+    // Everything is on disk now. Work still running off the main thread is told to stop and gets a
+    // moment; a thread stuck in a call to another process (a bus that does not answer) must not
+    // hold the process, so it then ends here, without the destructors that thread may be using
+    // (the toolkit's bus and font state, the program's shared objects).
+    if (const auto running = OffThreadWork::waitAtQuit(kQuitWait); !running.empty()) {
+        std::string names;
+        for (const auto& name : running) names += (names.empty() ? "" : ", ") + name;
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⏱️ Quitting without waiting any longer for " + names + ".");
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
     return status;
 }

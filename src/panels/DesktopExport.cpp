@@ -1,10 +1,8 @@
 #include "DesktopExport.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include "platform/desktop/FileBrowser.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Paths.h"
 
 namespace tinkertent {
@@ -39,8 +37,8 @@ Task<std::optional<fs::path>> saveAndReveal(ExportContext context, std::string f
         if (!bytes) return std::nullopt;
         return save(dir, name, *bytes);
     };
-    QFuture<std::optional<fs::path>> done = QtConcurrent::run(std::move(work));
-    const std::optional<fs::path> file = co_await done;
+    auto saving = OffThreadWork::awaited("a Desktop export", std::move(work));
+    const std::optional<fs::path> file = co_await std::move(saving);
     if (file && context.reveal) context.reveal(*file);
     co_return file;
 }

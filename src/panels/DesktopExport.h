@@ -2,8 +2,9 @@
 // Saving an export to the user's Desktop: the folder is made when missing, the file is written
 // atomically (a hidden temporary beside it, synced, then renamed over any file of the same name)
 // and then shown in the file browser. A failure gives no file and reveals nothing; the user is
-// not told. The disk work runs on a worker thread and is awaited, so the main thread never waits
-// for the disk.
+// not told. The making of the bytes and the disk work run off the main thread (OffThreadWork) and
+// are awaited, so the main thread never waits for the disk; the worker gets the producer, the
+// folder and the name, nothing else.
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,8 @@
 // What the panels' tests share: one QApplication for the whole program (alerts need widgets,
 // texts need fonts; the platform is offscreen, its one screen 1280 × 720 points as a small
 // laptop's), the process in UTC so local days are fixed, and an export context over a manual
-// clock, a temporary Desktop and a recorded reveal.
+// clock, a temporary Desktop and a recorded reveal, whose work off the main thread comes back to
+// the test's loop.
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@
 
 #include "panels/DesktopExport.h"
 #include "platform/foundation/Clock.h"
+#include "support/MainThreadLoop.h"
 #include "support/TempDir.h"
 
 namespace tinkertent::testsupport {
@@ -69,6 +71,7 @@ public:
     }
     std::filesystem::path desktop() const { return dir.path() / "Desktop"; }
 
+    MainThreadLoop mainThread;
     TempDir dir;
     ManualClock clock{jan6(21, 45)};
     ExportSources sources;

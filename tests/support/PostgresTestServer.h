@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <signal.h>
 #include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "support/MainThreadLoop.h"
 #include "support/TempDir.h"
 
 namespace tinkertent::testsupport {
@@ -78,6 +84,30 @@ public:
     static void stopImmediately() {
         ASSERT_EQ(std::system((env("TT_PG_CTL") + " -m immediate -w stop >/dev/null 2>&1").c_str()), 0);
     }
+    // Stops the server's processes where they stand, as a server that hangs: connections stay open,
+    // new ones are taken by the system, and nothing answers. `resume` lets them go on.
+    static void stall() { signalServer(SIGSTOP); }
+    static void resume() { signalServer(SIGCONT); }
+    static void signalServer(int signal) {
+        std::ifstream pidFile(env("TT_PG_SOCKET_DIR") + "/data/postmaster.pid");
+        pid_t postmaster = 0;
+        pidFile >> postmaster;
+        ASSERT_GT(postmaster, 0) << "no postmaster.pid";
+        ::kill(postmaster, signal);
+        // Its children: the backends, the writers.
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto nameEnd = line.rfind(')');  // "pid (name) state ppid ..."
+            if (nameEnd == std::string::npos) continue;
+            std::istringstream rest(line.substr(nameEnd + 1));
+            char state = 0;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            if (parent == postmaster) ::kill(static_cast<pid_t>(std::stol(entry.path().filename())), signal);
+        }
+    }
     static void start() {
         const std::string command = env("TT_PG_CTL") + " -o '" + env("TT_PG_START_OPTIONS") + "' -l " +
                                     env("TT_PG_LOG") + " -w -t 60 start >/dev/null 2>&1";
@@ -86,7 +116,8 @@ public:
 };
 
 // A test on a fresh database of the server, with the application role's connection string and
-// a folder of its own.
+// a folder of its own; what finishes off the main thread (a login, a read of the log) comes back
+// to the test's loop, as in the program.
 class PostgresDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,6 +133,7 @@ protected:
         return n.empty() ? -1 : std::stoi(n);
     }
 
+    MainThreadLoop mainThread;
     TempDir temp;
     std::string database;
     std::string setting;

@@ -9,9 +9,13 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 
 namespace tinkertent {
 namespace {
@@ -72,6 +76,58 @@ PgError resultError(const PGresult* r) {
         e.message = firstLine(::PQresultErrorMessage(r));
     }
     return e;
+}
+
+struct FinishConnection {
+    void operator()(pg_conn* conn) const { ::PQfinish(conn); }
+};
+using ConnectionHandle = std::unique_ptr<pg_conn, FinishConnection>;
+
+// A login as libpq makes it, to its end: the connection made, or libpq's words why not.
+struct Login {
+    ConnectionHandle conn;
+    std::string failure;
+    bool needsPassword = false;
+};
+
+// Runs a login on a worker. Even with every host name looked up beforehand, libpq reads files for
+// it (passwords, services, certificates), asks the system's Kerberos library for credentials and
+// sets up TLS, each of which can take a while; the main thread must not. Gives up at `deadline`
+// and when the connection no longer wants it.
+Login logIn(const std::vector<std::pair<std::string, std::string>>& parameters,
+            std::chrono::steady_clock::time_point deadline, const OffThreadWork::Token& token) {
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    for (const auto& [k, v] : parameters) {
+        keys.push_back(k.c_str());
+        values.push_back(v.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    ConnectionHandle conn(::PQconnectStartParams(keys.data(), values.data(), 0));
+    if (!conn) return Login{nullptr, "out of memory"};
+    ::PQsetErrorVerbosity(conn.get(), PQERRORS_VERBOSE);  // puts the SQLSTATE into connection errors
+    // Server notices (a shutdown warning, schema notes) are not the program's console lines.
+    ::PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
+    // libpq's rule: start as if polling asked to write.
+    PostgresPollingStatusType status =
+        ::PQstatus(conn.get()) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (token.cancelled() || left <= 0) return Login{nullptr, "the troupe database could not be reached in time"};
+        // A short wait at a time, so that a connection that goes is heard of.
+        pollfd socket{::PQsocket(conn.get()), static_cast<short>(status == PGRES_POLLING_READING ? POLLIN : POLLOUT),
+                      0};
+        const int ready = ::poll(&socket, 1, static_cast<int>(std::min<long long>(left, 100)));
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        status = ::PQconnectPoll(conn.get());
+    }
+    if (status == PGRES_POLLING_FAILED) {
+        return Login{nullptr, ::PQerrorMessage(conn.get()), ::PQconnectionNeedsPassword(conn.get()) != 0};
+    }
+    return Login{std::move(conn), {}};
 }
 
 }  // namespace
@@ -192,39 +248,22 @@ void PgConnection::beginLibpq() {
     } else {
         parameters = settings_.parameters;
     }
-    std::vector<const char*> keys;
-    std::vector<const char*> values;
-    for (const auto& [k, v] : parameters) {
-        keys.push_back(k.c_str());
-        values.push_back(v.c_str());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-
-    conn_ = ::PQconnectStartParams(keys.data(), values.data(), 0);
-    if (conn_ == nullptr) {
-        failConnection(PgError{.sqlState = {}, .message = "out of memory", .connectionLost = true});
-        return;
-    }
-    ::PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);  // puts the SQLSTATE into connection errors
-    // Server notices (a shutdown warning, schema notes) are not the program's console lines.
-    ::PQsetNoticeProcessor(
-        conn_, [](void*, const char*) {}, nullptr);
-    if (::PQstatus(conn_) == CONNECTION_BAD) {
-        failConnection(connectionError(::PQerrorMessage(conn_)));
-        return;
-    }
     state_ = State::connecting;
-    watchSocket(false, true);  // libpq's rule: start as if polling asked to write
-}
-
-void PgConnection::pollConnect() {
-    switch (::PQconnectPoll(conn_)) {
-        case PGRES_POLLING_FAILED: failConnection(connectionError(::PQerrorMessage(conn_))); return;
-        case PGRES_POLLING_OK: connected(); return;
-        case PGRES_POLLING_WRITING: watchSocket(false, true); return;
-        default: watchSocket(true, false); return;
-    }
+    const std::uint64_t attempt = ++attempt_;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(deadline_->remainingTime(), 0));
+    logins_.run([parameters = std::move(parameters),
+                 deadline](const OffThreadWork::Token& token) { return logIn(parameters, deadline, token); },
+                [this, attempt](Login login) {
+                    // A login given up meanwhile (its deadline, a close) is closed as it goes.
+                    if (attempt != attempt_ || state_ != State::connecting) return;
+                    if (!login.conn) {
+                        failConnection(connectionError(login.failure, login.needsPassword));
+                        return;
+                    }
+                    conn_ = login.conn.release();
+                    connected();
+                });
 }
 
 void PgConnection::connected() {
@@ -255,7 +294,7 @@ void PgConnection::roundSucceeded() { relistenDelayMs_ = timing_.relistenFirstDe
 
 // The libpq text of a failed connection, as an error: the SQLSTATE that verbose messages carry
 // ("FATAL:  28P01: password authentication failed ..."), and the line that says what happened.
-PgError PgConnection::connectionError(const std::string& text) const {
+PgError PgConnection::connectionError(const std::string& text, bool needsPassword) const {
     PgError e{.sqlState = {}, .message = {}, .connectionLost = true};
     for (std::size_t at = text.find(":  "); at != std::string::npos; at = text.find(":  ", at + 1)) {
         const std::size_t code = at + 3;
@@ -269,7 +308,7 @@ PgError PgConnection::connectionError(const std::string& text) const {
         }
     }
     if (e.message.empty()) e.message = firstLine(text);
-    if (e.sqlState.empty() && conn_ != nullptr && ::PQconnectionNeedsPassword(conn_)) {
+    if (e.sqlState.empty() && needsPassword) {
         e.sqlState = "28000";  // the server wants a password the setting does not give
     }
     e.message = settings_.redact(e.message);
@@ -386,19 +425,11 @@ void PgConnection::watchSocket(bool read, bool write) {
         if (fd < 0) return;
         readNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(readNotifier_, &QSocketNotifier::activated, this, [this] {
-            if (state_ == State::connecting) {
-                pollConnect();
-            } else if (state_ == State::ready) {
-                onReadable();
-            }
+            if (state_ == State::ready) onReadable();
         });
         writeNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
         connect(writeNotifier_, &QSocketNotifier::activated, this, [this] {
-            if (state_ == State::connecting) {
-                pollConnect();
-            } else if (state_ == State::ready) {
-                onWritable();
-            }
+            if (state_ == State::ready) onWritable();
         });
     }
     readNotifier_->setEnabled(read);
@@ -418,8 +449,10 @@ void PgConnection::dropNotifiers() {
 
 void PgConnection::closeConnection() {
     dropNotifiers();
+    // A made connection's socket does not block: its goodbye is sent, or dropped, without waiting.
     if (conn_ != nullptr) ::PQfinish(conn_);
     conn_ = nullptr;
+    ++attempt_;  // a login under way is given up
     state_ = State::idle;
     deadline_->stop();
 }

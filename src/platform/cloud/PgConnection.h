@@ -1,10 +1,14 @@
 #pragma once
 // One connection to the cloud database (PostgreSQL), driven from the Qt main loop so that nothing
-// waits for the server: libpq's non-blocking calls, its socket watched by a QSocketNotifier, host
-// names looked up by Qt before libpq is asked to connect (libpq would otherwise resolve them
-// synchronously).
+// waits for the server: host names looked up by Qt before libpq is asked to connect (libpq would
+// otherwise resolve them synchronously), the login run by libpq on a worker (OffThreadWork: it
+// reads files, asks the system's Kerberos library and sets up TLS, and a server that stalls holds
+// only that worker), then libpq's non-blocking calls on the made connection, its socket watched by a
+// QSocketNotifier.
 //
-// Thread contract: create, use and destroy on the main thread (the thread of its event loop).
+// Thread contract: create, use and destroy on the main thread (the thread of its event loop). The
+// login's worker gets the connection's parameters and its deadline, and hands back the connection
+// made (or libpq's words why not); a login the connection has given up meanwhile is closed.
 //
 // Statements run one at a time in the order they were queued. Every value goes in as a text
 // parameter ($1, $2, ...); the statement text itself is always a constant of the caller's.
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "platform/cloud/PgConnectionSettings.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Result.h"
 
 class QSocketNotifier;
@@ -117,7 +122,6 @@ private:
     void startConnect();
     void resolveNext(std::size_t index);
     void beginLibpq();
-    void pollConnect();
     void connected();
     void roundSucceeded();
     void send(Pending p);
@@ -129,7 +133,7 @@ private:
     void failConnection(PgError error);
     void watchSocket(bool read, bool write);
     void closeConnection();
-    PgError connectionError(const std::string& libpqMessage) const;
+    PgError connectionError(const std::string& libpqMessage, bool needsPassword = false) const;
 
     PgConnectionSettings settings_;
     Timing timing_;
@@ -152,6 +156,8 @@ private:
     PgResult collected_;  // the answer to the statement in flight, so far
     std::optional<PgError> collectedError_;
     std::uint64_t generation_ = 0;
+    std::uint64_t attempt_ = 0;                        // counts the logins begun; only the latest one's outcome counts
+    OffThreadWork logins_{"a troupe database login"};  // last: goes first
 };
 
 }  // namespace tinkertent

@@ -1,51 +1,43 @@
 #include "BusListener.h"
 
-#include <mutex>
-#include <thread>
+#include "platform/foundation/MainThread.h"
 
 namespace tinkertent {
 
-// The worker's way to the listener: closed when the listener goes, after which nothing reaches it.
-struct BusListener::Setup::Gate {
-    std::mutex mutex;
-    BusListener* listener = nullptr;
-};
-
 bool BusListener::Setup::subscribe(const QDBusConnection& bus, const QString& service, const QString& path,
                                    const QString& interface, const QString& name, const QStringList& argumentMatch) {
-    // Held while subscribing, so the listener cannot go meanwhile.
-    std::lock_guard lock(gate_->mutex);
-    if (gate_->listener == nullptr) return false;
+    // No lock: the relay lives as long as this set-up does, whatever the listener does meanwhile.
+    if (token_.cancelled()) return false;
     QDBusConnection connection = bus;
-    return connection.connect(service, path, interface, name, argumentMatch, QString(), gate_->listener,
+    return connection.connect(service, path, interface, name, argumentMatch, QString(), relay_.get(),
                               SLOT(deliver(QDBusMessage)));
 }
 
-void BusListener::Setup::post(std::function<void()> work) {
-    std::lock_guard lock(gate_->mutex);
-    // A posted call whose receiver is destroyed before it runs is dropped with it.
-    if (gate_->listener != nullptr) QMetaObject::invokeMethod(gate_->listener, std::move(work), Qt::QueuedConnection);
+void BusListener::Setup::post(std::function<void()> work) { token_.post(std::move(work)); }
+
+void BusListenerRelay::deliver(const QDBusMessage& message) {
+    if (handler) handler(message);
 }
 
-BusListener::BusListener(Handler handler) : handler_(std::move(handler)), gate_(std::make_shared<Setup::Gate>()) {
-    gate_->listener = this;
+BusListener::BusListener(Handler handler)
+    // Deleted on its own thread, whichever of the listener and a set-up lets go of it last.
+    : relay_(new Relay(), [](Relay* relay) {
+          if (mainthread::isMainThread()) {
+              delete relay;
+          } else {
+              relay->deleteLater();
+          }
+      }) {
+    relay_->handler = std::move(handler);
 }
 
-BusListener::~BusListener() {
-    std::lock_guard lock(gate_->mutex);
-    gate_->listener = nullptr;
-}
+BusListener::~BusListener() { relay_->handler = nullptr; }
 
 void BusListener::setUpOffThread(std::function<void(Setup&)> work) {
-    // Not joined: a bus that never answers keeps its thread, never the program.
-    std::thread([gate = gate_, work = std::move(work)] {
-        Setup setup(gate);
+    setUp_.run([relay = relay_, token = setUp_.token(), work = std::move(work)] {
+        Setup setup(relay, token);
         work(setup);
-    }).detach();
-}
-
-void BusListener::deliver(const QDBusMessage& message) {
-    if (handler_) handler_(message);
+    });
 }
 
 }  // namespace tinkertent

@@ -3,9 +3,14 @@
 // bus without the main thread ever waiting on it. Connecting to a bus, subscribing to its signals
 // (the toolkit asks the bus who owns a name) and asking a service its state can each wait for the
 // bus's timeout (25 s) when a bus or a service does not answer. `setUpOffThread` runs such steps
-// on a thread of their own, which may wait as long as it must; what they learn comes back to the
-// listener's thread, and is dropped when the listener is gone by then. Signals subscribed from
-// there arrive on the listener's thread as whole messages.
+// off the main thread (OffThreadWork), where they may wait as long as they must; what they learn
+// comes back to the listener's thread, and is dropped when the listener is gone by then. Signals
+// subscribed from there arrive on the listener's thread as whole messages.
+//
+// The signals are subscribed to a relay, an object of the listener's and the set-up's together:
+// it outlives a subscription under way, so the set-up holds no lock across the call and the
+// listener can go at any time without waiting for the bus. A relay whose listener has gone
+// delivers nothing.
 //
 // Made, used and destroyed on one thread (the main one); only `Setup` is used on the worker.
 
@@ -17,13 +22,28 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/OffThreadWork.h"
+
 namespace tinkertent {
+
+// The object the bus delivers a listener's signals to: on the main thread, handing each message
+// to the listener's handler while the listener lives.
+class BusListenerRelay : public QObject {
+    Q_OBJECT
+
+public:
+    std::function<void(const QDBusMessage&)> handler;  // main thread only; emptied when the listener goes
+
+public slots:
+    void deliver(const QDBusMessage& message);
+};
 
 class BusListener : public QObject {
     Q_OBJECT
 
 public:
     using Handler = std::function<void(const QDBusMessage&)>;
+    using Relay = BusListenerRelay;
 
     // What the worker may do with the listener.
     class Setup {
@@ -37,9 +57,10 @@ public:
 
     private:
         friend class BusListener;
-        struct Gate;
-        explicit Setup(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
-        std::shared_ptr<Gate> gate_;
+        Setup(std::shared_ptr<Relay> relay, OffThreadWork::Token token)
+            : relay_(std::move(relay)), token_(std::move(token)) {}
+        std::shared_ptr<Relay> relay_;
+        OffThreadWork::Token token_;
     };
 
     // `handler` sees every signal subscribed to.
@@ -48,15 +69,12 @@ public:
     BusListener(const BusListener&) = delete;
     BusListener& operator=(const BusListener&) = delete;
 
-    // Starts `work` on a thread of its own, now.
+    // Starts `work` off the main thread, now.
     void setUpOffThread(std::function<void(Setup&)> work);
 
-public slots:
-    void deliver(const QDBusMessage& message);
-
 private:
-    Handler handler_;
-    std::shared_ptr<Setup::Gate> gate_;
+    std::shared_ptr<Relay> relay_;
+    OffThreadWork setUp_{"a bus listener's set-up"};  // last: goes first
 };
 
 }  // namespace tinkertent

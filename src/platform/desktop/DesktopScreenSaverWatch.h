@@ -5,7 +5,8 @@
 // later is asked then, and one that leaves takes its saver with it. The service is never started
 // for the asking. Every step runs off the main thread or asynchronously (BusListener), so a bus or
 // a service that does not answer holds nothing up: until it answers, the saver counts as off.
-// Main thread only.
+// Main thread only; the set-up's worker gets the bus's address, and what it learns comes back
+// through the listener.
 
 #include <QString>
 

@@ -6,7 +6,9 @@
 // user's display session); both properties are then read once and followed through the
 // session's `PropertiesChanged`. Every step runs off the main thread or asynchronously
 // (BusListener), so a bus or a logind that does not answer holds nothing up: until it answers, the
-// session counts as seen. Without logind there is nothing to say. Main thread only.
+// session counts as seen. Without logind there is nothing to say. Main thread only; the set-up's
+// worker gets the bus's address and the session's id, and what it learns comes back through the
+// listener.
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,12 @@
 // One worker thread that does a component's file work in order, so its callers never wait for
 // the disk. Preferences and the troupe log both save through one.
 //
+// It is a writer of its own, beside OffThreadWork (the one way to run other work off the main
+// thread): an ordered queue with retries, owned by its component, which stops it and waits for it
+// (flushing at quit is the point of it). Work that must come after the writes queued before it
+// runs on the writer as an OffThreadWork executor (TroupeEventLog::runAfterWrites), so its result
+// still goes back through a context.
+//
 // - `push` queues a job; the worker hands the waiting jobs to `perform`, oldest first, as many
 //   together as `batchSize` says (a group commit), and drops those `perform` reports finished.
 // - A failure keeps the unfinished jobs queued, in order, and tries again after a pause that

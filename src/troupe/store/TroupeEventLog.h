@@ -13,7 +13,8 @@
 // - a log file removed while the program runs is written back whole before the next line goes
 //   in (or before a read, when asked), and that is reported ("[Troupe] ... written back");
 // - work given to `runAfterWrites` (reading the log back) runs on the writer once everything
-//   queued before it is on disk, so it sees every line appended before it.
+//   queued before it is on disk, so it sees every line appended before it: it is the serial
+//   executor the store's reads run on (OffThreadWork::runOn), whose context gets their results.
 
 #include <filesystem>
 #include <functional>

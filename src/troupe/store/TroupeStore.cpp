@@ -6,11 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/JsonWriter.h"
-#include "platform/foundation/MainThread.h"
 #include "platform/foundation/PopulatedAllocator.h"
 #include "platform/foundation/Saturating.h"
 #include "troupe/fold/TroupeFold.h"
@@ -116,6 +114,19 @@ std::optional<Uuid> randomIdAfter(const Uuid& after) {
     return Uuid::fromHalves(((top >> 12) << 16) | 0x4000u | (top & 0xFFFu), (std::uint64_t{2} << 62) | bottom);
 }
 
+std::optional<TroupeStoreError> timeOrVersionRefusal(const TroupeEvent& event, Date now) {
+    if (!TroupeClockSkew::isWithinSkewWindow(event.ts, now)) return TroupeStoreError::clockSkew();
+    if (event.schemaVersion > troupeSchemaVersion) {
+        return TroupeStoreError::schemaVersionUnsupported(event.schemaVersion);
+    }
+    return std::nullopt;
+}
+
+// This device writes the payload's kind; another device's envelope is kept as it came.
+bool kindMismatched(const TroupeEvent& event, const Uuid& thisDevice) {
+    return event.deviceId == thisDevice && event.payload.caseKind() != event.kind;
+}
+
 }  // namespace
 
 // A rewrite asked for and not finished.
@@ -134,21 +145,10 @@ struct TroupeStore::LogFold {
     std::size_t unreadable = 0;
 };
 
-// Outcomes of rewrites and folds, handed from the log's worker thread to the main thread.
-struct TroupeStore::Completions {
-    std::mutex mutex;
-    std::vector<std::pair<std::uint64_t, Status<>>> finished;
-    std::optional<LogFold> folded;  // the latest
-    std::uint64_t nextId = 1;
-};
-
 TroupeStore::TroupeStore(Services services) : TroupeStore(std::move(services), Options{}) {}
 
 TroupeStore::TroupeStore(Services services, Options options)
-    : prefs_(services.preferences),
-      clock_(services.clock),
-      report_(std::move(services.report)),
-      completions_(std::make_shared<Completions>()) {
+    : prefs_(services.preferences), clock_(services.clock), report_(std::move(services.report)) {
     directory_ = options.directory ? *options.directory : defaultDirectory();
     logFile_ = directory_ / logFileName;
     deviceKind_ = options.deviceKind.value_or(defaultDeviceKind);
@@ -163,12 +163,9 @@ TroupeStore::TroupeStore(Services services, Options options)
     }
 }
 
-TroupeStore::~TroupeStore() {
-    // Closures already handed to the main thread find the store gone.
-    std::lock_guard lock(completions_->mutex);
-    completions_->finished.clear();
-    completions_->folded.reset();
-}
+// The reads still queued on the log's writer are cancelled first (`reads_` is the last member), so
+// the writer only finishes the writes when the log goes.
+TroupeStore::~TroupeStore() = default;
 
 fs::path TroupeStore::defaultDirectory(const Paths& paths) {
     std::error_code ec;
@@ -232,21 +229,27 @@ void TroupeStore::foldOnWorker() {
     sinceFold_.clear();
     const std::uint64_t generation = ++foldGeneration_;
     log_->restoreIfRemoved();
-    std::weak_ptr<Completions> weak = completions_;
-    log_->runAfterWrites([weak, generation, file = logFile_, this] {
-        LogFold fold = foldLog(file);
-        fold.generation = generation;
-        auto completions = weak.lock();
-        if (!completions) return;
-        {
-            std::lock_guard lock(completions->mutex);
-            completions->folded = std::move(fold);
-        }
-        // As for a rewrite's outcome: without a dispatcher the next flush() takes it in.
-        (void)mainthread::post([weak, this] {
-            if (auto alive = weak.lock()) deliverCompletions();
-        });
-    });
+    // On the log's writer, after the writes queued before: the file then holds them. The worker
+    // reads the file only; without a dispatcher the next flush() takes the fold in.
+    const OffThreadWork::Executor afterWrites = [log = log_.get()](std::function<void()> task) {
+        log->runAfterWrites(std::move(task));
+    };
+    reads_.runOn(
+        afterWrites,
+        [file = logFile_, generation] {
+            LogFold fold = foldLog(file);
+            fold.generation = generation;
+            return fold;
+        },
+        [this](LogFold fold) { takeFold(std::move(fold)); });
+}
+
+void TroupeStore::takeFold(LogFold fold) {
+    // Only the latest fold asked for holds the log as it is now.
+    if (!folding_ || fold.generation != foldGeneration_) return;
+    if (!loaded_ && fold.unreadable > 0)
+        report("[Troupe] skipped " + std::to_string(fold.unreadable) + " unreadable lines");
+    install(std::move(fold), std::exchange(sinceFold_, {}));
 }
 
 void TroupeStore::install(LogFold fold, std::vector<TroupeEvent> since) {
@@ -370,31 +373,18 @@ void TroupeStore::readLog(const fs::path& file, const std::vector<std::string>& 
 
 // ----- appending -----------------------------------------------------------------------------------
 
-std::optional<TroupeStoreError> TroupeStore::timeOrVersionRefusal(const TroupeEvent& event) const {
-    if (!TroupeClockSkew::isWithinSkewWindow(event.ts, clock_.now())) return TroupeStoreError::clockSkew();
-    if (event.schemaVersion > troupeSchemaVersion) {
-        return TroupeStoreError::schemaVersionUnsupported(event.schemaVersion);
-    }
-    return std::nullopt;
-}
-
-bool TroupeStore::kindMismatched(const TroupeEvent& event) const {
-    // This device writes the payload's kind; another device's envelope is kept as it came.
-    return event.deviceId == deviceId_ && event.payload.caseKind() != event.kind;
-}
-
-Status<TroupeStoreError> TroupeStore::admits(const TroupeEvent& event) const {
-    if (auto refused = timeOrVersionRefusal(event)) return fail(*refused);
-    if (kindMismatched(event)) return fail(TroupeStoreError::kindMismatch());
+Status<TroupeStoreError> TroupeStore::Admission::check(const TroupeEvent& event) const {
+    if (auto refused = timeOrVersionRefusal(event, now)) return fail(*refused);
+    if (kindMismatched(event, deviceId)) return fail(TroupeStoreError::kindMismatch());
     if (auto line = writeJson(event.toJson()); !line)
         return fail(TroupeStoreError::encodeFailure(line.error().message));
     return Ok{};
 }
 
 TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
-    if (auto refused = timeOrVersionRefusal(event)) return fail(*refused);
+    if (auto refused = timeOrVersionRefusal(event, clock_.now())) return fail(*refused);
     if (seenEventIds_.contains(event.id)) return event;
-    if (kindMismatched(event)) return fail(TroupeStoreError::kindMismatch());
+    if (kindMismatched(event, deviceId_)) return fail(TroupeStoreError::kindMismatch());
 
     // Encode before anything changes: an event the log cannot hold is refused whole.
     auto line = writeJson(event.toJson());
@@ -548,53 +538,22 @@ std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(St
         return std::nullopt;
     };
 
-    {
-        std::lock_guard lock(completions_->mutex);
-        pending->id = completions_->nextId++;
-    }
+    pending->id = ++lastRewriteId_;
     const std::uint64_t id = pending->id;
     rewrites_.push_back(std::move(pending));
 
-    std::weak_ptr<Completions> weak = completions_;
-    log_->rewriteFrom(std::move(lines), [weak, id, this](Status<> status) {
-        auto completions = weak.lock();
-        if (!completions) return;
-        {
-            std::lock_guard lock(completions->mutex);
-            completions->finished.emplace_back(id, std::move(status));
-        }
-        // On the main thread the store may be gone by the time the task runs. Without a
-        // dispatcher the outcome waits for the next flush(), which delivers it.
-        (void)mainthread::post([weak, this] {
-            if (auto alive = weak.lock()) deliverCompletions();
-        });
+    // The outcome comes back through the reads' context, in the writer's order with the folds;
+    // without a dispatcher the next flush() delivers it.
+    log_->rewriteFrom(std::move(lines), [back = reads_.token(), id, this](Status<> status) {
+        back.post([this, id, status = std::move(status)] { finishRewrite(id, status); });
     });
     return count;
 }
 
-void TroupeStore::deliverCompletions() {
-    std::vector<std::pair<std::uint64_t, Status<>>> finished;
-    std::optional<LogFold> fold;
-    {
-        std::lock_guard lock(completions_->mutex);
-        finished.swap(completions_->finished);
-        fold.swap(completions_->folded);
-    }
-    for (auto& [id, status] : finished) {
-        auto it = std::find_if(rewrites_.begin(), rewrites_.end(), [&](const auto& r) { return r->id == id; });
-        if (it == rewrites_.end()) continue;
-        finishRewrite(static_cast<std::size_t>(it - rewrites_.begin()), status);
-    }
-    // Only the latest fold asked for holds the log as it is now.
-    if (fold && folding_ && fold->generation == foldGeneration_) {
-        if (!loaded_ && fold->unreadable > 0) {
-            report("[Troupe] skipped " + std::to_string(fold->unreadable) + " unreadable lines");
-        }
-        install(std::move(*fold), std::exchange(sinceFold_, {}));
-    }
-}
-
-void TroupeStore::finishRewrite(std::size_t index, const Status<>& status) {
+void TroupeStore::finishRewrite(std::uint64_t id, const Status<>& status) {
+    auto it = std::find_if(rewrites_.begin(), rewrites_.end(), [&](const auto& r) { return r->id == id; });
+    if (it == rewrites_.end()) return;
+    const auto index = static_cast<std::size_t>(it - rewrites_.begin());
     std::unique_ptr<PendingRewrite> rewrite = std::move(rewrites_[index]);
     rewrites_.erase(rewrites_.begin() + static_cast<std::ptrdiff_t>(index));
     // The file still holds the old log, with the events appended since after it: the state comes
@@ -632,13 +591,13 @@ std::optional<std::string> TroupeStore::writeProblem() const { return log_->writ
 
 Status<> TroupeStore::flush() {
     auto status = log_->flush();
-    deliverCompletions();
+    reads_.deliverArrived();
     // A failed rewrite asks for a fold, which the caller waits for too, and so does a fold that
     // took in events older than its own recent ones. Nothing is appended meanwhile, so the next
     // fold holds them all.
     while (status.ok() && folding_) {
         status = log_->flush();
-        deliverCompletions();
+        reads_.deliverArrived();
     }
     return status;
 }

@@ -2,7 +2,12 @@
 // The single local owner of the troupe: this device's identity, the append-only event log and the
 // snapshot folded from it. It is the only way to write to the troupe.
 //
-// Main thread only. The log is read and folded at construction, on the calling thread or, when
+// Main thread only, the store itself is never handed to a worker. What a worker may use instead
+// (each marked "any thread" below): the values the store hands out for it (`admission()`, the
+// file and the refused lines of `settleLog()`, `logFile()` and `directory()`), and the static
+// `readLog` and `prepareRewrite`, which read only the file and the values they are given.
+//
+// The log is read and folded at construction, on the calling thread or, when
 // asked, on the log's worker (then `loaded` turns true when the main thread takes the result, and
 // `whenLoaded` waits for it). Every later write goes to the log's background writer, so appending
 // never waits for the disk. A refused event changes nothing. Outcomes of the writer's work reach
@@ -28,6 +33,7 @@
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ObserverList.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Result.h"
@@ -90,11 +96,12 @@ public:
     // Runs `f` once the log has been loaded: at once when it has, else on the main thread then.
     void whenLoaded(std::function<void()> f);
     const Uuid& deviceId() const { return deviceId_; }
+    // The clock that stamps the store's events (and what is made from the troupe, such as a bundle)
+    // and that an event's time is tested against.
+    const Clock& clock() const { return clock_; }
     TroupeDeviceKind deviceKind() const { return deviceKind_; }
     const std::filesystem::path& directory() const { return directory_; }
     const std::filesystem::path& logFile() const { return logFile_; }
-    // The clock an event's time is tested against.
-    const Clock& clock() const { return clock_; }
 
     // Told after a fold of the whole log made on the worker replaced a loaded snapshot (an event
     // came in older than those kept in memory, or a rewrite failed), with the fleas before.
@@ -121,10 +128,14 @@ public:
     // Appends an event from elsewhere unless its id is known; true when it was taken in.
     bool appendIfNew(const TroupeEvent& event);
     // The tests `append` puts a new event through (clock window, schema version, the kind of an
-    // event of this device, a JSON form), without appending it: for callers that bring many
-    // events in at once, such as an import that replaces the log. It reads only what never
-    // changes after construction, so it may be called from any thread.
-    Status<TroupeStoreError> admits(const TroupeEvent& event) const;
+    // event of this device, a JSON form), without appending it, as a value taken now: for callers
+    // that bring many events in at once, such as an import that replaces the log, on a worker.
+    struct Admission {
+        Uuid deviceId;
+        Date now;
+        Status<TroupeStoreError> check(const TroupeEvent& event) const;  // any thread
+    };
+    Admission admission() const { return Admission{deviceId_, clock_.now()}; }
 
     void addSink(const std::shared_ptr<TroupeEventSink>& sink);
     void removeSink(const TroupeEventSink* sink);
@@ -187,14 +198,10 @@ public:
 
 private:
     struct PendingRewrite;
-    struct Completions;
     struct LogFold;
 
     Uuid resolveDeviceId();
-    std::optional<TroupeStoreError> timeOrVersionRefusal(const TroupeEvent& event) const;
-    bool kindMismatched(const TroupeEvent& event) const;
-    void deliverCompletions();
-    void finishRewrite(std::size_t index, const Status<>& status);
+    void finishRewrite(std::uint64_t id, const Status<>& status);
     void report(const std::string& line) const;
 
     static LogFold foldLog(const std::filesystem::path& file);
@@ -202,6 +209,7 @@ private:
     // The state becomes this one; a fold under way is forgotten.
     void reset(TroupeFold::Split window, TroupeSnapshot snapshot, UuidSet seen);
     void foldOnWorker();
+    void takeFold(LogFold fold);
     void takeIn(TroupeEvent event);
     // The latest event kept in memory in the whole second of `at`; none while a fold of the whole
     // log is under way.
@@ -237,8 +245,11 @@ private:
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
 
     std::vector<std::unique_ptr<PendingRewrite>> rewrites_;  // in the order they were asked for
-    std::shared_ptr<Completions> completions_;               // outcomes handed over by the worker
+    std::uint64_t lastRewriteId_ = 0;
     std::unique_ptr<TroupeEventLog> log_;
+    // The folds read on the log's writer and the rewrites' outcomes come back through it. Last, so
+    // it goes first: what is still queued is cancelled before the log's writer finishes.
+    OffThreadWork reads_{"the troupe log's reading"};
 };
 
 }  // namespace tinkertent

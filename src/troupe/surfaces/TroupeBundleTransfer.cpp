@@ -49,7 +49,6 @@ TroupeBundleTransfer::TroupeBundleTransfer(Services services) : services_(std::m
 }
 
 TroupeBundleTransfer::~TroupeBundleTransfer() {
-    if (worker_.joinable()) worker_.join();
     if (collector_) services_.store->removeSink(collector_.get());
 }
 
@@ -77,25 +76,22 @@ void TroupeBundleTransfer::begin() {
     progress_ = 0;
     shownPercent_->store(0);
     outcome_.reset();
-    if (worker_.joinable()) worker_.join();  // the last job's worker has ended already
     emit progressed();
 }
 
-void TroupeBundleTransfer::runOnWorker(std::function<void()> work) { worker_ = std::thread(std::move(work)); }
-
-// Called on the worker: hands the share over when it moved by a step the bar can show.
-void TroupeBundleTransfer::reportProgress(double share) {
-    const int percent = static_cast<int>(share * 100);
-    int shown = shownPercent_->load();
-    if (percent < shown + 2 || !shownPercent_->compare_exchange_strong(shown, percent)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, share] {
+TroupeExport::Progress TroupeBundleTransfer::progressTo(const OffThreadWork::Token& back, double scale) {
+    // Called on the worker; `this` is only handed back to the main thread.
+    return [this, back, scale, shownPercent = shownPercent_](double share) {
+        share *= scale;
+        const int percent = static_cast<int>(share * 100);
+        int shown = shownPercent->load();
+        if (percent < shown + 2 || !shownPercent->compare_exchange_strong(shown, percent)) return;
+        back.post([this, share] {
             if (!busy_) return;
             progress_ = share;
             emit progressed();
-        },
-        Qt::QueuedConnection);
+        });
+    };
 }
 
 void TroupeBundleTransfer::finish(Outcome outcome) {
@@ -110,15 +106,15 @@ void TroupeBundleTransfer::finish(Outcome outcome) {
 bool TroupeBundleTransfer::exportTo(const std::filesystem::path& file, std::optional<Uuid> troupeId) {
     if (busy_) return false;
     begin();
-    auto source = std::make_shared<TroupeExport::ExportSource>(TroupeExport::exportSource(*services_.store, troupeId));
-    runOnWorker([this, source, file] {
-        auto written = TroupeExport::write(*source, file, [this](double share) { reportProgress(share); });
-        Outcome outcome = written ? Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "."}
-                                  : Outcome{false, "The troupe could not be exported: " +
-                                                       text::cleaned(written.error().writeFailure, 200) + "."};
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
-    });
+    work_.run(
+        [this, source = TroupeExport::exportSource(*services_.store, troupeId),
+         file](const OffThreadWork::Token& back) {
+            auto written = TroupeExport::write(source, file, progressTo(back, 1.0));
+            return written ? Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "."}
+                           : Outcome{false, "The troupe could not be exported: " +
+                                                text::cleaned(written.error().writeFailure, 200) + "."};
+        },
+        [this](Outcome outcome) { finish(std::move(outcome)); });
     return true;
 }
 
@@ -130,26 +126,24 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
     TroupeStore& store = *services_.store;
     const std::string fileName = shownName(file);
     // Reading takes the first half of the bar; the rest is the work on the store.
-    const auto readProgress = [this](double share) { reportProgress(share * 0.5); };
+    using Bundle = Result<TroupeExport::Bundle, TroupeExport::ImportError>;
 
     if (mode == TroupeExport::ImportMode::merge) {
-        runOnWorker([this, file, fileName, readProgress] {
-            auto bundle = TroupeExport::read(file, {}, readProgress);
-            if (bundle) {
-                if (auto checked = TroupeExport::check(*bundle); !checked) bundle = fail(checked.error());
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [this, bundle = std::make_shared<decltype(bundle)>(std::move(bundle)), fileName]() mutable {
-                    if (!*bundle) {
-                        finish({false, refusal((*bundle).error())});
-                        return;
-                    }
-                    auto events = std::make_shared<TroupeExport::Bundle>(std::move((*bundle).value()));
-                    mergeStep(std::move(events), 0, {}, fileName);
-                },
-                Qt::QueuedConnection);
-        });
+        work_.run(
+            [this, file](const OffThreadWork::Token& back) {
+                Bundle bundle = TroupeExport::read(file, {}, progressTo(back, 0.5));
+                if (bundle) {
+                    if (auto checked = TroupeExport::check(*bundle); !checked) bundle = fail(checked.error());
+                }
+                return bundle;
+            },
+            [this, fileName](Bundle bundle) {
+                if (!bundle) {
+                    finish({false, refusal(bundle.error())});
+                    return;
+                }
+                mergeStep(std::make_shared<TroupeExport::Bundle>(std::move(bundle.value())), 0, {}, fileName);
+            });
         return true;
     }
 
@@ -161,26 +155,31 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
     }
     collector_ = std::make_shared<Collector>();
     store.addSink(collector_);
-    runOnWorker([this, file, fileName, readProgress, &store] {
-        auto bundle = TroupeExport::read(file, {}, readProgress);
-        const std::int64_t ahead = bundle ? datedAhead(bundle->events, store.clock().now()) : 0;
-        Result<TroupeStore::PreparedRewrite, TroupeExport::ImportError> prepared =
-            bundle ? TroupeExport::prepareReplace(std::move(bundle.value()), store)
-                   : Result<TroupeStore::PreparedRewrite, TroupeExport::ImportError>(fail(bundle.error()));
-        reportProgress(0.9);
-        QMetaObject::invokeMethod(
-            this,
-            [this, prepared = std::make_shared<decltype(prepared)>(std::move(prepared)), fileName, ahead] {
-                if (!*prepared) {
-                    services_.store->removeSink(collector_.get());
-                    collector_.reset();
-                    finish({false, refusal((*prepared).error())});
-                    return;
-                }
-                applyReplace(std::move((*prepared).value()), fileName, ahead);
-            },
-            Qt::QueuedConnection);
-    });
+    // What the worker brings back: the prepared rewrite, and how many of the bundle's events were
+    // dated too far ahead of the store's clock to be taken.
+    struct Prepared {
+        Result<TroupeStore::PreparedRewrite, TroupeExport::ImportError> rewrite;
+        std::int64_t ahead = 0;
+    };
+    work_.run(
+        [this, file, target = TroupeExport::replaceTarget(store)](const OffThreadWork::Token& back) {
+            Bundle bundle = TroupeExport::read(file, {}, progressTo(back, 0.5));
+            const std::int64_t ahead = bundle ? datedAhead(bundle->events, target.admission.now) : 0;
+            Prepared prepared{bundle ? TroupeExport::prepareReplace(std::move(bundle.value()), target)
+                                     : decltype(Prepared::rewrite)(fail(bundle.error())),
+                              ahead};
+            progressTo(back, 1.0)(0.9);
+            return prepared;
+        },
+        [this, fileName](Prepared prepared) {
+            if (!prepared.rewrite) {
+                services_.store->removeSink(collector_.get());
+                collector_.reset();
+                finish({false, refusal(prepared.rewrite.error())});
+                return;
+            }
+            applyReplace(std::move(prepared.rewrite.value()), fileName, prepared.ahead);
+        });
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Exports and imports of troupe bundles for the troupe window, off the main thread: the bundle
-// code of TroupeExport runs on a worker of the transfer's own, its progress reported as it goes,
-// and only what must touch the store runs on the main thread, in short steps:
+// code of TroupeExport runs on a worker (OffThreadWork), its progress reported as it goes, and only
+// what must touch the store runs on the main thread, in short steps:
 // - an export settles the log and encodes the snapshot there, then writes the bundle on the
 //   worker while it reads the log;
 // - an import reads and checks the bundle on the worker; a merge then offers its events to the
@@ -14,7 +14,12 @@
 // Each job ends with one outcome in plain words: what was done (with the events left out, those
 // dated too far ahead of this computer's clock named apart), or why nothing was.
 //
-// One job at a time. Main thread only; the destructor waits for a worker still running.
+// The worker never sees the store or the transfer: it gets values taken from the store on the main
+// thread (an export's source, a replace's target: TroupeExport), and hands its progress and its
+// outcome back through the transfer's context, which drops them when the transfer is gone. A job
+// still running then ends by itself; nothing waits for it.
+//
+// One job at a time. Main thread only.
 
 #include <QObject>
 
@@ -24,8 +29,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Uuid.h"
 #include "troupe/surfaces/TroupeExport.h"
 
@@ -78,8 +83,8 @@ private:
     class Collector;
 
     void begin();
-    void runOnWorker(std::function<void()> work);
-    void reportProgress(double share);
+    // For the worker: hands the share, times `scale`, to the bar when it moved by a step it can show.
+    TroupeExport::Progress progressTo(const OffThreadWork::Token& back, double scale);
     void finish(Outcome outcome);
     // What a merge made of the bundle's events so far: taken in, or left out for a date too far
     // ahead (the rest the store held already or could not take).
@@ -93,12 +98,12 @@ private:
     void applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName, std::int64_t ahead);
 
     Services services_;
-    std::thread worker_;
     bool busy_ = false;
     double progress_ = 0;
     std::shared_ptr<std::atomic<int>> shownPercent_ = std::make_shared<std::atomic<int>>(0);
     std::optional<Outcome> outcome_;
-    std::shared_ptr<Collector> collector_;  // events the store takes in while a replace is prepared
+    std::shared_ptr<Collector> collector_;                      // events the store takes in while a replace is prepared
+    OffThreadWork work_{"a troupe bundle's export or import"};  // last: goes first
 };
 
 }  // namespace tinkertent

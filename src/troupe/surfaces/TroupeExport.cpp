@@ -57,15 +57,14 @@ std::string numberText(double v) {
 
 // Keeps the log file (settled by its store) beside it under a name no earlier copy has, readable
 // by its owner only.
-Status<> keepLogAside(const TroupeStore& store) {
+Status<> keepLogAside(const ReplaceTarget& store) {
     std::error_code ec;
-    if (!fs::exists(store.logFile(), ec)) return Ok{};
-    std::ifstream in(store.logFile(), std::ios::binary);
-    if (!in) return fail(describeErrno("cannot read " + store.logFile().string(), errno));
-    const std::string base = keptLogPrefix + formatDate(SystemClock::shared().now(), "yyyyMMdd-HHmmss");
-    fs::path target = store.directory() / (base + ".jsonl");
-    for (int n = 2; fs::exists(target, ec); ++n)
-        target = store.directory() / (base + "-" + std::to_string(n) + ".jsonl");
+    if (!fs::exists(store.logFile, ec)) return Ok{};
+    std::ifstream in(store.logFile, std::ios::binary);
+    if (!in) return fail(describeErrno("cannot read " + store.logFile.string(), errno));
+    const std::string base = keptLogPrefix + formatDate(store.admission.now, "yyyyMMdd-HHmmss");
+    fs::path target = store.directory / (base + ".jsonl");
+    for (int n = 2; fs::exists(target, ec); ++n) target = store.directory / (base + "-" + std::to_string(n) + ".jsonl");
     AtomicFileWriter out(target);
     std::string& buffer = out.buffer();
     char chunk[1 << 16];
@@ -73,7 +72,7 @@ Status<> keepLogAside(const TroupeStore& store) {
         buffer.append(chunk, static_cast<std::size_t>(in.gcount()));
         out.spill();
     }
-    if (in.bad()) return fail("cannot read " + store.logFile().string());
+    if (in.bad()) return fail("cannot read " + store.logFile.string());
     return out.commit();
 }
 
@@ -111,7 +110,7 @@ nlohmann::json payload(TroupeStore& store, std::optional<Uuid> troupeId) {
         {"formatVersion", fleatroupeFormatVersion},
         {"schemaVersion", troupeSchemaVersion},
         {"manifest", manifestJson(store.deviceId(), std::string(enumName(store.deviceKind())), troupeId, count,
-                                  SystemClock::shared().now())},
+                                  store.clock().now())},
         {"snapshot", snapshotJson(store)},
         {"events", std::move(events)},
     };
@@ -123,7 +122,8 @@ ExportSource exportSource(TroupeStore& store, std::optional<Uuid> troupeId) {
                         .snapshot = {},
                         .deviceId = store.deviceId(),
                         .deviceKind = std::string(enumName(store.deviceKind())),
-                        .troupeId = troupeId};
+                        .troupeId = troupeId,
+                        .exportedAt = store.clock().now()};
     source.snapshot = writeJson(snapshotJson(store)).valueOr("{}");
     return source;
 }
@@ -152,8 +152,8 @@ Result<std::int64_t, ExportError> write(const ExportSource& source, const fs::pa
             out.spill();
         },
         progress);
-    auto manifest = writeJson(
-        manifestJson(source.deviceId, source.deviceKind, source.troupeId, count, SystemClock::shared().now()));
+    auto manifest =
+        writeJson(manifestJson(source.deviceId, source.deviceKind, source.troupeId, count, source.exportedAt));
     if (!manifest) return fail(ExportError{manifest.error().message});
     pretty.feed(R"(],"format":"fleatroupe","formatVersion":)" + std::to_string(fleatroupeFormatVersion) +
                     R"(,"manifest":)" + *manifest + R"(,"schemaVersion":)" + std::to_string(troupeSchemaVersion) +
@@ -373,11 +373,15 @@ Status<ImportError> check(const Bundle& bundle) {
     return Ok{};
 }
 
-Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const TroupeStore& store) {
+ReplaceTarget replaceTarget(const TroupeStore& store) {
+    return ReplaceTarget{.admission = store.admission(), .logFile = store.logFile(), .directory = store.directory()};
+}
+
+Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const ReplaceTarget& target) {
     if (auto checked = check(bundle); !checked) return fail(checked.error());
     std::vector<TroupeEvent>& events = bundle.events;
-    std::erase_if(events, [&](const TroupeEvent& e) { return !store.admits(e).ok(); });
-    if (auto kept = keepLogAside(store); !kept) {
+    std::erase_if(events, [&](const TroupeEvent& e) { return !target.admission.check(e).ok(); });
+    if (auto kept = keepLogAside(target); !kept) {
         return fail(importError(ImportError::Kind::keepAsideFailure, kept.error().message));
     }
     return TroupeStore::prepareRewrite(std::move(events));
@@ -395,7 +399,7 @@ Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store
     if (auto settled = store.flush(); !settled) {
         return fail(importError(ImportError::Kind::keepAsideFailure, settled.error().message));
     }
-    auto prepared = prepareReplace(std::move(bundle), store);
+    auto prepared = prepareReplace(std::move(bundle), replaceTarget(store));
     if (!prepared) return fail(prepared.error());
     return static_cast<std::int64_t>(store.rewrite(std::move(prepared.value())));
 }

@@ -15,9 +15,11 @@
 // the fold applies). A replace first keeps the old log aside, beside it in the store's folder, and
 // refuses to go on when it cannot. Every refusal leaves the store as it was.
 //
-// Files are written atomically with mode 0600. What touches the store runs on its (main)
-// thread; a long export or import can do the rest elsewhere: `exportSource` then `write(source)`,
-// and `read`, `prepareReplace` then the store's `rewrite` (or `appendIfNew` per event to merge).
+// Files are written atomically with mode 0600. A bundle's time (its manifest's, the kept log's
+// name) is the store's clock's. What touches the store runs on its (main) thread; a long export or
+// import can do the rest on a worker, which gets values taken from the store there, never the
+// store: `exportSource` then `write(source)`, and `read`, `replaceTarget` and `prepareReplace`,
+// then the store's `rewrite` (or `appendIfNew` per event to merge).
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -113,6 +115,7 @@ struct ExportSource {
     Uuid deviceId;
     std::string deviceKind;
     std::optional<Uuid> troupeId;
+    Date exportedAt;  // by the store's clock
 };
 ExportSource exportSource(TroupeStore& store, std::optional<Uuid> troupeId);
 
@@ -131,10 +134,17 @@ Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store
 // What a bundle must be before anything changes: a troupe file, of no version newer than this
 // program knows (its format, its schema, any of its events), whose events are an array.
 Status<ImportError> check(const Bundle& bundle);
-// The work of a replace before the store takes it in, on any thread once the store's log is
-// settled (TroupeStore::settleLog on its thread): the checked bundle's events that pass the
-// store's tests, the old log kept aside, the rewrite prepared.
-Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const TroupeStore& store);
+// What a replace takes from the store, on its thread once its log is settled (`flush`): the
+// store's tests for a new event, where its log lies, and the time the old log is kept aside at.
+struct ReplaceTarget {
+    TroupeStore::Admission admission;
+    std::filesystem::path logFile;
+    std::filesystem::path directory;
+};
+ReplaceTarget replaceTarget(const TroupeStore& store);
+// The work of a replace before the store takes it in, on any thread: the checked bundle's events
+// that pass the store's tests, the old log kept aside, the rewrite prepared.
+Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const ReplaceTarget& target);
 Result<std::int64_t, ImportError> importFromURL(const std::filesystem::path& file, TroupeStore& store, ImportMode mode);
 
 }  // namespace TroupeExport

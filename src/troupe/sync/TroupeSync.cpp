@@ -9,7 +9,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/foundation/EnumNames.h"
@@ -88,7 +87,6 @@ TroupeSync::~TroupeSync() {
     saveCursor();  // the push time too, for whoever shows it while sync is off
     sink_->forget();
     transport_->observeDatabaseIdentity({});
-    if (refillWorker_.joinable()) refillWorker_.join();
 }
 
 // ----- queueing ------------------------------------------------------------------------------------
@@ -128,31 +126,32 @@ void TroupeSync::receiveOnMain(std::vector<TroupeEvent> events) {
 // with them. Events received meanwhile wait in the mark for the next refill.
 void TroupeSync::refillFromMark() {
     const auto waiting = mark_.load();
-    auto rank = std::make_shared<std::unordered_map<Uuid, std::size_t>>();
-    for (std::size_t i = 0; i < waiting.size(); ++i) rank->emplace(waiting[i], i);
+    std::unordered_map<Uuid, std::size_t> rank;
+    for (std::size_t i = 0; i < waiting.size(); ++i) rank.emplace(waiting[i], i);
     std::vector<std::string> unwritten = store_.settleLog();
     const std::uint64_t generation = ++refillGeneration_;
     receivedDuringRefill_ = 0;
     refilling_ = true;
-    if (refillWorker_.joinable()) refillWorker_.join();  // the last refill's worker has ended
-    refillWorker_ = std::thread([this, rank, unwritten = std::move(unwritten), file = store_.logFile(), generation] {
-        std::vector<std::pair<std::size_t, TroupeEvent>> found;
-        TroupeStore::readLog(file, unwritten, [&](TroupeEvent&& e, std::string_view) {
-            auto it = rank->find(e.id);
-            if (it == rank->end()) return;
-            found.emplace_back(it->second, std::move(e));
-            rank->erase(it);
-        });
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The worker reads the settled log's file and refused lines for the ids it is given.
+    struct Found {
+        std::vector<std::pair<std::size_t, TroupeEvent>> events;  // with their places in the mark
         std::vector<Uuid> gone;
-        for (const auto& [id, index] : *rank) gone.push_back(id);
-        QMetaObject::invokeMethod(
-            this,
-            [this, found = std::move(found), gone = std::move(gone), generation]() mutable {
-                refilled(std::move(found), gone, generation);
-            },
-            Qt::QueuedConnection);
-    });
+    };
+    refill_.run(
+        [rank = std::move(rank), unwritten = std::move(unwritten), file = store_.logFile()]() mutable {
+            Found found;
+            TroupeStore::readLog(file, unwritten, [&](TroupeEvent&& e, std::string_view) {
+                auto it = rank.find(e.id);
+                if (it == rank.end()) return;
+                found.events.emplace_back(it->second, std::move(e));
+                rank.erase(it);
+            });
+            std::sort(found.events.begin(), found.events.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [id, index] : rank) found.gone.push_back(id);
+            return found;
+        },
+        [this, generation](Found found) { refilled(std::move(found.events), found.gone, generation); });
 }
 
 void TroupeSync::refilled(std::vector<std::pair<std::size_t, TroupeEvent>> found, const std::vector<Uuid>& gone,

@@ -34,9 +34,10 @@
 // quota) up to a cap, each wait spread by a random share so that devices do not retry in step.
 //
 // Thread contract: main thread only, except `receive` (through the sink), which any thread may
-// call and which only schedules a main-thread step, and the refill's worker, which reads only the
-// log file and hands what it read to the main thread. Destruction cancels the running push and
-// pull runs.
+// call and which only schedules a main-thread step, and the refill's worker (OffThreadWork), which
+// gets the settled log's file, its refused lines and the ids to look for, and hands what it read
+// back to the main thread. Destruction cancels the running push and pull runs and drops what a
+// refill still reading would bring.
 
 #include <QObject>
 
@@ -47,7 +48,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,6 +55,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/UuidSet.h"
 #include "troupe/store/TroupeStore.h"
@@ -233,7 +234,6 @@ private:
     std::deque<TroupeEvent> pendingQueue_;
     std::size_t waitingInMark_ = 0;  // queued events held only by the mark, not in memory
     // Reading events back from the log for the queue, on a worker.
-    std::thread refillWorker_;
     bool refilling_ = false;
     std::size_t receivedDuringRefill_ = 0;
     std::uint64_t refillGeneration_ = 0;
@@ -247,6 +247,7 @@ private:
     std::mutex pullAppendingMutex_;
     UuidSet pullAppending_;  // ids the running pull is handing to the store right now
     std::shared_ptr<Sink> sink_;
+    OffThreadWork refill_{"the sync queue's refill"};  // last: goes first
 };
 
 }  // namespace tinkertent

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +26,17 @@ protected:
         database = PostgresTestServer::freshDatabase();
     }
 
-    std::unique_ptr<PgConnection> connect(const std::string& password = PostgresTestServer::password) {
+    std::unique_ptr<PgConnection> connect(const std::string& password = PostgresTestServer::password,
+                                          PgConnection::Timing timing = quickRelisten()) {
         auto settings = PgConnectionSettings::parse(PostgresTestServer::tcpSetting(database, password));
         EXPECT_TRUE(settings.ok());
+        return std::make_unique<PgConnection>(std::move(settings.value()), timing);
+    }
+    static PgConnection::Timing quickRelisten() {
         PgConnection::Timing timing;
         timing.relistenFirstDelayMs = 50;
         timing.relistenMaxDelayMs = 200;
-        return std::make_unique<PgConnection>(std::move(settings.value()), timing);
+        return timing;
     }
 
     // Runs one statement and waits for its outcome.
@@ -39,6 +47,7 @@ protected:
         return out ? std::move(*out) : Outcome(fail(PgError{.sqlState = {}, .message = "no answer"}));
     }
 
+    testsupport::MainThreadLoop mainThread;  // logins finish off the main thread and come back to this loop
     std::string database;
 };
 
@@ -127,6 +136,49 @@ TEST_F(PgConnectionTest, AServerStoppedUnderAStatementFailsItAndListeningResumes
                      [&](const QString& channel, const QString&) { seen.push_back(channel); });
     PostgresTestServer::execute("NOTIFY \"tt-channel\"", database);
     ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+    EXPECT_TRUE(run(*c, "SELECT 1").ok());
+}
+
+TEST_F(PgConnectionTest, AServerThatStallsHoldsUpNeitherTheLoopNorTheConnectionsComeback) {
+    PgConnection::Timing timing = quickRelisten();
+    timing.connectTimeoutMs = 1500;
+    timing.statementTimeoutMs = 1500;
+    auto c = connect(PostgresTestServer::password, timing);
+    int resubscribed = 0;
+    QObject::connect(c.get(), &PgConnection::resubscribed, [&] { ++resubscribed; });
+    std::optional<Outcome> listened;
+    c->listen("\"tt-channel\"", [&](Outcome r) { listened = std::move(r); });
+    ASSERT_TRUE(waitUntil([&] { return listened.has_value(); }));
+    ASSERT_TRUE(listened->ok());
+
+    struct Resume {
+        ~Resume() { PostgresTestServer::resume(); }
+    } resume;
+    PostgresTestServer::stall();
+    // A statement to the stalled server runs out of time, and so do the logins the connection
+    // then tries by itself; the loop keeps turning all along.
+    std::optional<Outcome> stalled;
+    c->query("SELECT 1", {}, [&](Outcome r) { stalled = std::move(r); });
+    QTimer tick;
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(5);
+    const auto stalledAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(
+        [&] { return stalled.has_value() && std::chrono::steady_clock::now() - stalledAt > std::chrono::seconds(5); }));
+    tick.stop();
+    ASSERT_FALSE(stalled->ok());
+    EXPECT_TRUE(stalled->error().connectionLost);
+    EXPECT_LT(longest, std::chrono::milliseconds(500)) << "the loop was held up";
+
+    // The server goes on: the connection comes back and listens again.
+    PostgresTestServer::resume();
+    ASSERT_TRUE(waitUntil([&] { return resubscribed == 1; }));
     EXPECT_TRUE(run(*c, "SELECT 1").ok());
 }
 

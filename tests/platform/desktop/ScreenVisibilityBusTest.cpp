@@ -1,7 +1,8 @@
 // What the buses say about the screen: logind's session (locked, or not the active one) and the
 // desktop's screen-saver service (active or not, there or not), heard as they change. A private bus
 // daemon stands in for both buses; small objects on it stand in for logind's manager and session
-// and for the screen-saver service, each answering and signalling as the real ones do.
+// and for the screen-saver service, each answering and signalling as the real ones do. A bus that
+// has stopped answering holds up neither the watch's end nor a quit.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@
 #include <vector>
 
 #include "platform/desktop/ScreenVisibility.h"
+#include "platform/desktop/SessionBusProbe.h"
+#include "platform/foundation/OffThreadWork.h"
+#include "support/MainThreadLoop.h"
+#include "support/SilentBus.h"
+#include "support/TempDir.h"
 #include "support/Wait.h"
 
 namespace tinkertent {
@@ -148,6 +154,7 @@ protected:
         bus.services().unregisterObject("/org/freedesktop/login1");
     }
 
+    testsupport::MainThreadLoop mainThread;  // what the set-ups learn comes back to this loop
     PrivateBus bus;
     FakeLogind logind;
     FakeScreenSaver saver;
@@ -226,6 +233,56 @@ TEST_F(ScreenVisibilityBus, AServiceThatDoesNotAnswerHoldsNothingElseUp) {
     bus.services().send(logind.heldGetSession->createReply(QVariant::fromValue(QDBusObjectPath(kSessionPath))));
     ASSERT_TRUE(
         waitUntil([&] { return holds(HideReasons(HideReason::desktopScreenSaver) | HideReason::sessionLocked); }));
+}
+
+TEST_F(ScreenVisibilityBus, ABusThatStopsAnsweringHoldsUpNeitherTheWatchesEndNorTheQuit) {
+    testsupport::SilentBus silent;
+    ASSERT_TRUE(silent.ok());
+    visibility = std::make_unique<ScreenVisibility>(ScreenVisibility::Init{
+        .logindBusAddress = QString::fromStdString(silent.address()),
+        .sessionBusAddress = QString::fromStdString(silent.address()),
+        .changed = [this](HideReasons reasons) { heard.push_back(reasons); },
+    });
+    // The set-ups wait for answers that do not come (25 s each): one in a call to the bus, the other
+    // in the call or behind it, as the toolkit's buses share one thread.
+    ASSERT_TRUE(waitUntil([&] { return silent.helloes() >= 1; }));
+    testsupport::runEventsFor(std::chrono::milliseconds(200));
+    ASSERT_EQ(OffThreadWork::runningCount(), 2u);
+
+    // The watch goes at once, and a quit waits for the set-ups only as long as it is told.
+    const auto before = std::chrono::steady_clock::now();
+    visibility.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "waited for the bus";
+    EXPECT_EQ(OffThreadWork::waitAtQuit(std::chrono::milliseconds(100)).size(), 2u);
+    EXPECT_TRUE(heard.empty());
+
+    // The bus goes: the calls fail at once and the set-ups end, with nobody left to tell.
+    silent.close();
+    EXPECT_TRUE(OffThreadWork::waitAtQuit(std::chrono::seconds(60)).empty());
+    testsupport::runEventsFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(heard.empty());
+}
+
+// The probe the program asks before the toolkit connects to the session bus.
+TEST(SessionBusProbe, TellsABusThatAnswersFromOneThatDoesNot) {
+    using Answer = SessionBusProbe::Answer;
+    using namespace std::chrono_literals;
+    PrivateBus daemon;
+    ASSERT_TRUE(daemon.ok());
+    EXPECT_EQ(SessionBusProbe::ask(daemon.address().toStdString(), 60s), Answer::answers);
+
+    testsupport::TempDir dir;
+    testsupport::SilentBus afterHello;
+    testsupport::SilentBus beforeLogin(testsupport::SilentBus::Until::beforeLogin);
+    EXPECT_EQ(SessionBusProbe::ask(afterHello.address(), 300ms), Answer::silent);
+    EXPECT_EQ(afterHello.helloes(), 1);
+    EXPECT_EQ(SessionBusProbe::ask(beforeLogin.address(), 300ms), Answer::silent);
+
+    // The first address that takes the connection is the one asked, as the bus library does.
+    const std::string missing = "unix:path=" + (dir / "nobody").string();
+    EXPECT_EQ(SessionBusProbe::ask(missing + ";" + daemon.address().toStdString(), 60s), Answer::answers);
+    EXPECT_EQ(SessionBusProbe::ask(missing, 60s), Answer::unknown);
+    EXPECT_EQ(SessionBusProbe::ask("tcp:host=localhost,port=1", 60s), Answer::unknown);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
-#include "platform/foundation/MainThread.h"
+#include "platform/foundation/OffThreadWork.h"
+#include "support/MainThreadLoop.h"
 #include "support/Wait.h"
 #include "troupe/model/TroupeMessagePayloads.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
@@ -58,6 +59,7 @@ protected:
     std::string eventJson(const TroupeEvent& e) { return writeJson(e.toJson()).value(); }
 
     TempDir dir;
+    testsupport::MainThreadLoop mainThread;  // what the transfer's worker hands back comes to this loop
 };
 
 TEST_F(TroupeBundlesTest, AnExportImportsIntoAnotherStoreByMergeAndAgainChangesNothing) {
@@ -86,6 +88,33 @@ TEST_F(TroupeBundlesTest, AnExportImportsIntoAnotherStoreByMergeAndAgainChangesN
     EXPECT_EQ(*merged, 3);
     EXPECT_EQ(b.store().snapshot().milestonesEarned, a.store().snapshot().milestonesEarned);
     EXPECT_EQ(*X::importFromURL(file, a.store(), X::ImportMode::merge), 0);
+}
+
+TEST_F(TroupeBundlesTest, TheWindowsExportIsStampedByTheStoresClockAndNeedsNeitherTransferNorStoreToFinish) {
+    // 2030-01-02 03:04:05 UTC on the store's clock, whatever the system's says.
+    ManualClock clock(Date::fromUnix(1893553445));
+    const auto file = dir.path() / "troupe.fleatroupe";
+    {
+        Installation a(dir.path() / "a", clock);
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_TRUE(a.store().appendKind(TroupePayload::milestoneEarned("m" + std::to_string(i))).ok());
+        }
+        TroupeBundleTransfer transfer({.store = &a.store()});
+        ASSERT_TRUE(transfer.exportTo(file, std::nullopt));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !transfer.busy(); }));
+        ASSERT_TRUE(transfer.lastOutcome()->ok) << transfer.lastOutcome()->message;
+        const auto doc = nlohmann::json::parse(readFile(file));
+        EXPECT_TRUE(doc["manifest"]["exportedAt"].get<std::string>().starts_with("2030-01-02T03:04:05"))
+            << doc["manifest"]["exportedAt"];
+
+        // Asked again, and the window closes and the program goes on without the store at once: the
+        // worker writes from what it was given and tells nobody.
+        std::filesystem::remove(file);
+        ASSERT_TRUE(transfer.exportTo(file, std::nullopt));
+    }
+    ASSERT_TRUE(testsupport::waitUntil([] { return OffThreadWork::runningCount() == 0; }));
+    const auto doc = nlohmann::json::parse(readFile(file));
+    EXPECT_EQ(doc["manifest"]["eventCount"], 2000);
 }
 
 TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
@@ -202,12 +231,6 @@ TEST_F(TroupeBundlesTest, EveryEventPassesTheStoresTestsInBothModesAndReplaceKee
 }
 
 TEST_F(TroupeBundlesTest, TheOutcomeNamesTheEventsDatedTooFarAheadOfThisComputersClock) {
-    // The store's writer hands a replace's outcome over as the program's dispatcher does.
-    mainthread::install(
-        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
-    struct Uninstall {
-        ~Uninstall() { mainthread::install({}); }
-    } uninstall;
     // This computer's clock is a month behind the one the bundle was made by.
     const Date made = SystemClock::shared().now();
     ManualClock clock(made - 30 * 86400.0);

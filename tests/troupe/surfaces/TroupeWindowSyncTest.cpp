@@ -18,7 +18,7 @@
 #include "SurfacesTestSupport.h"
 #include "flea/CustomFleaStore.h"
 #include "platform/foundation/JsonWriter.h"
-#include "platform/foundation/MainThread.h"
+#include "support/MainThreadLoop.h"
 #include "support/Wait.h"
 #include "support/XServer.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
@@ -109,6 +109,8 @@ void screenshot(const char* name) {
 }  // namespace
 
 TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndStopsSync) {
+    // Logins to the database finish off the main thread and come back to this loop.
+    testsupport::MainThreadLoop mainThread;
     TempDir dir;
     Computer c(dir / "c");
     ASSERT_TRUE(waitUntil([&] { return c.text("syncState").startsWith("Off"); }));
@@ -165,6 +167,8 @@ TEST(TroupeWindowSyncTest, TheSyncRowsTellTheTruthAndTheDatabaseFieldStartsAndSt
 }
 
 TEST(TroupeWindowSyncTest, ALongHostIsCutInTheMiddleAndAnOverlongSettingIsRefusedNotCut) {
+    // Logins to the database finish off the main thread and come back to this loop.
+    testsupport::MainThreadLoop mainThread;
     TempDir dir;
     Computer c(dir / "c");
     // Pasted whole: the field holds one character more than a setting may have.
@@ -270,11 +274,7 @@ Watched untilTransferEnds(Computer& c) {
 
 TEST(TroupeWindowSyncTest, AHundredThousandEventTroupeGoesOutAndComesBackByReplaceThroughTheWindow) {
     // The store's writer hands the replace's outcome over as the program's dispatcher does.
-    mainthread::install(
-        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
-    struct Uninstall {
-        ~Uninstall() { mainthread::install({}); }
-    } uninstall;
+    testsupport::MainThreadLoop mainThread;
     TempDir dir;
     constexpr int kEvents = 100'000;
     writeLog(dir / "a" / "data" / "Troupe", kEvents);

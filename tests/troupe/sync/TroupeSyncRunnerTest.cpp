@@ -5,7 +5,6 @@
 #include "SyncTestSupport.h"
 #include "flea/CustomFleaStore.h"
 #include "platform/foundation/DetachedTask.h"
-#include "platform/foundation/MainThread.h"
 #include "support/PostgresTestServer.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
@@ -359,13 +358,6 @@ using namespace std::chrono_literals;
 // computer it had not reached yet, a replace of one computer's log by a small bundle as the troupe
 // window does it (after which the whole shared troupe is pulled again, page by page), and restarts.
 TEST_F(TroupeSyncRunnerTest, BothComputersKeepTheSameExperienceThroughARaceAReplaceAndRestarts) {
-    // The store's writer hands a replace's outcome over as the program's dispatcher does.
-    mainthread::install(
-        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
-    struct Uninstall {
-        ~Uninstall() { mainthread::install({}); }
-    } uninstall;
-
     auto a = std::make_unique<Computer>(temp / "a", setting, std::vector<CustomFlea>{pippa(30)});
     auto b = std::make_unique<Computer>(temp / "b", setting);
     a->roster->addXPToAll(1);

@@ -2,6 +2,7 @@
 
 #include "SyncTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
+#include "support/MainThreadLoop.h"
 #include "troupe/sync/TroupeCloudTransport.h"
 
 namespace tinkertent {
@@ -25,6 +26,7 @@ std::vector<std::string> names(const std::vector<Uuid>& ids) {
 
 class TroupeSyncTest : public ::testing::Test {
 protected:
+    testsupport::MainThreadLoop mainThread;  // a refill's reading comes back to this loop
     TempDir temp;
     SyncDevice device{temp.path()};
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();

@@ -1,0 +1,27 @@
+#pragma once
+// Whether a D-Bus bus answers, asked on a connection of its own with a deadline, before the
+// toolkit connects to it. The toolkit's own calls to the session bus wait up to 25 s for an answer,
+// and some of them run on the main thread (its accessibility bridge asks the bus a question as the
+// first window shows): a bus that has stopped answering would hold the first frame and every quit
+// meanwhile. The probe speaks just enough of the protocol for one question: the login (the
+// EXTERNAL mechanism, by this user's id), `Hello`, and one call answered by the bus itself
+// (`GetId`).
+//
+// Blocking; run it off the main thread. Any thread.
+
+#include <chrono>
+#include <string>
+
+namespace tinkertent::SessionBusProbe {
+
+enum class Answer {
+    answers,  // both questions were answered (or the bus refused the login: it answers)
+    silent,   // the bus took the connection but did not answer within the limit
+    unknown,  // no address the probe can reach by itself (another transport, none given)
+};
+
+// `address` as DBUS_SESSION_BUS_ADDRESS gives it: addresses separated by ';', tried in order
+// until one connects; the probe speaks `unix:path=` and `unix:abstract=`.
+Answer ask(const std::string& address, std::chrono::milliseconds limit);
+
+}  // namespace tinkertent::SessionBusProbe

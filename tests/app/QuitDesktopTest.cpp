@@ -1,0 +1,103 @@
+// The real program quits promptly and cleanly whatever it is doing: beside a session bus that has
+// stopped answering, and when it is told to in its first moments, while its warm-up threads still
+// run.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "DesktopProgram.h"
+#include "support/SilentBus.h"
+#include "support/TempDir.h"
+#include "support/XServer.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Meanwhile;
+using testsupport::Program;
+using testsupport::readFile;
+using testsupport::waitUntil;
+using testsupport::XServer;
+namespace fs = std::filesystem;
+
+fs::path eventsOf(const testsupport::TempDir& home) { return home / "data" / "tinkertent" / "Troupe" / "events.jsonl"; }
+
+// What a sanitizer or a crash leaves in the output.
+bool reportsAFault(const std::string& output) {
+    return output.find("Sanitizer") != std::string::npos || output.find("runtime error") != std::string::npos ||
+           output.find("Segmentation") != std::string::npos;
+}
+
+TEST(QuitDesktopTest, ASessionBusThatStopsAnsweringNeitherHoldsTheStripNorTheQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    testsupport::SilentBus bus;
+    ASSERT_TRUE(bus.ok());
+    const fs::path log = home / "out.txt";
+    const auto started = std::chrono::steady_clock::now();
+    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("device_session_start") != std::string::npos; },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+    EXPECT_GE(bus.helloes(), 1) << "the bus was asked";
+    EXPECT_NE(readFile(log).find("The session bus does not answer"), std::string::npos) << readFile(log);
+
+    // Told to quit four seconds after it started, it is gone within two, its session ended.
+    std::this_thread::sleep_until(started + 4s);
+    const auto told = std::chrono::steady_clock::now();
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    EXPECT_LT(std::chrono::steady_clock::now() - told, 2s) << readFile(log);
+    const std::string events = readFile(eventsOf(home));
+    const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
+    EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
+    EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
+}
+
+TEST(QuitDesktopTest, ToldToQuitInItsFirstMomentsItEndsCleanly) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    // Straight after it starts, before it holds its single-instance lock (nothing of the run to save
+    // yet), the signal ends it as it ends any program; a quicker start quits as from its menu.
+    {
+        testsupport::TempDir home;
+        Program program(home, home / "out.txt");
+        ASSERT_TRUE(program.started());
+        ::kill(program.pid(), SIGTERM);
+        const int status = program.waitForExit();
+        EXPECT_TRUE(program.signal() == SIGTERM || (program.signal() == 0 && status == 0))
+            << "status " << status << ", signal " << program.signal() << "\n"
+            << readFile(home / "out.txt");
+    }
+    // From the lock on it quits as from its menu, whenever the signal comes: while the bus and the
+    // fonts are warmed up, while the strip is first shown, while the launch goes on.
+    for (const auto after : {0ms, 50ms, 100ms, 200ms, 400ms}) {
+        SCOPED_TRACE("told " + std::to_string(after.count()) + " ms after it took its lock");
+        testsupport::TempDir home;
+        const fs::path log = home / "out.txt";
+        Program program(home, log);
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(waitUntil(
+            [&] { return readFile(home / "run" / "tinkertent.lock") == std::to_string(program.pid()) + "\n"; }, 60s,
+            Meanwhile::sleep));
+        std::this_thread::sleep_for(after);
+        ::kill(program.pid(), SIGTERM);
+        EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+        EXPECT_EQ(program.signal(), 0) << readFile(log);
+        EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
+    }
+}
+
+}  // namespace
+}  // namespace tinkertent

@@ -1,0 +1,189 @@
+#pragma once
+// A D-Bus bus that stops answering: it takes connections on a Unix socket of its own (in a short
+// folder of its own: a socket's path has room for 107 bytes), answers the login and `Hello` (or,
+// when told, not even the login), and then reads and drops whatever comes, without a word: a bus
+// daemon that has hung. Closing it (or its destruction) ends every connection, which a waiting
+// caller then hears at once.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tinkertent::testsupport {
+
+class SilentBus {
+public:
+    enum class Until { afterHello, beforeLogin };
+
+    explicit SilentBus(Until until = Until::afterHello) : until_(until) {
+        char folder[] = "/tmp/tt-bus-XXXXXX";
+        if (::mkdtemp(folder) == nullptr) return;
+        folder_ = folder;
+        path_ = folder_ / "bus";
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 16) != 0) {
+            ::close(listener_);
+            listener_ = -1;
+            return;
+        }
+        ::pipe2(stop_, O_CLOEXEC);
+        accepting_ = std::thread([this] { accept(); });
+    }
+    ~SilentBus() {
+        close();
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    SilentBus(const SilentBus&) = delete;
+    SilentBus& operator=(const SilentBus&) = delete;
+
+    bool ok() const { return listener_ >= 0; }
+    std::string address() const { return "unix:path=" + path_.string(); }
+    // Connections whose `Hello` was answered.
+    int helloes() const { return helloes_; }
+
+    // Ends every connection and takes no more.
+    void close() {
+        if (listener_ < 0) return;
+        const char byte = 0;
+        [[maybe_unused]] const auto n = ::write(stop_[1], &byte, 1);
+        accepting_.join();
+        std::lock_guard lock(mutex_);
+        for (std::thread& t : connections_) t.join();
+        connections_.clear();
+        ::close(listener_);
+        ::close(stop_[0]);
+        ::close(stop_[1]);
+        listener_ = -1;
+    }
+
+private:
+    // Waits for the socket or for the stop; false on the stop.
+    bool readable(int fd) const {
+        pollfd p[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        while (::poll(p, 2, -1) < 0) {}
+        return (p[1].revents & POLLIN) == 0;
+    }
+
+    void accept() {
+        while (readable(listener_)) {
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            std::lock_guard lock(mutex_);
+            connections_.emplace_back([this, fd] { serve(fd); });
+        }
+    }
+
+    // Reads more into `in`; false at the end of the connection or on the stop.
+    bool more(int fd, std::string& in) const {
+        if (!readable(fd)) return false;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        in.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    void serve(int fd) {
+        std::string in;
+        const auto silent = [&] {
+            while (more(fd, in)) in.clear();
+            ::close(fd);
+        };
+        if (until_ == Until::beforeLogin) return silent();
+        bool agreed = false;
+        while (in.find("BEGIN\r\n") == std::string::npos) {
+            if (!more(fd, in)) return (void)::close(fd);
+            if (in.find("AUTH") != std::string::npos && in.find("\r\n") != std::string::npos && !agreed) {
+                send(fd, "OK 0123456789abcdef0123456789abcdef\r\n");
+                agreed = true;
+            }
+            if (in.find("NEGOTIATE_UNIX_FD\r\n") != std::string::npos && in.find("AGREE") == std::string::npos) {
+                send(fd, "AGREE_UNIX_FD\r\n");
+                in += "AGREE";  // answered once
+            }
+        }
+        in.erase(0, in.find("BEGIN\r\n") + 7);
+        while (in.size() < 12) {
+            if (!more(fd, in)) return (void)::close(fd);
+        }
+        std::uint32_t serial = 0;
+        std::memcpy(&serial, in.data() + 8, 4);  // the client's own byte order; ours is little-endian too
+        send(fd, helloReply(serial, ":1." + std::to_string(++helloes_)));
+        silent();
+    }
+
+    static void send(int fd, const std::string& bytes) { (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+    static void align(std::string& out, std::size_t to) {
+        while (out.size() % to != 0) out += '\0';
+    }
+    static void putUint32(std::string& out, std::uint32_t v) {
+        align(out, 4);
+        out.append(reinterpret_cast<const char*>(&v), 4);
+    }
+    static void putString(std::string& out, const std::string& s) {
+        putUint32(out, static_cast<std::uint32_t>(s.size()));
+        out += s;
+        out += '\0';
+    }
+
+    // The bus's reply to Hello: the name it gives the connection.
+    static std::string helloReply(std::uint32_t serial, const std::string& name) {
+        std::string fields;
+        const auto field = [&](char code, const std::string& signature) {
+            align(fields, 8);
+            fields += code;
+            fields += static_cast<char>(signature.size());
+            fields += signature;
+            fields += '\0';
+        };
+        field(5, "u");
+        putUint32(fields, serial);
+        field(6, "s");
+        putString(fields, name);
+        field(7, "s");
+        putString(fields, "org.freedesktop.DBus");
+        field(8, "g");
+        fields += '\1';
+        fields += 's';
+        fields += '\0';
+        std::string body;
+        putString(body, name);
+        std::string message = {'l', '\2', '\0', '\1'};
+        putUint32(message, static_cast<std::uint32_t>(body.size()));
+        putUint32(message, 1);
+        putUint32(message, static_cast<std::uint32_t>(fields.size()));
+        message += fields;
+        align(message, 8);
+        return message + body;
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path path_;
+    Until until_;
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    std::atomic<int> helloes_{0};
+    std::mutex mutex_;
+    std::vector<std::thread> connections_;
+    std::thread accepting_;
+};
+
+}  // namespace tinkertent::testsupport
