@@ -27,6 +27,7 @@
 #include "app/SettingsWindow.h"
 #include "app/StripSurface.h"
 #include "app/SuperKeyName.h"
+#include "app/TicketIcon.h"
 #include "app/TinkertentTrayController.h"
 #include "app/TransparentWindow.h"
 #include "app/TrayModel.h"
@@ -54,6 +55,7 @@
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/ScreenVisibility.h"
+#include "platform/desktop/StartupFonts.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -65,6 +67,7 @@
 #include "platform/model/LocalModelClient.h"
 #include "platform/model/ModelConfiguration.h"
 #include "stage/AgentOverlays.h"
+#include "stage/StageFonts.h"
 #include "stage/TinkertentView.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeStore.h"
@@ -111,6 +114,19 @@ void printLaunchBanner() {
             "⚠️ The data file flea_progression.json is neither beside the program nor in ../share/tinkertent: "
             "the fleas are drawn from built-in art and have no level data.");
     }
+}
+
+// The fonts of what a start shows at the interface scale: the stages' texts, the close button, the
+// tray icon's badge and the signature toast.
+StartupFonts::Samples startupFontSamples(double uiScale) {
+    StartupFonts::Samples samples = StageFonts::samples(uiScale);
+    samples.push_back({CloseButton::glyphFont(QApplication::font(), uiScale), QString::fromUtf8("×")});
+    for (qsizetype characters = 1; characters <= 3; ++characters) {
+        samples.push_back({TicketIcon::badgeFont(characters), QStringLiteral("99+")});
+    }
+    for (auto& sample : TinkertentSignatureToast::fontSamples(PanelScale(uiScale)))
+        samples.push_back(std::move(sample));
+    return samples;
 }
 
 }  // namespace
@@ -210,6 +226,13 @@ void AppDelegate::showTroupeWindow() {
     });
 }
 
+void AppDelegate::warmUpFonts() {
+    // Without a screen there is nothing to draw.
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        StartupFonts::warmShared(startupFontSamples(resolvedUIScale(screen->devicePixelRatio())));
+    }
+}
+
 void AppDelegate::launch() {
     printLaunchBanner();
     makeHostAndBatchSaves();
@@ -234,6 +257,8 @@ void AppDelegate::launch() {
         return;
     }
     makeStripWindow(screen, stageSettings);
+    // The main thread's own font work, so that no frame after the first waits for it.
+    StartupFonts::resolveHere(startupFontSamples(uiScale_));
     showStripFirst(stageSettings);
 }
 

@@ -56,6 +56,9 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
+    // Starts looking up, off the main thread, what the fonts of a launch share; once, right after
+    // the application is made. (The launch looks up the rest before the strip's first frame.)
+    static void warmUpFonts();
     // Wires the hubs, windows and actions together and shows the strip; once, before the loop runs.
     // Only what the strip needs comes before its first frame; the panels, the tray, the troupe's
     // steps and the rest follow it, one at a time on the loop.

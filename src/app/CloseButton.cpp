@@ -28,6 +28,12 @@ void CloseButton::paintEvent(QPaintEvent*) {
     p.drawImage(QPointF(0, 0), face());
 }
 
+QFont CloseButton::glyphFont(QFont base, double uiScale) {
+    base.setBold(true);
+    base.setPixelSize(static_cast<int>(std::max(16 * uiScale, 16.0)));
+    return base;
+}
+
 const QImage& CloseButton::face() {
     const double ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
@@ -41,10 +47,7 @@ const QImage& CloseButton::face() {
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), 4 * scale_, 4 * scale_);
     p.fillPath(box, QColor::fromRgbF(0.54f, 0, 0, 1));
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(static_cast<int>(std::max(16 * scale_, 16.0)));
-    p.setFont(font);
+    p.setFont(glyphFont(p.font(), scale_));
     p.setPen(QColor::fromRgbF(1.0f, 0.84f, 0, 1));
     p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8("×"));
     p.end();

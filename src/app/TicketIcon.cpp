@@ -12,6 +12,13 @@ QString badgeText(std::int64_t count) {
     return QString::number(count);
 }
 
+QFont badgeFont(qsizetype characters) {
+    QFont font("DejaVu Sans");
+    font.setBold(true);
+    font.setPixelSize(characters == 1 ? 26 : (characters == 2 ? 20 : 14));
+    return font;
+}
+
 QImage draw(std::int64_t count, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -38,10 +45,7 @@ QImage draw(std::int64_t count, int size) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(214, 40, 40));
         p.drawEllipse(circle);
-        QFont font("DejaVu Sans");
-        font.setBold(true);
-        font.setPixelSize(badge.size() == 1 ? 26 : (badge.size() == 2 ? 20 : 14));
-        p.setFont(font);
+        p.setFont(badgeFont(badge.size()));
         p.setPen(Qt::white);
         p.drawText(circle, Qt::AlignCenter, badge);
     }

@@ -18,6 +18,10 @@ namespace tinkertent {
 namespace {
 
 const PanelWindowStyle toastStyle{.kind = PanelWindowKind::clickThrough, .allWorkspaces = true};
+constexpr const char* sparkle = "✨";
+constexpr PanelFont sparkleFont = PanelFont::system(22);
+constexpr PanelFont nameFont = PanelFont::system(11, PanelFont::Weight::semibold);
+constexpr PanelFont lineFont = PanelFont::system(13);
 
 }  // namespace
 
@@ -43,6 +47,14 @@ std::string TinkertentSignatureToast::nameLabelText(const std::string& flea, Age
     return QString::fromStdString(flea + badgePhrase(action)).toUpper().toStdString();
 }
 
+StartupFonts::Samples TinkertentSignatureToast::fontSamples(PanelScale scale) {
+    // A flea's name and line may hold any emoji.
+    const QString text = QStringLiteral("ABC · signature move 🎪");
+    return {{panelQFont(sparkleFont, scale.factor()), QString::fromUtf8(sparkle)},
+            {panelQFont(nameFont, scale.factor()), text},
+            {panelQFont(lineFont, scale.factor()), text}};
+}
+
 bool TinkertentSignatureToast::ensurePanel() {
     if (panel_) return true;
     const auto area = mainScreenArea();
@@ -57,11 +69,10 @@ bool TinkertentSignatureToast::ensurePanel() {
     grid->setContentsMargins(scale_.scaled(16), scale_.scaled(12), scale_.scaled(16), scale_.scaled(8));
     grid->setHorizontalSpacing(scale_.scaled(12));
     grid->setVerticalSpacing(scale_.scaled(2));
-    grid->addWidget(panelLabel("✨", PanelFont::system(22), PanelColor::white(1), scale_, view.get()), 0, 0, 3, 1,
+    grid->addWidget(panelLabel(sparkle, sparkleFont, PanelColor::white(1), scale_, view.get()), 0, 0, 3, 1,
                     Qt::AlignVCenter);
-    nameLabel_ = panelLabel("", PanelFont::system(11, PanelFont::Weight::semibold), PanelColor::yellow(0.85), scale_,
-                            view.get());
-    lineLabel_ = panelLabel("", PanelFont::system(13), PanelColor::white(0.95), scale_, view.get());
+    nameLabel_ = panelLabel("", nameFont, PanelColor::yellow(0.85), scale_, view.get());
+    lineLabel_ = panelLabel("", lineFont, PanelColor::white(0.95), scale_, view.get());
     lineLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(nameLabel_, 0, 1);
     grid->addWidget(lineLabel_, 1, 1);

@@ -13,9 +13,9 @@
 #include "PaintShapes.h"
 #include "PictureCache.h"
 #include "StageAgentLink.h"
+#include "StageFonts.h"
 #include "TinkertentStage.h"
 #include "agent/FleaAgentCore.h"
-#include "flea/paint/UIFonts.h"
 #include "platform/foundation/Preferences.h"
 
 namespace tinkertent {
@@ -149,7 +149,7 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
 
 void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const TinkertentStage& stage) {
     // The mark is a colour emoji: decoded from its bitmap once and drawn from an image after.
-    thread_local const QFont font = UIFonts::systemOfSize(14, QFont::Normal);
+    thread_local const QFont font = StageFonts::initiative();
     thread_local const QString mark = QString::fromUtf8(initiativeMark);
     thread_local const QRectF extent = [&] {
         const QFontMetricsF metrics(font);
@@ -180,7 +180,7 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
 
 void AgentOverlays::drawRefusalFlickers(QPainter& painter, const TinkertentStage& stage) {
     const Date now = stage.clock().now();
-    thread_local const QFont font = UIFonts::systemOfSize(11, QFont::DemiBold);
+    thread_local const QFont font = StageFonts::refusal();
     thread_local const QString text = QString::fromUtf8(refusalText);
     thread_local const QSizeF textSize = [&] {
         const QFontMetricsF metrics(font);

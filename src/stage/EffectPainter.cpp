@@ -19,6 +19,7 @@
 #include "PaintShapes.h"
 #include "ParticleLayer.h"
 #include "PictureCache.h"
+#include "StageFonts.h"
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
 #include "flea/paint/UIFonts.h"
@@ -49,6 +50,18 @@ struct WordLayers {
     QPointF offset;
 };
 
+// A word's outline with its top at 0, at the words' one font size. The font's outlines are not
+// hinted, so an outline scaled to another size is the outline that size would give.
+const QPainterPath& wordOutline(const std::string& text) {
+    thread_local std::map<std::string, QPainterPath> cache;
+    if (const auto it = cache.find(text); it != cache.end()) return it->second;
+    if (cache.size() >= 64) cache.clear();
+    const QFont font = StageFonts::word();
+    QPainterPath path;
+    path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromStdString(text));
+    return cache.emplace(text, std::move(path)).first->second;
+}
+
 const WordLayers& wordLayers(const std::string& text, int pixelSize, double ratio) {
     using Key = std::tuple<std::string, int, double>;
     thread_local std::map<Key, WordLayers> cache;
@@ -56,9 +69,8 @@ const WordLayers& wordLayers(const std::string& text, int pixelSize, double rati
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= 256) cache.clear();
 
-    const QFont font = UIFonts::systemOfSize(pixelSize);
-    QPainterPath path;
-    path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromStdString(text));
+    const double scale = static_cast<double>(pixelSize) / StageFonts::wordPixelSize;
+    const QPainterPath path = QTransform::fromScale(scale, scale).map(wordOutline(text));
     const double outline = 0.03 * pixelSize;
     const QRectF bounds = path.boundingRect().united(path.boundingRect().translated(2, 2)).adjusted(-3, -3, 3, 3);
     const QSize size(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),

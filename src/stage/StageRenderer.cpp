@@ -14,9 +14,9 @@
 #include "IdleScenePainter.h"
 #include "PaintShapes.h"
 #include "PictureCache.h"
+#include "StageFonts.h"
 #include "flea/FleaArtDescriptor.h"
 #include "flea/paint/FleaArtPainter.h"
-#include "flea/paint/UIFonts.h"
 
 namespace tinkertent {
 namespace {
@@ -207,7 +207,7 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
     bannerKey_ = key;
 
     static const QString kBanner = QStringLiteral("~ TINKERTENT ~");
-    const QFont font = UIFonts::system(12, s);
+    const QFont font = StageFonts::banner(s);
     const QFontMetricsF metrics(font);
     const double w = metrics.horizontalAdvance(kBanner);
     const double x = (W - w) * 0.5;
@@ -412,7 +412,7 @@ void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage
     if (stage.updateAvailableVersion()) {
         const double t = stage.clock().monotonicSeconds();
         const double f = (std::sin(2 * t) + 1) * 0.5 * 0.4 + 0.6;
-        const QFont font = UIFonts::system(9, s, QFont::Medium);
+        const QFont font = StageFonts::updateNotice(s);
         const QString text = QStringLiteral("v") + QString::fromStdString(*stage.updateAvailableVersion()) +
                              QStringLiteral(" available");
         const double w = QFontMetricsF(font).horizontalAdvance(text);
