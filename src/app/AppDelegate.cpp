@@ -56,6 +56,7 @@
 #include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/StartupFonts.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -116,17 +117,20 @@ void printLaunchBanner() {
     }
 }
 
-// The fonts of what a start shows at the interface scale: the stages' texts, the close button, the
-// tray icon's badge and the signature toast.
-StartupFonts::Samples startupFontSamples(double uiScale) {
-    StartupFonts::Samples samples = StageFonts::samples(uiScale);
-    samples.push_back({CloseButton::glyphFont(QApplication::font(), uiScale), QString::fromUtf8("×")});
+// The texts a start shows at the interface scale and the screen's pixel ratio, asked for ahead
+// from the thread that sets texts: the stages' texts, the close button's "×" and the tray icon's
+// badge, and a text in each of the signature toast's fonts (the toast's own texts are set by the
+// toolkit on the main thread; what the process shares of their fonts is made ready here).
+std::vector<TextRequest> startupTexts(double uiScale, double ratio) {
+    std::vector<TextRequest> texts = StageFonts::startupTexts(uiScale, ratio);
+    texts.push_back({CloseButton::glyphFont(QApplication::font(), uiScale), QString::fromUtf8("×"), Qt::white, ratio});
     for (qsizetype characters = 1; characters <= 3; ++characters) {
-        samples.push_back({TicketIcon::badgeFont(characters), QStringLiteral("99+")});
+        texts.push_back({TicketIcon::badgeFont(characters), QStringLiteral("99+"), Qt::white, ratio});
     }
-    for (auto& sample : TinkertentSignatureToast::fontSamples(PanelScale(uiScale)))
-        samples.push_back(std::move(sample));
-    return samples;
+    for (const auto& sample : TinkertentSignatureToast::fontSamples(PanelScale(uiScale))) {
+        texts.push_back({sample.font, sample.text, Qt::white, ratio});
+    }
+    return texts;
 }
 
 }  // namespace
@@ -229,7 +233,8 @@ void AppDelegate::showTroupeWindow() {
 void AppDelegate::warmUpFonts() {
     // Without a screen there is nothing to draw.
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        StartupFonts::warmShared(startupFontSamples(resolvedUIScale(screen->devicePixelRatio())));
+        const double ratio = screen->devicePixelRatio();
+        TextPictures::shared().prepare(startupTexts(resolvedUIScale(ratio), ratio));
     }
 }
 
@@ -257,8 +262,6 @@ void AppDelegate::launch() {
         return;
     }
     makeStripWindow(screen, stageSettings);
-    // The main thread's own font work, so that no frame after the first waits for it.
-    StartupFonts::resolveHere(startupFontSamples(uiScale_));
     showStripFirst(stageSettings);
 }
 
@@ -337,6 +340,12 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
         std::function<void()>([this] { watchScreenVisibility(); }),
     };
     launchSteps_.assign(steps.begin(), steps.end());
+    // The signature toast's fonts, made ready on this thread (the toolkit sets a window's texts
+    // here), one a step, before the agents that raise the toast start.
+    std::ptrdiff_t at = 2;  // the agents' step
+    for (const auto& sample : TinkertentSignatureToast::fontSamples(PanelScale(uiScale_))) {
+        launchSteps_.insert(launchSteps_.begin() + at++, [sample] { StartupFonts::resolveHere(sample); });
+    }
     runLaunchStep();
 }
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/desktop/TextPictures.h"
+
 namespace tinkertent::TicketIcon {
 
 QString badgeText(std::int64_t count) {
@@ -45,9 +47,10 @@ QImage draw(std::int64_t count, int size) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(214, 40, 40));
         p.drawEllipse(circle);
-        p.setFont(badgeFont(badge.size()));
-        p.setPen(Qt::white);
-        p.drawText(circle, Qt::AlignCenter, badge);
+        // Set off the main thread at the icon's pixels per unit, and centred in the circle.
+        const auto text = TextPictures::shared().picture({badgeFont(badge.size()), badge, Qt::white, size / 64.0});
+        p.drawImage(circle.center() - QPointF(text->metrics.advance / 2, text->metrics.height / 2) + text->topLeft,
+                    text->image);
     }
     return image;
 }

@@ -1,6 +1,5 @@
 #include "AgentBubble.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,6 +7,7 @@
 
 #include "PaintShapes.h"
 #include "StageFonts.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
@@ -28,8 +28,8 @@ AgentBubbleDrawing agentBubble(std::string_view line) {
     if (found == pills.end()) {
         if (pills.size() >= 256) pills.clear();
         std::string shown = agentBubbleText(line);
-        const QFontMetricsF metrics(StageFonts::bubble());
-        const QSizeF size(metrics.horizontalAdvance(QString::fromStdString(shown)) + 16, metrics.height() + 8);
+        const TextMetrics metrics = TextPictures::shared().metrics(StageFonts::bubble(), QString::fromStdString(shown));
+        const QSizeF size(metrics.advance + 16, metrics.height + 8);
         found = pills.emplace(std::string(line), Pill{std::move(shown), size}).first;
     }
     const Pill& pill = found->second;

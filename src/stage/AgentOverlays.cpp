@@ -1,6 +1,5 @@
 #include "AgentOverlays.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,6 +15,7 @@
 #include "StageFonts.h"
 #include "TinkertentStage.h"
 #include "agent/FleaAgentCore.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/foundation/Preferences.h"
 
 namespace tinkertent {
@@ -152,8 +152,8 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
     thread_local const QFont font = StageFonts::initiative();
     thread_local const QString mark = QString::fromUtf8(initiativeMark);
     thread_local const QRectF extent = [&] {
-        const QFontMetricsF metrics(font);
-        return QRectF(0, 0, metrics.horizontalAdvance(mark), metrics.height()).adjusted(-4, -4, 4, 4);
+        const TextMetrics metrics = TextPictures::shared().metrics(font, mark);
+        return QRectF(0, 0, metrics.advance, metrics.height).adjusted(-4, -4, 4, 4);
     }();
     // By flea id, as the stage states are listed.
     thread_local const auto names = [] {
@@ -183,8 +183,8 @@ void AgentOverlays::drawRefusalFlickers(QPainter& painter, const TinkertentStage
     thread_local const QFont font = StageFonts::refusal();
     thread_local const QString text = QString::fromUtf8(refusalText);
     thread_local const QSizeF textSize = [&] {
-        const QFontMetricsF metrics(font);
-        return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+        const TextMetrics metrics = TextPictures::shared().metrics(font, text);
+        return QSizeF(metrics.advance, metrics.height);
     }();
     const QRectF pill(0, -textSize.height() * 0.5 - 3, textSize.width() + 12, textSize.height() + 6);
     for (const std::string_view name : AgentAnchors::residents) {

@@ -1,6 +1,5 @@
 #include "EffectPainter.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +22,7 @@
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
 #include "flea/paint/UIFonts.h"
+#include "platform/desktop/TextPictures.h"
 
 namespace tinkertent::EffectPainter {
 namespace {
@@ -52,14 +52,8 @@ struct WordLayers {
 
 // A word's outline with its top at 0, at the words' one font size. The font's outlines are not
 // hinted, so an outline scaled to another size is the outline that size would give.
-const QPainterPath& wordOutline(const std::string& text) {
-    thread_local std::map<std::string, QPainterPath> cache;
-    if (const auto it = cache.find(text); it != cache.end()) return it->second;
-    if (cache.size() >= 64) cache.clear();
-    const QFont font = StageFonts::word();
-    QPainterPath path;
-    path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromStdString(text));
-    return cache.emplace(text, std::move(path)).first->second;
+QPainterPath wordOutline(const std::string& text) {
+    return TextPictures::shared().outline(StageFonts::word(), QString::fromStdString(text));
 }
 
 const WordLayers& wordLayers(const std::string& text, int pixelSize, double ratio) {

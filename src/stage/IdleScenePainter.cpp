@@ -1,6 +1,5 @@
 #include "IdleScenePainter.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +12,7 @@
 #include "ParticleLayer.h"
 #include "PictureCache.h"
 #include "StageFonts.h"
+#include "platform/desktop/TextPictures.h"
 
 namespace tinkertent::IdleScenePainter {
 namespace {
@@ -34,8 +34,9 @@ void drawZMarks(QPainter& p, double fx, double fy, double facing, double phase) 
     thread_local const std::array<QRectF, 3> kExtents = [] {
         std::array<QRectF, 3> extents;
         for (std::size_t j = 0; j < 3; ++j) {
-            const QFontMetricsF metrics(StageFonts::sleepLetter(static_cast<int>(j)));
-            extents[j] = QRectF(0, 0, metrics.horizontalAdvance(kLetters[j]), metrics.height()).adjusted(-2, -2, 2, 2);
+            const TextMetrics metrics =
+                TextPictures::shared().metrics(StageFonts::sleepLetter(static_cast<int>(j)), kLetters[j]);
+            extents[j] = QRectF(0, 0, metrics.advance, metrics.height).adjusted(-2, -2, 2, 2);
         }
         return extents;
     }();

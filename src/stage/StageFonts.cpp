@@ -1,6 +1,8 @@
 #include "StageFonts.h"
 
 #include "AgentOverlays.h"
+#include "flea/paint/Colors.h"
+#include "flea/paint/PaintColor.h"
 #include "flea/paint/UIFonts.h"
 
 namespace tinkertent::StageFonts {
@@ -13,17 +15,17 @@ QFont initiative() { return UIFonts::systemOfSize(14, QFont::Normal); }
 QFont sleepLetter(int index) { return UIFonts::systemOfSize(7 + 2 * index); }
 QFont word() { return UIFonts::systemOfSize(wordPixelSize); }
 
-StartupFonts::Samples samples(double scale) {
-    const QString letters = QStringLiteral("~ TINKERTENT v1.0 available BANG!");
+std::vector<TextRequest> startupTexts(double scale, double ratio) {
+    const QString white = QStringLiteral("v1.0 available BANG!");
     // A line may hold any emoji; one brings in the emoji font at the bubble's size.
     const QString line = QStringLiteral("Abc, 123… 🎪");
     return {
-        {banner(scale), letters},
-        {updateNotice(scale), letters},
-        {bubble(), line},
-        {refusal(), QString::fromUtf8(AgentOverlays::refusalText)},
-        {initiative(), QString::fromUtf8(AgentOverlays::initiativeMark)},
-        {word(), letters},
+        {banner(scale), QString::fromLatin1(bannerText), paintColor(Colors::bannerFg), ratio},
+        {refusal(), QString::fromUtf8(AgentOverlays::refusalText), Qt::white, ratio},
+        {initiative(), QString::fromUtf8(AgentOverlays::initiativeMark), Qt::white, ratio},
+        {bubble(), line, Qt::white, ratio},
+        {word(), white, Qt::white, ratio},
+        {updateNotice(scale), white, Qt::white, ratio},
     };
 }
 

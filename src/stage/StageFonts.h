@@ -1,14 +1,17 @@
 #pragma once
 // The fonts the stage sets its texts in, each named once for the painter that draws with it and for
-// the list a start looks up before the stage's first frame (see StartupFonts).
+// the texts a start asks for ahead (see TextPictures).
 
 #include <QFont>
 
-#include "platform/desktop/StartupFonts.h"
+#include <vector>
+
+#include "platform/desktop/TextPictures.h"
 
 namespace tinkertent::StageFonts {
 
 // "~ TINKERTENT ~" over the ring, and the update notice in the corner, at the interface scale.
+inline constexpr const char* bannerText = "~ TINKERTENT ~";
 QFont banner(double scale);
 QFont updateNotice(double scale);
 // A flea's line in its bubble; the refusal pill; the initiative sparkle.
@@ -22,8 +25,9 @@ QFont sleepLetter(int index);
 QFont word();
 inline constexpr int wordPixelSize = 48;
 
-// The fonts above a start shows, each with a text it shows (with an emoji where the text may hold
-// one). A sleeping flea's letters come only after 40 seconds without a key or a click.
-StartupFonts::Samples samples(double scale);
+// The banner as the first frame shows it, and a text in each other font a start shows (with an
+// emoji where its texts may hold one), at `ratio` device pixels per point. A sleeping flea's
+// letters come only after 40 seconds without a key or a click.
+std::vector<TextRequest> startupTexts(double scale, double ratio);
 
 }  // namespace tinkertent::StageFonts

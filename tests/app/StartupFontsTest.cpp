@@ -1,6 +1,8 @@
-// The fonts a start shows are looked up before the strip's first frame, so no frame after it
-// waits for fontconfig: with thousands of fonts installed, each look-up on the main thread costs
-// a frame's time or more. Counted where fontconfig is called (support/FontconfigCalls.h).
+// The main thread looks up no font for what a start shows: the stages' texts, the close button's
+// and the tray icon's are set off the main thread, and the signature toast's fonts (a window's
+// texts are the toolkit's to set on the main thread) are made ready one a launch step, before the
+// agents that raise it start. With thousands of fonts installed, each look-up on the main thread
+// costs milliseconds. Counted where fontconfig is called (support/FontconfigCalls.h).
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "flea/paint/UIFonts.h"
 #include "panels/TinkertentPanels.h"
 #include "panels/TinkertentSignatureToast.h"
+#include "platform/desktop/StartupFonts.h"
 #include "stage/AgentAnchors.h"
 #include "stage/AgentOverlays.h"
 #include "stage/FakeAgentLink.h"
@@ -53,8 +56,11 @@ void drawWhatTheStartShows(AppDelegate& delegate, TinkertentView& strip) {
     delegate.panels()->signatureToast().surface("Pip", AgentAction::perform_signature, "Ta-da! ✨ Did you see that?");
 }
 
-TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpNoFont) {
+TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheToastsFontsAndThenNone) {
     FontconfigCalls::watch();
+    // As the program's main does, right after the application is made.
+    StartupFonts::preferColourEmoji();
+    AppDelegate::warmUpFonts();
     auto delegate = std::make_unique<AppDelegate>();
     delegate->launch();
     TinkertentView* strip = delegate->circusView();
@@ -64,21 +70,26 @@ TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpNoFont) {
     ASSERT_TRUE(waitUntil([&] { return shown; }));
     const std::uint64_t atFirstFrame = FontconfigCalls::onMainThread();
 
-    // The rest of the launch (panels, chat, Colony, tray, the agents on stage), clicks that raise
-    // words of every size as they shrink, and a status message.
+    // The rest of the launch: panels, chat, Colony, the toast's three fonts, the agents, the tray.
     ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished(); }));
+    const std::uint64_t launched = FontconfigCalls::onMainThread();
+    EXPECT_LE(launched - atFirstFrame, 3u * 4) << "an engine and an emoji engine for each of the toast's fonts";
+    EXPECT_EQ(FontconfigCalls::sortsOnMainThread(), 0u) << "fallback lists are made off the main thread";
+
+    // Clicks that raise words of every size as they shrink, a status message, and what else the
+    // first seconds can show.
     for (int click = 0; click < 4; ++click) strip->stage().onClick();
     strip->showStatusMessage("Settings saved", Rgba{0.62, 1.0, 0.62});
     drawWhatTheStartShows(*delegate, *strip);
     ASSERT_FALSE(strip->stage().floaters().empty());
     ASSERT_TRUE(waitUntil([&] { return strip->stage().floaters().empty(); })) << "the words rise and fade";
 
-    EXPECT_EQ(FontconfigCalls::onMainThread(), atFirstFrame)
-        << "the main thread called " << FontconfigCalls::lastOnMainThread() << " after the first frame";
+    EXPECT_EQ(FontconfigCalls::onMainThread(), launched)
+        << "the main thread called " << FontconfigCalls::lastOnMainThread() << " after the launch";
 
     // The count does see the main thread's look-ups: a size nothing shows is looked up here.
     (void)QFontMetricsF(UIFonts::systemOfSize(97)).height();
-    EXPECT_GT(FontconfigCalls::onMainThread(), atFirstFrame);
+    EXPECT_GT(FontconfigCalls::onMainThread(), launched);
 }
 
 }  // namespace

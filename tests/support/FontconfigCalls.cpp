@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace tinkertent::testsupport::FontconfigCalls {
@@ -15,6 +16,7 @@ namespace {
 
 std::atomic<std::uint64_t> mainCount{0};
 std::atomic<std::uint64_t> otherCount{0};
+std::atomic<std::uint64_t> mainSorts{0};
 std::atomic<std::thread::id> mainThread;
 std::mutex lastMutex;
 std::string lastOnMain;
@@ -30,6 +32,7 @@ void count(const char* name) {
         return;
     }
     ++mainCount;
+    if (std::string_view(name) == "FcFontSort") ++mainSorts;
     const std::lock_guard lock(lastMutex);
     lastOnMain = name;
 }
@@ -39,6 +42,7 @@ void count(const char* name) {
 void watch() { mainThread = std::this_thread::get_id(); }
 std::uint64_t onMainThread() { return mainCount.load(); }
 std::uint64_t onOtherThreads() { return otherCount.load(); }
+std::uint64_t sortsOnMainThread() { return mainSorts.load(); }
 std::string lastOnMainThread() {
     const std::lock_guard lock(lastMutex);
     return lastOnMain;

@@ -12,6 +12,8 @@ namespace tinkertent::testsupport::FontconfigCalls {
 void watch();
 std::uint64_t onMainThread();
 std::uint64_t onOtherThreads();
+// Of those on the main thread, the sorts (a font's list of fallback families, the costliest).
+std::uint64_t sortsOnMainThread();
 // The last function the main thread called.
 std::string lastOnMainThread();
 
