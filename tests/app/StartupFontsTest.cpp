@@ -65,9 +65,7 @@ TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheToastsFontsAndTh
     delegate->launch();
     TinkertentView* strip = delegate->circusView();
     ASSERT_NE(strip, nullptr);
-    bool shown = false;
-    strip->afterFirstFrame([&] { shown = true; });
-    ASSERT_TRUE(waitUntil([&] { return shown; }));
+    ASSERT_TRUE(testsupport::waitForFirstFrame(*strip));
     const std::uint64_t atFirstFrame = FontconfigCalls::onMainThread();
 
     // The rest of the launch: panels, chat, Colony, the toast's three fonts, the agents, the tray.
