@@ -69,6 +69,18 @@ QPainterPath outlined(const QFont& font, const QString& text) {
     return path;
 }
 
+QString pictureKey(const TextRequest& request) {
+    return QStringLiteral("p|") + fontKey(request.font) + QLatin1Char('|') +
+           QString::number(request.colour.rgba64(), 16) + QLatin1Char('|') + QString::number(request.ratio, 'g', 6) +
+           QLatin1Char('|') + request.text;
+}
+QString metricsKey(const QFont& font, const QString& text) {
+    return QStringLiteral("m|") + fontKey(font) + QLatin1Char('|') + text;
+}
+QString outlineKey(const QFont& font, const QString& text) {
+    return QStringLiteral("o|") + fontKey(font) + QLatin1Char('|') + text;
+}
+
 // The caches are cleared whole when they grow past this: what is shown again is set again.
 constexpr std::size_t kKept = 1024;
 
@@ -118,7 +130,12 @@ struct TextPictures::State {
             Answer made = make(kind, request);
             lock.lock();
             *working->answer = made;
-            if (answers.size() >= kKept) answers.clear();
+            if (answers.size() + 1 >= kKept) answers.clear();
+            // A picture's metrics answer a question for them too.
+            if (kind == Kind::picture) {
+                answers.insert_or_assign(metricsKey(request.font, request.text),
+                                         std::get<std::shared_ptr<const TextPicture>>(made)->metrics);
+            }
             answers.insert_or_assign(working->key, std::move(made));
             working.reset();
             changed.notify_all();
@@ -166,16 +183,6 @@ struct TextPictures::State {
     }
 };
 
-namespace {
-
-QString pictureKey(const TextRequest& request) {
-    return QStringLiteral("p|") + fontKey(request.font) + QLatin1Char('|') +
-           QString::number(request.colour.rgba64(), 16) + QLatin1Char('|') + QString::number(request.ratio, 'g', 6) +
-           QLatin1Char('|') + request.text;
-}
-
-}  // namespace
-
 TextPictures& TextPictures::shared() {
     // Made once and never destroyed; its thread ends as the application goes, while the fonts
     // it holds are still the toolkit's to free.
@@ -197,13 +204,11 @@ std::shared_ptr<const TextPicture> TextPictures::picture(const TextRequest& requ
 }
 
 TextMetrics TextPictures::metrics(const QFont& font, const QString& text) {
-    const QString key = QStringLiteral("m|") + fontKey(font) + QLatin1Char('|') + text;
-    return std::get<TextMetrics>(state_->ask(State::Kind::metrics, key, TextRequest{font, text}));
+    return std::get<TextMetrics>(state_->ask(State::Kind::metrics, metricsKey(font, text), TextRequest{font, text}));
 }
 
 QPainterPath TextPictures::outline(const QFont& font, const QString& text) {
-    const QString key = QStringLiteral("o|") + fontKey(font) + QLatin1Char('|') + text;
-    return std::get<QPainterPath>(state_->ask(State::Kind::outline, key, TextRequest{font, text}));
+    return std::get<QPainterPath>(state_->ask(State::Kind::outline, outlineKey(font, text), TextRequest{font, text}));
 }
 
 void TextPictures::prepare(std::vector<TextRequest> requests) {
