@@ -117,19 +117,25 @@ void printLaunchBanner() {
     }
 }
 
+// The fonts of the windows a start may show, whose texts the toolkit sets on the main thread: the
+// signature toast's, and the application's own (menus, message boxes such as yesterday's banner).
+StartupFonts::Samples windowFonts(double uiScale) {
+    StartupFonts::Samples fonts = TinkertentSignatureToast::fontSamples(PanelScale(uiScale));
+    fonts.push_back({QApplication::font(), QStringLiteral("Tinkertent 🎪")});
+    return fonts;
+}
+
 // The texts a start shows at the interface scale and the screen's pixel ratio, asked for ahead
 // from the thread that sets texts: the stages' texts, the close button's "×" and the tray icon's
-// badge, and a text in each of the signature toast's fonts (the toast's own texts are set by the
-// toolkit on the main thread; what the process shares of their fonts is made ready here).
+// badge, and a text in each of the windows' fonts (what the process shares of those is made ready
+// there; the windows' own texts are the toolkit's to set on the main thread).
 std::vector<TextRequest> startupTexts(double uiScale, double ratio) {
     std::vector<TextRequest> texts = StageFonts::startupTexts(uiScale, ratio);
     texts.push_back({CloseButton::glyphFont(QApplication::font(), uiScale), QString::fromUtf8("×"), Qt::white, ratio});
     for (qsizetype characters = 1; characters <= 3; ++characters) {
         texts.push_back({TicketIcon::badgeFont(characters), QStringLiteral("99+"), Qt::white, ratio});
     }
-    for (const auto& sample : TinkertentSignatureToast::fontSamples(PanelScale(uiScale))) {
-        texts.push_back({sample.font, sample.text, Qt::white, ratio});
-    }
+    for (const auto& font : windowFonts(uiScale)) texts.push_back({font.font, font.text, Qt::white, ratio});
     return texts;
 }
 
@@ -340,11 +346,11 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
         std::function<void()>([this] { watchScreenVisibility(); }),
     };
     launchSteps_.assign(steps.begin(), steps.end());
-    // The signature toast's fonts, made ready on this thread (the toolkit sets a window's texts
-    // here), one a step, before the agents that raise the toast start.
+    // The windows' fonts, made ready on this thread (the toolkit sets a window's texts here), one a
+    // step, before the agents that raise the signature toast start.
     std::ptrdiff_t at = 2;  // the agents' step
-    for (const auto& sample : TinkertentSignatureToast::fontSamples(PanelScale(uiScale_))) {
-        launchSteps_.insert(launchSteps_.begin() + at++, [sample] { StartupFonts::resolveHere(sample); });
+    for (const auto& font : windowFonts(uiScale_)) {
+        launchSteps_.insert(launchSteps_.begin() + at++, [font] { StartupFonts::resolveHere(font); });
     }
     runLaunchStep();
 }

@@ -1,13 +1,14 @@
 // The main thread looks up no font for what a start shows: the stages' texts, the close button's
-// and the tray icon's are set off the main thread, and the signature toast's fonts (a window's
-// texts are the toolkit's to set on the main thread) are made ready one a launch step, before the
-// agents that raise it start. With thousands of fonts installed, each look-up on the main thread
+// and the tray icon's are set off the main thread, and the windows' fonts (a window's texts are
+// the toolkit's to set on the main thread) are made ready one a launch step, before the agents
+// that raise the signature toast start. With thousands of fonts installed, each look-up on the main thread
 // costs milliseconds. Counted where fontconfig is called (support/FontconfigCalls.h).
 
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <memory>
@@ -35,7 +36,7 @@ namespace FontconfigCalls = testsupport::FontconfigCalls;
 
 // What the first seconds can show besides the strip's own frames: the overlays over every
 // resident (a line with an emoji, a refusal, an initiative's sparkle), the tray icon with each
-// size of badge, and the signature toast.
+// size of badge, the signature toast and a message box (as yesterday's banner asks).
 void drawWhatTheStartShows(AppDelegate& delegate, TinkertentView& strip) {
     stagetest::FakeLink link;
     const Date now = SystemClock::shared().now();
@@ -54,9 +55,11 @@ void drawWhatTheStartShows(AppDelegate& delegate, TinkertentView& strip) {
 
     for (const std::int64_t count : {7, 42, 120}) (void)TicketIcon::draw(count);
     delegate.panels()->signatureToast().surface("Pip", AgentAction::perform_signature, "Ta-da! ✨ Did you see that?");
+    QMessageBox box(QMessageBox::Question, "Tinkertent", "Yesterday's chapter: the big top 🎪. Open it?");
+    (void)box.sizeHint();
 }
 
-TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheToastsFontsAndThenNone) {
+TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheWindowsFontsAndThenNone) {
     FontconfigCalls::watch();
     // As the program's main does, right after the application is made.
     StartupFonts::preferColourEmoji();
@@ -68,10 +71,10 @@ TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheToastsFontsAndTh
     ASSERT_TRUE(testsupport::waitForFirstFrame(*strip));
     const std::uint64_t atFirstFrame = FontconfigCalls::onMainThread();
 
-    // The rest of the launch: panels, chat, Colony, the toast's three fonts, the agents, the tray.
+    // The rest of the launch: panels, chat, Colony, the windows' fonts, the agents, the tray.
     ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished(); }));
     const std::uint64_t launched = FontconfigCalls::onMainThread();
-    EXPECT_LE(launched - atFirstFrame, 3u * 4) << "an engine and an emoji engine for each of the toast's fonts";
+    EXPECT_LE(launched - atFirstFrame, 4u * 4) << "an engine and an emoji engine for each of the windows' fonts";
     EXPECT_EQ(FontconfigCalls::sortsOnMainThread(), 0u) << "fallback lists are made off the main thread";
 
     // Clicks that raise words of every size as they shrink, a status message, and what else the
