@@ -56,8 +56,8 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
-    // Starts looking up, off the main thread, what the fonts of a launch share; once, right after
-    // the application is made. (The launch looks up the rest before the strip's first frame.)
+    // Asks the thread that sets texts (TextPictures) for what a start shows, so that it is ready
+    // before the strip's first frame needs it; once, right after the application is made.
     static void warmUpFonts();
     // Wires the hubs, windows and actions together and shows the strip; once, before the loop runs.
     // Only what the strip needs comes before its first frame; the panels, the tray, the troupe's

@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
     StartupWarmUp::begin();
     if (!transportChosen) ::unsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName("tinkertent");
-    // Emoji in every window come from the colour emoji font, as on the stage; then what the first
-    // frames' fonts share is looked up while the strip is built.
+    // Emoji in every window come from the colour emoji font, as on the stage; then the texts of the
+    // first frames are set off the main thread while the strip is built.
     StartupFonts::preferColourEmoji();
     AppDelegate::warmUpFonts();
     // No display name: the toolkit would append it to every window's title, and each window is
