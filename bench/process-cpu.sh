@@ -43,6 +43,7 @@ gcc -O2 "$here/start-probe.c" -o "$startProbe" -lX11 -lXdamage
 longLog=""
 if [ -x "$writer" ]; then
   "$writer" "$work/long/data/tinkertent" 1000000 && longLog="$work/long"
+  sync  # its 270 MB on disk before the starts are timed, not written out beneath them
 else
   echo "(no $writer: the start over a long log is left out; build the benchmarks first)"
 fi
