@@ -346,13 +346,25 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
         std::function<void()>([this] { watchScreenVisibility(); }),
     };
     launchSteps_.assign(steps.begin(), steps.end());
-    // The windows' fonts, made ready on this thread (the toolkit sets a window's texts here), one a
-    // step, before the agents that raise the signature toast start.
-    std::ptrdiff_t at = 2;  // the agents' step
-    for (const auto& font : windowFonts(uiScale_)) {
-        launchSteps_.insert(launchSteps_.begin() + at++, [font] { StartupFonts::resolveHere(font); });
-    }
     runLaunchStep();
+    // The windows' fonts, made ready on this thread (the toolkit sets a window's texts here).
+    for (const auto& font : windowFonts(uiScale_)) {
+        windowFontSteps_.push_back([font] { StartupFonts::resolveHere(font); });
+    }
+    QTimer::singleShot(0, this, [this] { makeWindowFontsReady(); });
+}
+
+void AppDelegate::makeWindowFontsReady() {
+    // Once the thread that sets texts has done what the start asked of it ahead (what the windows'
+    // fonts share is made then, and the main thread would wait for it): one font a turn, a
+    // frame's time apart, each a few milliseconds' work.
+    if (windowFontSteps_.empty()) return;
+    if (TextPictures::shared().prepared()) {
+        const auto step = std::move(windowFontSteps_.front());
+        windowFontSteps_.pop_front();
+        step();
+    }
+    if (!windowFontSteps_.empty()) QTimer::singleShot(16, this, [this] { makeWindowFontsReady(); });
 }
 
 void AppDelegate::makePanelsAndExports() {

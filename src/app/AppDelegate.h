@@ -88,6 +88,9 @@ public:
 
     // Whether launch has done everything it leaves until after the strip's first frame.
     bool launchFinished() const { return launchFinished_; }
+    // Whether the fonts of the windows a start may show are ready on the main thread (they follow
+    // the launch's steps, once the texts asked for ahead are set).
+    bool windowFontsReady() const { return windowFontSteps_.empty(); }
     // Runs now whatever of that is still waiting its turn of the loop.
     void completeLaunch();
     double uiScale() const { return uiScale_; }
@@ -125,6 +128,7 @@ private:
     // The tray, its menu and its popup's stage.
     void makeTray(const StageSettings& stageSettings);
     void runTroupeLaunchSteps();
+    void makeWindowFontsReady();
     void runLoadedTroupeSteps(Date launched);
     // The stages stop their frames while nobody can see the screen.
     void watchScreenVisibility();
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<TinkertentTroupeWindow> troupeWindow_;  // made on first show
     std::unique_ptr<ScreenVisibility> visibility_;          // after the strip's first frame
     std::deque<std::function<void()>> launchSteps_;         // what launch still has to do
+    std::deque<std::function<void()>> windowFontSteps_;     // the windows' fonts still to make ready
     bool launchFinished_ = false;
     bool troupeActionAdded_ = false;
     ModelConfiguration modelInUse_;  // what the stage's lines and the chat ask

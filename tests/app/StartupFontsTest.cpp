@@ -1,7 +1,6 @@
 // The main thread looks up no font for what a start shows: the stages' texts, the close button's
 // and the tray icon's are set off the main thread, and the windows' fonts (a window's texts are
-// the toolkit's to set on the main thread) are made ready one a launch step, before the agents
-// that raise the signature toast start. With thousands of fonts installed, each look-up on the main thread
+// the toolkit's to set on the main thread) are made ready after the launch, one a turn of the loop. With thousands of fonts installed, each look-up on the main thread
 // costs milliseconds. Counted where fontconfig is called (support/FontconfigCalls.h).
 
 #include <gtest/gtest.h>
@@ -71,8 +70,8 @@ TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheWindowsFontsAndT
     ASSERT_TRUE(testsupport::waitForFirstFrame(*strip));
     const std::uint64_t atFirstFrame = FontconfigCalls::onMainThread();
 
-    // The rest of the launch: panels, chat, Colony, the windows' fonts, the agents, the tray.
-    ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished(); }));
+    // The rest of the launch: panels, chat, Colony, the agents, the tray; then the windows' fonts.
+    ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished() && delegate->windowFontsReady(); }));
     const std::uint64_t launched = FontconfigCalls::onMainThread();
     EXPECT_LE(launched - atFirstFrame, 4u * 4) << "an engine and an emoji engine for each of the windows' fonts";
     EXPECT_EQ(FontconfigCalls::sortsOnMainThread(), 0u) << "fallback lists are made off the main thread";

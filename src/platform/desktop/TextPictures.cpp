@@ -220,6 +220,12 @@ void TextPictures::prepare(std::vector<TextRequest> requests) {
     state.changed.notify_all();
 }
 
+bool TextPictures::prepared() const {
+    State& state = *state_;
+    const std::lock_guard lock(state.mutex);
+    return state.stopping || (state.jobs.empty() && !state.working);
+}
+
 void TextPictures::waitUntilPrepared() {
     State& state = *state_;
     std::unique_lock lock(state.mutex);

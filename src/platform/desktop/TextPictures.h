@@ -68,7 +68,8 @@ public:
 
     // Asks for these pictures ahead, without waiting.
     void prepare(std::vector<TextRequest> requests);
-    // Once every question asked for ahead so far has its answer.
+    // Whether every question asked so far has its answer; and waiting until it has.
+    bool prepared() const;
     void waitUntilPrepared();
 
     // Ends the thread (it waits for the text being set); later questions are answered on the
