@@ -1,7 +1,8 @@
 // The main thread looks up no font for what a start shows: the stages' texts, the close button's
 // and the tray icon's are set off the main thread, and the windows' fonts (a window's texts are
-// the toolkit's to set on the main thread) are made ready after the launch, one a turn of the loop. With thousands of fonts installed, each look-up on the main thread
-// costs milliseconds. Counted where fontconfig is called (support/FontconfigCalls.h).
+// the toolkit's to set on the main thread) are made ready after the launch, one a turn of the
+// loop. With thousands of fonts installed, each look-up on the main thread costs milliseconds.
+// Counted where fontconfig is called (support/FontconfigCalls.h).
 
 #include <gtest/gtest.h>
 
