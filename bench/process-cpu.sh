@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # The whole program as a user runs it: the Release build on a private X server (1920×1080, so the
 # strip is 1920×150) with a window manager and a compositor, an empty troupe and a home of its own
-# (a temporary folder, so nothing it saves lands in the real one). Prints the time from exec to the
-# strip on screen and to its first repaint (from the X server's own reports); the CPU as a share of one core left alone for the first 30 seconds, left alone
-# after that, typed at (about ten keys a second), and with the X screen saver on; beside each, the
-# share the X server and the compositor spend over the same stretch (putting the strip's changed
-# places into its window and composing them onto the screen); the strip's repaints per second in
-# each stretch, counted from the X server's damage reports; how soon the strip repaints once the
-# saver ends; and the resident memory at the end. Then it starts the program again over a troupe
-# log of a million events (written by troupe_log_writer beside the benchmarks) and prints the time
-# to the strip, the strip's repaints and its longest gap between two repaints over the first five
-# seconds, and the most memory the process held. Last, where sway is installed, it starts the
-# program on a private headless sway (the strip a layer surface), on XWayland and as a native
-# Wayland client, and prints its CPU share over a stretch with the strip shown and over one with a
-# fullscreen window covering it (sway then shows the strip no more, as with its output off, which
-# its headless outputs cannot be), and how soon the strip's stage rests and runs again as the
-# window goes fullscreen and leaves it (from the program's own debug lines).
+# (a temporary folder, so nothing it saves lands in the real one). Prints, for three starts with an
+# empty troupe, the time from exec to the strip on screen and to its first repaint (from the X
+# server's own reports, with the median of the first repaints) and the longest gap between two of
+# its repaints in the 25 seconds after that; then, for the last of them, the CPU as a share of one
+# core left alone for the first 30 seconds, left alone after that, typed at (about ten keys a
+# second), and with the X screen saver on; beside each, the share the X server and the compositor
+# spend over the same stretch (putting the strip's changed places into its window and composing
+# them onto the screen); the strip's repaints per second in each stretch, counted from the X
+# server's damage reports; how soon the strip repaints once the saver ends; and the resident
+# memory at the end. Then it starts the program again over a troupe log of a million events
+# (written by troupe_log_writer beside the benchmarks) and prints the time to the strip, the
+# strip's repaints and its longest gap between two repaints in the 25 seconds after its first
+# repaint (while the log is read and folded), and the most memory the process held. Last, where
+# sway is installed, it starts the program on a private headless sway (the strip a layer surface),
+# on XWayland and as a native Wayland client, and prints its CPU share over a stretch with the
+# strip shown and over one with a fullscreen window covering it (sway then shows the strip no
+# more, as with its output off, which its headless outputs cannot be), and how soon the strip's
+# stage rests and runs again as the window goes fullscreen and leaves it (from the program's own
+# debug lines).
 #   bench/process-cpu.sh [program] [seconds] [frame rate] [sway seconds]
 set -euo pipefail
 program="${1:-build/release/src/app/tinkertent}"
@@ -39,6 +43,7 @@ gcc -O2 "$here/start-probe.c" -o "$startProbe" -lX11 -lXdamage
 longLog=""
 if [ -x "$writer" ]; then
   "$writer" "$work/long/data/tinkertent" 1000000 && longLog="$work/long"
+  sync  # its 270 MB on disk before the starts are timed, not written out beneath them
 else
   echo "(no $writer: the start over a long log is left out; build the benchmarks first)"
 fi
@@ -53,9 +58,8 @@ xcompmgr >/dev/null 2>&1 &
 compositor=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 
-# Starts the program with its home under $1 and waits for the strip on screen: sets pid and strip,
-# and prints the time from exec to the strip mapped and to its first repaint after the label $2
-# and before the words $3.
+# Starts the program with its home under $1 and waits for the strip on screen: sets pid, strip,
+# mapped and first (the milliseconds from exec to the strip mapped and to its first repaint).
 launch() {
   local home="$1"
   mkdir -p "$home/run" "$home/home" && chmod 700 "$home/run"
@@ -64,15 +68,30 @@ launch() {
     "$startProbe" "$home/pid" "$home/out" 60 "$program" >"$home/start" || { echo "the strip never showed"; exit 1; }
   pid=$(cat "$home/pid")
   strip=$(awk '{print $6}' "$home/start")
-  echo "$2 $(awk '{print $2}' "$home/start") ms from exec to the strip on screen, $(awk '{print $4}' "$home/start") ms" \
-    "to its first repaint$3"
+  mapped=$(awk '{print $2}' "$home/start")
+  first=$(awk '{print $4}' "$home/start")
 }
 quit() {
   kill -TERM "$pid"
   for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
 }
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-launch "$work/empty" "start: " " (target ${fps} fps)"
+# Three starts with an empty troupe, each watched for 25 s after its first repaint (in the
+# background: the last start goes on to be measured at rest meanwhile).
+firsts=()
+mappeds=()
+for n in 1 2 3; do
+  launch "$work/empty$n"
+  firsts+=("$first")
+  mappeds+=("$mapped")
+  "$probe" "$strip" 25 >"$work/gaps$n" &
+  starting=$!
+  if [ "$n" -lt 3 ]; then
+    wait "$starting"
+    quit
+  fi
+done
 sleep 2  # past start-up work
 
 ticks() { awk '{print $14 + $15}' "/proc/${1:-$pid}/stat"; }
@@ -101,7 +120,14 @@ typing() {
   timeout "$seconds" bash -c 'while :; do xdotool type --delay 100 "the quick brown fox jumps over the lazy dog "; done' || true
 }
 
-echo "rest:   $(measure 28 sleep 28) (the first 30 s)"
+rested="$(measure 28 sleep 28)"
+wait "$starting"
+gaps=()
+for n in 1 2 3; do gaps+=("$(awk '{print $4}' "$work/gaps$n")"); done
+echo "start:  an empty troupe, three starts: ${mappeds[*]} ms from exec to the strip on screen, ${firsts[*]} ms" \
+  "to its first repaint (median $(median "${firsts[@]}") ms); longest gap between repaints in the 25 s after it" \
+  "${gaps[*]} ms (target ${fps} fps)"
+echo "rest:   $rested (the first 30 s)"
 echo "rest:   $(measure "$seconds" sleep "$seconds") (after 30 s)"
 echo "typing: $(measure "$seconds" typing) (about ten keys a second)"
 # The X screen saver on (its timeout set, so that it runs until reset), then off again: the last
@@ -118,9 +144,10 @@ echo "memory: $(awk '/VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$pid/status")
 quit
 
 if [ -n "$longLog" ]; then
-  launch "$longLog" "long:  " " over a troupe log of a million events"
-  "$probe" "$strip" 5 >"$work/fps"
-  echo "long:   the first 5 s: $(awk '{print $2}' "$work/fps") fps, longest gap between repaints" \
+  launch "$longLog"
+  "$probe" "$strip" 25 >"$work/fps"
+  echo "long:   over a troupe log of a million events: $mapped ms from exec to the strip on screen, $first ms" \
+    "to its first repaint; in the 25 s after it $(awk '{print $2}' "$work/fps") fps, longest gap between repaints" \
     "$(awk '{print $4}' "$work/fps") ms; at most $(awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/status") resident"
   quit
 fi

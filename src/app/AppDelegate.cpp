@@ -27,6 +27,7 @@
 #include "app/SettingsWindow.h"
 #include "app/StripSurface.h"
 #include "app/SuperKeyName.h"
+#include "app/TicketIcon.h"
 #include "app/TinkertentTrayController.h"
 #include "app/TransparentWindow.h"
 #include "app/TrayModel.h"
@@ -54,6 +55,8 @@
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/ScreenVisibility.h"
+#include "platform/desktop/StartupFonts.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11CoverWatch.h"
 #include "platform/foundation/Clock.h"
@@ -66,6 +69,7 @@
 #include "platform/model/LocalModelClient.h"
 #include "platform/model/ModelConfiguration.h"
 #include "stage/AgentOverlays.h"
+#include "stage/StageFonts.h"
 #include "stage/TinkertentView.h"
 #include "troupe/store/CustomFleaTroupeMirror.h"
 #include "troupe/store/TroupeStore.h"
@@ -110,6 +114,28 @@ void printLaunchBanner() {
             "⚠️ The data file flea_progression.json is neither beside the program nor in ../share/tinkertent: "
             "the fleas are drawn from built-in art and have no level data.");
     }
+}
+
+// The fonts of the windows a start may show, whose texts the toolkit sets on the main thread: the
+// signature toast's, and the application's own (menus, message boxes such as yesterday's banner).
+StartupFonts::Samples windowFonts(double uiScale) {
+    StartupFonts::Samples fonts = TinkertentSignatureToast::fontSamples(PanelScale(uiScale));
+    fonts.push_back({QApplication::font(), QStringLiteral("Tinkertent 🎪")});
+    return fonts;
+}
+
+// The texts a start shows at the interface scale and the screen's pixel ratio, asked for ahead
+// from the thread that sets texts: the stages' texts, the close button's "×" and the tray icon's
+// badge, and a text in each of the windows' fonts (what the process shares of those is made ready
+// there; the windows' own texts are the toolkit's to set on the main thread).
+std::vector<TextRequest> startupTexts(double uiScale, double ratio) {
+    std::vector<TextRequest> texts = StageFonts::startupTexts(uiScale, ratio);
+    texts.push_back({CloseButton::glyphFont(QApplication::font(), uiScale), QString::fromUtf8("×"), Qt::white, ratio});
+    for (qsizetype characters = 1; characters <= 3; ++characters) {
+        texts.push_back({TicketIcon::badgeFont(characters), QStringLiteral("99+"), Qt::white, ratio});
+    }
+    for (const auto& font : windowFonts(uiScale)) texts.push_back({font.font, font.text, Qt::white, ratio});
+    return texts;
 }
 
 }  // namespace
@@ -208,6 +234,14 @@ void AppDelegate::showTroupeWindow() {
         }
         troupeWindow_->show();
     });
+}
+
+void AppDelegate::warmUpFonts() {
+    // Without a screen there is nothing to draw.
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        const double ratio = screen->devicePixelRatio();
+        TextPictures::shared().prepare(startupTexts(resolvedUIScale(ratio), ratio));
+    }
 }
 
 void AppDelegate::launch() {
@@ -313,6 +347,24 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
     };
     launchSteps_.assign(steps.begin(), steps.end());
     runLaunchStep();
+    // The windows' fonts, made ready on this thread (the toolkit sets a window's texts here).
+    for (const auto& font : windowFonts(uiScale_)) {
+        windowFontSteps_.push_back([font] { StartupFonts::resolveHere(font); });
+    }
+    QTimer::singleShot(0, this, [this] { makeWindowFontsReady(); });
+}
+
+void AppDelegate::makeWindowFontsReady() {
+    // Once the thread that sets texts has done what the start asked of it ahead (what the windows'
+    // fonts share is made then, and the main thread would wait for it): one font a turn, a
+    // frame's time apart, each a few milliseconds' work.
+    if (windowFontSteps_.empty()) return;
+    if (TextPictures::shared().prepared()) {
+        const auto step = std::move(windowFontSteps_.front());
+        windowFontSteps_.pop_front();
+        step();
+    }
+    if (!windowFontSteps_.empty()) QTimer::singleShot(16, this, [this] { makeWindowFontsReady(); });
 }
 
 void AppDelegate::makePanelsAndExports() {

@@ -57,6 +57,9 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
+    // Asks the thread that sets texts (TextPictures) for what a start shows, so that it is ready
+    // before the strip's first frame needs it; once, right after the application is made.
+    static void warmUpFonts();
     // Wires the hubs, windows and actions together and shows the strip; once, before the loop runs.
     // Only what the strip needs comes before its first frame; the panels, the tray, the troupe's
     // steps and the rest follow it, one at a time on the loop.
@@ -86,6 +89,9 @@ public:
 
     // Whether launch has done everything it leaves until after the strip's first frame.
     bool launchFinished() const { return launchFinished_; }
+    // Whether the fonts of the windows a start may show are ready on the main thread (they follow
+    // the launch's steps, once the texts asked for ahead are set).
+    bool windowFontsReady() const { return windowFontSteps_.empty(); }
     // Runs now whatever of that is still waiting its turn of the loop.
     void completeLaunch();
     double uiScale() const { return uiScale_; }
@@ -123,6 +129,7 @@ private:
     // The tray, its menu and its popup's stage.
     void makeTray(const StageSettings& stageSettings);
     void runTroupeLaunchSteps();
+    void makeWindowFontsReady();
     void runLoadedTroupeSteps(Date launched);
     // The stages stop their frames while nobody can see the screen.
     void watchScreenVisibility();
@@ -178,6 +185,7 @@ private:
     std::unique_ptr<ScreenVisibility> visibility_;          // after the strip's first frame
     std::unique_ptr<X11CoverWatch> stripCover_;             // then too, for the strip's X11 window
     std::deque<std::function<void()>> launchSteps_;         // what launch still has to do
+    std::deque<std::function<void()>> windowFontSteps_;     // the windows' fonts still to make ready
     bool launchFinished_ = false;
     bool troupeActionAdded_ = false;
     ModelConfiguration modelInUse_;  // what the stage's lines and the chat ask

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/TextPictures.h"
+
 namespace tinkertent {
 
 CloseButton::CloseButton(QWidget* parent, double uiScale, std::function<void()> quit,
@@ -28,6 +30,12 @@ void CloseButton::paintEvent(QPaintEvent*) {
     p.drawImage(QPointF(0, 0), face());
 }
 
+QFont CloseButton::glyphFont(QFont base, double uiScale) {
+    base.setBold(true);
+    base.setPixelSize(static_cast<int>(std::max(16 * uiScale, 16.0)));
+    return base;
+}
+
 const QImage& CloseButton::face() {
     const double ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
@@ -36,17 +44,16 @@ const QImage& CloseButton::face() {
     face_.setDevicePixelRatio(ratio);
     face_.fill(Qt::transparent);
     QPainter p(&face_);
-    p.setFont(font());
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), 4 * scale_, 4 * scale_);
     p.fillPath(box, QColor::fromRgbF(0.54f, 0, 0, 1));
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(static_cast<int>(std::max(16 * scale_, 16.0)));
-    p.setFont(font);
-    p.setPen(QColor::fromRgbF(1.0f, 0.84f, 0, 1));
-    p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8("×"));
+    // The "×", set off the main thread, centred as the toolkit centres a line in a box.
+    const auto cross = TextPictures::shared().picture(
+        {glyphFont(font(), scale_), QString::fromUtf8("×"), QColor::fromRgbF(1.0f, 0.84f, 0, 1), ratio});
+    p.drawImage(
+        QPointF((width() - cross->metrics.advance) / 2, (height() - cross->metrics.height) / 2) + cross->topLeft,
+        cross->image);
     p.end();
     return face_;
 }

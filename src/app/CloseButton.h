@@ -6,6 +6,7 @@
 // It sits over the stage, so it is painted again whenever the stage changes beneath it (in brisk
 // play, most frames): its look is painted once into an image and drawn from there.
 
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -19,6 +20,10 @@ public:
 
     // Keeps the button at its place when the strip's width changes.
     void placeIn(const QSize& parentSize);
+
+    // The font of its "×": `base` (the button's own font) in bold, 16 points times the scale and
+    // never smaller.
+    static QFont glyphFont(QFont base, double uiScale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

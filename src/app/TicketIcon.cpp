@@ -4,12 +4,21 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/desktop/TextPictures.h"
+
 namespace tinkertent::TicketIcon {
 
 QString badgeText(std::int64_t count) {
     if (count <= 0) return {};
     if (count > 99) return QStringLiteral("99+");
     return QString::number(count);
+}
+
+QFont badgeFont(qsizetype characters) {
+    QFont font("DejaVu Sans");
+    font.setBold(true);
+    font.setPixelSize(characters == 1 ? 26 : (characters == 2 ? 20 : 14));
+    return font;
 }
 
 QImage draw(std::int64_t count, int size) {
@@ -38,12 +47,10 @@ QImage draw(std::int64_t count, int size) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(214, 40, 40));
         p.drawEllipse(circle);
-        QFont font("DejaVu Sans");
-        font.setBold(true);
-        font.setPixelSize(badge.size() == 1 ? 26 : (badge.size() == 2 ? 20 : 14));
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(circle, Qt::AlignCenter, badge);
+        // Set off the main thread at the icon's pixels per unit, and centred in the circle.
+        const auto text = TextPictures::shared().picture({badgeFont(badge.size()), badge, Qt::white, size / 64.0});
+        p.drawImage(circle.center() - QPointF(text->metrics.advance / 2, text->metrics.height / 2) + text->topLeft,
+                    text->image);
     }
     return image;
 }

@@ -22,10 +22,11 @@ namespace tinkertent {
 namespace {
 
 const PanelWindowStyle toastStyle{.kind = PanelWindowKind::clickThrough, .allWorkspaces = true};
+constexpr const char* sparkle = "✨";
 namespace ToastFonts {
-const PanelFont badge = PanelFont::system(22);
-const PanelFont name = PanelFont::system(11, PanelFont::Weight::semibold);
-const PanelFont line = PanelFont::system(13);
+constexpr PanelFont badge = PanelFont::system(22);
+constexpr PanelFont name = PanelFont::system(11, PanelFont::Weight::semibold);
+constexpr PanelFont line = PanelFont::system(13);
 }  // namespace ToastFonts
 
 PanelTextFit toastFit(PanelFont font, PanelScale scale) { return PanelTextFit(panelQFont(font, scale.factor())); }
@@ -67,6 +68,14 @@ int TinkertentSignatureToast::topBelowScreenTop(PanelScale scale) {
     return std::max(scale.scaled(56), TinkertentDragDownLog::bandBottom(scale) + scale.scaled(8));
 }
 
+StartupFonts::Samples TinkertentSignatureToast::fontSamples(PanelScale scale) {
+    // A flea's name and line may hold any emoji.
+    const QString text = QStringLiteral("ABC · signature move 🎪");
+    return {{panelQFont(ToastFonts::badge, scale.factor()), QString::fromUtf8(sparkle)},
+            {panelQFont(ToastFonts::name, scale.factor()), text},
+            {panelQFont(ToastFonts::line, scale.factor()), text}};
+}
+
 bool TinkertentSignatureToast::ensurePanel() {
     if (panel_) return true;
     const auto area = mainScreenArea();
@@ -87,7 +96,7 @@ bool TinkertentSignatureToast::ensurePanel() {
     grid->setContentsMargins(scale_.scaled(16), scale_.scaled(12), scale_.scaled(16), scale_.scaled(8));
     grid->setHorizontalSpacing(scale_.scaled(12));
     grid->setVerticalSpacing(scale_.scaled(2));
-    QLabel* badge = panelLabel("✨", ToastFonts::badge, PanelColor::white(1), scale_, view.get());
+    QLabel* badge = panelLabel(sparkle, ToastFonts::badge, PanelColor::white(1), scale_, view.get());
     badge->setMinimumHeight(badgeHeight);
     grid->addWidget(badge, 0, 0, 3, 1, Qt::AlignVCenter);
     nameLabel_ = toastLineLabel(ToastFonts::name, PanelColor::yellow(0.85), scale_, view.get());

@@ -16,6 +16,7 @@
 
 #include "ExportSources.h"
 #include "PanelScale.h"
+#include "platform/desktop/StartupFonts.h"
 #include "platform/foundation/Clock.h"
 
 class QLabel;
@@ -51,6 +52,8 @@ public:
     static std::string badgePhrase(AgentAction action);
     // The flea and the badge phrase, upper-cased.
     static std::string nameLabelText(const std::string& flea, AgentAction action);
+    // Its fonts at `scale`, each with a text it shows, for a start to look up ahead.
+    static StartupFonts::Samples fontSamples(PanelScale scale);
 
     // The last accepted moment (an empty flea before the first).
     SignatureMoment lastMoment() const { return last_; }

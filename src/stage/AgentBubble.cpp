@@ -1,13 +1,13 @@
 #include "AgentBubble.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <unordered_map>
 
 #include "PaintShapes.h"
-#include "flea/paint/UIFonts.h"
+#include "StageFonts.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
@@ -28,8 +28,8 @@ AgentBubbleDrawing agentBubble(std::string_view line) {
     if (found == pills.end()) {
         if (pills.size() >= 256) pills.clear();
         std::string shown = agentBubbleText(line);
-        const QFontMetricsF metrics(UIFonts::systemOfSize(11, QFont::Medium));
-        const QSizeF size(metrics.horizontalAdvance(QString::fromStdString(shown)) + 16, metrics.height() + 8);
+        const TextMetrics metrics = TextPictures::shared().metrics(StageFonts::bubble(), QString::fromStdString(shown));
+        const QSizeF size(metrics.advance + 16, metrics.height + 8);
         found = pills.emplace(std::string(line), Pill{std::move(shown), size}).first;
     }
     const Pill& pill = found->second;
@@ -44,7 +44,7 @@ AgentBubbleDrawing agentBubble(std::string_view line) {
                 p.fillPath(outline, paintColor(Rgba{0.06, 0.06, 0.06}, 0.78));
                 p.strokePath(outline, stagePen(SystemColors::yellow, 0.5, 0.45));
                 paint::drawText(p, QPointF(box.left() + 8, box.top() + 4), QString::fromStdString(shown),
-                                UIFonts::systemOfSize(11, QFont::Medium), SystemColors::white, 0.95);
+                                StageFonts::bubble(), SystemColors::white, 0.95);
             }};
 }
 

@@ -1,6 +1,5 @@
 #include "AgentOverlays.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,9 +12,10 @@
 #include "PaintShapes.h"
 #include "PictureCache.h"
 #include "StageAgentLink.h"
+#include "StageFonts.h"
 #include "TinkertentStage.h"
 #include "agent/FleaAgentCore.h"
-#include "flea/paint/UIFonts.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/foundation/Preferences.h"
 
 namespace tinkertent {
@@ -149,11 +149,11 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
 
 void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const TinkertentStage& stage) {
     // The mark is a colour emoji: decoded from its bitmap once and drawn from an image after.
-    thread_local const QFont font = UIFonts::systemOfSize(14, QFont::Normal);
+    thread_local const QFont font = StageFonts::initiative();
     thread_local const QString mark = QString::fromUtf8(initiativeMark);
     thread_local const QRectF extent = [&] {
-        const QFontMetricsF metrics(font);
-        return QRectF(0, 0, metrics.horizontalAdvance(mark), metrics.height()).adjusted(-4, -4, 4, 4);
+        const TextMetrics metrics = TextPictures::shared().metrics(font, mark);
+        return QRectF(0, 0, metrics.advance, metrics.height).adjusted(-4, -4, 4, 4);
     }();
     // By flea id, as the stage states are listed.
     thread_local const auto names = [] {
@@ -180,11 +180,11 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
 
 void AgentOverlays::drawRefusalFlickers(QPainter& painter, const TinkertentStage& stage) {
     const Date now = stage.clock().now();
-    thread_local const QFont font = UIFonts::systemOfSize(11, QFont::DemiBold);
+    thread_local const QFont font = StageFonts::refusal();
     thread_local const QString text = QString::fromUtf8(refusalText);
     thread_local const QSizeF textSize = [&] {
-        const QFontMetricsF metrics(font);
-        return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+        const TextMetrics metrics = TextPictures::shared().metrics(font, text);
+        return QSizeF(metrics.advance, metrics.height);
     }();
     const QRectF pill(0, -textSize.height() * 0.5 - 3, textSize.width() + 12, textSize.height() + 6);
     for (const std::string_view name : AgentAnchors::residents) {

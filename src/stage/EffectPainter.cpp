@@ -1,6 +1,5 @@
 #include "EffectPainter.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,9 +18,11 @@
 #include "PaintShapes.h"
 #include "ParticleLayer.h"
 #include "PictureCache.h"
+#include "StageFonts.h"
 #include "flea/paint/PixelSnap.h"
 #include "flea/paint/PremultipliedPixel.h"
 #include "flea/paint/UIFonts.h"
+#include "platform/desktop/TextPictures.h"
 
 namespace tinkertent::EffectPainter {
 namespace {
@@ -49,6 +50,12 @@ struct WordLayers {
     QPointF offset;
 };
 
+// A word's outline with its top at 0, at the words' one font size. The font's outlines are not
+// hinted, so an outline scaled to another size is the outline that size would give.
+QPainterPath wordOutline(const std::string& text) {
+    return TextPictures::shared().outline(StageFonts::word(), QString::fromStdString(text));
+}
+
 const WordLayers& wordLayers(const std::string& text, int pixelSize, double ratio) {
     using Key = std::tuple<std::string, int, double>;
     thread_local std::map<Key, WordLayers> cache;
@@ -56,9 +63,8 @@ const WordLayers& wordLayers(const std::string& text, int pixelSize, double rati
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= 256) cache.clear();
 
-    const QFont font = UIFonts::systemOfSize(pixelSize);
-    QPainterPath path;
-    path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromStdString(text));
+    const double scale = static_cast<double>(pixelSize) / StageFonts::wordPixelSize;
+    const QPainterPath path = QTransform::fromScale(scale, scale).map(wordOutline(text));
     const double outline = 0.03 * pixelSize;
     const QRectF bounds = path.boundingRect().united(path.boundingRect().translated(2, 2)).adjusted(-3, -3, 3, 3);
     const QSize size(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),

@@ -1,6 +1,5 @@
 #include "IdleScenePainter.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,7 +11,8 @@
 #include "PaintShapes.h"
 #include "ParticleLayer.h"
 #include "PictureCache.h"
-#include "flea/paint/UIFonts.h"
+#include "StageFonts.h"
+#include "platform/desktop/TextPictures.h"
 
 namespace tinkertent::IdleScenePainter {
 namespace {
@@ -34,8 +34,9 @@ void drawZMarks(QPainter& p, double fx, double fy, double facing, double phase) 
     thread_local const std::array<QRectF, 3> kExtents = [] {
         std::array<QRectF, 3> extents;
         for (std::size_t j = 0; j < 3; ++j) {
-            const QFontMetricsF metrics(UIFonts::systemOfSize(7 + 2 * static_cast<int>(j)));
-            extents[j] = QRectF(0, 0, metrics.horizontalAdvance(kLetters[j]), metrics.height()).adjusted(-2, -2, 2, 2);
+            const TextMetrics metrics =
+                TextPictures::shared().metrics(StageFonts::sleepLetter(static_cast<int>(j)), kLetters[j]);
+            extents[j] = QRectF(0, 0, metrics.advance, metrics.height).adjusted(-2, -2, 2, 2);
         }
         return extents;
     }();
@@ -46,8 +47,7 @@ void drawZMarks(QPainter& p, double fx, double fy, double facing, double phase) 
         drawCached(
             p, PictureKey("z").add(j), QPointF(fx + 6 * facing + 2 * j, fy - 12 - 14 * q), kExtents[letter],
             [&](QPainter& painter) {
-                drawText(painter, QPointF(0, 0), kLetters[letter], UIFonts::systemOfSize(7 + 2 * j),
-                         SystemColors::white);
+                drawText(painter, QPointF(0, 0), kLetters[letter], StageFonts::sleepLetter(j), SystemColors::white);
             },
             Placement::quarter, std::max(0.0, 1 - q) * 0.85);
     }

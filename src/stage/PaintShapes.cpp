@@ -1,6 +1,5 @@
 #include "PaintShapes.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 
@@ -13,14 +12,20 @@
 #include "PictureCache.h"
 #include "flea/paint/PremultipliedPixel.h"
 #include "flea/paint/StraightStrokes.h"
+#include "platform/desktop/TextPictures.h"
 
 namespace tinkertent::paint {
 
 void drawText(QPainter& p, QPointF topLeft, const QString& text, const QFont& font, const Rgba& color, double opacity) {
-    p.setFont(font);
-    p.setPen(QPen(paintColor(color, opacity)));
-    const QFontMetricsF metrics(font);
-    p.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+    // The device's pixels per point, times the world's scale.
+    const QTransform& world = p.worldTransform();
+    const double scale = std::sqrt(std::abs(world.determinant()));
+    const double ratio = (p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0) * (scale > 0 ? scale : 1.0);
+    const auto picture = TextPictures::shared().picture({font, text, paintColor(color), ratio});
+    const double before = p.opacity();
+    p.setOpacity(before * opacity);
+    p.drawImage(topLeft + picture->topLeft, picture->image);
+    p.setOpacity(before);
 }
 
 QRect blendRing(const DirectPixels& target, double cx, double cy, double inner, double outer,

@@ -40,7 +40,8 @@ void fillCircle(QPainter& p, QPointF centre, double radius, const Rgba& color);
 // the rope anew almost every frame); stroked by the painter otherwise.
 void strokeRope(QPainter& p, std::span<const QPointF> points, const Rgba& color, double width);
 
-// Text with the top-left corner of its line at `topLeft`.
+// Text with the top-left corner of its line at `topLeft`, from its picture set off the main thread
+// (TextPictures).
 void drawText(QPainter& p, QPointF topLeft, const QString& text, const QFont& font, const Rgba& color,
               double opacity = 1);
 

@@ -1,6 +1,5 @@
 #include "StageRenderer.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,9 +13,10 @@
 #include "IdleScenePainter.h"
 #include "PaintShapes.h"
 #include "PictureCache.h"
+#include "StageFonts.h"
 #include "flea/FleaArtDescriptor.h"
 #include "flea/paint/FleaArtPainter.h"
-#include "flea/paint/UIFonts.h"
+#include "platform/desktop/TextPictures.h"
 
 namespace tinkertent {
 namespace {
@@ -206,10 +206,10 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
     if (bannerKey_ == key && !banner_.image.isNull()) return banner_;
     bannerKey_ = key;
 
-    static const QString kBanner = QStringLiteral("~ TINKERTENT ~");
-    const QFont font = UIFonts::system(12, s);
-    const QFontMetricsF metrics(font);
-    const double w = metrics.horizontalAdvance(kBanner);
+    static const QString kBanner = QString::fromLatin1(StageFonts::bannerText);
+    const QFont font = StageFonts::banner(s);
+    const TextMetrics metrics = TextPictures::shared().metrics(font, kBanner);
+    const double w = metrics.advance;
     const double x = (W - w) * 0.5;
     const double y = 24 * s;
     banner_.box = QRectF(x - 12, y - 9, w + 24, 18 * s);
@@ -234,9 +234,8 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
     p.setPen(stagePen(Colors::gold, 2));
     p.drawRect(banner_.box);
     // The letters sit on the middle of the box: their cap height centred on its centre line.
-    p.setFont(font);
-    p.setPen(QPen(paintColor(Colors::bannerFg)));
-    p.drawText(QPointF(x, banner_.box.center().y() + metrics.capHeight() / 2), kBanner);
+    const double baseline = banner_.box.center().y() + metrics.capHeight / 2;
+    drawText(p, QPointF(x, baseline - metrics.ascent), kBanner, font, Colors::bannerFg);
     p.end();
     return banner_;
 }
@@ -411,11 +410,12 @@ void StageRenderer::drawMeterAndNotice(QPainter& p, const TinkertentStage& stage
 
     if (stage.updateAvailableVersion()) {
         const double t = stage.clock().monotonicSeconds();
-        const double f = (std::sin(2 * t) + 1) * 0.5 * 0.4 + 0.6;
-        const QFont font = UIFonts::system(9, s, QFont::Medium);
+        // In 32 steps of colour, each set once.
+        const double f = std::round(((std::sin(2 * t) + 1) * 0.5 * 0.4 + 0.6) * 32) / 32;
+        const QFont font = StageFonts::updateNotice(s);
         const QString text = QStringLiteral("v") + QString::fromStdString(*stage.updateAvailableVersion()) +
                              QStringLiteral(" available");
-        const double w = QFontMetricsF(font).horizontalAdvance(text);
+        const double w = TextPictures::shared().metrics(font, text).advance;
         drawText(p, QPointF(W - 20 * s - w, 8 * s), text, font, blendColor(Rgba{0.53, 0.40, 0.0}, Colors::gold, f));
     }
 }

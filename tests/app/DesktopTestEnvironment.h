@@ -4,8 +4,10 @@
 
 #include <QSystemTrayIcon>
 
+#include <memory>
 #include <string>
 
+#include "stage/TinkertentView.h"
 #include "support/Wait.h"
 #include "support/XServer.h"
 
@@ -35,6 +37,13 @@ private:
     pid_t pid_ = -1;
     bool ready_ = false;
 };
+
+// Waits for a strip's first frame to be handed to its window; false when it never came.
+inline bool waitForFirstFrame(TinkertentView& strip) {
+    auto shown = std::make_shared<bool>(false);
+    strip.afterFirstFrame([shown] { *shown = true; });
+    return waitUntil([&] { return *shown; });
+}
 
 // Saves the whole screen as <TT_SCREENSHOT_PREFIX><name>.png when that variable is set.
 void screenshot(const std::string& name);

@@ -50,9 +50,7 @@ TEST(StartupAndVisibility, AControlMenuOpenedAsTheStripShowsHasEveryRow) {
     delegate->launch();
     TinkertentView* strip = delegate->circusView();
     ASSERT_NE(strip, nullptr);
-    bool shown = false;
-    strip->afterFirstFrame([&] { shown = true; });
-    ASSERT_TRUE(waitUntil([&] { return shown; }));
+    ASSERT_TRUE(testsupport::waitForFirstFrame(*strip));
     ASSERT_FALSE(delegate->launchFinished()) << "the later steps take turns of the loop";
 
     // What a click on the close button does first: the menu is then as it is once launch is done.

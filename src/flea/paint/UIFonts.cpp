@@ -1,13 +1,19 @@
 #include "UIFonts.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
+
+#include "platform/foundation/FontFamilies.h"
 
 namespace tinkertent::UIFonts {
 namespace {
 
 QFont make(const char* family, double size, QFont::Weight weight) {
     QFont font(QString::fromLatin1(family));
+    // Emoji in the stage's texts (a flea's line, a mark beside it) come from the colour emoji font.
+    font.setFamilies({QString::fromLatin1(family), QString::fromLatin1(FontFamilies::colourEmoji)});
     // Pixel sizes keep text the same size on every paint device, whatever its dots per inch.
     font.setPixelSize(pixelSize(size));
     font.setWeight(weight);

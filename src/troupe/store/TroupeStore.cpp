@@ -207,8 +207,10 @@ TroupeStore::LogFold TroupeStore::foldLog(const fs::path& file) {
     LogFold out;
     ReservedVector<TroupeEvent> events;
     out.unreadable = decodeLines(file, events);
-    out.seen = supportedIds(events);
     out.window = TroupeFold::foldKeepingRecent(events, recentEventCount);
+    // The ids once the fold's own tables are gone, so the two are never held at once (a million
+    // ids take 32 MiB). The events the window took keep their ids where they were.
+    out.seen = supportedIds(events);
     events = ReservedVector<TroupeEvent>();  // freed here, before the snapshot is made
     out.snapshot = folded(out.window, out.seen.size());
     return out;

@@ -1,0 +1,36 @@
+#include "StartupFonts.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include "platform/desktop/TextPictures.h"
+#include "platform/foundation/FontFamilies.h"
+
+namespace tinkertent::StartupFonts {
+
+void preferColourEmoji() {
+    QFont font = QGuiApplication::font();
+    const QString emoji = QString::fromLatin1(FontFamilies::colourEmoji);
+    if (font.families().contains(emoji)) return;
+    // The family its texts are set in, by name: the desktop's font is often an alias such as
+    // "Sans Serif", which the toolkit resolves only while it is the one family asked for. Listed
+    // before another family, the alias would be passed over and every letter, space and digit
+    // would come from the emoji font.
+    const QString own = QFontInfo(font).family();
+    if (own.isEmpty() || own == emoji) return;
+    font.setFamilies({own, emoji});
+    QGuiApplication::setFont(font);
+}
+
+void resolveHere(const Sample& sample) {
+    // What the process shares of the font (its fallback families: the slowest part) is made by
+    // the thread that sets texts, which has made it already when the sample was asked for ahead.
+    (void)TextPictures::shared().metrics(sample.font, sample.text);
+    // Shaping the text here makes this thread's engine of the font, and of each fallback family
+    // that has one of its characters.
+    (void)QFontMetricsF(sample.font).horizontalAdvance(sample.text);
+}
+
+}  // namespace tinkertent::StartupFonts

@@ -1,0 +1,48 @@
+// An emoji finds the colour emoji font at once, in the stage's fonts and in the windows' (the
+// application font): the toolkit would otherwise try the installed families in turn, one
+// fontconfig match each, which with thousands of fonts takes a tenth of a second and more.
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include "flea/paint/UIFonts.h"
+#include "platform/desktop/StartupFonts.h"
+#include "platform/foundation/FontFamilies.h"
+#include "support/FontconfigCalls.h"
+#include "support/GuiApp.h"
+
+namespace tinkertent {
+namespace {
+
+namespace FontconfigCalls = testsupport::FontconfigCalls;
+
+TEST(EmojiFont, TheApplicationFontTakesEmojiFromTheColourEmojiFontOnce) {
+    testsupport::ensureGuiApp();
+    const QStringList before = QGuiApplication::font().families();
+    StartupFonts::preferColourEmoji();
+    StartupFonts::preferColourEmoji();
+    const QStringList after = QGuiApplication::font().families();
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.first(), before.value(0, QGuiApplication::font().family())) << "its own family first";
+    EXPECT_EQ(after.count(FontFamilies::colourEmoji), 1);
+}
+
+TEST(EmojiFont, AnEmojiCostsAFewFontMatchesNotOneForEveryFamilyInstalled) {
+    testsupport::ensureGuiApp();
+    StartupFonts::preferColourEmoji();
+    FontconfigCalls::watch();
+    // Sizes nothing else here uses, so each font is looked up afresh.
+    QFont windowFont = QGuiApplication::font();
+    windowFont.setPixelSize(83);
+    for (const QFont& font : {UIFonts::systemOfSize(81), windowFont}) {
+        (void)QFontMetricsF(font).horizontalAdvance(QStringLiteral("abc"));
+        const std::uint64_t before = FontconfigCalls::onMainThread();
+        (void)QFontMetricsF(font).horizontalAdvance(QStringLiteral("🎪"));
+        EXPECT_LE(FontconfigCalls::onMainThread() - before, 3u) << font.family().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tinkertent
