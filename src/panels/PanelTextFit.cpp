@@ -47,13 +47,33 @@ QString longestStart(const QString& text, Fits fits) {
 
 }  // namespace
 
-PanelTextFit::PanelTextFit(QFont font) {
+std::vector<double> PanelTextFit::ratios() {
     std::vector<double> ratios = {1.0, 2.0};
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const double ratio = screen->devicePixelRatio();
         if (std::find(ratios.begin(), ratios.end(), ratio) == ratios.end()) ratios.push_back(ratio);
     }
-    for (const double ratio : ratios) metrics_.emplace_back(QFontMetricsF(atRatio(font, ratio)), ratio);
+    return ratios;
+}
+
+std::vector<QFont> PanelTextFit::measuredFonts(const QFont& font) {
+    std::vector<QFont> fonts;
+    for (const double ratio : ratios()) fonts.push_back(atRatio(font, ratio));
+    return fonts;
+}
+
+QString PanelTextFit::tallestText() { return tallest; }
+
+void PanelTextFit::addSamples(StartupFonts::Samples& samples, const QFont& drawn, const QString& text) {
+    const QString shown = text + QLatin1Char(' ') + tallest;
+    samples.push_back({drawn, shown});
+    for (const QFont& measured : measuredFonts(drawn)) {
+        if (measured != drawn) samples.push_back({measured, shown});
+    }
+}
+
+PanelTextFit::PanelTextFit(QFont font) {
+    for (const double ratio : ratios()) metrics_.emplace_back(QFontMetricsF(atRatio(font, ratio)), ratio);
 }
 
 int PanelTextFit::height(int lines) const {

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QString>
 
+#include "platform/desktop/StartupFonts.h"
+
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,14 @@ namespace tinkertent {
 class PanelTextFit {
 public:
     explicit PanelTextFit(QFont font);
+
+    // The fonts `font` is measured in (the font at each ratio it is taken at), and a text that
+    // reaches their highest and lowest ink, emoji included: what a caller makes ready ahead so
+    // that measuring later looks nothing up.
+    static std::vector<QFont> measuredFonts(const QFont& font);
+    static QString tallestText();
+    // Adds the font as drawn and as measured, each with the text and `tallestText`, to `samples`.
+    static void addSamples(StartupFonts::Samples& samples, const QFont& drawn, const QString& text);
 
     // The height of `lines` lines of text, in points.
     int height(int lines = 1) const;
@@ -33,6 +43,7 @@ public:
     QString fitted(const QString& text, int room, int lines = 1) const;
 
 private:
+    static std::vector<double> ratios();
     QString cutAtWord(const QString& text, int room) const;
     int measuredWidth(const QString& text) const;
 

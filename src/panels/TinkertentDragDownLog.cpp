@@ -22,12 +22,12 @@ namespace tinkertent {
 namespace {
 
 namespace LogFonts {
-const PanelFont title = PanelFont::system(9, PanelFont::Weight::bold);
-const PanelFont hint = PanelFont::system(9);
-const PanelFont flea = PanelFont::system(10, PanelFont::Weight::semibold);
-const PanelFont line = PanelFont::system(11);
-const PanelFont age = PanelFont::system(9);
-const PanelFont quiet = PanelFont::system(12);
+constexpr PanelFont title = PanelFont::system(9, PanelFont::Weight::bold);
+constexpr PanelFont hint = PanelFont::system(9);
+constexpr PanelFont flea = PanelFont::system(10, PanelFont::Weight::semibold);
+constexpr PanelFont line = PanelFont::system(11);
+constexpr PanelFont age = PanelFont::system(9);
+constexpr PanelFont quiet = PanelFont::system(12);
 }  // namespace LogFonts
 
 // Room for a chip's text: the chip less its insets left and right.
@@ -121,6 +121,16 @@ void TinkertentDragDownLog::stopMotion() {
 }
 
 int TinkertentDragDownLog::stripHeight(PanelScale scale) { return stripHeight(Texts(scale)); }
+
+StartupFonts::Samples TinkertentDragDownLog::fontSamples(PanelScale scale) {
+    StartupFonts::Samples samples;
+    for (const PanelFont font :
+         {LogFonts::title, LogFonts::hint, LogFonts::flea, LogFonts::line, LogFonts::age, LogFonts::quiet}) {
+        PanelTextFit::addSamples(samples, panelQFont(font, scale.factor()),
+                                 QStringLiteral("PIP · Bigger swing tonight"));
+    }
+    return samples;
+}
 
 int TinkertentDragDownLog::stripHeight(const Texts& texts) {
     const PanelScale scale = texts.scale;

@@ -18,6 +18,7 @@
 #include "DragDownLogModel.h"
 #include "PanelController.h"
 #include "PanelSources.h"
+#include "platform/desktop/StartupFonts.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -41,6 +42,8 @@ public:
     // band reaches once down.
     static int stripHeight(PanelScale scale);
     static int bandBottom(PanelScale scale) { return scale.scaled(belowTop) + stripHeight(scale); }
+    // Its fonts as drawn and as measured (the signature toast's place measures them too).
+    static StartupFonts::Samples fontSamples(PanelScale scale);
 
     void show() override;
     void hide() override;

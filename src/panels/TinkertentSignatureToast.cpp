@@ -69,11 +69,13 @@ int TinkertentSignatureToast::topBelowScreenTop(PanelScale scale) {
 }
 
 StartupFonts::Samples TinkertentSignatureToast::fontSamples(PanelScale scale) {
-    // A flea's name and line may hold any emoji.
-    const QString text = QStringLiteral("ABC · signature move 🎪");
-    return {{panelQFont(ToastFonts::badge, scale.factor()), QString::fromUtf8(sparkle)},
-            {panelQFont(ToastFonts::name, scale.factor()), text},
-            {panelQFont(ToastFonts::line, scale.factor()), text}};
+    // Each font as drawn and as its heights and widths are measured; a flea's name and line may
+    // hold any emoji.
+    StartupFonts::Samples samples;
+    for (const PanelFont font : {ToastFonts::badge, ToastFonts::name, ToastFonts::line}) {
+        PanelTextFit::addSamples(samples, panelQFont(font, scale.factor()), QStringLiteral("ABC · signature move"));
+    }
+    return samples;
 }
 
 bool TinkertentSignatureToast::ensurePanel() {

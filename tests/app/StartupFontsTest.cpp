@@ -17,6 +17,7 @@
 #include "app/AppDelegate.h"
 #include "app/TicketIcon.h"
 #include "flea/paint/UIFonts.h"
+#include "panels/TinkertentDragDownLog.h"
 #include "panels/TinkertentPanels.h"
 #include "panels/TinkertentSignatureToast.h"
 #include "platform/desktop/StartupFonts.h"
@@ -62,7 +63,6 @@ void drawWhatTheStartShows(AppDelegate& delegate, TinkertentView& strip) {
 TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheWindowsFontsAndThenNone) {
     FontconfigCalls::watch();
     // As the program's main does, right after the application is made.
-    StartupFonts::preferColourEmoji();
     AppDelegate::warmUpFonts();
     auto delegate = std::make_unique<AppDelegate>();
     delegate->launch();
@@ -74,7 +74,12 @@ TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheWindowsFontsAndT
     // The rest of the launch: panels, chat, Colony, the agents, the tray; then the windows' fonts.
     ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished() && delegate->windowFontsReady(); }));
     const std::uint64_t launched = FontconfigCalls::onMainThread();
-    EXPECT_LE(launched - atFirstFrame, 4u * 4) << "an engine and an emoji engine for each of the windows' fonts";
+    // The toast's and the drag-down log's fonts as drawn and as measured, and the application's
+    // (its family looked up first).
+    const std::size_t windowFonts = TinkertentSignatureToast::fontSamples(PanelScale(1)).size() +
+                                    TinkertentDragDownLog::fontSamples(PanelScale(1)).size() + 2;
+    EXPECT_LE(launched - atFirstFrame, windowFonts * 4)
+        << "an engine and an emoji engine for each of the windows' fonts";
     EXPECT_EQ(FontconfigCalls::sortsOnMainThread(), 0u) << "fallback lists are made off the main thread";
 
     // Clicks that raise words of every size as they shrink, a status message, and what else the
