@@ -156,6 +156,9 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
         waitUntil([] { return visible("^Import troupe$"); }, 15s, Meanwhile::sleep);
     }
     if (!visible("^Import troupe$")) return failed("the import's file dialog did not open");
+    // Shown is not yet focused: typed before the window manager gives it the keyboard, the path
+    // would go nowhere.
+    XServer::run({"xdotool", "search", "--onlyvisible", "--name", "^Import troupe$", "windowactivate", "--sync"});
     XServer::run({"xdotool", "type", "--delay", "20", bundle.string()});
     // A completion the dialog offers for the typed path takes the first Return. Once the dialog
     // has gone no Return follows: the question's default answer would take it.
