@@ -47,6 +47,7 @@
 #include "panels/ExportSources.h"
 #include "panels/HostPanelSources.h"
 #include "panels/PanelSources.h"
+#include "panels/TinkertentDragDownLog.h"
 #include "panels/TinkertentExports.h"
 #include "panels/TinkertentPanels.h"
 #include "panels/TinkertentSignatureToast.h"
@@ -116,11 +117,18 @@ void printLaunchBanner() {
     }
 }
 
+// The application's font (menus, message boxes such as yesterday's banner) with a text it shows.
+StartupFonts::Sample applicationFont() { return {QApplication::font(), QStringLiteral("Tinkertent 🎪")}; }
+
 // The fonts of the windows a start may show, whose texts the toolkit sets on the main thread: the
-// signature toast's, and the application's own (menus, message boxes such as yesterday's banner).
+// signature toast's and the drag-down log's (the toast's place measures the log's); each font once.
 StartupFonts::Samples windowFonts(double uiScale) {
     StartupFonts::Samples fonts = TinkertentSignatureToast::fontSamples(PanelScale(uiScale));
-    fonts.push_back({QApplication::font(), QStringLiteral("Tinkertent 🎪")});
+    for (auto& sample : TinkertentDragDownLog::fontSamples(PanelScale(uiScale))) {
+        const bool known =
+            std::any_of(fonts.begin(), fonts.end(), [&](const auto& f) { return f.font == sample.font; });
+        if (!known) fonts.push_back(std::move(sample));
+    }
     return fonts;
 }
 
@@ -135,6 +143,7 @@ std::vector<TextRequest> startupTexts(double uiScale, double ratio) {
         texts.push_back({TicketIcon::badgeFont(characters), QStringLiteral("99+"), Qt::white, ratio});
     }
     for (const auto& font : windowFonts(uiScale)) texts.push_back({font.font, font.text, Qt::white, ratio});
+    texts.push_back({applicationFont().font, applicationFont().text, Qt::white, ratio});
     return texts;
 }
 
@@ -334,6 +343,9 @@ void AppDelegate::showStripFirst(const StageSettings& stageSettings) {
 }
 
 void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
+    // Emoji in every window come from the colour emoji font, as on the stage, before the first
+    // window sets a text: otherwise the toolkit would try every installed family for its first emoji.
+    StartupFonts::preferColourEmoji();
     // One step a turn of the event loop, so the strip's frames go on between them.
     const auto steps = {
         std::function<void()>([this] { makePanelsAndExports(); }),
@@ -347,7 +359,9 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
     };
     launchSteps_.assign(steps.begin(), steps.end());
     runLaunchStep();
-    // The windows' fonts, made ready on this thread (the toolkit sets a window's texts here).
+    // The windows' fonts, made ready on this thread (the toolkit sets a window's texts here); the
+    // application's first.
+    windowFontSteps_.push_back([] { StartupFonts::resolveHere(applicationFont()); });
     for (const auto& font : windowFonts(uiScale_)) {
         windowFontSteps_.push_back([font] { StartupFonts::resolveHere(font); });
     }

@@ -29,7 +29,6 @@
 #include "app/EnvironmentCheck.h"
 #include "platform/desktop/InstanceActivation.h"
 #include "platform/desktop/SingleInstanceLock.h"
-#include "platform/desktop/StartupFonts.h"
 #include "platform/desktop/StartupWarmUp.h"
 #include "platform/desktop/WaylandDisplayCheck.h"
 #include "platform/desktop/XDisplayCheck.h"
@@ -173,9 +172,7 @@ int main(int argc, char** argv) {
     StartupWarmUp::begin();
     if (!transportChosen) ::unsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName("tinkertent");
-    // Emoji in every window come from the colour emoji font, as on the stage; then the texts of the
-    // first frames are set off the main thread while the strip is built.
-    StartupFonts::preferColourEmoji();
+    // The texts of the first frames are set off the main thread while the strip is built.
     AppDelegate::warmUpFonts();
     // No display name: the toolkit would append it to every window's title, and each window is
     // titled as it should read.

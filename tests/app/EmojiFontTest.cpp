@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
@@ -20,13 +21,23 @@ namespace FontconfigCalls = testsupport::FontconfigCalls;
 
 TEST(EmojiFont, TheApplicationFontTakesEmojiFromTheColourEmojiFontOnce) {
     testsupport::ensureGuiApp();
-    const QStringList before = QGuiApplication::font().families();
+    // The desktop's font is often an alias, which the toolkit resolves only while it stands alone.
+    QFont aliased = QGuiApplication::font();
+    aliased.setFamilies({QStringLiteral("Sans Serif")});
+    QGuiApplication::setFont(aliased);
+    const QString before = QFontInfo(aliased).family();
+    ASSERT_NE(before, FontFamilies::colourEmoji);
+
     StartupFonts::preferColourEmoji();
     StartupFonts::preferColourEmoji();
     const QStringList after = QGuiApplication::font().families();
-    ASSERT_FALSE(after.isEmpty());
-    EXPECT_EQ(after.first(), before.value(0, QGuiApplication::font().family())) << "its own family first";
-    EXPECT_EQ(after.count(FontFamilies::colourEmoji), 1);
+    EXPECT_EQ(after, QStringList({before, FontFamilies::colourEmoji}));
+    // Letters, spaces and digits are still set in the font's own family.
+    EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), before);
+    QFont plain = QGuiApplication::font();
+    plain.setFamilies({before});
+    EXPECT_EQ(QFontMetricsF(QGuiApplication::font()).horizontalAdvance(QStringLiteral("sync (beta) 2836")),
+              QFontMetricsF(plain).horizontalAdvance(QStringLiteral("sync (beta) 2836")));
 }
 
 TEST(EmojiFont, AnEmojiCostsAFewFontMatchesNotOneForEveryFamilyInstalled) {

@@ -19,8 +19,9 @@ struct Sample {
 };
 using Samples = std::vector<Sample>;
 
-// Once, on the main thread, after the application is made: its font (and so every window's)
-// takes emoji from the colour emoji font.
+// On the main thread, after the application is made: its font (and so every window's) takes
+// emoji from the colour emoji font. It looks up the application font's family (a fontconfig
+// match), so a start does it once the strip is on screen.
 void preferColourEmoji();
 
 // Makes the sample's font ready to set its text on this thread: the toolkit's engines of this
