@@ -134,16 +134,25 @@ StartupFonts::Samples windowFonts(double uiScale) {
 
 // The texts a start shows at the interface scale and the screen's pixel ratio, asked for ahead
 // from the thread that sets texts: the stages' texts, the close button's "×" and the tray icon's
-// badge, and a text in each of the windows' fonts (what the process shares of those is made ready
-// there; the windows' own texts are the toolkit's to set on the main thread).
+// badge.
 std::vector<TextRequest> startupTexts(double uiScale, double ratio) {
     std::vector<TextRequest> texts = StageFonts::startupTexts(uiScale, ratio);
     texts.push_back({CloseButton::glyphFont(QApplication::font(), uiScale), QString::fromUtf8("×"), Qt::white, ratio});
     for (qsizetype characters = 1; characters <= 3; ++characters) {
         texts.push_back({TicketIcon::badgeFont(characters), QStringLiteral("99+"), Qt::white, ratio});
     }
+    return texts;
+}
+
+// Asked for ahead once the application font takes emoji from the colour emoji font (the windows'
+// fonts are made from it): the close button's "×" in it, and a text in each of the windows' fonts,
+// whose shared part (their fallback lists) is made there; the windows' own texts are the
+// toolkit's to set on the main thread.
+std::vector<TextRequest> windowTexts(double uiScale, double ratio) {
+    std::vector<TextRequest> texts{
+        {CloseButton::glyphFont(QApplication::font(), uiScale), QString::fromUtf8("×"), Qt::white, ratio},
+        {applicationFont().font, applicationFont().text, Qt::white, ratio}};
     for (const auto& font : windowFonts(uiScale)) texts.push_back({font.font, font.text, Qt::white, ratio});
-    texts.push_back({applicationFont().font, applicationFont().text, Qt::white, ratio});
     return texts;
 }
 
@@ -346,6 +355,9 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
     // Emoji in every window come from the colour emoji font, as on the stage, before the first
     // window sets a text: otherwise the toolkit would try every installed family for its first emoji.
     StartupFonts::preferColourEmoji();
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        TextPictures::shared().prepare(windowTexts(uiScale_, screen->devicePixelRatio()));
+    }
     // One step a turn of the event loop, so the strip's frames go on between them.
     const auto steps = {
         std::function<void()>([this] { makePanelsAndExports(); }),
