@@ -123,10 +123,11 @@ typing() {
 rested="$(measure 28 sleep 28)"
 wait "$starting"
 gaps=()
-for n in 1 2 3; do gaps+=("$(awk '{print $4}' "$work/gaps$n")"); done
+# Each with when it ended, in seconds after the first repaint.
+for n in 1 2 3; do gaps+=("$(awk '{printf "%s (%.1f s)", $4, $10 / 1000}' "$work/gaps$n")"); done
 echo "start:  an empty troupe, three starts: ${mappeds[*]} ms from exec to the strip on screen, ${firsts[*]} ms" \
   "to its first repaint (median $(median "${firsts[@]}") ms); longest gap between repaints in the 25 s after it" \
-  "${gaps[*]} ms (target ${fps} fps)"
+  "${gaps[*]}, in ms (target ${fps} fps)"
 echo "rest:   $rested (the first 30 s)"
 echo "rest:   $(measure "$seconds" sleep "$seconds") (after 30 s)"
 echo "typing: $(measure "$seconds" typing) (about ten keys a second)"
@@ -148,7 +149,7 @@ if [ -n "$longLog" ]; then
   "$probe" "$strip" 25 >"$work/fps"
   echo "long:   over a troupe log of a million events: $mapped ms from exec to the strip on screen, $first ms" \
     "to its first repaint; in the 25 s after it $(awk '{print $2}' "$work/fps") fps, longest gap between repaints" \
-    "$(awk '{print $4}' "$work/fps") ms; at most $(awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/status") resident"
+    "$(awk '{printf "%s ms (%.1f s after it)", $4, $10 / 1000}' "$work/fps"); at most $(awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/status") resident"
   quit
 fi
 
