@@ -46,6 +46,7 @@
 #include "host/TinkertentAgentHost.h"
 #include "panels/ExportSources.h"
 #include "panels/HostPanelSources.h"
+#include "panels/PanelLayer.h"
 #include "panels/PanelSources.h"
 #include "panels/TinkertentDragDownLog.h"
 #include "panels/TinkertentExports.h"
@@ -377,15 +378,20 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
     for (const auto& font : windowFonts(uiScale_)) {
         windowFontSteps_.push_back([font] { StartupFonts::resolveHere(font); });
     }
+    // Last, in those fonts, the signature toast's window, which the first moment (some 20 s in)
+    // would otherwise make.
+    windowFontSteps_.push_back([this] {
+        if (panels_) panels_->signatureToast().prepare();
+    });
     QTimer::singleShot(0, this, [this] { makeWindowFontsReady(); });
 }
 
 void AppDelegate::makeWindowFontsReady() {
-    // Once the thread that sets texts has done what the start asked of it ahead (what the windows'
-    // fonts share is made then, and the main thread would wait for it): one font a turn, a
-    // frame's time apart, each a few milliseconds' work.
+    // Once the launch is done and the thread that sets texts has done what the start asked of it
+    // ahead (what the windows' fonts share is made then, and the main thread would wait for it):
+    // one font a turn, a frame's time apart, each a few milliseconds' work.
     if (windowFontSteps_.empty()) return;
-    if (TextPictures::shared().prepared()) {
+    if (launchFinished() && TextPictures::shared().prepared()) {
         const auto step = std::move(windowFontSteps_.front());
         windowFontSteps_.pop_front();
         step();
@@ -688,8 +694,13 @@ void AppDelegate::showControlMenu(QWidget* from) {
     if (stripSurface_ && from != nullptr && from->window() == window_.get()) {
         const QSize size = menu->sizeHint();
         const QPoint corner = from->mapToGlobal(QPoint(from->width(), 0));
-        if (stripSurface_->popUp(menu, QPoint(corner.x() - size.width(), window_->geometry().top() - size.height())))
+        QMenu* raw = menu.get();
+        if (stripSurface_->popUp(menu, QPoint(corner.x() - size.width(), window_->geometry().top() - size.height()))) {
+            // The notices stay off the menu's rows until it has gone.
+            PanelLayer::holdBack();
+            QObject::connect(raw, &QObject::destroyed, [] { PanelLayer::release(); });
             return;
+        }
     }
     const QPoint at = from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos();
     menu->exec(at);

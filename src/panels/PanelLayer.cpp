@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "platform/desktop/LayerSurface.h"
 
@@ -22,7 +23,25 @@ QSize pixelsOf(QSize points, double ratio) {
                  static_cast<int>(std::ceil(points.height() * ratio)));
 }
 
+// The layers that exist, and how many holds are in force.
+std::vector<PanelLayer*> layers;
+int holds = 0;
+
 }  // namespace
+
+void PanelLayer::holdBack() {
+    if (holds++ > 0) return;
+    for (PanelLayer* layer : layers) layer->surface_->setShown(false);
+}
+
+void PanelLayer::release() {
+    if (holds == 0 || --holds > 0) return;
+    for (PanelLayer* layer : layers) {
+        if (!layer->window_.isVisible()) continue;
+        layer->draw();
+        layer->surface_->setShown(true);
+    }
+}
 
 PanelLayer* PanelLayer::attach(QWidget& window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -54,9 +73,10 @@ PanelLayer::PanelLayer(QWidget& window, QRect place, std::unique_ptr<wayland::La
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.winId();
     window.installEventFilter(this);
+    layers.push_back(this);
 }
 
-PanelLayer::~PanelLayer() = default;
+PanelLayer::~PanelLayer() { std::erase(layers, this); }
 
 PanelLayer* PanelLayer::of(const QWidget& window) {
     for (QObject* child : window.children())
@@ -74,7 +94,7 @@ bool PanelLayer::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Show:
             draw();
-            surface_->setShown(true);
+            if (holds == 0) surface_->setShown(true);
             break;
         case QEvent::Hide: surface_->setShown(false); break;
         // Moved (sliding), resized, laid out anew or asking to be painted: its look has changed.

@@ -35,6 +35,12 @@ public:
     double opacity() const { return opacity_; }
     void setOpacity(double opacity);
 
+    // Held back while a menu of the strip is open: the overlay layer is drawn over the strip's
+    // popups by some compositors (sway 1.7), so a notice would cover the menu's rows. Every panel
+    // leaves the screen until as many releases as holds have come, then shows again as it is.
+    static void holdBack();
+    static void release();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

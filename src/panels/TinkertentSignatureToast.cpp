@@ -112,6 +112,12 @@ bool TinkertentSignatureToast::ensurePanel() {
     return true;
 }
 
+void TinkertentSignatureToast::prepare() {
+    if (!ensurePanel()) return;
+    panel_->ensurePolished();
+    if (QLayout* layout = panel_->layout()) layout->activate();
+}
+
 void TinkertentSignatureToast::surface(const std::string& flea, AgentAction action, const std::string& line) {
     const Date now = clock_.now();
     if (lastShownAt_ && now - *lastShownAt_ < throttleSeconds) return;

@@ -45,6 +45,9 @@ public:
     explicit TinkertentSignatureToast(Init init);
     ~TinkertentSignatureToast();
 
+    // Makes its window ahead of the first moment (its widgets, their fonts and layout), so that
+    // the first moment costs the main thread only the showing.
+    void prepare();
     // Shows the toast for a flea's moment, unless one was accepted less than 30 seconds ago.
     void surface(const std::string& flea, AgentAction action, const std::string& line);
 

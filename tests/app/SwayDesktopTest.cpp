@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +30,8 @@
 #include "DesktopProgram.h"
 #include "app/StripSurface.h"
 #include "app/TransparentWindow.h"
+#include "panels/PanelLayer.h"
+#include "panels/PanelWindow.h"
 #include "platform/desktop/LayerSurface.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
@@ -470,6 +474,46 @@ TEST(SwayDesktopTest, TheStripsFramesRestWhileAFullscreenWindowCoversItAndComeBa
     EXPECT_TRUE(testsupport::waitUntil([&] {
         return stage.frameCount() >= frames + 10 && layer->counts().frames >= sent + 5;
     })) << "the frames run again and reach the compositor";
+}
+
+// A notice on its overlay layer, which sway 1.7 draws over the strip's popups: while a menu of the
+// strip holds the notices back they leave the screen, one shown meanwhile too, and they come back
+// as they are once the last hold is released.
+TEST(SwayDesktopTest, NoticesLeaveTheScreenWhileAMenuHoldsThemBack) {
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    int argc = 1;
+    char name[] = "app_sway_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    struct Notice : QWidget {
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+    } notice;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    notice.setGeometry(area.left() + 100, area.top() + 100, 200, 80);
+    const PanelWindowStyle style{.kind = PanelWindowKind::clickThrough};
+    configurePanelWindow(notice, style);
+    ASSERT_NE(PanelLayer::of(notice), nullptr);
+    testsupport::TempDir shots;
+    const auto shown = [&] {
+        const QImage shot = screen(shots / "notice.png");
+        if (shot.isNull()) return false;
+        const QColor at = shot.pixelColor(200, 140);
+        return at.red() > 200 && at.green() < 60 && at.blue() < 60;
+    };
+    presentPanelWindow(notice, style);
+    ASSERT_TRUE(testsupport::waitUntil(shown));
+
+    PanelLayer::holdBack();
+    PanelLayer::holdBack();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shown(); })) << "held back, it leaves";
+    PanelLayer::release();
+    notice.hide();
+    presentPanelWindow(notice, style);
+    testsupport::runEventsFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(shown()) << "one hold remains, and a notice shown meanwhile waits too";
+    PanelLayer::release();
+    EXPECT_TRUE(testsupport::waitUntil(shown)) << "released, it comes back";
 }
 
 }  // namespace
