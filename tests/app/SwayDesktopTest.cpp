@@ -687,7 +687,11 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
         60s, Meanwhile::sleep))
         << readFile(log);
 
-    ASSERT_TRUE(pointer.click(Sway::kWidth - 30, stripTop + 30, true));
+    // The right-click, again while no menu has come: the strip takes clicks on its close button
+    // once its first clickable places reach the compositor, a moment after its first frames.
+    const auto rightClick = [&] { return pointer.click(Sway::kWidth - 30, stripTop + 30, true); };
+    ASSERT_TRUE(rightClick());
+    auto clicked = std::chrono::steady_clock::now();
     // The menu, found by its light face down the column and across its top row.
     const auto light = [](const QImage& shot, int x, int y) { return shot.pixelColor(x, y).lightness() > 150; };
     QImage shot;
@@ -696,6 +700,11 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
         [&] {
             shot = screen(home / "menu.png");
             if (shot.isNull()) return false;
+            if (!light(shot, column, stripTop - 10) && std::chrono::steady_clock::now() - clicked > 3s) {
+                rightClick();
+                clicked = std::chrono::steady_clock::now();
+                return false;
+            }
             int top = 0;
             while (top < stripTop && !light(shot, column, top)) ++top;
             int bottom = top;
