@@ -25,55 +25,13 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/OffThreadWork.h"
 #include "support/ChildProcess.h"
+#include "support/MainThreadQueue.h"
 #include "support/TempDir.h"
 
 namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The test's thread as the main thread: what is posted to it waits in a queue the test runs.
-class MainQueue {
-public:
-    MainQueue() {
-        mainthread::install([this](mainthread::Task task) {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
-            posted_.notify_all();
-        });
-    }
-    ~MainQueue() { mainthread::install({}); }
-
-    // Runs what is posted until `done` holds; false after a generous deadline.
-    bool runUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (!done()) {
-            std::unique_lock lock(mutex_);
-            if (!posted_.wait_until(lock, end, [&] { return !tasks_.empty(); })) return false;
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            task();
-        }
-        return true;
-    }
-    // Runs everything posted so far.
-    void runPosted() {
-        while (true) {
-            std::unique_lock lock(mutex_);
-            if (tasks_.empty()) return;
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            task();
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<mainthread::Task> tasks_;
-};
 
 // Waits, without running the main thread's queue, until no work runs.
 bool workEnds() {
@@ -158,7 +116,7 @@ private:
 };
 
 TEST(OffThreadWork, TheResultComesBackToTheMainThreadFromTheWorkersThread) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     OffThreadWork context("test work");
     std::thread::id workedOn, deliveredOn;
     std::optional<int> result;
@@ -179,7 +137,7 @@ TEST(OffThreadWork, TheResultComesBackToTheMainThreadFromTheWorkersThread) {
 }
 
 TEST(OffThreadWork, AContextThatGoesDropsTheResultAndTellsItsWorkSo) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     Gate started, release;
     std::atomic<bool> sawCancelled{false};
     bool delivered = false;
@@ -215,7 +173,7 @@ TEST(OffThreadWork, ADeliveryThatEndsItsContextStopsTheOnesAfterIt) {
     // (the sanitizers see any look at the context after it went).
     for (const bool dispatched : {true, false}) {
         SCOPED_TRACE(dispatched ? "dispatched" : "asked for");
-        std::optional<MainQueue> main;
+        std::optional<testsupport::MainThreadQueue> main;
         if (dispatched) main.emplace();
         auto context = std::make_unique<OffThreadWork>("test work");
         std::vector<int> delivered;
@@ -237,7 +195,7 @@ TEST(OffThreadWork, ADeliveryThatEndsItsContextStopsTheOnesAfterIt) {
 }
 
 TEST(OffThreadWork, WorkOnASerialExecutorRunsInItsTurnAndCountsUntilItRunsOrIsDropped) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     SerialExecutor serial;
     serial.holdFirst = true;
     OffThreadWork context("test work");
@@ -287,7 +245,7 @@ TEST(OffThreadWork, WithoutADispatcherResultsWaitForTheMainThreadToAskForThem) {
 }
 
 TEST(OffThreadWork, QuitWaitsForRunningWorkOnlyAsLongAsItIsTold) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     Gate stuck, quick;
     OffThreadWork::runUnowned("a call that never returns", [&] { stuck.wait(); });
     OffThreadWork::runUnowned("a warm-up", [&] { quick.wait(); });
@@ -303,7 +261,7 @@ TEST(OffThreadWork, QuitWaitsForRunningWorkOnlyAsLongAsItIsTold) {
 }
 
 TEST(OffThreadWork, QuitTellsAllWorkToStopAndWaitsOnlyUntilItHas) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     // Work that would go on for ever unless told to stop, owned and unowned.
     const auto untilCancelled = [](const OffThreadWork::Token& token) {
         while (!token.cancelled()) std::this_thread::sleep_for(1ms);
@@ -361,7 +319,7 @@ TEST(OffThreadWork, AThreadTheSystemRefusesHoldsNoOneAndItsWorkRunsOnceAThreadIs
 
 TEST(OffThreadWorkChild, UnderAProcessLimit) {
     if (std::getenv("TT_OFF_THREAD_CHILD") == nullptr) GTEST_SKIP() << "runs only as the child of another test";
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     OffThreadWork context("work under a limit");
     std::vector<int> delivered;
     const auto deliver = [&](int value) { delivered.push_back(value); };
