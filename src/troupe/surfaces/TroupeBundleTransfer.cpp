@@ -161,7 +161,8 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
         std::int64_t ahead = 0;
     };
     work_.run(
-        [progress = progressBack(), file, target = TroupeExport::replaceTarget(store)](const OffThreadWork::Token& back) {
+        [progress = progressBack(), file,
+         target = TroupeExport::replaceTarget(store)](const OffThreadWork::Token& back) {
             Bundle bundle = TroupeExport::read(file, {}, progress.to(back, 0.5));
             const std::int64_t ahead = bundle ? datedAhead(bundle->events, target.admission.now) : 0;
             Prepared prepared{bundle ? TroupeExport::prepareReplace(std::move(bundle.value()), target)
