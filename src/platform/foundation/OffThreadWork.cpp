@@ -70,6 +70,9 @@ public:
     }
 
     void ended(std::uint64_t id) {
+        // Posted first: once the work counts as ended, its thread no longer reaches for the main
+        // thread's dispatcher, which a test may then remove.
+        (void)mainthread::post([] { Registry::shared().reap(); });
         {
             std::lock_guard lock(mutex_);
             for (Entry& e : entries_) {
@@ -77,7 +80,6 @@ public:
             }
         }
         changed_.notify_all();
-        (void)mainthread::post([] { Registry::shared().reap(); });
     }
 
     // Forgets the work that has ended and joins the threads that have finished. Main thread,
@@ -151,15 +153,18 @@ private:
         std::shared_ptr<std::atomic<bool>> finished;  // set as it leaves its last job
     };
 
-    // A thread's life: its own job, then any that wait for a thread, then it finishes.
+    // A thread's life: its own job, then any that wait for a thread. Each job's ticket ends as the
+    // job is let go; the last one's end, which posts the reap that joins the thread, comes once the
+    // thread counts as finished.
     void serve(Job job, std::atomic<bool>& finished) {
-        while (job) {
+        while (true) {
             (*job)();
-            *job = nullptr;  // its ticket ends here, before the thread looks for more
-            job = nextWaiting();
+            Job next = nextWaiting();
+            if (!next) finished = true;
+            *job = nullptr;
+            if (!next) return;
+            job = std::move(next);
         }
-        finished = true;
-        (void)mainthread::post([] { Registry::shared().reap(); });
     }
     Job nextWaiting() {
         std::lock_guard lock(mutex_);
