@@ -1,14 +1,21 @@
 #pragma once
 // Runs this test program again as a child process that runs only the tests matching `filter`,
 // with extra environment entries ("NAME=value"). Tests use it for writers that are killed or
-// that race another process, and for what a process prints once in its life.
+// that race another process, and for what a process prints once in its life; `runSelf` runs one
+// to its end within a deadline.
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -36,6 +43,38 @@ inline pid_t spawnSelf(const std::string& filter, const std::vector<std::string>
     const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
+}
+
+// How a child run to its end went: whether it exited with status 0, whether it was still running
+// at the deadline (and was killed then), and what it printed.
+struct ChildRun {
+    bool passed = false;
+    bool hung = false;
+    std::string printed;
+};
+
+// Runs the child to its end, its output in `output`, for at most `deadline`.
+inline ChildRun runSelf(const std::string& filter, const std::vector<std::string>& extraEnv,
+                        const std::filesystem::path& output,
+                        std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+    ChildRun run;
+    const pid_t pid = spawnSelf(filter, extraEnv, &output);
+    if (pid <= 0) return run;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            run.hung = true;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.passed = !run.hung && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::ifstream in(output, std::ios::binary);
+    run.printed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
 }
 
 }  // namespace tinkertent::testsupport

@@ -16,11 +16,14 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/ConsoleReporter.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Text.h"
 
 extern char** environ;
@@ -43,15 +46,30 @@ void sayNoBrowser(const std::string& folder, const std::string& why) {
         "⚠️ No file browser could be started to show " + text::cleaned(folder, 200) + " (" + why + ").");
 }
 
+bool succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
 // Learns how the handler ended once it has, without waiting for it; a handler that outlives the
 // program is left to run.
 void whenEnded(pid_t pid, std::function<void(bool ok)> ended) {
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     QObject* home = QCoreApplication::instance();
     if (fd < 0 || home == nullptr) {
-        // Nothing to hear the end on: it is only reaped.
+        // Nothing to hear the end on here: a worker looks for it now and then, until a quit tells it
+        // to stop, and hands the end to the main thread.
         if (fd >= 0) ::close(fd);
-        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        auto waiter = [pid, ended = std::move(ended)](const OffThreadWork::Token& token) {
+            while (!token.cancelled()) {
+                int status = 0;
+                const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+                if (reaped == pid) {
+                    (void)mainthread::post([ended, ok = succeeded(status)] { ended(ok); });
+                    return;
+                }
+                if (reaped < 0) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        };
+        OffThreadWork::runUnowned("the file browser's handler", std::move(waiter));
         return;
     }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, home);
@@ -61,7 +79,7 @@ void whenEnded(pid_t pid, std::function<void(bool ok)> ended) {
         notifier->setEnabled(false);
         notifier->deleteLater();
         ::close(fd);
-        ended(reaped && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ended(reaped && succeeded(status));
     });
 }
 

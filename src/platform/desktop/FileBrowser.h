@@ -6,7 +6,8 @@
 // starts write goes nowhere: they are not the program's console. Where no file browser can be
 // started, the program says so once a run; a file that has gone meanwhile just shows its folder
 // or nothing.
-// Main thread (the answer of the bus and the handler's end arrive on the event loop).
+// Main thread (the answer of the bus and the handler's end arrive on the event loop; where the
+// handler's end cannot be heard there, a worker of OffThreadWork looks for it, which a quit stops).
 
 #include <filesystem>
 #include <functional>

@@ -25,6 +25,9 @@
 //   dropped it unrun). At quit `waitAtQuit` tells all of it to stop (every token says cancelled),
 //   gives what still runs a bounded time and names what is left: a thread stuck in a call to a bus that does not answer
 //   must not hold the process, which then ends without running destructors the thread could still be using (main.cpp).
+// - Where the system refuses a thread (a limit on processes or threads), the call still returns:
+//   the work waits, counted as running, until one of these threads is free (one that ends its own
+//   work, or the next one started), and a quit drops it unrun. The console says so once a run.
 // - Work must not throw.
 //
 // Thread contract: construct, destroy, `run`, `runOn`, `deliverArrived`, `runUnowned` and
@@ -92,6 +95,8 @@ public:
 
     // Work that no object waits to hear from (a warm-up): counted and waited for at quit all the same.
     static void runUnowned(std::string what, std::function<void()> work);
+    // The same for work that can stop early: its token says cancelled once a quit tells it to stop.
+    static void runUnowned(std::string what, std::function<void(const Token&)> work);
     // At quit, once everything is saved: cancels all work, waits until none runs, at most `limit`,
     // and gives the names of what still runs then.
     static std::vector<std::string> waitAtQuit(std::chrono::milliseconds limit);

@@ -79,17 +79,16 @@ void TroupeBundleTransfer::begin() {
     emit progressed();
 }
 
-TroupeExport::Progress TroupeBundleTransfer::progressTo(const OffThreadWork::Token& back, double scale) {
-    // Called on the worker; `this` is only handed back to the main thread.
-    return [this, back, scale, shownPercent = shownPercent_](double share) {
+TroupeExport::Progress TroupeBundleTransfer::ProgressBack::to(const OffThreadWork::Token& back, double scale) const {
+    return [transfer = transfer, back, scale, shownPercent = shownPercent](double share) {
         share *= scale;
         const int percent = static_cast<int>(share * 100);
         int shown = shownPercent->load();
         if (percent < shown + 2 || !shownPercent->compare_exchange_strong(shown, percent)) return;
-        back.post([this, share] {
-            if (!busy_) return;
-            progress_ = share;
-            emit progressed();
+        back.post([transfer, share] {
+            if (!transfer->busy_) return;
+            transfer->progress_ = share;
+            emit transfer->progressed();
         });
     };
 }
@@ -107,9 +106,9 @@ bool TroupeBundleTransfer::exportTo(const std::filesystem::path& file, std::opti
     if (busy_) return false;
     begin();
     work_.run(
-        [this, source = TroupeExport::exportSource(*services_.store, troupeId),
+        [progress = progressBack(), source = TroupeExport::exportSource(*services_.store, troupeId),
          file](const OffThreadWork::Token& back) {
-            auto written = TroupeExport::write(source, file, progressTo(back, 1.0));
+            auto written = TroupeExport::write(source, file, progress.to(back, 1.0));
             return written ? Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "."}
                            : Outcome{false, "The troupe could not be exported: " +
                                                 text::cleaned(written.error().writeFailure, 200) + "."};
@@ -130,8 +129,8 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
 
     if (mode == TroupeExport::ImportMode::merge) {
         work_.run(
-            [this, file](const OffThreadWork::Token& back) {
-                Bundle bundle = TroupeExport::read(file, {}, progressTo(back, 0.5));
+            [progress = progressBack(), file](const OffThreadWork::Token& back) {
+                Bundle bundle = TroupeExport::read(file, {}, progress.to(back, 0.5));
                 if (bundle) {
                     if (auto checked = TroupeExport::check(*bundle); !checked) bundle = fail(checked.error());
                 }
@@ -162,13 +161,14 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
         std::int64_t ahead = 0;
     };
     work_.run(
-        [this, file, target = TroupeExport::replaceTarget(store)](const OffThreadWork::Token& back) {
-            Bundle bundle = TroupeExport::read(file, {}, progressTo(back, 0.5));
+        [progress = progressBack(), file,
+         target = TroupeExport::replaceTarget(store)](const OffThreadWork::Token& back) {
+            Bundle bundle = TroupeExport::read(file, {}, progress.to(back, 0.5));
             const std::int64_t ahead = bundle ? datedAhead(bundle->events, target.admission.now) : 0;
             Prepared prepared{bundle ? TroupeExport::prepareReplace(std::move(bundle.value()), target)
                                      : decltype(Prepared::rewrite)(fail(bundle.error())),
                               ahead};
-            progressTo(back, 1.0)(0.9);
+            progress.to(back, 1.0)(0.9);
             return prepared;
         },
         [this, fileName](Prepared prepared) {

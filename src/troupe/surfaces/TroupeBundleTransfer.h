@@ -82,9 +82,17 @@ signals:
 private:
     class Collector;
 
+    // What a worker reports its progress through, taken on the main thread: the transfer is only
+    // handed back in what the worker posts, never read there.
+    struct ProgressBack {
+        TroupeBundleTransfer* transfer;
+        std::shared_ptr<std::atomic<int>> shownPercent;
+        // Hands the share, times `scale`, to the bar when it moved by a step it can show.
+        TroupeExport::Progress to(const OffThreadWork::Token& back, double scale) const;
+    };
+
     void begin();
-    // For the worker: hands the share, times `scale`, to the bar when it moved by a step it can show.
-    TroupeExport::Progress progressTo(const OffThreadWork::Token& back, double scale);
+    ProgressBack progressBack() { return {this, shownPercent_}; }
     void finish(Outcome outcome);
     // What a merge made of the bundle's events so far: taken in, or left out for a date too far
     // ahead (the rest the store held already or could not take).

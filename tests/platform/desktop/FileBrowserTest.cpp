@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -13,6 +14,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +23,9 @@
 #include <string>
 
 #include "platform/desktop/FileBrowser.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "support/ChildProcess.h"
+#include "support/MainThreadQueue.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -141,6 +145,52 @@ TEST(FileBrowser, WithoutAFileManagerTheFolderOpensQuietlyAndNoBrowserIsSaidOnce
                       "file:///home/someone/Desktop\nfile:///home/someone/Desktop\n");
         }
     }
+}
+
+// A fake xdg-open that waits until the file `release` is there, then ends well.
+void fakeHandlerWaitingFor(const std::filesystem::path& release, const std::filesystem::path& bin) {
+    std::filesystem::create_directories(bin);
+    const auto fake = bin / "xdg-open";
+    testsupport::TempDir::writeFile(
+        fake, "#!/bin/sh\nwhile [ ! -e '" + release.string() + "' ]; do sleep 0.05; done\nexit 0\n");
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+}
+
+// Without an application object nothing on the main thread hears the handler end: a worker of the
+// one helper looks for it, counted as running, stopped by a quit while the handler still runs, and
+// otherwise telling the main thread how it ended.
+TEST(FileBrowserWithoutAppChild, WaitsForItsHandlerThroughTheHelper) {
+    const char* release = std::getenv("TT_FILE_BROWSER_RELEASE");
+    if (release == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    testsupport::MainThreadQueue main;
+    std::optional<bool> shown;
+    FileBrowser::reveal("/home/someone/Desktop/Tinkertent-2025-01-06.md", [&](bool s) { shown = s; });
+    EXPECT_EQ(OffThreadWork::runningCount(), 1u);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(OffThreadWork::waitAtQuit(std::chrono::seconds(30)).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+
+    FileBrowser::reveal("/home/someone/Desktop/Tinkertent-2025-01-06.md", [&](bool s) { shown = s; });
+    testsupport::TempDir::writeFile(release, "");
+    EXPECT_TRUE(main.runUntil([&] { return shown.has_value(); }));
+    EXPECT_EQ(shown, true);
+    EXPECT_TRUE(main.runUntil([] { return OffThreadWork::runningCount() == 0; }));
+}
+
+TEST(FileBrowser, WithoutAnApplicationItsHandlerIsWaitedForThroughTheHelper) {
+    testsupport::TempDir dir;
+    fakeHandlerWaitingFor(dir / "release", dir / "bin");
+    const auto child =
+        testsupport::runSelf("FileBrowserWithoutAppChild.*",
+                             {"TT_TEST_WITHOUT_APP=1", "TT_FILE_BROWSER_RELEASE=" + (dir / "release").string(),
+                              "PATH=" + (dir / "bin").string() + ":/usr/bin:/bin",
+                              "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string()},
+                             dir / "out.txt");
+    testsupport::TempDir::writeFile(dir / "release", "");  // the first handler, which a quit left
+    const std::string& printed = child.printed;
+    ASSERT_TRUE(child.passed) << (child.hung ? "the child hangs: " : "") << printed;
+    EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << printed;
 }
 
 }  // namespace

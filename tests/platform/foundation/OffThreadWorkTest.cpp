@@ -1,69 +1,37 @@
 // Work off the main thread: its result comes back to the main thread while its context lives and
-// is dropped after; a serial executor runs it in its turn; quit waits for it only so long.
+// is dropped after; a serial executor runs it in its turn; quit tells it to stop and waits for it
+// only so long; a thread the system refuses holds nobody up.
 
 #include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/OffThreadWork.h"
+#include "support/ChildProcess.h"
+#include "support/MainThreadQueue.h"
+#include "support/TempDir.h"
 
 namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The test's thread as the main thread: what is posted to it waits in a queue the test runs.
-class MainQueue {
-public:
-    MainQueue() {
-        mainthread::install([this](mainthread::Task task) {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
-            posted_.notify_all();
-        });
-    }
-    ~MainQueue() { mainthread::install({}); }
-
-    // Runs what is posted until `done` holds; false after a generous deadline.
-    bool runUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (!done()) {
-            std::unique_lock lock(mutex_);
-            if (!posted_.wait_until(lock, end, [&] { return !tasks_.empty(); })) return false;
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            task();
-        }
-        return true;
-    }
-    // Runs everything posted so far.
-    void runPosted() {
-        while (true) {
-            std::unique_lock lock(mutex_);
-            if (tasks_.empty()) return;
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            task();
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<mainthread::Task> tasks_;
-};
 
 // Waits, without running the main thread's queue, until no work runs.
 bool workEnds() {
@@ -148,7 +116,7 @@ private:
 };
 
 TEST(OffThreadWork, TheResultComesBackToTheMainThreadFromTheWorkersThread) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     OffThreadWork context("test work");
     std::thread::id workedOn, deliveredOn;
     std::optional<int> result;
@@ -169,7 +137,7 @@ TEST(OffThreadWork, TheResultComesBackToTheMainThreadFromTheWorkersThread) {
 }
 
 TEST(OffThreadWork, AContextThatGoesDropsTheResultAndTellsItsWorkSo) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     Gate started, release;
     std::atomic<bool> sawCancelled{false};
     bool delivered = false;
@@ -201,23 +169,33 @@ TEST(OffThreadWork, AContextThatGoesDropsTheResultAndTellsItsWorkSo) {
 }
 
 TEST(OffThreadWork, ADeliveryThatEndsItsContextStopsTheOnesAfterIt) {
-    MainQueue main;
-    auto context = std::make_unique<OffThreadWork>("test work");
-    std::vector<int> delivered;
-    // Both results are waiting when the first is delivered.
-    auto token = context->token();
-    token.post([&] {
-        delivered.push_back(1);
-        context.reset();
-    });
-    token.post([&] { delivered.push_back(2); });
-    main.runPosted();
-    EXPECT_EQ(delivered, std::vector<int>{1});
-    EXPECT_TRUE(token.cancelled());
+    // Through the main thread's dispatcher, and asked for on the main thread where there is none
+    // (the sanitizers see any look at the context after it went).
+    for (const bool dispatched : {true, false}) {
+        SCOPED_TRACE(dispatched ? "dispatched" : "asked for");
+        std::optional<testsupport::MainThreadQueue> main;
+        if (dispatched) main.emplace();
+        auto context = std::make_unique<OffThreadWork>("test work");
+        std::vector<int> delivered;
+        // Both results are waiting when the first is delivered.
+        auto token = context->token();
+        token.post([&] {
+            delivered.push_back(1);
+            context.reset();
+        });
+        token.post([&] { delivered.push_back(2); });
+        if (dispatched) {
+            main->runPosted();
+        } else {
+            context->deliverArrived();
+        }
+        EXPECT_EQ(delivered, std::vector<int>{1});
+        EXPECT_TRUE(token.cancelled());
+    }
 }
 
 TEST(OffThreadWork, WorkOnASerialExecutorRunsInItsTurnAndCountsUntilItRunsOrIsDropped) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     SerialExecutor serial;
     serial.holdFirst = true;
     OffThreadWork context("test work");
@@ -267,7 +245,7 @@ TEST(OffThreadWork, WithoutADispatcherResultsWaitForTheMainThreadToAskForThem) {
 }
 
 TEST(OffThreadWork, QuitWaitsForRunningWorkOnlyAsLongAsItIsTold) {
-    MainQueue main;
+    testsupport::MainThreadQueue main;
     Gate stuck, quick;
     OffThreadWork::runUnowned("a call that never returns", [&] { stuck.wait(); });
     OffThreadWork::runUnowned("a warm-up", [&] { quick.wait(); });
@@ -280,6 +258,98 @@ TEST(OffThreadWork, QuitWaitsForRunningWorkOnlyAsLongAsItIsTold) {
     stuck.release();
     EXPECT_TRUE(OffThreadWork::waitAtQuit(60s).empty());
     EXPECT_EQ(OffThreadWork::runningCount(), 0u);
+}
+
+TEST(OffThreadWork, QuitTellsAllWorkToStopAndWaitsOnlyUntilItHas) {
+    testsupport::MainThreadQueue main;
+    // Work that would go on for ever unless told to stop, owned and unowned.
+    const auto untilCancelled = [](const OffThreadWork::Token& token) {
+        while (!token.cancelled()) std::this_thread::sleep_for(1ms);
+    };
+    OffThreadWork context("a long scan");
+    context.run(untilCancelled);
+    OffThreadWork::runUnowned("a long warm-up", untilCancelled);
+    ASSERT_EQ(OffThreadWork::runningCount(), 2u);
+    EXPECT_TRUE(OffThreadWork::waitAtQuit(30s).empty());
+    EXPECT_EQ(OffThreadWork::runningCount(), 0u);
+}
+
+// The limit of processes and threads a user may have, lowered in a child process of ordinary rights
+// (root is not bound by it), where every new thread is refused.
+class ProcessLimit {
+public:
+    // False where the child could not become an ordinary user or the limit does not bind.
+    bool lower() {
+        if (::geteuid() == 0) {
+            constexpr uid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) return false;
+            // A changed user makes the process undumpable, and the leak check at exit must trace its threads.
+            ::prctl(PR_SET_DUMPABLE, 1);
+        }
+        if (::getrlimit(RLIMIT_NPROC, &saved_) != 0) return false;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = 1;  // this process alone reaches it
+        if (::setrlimit(RLIMIT_NPROC, &lowered) != 0) return false;
+        try {
+            std::thread([] {}).join();
+        } catch (const std::system_error&) {
+            return true;
+        }
+        return false;
+    }
+    // Raised again (the leak check at exit needs a thread).
+    bool raise() { return ::setrlimit(RLIMIT_NPROC, &saved_) == 0; }
+    ~ProcessLimit() { (void)raise(); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST(OffThreadWork, AThreadTheSystemRefusesHoldsNoOneAndItsWorkRunsOnceAThreadIsFree) {
+    testsupport::TempDir dir;
+    const auto child = testsupport::runSelf("OffThreadWorkChild.*", {"TT_OFF_THREAD_CHILD=1"}, dir / "out.txt");
+    const std::string& printed = child.printed;
+    ASSERT_TRUE(child.passed) << (child.hung ? "the child hangs: " : "") << printed;
+    EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("⚠️ The system refused a thread for work under a limit (Resource temporarily "
+                           "unavailable); such work waits until a thread of the program's is free."),
+              std::string::npos)
+        << printed;
+}
+
+TEST(OffThreadWorkChild, UnderAProcessLimit) {
+    if (std::getenv("TT_OFF_THREAD_CHILD") == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    testsupport::MainThreadQueue main;
+    OffThreadWork context("work under a limit");
+    std::vector<int> delivered;
+    const auto deliver = [&](int value) { delivered.push_back(value); };
+    ProcessLimit limit;
+    ASSERT_TRUE(limit.lower()) << "the limit does not bind here";
+
+    // Refused twice: each call returns, and its work counts as running while it waits.
+    context.run([] { return 1; }, deliver);
+    context.run([] { return 2; }, deliver);
+    EXPECT_EQ(OffThreadWork::runningCount(), 2u);
+
+    // The next thread the system allows runs its own work and then what waits.
+    ASSERT_TRUE(limit.raise());
+    context.run([] { return 3; }, deliver);
+    ASSERT_TRUE(main.runUntil([&] { return delivered.size() == 3; }));
+    EXPECT_EQ(delivered, (std::vector<int>{3, 1, 2}));
+    ASSERT_TRUE(main.runUntil([] { return OffThreadWork::runningCount() == 0; }));
+
+    // A quit does not wait for work that never got a thread: it is dropped unrun.
+    ASSERT_TRUE(limit.lower());
+    bool ran = false;
+    context.run([] { return 4; }, [&](int) { ran = true; });
+    EXPECT_EQ(OffThreadWork::runningCount(), 1u);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(OffThreadWork::waitAtQuit(30s).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+    EXPECT_EQ(OffThreadWork::runningCount(), 0u);
+    ASSERT_TRUE(limit.raise());
+    main.runPosted();
+    EXPECT_FALSE(ran);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "SurfacesTestSupport.h"
 #include "platform/foundation/JsonWriter.h"
@@ -115,6 +118,51 @@ TEST_F(TroupeBundlesTest, TheWindowsExportIsStampedByTheStoresClockAndNeedsNeith
     ASSERT_TRUE(testsupport::waitUntil([] { return OffThreadWork::runningCount() == 0; }));
     const auto doc = nlohmann::json::parse(readFile(file));
     EXPECT_EQ(doc["manifest"]["eventCount"], 2000);
+}
+
+TEST_F(TroupeBundlesTest, AJobsProgressComesInOrderAndItsWorkerNeverReadsTheTransfer) {
+    Installation a(dir.path() / "a");
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(a.store().appendKind(TroupePayload::milestoneEarned("m" + std::to_string(i))).ok());
+    }
+    const auto file = dir.path() / "many.fleatroupe";
+    ASSERT_TRUE(X::write(a.store(), file, std::nullopt).ok());
+
+    Installation b(dir.path() / "b");
+    struct Case {
+        const char* name;
+        std::function<bool(TroupeBundleTransfer&)> start;
+    };
+    const Case cases[] = {
+        {"merge", [&](TroupeBundleTransfer& t) { return t.importFrom(file, X::ImportMode::merge); }},
+        {"export", [&](TroupeBundleTransfer& t) { return t.exportTo(dir.path() / "out.fleatroupe", std::nullopt); }},
+        {"replace", [&](TroupeBundleTransfer& t) { return t.importFrom(file, X::ImportMode::replace); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TroupeBundleTransfer transfer({.store = &b.store()});
+            std::vector<double> shown;
+            QObject::connect(&transfer, &TroupeBundleTransfer::progressed,
+                             [&] { shown.push_back(transfer.progress()); });
+            ASSERT_TRUE(c.start(transfer));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !transfer.busy(); }));
+            ASSERT_TRUE(transfer.lastOutcome()->ok) << transfer.lastOutcome()->message;
+            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](double p) { return p > 0 && p < 1; }))
+                << ::testing::PrintToString(shown);
+        }
+        // The same job, and its transfer goes once the worker is under way: the worker goes on with
+        // what it was given and reads nothing of the transfer (the sanitizers would see it).
+        auto gone = std::make_unique<TroupeBundleTransfer>(TroupeBundleTransfer::Services{.store = &b.store()});
+        bool underWay = false;
+        QObject::connect(gone.get(), &TroupeBundleTransfer::progressed, [&] { underWay = gone->progress() > 0; });
+        ASSERT_TRUE(c.start(*gone));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return underWay; }));
+        gone.reset();
+        ASSERT_TRUE(testsupport::waitUntil([] { return OffThreadWork::runningCount() == 0; }));
+    }
+    EXPECT_EQ(b.store().snapshot().milestonesEarned.size(), 3000u);
 }
 
 TEST_F(TroupeBundlesTest, HostileFilesAreRefusedBeforeTheLogIsTouched) {
