@@ -21,12 +21,7 @@
 namespace tinkertent {
 namespace {
 
-using testsupport::Meanwhile;
-using testsupport::Program;
-using testsupport::readFile;
-using testsupport::Sway;
-using testsupport::waitUntil;
-using testsupport::XServer;
+using namespace testsupport;
 using namespace std::chrono_literals;
 
 // The node of sway's tree named so, or none.
