@@ -21,7 +21,11 @@
 namespace tinkertent {
 namespace {
 
-using namespace testsupport;
+using testsupport::Meanwhile;
+using testsupport::Program;
+using testsupport::readFile;
+using testsupport::Sway;
+using testsupport::waitUntil;
 using namespace std::chrono_literals;
 
 // The node of sway's tree named so, or none.
@@ -39,7 +43,7 @@ std::optional<QJsonObject> swayNode(const std::string& name) {
 TEST(ColonySwayTest, BesideTwoTiledWindowsTheColonyFloatsWhole) {
     Sway sway;
     ASSERT_TRUE(sway.ok()) << sway.log();
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(XServer::run({"swaymsg", "exec", "xev"}), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(testsupport::XServer::run({"swaymsg", "exec", "xev"}), 0);
     ASSERT_TRUE(waitUntil(
         [] {
             const auto names = Sway::windows().names;
@@ -68,7 +72,8 @@ TEST(ColonySwayTest, BesideTwoTiledWindowsTheColonyFloatsWhole) {
     EXPECT_GE(rect["width"].toInt(), 640) << Sway::tree();
     EXPECT_GE(rect["height"].toInt(), 360) << Sway::tree();
     // Kept for a person to look at.
-    XServer::run({"grim", (std::filesystem::temp_directory_path() / "tinkertent-colony-sway.png").string()});
+    testsupport::XServer::run(
+        {"grim", (std::filesystem::temp_directory_path() / "tinkertent-colony-sway.png").string()});
 }
 
 }  // namespace
