@@ -422,13 +422,16 @@ void AppDelegate::makeChatAndColony() {
     chatPanel_ = std::make_unique<TinkertentChatPanel>();
     chatPanel_->setServices(
         chatServices(*host_, *fleaNames_, [this]() -> FleaConversationRouter& { return conversationRouter(); }));
-    colony_ = std::make_unique<ColonyWindow>(ColonyView::Services{
-        .store = customFleas_.get(),
-        .prefs = &Preferences::standard(),
-        .spec = *shippedProgressionSpec(),
-        .art = &shippedFleaArtSpec(),
-        .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
-    });
+    // A compositor with the layer shell is often a tiler (sway): there the Colony floats.
+    colony_ = std::make_unique<ColonyWindow>(
+        ColonyView::Services{
+            .store = customFleas_.get(),
+            .prefs = &Preferences::standard(),
+            .spec = *shippedProgressionSpec(),
+            .art = &shippedFleaArtSpec(),
+            .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
+        },
+        stripSurface_ != nullptr);
     ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
 }
 

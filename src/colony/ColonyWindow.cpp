@@ -2,13 +2,16 @@
 
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "colony/ColonyModel.h"
 #include "platform/desktop/WindowPlacement.h"
+#include "platform/desktop/X11Window.h"
 
 namespace tinkertent {
 
-ColonyWindow::ColonyWindow(ColonyView::Services services) : services_(std::move(services)) {}
+ColonyWindow::ColonyWindow(ColonyView::Services services, bool floating)
+    : services_(std::move(services)), floating_(floating) {}
 
 ColonyWindow::~ColonyWindow() = default;
 
@@ -23,6 +26,10 @@ void ColonyWindow::open() {
         layout->addWidget(view_);
         window_->resize(800, 600);
         WindowPlacement::centreOnScreen(*window_);
+        if (floating_) {
+            window_->winId();  // the native window, whose type the window manager reads as it maps it
+            if (QWindow* handle = window_->windowHandle()) x11::prepareFloatingWindow(*handle);
+        }
     }
     WindowPlacement::bringToFront(*window_);
 }

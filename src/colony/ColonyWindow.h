@@ -16,7 +16,9 @@ class ColonyWindow {
 public:
     // The view's services: the roster, where the wizard remembers the voice, the progression data
     // and art, and how the detail pane's chat button opens the chat (none: the button is disabled).
-    explicit ColonyWindow(ColonyView::Services services);
+    // `floating`: the desktop tiles its windows (as sway does), and the window asks to float at its
+    // own size, as a tile a share of the screen wide would cut its contents.
+    explicit ColonyWindow(ColonyView::Services services, bool floating = false);
     ~ColonyWindow();
     ColonyWindow(const ColonyWindow&) = delete;
     ColonyWindow& operator=(const ColonyWindow&) = delete;
@@ -29,6 +31,7 @@ public:
 
 private:
     ColonyView::Services services_;
+    bool floating_ = false;
     std::unique_ptr<QWidget> window_;
     ColonyView* view_ = nullptr;  // owned by window_
 };

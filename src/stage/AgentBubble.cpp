@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+#include <string>
 #include <unordered_map>
 
 #include "PaintShapes.h"
@@ -17,20 +19,32 @@ std::string agentBubbleText(std::string_view line) {
     return text::prefix(line, 34) + "…";
 }
 
-AgentBubbleDrawing agentBubble(std::string_view line) {
+AgentBubbleDrawing agentBubble(std::string_view line, double widest) {
     // A line's shown text and pill size, worked out once (a line stays up for seconds).
     struct Pill {
         std::string shown;
         QSizeF size;
     };
     thread_local std::unordered_map<std::string, Pill> pills;
-    auto found = pills.find(std::string(line));
+    const bool narrowed = std::isfinite(widest);
+    std::string key(line);
+    if (narrowed) key += '\0' + std::to_string(std::lround(widest * 4));
+    auto found = pills.find(key);
     if (found == pills.end()) {
         if (pills.size() >= 256) pills.clear();
+        const auto measure = [](const std::string& shown) {
+            const TextMetrics metrics =
+                TextPictures::shared().metrics(StageFonts::bubble(), QString::fromStdString(shown));
+            return QSizeF(metrics.advance + 16, metrics.height + 8);
+        };
         std::string shown = agentBubbleText(line);
-        const TextMetrics metrics = TextPictures::shared().metrics(StageFonts::bubble(), QString::fromStdString(shown));
-        const QSizeF size(metrics.advance + 16, metrics.height + 8);
-        found = pills.emplace(std::string(line), Pill{std::move(shown), size}).first;
+        QSizeF size = measure(shown);
+        // Cut a character at a time; the picture's edge takes a point each side.
+        for (std::size_t n = text::characterCount(shown); narrowed && size.width() + 2 > widest && n > 1; --n) {
+            shown = text::prefix(line, n - 2) + "…";
+            size = measure(shown);
+        }
+        found = pills.emplace(std::move(key), Pill{std::move(shown), size}).first;
     }
     const Pill& pill = found->second;
     const double w = pill.size.width();

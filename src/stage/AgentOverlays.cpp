@@ -13,6 +13,7 @@
 #include "PictureCache.h"
 #include "StageAgentLink.h"
 #include "StageFonts.h"
+#include "StageLandmarks.h"
 #include "TinkertentStage.h"
 #include "agent/FleaAgentCore.h"
 #include "platform/desktop/TextPictures.h"
@@ -120,10 +121,32 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
     bubbleRects_.clear();
     bubbleOf_ = {};
     Rows& taken = bubbleRows_[&stage];
-    for (const Wanted& w : wanted) {
+    const std::vector<QRectF> landmarks = StageLandmarks::all(stage);
+    using Stretches = std::array<std::optional<std::pair<double, double>>, maxBubbleRow + 1>;
+    for (Wanted& w : wanted) {
+        // Each row's stretch clear of the landmarks (none above the stage's top).
+        const auto stretchesFor = [&](const QRectF& extent) {
+            Stretches stretches{};
+            for (int row = 0; row <= maxBubbleRow; ++row) {
+                const QRectF box = extent.translated(0, w.at.y - row * (extent.height() + bubbleGap));
+                if (box.top() >= 0)
+                    stretches[static_cast<std::size_t>(row)] =
+                        clearStretch(landmarks, box.top(), box.bottom(), stage.width());
+            }
+            return stretches;
+        };
+        Stretches stretches = stretchesFor(w.drawing.extent);
+        // A line too long for the widest is cut to it.
+        double widest = 0;
+        for (const auto& stretch : stretches) {
+            if (stretch) widest = std::max(widest, stretch->second - stretch->first);
+        }
+        if (w.drawing.extent.width() > widest && widest > 0) {
+            w.drawing = agentBubble(bubbles_[w.resident].line, widest);
+            stretches = stretchesFor(w.drawing.extent);
+        }
         const QRectF& extent = w.drawing.extent;
         const double half = extent.width() / 2;
-        const double x = stage.width() > extent.width() ? std::clamp(w.at.x, half, stage.width() - half) : w.at.x;
         int& kept = taken[w.resident];
         // Its own row first, so a bubble stays where it appeared.
         std::vector<int> rows = {kept};
@@ -131,9 +154,12 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
             if (row != kept) rows.push_back(row);
         }
         for (const int row : rows) {
-            const QPointF centre(x, w.at.y - row * (extent.height() + bubbleGap));
+            // Over its flea, moved in from the stage's ends and the landmarks there.
+            const auto& stretch = stretches[static_cast<std::size_t>(row)];
+            if (!stretch || stretch->second - stretch->first < extent.width()) continue;
+            const QPointF centre(std::clamp(w.at.x, stretch->first + half, stretch->second - half),
+                                 w.at.y - row * (extent.height() + bubbleGap));
             const QRectF box = extent.translated(centre);
-            if (box.top() < 0) continue;
             const QRectF spaced = box.adjusted(-bubbleGap, -bubbleGap, bubbleGap, bubbleGap);
             const bool free = std::none_of(bubbleRects_.begin(), bubbleRects_.end(),
                                            [&](const QRectF& placed) { return placed.intersects(spaced); });
@@ -145,6 +171,20 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
             break;
         }
     }
+}
+
+std::optional<std::pair<double, double>> AgentOverlays::clearStretch(const std::vector<QRectF>& landmarks, double top,
+                                                                     double bottom, double stageWidth) {
+    double from = 0;
+    double to = stageWidth;
+    for (const QRectF& landmark : landmarks) {
+        if (landmark.top() >= bottom + bubbleGap || landmark.bottom() <= top - bubbleGap) continue;
+        if (landmark.right() < stageWidth / 2) from = std::max(from, landmark.right() + bubbleGap);
+        else if (landmark.left() > stageWidth / 2) to = std::min(to, landmark.left() - bubbleGap);
+        else return std::nullopt;  // across the middle: the bunting, the sign
+    }
+    if (to <= from) return std::nullopt;
+    return std::pair{from, to};
 }
 
 void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const TinkertentStage& stage) {

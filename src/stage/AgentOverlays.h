@@ -8,11 +8,13 @@
 // each one's picture again, by its text and moods, costs far more than laying it). The sparkle
 // storm of high energy follows them, drawn by the renderer.
 //
-// Every bubble on screen is readable: none overlaps another. A bubble is centred over its flea
-// (moved in from the stage's ends), and the lines that came first keep their places: a later
-// line that would overlap one moves up a row (at most `maxBubbleRow` rows, never past the
-// stage's top), keeping its row while it shows, or else waits unseen until there is room. A flea's
-// initiative sparkle moves beside its bubble rather than over its words.
+// Every bubble on screen is readable: none overlaps another, nor the sign, the bunting, the tent
+// tops or the gears (StageLandmarks), which would hide its words or show through them. A bubble is
+// centred over its flea (moved in from the stage's ends, and past the tent tops and gears there),
+// and the lines that came first keep their places: a later line that would overlap one moves up a
+// row (at most `maxBubbleRow` rows, never past the stage's top nor up to the bunting or the sign),
+// keeping its row while it shows, or else waits unseen until there is room. A flea's initiative
+// sparkle moves beside its bubble rather than over its words.
 //
 // Main thread only.
 
@@ -21,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QTransform>
@@ -58,6 +61,11 @@ public:
 private:
     bool preference(const char* key) const;
     void drawThoughtBubbles(QPainter& painter, const TinkertentStage& stage);
+    // The stretch (from, to) of the band between `top` and `bottom` across the stage that keeps a
+    // bubble's gap from the landmarks at the stage's two ends; none where one across the middle
+    // (the bunting, the sign) reaches into the band.
+    static std::optional<std::pair<double, double>> clearStretch(const std::vector<QRectF>& landmarks, double top,
+                                                                 double bottom, double stageWidth);
     void drawInitiativeIndicators(QPainter& painter, const TinkertentStage& stage);
     void drawRefusalFlickers(QPainter& painter, const TinkertentStage& stage);
     void drawMoodBars(QPainter& painter, const TinkertentStage& stage);

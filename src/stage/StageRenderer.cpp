@@ -14,6 +14,7 @@
 #include "PaintShapes.h"
 #include "PictureCache.h"
 #include "StageFonts.h"
+#include "StageLandmarks.h"
 #include "flea/FleaArtDescriptor.h"
 #include "flea/paint/FleaArtPainter.h"
 #include "platform/desktop/TextPictures.h"
@@ -185,7 +186,7 @@ const QImage& StageRenderer::canopy(const TinkertentStage& stage, double ratio) 
     }
     strokeLine(p, {0, 8 * s}, {W, 8 * s}, Colors::rope, 1);
 
-    for (const double x0 : {45.0, W - 45 - 60 * s}) {
+    for (const double x0 : StageLandmarks::tentLefts(W, s)) {
         for (int j = 0; j < 5; ++j) {
             const double left = x0 + 12 * s * j;
             fillPath(p, triangle({left, 22 * s}, {left + 12 * s, 22 * s}, {left + 6 * s, 57 * s}),
@@ -209,10 +210,8 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
     static const QString kBanner = QString::fromLatin1(StageFonts::bannerText);
     const QFont font = StageFonts::banner(s);
     const TextMetrics metrics = TextPictures::shared().metrics(font, kBanner);
-    const double w = metrics.advance;
-    const double x = (W - w) * 0.5;
-    const double y = 24 * s;
-    banner_.box = QRectF(x - 12, y - 9, w + 24, 18 * s);
+    banner_.box = StageLandmarks::signBox(stage);
+    const double x = banner_.box.left() + 12;
 
     // The border's 2-point pen reaches a point past the box; a pixel more for its antialiasing.
     const QRectF bounds = banner_.box.adjusted(-2, -2, 2, 2);

@@ -1,14 +1,17 @@
 // The running program's strip comes first: its first frame is on screen before the tray, the
 // panels and the troupe's steps are made, which follow it. And nobody sees a stage while the
 // screen saver runs: every stage's frame timer stops then (the tray popup's too), and the frames
-// come back when the saver ends. Nor while a locker's window over everything hides the strip.
+// come back when the saver ends. Nor while a locker's window over everything hides the strip; under a
+// compositing manager, a window over everything that the strip shows through lets it draw.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "DesktopTestEnvironment.h"
 #include "app/AppDelegate.h"
@@ -110,6 +113,59 @@ TEST(StartupAndVisibility, WhileALockersWindowCoversTheScreenTheStripDoesNotDraw
     ASSERT_TRUE(waitUntil([&] { return strip->stage().frameCount() > frames; }));
     EXPECT_TRUE(strip->framesRunning());
     EXPECT_TRUE(strip->hiddenBy().empty());
+}
+
+// Each window is as large as the screen and mapped over everything: one drawn at half opacity, one
+// with a hole over the strip, one with an alpha channel. The strip is seen through each and draws
+// on; an opaque window shown over it meanwhile rests it, and once that goes the strip draws again,
+// though the see-through one (whose reports came first) is still there.
+TEST(StartupAndVisibility, UnderACompositorAWindowTheStripShowsThroughLetsItDraw) {
+    auto& server = testsupport::desktopServer();
+    const pid_t compositor = server.startHelper({"xcompmgr"});
+    ASSERT_GT(compositor, 0);
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->launch();
+    ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished(); }));
+    TinkertentView* strip = delegate->circusView();
+    ASSERT_TRUE(waitUntil([&] { return strip->framesRunning(); }));
+    const QRect onScreen(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+
+    testsupport::XWindows windows;
+    using Kind = testsupport::XWindows::Kind;
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::function<void(xcb_window_t)> prepare;
+    };
+    const Case cases[] = {
+        {"at half opacity", Kind::overrideRedirect,
+         [&](xcb_window_t x) { windows.setCardinal(x, "_NET_WM_WINDOW_OPACITY", 0x7fffffff); }},
+        // Over the sign in the middle of the strip's top.
+        {"with a hole over the strip", Kind::overrideRedirect,
+         [&](xcb_window_t x) {
+             windows.shapeAllBut(x, XCB_SHAPE_SK_BOUNDING, onScreen.center().x() - 100, onScreen.top() + 5, 200, 40);
+         }},
+        {"with an alpha channel", Kind::seeThrough, [](xcb_window_t) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const xcb_window_t cover = windows.make(c.kind, 0, 0, windows.width(), windows.height());
+        c.prepare(cover);
+        ASSERT_TRUE(windows.map(cover));
+        const xcb_window_t opaque = windows.make(Kind::overrideRedirect, 0, 0, windows.width(), windows.height());
+        ASSERT_TRUE(windows.map(opaque));
+        ASSERT_TRUE(waitUntil([&] { return !strip->framesRunning(); })) << "resting under the opaque window";
+        EXPECT_TRUE(strip->hiddenBy() == HideReasons(HideReason::coveredByWindow));
+        windows.destroy(opaque);
+        ASSERT_TRUE(waitUntil([&] { return strip->framesRunning(); }));
+        const auto frames = strip->stage().frameCount();
+        EXPECT_TRUE(waitUntil([&] { return strip->stage().frameCount() >= frames + 10; })) << "drawing on";
+        EXPECT_TRUE(strip->hiddenBy().empty());
+        testsupport::screenshot(std::string("under-a-window-") + c.name);
+        windows.destroy(cover);
+    }
+    delegate.reset();
+    server.stopHelper(compositor);
 }
 
 }  // namespace

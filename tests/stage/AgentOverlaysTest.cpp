@@ -19,6 +19,7 @@
 #include "stage/AgentBubble.h"
 #include "stage/AgentOverlays.h"
 #include "stage/StageAgentLink.h"
+#include "stage/StageLandmarks.h"
 #include "support/TempPreferences.h"
 
 namespace tinkertent {
@@ -34,8 +35,10 @@ struct AgentStage {
     TinkertentStage::PointerSample pointer{};
     std::optional<StageWindowFrame> frame = StageWindowFrame{.minX = 100, .minY = 80, .maxX = 1100, .maxY = 230};
     int width = 1000;
+    double scale = 1;
     TinkertentStage stage{TinkertentStage::Init{.width = static_cast<double>(width),
-                                                .height = 150,
+                                                .height = height(),
+                                                .settings = {.uiScale = scale},
                                                 .clock = &clock,
                                                 .random = &random,
                                                 .pointer = [this] { return pointer; },
@@ -46,8 +49,12 @@ struct AgentStage {
     testsupport::TempPreferences prefs;
     AgentOverlays overlays{link, &*prefs};
 
-    // `stageWidth`: the strip's 1000 points, or a narrow stage such as the tray popup's.
-    explicit AgentStage(int stageWidth = 1000) : width(stageWidth) { testsupport::ensureGuiApp(); }
+    // `stageWidth`: the strip's 1000 points, or a narrow stage such as the tray popup's; at the
+    // interface scale `uiScale` the stage is 150 points times it high.
+    explicit AgentStage(int stageWidth = 1000, double uiScale = 1) : width(stageWidth), scale(uiScale) {
+        testsupport::ensureGuiApp();
+    }
+    double height() const { return 150 * scale; }
 
     AgentAnchor anchor(std::string_view name) const { return *AgentAnchors::anchor(stage, name); }
     // The pointer over a stage point, inside the window.
@@ -57,7 +64,7 @@ struct AgentStage {
         stage.update();
     }
     QImage overlaysOnly() {
-        QImage image(width, 150, QImage::Format_ARGB32_Premultiplied);
+        QImage image(width, static_cast<int>(height()), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         overlays.draw(painter, stage);
@@ -171,22 +178,23 @@ TEST(AgentStageLink, AClickNearAResidentIsAPlayerActionAndShiftOverrides) {
 }
 
 TEST(AgentOverlaysDraw, AThoughtBubbleShowsUntilFourSecondsAndCutsLongLines) {
+    // Pip, in the middle of the stage: nothing there moves a bubble aside.
     AgentStage s;
     const QImage none = s.overlaysOnly();
-    const int row = static_cast<int>(s.anchor("Nova").y);
+    const int row = static_cast<int>(s.anchor("Pip").y);
     const Date said = s.clock.now();
-    s.link.lines["Nova"] = {"Hup!", said};
+    s.link.lines["Pip"] = {"Hup!", said};
     s.clock.set(said + 3.9);
     const QImage shown = s.overlaysOnly();
     const auto [left, right] = changedColumns(none, shown, row);
     ASSERT_GE(left, 0) << "a line said 3.9 s ago shows";
-    EXPECT_NEAR((left + right) / 2.0, s.anchor("Nova").x, 2) << "centred on its anchor";
+    EXPECT_NEAR((left + right) / 2.0, s.anchor("Pip").x, 2) << "centred on its anchor";
     s.clock.set(said + 4);
     EXPECT_EQ(s.overlaysOnly(), none) << "a line said 4 s ago does not";
 
     s.clock.set(said);
     const auto bubble = [&](const std::string& text) {
-        s.link.lines["Nova"] = {text, said};
+        s.link.lines["Pip"] = {text, said};
         return s.overlaysOnly();
     };
     const QImage cut = bubble(std::string(34, 'a') + "…");
@@ -207,21 +215,24 @@ TEST(AgentOverlaysDraw, AThoughtBubbleShowsUntilFourSecondsAndCutsLongLines) {
 }
 
 // Three scripted minutes of chatter, every resident saying lines of every length at random moments,
-// on the strip and on the tray popup's narrow stage: bubbles centred over their fleas would often
-// overlap, yet no two drawn bubbles ever do, and each stays on the stage.
+// on the strip (at two interface scales) and on the tray popup's narrow stage: bubbles centred over their fleas
+// would often overlap, yet no two drawn bubbles ever do, none meets the sign, the bunting, a tent
+// top or a gear, and each stays on the stage.
 TEST(AgentOverlaysDraw, NoTwoBubblesOverlapOverALongScriptedRun) {
-    for (const int width : {1000, 380}) {
-        SCOPED_TRACE(width);
-        AgentStage s(width);
+    for (const auto& [width, scale] : {std::pair{1000, 1.0}, std::pair{380, 1.0}, std::pair{1000, 1.8}}) {
+        SCOPED_TRACE(std::to_string(width) + " at scale " + std::to_string(scale));
+        AgentStage s(width, scale);
         std::mt19937 script(7);
-        const QRectF onStage(0, 0, width, 150);
+        const QRectF onStage(0, 0, width, s.height());
+        const std::vector<QRectF> landmarks = StageLandmarks::all(s.stage);
         int crowded = 0;      // frames whose bubbles would overlap, each centred over its flea
         int overlapping = 0;  // pairs of drawn bubbles that overlap
         int offStage = 0;
+        int overScenery = 0;  // bubbles that meet a landmark
         std::size_t shown = 0;
         std::size_t raised = 0;
         const double anchorY = s.anchor("Nova").y;
-        QImage canvas(width, 150, QImage::Format_ARGB32_Premultiplied);
+        QImage canvas(width, static_cast<int>(s.height()), QImage::Format_ARGB32_Premultiplied);
         for (int frame = 0; frame < 1800; ++frame) {  // three minutes at ten frames a second
             s.clock.advance(0.1);
             if (script() % 4 == 0) {
@@ -237,6 +248,8 @@ TEST(AgentOverlaysDraw, NoTwoBubblesOverlapOverALongScriptedRun) {
             for (std::size_t i = 0; i < drawn.size(); ++i) {
                 for (std::size_t j = i + 1; j < drawn.size(); ++j) overlapping += drawn[i].intersects(drawn[j]);
                 offStage += !onStage.contains(drawn[i]);
+                overScenery += std::any_of(landmarks.begin(), landmarks.end(),
+                                           [&](const QRectF& landmark) { return landmark.intersects(drawn[i]); });
                 raised += drawn[i].center().y() < anchorY - 1;
             }
             shown += drawn.size();
@@ -255,6 +268,7 @@ TEST(AgentOverlaysDraw, NoTwoBubblesOverlapOverALongScriptedRun) {
         }
         EXPECT_EQ(overlapping, 0) << "every bubble on screen is readable";
         EXPECT_EQ(offStage, 0);
+        EXPECT_EQ(overScenery, 0) << "no bubble runs over the sign, the bunting or a tent top, or under a gear";
         EXPECT_GT(crowded, 150) << "the script crowds the stage";
         EXPECT_GT(shown, 1800u) << "bubbles still show";
         EXPECT_GT(raised, 0u) << "a bubble moves up a row rather than wait";
@@ -264,15 +278,16 @@ TEST(AgentOverlaysDraw, NoTwoBubblesOverlapOverALongScriptedRun) {
 TEST(AgentOverlaysDraw, ABubbleKeepsItsPlaceAndALaterOneMovesUpOrWaits) {
     AgentStage s(380);
     const Date now = s.clock.now();
-    // Neighbours on the narrow stage, each line long enough to reach over the other's anchor.
+    // Neighbours on the narrow stage, each line long enough to reach over the other's anchor, and
+    // short enough to fit between the tent tops a row up.
     const std::string first(AgentAnchors::residents[3]);
     const std::string second(AgentAnchors::residents[4]);
-    s.link.lines[first] = {std::string(30, 'a'), now};
+    s.link.lines[first] = {std::string(20, 'a'), now};
     s.overlaysOnly();
     ASSERT_EQ(s.overlays.bubbleRects().size(), 1u);
     const QRectF kept = s.overlays.bubbleRects()[0];
     s.clock.advance(0.5);
-    s.link.lines[second] = {std::string(30, 'b'), s.clock.now()};
+    s.link.lines[second] = {std::string(20, 'b'), s.clock.now()};
     s.overlaysOnly();
     const auto& both = s.overlays.bubbleRects();
     ASSERT_EQ(both.size(), 2u);
@@ -468,6 +483,13 @@ TEST(AgentOverlaysDraw, FrameToLookAt) {
     const QImage image = frame();
     keep(image, "agent-overlays");
     keep(image.scaled(2000, 300), "agent-overlays-zoom");
+    // Everyone speaking: the later lines go up a row, below the bunting and the sign.
+    for (const auto name : AgentAnchors::residents) {
+        s.clock.advance(0.1);
+        s.link.lines[std::string(name)] = {"Crowd held its breath. Good, good, good!", s.clock.now()};
+        frame();
+    }
+    keep(frame().scaled(2000, 300), "agent-overlays-crowded-zoom");
     EXPECT_NE(changedColumns(plain, image, static_cast<int>(s.anchor("Nova").y)).first, -1) << "drawn after the acts";
 }
 

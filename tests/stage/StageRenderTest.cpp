@@ -478,6 +478,17 @@ TEST(AgentBubble, LongLinesAreCutByCharactersNotBytes) {
     EXPECT_EQ(agentBubbleText(accents), accents) << "36 accented letters fit";
 }
 
+TEST(AgentBubble, ABubbleNarrowedToAWidthFitsItWithAsMuchOfTheLineAsFits) {
+    const std::string line(36, 'a');
+    const QRectF whole = agentBubble(line).extent;
+    EXPECT_EQ(agentBubble(line, whole.width()).extent, whole) << "wide enough: the line is whole";
+    for (const double widest : {whole.width() - 1, 120.0, 40.0}) {
+        const QRectF narrowed = agentBubble(line, widest).extent;
+        EXPECT_LE(narrowed.width(), widest);
+        EXPECT_GT(narrowed.width(), widest - 10) << "cut by no more than it must be";
+    }
+}
+
 TEST(StageLook, FramesToLookAt) {
     if (std::getenv("TT_STAGE_PNG_DIR") == nullptr) {
         GTEST_SKIP() << "only writes pictures to look at: set TT_STAGE_PNG_DIR to a folder to have them";

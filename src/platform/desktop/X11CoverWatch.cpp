@@ -1,11 +1,16 @@
 #include "X11CoverWatch.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
+
+#include <QRegion>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop/X11EventConnection.h"
@@ -31,6 +36,7 @@ struct Rect {
         return x <= other.x && y <= other.y && x + width >= other.x + other.width &&
                y + height >= other.y + other.height;
     }
+    bool operator==(const Rect&) const = default;
 };
 
 // Its outer rectangle, border included, as a window's parent sees it.
@@ -41,7 +47,50 @@ struct TopWindow {
     xcb_window_t id = XCB_WINDOW_NONE;
     std::optional<Rect> rect;  // none until known (a window reparented here says only where)
     bool mapped = false;
-    std::optional<bool> opaque;  // draws, without alpha; none until asked
+    // Whether it hides the watched window's rectangle whole: none until asked, and again once
+    // anything that decides it may have changed.
+    std::optional<bool> hides;
+    xcb_window_t client = XCB_WINDOW_NONE;  // the application's window in it, where it is a frame
+};
+
+// What the server is asked about a window to tell whether it hides a rectangle: its geometry
+// (depth, place), its class, the opacity a compositor draws it at, and its bounding and clip
+// shapes (the server answers with the window's own rectangles where it has none).
+struct LookAsked {
+    xcb_get_geometry_cookie_t geometry{};
+    xcb_get_window_attributes_cookie_t attributes{};
+    xcb_get_property_cookie_t opacity{};
+    std::optional<xcb_shape_get_rectangles_cookie_t> bounding;
+    std::optional<xcb_shape_get_rectangles_cookie_t> clip;
+};
+
+QRegion regionOf(const xcb_shape_get_rectangles_reply_t* reply) {
+    QRegion region;
+    if (reply == nullptr) return region;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    const int count = xcb_shape_get_rectangles_rectangles_length(reply);
+    for (int i = 0; i < count; ++i) region += QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+    return region;
+}
+
+// How a window draws, from what the server answered.
+struct Look {
+    QRect place;  // its outer corner in its parent, and its size inside its border
+    int border = 0;
+    bool mapped = false;
+    bool solid = false;            // draws, without alpha, at full opacity
+    std::optional<QRegion> shape;  // from its own origin; none without the shape extension
+
+    // The part of `area` it leaves open with its origin at `origin` on the root: all of it where
+    // it is not solid, else what its shape leaves out; `within` only where it lies over the area.
+    QRegion leavesOpen(const QRect& area, QPoint origin, bool within = false) const {
+        const QRect whole(origin - QPoint(border, border), place.size() + QSize(2 * border, 2 * border));
+        const QRegion there = within ? QRegion(area) & whole : QRegion(area);
+        if (!solid) return there;
+        QRegion drawn(whole);
+        if (shape) drawn &= shape->translated(origin);
+        return there - drawn;
+    }
 };
 
 }  // namespace
@@ -53,17 +102,31 @@ struct X11CoverWatch::Impl {
     xcb_window_t watched = XCB_WINDOW_NONE;
     xcb_window_t holder = XCB_WINDOW_NONE;  // the window at the top of the tree that holds it
     bool holderStale = true;
+    std::optional<Rect> held;      // the holder's rectangle the windows' looks were judged against
     std::vector<TopWindow> stack;  // bottom to top
     bool covered = false;
+    std::optional<std::uint8_t> shapeEvent;  // the shape extension's notice, where the server has it
+    xcb_atom_t opacityAtom = XCB_ATOM_NONE;
+    xcb_atom_t wmStateAtom = XCB_ATOM_NONE;
 
     bool open() {
         if (!x11.ok()) return false;
         connection = x11.get();
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, x11.root(), XCB_CW_EVENT_MASK, &mask);
+        const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+        if (shape != nullptr && shape->present) shapeEvent = shape->first_event + XCB_SHAPE_NOTIFY;
+        opacityAtom = atom("_NET_WM_WINDOW_OPACITY");
+        wmStateAtom = atom("WM_STATE");
         readStack();
         covered = isCovered();
         return true;
+    }
+
+    xcb_atom_t atom(std::string_view name) const {
+        const auto reply = own(xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     // ----- the stacking ------------------------------------------------------------------------------
@@ -89,21 +152,18 @@ struct X11CoverWatch::Impl {
         }
     }
 
-    // What the server says of a window now; one that has gone meanwhile is unmapped (its
-    // destruction is on its way).
+    // Where the server says a window is now and whether it is mapped; one that has gone meanwhile
+    // is unmapped (its destruction is on its way).
     void describe(TopWindow& window, xcb_get_geometry_cookie_t geometryAsked,
                   xcb_get_window_attributes_cookie_t attributesAsked) {
         const auto geometry = own(xcb_get_geometry_reply(connection, geometryAsked, nullptr));
         const auto attributes = own(xcb_get_window_attributes_reply(connection, attributesAsked, nullptr));
         if (!geometry || !attributes) {
             window.mapped = false;
-            window.opaque = false;
             return;
         }
         window.rect = outer(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
         window.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-        // A window with an alpha channel may be seen through; an input-only one draws nothing.
-        window.opaque = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && geometry->depth != 32;
     }
 
     void describe(TopWindow& window) {
@@ -136,11 +196,28 @@ struct X11CoverWatch::Impl {
         return true;
     }
 
-    // One report of the server's about the root's children. Each says how a window is now, so a
-    // report of a change the first reading already held changes nothing.
+    // A window's look has changed (its opacity, shape or contents): asked again once it matters.
+    void looksChanged(xcb_window_t id) {
+        for (TopWindow& w : stack) {
+            if (w.id == id || w.client == id) w.hides.reset();
+        }
+    }
+
+    void forgetLooks() {
+        for (TopWindow& w : stack) w.hides.reset();
+    }
+
+    // One report of the server's about the root's children, or about the look of a window that
+    // was asked about. Each says how a window is now, so a report of a change the first reading
+    // already held changes nothing.
     void follow(const xcb_generic_event_t* event) {
         const xcb_window_t root = x11.root();
-        switch (event->response_type & 0x7f) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (shapeEvent && type == *shapeEvent) {
+            looksChanged(reinterpret_cast<const xcb_shape_notify_event_t*>(event)->affected_window);
+            return;
+        }
+        switch (type) {
             case XCB_CREATE_NOTIFY: {
                 const auto* e = reinterpret_cast<const xcb_create_notify_event_t*>(event);
                 if (e->parent != root || find(e->window) != nullptr) break;
@@ -157,7 +234,11 @@ struct X11CoverWatch::Impl {
             }
             case XCB_MAP_NOTIFY: {
                 const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-                if (TopWindow* w = e->event == root ? find(e->window) : nullptr) w->mapped = true;
+                if (TopWindow* w = e->event == root ? find(e->window) : nullptr) {
+                    w->mapped = true;
+                    // A frame gets its client and the client's settings before it shows.
+                    w->hides.reset();
+                }
                 break;
             }
             case XCB_UNMAP_NOTIFY: {
@@ -170,7 +251,9 @@ struct X11CoverWatch::Impl {
                 if (e->event != root) break;
                 auto window = take(e->window);
                 if (!window) break;
-                window->rect = outer(e->x, e->y, e->width, e->height, e->border_width);
+                const Rect now = outer(e->x, e->y, e->width, e->height, e->border_width);
+                if (window->rect != now) window->hides.reset();
+                window->rect = now;
                 // Just above its sibling: a sibling never heard of means the reading has drifted.
                 if (!putAbove(*window, e->above_sibling)) readStack();
                 break;
@@ -191,8 +274,14 @@ struct X11CoverWatch::Impl {
                     // Onto the root, on top and unmapped; its size is asked once it matters.
                     if (find(e->window) == nullptr) stack.push_back({.id = e->window});
                 } else if (e->event == root) {
-                    take(e->window);  // into a frame
+                    take(e->window);  // into a frame, whose client it may now be
+                    forgetLooks();
                 }
+                break;
+            }
+            case XCB_PROPERTY_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                if (e->atom == opacityAtom) looksChanged(e->window);
                 break;
             }
             default: break;
@@ -211,6 +300,116 @@ struct X11CoverWatch::Impl {
         return XCB_WINDOW_NONE;
     }
 
+    // ----- a window's look ---------------------------------------------------------------------------
+
+    // From now on, changes of the window's opacity and shape are reported. Asked before the
+    // window's look is read, so no change slips between the two.
+    void followLooks(xcb_window_t window) {
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+        if (shapeEvent) xcb_shape_select_input(connection, window, 1);
+    }
+
+    LookAsked askLook(xcb_window_t window) {
+        LookAsked asked{.geometry = xcb_get_geometry(connection, window),
+                        .attributes = xcb_get_window_attributes(connection, window),
+                        .opacity = xcb_get_property(connection, 0, window, opacityAtom, XCB_ATOM_CARDINAL, 0, 1)};
+        if (shapeEvent) {
+            asked.bounding = xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_BOUNDING);
+            asked.clip = xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_CLIP);
+        }
+        return asked;
+    }
+
+    // What the server answered; none for a window that has gone.
+    std::optional<Look> readLook(const LookAsked& asked) {
+        const auto geometry = own(xcb_get_geometry_reply(connection, asked.geometry, nullptr));
+        const auto attributes = own(xcb_get_window_attributes_reply(connection, asked.attributes, nullptr));
+        const auto opacity = own(xcb_get_property_reply(connection, asked.opacity, nullptr));
+        std::optional<QRegion> shape;
+        for (const auto& kind : {asked.bounding, asked.clip}) {
+            if (!kind) continue;
+            const auto rectangles = own(xcb_shape_get_rectangles_reply(connection, *kind, nullptr));
+            const QRegion region = regionOf(rectangles.get());
+            shape = shape ? *shape & region : region;
+        }
+        if (!geometry || !attributes) return std::nullopt;
+        Look look{.place = {geometry->x, geometry->y, geometry->width, geometry->height},
+                  .border = geometry->border_width,
+                  .mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED,
+                  .solid = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && geometry->depth != 32,
+                  .shape = std::move(shape)};
+        // The opacity a compositor draws the window at, 0xffffffff being full.
+        if (opacity && opacity->format == 32 && xcb_get_property_value_length(opacity.get()) >= 4) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, xcb_get_property_value(opacity.get()), sizeof value);
+            if (value != 0xffffffffu) look.solid = false;
+        }
+        return look;
+    }
+
+    // The application's window inside a frame at the top of the tree: the first window down its
+    // tree (three levels at most) that the window manager marked with WM_STATE. None where the
+    // window is one itself (no window manager, an override-redirect window) or has none.
+    xcb_window_t clientOf(xcb_window_t top) {
+        const auto ownState = own(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, top, wmStateAtom, XCB_ATOM_ANY, 0, 0), nullptr));
+        if (ownState && ownState->type != XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+        std::vector<xcb_window_t> level = {top};
+        for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+            std::vector<xcb_query_tree_cookie_t> asked;
+            for (const xcb_window_t w : level) asked.push_back(xcb_query_tree(connection, w));
+            std::vector<xcb_window_t> children;
+            for (const auto& cookie : asked) {
+                const auto tree = own(xcb_query_tree_reply(connection, cookie, nullptr));
+                if (!tree) continue;
+                const xcb_window_t* ids = xcb_query_tree_children(tree.get());
+                children.insert(children.end(), ids, ids + xcb_query_tree_children_length(tree.get()));
+            }
+            // A frame holds a few windows; a tree of many is no frame's.
+            if (children.size() > 64) return XCB_WINDOW_NONE;
+            std::vector<xcb_get_property_cookie_t> states;
+            for (const xcb_window_t w : children)
+                states.push_back(xcb_get_property(connection, 0, w, wmStateAtom, XCB_ATOM_ANY, 0, 0));
+            xcb_window_t found = XCB_WINDOW_NONE;
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                const auto state = own(xcb_get_property_reply(connection, states[i], nullptr));
+                if (found == XCB_WINDOW_NONE && state && state->type != XCB_ATOM_NONE) found = children[i];
+            }
+            if (found != XCB_WINDOW_NONE) return found;
+            level = std::move(children);
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    // Whether the window, drawn over `area`, hides all of it: it and the application's window in
+    // it (where it is a frame) draw there whole, without alpha, at full opacity. A window that
+    // has gone is unmapped.
+    void judge(TopWindow& window, const Rect& area) {
+        const QRect target(area.x, area.y, area.width, area.height);
+        followLooks(window.id);
+        const auto top = readLook(askLook(window.id));
+        if (!top) {
+            window.mapped = false;
+            window.hides = false;
+            return;
+        }
+        window.rect = outer(top->place.x(), top->place.y(), top->place.width(), top->place.height(), top->border);
+        window.mapped = top->mapped;
+        QRegion open = top->leavesOpen(target, top->place.topLeft() + QPoint(top->border, top->border));
+        window.client = open.isEmpty() ? clientOf(window.id) : xcb_window_t{XCB_WINDOW_NONE};
+        if (window.client != XCB_WINDOW_NONE) {
+            followLooks(window.client);
+            const LookAsked asked = askLook(window.client);
+            const auto at = own(xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, window.client, x11.root(), 0, 0), nullptr));
+            const auto inner = readLook(asked);
+            // Where the client lies over the area; the frame draws the rest.
+            if (at && inner) open += inner->leavesOpen(target, QPoint(at->dst_x, at->dst_y), true);
+        }
+        window.hides = open.isEmpty();
+    }
+
     // ----- covered -----------------------------------------------------------------------------------
 
     bool isCovered() {
@@ -222,11 +421,18 @@ struct X11CoverWatch::Impl {
         if (at == stack.end()) return false;
         if (!at->rect) describe(*at);
         if (!at->rect) return false;
-        const Rect held = *at->rect;
-        for (auto above = at + 1; above != stack.end(); ++above) {
-            if (!above->mapped || (above->rect && !above->rect->holds(held))) continue;
-            if (!above->rect || !above->opaque) describe(*above);
-            if (above->mapped && *above->opaque && above->rect && above->rect->holds(held)) return true;
+        const Rect area = *at->rect;
+        // The looks were judged against the rectangle it had then.
+        if (held != area) {
+            forgetLooks();
+            held = area;
+        }
+        const std::size_t from = static_cast<std::size_t>(at - stack.begin()) + 1;
+        for (std::size_t i = from; i < stack.size(); ++i) {
+            TopWindow& above = stack[i];
+            if (!above.mapped || (above.rect && !above.rect->holds(area))) continue;
+            if (!above.rect || !above.hides) judge(above, area);
+            if (above.mapped && above.rect && above.rect->holds(area) && *above.hides) return true;
         }
         return false;
     }

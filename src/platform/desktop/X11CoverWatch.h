@@ -4,15 +4,19 @@
 // fullscreen window the window manager raised above a dock.
 //
 // The watched window counts as covered while a window above it (comparing the windows at the top
-// of the tree that hold each, the window manager's frames) is mapped, draws (not input-only), has
-// no alpha channel (a see-through window hides nothing) and whose rectangle holds the watched
-// one's whole rectangle. A window that covers only part of it, or lies below it, covers nothing.
+// of the tree that hold each, the window manager's frames) is mapped and hides the watched one's
+// whole rectangle: its rectangle holds it and it draws all of it solidly. A window does not where
+// it is input-only, has an alpha channel, is to be drawn at less than full opacity
+// (_NET_WM_WINDOW_OPACITY), or its bounding or clip shape leaves any of the rectangle open; nor
+// where the application's window in a frame (the one marked with WM_STATE) does so over the
+// rectangle. A window that covers only part of it, or lies below it, covers nothing.
 //
 // Nothing polls: the stacking at the top of the tree is read once, then followed from the
 // server's reports of windows made, destroyed, mapped, unmapped, moved, restacked and
 // reparented there. A window that has just turned up is asked about only once it could cover the
-// watched one (a round trip for those, none for the rest). The compositor's overlay window is
-// not part of the tree, and never counts.
+// watched one (a few round trips for those, none for the rest); from then on the server reports
+// changes of its opacity and shape, and of its client's, and it is asked again after each. The
+// compositor's overlay window is not part of the tree, and never counts.
 //
 // It reads a connection of its own when the server writes to it. Without an X server, nothing is
 // covered. Main thread only.

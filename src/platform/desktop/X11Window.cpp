@@ -158,6 +158,15 @@ void requestPanelStates(QWindow& window, bool allWorkspaces) {
     requestStates(c, static_cast<xcb_window_t>(window.winId()), allWorkspaces);
 }
 
+void prepareFloatingWindow(QWindow& window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return;
+    const xcb_atom_t types[] = {atom(c, "_NET_WM_WINDOW_TYPE_DIALOG"), atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                        atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
+    xcb_flush(c);
+}
+
 void activateWindow(QWindow& window) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;

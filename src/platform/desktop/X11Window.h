@@ -36,6 +36,11 @@ void requestStripStates(QWindow& window);
 void preparePanelWindow(QWindow& window, bool allWorkspaces, bool notification = false);
 void requestPanelStates(QWindow& window, bool allWorkspaces);
 
+// Before the first show: the window type "dialog" (then "normal", for a manager that knows no
+// dialogs), which a tiling window manager (sway's XWayland, i3) floats at the size the window asks
+// for rather than tile it at a share of the screen.
+void prepareFloatingWindow(QWindow& window);
+
 // Asks the window manager to bring a shown window forward as the user asked for it: out of its
 // icon, raised and focused (_NET_ACTIVE_WINDOW in the user's name). After the window's show, so
 // the window manager has it.

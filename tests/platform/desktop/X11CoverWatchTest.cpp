@@ -1,8 +1,12 @@
 // A window over a dock along the bottom of the screen, on a private X server with openbox: a
 // locker's window over everything and a fullscreen window raised above the dock cover it while
-// they show; a window beneath it, over part of it, see-through or input-only covers nothing.
+// they show; a window beneath it, over part of it, see-through or input-only covers nothing. A
+// window is see-through where it has an alpha channel, a compositor is asked to draw it (or its
+// frame) at less than full opacity, or its shape leaves a hole over the dock; it covers the dock
+// again once that changes back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/desktop/X11CoverWatch.h"
@@ -82,11 +86,16 @@ TEST_F(X11CoverWatchTest, AWindowBeneathOverPartSeeThroughOrInputOnlyCoversNothi
         {"over the left half", XWindows::Kind::overrideRedirect, 0, 0, w / 2, h},
         {"over the dock but its last row", XWindows::Kind::overrideRedirect, 0, 0, w, h - 81},
         {"see-through", XWindows::Kind::seeThrough, 0, 0, w, h},
+        // Fullscreen (openbox raises it above the dock), drawn with an alpha channel: whether its
+        // frame has one too is the window manager's choice.
+        {"see-through in a frame", XWindows::Kind::managedSeeThrough, 0, 0, w, h},
         {"input only", XWindows::Kind::inputOnly, 0, 0, w, h},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const xcb_window_t other = windows.make(c.kind, c.x, c.y, c.width, c.height);
+        if (c.kind == XWindows::Kind::managedSeeThrough)
+            windows.setAtoms(other, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN"});
         ASSERT_TRUE(windows.map(other));
         // A locker's window shown and taken away after it: what the watch says then shows that it
         // had followed the other window, and what it made of it.
@@ -96,6 +105,68 @@ TEST_F(X11CoverWatchTest, AWindowBeneathOverPartSeeThroughOrInputOnlyCoversNothi
         windows.destroy(locker);
         EXPECT_TRUE(waitUntil([&] { return !watch.covered(); })) << "covered by the window " << c.name;
         windows.destroy(other);
+    }
+}
+
+TEST_F(X11CoverWatchTest, AWindowOverTheDockIsSeenThroughWhileItsOpacityOrShapeLetsTheDockShow) {
+    ASSERT_TRUE(dock.mapped);
+    X11CoverWatch watch(dock.id, {});
+    const int w = windows.width();
+    const int h = windows.height();
+    // A hole of 40 points in the middle of the dock, or one at the top of the screen.
+    const auto holeOverTheDock = [&](xcb_window_t x, std::uint8_t kind) {
+        windows.shapeAllBut(x, kind, w / 2 - 20, h - 175, 40, 40);
+    };
+    const auto holeElsewhere = [&](xcb_window_t x, std::uint8_t kind) {
+        windows.shapeAllBut(x, kind, w / 2 - 20, 10, 40, 40);
+    };
+    constexpr std::uint32_t half = 0x7fffffff;
+    constexpr std::uint32_t full = 0xffffffff;
+    const char* const opacity = "_NET_WM_WINDOW_OPACITY";
+    struct Case {
+        const char* name;
+        XWindows::Kind kind;
+        // Makes the window (a screen-wide one) see-through over the dock; then makes it hide the
+        // dock again, though changed.
+        std::function<void(xcb_window_t)> seeThrough;
+        std::function<void(xcb_window_t)> hide;
+    };
+    const Case cases[] = {
+        {"at half opacity", XWindows::Kind::overrideRedirect,
+         [&](xcb_window_t x) { windows.setCardinal(x, opacity, half); },
+         [&](xcb_window_t x) { windows.setCardinal(x, opacity, full); }},
+        {"its client at half opacity", XWindows::Kind::framed,
+         [&](xcb_window_t x) { windows.setCardinal(x, opacity, half); },
+         [&](xcb_window_t x) { windows.removeProperty(x, opacity); }},
+        {"its frame at half opacity", XWindows::Kind::managed,
+         [&](xcb_window_t x) { windows.setCardinal(windows.topOf(x), opacity, half); },
+         [&](xcb_window_t x) { windows.removeProperty(windows.topOf(x), opacity); }},
+        {"a hole in its bounding shape", XWindows::Kind::overrideRedirect,
+         [&](xcb_window_t x) { holeOverTheDock(x, XCB_SHAPE_SK_BOUNDING); },
+         [&](xcb_window_t x) { holeElsewhere(x, XCB_SHAPE_SK_BOUNDING); }},
+        {"a hole in its clip shape", XWindows::Kind::overrideRedirect,
+         [&](xcb_window_t x) { holeOverTheDock(x, XCB_SHAPE_SK_CLIP); },
+         [&](xcb_window_t x) { windows.shape(x, XCB_SHAPE_SK_CLIP, {}); }},
+        {"a hole in a managed window's shape", XWindows::Kind::managed,
+         [&](xcb_window_t x) { holeOverTheDock(x, XCB_SHAPE_SK_BOUNDING); },
+         [&](xcb_window_t x) { windows.shape(x, XCB_SHAPE_SK_BOUNDING, {}); }},
+        {"a hole in its client's shape", XWindows::Kind::framed,
+         [&](xcb_window_t x) { holeOverTheDock(x, XCB_SHAPE_SK_BOUNDING); },
+         [&](xcb_window_t x) { windows.shape(x, XCB_SHAPE_SK_BOUNDING, {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const xcb_window_t cover = windows.make(c.kind, 0, 0, w, h);
+        if (c.kind == XWindows::Kind::managed) windows.setAtoms(cover, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN"});
+        ASSERT_TRUE(windows.map(cover));
+        ASSERT_TRUE(waitUntil([&] { return watch.covered(); })) << "opaque at first";
+        c.seeThrough(cover);
+        EXPECT_TRUE(waitUntil([&] { return !watch.covered(); })) << "made see-through";
+        c.hide(cover);
+        EXPECT_TRUE(waitUntil([&] { return watch.covered(); })) << "hiding the dock again";
+        c.seeThrough(cover);
+        EXPECT_TRUE(waitUntil([&] { return !watch.covered(); })) << "see-through once more";
+        windows.destroy(cover);
     }
 }
 
