@@ -20,8 +20,12 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,6 +43,10 @@
 #include "support/TempDir.h"
 #include "support/VirtualKeyboard.h"
 #include "support/VirtualPointer.h"
+
+// The session bus library keeps one buffer for the life of the process (the toolkit's X11
+// platform opens it for the desktop theme); not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace tinkertent {
 namespace {
@@ -516,6 +524,71 @@ TEST(SwayDesktopTest, NoticesLeaveTheScreenWhileAMenuHoldsThemBack) {
     EXPECT_TRUE(testsupport::waitUntil(shown)) << "released, it comes back";
 }
 
+// Notices follow the output's scale: one across the screen's width stays across it, ends and
+// all, and a centred one stays centred.
+TEST(SwayDesktopTest, NoticesStayAcrossAndCentredWhenTheOutputsScaleChanges) {
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    // On XWayland, whose screen follows the output (the offscreen platform's never changes).
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "app_sway_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", platform);
+    // Red with blue ends 10 points wide; green.
+    struct Notice : QWidget {
+        QColor fill;
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.fillRect(rect(), fill);
+            if (fill == Qt::red) {
+                p.fillRect(0, 0, 10, height(), Qt::blue);
+                p.fillRect(width() - 10, 0, 10, height(), Qt::blue);
+            }
+        }
+    } across, centred;
+    across.fill = Qt::red;
+    centred.fill = Qt::green;
+    // XWayland's screen takes the output's size a moment after it starts.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return QGuiApplication::primaryScreen()->availableGeometry().width() == Sway::kWidth; }));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const PanelWindowStyle style{.kind = PanelWindowKind::clickThrough};
+    for (QWidget* notice : {static_cast<QWidget*>(&across), static_cast<QWidget*>(&centred)}) {
+        configurePanelWindow(*notice, style);
+        ASSERT_NE(PanelLayer::of(*notice), nullptr);
+    }
+    across.setGeometry(area.left(), area.top() + 100, area.width(), 80);
+    centred.setGeometry(area.center().x() + 1 - 100, area.top() + 200, 200, 80);
+    presentPanelWindow(across, style);
+    presentPanelWindow(centred, style);
+    testsupport::TempDir shots;
+    const auto is = [](QColor c, Qt::GlobalColor wanted) {
+        const QColor w(wanted);
+        return std::abs(c.red() - w.red()) < 60 && std::abs(c.green() - w.green()) < 60 &&
+               std::abs(c.blue() - w.blue()) < 60;
+    };
+    // At `scale` pixels a point, on an output as wide as that leaves.
+    const auto placed = [&](int scale) {
+        const QImage shot = screen(shots / "notices.png");
+        if (shot.isNull()) return false;
+        const int width = Sway::kWidth / scale;
+        const auto at = [&](int x, int y) { return shot.pixelColor(x * scale + scale / 2, y * scale); };
+        return is(at(2, 140), Qt::blue) && is(at(20, 140), Qt::red) && is(at(width - 3, 140), Qt::blue) &&
+               is(at(width - 20, 140), Qt::red) && is(at(width / 2 - 95, 240), Qt::green) &&
+               is(at(width / 2 + 95, 240), Qt::green) && !is(at(width / 2 - 105, 240), Qt::green) &&
+               !is(at(width / 2 + 105, 240), Qt::green);
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return placed(1); }));
+    ASSERT_EQ(XServer::run({"swaymsg", "output", "HEADLESS-1", "scale", "2"}), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return placed(2); }));
+    keep(screen(shots / "notices.png"), "sway-notices-scale-2");
+    ASSERT_EQ(XServer::run({"swaymsg", "output", "HEADLESS-1", "scale", "1"}), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return placed(1); }));
+}
+
 }  // namespace
 }  // namespace tinkertent
 
@@ -746,6 +819,88 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }
+
+}  // namespace
+}  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+// Where the close button stands whole in a shot of the output at `scale` pixels a point: its
+// dark-red square (found along a row through its upper part, which the "×" does not cross) 22
+// points wide, its right edge 10 points from the output's, with the gold "×" inside. None when it
+// is cut off or elsewhere.
+std::optional<QRect> wholeCloseButton(const QImage& shot, double scale) {
+    if (shot.isNull()) return std::nullopt;
+    const double width = shot.width() / scale, height = shot.height() / scale;
+    const double top = height - 80 - 150 + 6;  // the button's top, in points
+    const auto px = [scale](double points) { return static_cast<int>(std::lround(points * scale)); };
+    const auto darkRed = [&](int x, int y) {
+        const QColor c = shot.pixelColor(x, y);
+        return std::abs(c.red() - 138) < 40 && c.green() < 40 && c.blue() < 40;
+    };
+    const int row = px(top + 4);
+    int right = shot.width() - 1;
+    while (right > 0 && !darkRed(right, row)) --right;
+    int left = right;
+    while (left > 0 && darkRed(left - 1, row)) --left;
+    const QRect box(QPoint(left, px(top)), QPoint(right, px(top + 22) - 1));
+    if (std::abs(right + 1 - px(width - 10)) > px(2) || std::abs(box.width() - px(22)) > px(3)) return std::nullopt;
+    int gold = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            gold += c.red() > 200 && c.green() > 150 && c.blue() < 100;
+        }
+    if (gold < px(6) * px(6) / 4) return std::nullopt;
+    return box;
+}
+
+class SwayScaleChange : public ::testing::TestWithParam<bool> {};
+
+// The output's scale changed while the program runs, 1 → 1.25 → 2 → 1: each time the strip is laid
+// out across the output at its new width within seconds, its close button whole at the right end.
+TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd) {
+    const bool native = GetParam();
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(
+        home, log,
+        native ? asNativeClient({"TINKERTENT_UI_SCALE=1"})
+               : testsupport::Launch{.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"),
+                                                   "TINKERTENT_UI_SCALE=1"}});
+    ASSERT_TRUE(program.started());
+    const std::string name = native ? "native" : "xwayland";
+    QImage shot;
+    ASSERT_TRUE(waitUntil([&] { return wholeCloseButton(shot = screen(home / "start.png"), 1).has_value(); }, 60s,
+                          Meanwhile::sleep))
+        << readFile(log);
+
+    for (const double scale : {1.25, 2.0, 1.0}) {
+        const std::string scaleText = scale == 1.25 ? "1.25" : std::to_string(static_cast<int>(scale));
+        ASSERT_EQ(XServer::run({"swaymsg", "output", "HEADLESS-1", "scale", scaleText}), 0);
+        const auto changed = std::chrono::steady_clock::now();
+        std::optional<QRect> button;
+        EXPECT_TRUE(waitUntil(
+            [&] { return (button = wholeCloseButton(shot = screen(home / "shot.png"), scale)) != std::nullopt; }, 60s,
+            Meanwhile::sleep))
+            << "at scale " << scaleText << "\n"
+            << readFile(log);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
+        keep(shot, "sway-" + name + "-scale-" + scaleText);
+        EXPECT_LE(took, 5s) << "at scale " << scaleText;
+        RecordProperty(name + "_whole_after_scale_" + scaleText + "_ms", static_cast<int>(took.count()));
+        std::cout << "× whole " << took.count() << " ms after scale " << scaleText << " (" << name << ")\n";
+    }
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, SwayScaleChange, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
 
 }  // namespace
 }  // namespace tinkertent
