@@ -522,18 +522,21 @@ TEST(StripWindowDesktopTest, TheStripFollowsTheScreenToANewSize) {
                    geometryValue(info, "Absolute upper-left Y") == top && geometryValue(info, "Width") == size.width &&
                    geometryValue(info, "Height") == 150;
         };
-        EXPECT_TRUE(waitUntil(placed, 60s, Meanwhile::sleep)) << output({"xwininfo", "-id", id});
-        // The button's dark red at its place, and the stage's ground across the bottom.
+        ASSERT_TRUE(waitUntil(placed, 60s, Meanwhile::sleep)) << output({"xwininfo", "-id", id});
+        // The button's dark red at its place; the stage laid out anew: its ground across the
+        // bottom, the hub of its gear 30 points from the right end.
         const fs::path shot = home / "root.png";
         const auto drawn = [&] {
             if (XServer::run({"import", "-window", "root", shot.string()}) != 0) return false;
             const QImage image(QString::fromStdString(shot.string()));
             if (image.width() != size.width) return false;
+            const QColor desktop = image.pixelColor(size.width - 40, 100);
             const QColor button = image.pixelColor(size.width - 10 - 11, top + 6 + 3);
-            const QColor ground = image.pixelColor(size.width - 40, top + 145);
-            return button.red() > 110 && button.green() < 40 && ground != image.pixelColor(size.width - 40, 100);
+            return button.red() > 110 && button.green() < 40 &&
+                   image.pixelColor(size.width - 40, top + 145) != desktop &&
+                   image.pixelColor(size.width - 30, top + 50) != desktop;
         };
-        EXPECT_TRUE(waitUntil(drawn, 60s, Meanwhile::sleep));
+        ASSERT_TRUE(waitUntil(drawn, 60s, Meanwhile::sleep));
         EXPECT_LE(std::chrono::steady_clock::now() - changed, 5s);
         QImage(QString::fromStdString(shot.string()))
             .save(QString::fromStdString(
