@@ -152,8 +152,8 @@ QVariantAnimation* panelFade(QWidget& window, double to, std::chrono::millisecon
 
 PanelAcross panelAcross(const QRect& place, const QRect& area) {
     if (place.left() <= area.left() && place.right() >= area.right()) return PanelAcross::spans;
-    // Within a point of the middle.
-    if (std::abs((place.left() - area.left()) - (area.right() - place.right())) <= 1) return PanelAcross::centred;
+    // Its middle within a point of the area's (as a centre rounds).
+    if (std::abs(place.center().x() - area.center().x()) <= 1) return PanelAcross::centred;
     return PanelAcross::fromLeft;
 }
 

@@ -561,7 +561,8 @@ TEST(SwayDesktopTest, NoticesStayAcrossAndCentredWhenTheOutputsScaleChanges) {
         ASSERT_NE(PanelLayer::of(*notice), nullptr);
     }
     across.setGeometry(area.left(), area.top() + 100, area.width(), 80);
-    centred.setGeometry(area.center().x() + 1 - 100, area.top() + 200, 200, 80);
+    // Centred as a toast centres itself (a centre rounds down).
+    centred.setGeometry(area.center().x() - 100, area.top() + 200, 200, 80);
     presentPanelWindow(across, style);
     presentPanelWindow(centred, style);
     testsupport::TempDir shots;
@@ -868,9 +869,9 @@ TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd)
     const fs::path log = home / "out.txt";
     Program program(
         home, log,
-        native ? asNativeClient({"TINKERTENT_UI_SCALE=1"})
+        native ? asNativeClient({"TINKERTENT_UI_SCALE=1", "TINKERTENT_DEBUG=1"})
                : testsupport::Launch{.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"),
-                                                   "TINKERTENT_UI_SCALE=1"}});
+                                                   "TINKERTENT_UI_SCALE=1", "TINKERTENT_DEBUG=1"}});
     ASSERT_TRUE(program.started());
     const std::string name = native ? "native" : "xwayland";
     QImage shot;
@@ -882,16 +883,14 @@ TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd)
         const std::string scaleText = scale == 1.25 ? "1.25" : std::to_string(static_cast<int>(scale));
         ASSERT_EQ(XServer::run({"swaymsg", "output", "HEADLESS-1", "scale", scaleText}), 0);
         const auto changed = std::chrono::steady_clock::now();
-        std::optional<QRect> button;
-        EXPECT_TRUE(waitUntil(
-            [&] { return (button = wholeCloseButton(shot = screen(home / "shot.png"), scale)) != std::nullopt; }, 60s,
-            Meanwhile::sleep))
-            << "at scale " << scaleText << "\n"
-            << readFile(log);
+        const bool whole =
+            waitUntil([&] { return wholeCloseButton(shot = screen(home / "shot.png"), scale).has_value(); }, 60s,
+                      Meanwhile::sleep);
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
         keep(shot, "sway-" + name + "-scale-" + scaleText);
-        EXPECT_LE(took, 5s) << "at scale " << scaleText;
+        ASSERT_TRUE(whole) << "at scale " << scaleText << "\n" << readFile(log);
+        EXPECT_LE(took, 5s) << "at scale " << scaleText << readFile(log);
         RecordProperty(name + "_whole_after_scale_" + scaleText + "_ms", static_cast<int>(took.count()));
         std::cout << "× whole " << took.count() << " ms after scale " << scaleText << " (" << name << ")\n";
     }
