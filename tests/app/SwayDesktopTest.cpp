@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -730,6 +731,82 @@ TEST_P(SwayNativeControlMenu, IsAPopupAboveTheStripThatTakesTheKeysAndGivesTheFo
 }
 
 INSTANTIATE_TEST_SUITE_P(AtOneAndTwoPixelsAPoint, SwayNativeControlMenu, ::testing::Values(1, 2));
+
+// The program on the sway as it is started there: as a native client, or on XWayland.
+testsupport::Launch launchedOnSway(bool native, std::vector<std::string> variables) {
+    if (native) return asNativeClient(std::move(variables));
+    variables.push_back(std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"));
+    return {.variables = std::move(variables)};
+}
+
+class SwayControlMenuPointer : public ::testing::TestWithParam<std::tuple<bool, int>> {};
+
+// The pointer chooses a row of the control menu: over the first row it picks it, and a click there
+// opens the Colony window; natively and on XWayland, at one and two pixels a point.
+TEST_P(SwayControlMenuPointer, PicksARowItIsOverAndChoosesItWithAClick) {
+    const auto [native, scale] = GetParam();
+    Sway sway(scale);
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, launchedOnSway(native, {"TINKERTENT_UI_SCALE=1"}));
+    ASSERT_TRUE(program.started());
+    const auto buttonShows = [&](const QImage& shot) {
+        if (shot.isNull()) return false;
+        const QColor c = shot.pixelColor(kCloseButton.x() * scale, (kStripTop + 9) * scale);
+        return c.red() > 110 && c.green() < 40;
+    };
+    QImage before;
+    ASSERT_TRUE(waitUntil([&] { return buttonShows(before = screen(home / "before.png")); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+
+    // Opened by a right-click on the close button (again while no menu has come: the strip takes
+    // clicks once its clickable places have reached the compositor): its pixels, once they stay.
+    QRect menu;
+    QImage shot, last;
+    auto clicked = std::chrono::steady_clock::now() - 1h;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (menu.isEmpty() && std::chrono::steady_clock::now() - clicked > 3s) {
+                pointer.click(kCloseButton.x(), kCloseButton.y(), true);
+                clicked = std::chrono::steady_clock::now();
+            }
+            last = std::exchange(shot, screen(home / "menu.png"));
+            menu = changedAboveTheStrip(before, shot, scale);
+            if (menu.height() <= 150 * scale) menu = QRect();
+            return !menu.isEmpty() && sameIn(last, shot, menu);
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    EXPECT_EQ(picked(shot, menu), 0);
+
+    // Over the first row: that row is picked, and only it.
+    const QPoint row(menu.center().x() / scale, menu.top() / scale + 14);
+    ASSERT_TRUE(pointer.moveTo(row.x(), row.y()));
+    const QRect firstRow(menu.left(), menu.top(), menu.width(), 28 * scale);
+    EXPECT_TRUE(waitUntil([&] { return picked(shot = screen(home / "picked.png"), firstRow) > 200 * scale * scale; },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+    keep(shot, std::string("sway-menu-pointer-") + (native ? "native" : "xwayland") + "-" + std::to_string(scale));
+    EXPECT_EQ(picked(shot, menu), picked(shot, firstRow));
+
+    // A click there chooses it: the Colony window opens, and the menu has gone.
+    ASSERT_TRUE(pointer.click(row.x(), row.y()));
+    EXPECT_TRUE(waitUntil([] { return Sway::windows().has("Tinkertent Colony"); }, 60s, Meanwhile::sleep))
+        << Sway::tree() << readFile(log);
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWaylandAtOneAndTwoPixelsAPoint, SwayControlMenuPointer,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Native" : "XWayland") + "AtScale" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // On XWayland, with the strip so tall that the menu cannot stand above it: the rows that lie over
 // the strip are the menu's, drawn above the stage (its bunting, fleas and bubbles never show
