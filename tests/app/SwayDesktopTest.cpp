@@ -739,6 +739,30 @@ testsupport::Launch launchedOnSway(bool native, std::vector<std::string> variabl
     return {.variables = std::move(variables)};
 }
 
+// Opens the control menu by a right-click on the close button (again while no menu has come: the
+// strip takes clicks once its clickable places have reached the compositor), `before` being the
+// output without it. Where its pixels are (empty when it did not come), once they stay; `shot`
+// shows it.
+QRect openControlMenu(testsupport::VirtualPointer& pointer, const QImage& before, int scale, const fs::path& folder,
+                      QImage& shot) {
+    QRect menu;
+    QImage last;
+    auto clicked = std::chrono::steady_clock::now() - 1h;
+    const bool open = waitUntil(
+        [&] {
+            if (menu.isEmpty() && std::chrono::steady_clock::now() - clicked > 3s) {
+                pointer.click(kCloseButton.x(), kCloseButton.y(), true);
+                clicked = std::chrono::steady_clock::now();
+            }
+            last = std::exchange(shot, screen(folder / "menu.png"));
+            menu = changedAboveTheStrip(before, shot, scale);
+            if (menu.height() <= 150 * scale) menu = QRect();
+            return !menu.isEmpty() && sameIn(last, shot, menu);
+        },
+        60s, Meanwhile::sleep);
+    return open ? menu : QRect();
+}
+
 class SwayControlMenuPointer : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
 // The pointer chooses a row of the control menu: over the first row it picks it, and a click there
@@ -762,31 +786,16 @@ TEST_P(SwayControlMenuPointer, PicksARowItIsOverAndChoosesItWithAClick) {
     ASSERT_TRUE(waitUntil([&] { return buttonShows(before = screen(home / "before.png")); }, 60s, Meanwhile::sleep))
         << readFile(log);
 
-    // Opened by a right-click on the close button (again while no menu has come: the strip takes
-    // clicks once its clickable places have reached the compositor): its pixels, once they stay.
-    QRect menu;
-    QImage shot, last;
-    auto clicked = std::chrono::steady_clock::now() - 1h;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (menu.isEmpty() && std::chrono::steady_clock::now() - clicked > 3s) {
-                pointer.click(kCloseButton.x(), kCloseButton.y(), true);
-                clicked = std::chrono::steady_clock::now();
-            }
-            last = std::exchange(shot, screen(home / "menu.png"));
-            menu = changedAboveTheStrip(before, shot, scale);
-            if (menu.height() <= 150 * scale) menu = QRect();
-            return !menu.isEmpty() && sameIn(last, shot, menu);
-        },
-        60s, Meanwhile::sleep))
-        << readFile(log);
+    QImage shot;
+    const QRect menu = openControlMenu(pointer, before, scale, home.path(), shot);
+    ASSERT_FALSE(menu.isEmpty()) << readFile(log);
     EXPECT_EQ(picked(shot, menu), 0);
 
     // Over the first row: that row is picked, and only it.
     const QPoint row(menu.center().x() / scale, menu.top() / scale + 14);
     ASSERT_TRUE(pointer.moveTo(row.x(), row.y()));
     const QRect firstRow(menu.left(), menu.top(), menu.width(), 28 * scale);
-    EXPECT_TRUE(waitUntil([&] { return picked(shot = screen(home / "picked.png"), firstRow) > 200 * scale * scale; },
+    ASSERT_TRUE(waitUntil([&] { return picked(shot = screen(home / "picked.png"), firstRow) > 200 * scale * scale; },
                           60s, Meanwhile::sleep))
         << readFile(log);
     keep(shot, std::string("sway-menu-pointer-") + (native ? "native" : "xwayland") + "-" + std::to_string(scale));
@@ -800,6 +809,70 @@ TEST_P(SwayControlMenuPointer, PicksARowItIsOverAndChoosesItWithAClick) {
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }
+
+class SwayControlMenuUnderFullscreen : public ::testing::TestWithParam<bool> {};
+
+// The window beneath goes fullscreen while the strip's menu is open, hiding the strip and the
+// menu: the menu closes, the window has the keyboard again (the keys typed reach it), and the
+// first click on it is its own, not taken to close a menu nobody sees.
+TEST_P(SwayControlMenuUnderFullscreen, ClosesAndTheWindowGetsTheKeysAndTheFirstClick) {
+    const bool native = GetParam();
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::VirtualKeyboard keyboard;
+    ASSERT_TRUE(keyboard.ok());
+    testsupport::TempDir home;
+    const fs::path heard = home / "native.txt";
+    const pid_t beneath = startNativeWindow(heard);
+    ASSERT_GT(beneath, 0) << Sway::tree();
+    const auto count = [&](const std::string& what) {
+        const std::string said = readFile(heard);
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = said.find(what, at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+
+    const fs::path log = home / "out.txt";
+    Program program(home, log, launchedOnSway(native, {"TINKERTENT_UI_SCALE=1"}));
+    ASSERT_TRUE(program.started());
+    QImage before;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            before = screen(home / "before.png");
+            const QColor c = before.isNull() ? QColor() : before.pixelColor(kCloseButton.x(), kStripTop + 9);
+            return c.red() > 110 && c.green() < 40;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    QImage shot;
+    ASSERT_FALSE(openControlMenu(pointer, before, 1, home.path(), shot).isEmpty()) << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return lastFocus(heard) == "focus out"; }, 60s, Meanwhile::sleep))
+        << "the menu has the keyboard\n"
+        << readFile(heard);
+
+    ASSERT_EQ(XServer::run({"swaymsg", "[title=\"^Native typing$\"]", "fullscreen", "enable"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return lastFocus(heard) == "focus in"; }, 60s, Meanwhile::sleep))
+        << "the keyboard is back with the window\n"
+        << readFile(heard) << readFile(log);
+    const std::size_t keys = count("key");
+    ASSERT_TRUE(keyboard.tap("a"));
+    EXPECT_TRUE(waitUntil([&] { return count("key") > keys; }, 60s, Meanwhile::sleep)) << readFile(heard);
+    const std::size_t presses = count("press");
+    ASSERT_TRUE(pointer.click(Sway::kWidth / 2, Sway::kHeight / 2));
+    EXPECT_TRUE(waitUntil([&] { return count("press") > presses; }, 60s, Meanwhile::sleep))
+        << "the first click reaches the window\n"
+        << readFile(heard);
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    ::kill(beneath, SIGTERM);
+    ::waitpid(beneath, nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, SwayControlMenuUnderFullscreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
 
 INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWaylandAtOneAndTwoPixelsAPoint, SwayControlMenuPointer,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2)),
