@@ -853,7 +853,7 @@ TEST_P(SwayControlMenuUnderFullscreen, ClosesAndTheWindowGetsTheKeysAndTheFirstC
         << readFile(heard);
 
     ASSERT_EQ(XServer::run({"swaymsg", "[title=\"^Native typing$\"]", "fullscreen", "enable"}), 0);
-    EXPECT_TRUE(waitUntil([&] { return lastFocus(heard) == "focus in"; }, 60s, Meanwhile::sleep))
+    ASSERT_TRUE(waitUntil([&] { return lastFocus(heard) == "focus in"; }, 60s, Meanwhile::sleep))
         << "the keyboard is back with the window\n"
         << readFile(heard) << readFile(log);
     const std::size_t keys = count("key");
