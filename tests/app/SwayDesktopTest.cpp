@@ -1015,19 +1015,28 @@ TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd)
     const bool native = GetParam();
     Sway sway;
     ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
     testsupport::TempDir home;
     const fs::path log = home / "out.txt";
-    Program program(
-        home, log,
-        native ? asNativeClient({"TINKERTENT_UI_SCALE=1", "TINKERTENT_DEBUG=1"})
-               : testsupport::Launch{.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"),
-                                                   "TINKERTENT_UI_SCALE=1", "TINKERTENT_DEBUG=1"}});
+    Program program(home, log, launchedOnSway(native, {"TINKERTENT_UI_SCALE=1"}));
     ASSERT_TRUE(program.started());
     const std::string name = native ? "native" : "xwayland";
     QImage shot;
     ASSERT_TRUE(waitUntil([&] { return wholeCloseButton(shot = screen(home / "start.png"), 1).has_value(); }, 60s,
                           Meanwhile::sleep))
         << readFile(log);
+    // The control menu, open as the scale changes first: it stood on a strip that has gone.
+    const QImage before = shot;
+    ASSERT_FALSE(openControlMenu(pointer, before, 1, home.path(), shot).isEmpty()) << readFile(log);
+    const auto menuShows = [](const QImage& image, double scale) {
+        const int stripTop = static_cast<int>((image.height() / scale - 80 - 150) * scale);
+        int light = 0;
+        for (int y = 0; y < stripTop; ++y)
+            for (int x = 0; x < image.width(); ++x) light += image.pixelColor(x, y).lightness() > 200;
+        return light > 100 * 150;
+    };
+    ASSERT_TRUE(menuShows(shot, 1));
 
     for (const double scale : {1.25, 2.0, 1.0}) {
         const std::string scaleText = scale == 1.25 ? "1.25" : std::to_string(static_cast<int>(scale));
@@ -1040,7 +1049,8 @@ TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd)
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
         keep(shot, "sway-" + name + "-scale-" + scaleText);
         ASSERT_TRUE(whole) << "at scale " << scaleText << "\n" << readFile(log);
-        EXPECT_LE(took, 5s) << "at scale " << scaleText << readFile(log);
+        EXPECT_LE(took, 5s) << "at scale " << scaleText;
+        EXPECT_FALSE(menuShows(shot, scale)) << "at scale " << scaleText;
         RecordProperty(name + "_whole_after_scale_" + scaleText + "_ms", static_cast<int>(took.count()));
         std::cout << "× whole " << took.count() << " ms after scale " << scaleText << " (" << name << ")\n";
     }
