@@ -728,8 +728,7 @@ void LayerSurface::setShown(bool shown) {
 }
 
 bool LayerSurface::canPopUp() const {
-    return !d_->lost && d_->layer != nullptr && d_->configured && d_->drawing && d_->popupShell != nullptr &&
-           d_->seat != nullptr;
+    return !d_->lost && d_->layer != nullptr && d_->configured && d_->popupShell != nullptr && d_->seat != nullptr;
 }
 
 std::unique_ptr<LayerPopup> LayerSurface::popup(const QRect& place) {
@@ -755,6 +754,8 @@ std::unique_ptr<LayerPopup> LayerSurface::popup(const QRect& place) {
                                        }},
                                   place);
     d.popup = popup.get();
+    // Opened while the compositor shows nothing of the surface, it is as good as unseen.
+    if (popup && !d.drawing) d.menuUnseen.start();
     return popup;
 }
 

@@ -30,7 +30,7 @@
 // A menu opens as a popup of the surface (LayerPopup), on the same connection; it ends before the
 // surface does, and while it is open the surface has the keyboard. A menu that goes unseen (the
 // compositor shows nothing of the surface: a fullscreen window over it) ends half a second later,
-// and the keyboard goes back; none opens while the surface is unseen.
+// and the keyboard goes back.
 //
 // Main thread only.
 
@@ -89,7 +89,7 @@ public:
     void setPointerHandler(Pointer pointer);
     // A popup of the surface at `place` (its points), grabbing the seat as of the last click on
     // the surface (see LayerPopup); an open one ends first. None while the surface is not on
-    // screen (or unseen) or where the compositor offers no popups.
+    // screen or where the compositor offers no popups.
     std::unique_ptr<LayerPopup> popup(const QRect& place);
     // Whether `popup` would make one now.
     bool canPopUp() const;
