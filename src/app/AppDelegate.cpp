@@ -308,11 +308,12 @@ void AppDelegate::makeHostAndBatchSaves() {
 }
 
 void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSettings) {
-    const QRect area = screen->geometry();
-    const double height = 150 * uiScale_;
     // 80 scaled points above the screen's bottom edge, across its whole width.
-    const QRectF strip(area.x(), area.y() + area.height() - 80 * uiScale_ - height, area.width(), height);
-    window_ = std::make_unique<TransparentWindow>(strip.toAlignedRect());
+    const auto place = [scale = uiScale_](const QRect& area) {
+        const double height = 150 * scale;
+        return QRectF(area.x(), area.y() + area.height() - 80 * scale - height, area.width(), height).toAlignedRect();
+    };
+    window_ = std::make_unique<TransparentWindow>(place(screen->geometry()));
     window_->setCloseHandler([this] { return stripClosed(); });
     // Where the compositor offers the layer shell, the strip is a layer surface of its own.
     stripSurface_ = StripSurface::create(*window_, static_cast<int>(std::lround(80 * uiScale_)));
@@ -335,6 +336,10 @@ void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSet
 
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
+    // A new size or scale of the screen lays the strip out anew: the stage fills it, the close
+    // button keeps its corner and the layer surface its size.
+    window_->setContent(circusView_);
+    window_->followScreen(place);
 }
 
 void AppDelegate::showStripFirst(const StageSettings& stageSettings) {

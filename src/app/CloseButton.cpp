@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,13 @@ CloseButton::CloseButton(QWidget* parent, double uiScale, std::function<void()> 
     setObjectName("closeButton");
     setCursor(Qt::ArrowCursor);
     placeIn(parent->size());
+    parent->installEventFilter(this);
+}
+
+bool CloseButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placeIn(static_cast<QResizeEvent*>(event)->size());
+    return false;
 }
 
 void CloseButton::placeIn(const QSize& parentSize) {

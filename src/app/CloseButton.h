@@ -18,7 +18,8 @@ class CloseButton : public QWidget {
 public:
     CloseButton(QWidget* parent, double uiScale, std::function<void()> quit, std::function<void(QWidget*)> showMenu);
 
-    // Keeps the button at its place when the strip's width changes.
+    // Puts the button at its place in a strip of that size; done again by itself whenever the
+    // strip's size changes.
     void placeIn(const QSize& parentSize);
 
     // The font of its "×": `base` (the button's own font) in bold, 16 points times the scale and
@@ -26,6 +27,7 @@ public:
     static QFont glyphFont(QFont base, double uiScale);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

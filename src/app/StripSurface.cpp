@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QWindow>
 
 #include "platform/desktop/LayerMenu.h"
@@ -39,6 +40,15 @@ StripSurface::StripSurface(TransparentWindow& window, std::unique_ptr<wayland::L
         .button = [this](QPointF at, Qt::MouseButton which, bool pressed) { button(at, which, pressed); },
         .moved = [this](std::optional<QPointF> at) { pointerMoved(at); },
     });
+    resized_ = &window;
+    window.installEventFilter(this);
+}
+
+bool StripSurface::eventFilter(QObject* watched, QEvent* event) {
+    // Across the whole output at its new width, wherever the window's own left edge is.
+    if (watched == resized_ && event->type() == QEvent::Resize)
+        layer_->setPlace(static_cast<QResizeEvent*>(event)->size(), std::nullopt);
+    return false;
 }
 
 StripSurface::~StripSurface() {

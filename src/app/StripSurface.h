@@ -9,12 +9,16 @@
 // the surface, that is where the stage's pointer samples say it is (the X server cannot see it
 // there).
 //
+// The surface keeps the window's size: as the window follows its screen (a new size or scale),
+// so does the surface.
+//
 // On GNOME (no layer shell) and on X11 there is none, and the strip is the X11 window as before.
 // Main thread only.
 
 #include <memory>
 #include <optional>
 
+#include <QObject>
 #include <QPointF>
 #include <QPointer>
 
@@ -30,12 +34,12 @@ namespace wayland {
 class LayerSurface;
 }
 
-class StripSurface {
+class StripSurface : public QObject {
 public:
     // For `window` (its geometry set, not yet shown), `bottomMargin` points above the output's
     // bottom edge; none when the compositor offers no layer shell.
     static std::unique_ptr<StripSurface> create(TransparentWindow& window, int bottomMargin);
-    ~StripSurface();
+    ~StripSurface() override;
     StripSurface(const StripSurface&) = delete;
     StripSurface& operator=(const StripSurface&) = delete;
 
@@ -47,6 +51,9 @@ public:
     // closes. False, with `menu` left with the caller, where the surface can show no popup.
     bool popUp(std::unique_ptr<QMenu>& menu, QPoint at);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerSurface> layer);
     void pointerMoved(std::optional<QPointF> at);
@@ -54,6 +61,7 @@ private:
 
     QPointer<TransparentWindow> window_;   // may go first
     const QObject* outOfSight_ = nullptr;  // its native window, as the input monitor knows it
+    const QObject* resized_ = nullptr;     // the window, whose size the surface keeps
     std::unique_ptr<wayland::LayerSurface> layer_;
     Qt::MouseButtons held_;
 };

@@ -3,6 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -50,6 +52,33 @@ TransparentWindow::TransparentWindow(const QRect& geometry) : QWidget(nullptr) {
 }
 
 TransparentWindow::~TransparentWindow() = default;
+
+void TransparentWindow::followScreen(std::function<QRect(const QRect& screen)> place) {
+    const bool first = !place_;
+    place_ = std::move(place);
+    placeOnScreen();
+    if (!first) return;
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { placeOnScreen(); });
+}
+
+void TransparentWindow::placeOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    disconnect(screenChanged_);
+    if (screen == nullptr || !place_) return;
+    screenChanged_ = connect(screen, &QScreen::geometryChanged, this, [this] { placeOnScreen(); });
+    const QRect wanted = place_(screen->geometry());
+    if (wanted != geometry()) setGeometry(wanted);
+}
+
+void TransparentWindow::setContent(QWidget* content) {
+    content_ = content;
+    if (content_) content_->setGeometry(rect());
+}
+
+void TransparentWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (content_) content_->setGeometry(rect());
+}
 
 void TransparentWindow::present() {
     if (testAttribute(Qt::WA_DontShowOnScreen)) {

@@ -2,6 +2,7 @@
 // The strip window: borderless, translucent, above other windows on every workspace, out of the
 // task bar and the pager, and never taking focus from the window the user types into.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -13,6 +14,13 @@ class TransparentWindow : public QWidget {
 public:
     // `geometry` in the primary screen's logical coordinates (top-left origin).
     explicit TransparentWindow(const QRect& geometry);
+
+    // From now on the window keeps the place `place` gives for the primary screen's geometry,
+    // now and whenever that screen changes size or scale (a new resolution, a docked laptop) or
+    // another screen becomes the primary one.
+    void followScreen(std::function<QRect(const QRect& screen)> place);
+    // The child that fills the window at every size (the stage).
+    void setContent(QWidget* content);
 
     // Shows the window with its window-manager states. Says once, plainly, when transparency or
     // the X11 states are not to be had.
@@ -28,13 +36,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class GoneWatch;
     void nativeWindowGone();
+    // Takes the place the screen now asks for, and hears of the primary screen's changes.
+    void placeOnScreen();
 
     std::function<bool()> onClose_;
     std::unique_ptr<GoneWatch> goneWatch_;
+    std::function<QRect(const QRect&)> place_;
+    QMetaObject::Connection screenChanged_;
+    QPointer<QWidget> content_;
 };
 
 }  // namespace tinkertent

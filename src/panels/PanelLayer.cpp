@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "PanelWindow.h"
 #include "platform/desktop/LayerSurface.h"
 
 namespace tinkertent {
@@ -43,28 +44,35 @@ void PanelLayer::release() {
     }
 }
 
+// Points from the area's left edge; none where the place spans the area's width or is centred
+// in it (anchored to both sides, the compositor keeps it so).
+std::optional<int> PanelLayer::fromLeft(const QRect& place, const QRect& area) {
+    if (panelAcross(place, area) != PanelAcross::fromLeft) return std::nullopt;
+    return std::max(0, place.left() - area.left());
+}
+
 PanelLayer* PanelLayer::attach(QWidget& window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return nullptr;
     const QRect area = screen->availableGeometry();
     const QRect place = window.geometry();
-    const bool spans = place.left() <= area.left() && place.right() >= area.right();
     using wayland::LayerSurface;
+    const int fromTop = std::max(0, place.top() - area.top());
     auto surface = LayerSurface::create({
         .size = place.size(),
         .edge = LayerSurface::Edge::top,
-        .fromEdge = std::max(0, place.top() - area.top()),
-        .fromLeft = spans ? std::nullopt : std::optional<int>(std::max(0, place.left() - area.left())),
+        .fromEdge = fromTop,
+        .fromLeft = fromLeft(place, area),
         .layer = LayerSurface::Layer::overlay,
         .besidePanels = true,
         .name = "tinkertent-notice",
     });
     if (!surface) return nullptr;
-    return new PanelLayer(window, place, std::move(surface));
+    return new PanelLayer(window, place, fromTop, std::move(surface));
 }
 
-PanelLayer::PanelLayer(QWidget& window, QRect place, std::unique_ptr<wayland::LayerSurface> surface)
-    : QObject(&window), window_(window), place_(place), surface_(std::move(surface)) {
+PanelLayer::PanelLayer(QWidget& window, QRect place, int fromTop, std::unique_ptr<wayland::LayerSurface> surface)
+    : QObject(&window), window_(window), place_(place), fromTop_(fromTop), surface_(std::move(surface)) {
     // Every click goes to whatever lies beneath.
     surface_->setInputRegion(QRegion());
     surface_->setShown(false);
@@ -97,15 +105,30 @@ bool PanelLayer::eventFilter(QObject* watched, QEvent* event) {
             if (holds == 0) surface_->setShown(true);
             break;
         case QEvent::Hide: surface_->setShown(false); break;
-        // Moved (sliding), resized, laid out anew or asking to be painted: its look has changed.
+        // Moved (sliding, or across as its screen changed) or resized: the surface follows
+        // across; and its look has changed, as when laid out anew or asking to be painted.
         case QEvent::Move:
         case QEvent::Resize:
+            follow();
+            drawSoon();
+            break;
         case QEvent::LayoutRequest:
         case QEvent::UpdateRequest:
         case QEvent::UpdateLater: drawSoon(); break;
         default: break;
     }
     return false;
+}
+
+void PanelLayer::follow() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    // The height and the distance below the area's top stay; a slide moves only the look within.
+    const QRect place(window_.x(), area.top() + fromTop_, window_.width(), place_.height());
+    if (place == place_) return;
+    place_ = place;
+    surface_->setPlace(place.size(), fromLeft(place, area));
 }
 
 void PanelLayer::drawSoon() {

@@ -7,12 +7,14 @@
 // point.
 //
 // The surface sits where the panel is when attached, on the primary screen; a panel moved from
-// there (sliding in) is drawn shifted within it, whatever falls outside cut off. Main thread only.
+// there up or down (sliding in) is drawn shifted within it, whatever falls outside cut off. Moved
+// across or resized (it follows its screen's size), the surface goes with it. Main thread only.
 
 #include <QObject>
 #include <QRect>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -45,12 +47,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PanelLayer(QWidget& window, QRect place, std::unique_ptr<wayland::LayerSurface> surface);
+    PanelLayer(QWidget& window, QRect place, int fromTop, std::unique_ptr<wayland::LayerSurface> surface);
+    static std::optional<int> fromLeft(const QRect& place, const QRect& area);
+    // The surface's size and place across, as the window's are now.
+    void follow();
     void drawSoon();
     void draw();
 
     QWidget& window_;
     QRect place_;  // the screen's points
+    int fromTop_;  // points below the screen area's top edge
     std::unique_ptr<wayland::LayerSurface> surface_;
     double opacity_ = 1;
     bool drawDue_ = false;

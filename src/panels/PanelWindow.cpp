@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+#include <utility>
+
 #include "PanelLayer.h"
 #include "platform/desktop/X11Window.h"
 
@@ -19,6 +22,50 @@ namespace {
 bool bypassesWindowManager(const PanelWindowStyle& style) {
     return style.kind == PanelWindowKind::clickThrough && x11::available();
 }
+
+// Keeps a notice where it stands against the primary screen's area as that area changes (a new
+// size or scale of the screen): one across the area's width stays across it, one centred stays
+// centred, any other keeps its distance from the area's left edge; each keeps its distance from
+// the area's top, wherever it is in a slide.
+class ScreenFollow : public QObject {
+public:
+    explicit ScreenFollow(QWidget& window) : QObject(&window), window_(window) {
+        if (const auto area = mainScreenArea()) area_ = *area;
+        connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { watch(); });
+        watch();
+    }
+
+private:
+    void watch() {
+        disconnect(changed_);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) return;
+        changed_ = connect(screen, &QScreen::availableGeometryChanged, this, [this] { follow(); });
+        follow();
+    }
+
+    void follow() {
+        const auto now = mainScreenArea();
+        if (!now || *now == area_) return;
+        const QRect was = std::exchange(area_, *now);
+        QRect place = window_.geometry();
+        const PanelAcross across = panelAcross(place, was);
+        place.translate(0, now->top() - was.top());
+        switch (across) {
+            case PanelAcross::spans:
+                place.setLeft(now->left());
+                place.setRight(now->right());
+                break;
+            case PanelAcross::centred: place.moveLeft(now->left() + (now->width() - place.width()) / 2); break;
+            case PanelAcross::fromLeft: place.translate(now->left() - was.left(), 0); break;
+        }
+        window_.setGeometry(place);
+    }
+
+    QWidget& window_;
+    QRect area_;
+    QMetaObject::Connection changed_;
+};
 
 }  // namespace
 
@@ -56,7 +103,10 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
     // Where the compositor offers the layer shell, a surface of its own lets every click through
     // (sway hands an X11 window's clicks to it even past the window manager with an empty input
     // shape) and is a window of nobody's to tile or focus, natively too.
-    if (style.kind == PanelWindowKind::clickThrough) PanelLayer::attach(window);
+    if (style.kind == PanelWindowKind::clickThrough) {
+        PanelLayer::attach(window);
+        new ScreenFollow(window);
+    }
 }
 
 void presentPanelWindow(QWidget& window, const PanelWindowStyle& style) {
@@ -98,6 +148,13 @@ QVariantAnimation* panelFade(QWidget& window, double to, std::chrono::millisecon
     QObject::connect(fade, &QVariantAnimation::valueChanged, &window,
                      [target = &window](const QVariant& value) { setPanelOpacity(*target, value.toDouble()); });
     return fade;
+}
+
+PanelAcross panelAcross(const QRect& place, const QRect& area) {
+    if (place.left() <= area.left() && place.right() >= area.right()) return PanelAcross::spans;
+    // Its middle within a point of the area's (as a centre rounds).
+    if (std::abs(place.center().x() - area.center().x()) <= 1) return PanelAcross::centred;
+    return PanelAcross::fromLeft;
 }
 
 std::optional<QRect> mainScreenArea() {

@@ -48,6 +48,11 @@ void setPanelOpacity(QWidget& window, double opacity);
 // An animation, owned by `parent`, of the window's opacity from what it is now to `to`.
 QVariantAnimation* panelFade(QWidget& window, double to, std::chrono::milliseconds duration, QObject* parent);
 
+// How a panel stands across the screen's area: over its whole width, centred in it, or at a
+// distance from its left edge. A notice keeps it as the area changes size.
+enum class PanelAcross { spans, centred, fromLeft };
+PanelAcross panelAcross(const QRect& place, const QRect& area);
+
 // The primary screen's available area; none when there is no screen.
 std::optional<QRect> mainScreenArea();
 // The primary screen's whole area, for full-screen windows; none when there is no screen.

@@ -35,4 +35,39 @@ StageShow::StageShow(double width, double height, double uiScale, ConsoleReporte
              Gear{.x = w - 60 * s, .y = 80 * s, .radius = 12 * s, .teeth = 6}};
 }
 
+void StageShow::layOut(double newWidth, double newHeight) {
+    // The ground keeps its height above the bottom edge; the gears on the right keep theirs from
+    // the right edge.
+    const double dy = newHeight - height;
+    const double dw = newWidth - width;
+    groundY += dy;
+    const double w = newWidth;
+    const auto place = [&](auto& act, double tenths) {
+        act.x = tenths * w / 10;
+        act.y = groundY;
+    };
+    place(tightrope, 0.3);
+    tightrope.width = w / 10;
+    place(trapeze, 1.5);
+    trapeze.width = 0.8 * w / 10;
+    // A flea in flight flies on from where the cannon now stands.
+    const double cannonX = cannon.x;
+    place(cannon, 2.8);
+    cannon.width = 1.3 * w / 10;
+    cannon.fleaX += cannon.x - cannonX;
+    cannon.fleaY += dy;
+    place(strongman, 4.2);
+    place(unicycle, 5.2);
+    place(juggling, 6.25);
+    place(firebreather, 7.35);
+    firebreather.width = w / 10;
+    place(motorcycle, 8.55);
+    motorcycle.width = 0.95 * w / 10;
+    for (std::size_t i = 0; i < gears.size(); ++i)
+        if (i % 2 == 1) gears[i].x += dw;
+    width = newWidth;
+    height = newHeight;
+    audienceInitialized = false;
+}
+
 }  // namespace tinkertent

@@ -7,9 +7,10 @@
 // step, the scripted timeline's step, the reactions to input); everyone else reads it through
 // the stage's accessors.
 //
-// Laid out once by the constructor: acts at fixed fractions of the width on the ground line
-// height − 15 × scale, four gears near the corners, fifteen stars at random. The audience is laid
-// out by the first frame.
+// Laid out by the constructor: acts at fixed fractions of the width on the ground line
+// height − 15 × scale, four gears near the corners, fifteen stars at random (at fractions of the
+// bounds). The audience is laid out by the first frame. `layOut` lays it all out again for new
+// bounds.
 
 #include <cstdint>
 #include <optional>
@@ -42,7 +43,12 @@ struct StageShow {
     StageShow(const StageShow&) = delete;
     StageShow& operator=(const StageShow&) = delete;
 
-    // The bounds: later ones move the click burst, sparkles and props, not the laid-out acts and gears.
+    // Lays the acts, the ground line and the gears out anew for new bounds (the window changed
+    // size with its screen), each act going on with its routine where it now stands; the audience
+    // is laid out again by the next frame.
+    void layOut(double newWidth, double newHeight);
+
+    // The bounds the stage is laid out for.
     double width;
     double height;
 

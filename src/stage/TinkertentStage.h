@@ -188,6 +188,9 @@ public:
         show_.width = width;
         show_.height = height;
     }
+    // Lays the acts, the ground and the gears out anew for new bounds (the window follows its
+    // screen), every act going on where it was in its routine.
+    void layOut(double width, double height) { show_.layOut(width, height); }
     const StageSettings& settings() const { return settings_; }
     const Clock& clock() const { return *clock_; }
     const FleaArtSpec& art() const { return *art_; }

@@ -144,6 +144,13 @@ void TinkertentView::showEvent(QShowEvent*) {
     setHidden(HideReason::notShown, {});
 }
 
+void TinkertentView::resizeEvent(QResizeEvent*) {
+    if (!stage_ || (stage_->width() == width() && stage_->height() == height())) return;
+    stage_->layOut(width(), height());
+    // Everything moved: the next frame paints the whole picture, at its new size.
+    renderer_->forgetPicture();
+}
+
 void TinkertentView::hideEvent(QHideEvent*) {
     if (pixels_) pixels_->setShown(false);
     setHidden(HideReason::notShown, HideReason::notShown);

@@ -92,6 +92,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Resized (the strip follows its screen), the stage is laid out anew for the new size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleFrame();

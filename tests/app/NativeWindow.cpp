@@ -1,6 +1,6 @@
 // A native Wayland window for the desktop tests: an ordinary titled window (the compositor tiles
-// it and gives it the keyboard) that writes a line to standard output for each mouse press it
-// gets and each time it gains or loses the focus. Run with QT_QPA_PLATFORM=wayland.
+// it and gives it the keyboard) that writes a line to standard output for each mouse press and
+// key press it gets and each time it gains or loses the focus. Run with QT_QPA_PLATFORM=wayland.
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -13,6 +13,7 @@ class Window : public QWidget {
 protected:
     bool event(QEvent* event) override {
         const char* said = event->type() == QEvent::MouseButtonPress ? "press"
+                           : event->type() == QEvent::KeyPress       ? "key"
                            : event->type() == QEvent::FocusIn        ? "focus in"
                            : event->type() == QEvent::FocusOut       ? "focus out"
                                                                      : nullptr;

@@ -486,6 +486,66 @@ TEST(StripWindowDesktopTest, ClosingTheStripFromOutsideQuitsAsTheCloseButtonDoes
     }
 }
 
+// The screen's size changed while the program runs (RandR, as display settings do): the strip
+// follows within seconds, across the new width 80 points above the new bottom edge, its close
+// button drawn at the right end; and back again.
+TEST(StripWindowDesktopTest, TheStripFollowsTheScreenToANewSize) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    x.startHelper({"xcompmgr"});
+    // A smaller mode for the server's one output (Xvfb starts with only its own).
+    ASSERT_EQ(XServer::run({"xrandr", "--newmode", "1280x800", "60", "1280", "1300", "1400", "1500", "800", "810",
+                            "820", "830"}),
+              0);
+    ASSERT_EQ(XServer::run({"xrandr", "--addmode", "screen", "1280x800"}), 0);
+
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {"TINKERTENT_UI_SCALE=1"}});
+    ASSERT_TRUE(program.started());
+    std::string id;
+    ASSERT_TRUE(waitUntil([&] { return !(id = stripWindowId()).empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
+
+    struct Size {
+        const char* mode;
+        int width, height;
+    };
+    for (const Size size : {Size{"1440x900", 1440, 900}, Size{"1280x800", 1280, 800}, Size{"1440x900", 1440, 900}}) {
+        SCOPED_TRACE(size.mode);
+        ASSERT_EQ(XServer::run({"xrandr", "--output", "screen", "--mode", size.mode}), 0);
+        const int top = size.height - 80 - 150;
+        const auto changed = std::chrono::steady_clock::now();
+        const auto placed = [&] {
+            const std::string info = output({"xwininfo", "-id", id});
+            return geometryValue(info, "Absolute upper-left X") == 0 &&
+                   geometryValue(info, "Absolute upper-left Y") == top && geometryValue(info, "Width") == size.width &&
+                   geometryValue(info, "Height") == 150;
+        };
+        ASSERT_TRUE(waitUntil(placed, 60s, Meanwhile::sleep)) << output({"xwininfo", "-id", id});
+        // The button's dark red at its place; the stage laid out anew: its ground across the
+        // bottom, the hub of its gear 30 points from the right end.
+        const fs::path shot = home / "root.png";
+        const auto drawn = [&] {
+            if (XServer::run({"import", "-window", "root", shot.string()}) != 0) return false;
+            const QImage image(QString::fromStdString(shot.string()));
+            if (image.width() != size.width) return false;
+            const QColor desktop = image.pixelColor(size.width - 40, 100);
+            const QColor button = image.pixelColor(size.width - 10 - 11, top + 6 + 3);
+            return button.red() > 110 && button.green() < 40 &&
+                   image.pixelColor(size.width - 40, top + 145) != desktop &&
+                   image.pixelColor(size.width - 30, top + 50) != desktop;
+        };
+        ASSERT_TRUE(waitUntil(drawn, 60s, Meanwhile::sleep));
+        EXPECT_LE(std::chrono::steady_clock::now() - changed, 5s);
+        QImage(QString::fromStdString(shot.string()))
+            .save(QString::fromStdString(
+                (fs::temp_directory_path() / ("tinkertent-randr-" + std::string(size.mode) + ".png")).string()));
+    }
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
 TEST(StripWindowDesktopTest, WhereNoSessionBusRunsNoneIsStarted) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";

@@ -20,10 +20,15 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,6 +44,10 @@
 #include "support/TempDir.h"
 #include "support/VirtualKeyboard.h"
 #include "support/VirtualPointer.h"
+
+// The session bus library keeps one buffer for the life of the process (the toolkit's X11
+// platform opens it for the desktop theme); not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace tinkertent {
 namespace {
@@ -516,6 +525,72 @@ TEST(SwayDesktopTest, NoticesLeaveTheScreenWhileAMenuHoldsThemBack) {
     EXPECT_TRUE(testsupport::waitUntil(shown)) << "released, it comes back";
 }
 
+// Notices follow the output's scale: one across the screen's width stays across it, ends and
+// all, and a centred one stays centred.
+TEST(SwayDesktopTest, NoticesStayAcrossAndCentredWhenTheOutputsScaleChanges) {
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    // On XWayland, whose screen follows the output (the offscreen platform's never changes).
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "app_sway_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", platform);
+    // Red with blue ends 10 points wide; green.
+    struct Notice : QWidget {
+        QColor fill;
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.fillRect(rect(), fill);
+            if (fill == Qt::red) {
+                p.fillRect(0, 0, 10, height(), Qt::blue);
+                p.fillRect(width() - 10, 0, 10, height(), Qt::blue);
+            }
+        }
+    } across, centred;
+    across.fill = Qt::red;
+    centred.fill = Qt::green;
+    // XWayland's screen takes the output's size a moment after it starts.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return QGuiApplication::primaryScreen()->availableGeometry().width() == Sway::kWidth; }));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const PanelWindowStyle style{.kind = PanelWindowKind::clickThrough};
+    for (QWidget* notice : {static_cast<QWidget*>(&across), static_cast<QWidget*>(&centred)}) {
+        configurePanelWindow(*notice, style);
+        ASSERT_NE(PanelLayer::of(*notice), nullptr);
+    }
+    across.setGeometry(area.left(), area.top() + 100, area.width(), 80);
+    // Centred as a toast centres itself (a centre rounds down).
+    centred.setGeometry(area.center().x() - 100, area.top() + 200, 200, 80);
+    presentPanelWindow(across, style);
+    presentPanelWindow(centred, style);
+    testsupport::TempDir shots;
+    const auto is = [](QColor c, Qt::GlobalColor wanted) {
+        const QColor w(wanted);
+        return std::abs(c.red() - w.red()) < 60 && std::abs(c.green() - w.green()) < 60 &&
+               std::abs(c.blue() - w.blue()) < 60;
+    };
+    // At `scale` pixels a point, on an output as wide as that leaves.
+    const auto placed = [&](int scale) {
+        const QImage shot = screen(shots / "notices.png");
+        if (shot.isNull()) return false;
+        const int width = Sway::kWidth / scale;
+        const auto at = [&](int x, int y) { return shot.pixelColor(x * scale + scale / 2, y * scale); };
+        return is(at(2, 140), Qt::blue) && is(at(20, 140), Qt::red) && is(at(width - 3, 140), Qt::blue) &&
+               is(at(width - 20, 140), Qt::red) && is(at(width / 2 - 95, 240), Qt::green) &&
+               is(at(width / 2 + 95, 240), Qt::green) && !is(at(width / 2 - 105, 240), Qt::green) &&
+               !is(at(width / 2 + 105, 240), Qt::green);
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return placed(1); }));
+    ASSERT_EQ(XServer::run({"swaymsg", "output", "HEADLESS-1", "scale", "2"}), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return placed(2); }));
+    keep(screen(shots / "notices.png"), "sway-notices-scale-2");
+    ASSERT_EQ(XServer::run({"swaymsg", "output", "HEADLESS-1", "scale", "1"}), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return placed(1); }));
+}
+
 }  // namespace
 }  // namespace tinkertent
 
@@ -657,6 +732,155 @@ TEST_P(SwayNativeControlMenu, IsAPopupAboveTheStripThatTakesTheKeysAndGivesTheFo
 
 INSTANTIATE_TEST_SUITE_P(AtOneAndTwoPixelsAPoint, SwayNativeControlMenu, ::testing::Values(1, 2));
 
+// The program on the sway as it is started there: as a native client, or on XWayland.
+testsupport::Launch launchedOnSway(bool native, std::vector<std::string> variables) {
+    if (native) return asNativeClient(std::move(variables));
+    variables.push_back(std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"));
+    return {.variables = std::move(variables)};
+}
+
+// Opens the control menu by a right-click on the close button (again while no menu has come: the
+// strip takes clicks once its clickable places have reached the compositor), `before` being the
+// output without it. Where its pixels are (empty when it did not come), once they stay; `shot`
+// shows it.
+QRect openControlMenu(testsupport::VirtualPointer& pointer, const QImage& before, int scale, const fs::path& folder,
+                      QImage& shot) {
+    QRect menu;
+    QImage last;
+    auto clicked = std::chrono::steady_clock::now() - 1h;
+    const bool open = waitUntil(
+        [&] {
+            if (menu.isEmpty() && std::chrono::steady_clock::now() - clicked > 3s) {
+                pointer.click(kCloseButton.x(), kCloseButton.y(), true);
+                clicked = std::chrono::steady_clock::now();
+            }
+            last = std::exchange(shot, screen(folder / "menu.png"));
+            menu = changedAboveTheStrip(before, shot, scale);
+            if (menu.height() <= 150 * scale) menu = QRect();
+            return !menu.isEmpty() && sameIn(last, shot, menu);
+        },
+        60s, Meanwhile::sleep);
+    return open ? menu : QRect();
+}
+
+class SwayControlMenuPointer : public ::testing::TestWithParam<std::tuple<bool, int>> {};
+
+// The pointer chooses a row of the control menu: over the first row it picks it, and a click there
+// opens the Colony window; natively and on XWayland, at one and two pixels a point.
+TEST_P(SwayControlMenuPointer, PicksARowItIsOverAndChoosesItWithAClick) {
+    const auto [native, scale] = GetParam();
+    Sway sway(scale);
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, launchedOnSway(native, {"TINKERTENT_UI_SCALE=1"}));
+    ASSERT_TRUE(program.started());
+    const auto buttonShows = [&](const QImage& shot) {
+        if (shot.isNull()) return false;
+        const QColor c = shot.pixelColor(kCloseButton.x() * scale, (kStripTop + 9) * scale);
+        return c.red() > 110 && c.green() < 40;
+    };
+    QImage before;
+    ASSERT_TRUE(waitUntil([&] { return buttonShows(before = screen(home / "before.png")); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+
+    QImage shot;
+    const QRect menu = openControlMenu(pointer, before, scale, home.path(), shot);
+    ASSERT_FALSE(menu.isEmpty()) << readFile(log);
+    EXPECT_EQ(picked(shot, menu), 0);
+
+    // Over the first row: that row is picked, and only it.
+    const QPoint row(menu.center().x() / scale, menu.top() / scale + 14);
+    ASSERT_TRUE(pointer.moveTo(row.x(), row.y()));
+    const QRect firstRow(menu.left(), menu.top(), menu.width(), 28 * scale);
+    ASSERT_TRUE(waitUntil([&] { return picked(shot = screen(home / "picked.png"), firstRow) > 200 * scale * scale; },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+    keep(shot, std::string("sway-menu-pointer-") + (native ? "native" : "xwayland") + "-" + std::to_string(scale));
+    EXPECT_EQ(picked(shot, menu), picked(shot, firstRow));
+
+    // A click there chooses it: the Colony window opens, and the menu has gone.
+    ASSERT_TRUE(pointer.click(row.x(), row.y()));
+    EXPECT_TRUE(waitUntil([] { return Sway::windows().has("Tinkertent Colony"); }, 60s, Meanwhile::sleep))
+        << Sway::tree() << readFile(log);
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+class SwayControlMenuUnderFullscreen : public ::testing::TestWithParam<bool> {};
+
+// The window beneath goes fullscreen while the strip's menu is open, hiding the strip and the
+// menu: the menu closes, the window has the keyboard again (the keys typed reach it), and the
+// first click on it is its own, not taken to close a menu nobody sees.
+TEST_P(SwayControlMenuUnderFullscreen, ClosesAndTheWindowGetsTheKeysAndTheFirstClick) {
+    const bool native = GetParam();
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::VirtualKeyboard keyboard;
+    ASSERT_TRUE(keyboard.ok());
+    testsupport::TempDir home;
+    const fs::path heard = home / "native.txt";
+    const pid_t beneath = startNativeWindow(heard);
+    ASSERT_GT(beneath, 0) << Sway::tree();
+    const auto count = [&](const std::string& what) {
+        const std::string said = readFile(heard);
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = said.find(what, at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+
+    const fs::path log = home / "out.txt";
+    Program program(home, log, launchedOnSway(native, {"TINKERTENT_UI_SCALE=1"}));
+    ASSERT_TRUE(program.started());
+    QImage before;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            before = screen(home / "before.png");
+            const QColor c = before.isNull() ? QColor() : before.pixelColor(kCloseButton.x(), kStripTop + 9);
+            return c.red() > 110 && c.green() < 40;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    QImage shot;
+    ASSERT_FALSE(openControlMenu(pointer, before, 1, home.path(), shot).isEmpty()) << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return lastFocus(heard) == "focus out"; }, 60s, Meanwhile::sleep))
+        << "the menu has the keyboard\n"
+        << readFile(heard);
+
+    ASSERT_EQ(XServer::run({"swaymsg", "[title=\"^Native typing$\"]", "fullscreen", "enable"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return lastFocus(heard) == "focus in"; }, 60s, Meanwhile::sleep))
+        << "the keyboard is back with the window\n"
+        << readFile(heard) << readFile(log);
+    const std::size_t keys = count("key");
+    ASSERT_TRUE(keyboard.tap("a"));
+    EXPECT_TRUE(waitUntil([&] { return count("key") > keys; }, 60s, Meanwhile::sleep)) << readFile(heard);
+    const std::size_t presses = count("press");
+    ASSERT_TRUE(pointer.click(Sway::kWidth / 2, Sway::kHeight / 2));
+    EXPECT_TRUE(waitUntil([&] { return count("press") > presses; }, 60s, Meanwhile::sleep))
+        << "the first click reaches the window\n"
+        << readFile(heard);
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    ::kill(beneath, SIGTERM);
+    ::waitpid(beneath, nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, SwayControlMenuUnderFullscreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWaylandAtOneAndTwoPixelsAPoint, SwayControlMenuPointer,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Native" : "XWayland") + "AtScale" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
 // On XWayland, with the strip so tall that the menu cannot stand above it: the rows that lie over
 // the strip are the menu's, drawn above the stage (its bunting, fleas and bubbles never show
 // through them) while the stage moves on beside them.
@@ -746,6 +970,96 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }
+
+}  // namespace
+}  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+// Where the close button stands whole in a shot of the output at `scale` pixels a point: its
+// dark-red square (found along a row through its upper part, which the "×" does not cross) 22
+// points wide, its right edge 10 points from the output's, with the gold "×" inside. None when it
+// is cut off or elsewhere.
+std::optional<QRect> wholeCloseButton(const QImage& shot, double scale) {
+    if (shot.isNull()) return std::nullopt;
+    const double width = shot.width() / scale, height = shot.height() / scale;
+    const double top = height - 80 - 150 + 6;  // the button's top, in points
+    const auto px = [scale](double points) { return static_cast<int>(std::lround(points * scale)); };
+    const auto darkRed = [&](int x, int y) {
+        const QColor c = shot.pixelColor(x, y);
+        return std::abs(c.red() - 138) < 40 && c.green() < 40 && c.blue() < 40;
+    };
+    const int row = px(top + 4);
+    int right = shot.width() - 1;
+    while (right > 0 && !darkRed(right, row)) --right;
+    int left = right;
+    while (left > 0 && darkRed(left - 1, row)) --left;
+    const QRect box(QPoint(left, px(top)), QPoint(right, px(top + 22) - 1));
+    if (std::abs(right + 1 - px(width - 10)) > px(2) || std::abs(box.width() - px(22)) > px(3)) return std::nullopt;
+    int gold = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            gold += c.red() > 200 && c.green() > 150 && c.blue() < 100;
+        }
+    if (gold < px(6) * px(6) / 4) return std::nullopt;
+    return box;
+}
+
+class SwayScaleChange : public ::testing::TestWithParam<bool> {};
+
+// The output's scale changed while the program runs, 1 → 1.25 → 2 → 1: each time the strip is laid
+// out across the output at its new width within seconds, its close button whole at the right end.
+TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd) {
+    const bool native = GetParam();
+    Sway sway;
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(Sway::kWidth, Sway::kHeight);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, launchedOnSway(native, {"TINKERTENT_UI_SCALE=1"}));
+    ASSERT_TRUE(program.started());
+    const std::string name = native ? "native" : "xwayland";
+    QImage shot;
+    ASSERT_TRUE(waitUntil([&] { return wholeCloseButton(shot = screen(home / "start.png"), 1).has_value(); }, 60s,
+                          Meanwhile::sleep))
+        << readFile(log);
+    // The control menu, open as the scale changes first: it stood on a strip that has gone.
+    const QImage before = shot;
+    ASSERT_FALSE(openControlMenu(pointer, before, 1, home.path(), shot).isEmpty()) << readFile(log);
+    const auto menuShows = [](const QImage& image, double scale) {
+        const int stripTop = static_cast<int>((image.height() / scale - 80 - 150) * scale);
+        int light = 0;
+        for (int y = 0; y < stripTop; ++y)
+            for (int x = 0; x < image.width(); ++x) light += image.pixelColor(x, y).lightness() > 200;
+        return light > 100 * 150;
+    };
+    ASSERT_TRUE(menuShows(shot, 1));
+
+    for (const double scale : {1.25, 2.0, 1.0}) {
+        const std::string scaleText = scale == 1.25 ? "1.25" : std::to_string(static_cast<int>(scale));
+        ASSERT_EQ(XServer::run({"swaymsg", "output", "HEADLESS-1", "scale", scaleText}), 0);
+        const auto changed = std::chrono::steady_clock::now();
+        const bool whole =
+            waitUntil([&] { return wholeCloseButton(shot = screen(home / "shot.png"), scale).has_value(); }, 60s,
+                      Meanwhile::sleep);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
+        keep(shot, "sway-" + name + "-scale-" + scaleText);
+        ASSERT_TRUE(whole) << "at scale " << scaleText << "\n" << readFile(log);
+        EXPECT_LE(took, 5s) << "at scale " << scaleText;
+        EXPECT_FALSE(menuShows(shot, scale)) << "at scale " << scaleText;
+        RecordProperty(name + "_whole_after_scale_" + scaleText + "_ms", static_cast<int>(took.count()));
+        std::cout << "× whole " << took.count() << " ms after scale " << scaleText << " (" << name << ")\n";
+    }
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, SwayScaleChange, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
 
 }  // namespace
 }  // namespace tinkertent

@@ -14,8 +14,10 @@
 #include "LayerSurface.h"
 
 // The toolkit's entry for a mouse event from the window system, exported for its test library
-// (whose header declares it). Delivered so, an event also moves the toolkit's idea of where the
-// pointer is, which its menus read: a submenu stays open while the pointer rests on its row.
+// (whose header, QtTest/qtestmouse.h, declares it the same way). Delivered so, an event also moves
+// the toolkit's idea of where the pointer is, which its menus read: a submenu stays open while the
+// pointer rests on its row. Not public API: see LayerMenu.h and src/README.md for what to check
+// when the toolkit changes.
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                       Qt::KeyboardModifiers mods, int timestamp);

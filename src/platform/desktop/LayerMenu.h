@@ -8,6 +8,16 @@
 // its menu's popup, where the toolkit places it. The compositor draws the popups above the
 // surface, ends them at a click in another program, and gives the keyboard back once they close.
 //
+// The pointer's events reach the menu through `qt_handleMouseEvent`, which libQt6Gui exports for
+// the toolkit's test library (QtTest/qtestmouse.h) and no public header declares: it is declared
+// in LayerMenu.cpp and linked as a plain undefined reference. It is used because an event sent to
+// the widget would leave the toolkit's idea of where the pointer is unchanged, and a menu reads
+// that to pick the row under the pointer and to keep a submenu open while the pointer rests on
+// its row. On a toolkit upgrade, check that the symbol is still exported with the same signature
+// (a build without it fails to link; a program run against a library without it stops at the
+// first pointer event over the menu) and that the sway tests choosing a row by the pointer pass;
+// src/README.md says how.
+//
 // Main thread only.
 
 #include <QElapsedTimer>

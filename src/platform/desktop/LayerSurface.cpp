@@ -37,6 +37,9 @@ constexpr int kBuffers = 2;
 // some nine frames at 60 Hz and four at 30, so a slow frame of the compositor's (or of ours, the
 // answer not yet read) is not mistaken for it; a mistake costs only a pause until the answer.
 constexpr std::chrono::milliseconds kUnansweredFor{150};
+// How much longer an open menu waits before it is taken as out of sight and closed: a mistake
+// there would close a menu in use, so a busy moment of the compositor's is given well past that.
+constexpr std::chrono::milliseconds kMenuUnseenFor{500};
 
 // Copies the pixels of `to` (a rectangle of `into`) from `from`, whose origin lies at `origin` of `into`.
 void copyRect(QImage& into, const QImage& from, const QRect& to, QPoint origin = QPoint(0, 0)) {
@@ -101,6 +104,7 @@ struct LayerSurface::Impl {
     bool drawing = true;
     std::function<void(bool)> drawingHandler;
     QTimer unanswered;  // runs while something waits to reach the screen
+    QTimer menuUnseen;  // runs while an open menu is not drawn
     long answers = 0;   // frames the compositor has answered
     // The last surface was refused (no output to show it on): the next waits for an output.
     bool waitingForOutput = false;
@@ -108,7 +112,7 @@ struct LayerSurface::Impl {
     Pointer pointerHandler;
     std::function<void()> rescaled;
     std::optional<QRegion> inputRegion;  // in points; none until set
-    bool regionDue = false;              // set on the surface, not yet committed
+    bool regionDue = false;              // a new input region or place, not yet committed
     wl_surface* pointerOver = nullptr;   // the program's surface the pointer is over: this or a popup
     std::uint32_t serial = 0;            // of the latest click on the surface
     std::uint32_t capabilities = 0;      // the seat's
@@ -194,7 +198,6 @@ struct LayerSurface::Impl {
         wl_surface_add_listener(surface, &surfaceListener, this);
         if (viewporter != nullptr) {
             viewport = wp_viewporter_get_viewport(viewporter, surface);
-            wp_viewport_set_destination(viewport, init.size.width(), init.size.height());
             if (fractionalManager != nullptr) {
                 fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractionalManager, surface);
                 static const wp_fractional_scale_v1_listener scaleListener{
@@ -224,6 +227,16 @@ struct LayerSurface::Impl {
             .closed = [](void* data, zwlr_layer_surface_v1*) { static_cast<Impl*>(data)->closed(); },
         };
         zwlr_layer_surface_v1_add_listener(layer, &listener, this);
+        applyPlace();
+        // -1: placed against the output's edge as it is, whatever panels keep for themselves.
+        zwlr_layer_surface_v1_set_exclusive_zone(layer, init.besidePanels ? 0 : -1);
+        zwlr_layer_surface_v1_set_keyboard_interactivity(layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+        wl_surface_commit(surface);
+        flush();
+    }
+
+    // The size and place asked of the compositor, taken with the next commit.
+    void applyPlace() {
         zwlr_layer_surface_v1_set_size(layer, static_cast<std::uint32_t>(init.size.width()),
                                        static_cast<std::uint32_t>(init.size.height()));
         std::uint32_t anchor =
@@ -235,11 +248,7 @@ struct LayerSurface::Impl {
         const int top = init.edge == Edge::top ? init.fromEdge : 0;
         const int bottom = init.edge == Edge::bottom ? init.fromEdge : 0;
         zwlr_layer_surface_v1_set_margin(layer, top, 0, bottom, init.fromLeft.value_or(0));
-        // -1: placed against the output's edge as it is, whatever panels keep for themselves.
-        zwlr_layer_surface_v1_set_exclusive_zone(layer, init.besidePanels ? 0 : -1);
-        zwlr_layer_surface_v1_set_keyboard_interactivity(layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
-        wl_surface_commit(surface);
-        flush();
+        if (viewport != nullptr) wp_viewport_set_destination(viewport, init.size.width(), init.size.height());
     }
 
     void destroySurface() {
@@ -421,7 +430,16 @@ struct LayerSurface::Impl {
     void setDrawing(bool now) {
         if (now == drawing) return;
         drawing = now;
+        if (now) menuUnseen.stop();
+        else if (popup != nullptr) menuUnseen.start();
         if (drawingHandler) drawingHandler(now);
+    }
+
+    // A menu nobody can see (a fullscreen window over the strip hides its popups too) would keep
+    // the keyboard, and take the next click only to close: it closes, and the keyboard goes back
+    // to the window that had it.
+    void menuOutOfSight() {
+        if (!drawing && popup != nullptr) std::exchange(popup, nullptr)->parentGone();
     }
 
     // A frame shown: the next goes, and the bound starts again for it.
@@ -636,6 +654,9 @@ std::unique_ptr<LayerSurface> LayerSurface::create(const Init& init) {
     d->unanswered.setSingleShot(true);
     d->unanswered.setInterval(kUnansweredFor);
     QObject::connect(&d->unanswered, &QTimer::timeout, [raw = d.get()] { raw->unansweredTooLong(); });
+    d->menuUnseen.setSingleShot(true);
+    d->menuUnseen.setInterval(kMenuUnseenFor);
+    QObject::connect(&d->menuUnseen, &QTimer::timeout, [raw = d.get()] { raw->menuOutOfSight(); });
     d->makeSurface();
     d->notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(d->display), QSocketNotifier::Read);
     Impl* raw = d.get();
@@ -733,6 +754,8 @@ std::unique_ptr<LayerPopup> LayerSurface::popup(const QRect& place) {
                                        }},
                                   place);
     d.popup = popup.get();
+    // Opened while the compositor shows nothing of the surface, it is as good as unseen.
+    if (popup && !d.drawing) d.menuUnseen.start();
     return popup;
 }
 
@@ -743,6 +766,33 @@ void LayerSurface::setDrawingHandler(std::function<void(bool drawing)> handler) 
 }
 
 void LayerSurface::setRescaleHandler(std::function<void()> rescaled) { d_->rescaled = std::move(rescaled); }
+
+void LayerSurface::setPlace(QSize size, std::optional<int> fromLeft) {
+    Impl& d = *d_;
+    if (size.isEmpty() || (size == d.init.size && fromLeft == d.init.fromLeft)) return;
+    // The menu stood on the old place.
+    if (d.popup != nullptr) std::exchange(d.popup, nullptr)->parentGone();
+    const bool resized = size != d.init.size;
+    d.init.size = size;
+    d.init.fromLeft = fromLeft;
+    if (resized) {
+        // Buffers of the new size, filled from the caller's next picture, which is drawn whole:
+        // until then the surface shows what it showed, where it was.
+        d.composed = QImage(d.pixelSize(), QImage::Format_ARGB32_Premultiplied);
+        d.composed.fill(Qt::transparent);
+        d.releaseBuffers();
+        d.damage = QRegion();
+    }
+    if (d.layer != nullptr && !d.lost) {
+        d.applyPlace();
+        // Moved only: the place goes at once, alone (or after the frame on its way).
+        if (!resized) {
+            d.regionDue = true;
+            d.commitIfDue();
+        }
+    }
+    if (resized && d.rescaled) d.rescaled();
+}
 
 LayerSurface::Counts LayerSurface::counts() const { return d_->counts; }
 

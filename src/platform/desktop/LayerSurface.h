@@ -15,7 +15,8 @@
 //
 // The picture has as many pixels a point as the output it shows on: the compositor's fractional
 // scale for the surface where it offers one (with a viewport), else the output's whole-number
-// scale. When that changes the caller is told, and draws the picture anew at the new size.
+// scale. When that changes the caller is told, and draws the picture anew at the new size. Its size
+// and place in points are the caller's, who follows the output's size (`setPlace`).
 //
 // The compositor's events are read on the main loop; nothing waits for an answer except the
 // connection's first questions at creation. When the surface's output goes away, a new surface is
@@ -27,7 +28,9 @@
 // releases and where the pointer is over the surface go to the pointer handler.
 //
 // A menu opens as a popup of the surface (LayerPopup), on the same connection; it ends before the
-// surface does, and while it is open the surface has the keyboard.
+// surface does, and while it is open the surface has the keyboard. A menu that goes unseen (the
+// compositor shows nothing of the surface: a fullscreen window over it) ends half a second later,
+// and the keyboard goes back.
 //
 // Main thread only.
 
@@ -92,6 +95,11 @@ public:
     bool canPopUp() const;
     // Called when the pixels a point change: the next picture is drawn whole at the new ratio.
     void setRescaleHandler(std::function<void()> rescaled);
+    // Gives the surface a new size (points) and place across its edge (points from the output's
+    // left edge; none: centred), as when its output changed size or scale. The next picture is
+    // drawn whole at the new size and goes with the new place; an open menu closes, its place
+    // being of the old one.
+    void setPlace(QSize size, std::optional<int> fromLeft);
 
     // The frames sent to the compositor so far, and the pixels they damaged.
     struct Counts {
