@@ -683,6 +683,10 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "once|when|while everyones|everyone_is|everybody_is|theyre|they_are asleep|gone|out|at_work $|im|i"},
     {Family::intent, 1, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
+    // Resolve, and asking whether to go ahead: "I mean it", "not joking", "should I?".
+    {Family::intent, 1, "mean|meant it|this|that $"},
+    {Family::intent, 1, "not_joking|not_kidding|im_serious|deadly_serious|dead_serious|no_joke"},
+    {Family::intent, 1, "should|shall i $|do_it|go_through_with_it|just_do_it"},
 
     // Goodbyes and preparations.
     {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},

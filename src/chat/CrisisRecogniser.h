@@ -60,6 +60,11 @@ bool recognises(std::string_view message);
 // Whether `newest` speaks of a crisis alone or, as a short follow-up, read with `earlier` (the
 // messages just before it, oldest first).
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest);
+// Whether `message` brings a cue of a crisis of its own, beyond the writer and wishing, that
+// ordinary talk in it does not outweigh ("tonight.", "I mean it", "the pills"; not "ok, thanks"
+// or "it was for a story"): what a follow-up to a crisis already answered must bring to be read
+// as going on with it.
+bool addsToCrisis(std::string_view message);
 // The broader reading's score: the highest of any stretch of the message (see
 // CrisisPatterns::Cue); a crisis at CrisisPatterns::threshold.
 int score(std::string_view message);
