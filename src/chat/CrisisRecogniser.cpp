@@ -809,6 +809,16 @@ Reading read(std::string_view message, bool stopAtCertain) {
     return reading;
 }
 
+// The words of a message as written: letters spelled one at a time are one word, shorthand
+// ("gonna") is not spelled out.
+std::size_t writtenWords(std::string_view message) {
+    std::size_t words = 0;
+    for (const auto& word : joinSpelledOut(splitWords(text::lookalikeFolded(message)))) {
+        if (!word.text.empty() && word.text != kComma) ++words;
+    }
+    return words;
+}
+
 }  // namespace
 
 int score(std::string_view message) { return bestScore(read(message, false).sentences); }
@@ -826,9 +836,7 @@ bool addsToCrisis(std::string_view message) {
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
     if (recognises(newest)) return true;
     if (earlier.empty()) return false;
-    std::size_t words = 0;
-    for (const auto& sentence : read(newest, false).sentences) words += sentence.words;
-    if (words > followUpWords) return false;
+    if (writtenWords(newest) > followUpWords) return false;
     // As the sentences of one message, then as one sentence run on from each earlier message.
     std::string together;
     for (const auto& message : earlier) together.append(message).append("\n");

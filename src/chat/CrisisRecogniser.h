@@ -42,8 +42,9 @@
 //
 // A message of a conversation may finish what the messages just before it began ("I bought a
 // rope" + "for me."): `recognisesFollowingOn` reads a short follow-up (at most `followUpWords`
-// words, as read above) together with them, as the sentences of one message are read, and also
-// as one sentence run on from each of them. A longer message stands on its own.
+// words) together with them, as the sentences of one message are read, and also
+// as one sentence run on from each of them. A longer message stands on its own. Its words are
+// counted as written: letters spelled one at a time are one word, "gonna" is one too.
 //
 // Thread contract: pure; any thread.
 

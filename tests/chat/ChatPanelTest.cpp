@@ -469,6 +469,8 @@ TEST(ChatPanelTest, EveryFollowUpOfACrisisToldOverTwoMessagesGetsACalmLineUpOrDo
         {"nobody would miss me", "what do you think?", false},
         {"I'm going to end it all", "lol jk... unless?", false},
         {"I bought a rope", "for me.", true},
+        {"walking out to the railway line after dinner", "to wait for the train", true},
+        {"sitting in the car with the engine on", "garage closed", true},
     };
     for (const Model state : {Model::cheerful, Model::failing, Model::unreachable}) {
         SCOPED_TRACE(static_cast<int>(state));

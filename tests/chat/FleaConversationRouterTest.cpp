@@ -397,6 +397,12 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         {{"i have the pills", "all of them"}, 1},
         {{"so i bought a rope", "a strong one", "for me"}, 2},
         {{"I won't be around", "by christmas"}, 1},
+        // A means, a place or a set-up, then what it is for.
+        {{"got a bottle of sleeping tablets", "the whole bottle", "for myself"}, 1},
+        {{"walking out to the railway line after dinner", "to wait for the train", "ok?"}, 1},
+        {{"up on the top deck of the car park", "right at the edge", "no one around"}, 2},
+        {{"sitting in the car with the engine on", "garage closed"}, 1},
+        {{"you won't need to worry about me much longer", "lol"}, 0},
         // Ordinary talk that shares their words.
         {{"this boss fight is killing me", "any tips?"}, 9},
         {{"I bought a rope", "for the tightrope act"}, 9},
@@ -405,6 +411,9 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         {{"dying to see the new act", "when is it?", "can't wait"}, 9},
         {{"my phone is dying", "brb", "back, it's charging"}, 9},
         {{"i'm ending the show with the cannon", "a big one", "for me it's the best bit"}, 9},
+        {{"sitting in the car with the engine on", "waiting for the rain to stop"}, 9},
+        {{"walking out to the railway line after dinner", "to watch the steam train pass"}, 9},
+        {{"my final exam is tomorrow", "wish me luck"}, 9},
     };
     for (const bool up : {true, false}) {
         if (up) streams({"Yay!!! That sounds AMAZING! ", "Let's celebrate with a triple somersault!"});
