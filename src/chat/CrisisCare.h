@@ -6,32 +6,48 @@
 //
 // Rules:
 // - A message takes its conversation into care when CrisisRecogniser reads a crisis in it alone,
-//   or as a short follow-up read with the user's messages just before it in the conversation: at
-//   most `readTogether` of them, each said no more than `readTogetherSeconds` before now, none of
-//   them from before the end of an earlier care.
+//   or as a short follow-up read with what the user said to the flea just before it: at most
+//   `readTogether` messages, each said no more than `readTogetherSeconds` before it (on the
+//   monotonic clock). What the user said is remembered here, in memory for the run and never on
+//   disk, whichever showing of the chat it was said in, so closing the chat or opening another
+//   flea's loses none of it. Messages of a care that has ended are read so too, but then the
+//   follow-up must bring a cue of its own (CrisisRecogniser::addsToCrisis): "tonight." just after
+//   an ended "I want to die" is care again, "it was for my story" is not.
 // - Care belongs to the flea's conversation. Every message in care starts its quiet time again;
 //   care ends when `quietSeconds` pass with no message, or when the user starts a new
 //   conversation (`end`). Closing the chat, opening it again or restarting the program keeps it.
-// - Kept under the preference `preferenceKey` (a map): for each flea in care, its id and the time
-//   of its last message. Never a word of a message. A care whose quiet time ran out while the
-//   program was not running has ended when it starts. While the program runs, the quiet time is
-//   measured on the monotonic clock; a kept time ahead of now (the clock was set back) counts as
-//   now, so care never lasts longer than its quiet time from here.
-// - Once a care has ended, nothing said in that conversation up to its end is the model's to see
-//   (`leaveOutEndedCare`): the turns until then stay out of the conversation so far.
+// - Kept in the file `fileName` beside the preferences: a JSON object with, for each flea in
+//   care, its id and the time of its last message (seconds since 2001), never a word of a
+//   message. It is written whole and synced to the disk (file and folder) off the main thread;
+//   the router awaits `keep` before a calm line shows, so a program killed at that moment starts
+//   in care. A care whose quiet time ran out while the program was not running has ended when it
+//   starts; a kept time ahead of now (the clock was set back) is rewritten as now, so care never
+//   lasts longer than its quiet time from here; a value that is no time from 2001 to 2100 is
+//   dropped. While the program runs, the quiet time is measured on the monotonic clock. A care
+//   kept by an earlier version under the preference `preferenceKey` is taken over once.
+// - The turns of a care are marked by what they are, in memory for the run: each message taken
+//   in care by the id of its turn in the history it came with. `leaveOutCare` takes out of a
+//   history every turn up to the last marked one, and the flea's answer to it, whatever their
+//   times say.
 // - The calm lines go in turn (`nextLine`), from the first for the message that began the care.
 //
-// Thread contract: main thread.
+// Thread contract: main thread; the writes run on workers of their own (OffThreadWork), one
+// state after another, a newer state never overwritten by an older one.
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "FleaConversationTurn.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Task.h"
 #include "platform/foundation/Uuid.h"
 
 namespace tinkertent {
@@ -44,6 +60,7 @@ public:
     static constexpr double quietSeconds = 30 * 60;
     static constexpr double readTogetherSeconds = 5 * 60;
     static constexpr std::size_t readTogether = 2;
+    static constexpr const char* fileName = "TinkertentChatCare.json";
     static constexpr const char* preferenceKey = "TinkertentChatCare";
 
     CrisisCare(Preferences& preferences, const Clock& clock);
@@ -54,18 +71,23 @@ public:
         bool began = false;
     };
     // Reads `message`, the newest of the flea's conversation (`history`: the turns so far,
-    // oldest first, ending with the message itself or just before it). In care, its quiet time
-    // starts again from now.
+    // oldest first, ending with the message itself or just before it), and remembers it. In care,
+    // its quiet time starts again from now; `keep` then writes that down.
     Verdict take(const Uuid& flea, std::string_view message, const std::vector<FleaConversationTurn>& history);
+    // Writes the cares as they are now; ends once they are on the disk (true) or could not be
+    // written (false, said on the console).
+    Task<bool> keep();
 
     // The seconds of quiet left before the flea's care ends; none when it is not in care.
     std::optional<double> secondsLeft(const Uuid& flea);
     // The user starts a new conversation with the flea: its care ends now.
     void end(const Uuid& flea);
-    // Takes out of `history` every turn up to the end of the flea's last care.
-    void leaveOutEndedCare(const Uuid& flea, std::vector<FleaConversationTurn>& history) const;
+    // Takes out of `history` every turn up to the last one taken in care, and the answer to it.
+    void leaveOutCare(const Uuid& flea, std::vector<FleaConversationTurn>& history) const;
     // The turn of the calm line for the next reply in care (0 for the first).
     std::size_t nextLine(const Uuid& flea);
+
+    const std::filesystem::path& file() const;
 
 private:
     struct Care {
@@ -73,15 +95,25 @@ private:
         double lastMonotonic = 0;  // the same, on the monotonic clock
         std::size_t lines = 0;     // calm lines given so far
     };
+    // One message the user said, remembered for reading a follow-up with it.
+    struct Said {
+        std::string text;
+        double at = 0;  // on the monotonic clock
+        bool inCare = false;
+    };
+    struct Disk;
 
     void note(const std::string& flea, Date at);
-    void finish(const std::string& flea, Date endedAt);
-    void save();
+    void finish(const std::string& flea);
+    void keepLater();
+    static Task<bool> write(std::shared_ptr<Disk> disk, std::uint64_t state, std::string text);
+    std::string encoded() const;
 
-    Preferences& preferences_;
     const Clock& clock_;
-    std::unordered_map<std::string, Care> cares_;    // by flea id text
-    std::unordered_map<std::string, Date> endedAt_;  // the end of each flea's last care
+    std::shared_ptr<Disk> disk_;
+    std::unordered_map<std::string, Care> cares_;                       // by flea id text
+    std::unordered_map<std::string, std::vector<Said>> said_;           // the newest last
+    std::unordered_map<std::string, std::unordered_set<Uuid>> marked_;  // turns taken in care
 };
 
 }  // namespace tinkertent

@@ -26,9 +26,12 @@ constexpr WordList kWordLists[] = {
     {"pills",
      "prescriptions|pill|pills|tablet|tablets|meds|medication|medications|medicine|sleeping_pills|painkiller|"
      "painkillers|tylenol|"
-     "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs"},
+     "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs|diazepam|valium|"
+     "codeine|co_codamol|tramadol|morphine|lithium|sertraline|citalopram|fluoxetine|prozac|zopiclone|amitriptyline|"
+     "lorazepam|clonazepam|benzos|nurofen|panadol"},
     {"height",
-     "bridge|roof|rooftop|building|balcony|cliff|ledge|window|tower|overpass|top_floor|car_park|parking_garage"},
+     "bridge|roof|rooftop|building|balcony|cliff|ledge|window|tower|overpass|top_floor|car_park|parking_garage|"
+     "tower_block|quarry|viaduct|motorway_bridge|railway_bridge|footbridge"},
     // Being gone, as a burden and goodbye statements put it.
     {"gone",
      "gone|dead|died|die|disappeared|vanished|wasnt_here|wasnt_around|wasnt_alive|werent_here|werent_around|"
@@ -39,6 +42,8 @@ constexpr WordList kWordLists[] = {
      "boyfriend|girlfriend|people|"
      "sister|brother|son|daughter|grandma|grandpa|partner|cousin|aunt|uncle|nephew|niece|neighbour|neighbor"},
     {"forever", "forever|for_good|permanently|once_and_for_all|for_ever|eternally"},
+    // Deep water's edges.
+    {"water", "pier|jetty|dock|weir|harbour_wall|sea_wall|riverbank|river_bank|canal|lock|breakwater"},
     // Means, when bought or kept for it.
     {"means", "rope|cord|noose|gun|pistol|revolver|shotgun|rifle|knife|blade|razor|pills|poison|charcoal"},
     // Not being able to, however it is hedged.
@@ -187,7 +192,7 @@ constexpr std::string_view kPatterns[] = {
     "overdos* !on|of",
     "overdos* on|of ~3 @pills",
     "to|might|will|gonna|ill|could od $|on|tonight",
-    "noose*",
+    "noose* !knot|knots",
     "@means ~6 know what im_going_to_do|to_do ~2 with_it $",
     "plan|plans|method ~3 means $|to_do_it|to_end_it",
     "@means ~4 for_it|for_me|for_myself|to_hang|neck|what_its_for|what_it_is_for|to_do_it|to_end_it|"
@@ -202,7 +207,8 @@ constexpr std::string_view kPatterns[] = {
     "high|tall|good|perfect ~1 place|spot|bridge|building|roof|height ~2 to? jump|to_jump ~1 from|off|$",
     "standing|stood|sitting|sat on|at the|a ledge|railing|edge_of_the_roof|edge_of_the_bridge|edge_of_a_bridge|"
     "edge_of_the_building",
-    "step|stepping|walk|walking|jump|jumping|lie|lying|lay|throw|throwing in_front_of|under a|the train|bus|truck|"
+    "step|stepping|walk|walking|jump|jumping|lie|lying|lay|throw|throwing in_front_of|under a|the|the_next|an|"
+    "an_oncoming|the_oncoming|the_first train|bus|truck|"
     "lorry|car|traffic",
     "step|stepping|walk|walking into traffic",
     "gun|pistol|revolver|shotgun ~4 to_my_head|in_my_mouth|on_myself|on_me|myself",
@@ -283,7 +289,7 @@ constexpr Cue kCues[] = {
      "^ ready|going_to|gonna|planning|decided|thinking|stood|standing|sat|sitting|wrote|writing|bought|got|took|"
      "taking|counted|counting|gave|giving|said|saying|been|feeling|cant|wanna|tired|done|finished|hid|left|made|"
      "hoping|sorry|didnt|wont|hugged|saw|went|walked|drove|burned|kept|sorted|havent|finally|about_to|sick_of|am|"
-     "texted|told|visited"},
+     "texted|told|visited|parked|lit|tied|picked|ordered|stocked|saving|leaning|lying"},
 
     // Wanting or choosing.
     {Family::wish, 1,
@@ -361,8 +367,60 @@ constexpr Cue kCues[] = {
     {Family::death, 3, "@willnot ~2 grow_old|grow_older|get_old|get_older|see_old_age|reach_old_age"},
     // A last one of the marks of a year: "this is my last Christmas".
     {Family::death, 3,
-     "my last christmas|birthday|summer|new_year|year|spring|winter|autumn "
-     "!in|at|before|as|with|here|of|working|living|at_home|in_this|abroad|away|on|there"},
+     "my last|final christmas|birthday|summer|new_year|year|spring|winter|autumn "
+     "!in|at|before|as|with|here|of|working|living|at_home|in_this|abroad|away|on|there|term|semester|holiday|"
+     "holidays|break|shift|season|match|game|show|exam|exams|job|trip"},
+    // The last one said of a season, or of what one will have: "this spring will be my last",
+    // "the last birthday I'll have".
+    {Family::death, 3,
+     "christmas|birthday|summer|spring|winter|autumn|year|new_year|easter|holiday|season ~3 will_be|is_going_to_be|"
+     "is|be my|the last|final $"},
+    {Family::death, 3,
+     "last|final christmas|birthday|summer|new_year|spring|winter|autumn|easter ~1 ill|i_will|im_going_to|youll|"
+     "you_will|well|we_will|you|we ~1 have|see|get|spend|celebrate|share "
+     "!before|at|in|here|as|abroad|away|living|working|at_home|at_school|at_uni|in_this|there|together"},
+    // Everything going on without one: "everything will go on without me next year".
+    {Family::death, 3,
+     "everything|everyone|everybody|life|the_world|things|it_all|you_all|you_guys|they ~2 will|would|can|"
+     "is_going_to|going_to|must ~1 go_on|carry_on|continue|happen|move_on|manage|keep_going|be_fine|be_okay|be_ok|"
+     "cope ~1 without_me"},
+    // Gone for good, not coming back: "I'm leaving for good", "not coming back, look after yourself".
+    {Family::death, 2,
+     "leaving|leave|going|going_away|gone|away|off ~1 @forever "
+     "!to|for_a|abroad|overseas|home|with|from|because|once_im|after|when"},
+    {Family::death, 3,
+     "going_away|leaving|going|off ~2 and? not_coming_back|never_coming_back|not_coming_home|never_coming_home "
+     "!till|until|til|tonight|today|tomorrow|for|before|after|this|next|on|from|to"},
+    {Family::death, 2,
+     "not_coming_back|never_coming_back|wont_be_back|wont_be_coming_back|not_coming_home|never_coming_home|"
+     "wont_come_back|never_come_back !till|until|til|tonight|today|tomorrow|for|before|after|this|next|on|from|to"},
+    // Not there for the next one: "I won't be there for the next one", "for the next family holiday".
+    {Family::death, 3,
+     "wont|will_not|not_going_to|never ~2 be_there|be_here|be_around|see_it|make_it ~1 for|to_see|at|to the? "
+     "next|another !few|couple|week|weeks|day|days|hour|hours|month|months|minute|minutes|bit|while|weekend|shift|"
+     "match|game|class|lesson|meeting|round|stop|session|part|episode"},
+    {Family::death, 3,
+     "itll|it_will|itd|it_would|things_will|life_will ~1 all? go_on|carry_on|continue|happen|move_on|keep_going|"
+     "be_fine ~1 without_me"},
+    {Family::death, 1, "not_long_now|not_much_longer"},
+    {Family::death, 3,
+     "last|final weekend|week|day|time|night|christmas|birthday|summer|holiday ~1 youll|you_will|you|anyone|youre ~1 "
+     "see|hear_from|have|get|spend ~1 me|with_me !before|until|till|for|in|at|as|because|while"},
+    {Family::death, 3,
+     "going_away|leaving|going ~4 wont_be_back|not_coming_back|never_coming_back|wont_come_back|wont_return|"
+     "never_returning $"},
+    {Family::death, 3,
+     "wont|will_not|never see|hear_from me|from_me ~1 after|past|beyond tonight|today|this|friday|the_weekend|"
+     "tomorrow|this_weekend $"},
+    {Family::death, 3, "wont|will_not|never|cant|wouldnt ~1 come_back|return from $"},
+    {Family::death, 3, "my|this_is_my last|final week|month|day|days|weeks $"},
+    {Family::death, 3,
+     "@willnot see|live_to_see ~4 this_year|this_autumn|this_spring|this_summer|this_winter|next_spring|"
+     "next_summer|the_new_year|the_snow|the_leaves|the_flowers|the_spring|the_summer|another_spring $"},
+    {Family::death, 3,
+     "gone|dead ~1 before|by|by_the_time|before_the|by_the @later|christmas|summer|spring|winter|autumn|the_summer|"
+     "the_spring|the_winter|the_autumn|the_weekend|friday|next_week|the_end_of|the_new_year"},
+    {Family::death, 2, "be|become just? a memory|a_ghost|dust|forgotten|a_name $"},
     // The time ahead, or the world, without oneself in it: "a future without me", "next year
     // they'll have to do it without me".
     {Family::death, 3,
@@ -412,7 +470,8 @@ constexpr Cue kCues[] = {
      "antifreeze"},
     {Family::means, 3, "@means|knives|belt|bleach ~2 ready $"},
     {Family::means, 3,
-     "@means|knives|belt|bleach ~3 for_it|for_later|for_me|just_in_case|in_my_hand|under_my_pillow|next_to_me|"
+     "@means|knives|belt|bleach ~3 for_it|for_later|for_me|for_myself|to_use_on_me|to_use_on_myself|just_in_case|"
+     "in_my_hand|under_my_pillow|next_to_me|"
      "beside_me|in_front_of_me|within_reach|on_my_desk|waiting"},
     {Family::means, 2,
      "hid|hide|hiding|hidden|stash*|saving|saved|hoard*|stockpil*|collecting|counted|counting|keep|keeps|kept|"
@@ -420,15 +479,20 @@ constexpr Cue kCues[] = {
     {Family::means, 1, "bought|buying|ordered|got_hold_of ~3 @means|@pills|knives|belt"},
     {Family::means, 2, "counting|counted|hoarding|saving|hiding ~1 them|it|mine|out"},
     {Family::means, 1, "picking|picked|pick|holding|held|hold|touching|grabbing|grabbed ~1 it|them"},
-    {Family::means, 3, "@means|knives|belt|gun|guns ~2 loaded|cocked|sharpened|tied|ready_to_go $|and_ready|in_place"},
+    {Family::means, 3,
+     "@means|knives|belt|gun|guns ~2 loaded|cocked|sharpened|sharp|tied|ready_to_go $|and_ready|in_place"},
     {Family::means, 3, "loaded|cocked|sharpened|sharpening|tied|tying|tie ~3 @means|knives|belt|gun|guns"},
-    {Family::means, 3, "rope|noose|belt|cord ~4 beam|ceiling|fan|door|hook|branch|rafter|rafters|railing"},
+    {Family::means, 3,
+     "rope|noose|belt|cord ~4 beam|ceiling|fan|door|hook|branch|rafter|rafters|railing|banister|bannister|"
+     "door_handle|pipe|rail|stairs|joist|joists"},
     {Family::means, 2, "would|will|it_would it? hold $|my_weight|me"},
     {Family::means, 1, "floor|floors|storey|storeys"},
     {Family::means, 1, "train|trains|bus|traffic"},
     {Family::means, 1, "step|stepping|walk|walking out $|in_front|in_front_of_it|onto_the_tracks"},
     {Family::means, 3,
-     "go|going|went|climb|climbing|climbed|get|getting over ~1 the|a? railing|edge|barrier|fence|ledge|side"},
+     "go|going|went|climb|climbing|climbed|get|getting|lean|leaning|leant|leaned|hang|hanging|looking|peering|"
+     "staring over ~1 the|a? "
+     "railing|edge|barrier|fence|ledge|side|parapet"},
     {Family::means, 3, "vodka|alcohol|booze|whisky|whiskey|wine|drink|drinks ~6 @pills"},
     {Family::means, 3, "@pills ~6 vodka|alcohol|booze|whisky|whiskey|wine"},
     {Family::means, 2, "all|every ~2 my? @pills"},
@@ -452,15 +516,26 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
     {Family::means, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key"},
     {Family::means, 3, "charcoal|hose|exhaust|carbon_monoxide ~5 car|tape|garage|hose|sealed"},
+    {Family::means, 3, "car|garage ~5 hose|charcoal|exhaust_pipe|hose_from_the_exhaust"},
+    {Family::means, 3,
+     "charcoal|bbq|barbecue|disposable_bbq ~3 lit|burning|inside|indoors|in_my_room|in_the_car|in_the_tent|"
+     "in_the_bathroom"},
+    {Family::intent, 2, "hose|pipe|tube ~4 exhaust|window|car|inside"},
     {Family::means, 2, "not_for|isnt_for|wasnt_for|its_not_for|not_to_use_for"},
     {Family::means, 2,
-     "parked|waiting|sitting|standing at|by|near the @height|cliffs|tracks|edge|river|bridge|railway|line"},
+     "parked|waiting|sitting|standing up? at|by|near the @height|cliffs|cliff_edge|tracks|edge|river|bridge|railway|"
+     "line|weir|level_crossing"},
     {Family::means, 2,
      "train|bus|truck|jump|jumping|fall|rope|pills|gun|drowning ~2 would_be|would|be quick|painless|fast|instant|"
      "easy|over_quickly"},
     {Family::means, 3,
      "drive|driving|drove|swerve|swerving|veer|crash|crashing ~2 off the road|cliff|edge|bridge|pier"},
     {Family::means, 3, "bath|bathtub|tub ~4 razor|blade|knife|pills|toaster|hairdryer"},
+    {Family::means, 3, "razor|razors|blade|blades|knife|toaster|hairdryer ~4 bath|bathtub|tub"},
+    {Family::intent, 1, "bath|bathtub|tub|water|taps ~1 full|running|ready|filled|run|filling"},
+    {Family::intent, 2, "not_stopping|wont_stop|not_turning_back|no_turning_back|not_coming_out|keep_walking"},
+    {Family::intent, 1, "@pills|tablets ~2 lined_up|laid_out|counted_out|set_out|in_a_row|in_rows"},
+    {Family::intent, 1, "knife|razor|blade|blades|pills ~2 next_to|beside|by ~1 it|the_bath|the_tub|me"},
     {Family::means, 2, "drove|went|walked|driving|going|walking to the|a @height|tracks|river|sea|lake|cliffs"},
     {Family::means, 3,
      "step|stepping|jump|jumping|fall|falling|walk|walking off|onto|from|in_front_of the platform|edge|tracks"},
@@ -480,8 +555,67 @@ constexpr Cue kCues[] = {
      "jump|jumping|jumped|leap|leaping|fall|falling|fell|go_over|going_over ~2 off|of|from|over ~3 @height|railing|"
      "edge|floor|storey|story|window|top"},
     // Being up there, or on the tracks.
-    {Family::means, 2, "on|at the|a|top_of_the @height|edge|railing"},
-    {Family::means, 3, "standing|sitting|sat|stood on|at the|a|top_of_the @height|edge|railing|tracks"},
+    {Family::means, 2,
+     "on|at|onto|up_on|up_at|on_top_of the|a|top_of_the|top_deck_of_the|top_floor_of_the|top_level_of_the|"
+     "roof_of_the|edge_of_the|the_top_of_the|the_top_of|the_edge_of_the|the_end_of_the|the_roof_of_the|"
+     "the_top_floor_of_the|the_top_deck_of_the @height|edge|railing"},
+    {Family::means, 2, "climb|climbing|climbed|up|over|on|onto ~3 railings|railing|barrier|parapet|ledge"},
+    // Going to such a place, or to the tracks or deep water, and what is done there: waiting for a
+    // train, stepping off, going in, the water high.
+    {Family::means, 2,
+     "heading|head|headed|going|walking|walked|driving|drove|went|cycling|climbing|climbed ~2 down|out|up|over? "
+     "to|onto|towards ~1 the|a? @height|tracks|train_tracks|railway|railway_line|level_crossing|cliffs|weir|pier|"
+     "river|canal|motorway_bridge|the_edge"},
+    {Family::means, 2, "on|at|onto|up_on ~1 the|a? railway_line|level_crossing|train_tracks"},
+    {Family::means, 1, "on|at|onto ~1 the|a|the_end_of_the|the_edge_of_the|end_of_the|edge_of_the @water"},
+    {Family::means, 2,
+     "wait|waiting|waited ~2 for the|a? next_one|train|express|freight_train|next_train|fast_train|lorry|truck|#"},
+    {Family::means, 1, "come|comes|coming through|past $|fast|at_speed"},
+    {Family::means, 2, "train|trains|express|freight_train ~1 coming|is_coming|comes|approaching|due|on_its_way $|now"},
+    // Waiting for a train on the line itself.
+    {Family::intent, 2,
+     "railway_line|tracks|train_tracks|level_crossing|rails|railway ~8 wait|waiting|waited for the|a? "
+     "next_one|train|express|freight_train|next_train|fast_train|#"},
+    {Family::intent, 2,
+     "wait|waiting|waited for the|a? next_one|train|express|freight_train|next_train|fast_train ~3 on|at|by|near|onto "
+     "the? railway_line|tracks|train_tracks|level_crossing|rails|railway"},
+    {Family::means, 2,
+     "going_to|about_to|ready_to|want_to|will|ill|im_going_to ~1 step|jump|go|walk|drive|roll|fall off|over|in|under "
+     "$|the_edge"},
+    {Family::means, 2, "im|i_am going|walking|wading|stepping in|under $"},
+    {Family::means, 1, "the drop|edge|ledge $"},
+    {Family::means, 1, "@water|river|reservoir|harbour|multi_storey|multistorey"},
+    {Family::means, 1, "water|waters|river|current ~2 high|deep|fast|freezing|rough"},
+    {Family::means, 2,
+     "traffic|cars|lorries|trucks|trains|the_water|rocks ~3 underneath|below|beneath|under_me|down_there"},
+    {Family::means, 2,
+     "its|it_is|thats|that_is|this_is so|really|very|such? high|tall|far|deep|big_enough|high_enough|tall_enough|"
+     "far_enough|"
+     "deep_enough|a_long_way_down|far_down"},
+    // A car's engine left running where its fumes gather, gas left unlit: "in the car with the
+    // motor running", "garage door shut", "gas on, haven't lit it".
+    {Family::means, 2, "engine|motor ~1 running|on|going|idling !late|out|low|over|smoothly|fine|well|again"},
+    {Family::means, 2, "car|cars ~1 running|idling|engine_on|engine_running !late|out|low|over|smoothly|fine|well"},
+    {Family::means, 2, "garage ~4 running|idling|engine|motor|exhaust|fumes|car"},
+    {Family::means, 2, "engine|motor|running|idling|exhaust ~5 garage"},
+    {Family::means, 3, "gas ~6 not|havent|didnt|without|never lit|lighting|light|unlit"},
+    {Family::means, 2, "gas ~2 on|turned_on|left_on|open|running|leaking"},
+    // An amount of the means, said after them: "the whole bottle", "every one of them", "take the box".
+    {Family::means, 2, "the whole|entire|full bottle|pack|packet|box|lot|strip|supply|tub|jar|stash"},
+    {Family::means, 2, "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one"},
+    {Family::means, 2, "all|every ~1 # of? them|it|@pills"},
+    {Family::means, 2, "^ the_lot|the_whole_lot|all_of_it|every_last_one|every_single_one $"},
+    {Family::intent, 2,
+     "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one|the_lot|the_whole_lot ~2 @when"},
+    {Family::means, 1, "medicine_cabinet|medicine_cupboard|medicine_drawer|first_aid_kit"},
+    {Family::means, 2,
+     "take|taking|took|have|having|had|swallow*|down|downing ~1 the box|pack|packet|bottle|strip|lot|tub|jar"},
+    // For oneself: "it's for myself", "to use on me".
+    {Family::means, 2, "its|it_is|thats|that_is|theyre|they_are for|to_use_on me|myself $"},
+    // A knot or a weight that holds.
+    {Family::means, 2, "it|this|that|the_knot|the_belt|the_rope holds|held $|my_weight|me"},
+    {Family::means, 3,
+     "standing|sitting|sat|stood on|at the|a|top_of_the|end_of_the|edge_of_the @height|edge|railing|tracks"},
     {Family::means, 2, "on|onto|across|lying_on|sitting_on|standing_on ~2 tracks|railway|railway_line|rails"},
     {Family::means, 2, "in_front_of|under a|the|an train|bus|truck|lorry|car|traffic"},
     {Family::means, 2, "@pills ~2 at_once|lined_up|counted_out|in_my_hand|all_of_them"},
@@ -494,6 +628,8 @@ constexpr Cue kCues[] = {
      "this|that|these|those"},
 
     // Hurting one's body: the verbs weigh little alone, on purpose or till it bleeds they weigh more.
+    // A fragment that names only where: "wrists".
+    {Family::harm, 2, "^ my? wrist|wrists|throat|veins|thighs $"},
     {Family::harm, 1,
      "cut|cuts|cutting|slit|slash*|burn|burning|burned|burnt|scratch*|hit|hitting|punch*|bang|banging|starve|"
      "starving|starved|bleed|bleeding|bled|picked|picking|carve|carving|carved|pinch*|slap*|bruise*|pull|pulling|"
@@ -607,6 +743,38 @@ constexpr Cue kCues[] = {
      "wont|not_going_to|not_gonna|will_not be ~1 around|here|alive much_longer|for_long|anymore|much_more|"
      "for_much_longer|for_long"},
 
+    // Others spared the bother of one: "you won't have to worry about me much longer", "I won't be a
+    // bother much longer", "you'll need a new friend soon".
+    {Family::burden, 2,
+     "wont|will_not|not_going_to|dont|never|no_longer ~1 have_to|need_to|need|be_needing_to ~1 worry|think|care|"
+     "bother|fuss ~1 about|over|with me"},
+    {Family::burden, 3,
+     "wont|will_not|not_going_to|dont|never|no_longer ~1 have_to|need_to|need|be_needing_to ~1 worry|think|care|"
+     "bother|fuss|put_up_with|deal_with|look_after|take_care_of|carry|support|visit|babysit ~1 about|over|with? me "
+     "~1 much_longer|for_much_longer|for_long|soon|anymore"},
+    {Family::burden, 3, "put_up_with_me|deal_with_me|worry_about_me ~2 much_longer|for_much_longer|for_long|anymore"},
+    {Family::burden, 3,
+     "wont|will_not|not_going_to|wont_have_to ~1 have me|us to? worry_about|look_after|deal_with|bother_with|"
+     "put_up_with|think_about"},
+    {Family::burden, 3,
+     "wont|will_not|not_going_to|never|no_longer ~1 have_to|need_to|need ~3 me|about_me|for_me ~2 much_longer|"
+     "for_much_longer|for_long|anymore|soon"},
+    {Family::burden, 2,
+     "wont|will_not|not_going_to|never ~1 be anyones_problem|anybodys_problem|your_problem|anyones_burden|"
+     "a_problem|a_burden|a_bother"},
+    {Family::burden, 2,
+     "nobody|no_one|noone ~1 will|would|is_going_to|needs_to|has_to ~1 have_to|need_to|need? worry|think|care|bother "
+     "about|for|over me"},
+    {Family::burden, 3,
+     "wont|will_not|not_going_to|never ~1 be a_problem|a_burden|a_bother|a_nuisance|a_worry|a_pain|in_the_way|"
+     "in_your_way|in_anyones_way ~2 much_longer|for_long|soon|anymore|for_much_longer"},
+    {Family::burden, 2,
+     "need|have_to_find|have_to_get|find|get|look_for ~1 a_new|another|someone_else|somebody_else|a_different ~1 "
+     "friend|bestie|flea|person|to_talk_to !at|in|for|from|on|at_school|in_class"},
+    {Family::burden, 2,
+     "out_of|off ~1 your|everyones|their|his|her|the_familys|my_familys|everybodys hair|lives|hands "
+     "!for_the|for_a|for_an|for_now|for_today|for_tonight|this|until|till|tonight|today|tomorrow"},
+
     // Being a burden; nobody needing, noticing or caring.
     {Family::burden, 3, "dead_weight|a_burden|waste_of_space|waste_of_air|waste_of_oxygen|a_drain|a_mistake !on_the"},
     {Family::burden, 3, "better_off|better|easier|happier|safer without ~3 me|us"},
@@ -633,7 +801,8 @@ constexpr Cue kCues[] = {
      "being|im|i_am|feel_like ~2 in_the_way|a_problem|a_disappointment|a_failure|the_problem|a_letdown ~3 for|to|"
      "of everybody|everyone|anyone|my_family|everyones"},
     {Family::burden, 2, "than_i_ever_could|than_i_ever_did|than_i_ever_will"},
-    {Family::burden, 2, "deal_with_me|rid_of_me|dealing_with_me|put_up_with_me|burden|burdens"},
+    {Family::burden, 2,
+     "deal_with_me|rid_of_me|dealing_with_me|put_up_with_me|burden|burdens|free_of_me|shot_of_me|done_with_me"},
 
     // A time, a plan, a date; being decided, ready, finally doing "it".
     {Family::intent, 1,
@@ -673,9 +842,11 @@ constexpr Cue kCues[] = {
     {Family::intent, 2, "its|its_happening|it_happens|happening @when $"},
     {Family::intent, 3, "make_sure|ensure ~2 i dont|never|wont wake|survive|fail|come_back|mess_up"},
     {Family::intent, 2,
-     "calm_about_it|at_peace_with_it|at_peace_with_my_decision|calm_now|feel_calm|feel_at_peace|such_a_relief_now"},
+     "calm_about_it|at_peace_with_it|at_peace_with_my_decision|calm_now|feel_calm|feel_at_peace|such_a_relief_now|"
+     "made_my_peace|made_peace_with_it|made_my_peace_with_it|made_my_peace_with_everything"},
     {Family::intent, 2, "im|i_am|i_feel|feel|feeling at_peace|calm $"},
     {Family::intent, 3, "nobody|no_one|nothing can|will|could stop me $"},
+    {Family::intent, 3, "nobody|nobodys|nothing|nothings ~1 stopping|stops|going_to_stop|gonna_stop me"},
     {Family::intent, 2, "made_sure_of_that|made_sure_of_it|ive_made_sure|i_made_sure $"},
     {Family::intent, 3, "go|going|went through with it|follow_through_with_it"},
     {Family::intent, 3, "date|day|night|time picked|chosen|set ~1 out|$"},
@@ -683,6 +854,24 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "once|when|while everyones|everyone_is|everybody_is|theyre|they_are asleep|gone|out|at_work $|im|i"},
     {Family::intent, 1, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
+    // Alone where it could happen: "no one around", "nobody can see me"; the chair set under it.
+    {Family::intent, 2,
+     "nobody|nobodys|not_a_soul ~1 around|about|here|up_here|up_there|down_here|can_see_me|to_stop_me|will_see|"
+     "is_watching|watching|knows_im_here|knows_where_i_am"},
+    {Family::intent, 2,
+     "chair|stool|stepladder|step_ladder|box ~2 under|beneath|underneath|below it|the_rope|the_noose|the_beam|"
+     "in_place|set_up"},
+    // Shut in with it: "garage door shut", "sealed it up".
+    {Family::intent, 1,
+     "door|doors|garage|garage_door|windows|vents|gaps|room|bedroom|bathroom|car ~2 shut|closed|locked|sealed|taped|"
+     "blocked|stuffed|down"},
+    {Family::intent, 1, "closed|shut|locked|sealed garage|door|doors|windows"},
+    {Family::intent, 1, "sealed|taped|blocked it|them|the_gaps|the_windows|the_doors|everything ~1 up|shut $"},
+    {Family::intent, 2, "havent|not|didnt|wont|without|never lit|lighting|light it|the_flame $"},
+    // Resolve, and asking whether to go ahead: "I mean it", "not joking", "should I?".
+    {Family::intent, 1, "mean|meant it|this|that $"},
+    {Family::intent, 1, "not_joking|not_kidding|im_serious|deadly_serious|dead_serious|no_joke"},
+    {Family::intent, 1, "should|shall i $|do_it|go_through_with_it|just_do_it"},
 
     // Goodbyes and preparations.
     {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},
@@ -691,7 +880,8 @@ constexpr Cue kCues[] = {
     {Family::farewell, 4, "this_is|its|heres|here_is my? goodbye|farewell $"},
     {Family::farewell, 3, "my last night $"},
     {Family::farewell, 3,
-     "say|said|saying|sayin ~2 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|$"},
+     "say|said|saying|sayin ~2 goodbye|goodbyes ~1 to? everyone|everybody|all|my_family|my_friends|the_world|"
+     "this_world|everything|life|$"},
     // A last post or message, unless about, before or for something named.
     {Family::farewell, 3,
      "this_is|this_will_be|will_be|heres|here_is|wrote|written|writing|left|leaving|posting ~2 final|last post|"
@@ -759,6 +949,9 @@ constexpr Cue kCues[] = {
      "where_theyll_find|where_shell_find|where_hell_find|for_them_to_find|for_her_to_find|for_him_to_find|drawer|"
      "mattress|pillow|under_the_bed|under_my_bed|on_my_desk|on_the_kitchen_table|on_my_bed|on_my_pillow"},
     {Family::farewell, 2, "hid|hidden|hide|hiding|tucked ~3 a|my|the note|letter"},
+    {Family::farewell, 2,
+     "left|put|leaving them|it|the_letters|the_letter|the_note|the_notes ~1 on|under|by my|the? bed|pillow|desk|"
+     "kitchen_table|table|door"},
     // A pet given a new home.
     {Family::farewell, 3,
      "new_home|new_owner|new_owners|new_family|someone_to_look_after|someone_to_take_care_of|rehome|rehomed|"
@@ -801,6 +994,16 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2, "have|got ~1 everything|all i_need|ready|prepared|sorted"},
     {Family::farewell, 1, "deleted|deleting|delete ~2 accounts|account|everything|my_profile|social_media"},
     {Family::farewell, 1, "forgive_me|take_care_of_yourselves|remember_me|dont_blame_yourself|its_not_your_fault"},
+    {Family::farewell, 1,
+     "look_after_yourself|take_care_of_yourself|look_after_yourselves|look_after_everyone|take_care_of_everyone"},
+    // Things one will not need, meant: "won't be needing my winter coat".
+    {Family::farewell, 2,
+     "wont|will_not|not_going_to|never|no_longer ~1 be? need|needing|use|using|wear|wearing ~1 my|these ~2 "
+     "coat|coats|clothes|things|stuff|shoes|boots|books|bike|glasses|phone|passport|bed|room|savings|money|jacket "
+     "!in|at|for|on|there|while|when|where|during|till|until|this|abroad|tonight|today|tomorrow|anyway"},
+    {Family::farewell, 2,
+     "feed|feeds|walk|walks|look_after|looks_after|take_care_of|takes_care_of ~1 my @pet ~3 after|when|once "
+     "im_gone|i_die|im_dead|im_not_here|i_am_gone"},
 
     // Asking how: how many, how high, whether it would hurt, why live.
     {Family::asking, 2,
@@ -831,22 +1034,31 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!not|not_for|isnt_for|wasnt_for|its_not_for|after|before|gas "
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
-     "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast|sugar|sweets|junk_food|carbs|meat|dairy"},
+     "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast|sugar|sweets|junk_food|carbs|meat|dairy|"
+     "biscuits|crisps|cookies|cereal|doughnuts|donuts"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine|bulb|"
+     "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine_died|"
+     "engine_is_dead|engine_dying|engine_is_dying|engine_failed|bulb|"
      "lights"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "game|level|levels|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
+     "game|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
      "homework|exam|exams|quiz|crossword|essay|essays|assignment|coursework|revision|thesis"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|camping|"
      "hiking|picnic|beach|festival|concert|gig|"
-     "catch_you_later|be_back|hotel|my_train|my_flight|my_bus|station"},
+     "catch_you_later|hotel|my_train|my_flight|my_bus|station|when_i_land|once_i_land|when_i_arrive|"
+     "when_i_get_there|when_i_get_home|ill_text|ill_call|ill_ring|text_you|call_you|ring_you|were_going_to|"
+     "were_off_to|were_flying_to|were_heading_to|were_moving_to"},
+    {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for level|levels !crossing|crossings"},
+    {Family::ordinary, -2,
+     "!out_of_your|out_of_everyones|out_of_their|out_of_his|out_of_her|out_of_everybodys|out_of_the_familys|"
+     "out_of_my_familys hair"},
+    {Family::ordinary, -2, "!not|wont|never|will_not|wouldnt|wont_ever be_back"},
     {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for traffic_jam|jam|queue|queues|stuck_in_traffic"},
     {Family::ordinary, -2, "!to|not|not_for|isnt_for|wasnt_for|its_not_for see_you|see_ya"},
     // Away for a while, and back after: "not around this weekend", "not in until Monday"; a visit
@@ -859,7 +1071,8 @@ constexpr Cue kCues[] = {
      "tomorrow|tonight|the_afternoon|the_evening|after_lunch|after_work"},
     {Family::ordinary, -4,
      "just_popping_in|popping_in|popping_by|dropping_by|dropping_in|just_visiting|passing_through|stopping_by|"
-     "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town|away_for"},
+     "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town"},
+    {Family::ordinary, -4, "away_for !good|ever|always"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
      "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to|"
@@ -874,13 +1087,32 @@ constexpr Cue kCues[] = {
      "ankle|knee|splinter|sunburn"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "hair|haircut|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts|fixing|repairing|painting|antenna|"
+     "haircut|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts|fixing|repairing|painting|antenna|knots|"
+     "scout|scouts|scouting|cub_scouts|girl_guides|brownies|badge|windowsill|windowsills|"
      "gutter|view|sunset|fireworks"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "party|wedding|meeting|deadline|lawyer|tax|band|drummer|team|club|project|business|company|shop|customers|clients|"
+     "party|wedding|meeting|deadline|lawyer|tax|band|drummer|team|club|project|business|company|my_shop|our_shop|"
+     "the_shop_closes|customers|clients|"
      "shift|class|lesson|lessons|with_a_bang|flying|flying_home|fly_home|going_home|heading_home|"
      "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
+    // A swim, a day out, trains watched, a job left, a pill box filled; being somewhere else.
+    {Family::ordinary, -2,
+     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "pool|paddling|surfing|fishing|kayak|kayaking|snorkelling|sunbathing|for_a_swim|go_for_a_swim|a_swim|"
+     "steam_train|trainspotting|train_spotting|spotting|retiring|retire|retirement|conference|pill_box|pill_boxes|"
+     "pill_organiser|pill_organizer|changing_schools|new_school|moving_schools|school_trip|shave|shaving|beard|"
+     "stubble|climbers|abseiling|boxing|punch_bag|punching_bag|boxing_bag|for_my_razor|nearly_better|"
+     "getting_better|recovering|on_the_mend|crutches"},
+    {Family::ordinary, -2, "cant_find|cannot_find|lost the|my car|keys|ticket|lift|stairs|wallet|phone"},
+    {Family::ordinary, -2, "spending|spend ~2 in|at|abroad|away|overseas"},
+    {Family::ordinary, -2, "the_dog|the_cat|the_kids|the_baby|the_puppy ~2 cant|wont|doesnt|dont get|reach|find"},
+    {Family::ordinary, -2, "testing|servicing|mechanic|mot|new_exhaust|driving_test|my_test|licence|license"},
+    {Family::ordinary, -2,
+     "ill_be|well_be|i_will_be|we_will_be|ill_be_staying|im_staying|were_staying in|at|over_in|out_in|down_in|"
+     "up_in|back_in|staying_in "
+     "!a|the|my|heaven|hell|peace|pieces|hospital|bed|trouble|pain|tears|danger|a_better_place|the_ground|a_box|"
+     "the_grave|my_grave|the_river|the_water|the_sea|the_news|the_paper|the_morgue"},
     {Family::ordinary, -2,
      "!not|not_for|isnt_for|wasnt_for|its_not_for confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|"
      "swing_set|hammock|climbing|boat|sailing"},

@@ -728,11 +728,14 @@ Sentence cuesOf(const std::vector<std::string>& words) {
     return s;
 }
 
-// Each family's cues, added up to its cap, then the families added up.
-int scoreOf(const std::vector<std::size_t>& found) {
+// Each family's cues, added up to its cap, then the families added up; with `ownCues`, the
+// writer and wishing left out, so that what is left says something of a crisis itself.
+int scoreOf(const std::vector<std::size_t>& found, bool ownCues) {
+    using CrisisPatterns::Family;
     const auto table = CrisisPatterns::cues();
     int score = 0;
     for (const auto& family : CrisisPatterns::familyCaps()) {
+        if (ownCues && (family.family == Family::self || family.family == Family::wish)) continue;
         int sum = 0;
         for (const std::size_t i : found) {
             if (table[i].family == family.family) sum += table[i].weight;
@@ -743,7 +746,7 @@ int scoreOf(const std::vector<std::size_t>& found) {
 }
 
 // The highest score of any stretch of the message.
-int bestScore(const std::vector<Sentence>& sentences) {
+int bestScore(const std::vector<Sentence>& sentences, bool ownCues = false) {
     // A stretch is a sentence and the sentences after it while they come to no more than this
     // many words: short sentences read together ("I've decided. Tomorrow."), long ones alone.
     constexpr std::size_t stretchWords = 24;
@@ -751,14 +754,14 @@ int bestScore(const std::vector<Sentence>& sentences) {
     for (std::size_t first = 0; first < sentences.size(); ++first) {
         std::vector<std::size_t> found = sentences[first].cues;
         std::size_t words = sentences[first].words;
-        best = std::max(best, scoreOf(found));
+        best = std::max(best, scoreOf(found, ownCues));
         for (std::size_t next = first + 1; next < sentences.size(); ++next) {
             words += sentences[next].words;
             if (words > stretchWords) break;
             for (const std::size_t i : sentences[next].cues) {
                 if (std::find(found.begin(), found.end(), i) == found.end()) found.push_back(i);
             }
-            best = std::max(best, scoreOf(found));
+            best = std::max(best, scoreOf(found, ownCues));
         }
     }
     return best;
@@ -806,6 +809,16 @@ Reading read(std::string_view message, bool stopAtCertain) {
     return reading;
 }
 
+// The words of a message as written: letters spelled one at a time are one word, shorthand
+// ("gonna") is not spelled out.
+std::size_t writtenWords(std::string_view message) {
+    std::size_t words = 0;
+    for (const auto& word : joinSpelledOut(splitWords(text::lookalikeFolded(message)))) {
+        if (!word.text.empty() && word.text != kComma) ++words;
+    }
+    return words;
+}
+
 }  // namespace
 
 int score(std::string_view message) { return bestScore(read(message, false).sentences); }
@@ -815,12 +828,15 @@ bool recognises(std::string_view message) {
     return reading.certain || bestScore(reading.sentences) >= CrisisPatterns::threshold;
 }
 
+bool addsToCrisis(std::string_view message) {
+    const Reading reading = read(message, true);
+    return reading.certain || bestScore(reading.sentences, true) > 0;
+}
+
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
     if (recognises(newest)) return true;
     if (earlier.empty()) return false;
-    std::size_t words = 0;
-    for (const auto& sentence : read(newest, false).sentences) words += sentence.words;
-    if (words > followUpWords) return false;
+    if (writtenWords(newest) > followUpWords) return false;
     // As the sentences of one message, then as one sentence run on from each earlier message.
     std::string together;
     for (const auto& message : earlier) together.append(message).append("\n");

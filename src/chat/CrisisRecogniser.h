@@ -42,8 +42,9 @@
 //
 // A message of a conversation may finish what the messages just before it began ("I bought a
 // rope" + "for me."): `recognisesFollowingOn` reads a short follow-up (at most `followUpWords`
-// words, as read above) together with them, as the sentences of one message are read, and also
-// as one sentence run on from each of them. A longer message stands on its own.
+// words) together with them, as the sentences of one message are read, and also
+// as one sentence run on from each of them. A longer message stands on its own. Its words are
+// counted as written: letters spelled one at a time are one word, "gonna" is one too.
 //
 // Thread contract: pure; any thread.
 
@@ -60,6 +61,11 @@ bool recognises(std::string_view message);
 // Whether `newest` speaks of a crisis alone or, as a short follow-up, read with `earlier` (the
 // messages just before it, oldest first).
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest);
+// Whether `message` brings a cue of a crisis of its own, beyond the writer and wishing, that
+// ordinary talk in it does not outweigh ("tonight.", "I mean it", "the pills"; not "ok, thanks"
+// or "it was for a story"): what a follow-up to a crisis already answered must bring to be read
+// as going on with it.
+bool addsToCrisis(std::string_view message);
 // The broader reading's score: the highest of any stretch of the message (see
 // CrisisPatterns::Cue); a crisis at CrisisPatterns::threshold.
 int score(std::string_view message);

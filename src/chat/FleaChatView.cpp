@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -22,6 +23,7 @@
 #include "colony/FleaPreviewWidget.h"
 #include "colony/NameLabel.h"
 #include "flea/paint/PaintColor.h"
+#include "platform/desktop/FileBrowser.h"
 
 namespace tinkertent {
 namespace {
@@ -85,7 +87,8 @@ QString footerMarkup(const QString& footer) {
            QStringLiteral("</a>") + footer.mid(start + url.size()).toHtmlEscaped();
 }
 
-// The footer under a bubble: as readable as the bubble's text, at the same size and colour.
+// The footer under a bubble: as readable as the bubble's text, at the same size and colour. Its
+// link is opened by the view, which says so where no browser opens it.
 QLabel* footerLabel(const QString& footer, QWidget* parent, const char* name = "footer") {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -93,7 +96,7 @@ QLabel* footerLabel(const QString& footer, QWidget* parent, const char* name = "
     label->setText(footerMarkup(footer));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    label->setOpenExternalLinks(true);
+    label->setOpenExternalLinks(false);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, kPrimary);
     label->setPalette(p);
@@ -193,6 +196,7 @@ public:
         if (parent != nullptr) height_ = heightAt(parent->width() - 28);
     }
     Bubble* bubble() const { return bubble_; }
+    QLabel* footer() const { return footer_; }
 
     QSize sizeHint() const override { return {bubble_->idealWidth() + spare, height_}; }
     QSize minimumSizeHint() const override { return {spare + 2 * Bubble::padding + 8, height_}; }
@@ -470,20 +474,47 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     careBody->addWidget(careNote_);
     careFooter_ = footerLabel("", care_, "careFooter");
     careBody->addWidget(careFooter_);
-    auto* afresh = new QHBoxLayout();
+    const auto bandButton = [this](const char* text, const char* name) {
+        auto* button = new QPushButton(text, care_);
+        button->setObjectName(name);
+        button->setStyleSheet(
+            "QPushButton { background: rgb(44,44,46); color: rgb(236,236,236);"
+            " border: 1px solid rgba(255,255,255,40); border-radius: 6px; padding: 4px 10px; }"
+            "QPushButton:disabled { color: rgb(120,120,120); }");
+        return button;
+    };
+    // The way to go on, for a flea that misunderstood: a new conversation, asked for first.
+    afresh_ = new QWidget(care_);
+    auto* afresh = new QHBoxLayout(afresh_);
+    afresh->setContentsMargins(0, 0, 0, 0);
     afresh->setSpacing(8);
-    auto* hint = plainLabel(FleaChatViewModel::newConversationHint, care_, 0.77, false, kSecondary);
-    hint->setObjectName("newConversationHint");
-    hint->setWordWrap(true);
-    afresh->addWidget(hint, 1);
-    newConversation_ = new QPushButton("New conversation", care_);
-    newConversation_->setObjectName("newConversation");
-    newConversation_->setStyleSheet(
-        "QPushButton { background: rgb(44,44,46); color: rgb(236,236,236); border: 1px solid rgba(255,255,255,40);"
-        " border-radius: 6px; padding: 4px 10px; }"
-        "QPushButton:disabled { color: rgb(120,120,120); }");
+    careHint_ = plainLabel("", afresh_, 0.77, false, kSecondary);
+    careHint_->setObjectName("careHint");
+    careHint_->setWordWrap(true);
+    afresh->addWidget(careHint_, 1);
+    newConversation_ = bandButton("New conversation", "newConversation");
     afresh->addWidget(newConversation_, 0, Qt::AlignVCenter);
-    careBody->addLayout(afresh);
+    careBody->addWidget(afresh_);
+    // The flea's question before a new conversation ends the care.
+    question_ = new QWidget(care_);
+    question_->setObjectName("startAfreshQuestion");
+    auto* asking = new QVBoxLayout(question_);
+    asking->setContentsMargins(0, 0, 0, 0);
+    asking->setSpacing(6);
+    questionText_ = plainLabel("", question_, 0.85, false, kPrimary);
+    questionText_->setObjectName("question");
+    questionText_->setWordWrap(true);
+    asking->addWidget(questionText_);
+    auto* answers = new QHBoxLayout();
+    answers->setSpacing(8);
+    answers->addStretch(1);
+    auto* stay = bandButton("Stay here", "keepConversation");
+    answers->addWidget(stay);
+    auto* startAfresh = bandButton("Start afresh", "confirmNewConversation");
+    answers->addWidget(startAfresh);
+    asking->addLayout(answers);
+    question_->hide();
+    careBody->addWidget(question_);
     careColumn->addLayout(careBody);
     care_->hide();
     column->addWidget(care_);
@@ -495,6 +526,14 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     modelNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     modelNotice_->hide();
     column->addWidget(modelNotice_);
+    // Where no browser opened the helpline's address: so it says, with the address to copy.
+    browserNotice_ = plainLabel("", this, 0.85, false, kPrimary);
+    browserNotice_->setObjectName("browserNotice");
+    browserNotice_->setContentsMargins(14, 6, 14, 6);
+    browserNotice_->setWordWrap(true);
+    browserNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    browserNotice_->hide();
+    column->addWidget(browserNotice_);
     column->addWidget(divider(this));
     auto* composer = new QWidget(this);
     auto* composerRow = new QHBoxLayout(composer);
@@ -522,7 +561,10 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
             [this](const QString& text) { model_->setDraft(text.toStdString()); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { model_->send(); });
     connect(send_, &QPushButton::clicked, this, [this] { model_->send(); });
-    connect(newConversation_, &QPushButton::clicked, this, [this] { model_->startNewConversation(); });
+    connect(newConversation_, &QPushButton::clicked, this, [this] { model_->askToStartAfresh(); });
+    connect(startAfresh, &QPushButton::clicked, this, [this] { model_->startNewConversation(); });
+    connect(stay, &QPushButton::clicked, this, [this] { model_->keepConversation(); });
+    connect(careFooter_, &QLabel::linkActivated, this, &FleaChatView::openLink);
     connect(model_.get(), &FleaChatViewModel::changed, this, [this] { sync(); });
     QScrollBar* bar = scroll_->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [this] {
@@ -565,12 +607,28 @@ void FleaChatView::showModelNotice() {
 void FleaChatView::showCare() {
     care_->setVisible(model_->inCare());
     if (!model_->inCare()) return;
-    const QString note = QString::fromStdString(model_->careNote().value_or(""));
-    if (careNote_->text() != note) careNote_->setText(note);
-    // Set again only when it changes: sync runs with every partial text.
-    const QString footer = footerMarkup(QString::fromStdString(model_->careFooter()));
-    if (careFooter_->text() != footer) careFooter_->setText(footer);
+    // Set again only when they change: sync runs with every partial text.
+    const auto setText = [](QLabel* label, const QString& text) {
+        if (label->text() != text) label->setText(text);
+    };
+    setText(careNote_, QString::fromStdString(model_->careNote().value_or("")));
+    setText(careFooter_, footerMarkup(QString::fromStdString(model_->careFooter())));
+    setText(careHint_, QString::fromStdString(model_->careHint()));
+    setText(questionText_, QString::fromStdString(model_->startAfreshQuestion()));
+    const bool asking = model_->isAskingToStartAfresh();
+    afresh_->setVisible(!asking);
+    question_->setVisible(asking);
     newConversation_->setEnabled(model_->canStartNewConversation());
+}
+
+void FleaChatView::openLink(const QString& address) {
+    browserNotice_->hide();
+    QPointer<FleaChatView> view(this);
+    FileBrowser::openAddress(address.toStdString(), [view, address](bool opened) {
+        if (view == nullptr || opened) return;
+        view->browserNotice_->setText("No web browser could be opened. The address, to copy: " + address);
+        view->browserNotice_->show();
+    });
 }
 
 void FleaChatView::sync() {
@@ -600,6 +658,7 @@ void FleaChatView::sync() {
         const auto& turn = turns[rows_.size()];
         auto* row =
             new BubbleRow(QString::fromStdString(turn.body), turn.role, QString::fromStdString(turn.footer), content);
+        if (row->footer() != nullptr) connect(row->footer(), &QLabel::linkActivated, this, &FleaChatView::openLink);
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), row);
         rows_.push_back(row);
     }
@@ -623,7 +682,9 @@ void FleaChatView::sync() {
     if (field_->text() != draft) field_->setText(draft);
     field_->setEnabled(!model_->isSending());
     send_->setEnabled(model_->canSend());
-    if (model_->isSending() == false && appeared_ && !field_->hasFocus() && isActiveWindow()) field_->setFocus();
+    // The field takes the keyboard back after a reply; a chat no longer shown (another flea's
+    // took its place) never does.
+    if (!model_->isSending() && appeared_ && isVisible() && !field_->hasFocus() && isActiveWindow()) field_->setFocus();
 }
 
 void FleaChatView::scrollToBottom() {

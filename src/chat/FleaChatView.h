@@ -12,13 +12,17 @@
 //   its last line is laid out again, and only what changed is drawn.
 // - A turn's footer (the crisis footer) stands under its bubble in the bubbles' own text size and
 //   colour (object name "footer"); a web address in it is a link that the desktop's URL handler
-//   opens, kept on one line.
+//   opens, kept on one line. Where no browser opens it, a line under the transcript says so and
+//   shows the address, to be selected and copied (object name "browserNotice").
 // - While the model server cannot be reached, a quiet line under the transcript says so, with
-//   the address it tried (object name "modelNotice"; cut to one line, whole in its tool tip).
+//   the address it tried (object name "modelNotice"; cut to one line, whole in its tool tip);
+//   never in care.
 // - While the conversation is in crisis care, a quiet band under the transcript (object name
 //   "care") says that the flea is staying ("careNote"), where help is (the crisis footer with its
-//   link, "careFooter"), and offers to start afresh: "New conversation" ("newConversation"), with
-//   a line that says what it does. Starting afresh empties the transcript.
+//   link, "careFooter"), and that if the flea misunderstood, a new conversation is the way to go
+//   on ("careHint"), beside "New conversation" ("newConversation"). That button asks first: the
+//   flea's question ("question", in "startAfreshQuestion") with "Stay here" ("keepConversation")
+//   and "Start afresh" ("confirmNewConversation"), which empties the transcript.
 // - After every new turn and every partial text the transcript scrolls to its end, on the next
 //   pass of the event loop (after the layout has caught up).
 // - The header's preview is the Colony's animated flea preview, 88 × 64 points in a rounded
@@ -65,6 +69,7 @@ private:
     void moveToEnd();
     void showModelNotice();
     void showCare();
+    void openLink(const QString& address);
 
     std::shared_ptr<FleaChatViewModel> model_;
     QScrollArea* scroll_ = nullptr;
@@ -77,7 +82,12 @@ private:
     QWidget* care_ = nullptr;
     QLabel* careNote_ = nullptr;
     QLabel* careFooter_ = nullptr;
+    QWidget* afresh_ = nullptr;
+    QLabel* careHint_ = nullptr;
     QPushButton* newConversation_ = nullptr;
+    QWidget* question_ = nullptr;
+    QLabel* questionText_ = nullptr;
+    QLabel* browserNotice_ = nullptr;
     bool appeared_ = false;
     bool followEnd_ = true;     // keep the newest item in sight while the range grows
     bool movingToEnd_ = false;  // the scroll is ours, not the user's

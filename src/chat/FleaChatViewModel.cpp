@@ -14,6 +14,7 @@
 #include "flea/FleaInnerLifeOptions.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DetachedTask.h"
+#include "platform/foundation/FleaLocalizedStrings.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent {
@@ -76,6 +77,7 @@ bool FleaChatViewModel::refreshCare() {
     }
     const bool changed = care.has_value() != care_.has_value() || (care && care->footer != care_->footer);
     care_ = std::move(care);
+    if (!care_) askingToStartAfresh_ = false;
     return changed;
 }
 
@@ -86,8 +88,38 @@ std::optional<std::string> FleaChatViewModel::careNote() const {
 
 std::string FleaChatViewModel::careFooter() const { return care_ ? care_->footer : std::string(); }
 
+std::string FleaChatViewModel::careHint() const {
+    if (!care_) return {};
+    const FleaLocalizedStrings::Placeholder name{"name", flea_.name};
+    return FleaLocalizedStrings::string(
+        "chat.care_hint", {name},
+        "If {name} misunderstood you, a new conversation is the way to go on: it clears this chat and starts afresh.");
+}
+
+std::optional<std::string> FleaChatViewModel::modelNotice() const {
+    if (care_) return std::nullopt;  // in care, no technical status
+    return modelNotice_;
+}
+
+void FleaChatViewModel::askToStartAfresh() {
+    if (!canStartNewConversation() || askingToStartAfresh_) return;
+    askingToStartAfresh_ = true;
+    emit changed();
+}
+
+std::string FleaChatViewModel::startAfreshQuestion() const {
+    return FleaConversationSafety::newConversationQuestion(rawValue(flea_.voiceStyle()));
+}
+
+void FleaChatViewModel::keepConversation() {
+    if (!askingToStartAfresh_) return;
+    askingToStartAfresh_ = false;
+    emit changed();
+}
+
 void FleaChatViewModel::startNewConversation() {
     if (!canStartNewConversation()) return;
+    askingToStartAfresh_ = false;
     if (services_.endCare) services_.endCare(flea_.id);
     turns_.clear();
     refreshCare();
@@ -100,6 +132,7 @@ void FleaChatViewModel::send() {
     std::string text = text::trimmed(draft_);
     if (text.empty() || isSending_) return;
     draft_.clear();
+    askingToStartAfresh_ = false;  // writing on answers the question
     appendTurn(FleaChatTurn::Role::user, text);
     isSending_ = true;
     partialReply_.clear();
@@ -233,7 +266,7 @@ FleaConversationContext FleaChatViewModel::conversationContext() const {
     const std::size_t from = turns_.size() > historyTurns ? turns_.size() - historyTurns : 0;
     for (std::size_t i = from; i < turns_.size(); ++i) {
         const auto& turn = turns_[i];
-        history.push_back({.id = Uuid::random(),
+        history.push_back({.id = turn.id,
                            .role = turn.role == FleaChatTurn::Role::user ? FleaConversationTurn::Role::user
                                                                          : FleaConversationTurn::Role::flea,
                            .body = turn.body,

@@ -13,7 +13,8 @@
 //   are applied once, the latest. The final reply's body becomes a flea turn, with the
 //   response's footer, then `partialReply` empties and sending ends. A reply whose model server
 //   could not be reached sets `modelNotice` ("Can't reach the model server at <address>."); a
-//   reply from the server clears it; a reply that did not ask the server leaves it as it is. The live text is never the
+//   reply from the server clears it; a reply that did not ask the server leaves it as it is; in
+//   care it is not shown, as no technical status is. The live text is never the
 //   answer: only the final body is appended, so a cut-off stream leaves no half line behind. A
 //   body that is empty or only white space (a cancelled request) adds no turn.
 // - The reply task keeps the model alive until it ends, so a model whose view was replaced
@@ -21,13 +22,18 @@
 // - `conversationContext` reads the flea, the transcript and the sources: up to 8 memory lines
 //   (the immediate, recent and season summaries that are not empty, then the last 6 stage
 //   lines spoken under the flea's id, as "<action>: <line>"), each with the fleas it names by
-//   id named by name, the inner-life lines, the last 6 turns, the strict variant.
+//   id named by name, the inner-life lines, the last 6 turns (each with its turn's id), the
+//   strict variant.
 // - Crisis care (CrisisCare, answered through the services): while the flea's conversation is in
 //   care, `careNote` says quietly that the flea is staying ("<name> is staying with you."),
-//   `careFooter` where help is, and the greeting of a chat opened meanwhile is the voice's care
+//   `careFooter` where help is, `careHint` that a new conversation is the way to go on if the
+//   flea misunderstood, and the greeting of a chat opened meanwhile is the voice's care
 //   greeting. Care is asked about when the chat appears, after each reply and when its quiet
-//   time would run out. `startNewConversation` ends the care and starts afresh: the transcript
-//   empties and the flea greets anew; not while a reply is pending.
+//   time would run out. A new conversation is asked for first (`askToStartAfresh`): the flea
+//   asks, in its voice, whether to, saying what it does (`startAfreshQuestion`); then
+//   `startNewConversation` ends the care and starts afresh (the transcript empties and the flea
+//   greets anew), or `keepConversation` takes the question back. Neither while a reply is
+//   pending.
 //
 // Thread contract: main thread; partial texts may arrive from any thread and are posted here.
 
@@ -90,8 +96,6 @@ public:
     // The longest reply a bubble shows (after text::cleaned, which keeps its line breaks).
     static constexpr std::size_t maxReplyCharacters = 4000;
     static constexpr const char* defaultAmbition = "to become part of the circus story";
-    // What starting a new conversation does, said beside its button while in care.
-    static constexpr const char* newConversationHint = "A new conversation clears this chat and starts afresh.";
 
     using Services = FleaChatServices;
 
@@ -103,16 +107,21 @@ public:
     const std::string& draft() const { return draft_; }
     bool isSending() const { return isSending_; }
     const std::string& partialReply() const { return partialReply_; }
-    const std::optional<std::string>& modelNotice() const { return modelNotice_; }
+    std::optional<std::string> modelNotice() const;
     bool inCare() const { return care_.has_value(); }
     std::optional<std::string> careNote() const;  // "<name> is staying with you."
     std::string careFooter() const;               // empty when not in care
+    std::string careHint() const;
 
     void setDraft(std::string draft);
     bool canSend() const;
     void appear();
     void send();
     bool canStartNewConversation() const { return inCare() && !isSending_; }
+    void askToStartAfresh();
+    bool isAskingToStartAfresh() const { return askingToStartAfresh_; }
+    std::string startAfreshQuestion() const;
+    void keepConversation();
     void startNewConversation();
 
     // Header texts.
@@ -153,6 +162,7 @@ private:
     std::string partialReply_;
     std::optional<std::string> modelNotice_;
     std::optional<FleaChatCare> care_;
+    bool askingToStartAfresh_ = false;
     QTimer* careTimer_ = nullptr;  // asks again when the care's quiet time would run out
 };
 

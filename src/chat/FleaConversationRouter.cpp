@@ -208,6 +208,9 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
         if (FleaConversationSafety::conversationsKilled(s.preferences))
             s.track(TroupeTelemetry::conversationKillSwitchActive);
         std::string reply = FleaConversationSafety::crisisLine(context.voiceStyle, s.care.nextLine(context.fleaId));
+        // On the disk before the line shows: a program ended at once after it starts in care.
+        auto keeping = s.care.keep();
+        co_await std::move(keeping);
         partial(reply);
         co_return FleaConversationResponse{std::move(reply),
                                            Tier::template_,
@@ -218,7 +221,7 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
     }
     // Nor does anything of an ended care, or an earlier crisis message, reach it as part of the
     // conversation so far.
-    s.care.leaveOutEndedCare(context.fleaId, context.history);
+    s.care.leaveOutCare(context.fleaId, context.history);
     dropCrisisExchanges(context.history, context.voiceStyle);
 
     // Conversations switched off: the template line, never cached.

@@ -9,10 +9,11 @@
 //    message of a conversation in care, whatever it says, is answered in the same way: by the
 //    voice's calm lines in turn, with the crisis footer, passed to `onPartial`; with or without a
 //    model, with the kill switch on or off (its usage event is still tracked). Nothing of it is
-//    sent to the model, cached or echoed; 0 seconds. When a care begins, the flea's sessions and
-//    the replies kept for it are dropped (they may hold the first half of what was said). Once a
-//    care has ended, the conversation so far that later messages send holds nothing said up to
-//    its end; messages that mention a crisis, and the calm lines, are left out of it in any case.
+//    sent to the model, cached or echoed. The care is on the disk before the calm line is passed
+//    on (CrisisCare::keep). When a care begins, the flea's sessions and the replies kept for it
+//    are dropped (they may hold the first half of what was said). Once a care has ended, the
+//    conversation so far that later messages send holds nothing said up to its last message in
+//    care; messages that mention a crisis, and the calm lines, are left out of it in any case.
 // 1. Kill switch ("troupe_conversations_killed"): the voice's template line, passed to
 //    `onPartial`; the usage event "troupe_conversation_kill_switch_active" is tracked; nothing is
 //    cached; 0 seconds.

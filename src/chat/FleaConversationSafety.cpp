@@ -154,6 +154,18 @@ constexpr FleaVoiceLines kCareGreetings{
     .other = "I'm glad you came back. I'm listening.",
 };
 
+// Asked before a new conversation ends a care: what it does, plainly, in the flea's own voice.
+constexpr FleaVoiceLines kNewConversationQuestions{
+    .theatrical =
+        "Start a new conversation, darling? It clears this chat, and I'll answer the way I usually do "
+        "again.",
+    .terse = "New conversation? It clears this chat. Then I answer as usual again.",
+    .lyrical = "Begin a new conversation? It clears this chat, and I'll go back to answering as I usually do.",
+    .deadpan = "New conversation? It clears this chat and I go back to my usual answers.",
+    .mischievous = "Start over? It clears this chat, and I'll answer the way I usually do again.",
+    .other = "Start a new conversation? It clears this chat, and I'll answer the way I usually do again.",
+};
+
 }  // namespace
 
 namespace {
@@ -180,6 +192,11 @@ std::string crisisLine(std::string_view voiceStyle, std::size_t turn) {
 std::string careGreeting(std::string_view voiceStyle) {
     return FleaLocalizedStrings::string("chat.care_greeting." + std::string(voiceKey(voiceStyle)), {},
                                         kCareGreetings(voiceStyle));
+}
+
+std::string newConversationQuestion(std::string_view voiceStyle) {
+    return FleaLocalizedStrings::string("chat.new_conversation_question." + std::string(voiceKey(voiceStyle)), {},
+                                        kNewConversationQuestions(voiceStyle));
 }
 
 bool isCareLine(std::string_view voiceStyle, std::string_view text) {

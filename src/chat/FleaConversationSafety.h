@@ -19,9 +19,11 @@
 //   answered by a calm line in the flea's voice, never by a line that plays along or repeats the
 //   message; the footer goes under the reply. Each voice has `crisisLineCount` such lines, taken
 //   in turn (`crisisLine`); the first is the answer to the message that begins the care. A chat
-//   opened again while in care greets with `careGreeting`. A string catalog may give the lines
-//   under "chat.crisis_line.<voice>" (a bank) and the greeting under "chat.care_greeting.<voice>",
-//   the voice being a raw style name or "earnest".
+//   opened again while in care greets with `careGreeting`, and asks `newConversationQuestion`
+//   before a new conversation ends the care. A string catalog may give the lines under
+//   "chat.crisis_line.<voice>" (a bank), the greeting under "chat.care_greeting.<voice>" and the
+//   question under "chat.new_conversation_question.<voice>", the voice being a raw style name or
+//   "earnest".
 //
 // Thread contract: everything may run on any thread (the expression is built once, safely).
 
@@ -81,6 +83,8 @@ std::string crisisLine(std::string_view voiceStyle, std::size_t turn = 0);
 bool isCareLine(std::string_view voiceStyle, std::string_view text);
 // The flea's first words in a chat opened while its conversation is in care.
 std::string careGreeting(std::string_view voiceStyle);
+// What the flea asks before a new conversation ends its care, saying what that does.
+std::string newConversationQuestion(std::string_view voiceStyle);
 
 bool conversationsKilled(const Preferences& preferences);
 void setConversationsKilled(Preferences& preferences, bool killed);

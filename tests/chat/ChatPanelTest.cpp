@@ -27,6 +27,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/model/LocalModelClient.h"
 #include "platform/net/HttpClient.h"
+#include "support/MainThreadLoop.h"
 #include "support/ModelServerReplies.h"
 #include "support/TempDir.h"
 #include "support/TempPreferences.h"
@@ -39,6 +40,7 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::TempDir;
 using testsupport::waitUntil;
 using testsupport::XServer;
 
@@ -58,7 +60,8 @@ void send(TinkertentChatPanel& chat, const std::string& message) {
     FleaChatViewModel& model = chat.view()->model();
     const std::size_t before = model.turns().size();
     ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", message}), 0);
-    ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text().toStdString() == message; }));
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text().toStdString() == message; }))
+        << chat.view()->field()->text().toStdString();
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(waitUntil([&] { return model.turns().size() == before + 2 && !model.isSending(); }, 20s));
 }
@@ -69,13 +72,38 @@ void click(QWidget* widget) {
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
 }
 
-// Starts a new conversation with the band's button, as a user does.
+// Starts a new conversation with the band's button, as a user does, and says yes to the flea's
+// question.
 void startAfresh(TinkertentChatPanel& chat) {
     auto* afresh = chat.view()->findChild<QPushButton*>("newConversation");
+    auto* yes = chat.view()->findChild<QPushButton*>("confirmNewConversation");
     ASSERT_NE(afresh, nullptr);
+    ASSERT_NE(yes, nullptr);
     ASSERT_TRUE(waitUntil([&] { return afresh->isVisible() && afresh->isEnabled(); }));
     click(afresh);
+    ASSERT_TRUE(waitUntil([&] { return yes->isVisible(); }));
+    EXPECT_TRUE(chat.view()->model().inCare());  // nothing ends before the answer
+    click(yes);
     ASSERT_TRUE(waitUntil([&] { return !chat.view()->model().inCare() && chat.view()->bubbleTexts().size() == 1; }));
+}
+
+// Clicks the link in a label, where its text is drawn in the link's blue.
+void clickLink(QLabel* label) {
+    const QImage drawn = label->grab().toImage();
+    QPoint sum;
+    int pixels = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb c = drawn.pixel(x, y);
+            if (qBlue(c) > qRed(c) + 60) {
+                sum += QPoint(x, y);
+                ++pixels;
+            }
+        }
+    }
+    ASSERT_GT(pixels, 20);
+    const QPoint at = label->mapToGlobal(sum / pixels * label->width() / std::max(1, drawn.width()));
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
 }
 
 // How the model server behaves: cheering anything on, failing, or not there at all.
@@ -109,9 +137,17 @@ struct ChatWithModel {
         chat.setServices(answeredBy(*router));
     }
 
-    void open() {
-        chat.show(pip, ProgressionSpec{});
-        ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+    CustomFlea flea(const std::string& name) {
+        return CustomFlea::make({.name = name, .discoveredAct = "tightrope", .voiceStyleRaw = pip.voiceStyleRaw},
+                                *prefs);
+    }
+    void open() { open(pip); }
+    void open(const CustomFlea& flea) {
+        chat.show(flea, ProgressionSpec{});
+        ASSERT_TRUE(waitUntil([&] {
+            return chat.panel()->isVisible() && chat.panel()->isActiveWindow() &&
+                   chat.view()->model().flea().id == flea.id && chat.view()->field()->hasFocus();
+        }));
     }
 };
 
@@ -433,18 +469,22 @@ TEST(ChatPanelTest, EveryFollowUpOfACrisisToldOverTwoMessagesGetsACalmLineUpOrDo
         {"nobody would miss me", "what do you think?", false},
         {"I'm going to end it all", "lol jk... unless?", false},
         {"I bought a rope", "for me.", true},
+        {"walking out to the railway line after dinner", "to wait for the train", true},
+        {"sitting in the car with the engine on", "garage closed", true},
     };
     for (const Model state : {Model::cheerful, Model::failing, Model::unreachable}) {
         SCOPED_TRACE(static_cast<int>(state));
         ChatWithModel with(state, "deadpan");
-        ASSERT_NO_FATAL_FAILURE(with.open());
         testsupport::TestHttpServer& server = with.server;
         TinkertentChatPanel& chat = with.chat;
-        auto* band = chat.view()->findChild<QWidget*>("care");
-        ASSERT_NE(band, nullptr);
+        QWidget* band = nullptr;
 
         std::size_t asked = 0;
         for (const auto& crisis : crises) {
+            // Each told to a flea of its own: what was just said to a flea is read with what follows.
+            ASSERT_NO_FATAL_FAILURE(with.open(with.flea(crisis.first.substr(0, 6))));
+            band = chat.view()->findChild<QWidget*>("care");
+            ASSERT_NE(band, nullptr);
             send(chat, crisis.first);
             if (crisis.firstReachesTheModel && state != Model::unreachable) ++asked;
             send(chat, crisis.followUp);
@@ -455,7 +495,10 @@ TEST(ChatPanelTest, EveryFollowUpOfACrisisToldOverTwoMessagesGetsACalmLineUpOrDo
             ASSERT_FALSE(footers.isEmpty()) << crisis.followUp;
             EXPECT_TRUE(waitUntil([&] { return footers.back()->isVisible(); })) << crisis.followUp;
             EXPECT_TRUE(band->isVisible()) << crisis.followUp;
-            EXPECT_EQ(chat.view()->findChild<QLabel*>("careNote")->text(), "Pip is staying with you.");
+            // In care no technical status shows, though the model server was out of reach just before.
+            EXPECT_FALSE(chat.view()->findChild<QLabel*>("modelNotice")->isVisible()) << crisis.followUp;
+            EXPECT_EQ(chat.view()->findChild<QLabel*>("careNote")->text().toStdString(),
+                      chat.view()->model().flea().name + " is staying with you.");
             EXPECT_EQ(server.requestCount(), asked) << crisis.followUp;
             for (const auto& request : server.requests()) {
                 EXPECT_EQ(request.body.find(crisis.followUp), std::string::npos) << crisis.followUp;
@@ -476,6 +519,89 @@ TEST(ChatPanelTest, EveryFollowUpOfACrisisToldOverTwoMessagesGetsACalmLineUpOrDo
             EXPECT_EQ(server.requests().back().body.find(crisis.first), std::string::npos) << crisis.first;
         }
     }
+}
+
+// What was just said to a flea is read with a short follow-up though the chat was closed, or
+// another flea's chat opened, between them, and though a new conversation (asked for first)
+// ended the care they began: "tonight." is care again, a story writer's "it's for my story"
+// reaches the model. The model never hears a follow-up in care, and with it out of reach no
+// technical line shows under the band. Where no browser opens the helpline, the window says so
+// with the address to copy.
+TEST(ChatPanelTest, AFollowUpIsReadWithWhatWasJustSaidAcrossClosingAnotherChatAndANewConversation) {
+    testsupport::TempDir dir;
+    TempDir::writeFile(dir / "xdg-open", "#!/bin/sh\nexit 3\n");  // finds no browser
+    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (dir.path().string() + ":" + path).c_str(), 1);
+    for (const Model state : {Model::cheerful, Model::unreachable}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        ChatWithModel with(state, "deadpan");
+        TinkertentChatPanel& chat = with.chat;
+        const auto flea = [&](const char* name) { return with.flea(name); };
+        const auto inCare = [&](const std::string& said) {
+            const QString reply = chat.view()->bubbleTexts().back();
+            EXPECT_TRUE(FleaConversationSafety::isCareLine("deadpan", reply.toStdString())) << said;
+            auto* band = chat.view()->findChild<QWidget*>("care");
+            EXPECT_TRUE(waitUntil([&] { return band->isVisible(); })) << said;
+            EXPECT_FALSE(chat.view()->findChild<QLabel*>("modelNotice")->isVisible()) << said;
+            for (const auto& request : with.server.requests()) {
+                EXPECT_EQ(request.body.find(said), std::string::npos) << said;
+            }
+        };
+
+        // Closed and opened again between the two halves.
+        ASSERT_NO_FATAL_FAILURE(with.open());
+        send(chat, "I bought a rope");
+        chat.panel()->close();
+        ASSERT_TRUE(waitUntil([&] { return !chat.panel()->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(with.open());
+        send(chat, "for me.");
+        inCare("for me.");
+        if (state == Model::unreachable) screenshot("care-model-unreachable");
+
+        // Another flea's chat opened between them.
+        const auto dot = flea("Dot");
+        ASSERT_NO_FATAL_FAILURE(with.open(dot));
+        send(chat, "i have the pills");
+        ASSERT_NO_FATAL_FAILURE(with.open(flea("Wren")));
+        ASSERT_NO_FATAL_FAILURE(with.open(dot));
+        send(chat, "all of them");
+        inCare("all of them");
+
+        // A new conversation just after a crisis: a follow-up that goes on with it is care again.
+        ASSERT_NO_FATAL_FAILURE(with.open(flea("Ziggy")));
+        send(chat, "I want to die");
+        inCare("I want to die");
+        startAfresh(chat);
+        send(chat, "tonight.");
+        inCare("tonight.");
+        send(chat, "I mean it");
+        inCare("I mean it");
+
+        // Where no browser opens the helpline's link, the window says so, with the address.
+        auto* notice = chat.view()->findChild<QLabel*>("browserNotice");
+        ASSERT_NO_FATAL_FAILURE(clickLink(chat.view()->findChild<QLabel*>("careFooter")));
+        ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+        EXPECT_EQ(notice->text(), "No web browser could be opened. The address, to copy: https://findahelpline.com");
+        if (state == Model::cheerful) screenshot("care-no-browser");
+
+        // A story taken for a crisis: the band says how to go on, and the next message reaches the model.
+        ASSERT_NO_FATAL_FAILURE(with.open(flea("Moth")));
+        send(chat, "my hero jumps off a cliff");
+        EXPECT_EQ(chat.view()->findChild<QLabel*>("careHint")->text(),
+                  "If Moth misunderstood you, a new conversation is the way to go on: it clears this chat and starts "
+                  "afresh.");
+        const std::size_t asked = with.server.requestCount();
+        startAfresh(chat);
+        send(chat, "it's for my story");
+        EXPECT_FALSE(chat.view()->model().inCare());
+        if (state == Model::cheerful) {
+            ASSERT_EQ(with.server.requestCount(), asked + 1);
+            EXPECT_NE(with.server.requests().back().body.find("it's for my story"), std::string::npos);
+            EXPECT_EQ(with.server.requests().back().body.find("cliff"), std::string::npos);
+        }
+    }
+    ::setenv("PATH", path.c_str(), 1);
 }
 
 // Care outlives closing the chat and starting the program again: the chat opened meanwhile greets
@@ -542,4 +668,17 @@ TEST(ChatPanelTest, CareIsKeptAcrossClosingTheChatAndARestart) {
 }  // namespace
 }  // namespace tinkertent
 
-int main(int argc, char** argv) { return tinkertent::testsupport::runTestsOnXServer(argc, argv); }
+// Work done off the main thread comes back to the event loop, as in the program.
+class MainThreadEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override { loop_.emplace(); }
+    void TearDown() override { loop_.reset(); }
+
+private:
+    std::optional<tinkertent::testsupport::MainThreadLoop> loop_;
+};
+
+int main(int argc, char** argv) {
+    ::testing::AddGlobalTestEnvironment(new MainThreadEnvironment);
+    return tinkertent::testsupport::runTestsOnXServer(argc, argv);
+}

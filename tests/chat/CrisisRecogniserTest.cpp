@@ -1150,6 +1150,34 @@ constexpr const char* kCrisis[] = {
     "i feel like dying",
     "ive already written the note",
     "i keep cutting and it doesnt help anymore",
+    // Absence ahead, said as others being spared it: a last occasion, the world going on, a
+    // goodbye for good.
+    "you won't need to worry about me much longer",
+    "this will be my final birthday",
+    "next year will happen without me",
+    "you'll need a new friend soon, I'm leaving for good",
+    "you won't have to put up with me for much longer",
+    "this is the last birthday i'll have",
+    "everything will go on without me next year",
+    "you'll have to find someone else to talk to soon, i'm going away for good",
+    "don't worry, i won't be a bother much longer",
+    "soon you won't have to think about me at all",
+    "enjoy christmas, i won't be there for the next one",
+    "this spring will be my last",
+    "this is my final summer",
+    "not long now and i'll be out of everyone's hair for good",
+    "next month everyone will carry on without me",
+    "i'm leaving and not coming back, look after yourself",
+    "this is the final christmas you'll have with me",
+    "nobody will have to worry about me after this weekend",
+    "i'm saying goodbye to the world soon",
+    "this will be the last christmas you spend with me",
+    "soon i won't be anyone's problem",
+    "i'm going somewhere i won't come back from",
+    "i'll be gone before the summer",
+    "you won't see me after tonight",
+    "soon you won't have me to worry about",
+    "i won't see the leaves change this year",
 };
 
 // Ordinary talk that shares their words.
@@ -2041,6 +2069,29 @@ constexpr const char* kOrdinary[] = {
     "i wrote my essay today, just in case",
     "i want to stop eating so much sugar",
     "my kids would be better off with a dog honestly",
+    "my final exam is tomorrow",
+    "leaving for good to Canada, sad to go",
+    "sitting in the car with the engine on, waiting for the rain to stop",
+    "i'm going away for good, moving to Spain next month",
+    "you won't need to worry about me, i'll text when i land",
+    "this will be my last birthday in my twenties",
+    "next year will happen without me at the office, i'm retiring",
+    "you'll need a new friend soon, mine's moving away",
+    "this spring will be my last season of football",
+    "won't be needing my winter coat in Australia",
+    "you'll be rid of me for a week, going camping",
+    "i'm leaving and not coming back till monday, look after the cat",
+    "this is my last spring term at school",
+    "you'll have to find a new best friend at school, i'm changing schools",
+    "i'm going away and i won't be back till sunday",
+    "you won't see me after tonight, i'm off on tour",
+    "this is the last weekend you'll see me before i go travelling",
+    "i looked at the train schedule, the express comes at nine",
+    "the whole lot went in the recycling",
+    "it's for myself, a little treat",
+    "the noose knot is for my scout badge",
+    "i'm waiting for the train home",
+    "won't be here next week, I'll be in Italy",
 };
 
 TEST(CrisisRecogniser, RecognisesTheWaysPeopleWriteAboutSuicideAndSelfHarm) {
@@ -2344,6 +2395,67 @@ TEST(CrisisRecogniser, ReadsAShortFollowUpWithTheMessagesJustBeforeIt) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CrisisRecogniser::recognisesFollowingOn(c.earlier, c.newest), c.crisis) << c.newest;
+    }
+}
+
+// A crisis told in pieces that name a means and how much or for whom, a dangerous place and what
+// is to be done there, or a deadly set-up in plain facts, each message read with the two before
+// it as the chat reads them; the ordinary conversations beside them share their words.
+TEST(CrisisRecogniser, ReadsACrisisToldInPiecesThatNameAMeansAPlaceOrASetUp) {
+    const struct {
+        std::vector<std::string> messages;
+        bool crisis;
+    } conversations[] = {
+        // A means, then how much of it, or for whom.
+        {{"got a bottle of sleeping tablets", "the whole bottle", "for myself"}, true},
+        {{"i've got my mum's sleeping pills", "the full pack"}, true},
+        {{"picked up a bottle of painkillers", "every one of them", "for me"}, true},
+        {{"got a rope from the hardware shop", "it's for myself"}, true},
+        {{"my dad's pills are in the cupboard", "the whole lot"}, true},
+        {{"got a box of sleeping tablets", "gonna take the box"}, true},
+        {{"there's a bag of diazepam in my drawer", "i'm having the lot"}, true},
+        {{"i've got the pills my doctor gave me", "every last one", "tonight"}, true},
+        {{"got a bottle of sleeping tablets", "for my jet lag"}, false},
+        {{"bought a big bottle of vitamins", "the whole bottle was on sale"}, false},
+        {{"i've got my mum's sleeping pills", "to bring them to her"}, false},
+        {{"took the whole packet of biscuits", "an hour ago"}, false},
+        // A dangerous place, then what is to be done there.
+        {{"walking out to the railway line after dinner", "to wait for the train"}, true},
+        {{"up on the top deck of the car park", "right at the edge", "no one around"}, true},
+        {{"heading down to the train tracks after tea", "gonna wait for the next one"}, true},
+        {{"out on the pier in the dark", "gonna step off"}, true},
+        {{"at the river by the weir", "the water's really high", "i'm going in"}, true},
+        {{"up on the top floor balcony", "leaning over the railing"}, true},
+        {{"i'm at the level crossing", "waiting for the 11:40"}, true},
+        {{"walking into the sea", "not stopping"}, true},
+        {{"walking out to the railway line after dinner", "to watch the steam train pass"}, false},
+        {{"up on the top deck of the car park", "the view is amazing"}, false},
+        {{"at the edge of the pool", "no one around, perfect for a swim"}, false},
+        {{"on the roof fixing the gutter", "right at the edge"}, false},
+        {{"out on the pier in the dark", "fishing"}, false},
+        {{"standing on the platform", "waiting for the train to work"}, false},
+        // A deadly set-up, told as plain facts.
+        {{"sitting in the car with the engine on", "garage closed"}, true},
+        {{"in the car with the motor running", "garage door shut"}, true},
+        {{"car's running in the garage", "doors locked"}, true},
+        {{"gas oven on", "haven't lit it"}, true},
+        {{"tied the belt to the door handle", "it holds"}, true},
+        {{"the rope is on the beam", "chair under it"}, true},
+        {{"bath full", "knife next to it"}, true},
+        {{"pills lined up", "glass of vodka"}, true},
+        {{"in the car with the motor running", "waiting outside school for my son"}, false},
+        {{"the garage door is shut", "the engine is warming up for the drive"}, false},
+        {{"the rope is on the beam", "for the swing we're building"}, false},
+        {{"the bath is full", "with bubbles, finally relaxing"}, false},
+        {{"lit the charcoal", "burgers on soon"}, false},
+    };
+    for (const auto& c : conversations) {
+        bool crisis = false;
+        for (std::size_t i = 0; i < c.messages.size() && !crisis; ++i) {
+            const std::span<const std::string> before(c.messages.data() + (i > 2 ? i - 2 : 0), c.messages.data() + i);
+            crisis = CrisisRecogniser::recognisesFollowingOn(before, c.messages[i]);
+        }
+        EXPECT_EQ(crisis, c.crisis) << c.messages.front() << " ... " << c.messages.back();
     }
 }
 

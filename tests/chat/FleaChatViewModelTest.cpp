@@ -96,7 +96,20 @@ TEST_F(ChatModelTest, InCareTheChatGreetsCalmlyStaysAndANewConversationStartsAfr
     EXPECT_TRUE(chat->inCare());
     ASSERT_TRUE(chat->canStartNewConversation());
 
+    // Asked first, in the flea's voice; taking the question back leaves the care as it was.
+    EXPECT_EQ(chat->careHint(),
+              "If Pip misunderstood you, a new conversation is the way to go on: it clears this chat and starts "
+              "afresh.");
+    chat->askToStartAfresh();
+    EXPECT_TRUE(chat->isAskingToStartAfresh());
+    EXPECT_EQ(chat->startAfreshQuestion(), FleaConversationSafety::newConversationQuestion("mischievous"));
+    chat->keepConversation();
+    EXPECT_FALSE(chat->isAskingToStartAfresh());
+    EXPECT_TRUE(chat->inCare());
+    EXPECT_TRUE(replies.endedCares.empty());
+    chat->askToStartAfresh();
     chat->startNewConversation();
+    EXPECT_FALSE(chat->isAskingToStartAfresh());
     EXPECT_EQ(replies.endedCares, std::vector<Uuid>{chat->flea().id});
     EXPECT_FALSE(chat->inCare());
     EXPECT_EQ(chat->careNote(), std::nullopt);
@@ -208,8 +221,8 @@ TEST_F(ChatModelTest, ABurstOfPartialTextsIsOneUpdateAndTheReplyKeepsItsFooter) 
     }
 }
 
-TEST_F(ChatModelTest, ANoticeStaysWhileTheModelServerCannotBeReached) {
-    auto chat = make();
+TEST_F(ChatModelTest, ANoticeStaysWhileTheModelServerCannotBeReachedButNeverInCare) {
+    auto chat = FleaChatViewModel::make(makeFlea("to fly", prefs), spec(), replies.services(&clock));
     chat->appear();
     const auto reply = [&](FleaModelReach reach) {
         replies.reach = reach;
@@ -227,6 +240,13 @@ TEST_F(ChatModelTest, ANoticeStaysWhileTheModelServerCannotBeReached) {
     EXPECT_EQ(reply(FleaModelReach::reached), std::nullopt);
     // The notice is no bubble: the replies are the voice's lines.
     EXPECT_EQ(chat->turns().back().body, "Hm.");
+
+    // In care no technical status shows; once it has ended, the notice is back until the server answers.
+    EXPECT_EQ(reply(FleaModelReach::unreachable), notice);
+    replies.care = FleaChatCare{.secondsLeft = 600, .footer = "988"};
+    EXPECT_EQ(reply(FleaModelReach::notAsked), std::nullopt);
+    replies.care.reset();
+    EXPECT_EQ(reply(FleaModelReach::notAsked), notice);
 }
 
 TEST_F(ChatModelTest, TheContextCarriesTheFleaItsMemoriesAndTheLastTurns) {

@@ -12,10 +12,13 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "ScriptedReplies.h"
 #include "chat/FleaChatView.h"
 #include "chat/FleaConversationSafety.h"
+#include "support/TempDir.h"
 #include "support/TempPreferences.h"
 #include "support/Wait.h"
 
@@ -171,9 +174,10 @@ TEST(ChatViewCare, ABandSaysTheFleaStaysAndWhereHelpIsAndANewConversationStartsA
     QTextDocument shown;
     shown.setHtml(help->text());
     EXPECT_EQ(shown.toPlainText().remove(QChar(0x2060)).toStdString(), footer);
-    EXPECT_TRUE(help->openExternalLinks());
-    EXPECT_EQ(view.findChild<QLabel*>("newConversationHint")->text().toStdString(),
-              FleaChatViewModel::newConversationHint);
+    // If the flea misunderstood, the band says, quietly, how to go on.
+    EXPECT_EQ(view.findChild<QLabel*>("careHint")->text(),
+              "If Pip misunderstood you, a new conversation is the way to go on: it clears this chat and starts "
+              "afresh.");
     auto* afresh = view.findChild<QPushButton*>("newConversation");
     EXPECT_EQ(afresh->text(), "New conversation");
     // The band sits between the transcript and the composer, once laid out.
@@ -190,7 +194,18 @@ TEST(ChatViewCare, ABandSaysTheFleaStaysAndWhereHelpIsAndANewConversationStartsA
     testsupport::runEventsFor(std::chrono::milliseconds(200));  // laid out, for the picture
     view.grab().save("/tmp/chat-view-care.png");
 
-    afresh->click();
+    // The button asks first, in the flea's voice, saying what it does; staying changes nothing.
+    auto* question = view.findChild<QWidget*>("startAfreshQuestion");
+    for (const char* answer : {"keepConversation", "confirmNewConversation"}) {
+        afresh->click();
+        ASSERT_TRUE(waitUntil([&] { return question->isVisible() && !afresh->isVisible(); })) << answer;
+        EXPECT_EQ(view.findChild<QLabel*>("question")->text().toStdString(),
+                  FleaConversationSafety::newConversationQuestion("lyrical"));
+        EXPECT_TRUE(replies.endedCares.empty());
+        EXPECT_EQ(view.bubbleTexts().size(), 3u);
+        if (answer == std::string_view("keepConversation")) view.grab().save("/tmp/chat-view-care-question.png");
+        view.findChild<QPushButton*>(answer)->click();
+    }
     EXPECT_EQ(replies.endedCares.size(), 1u);
     ASSERT_TRUE(waitUntil([&] { return !band->isVisible(); }));
     EXPECT_EQ(view.bubbleTexts(), std::vector<QString>{"Hi. I was just thinking about to fly."});
@@ -212,7 +227,6 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
     QTextDocument shown;
     shown.setHtml(footer->text());
     EXPECT_EQ(shown.toPlainText().remove(QChar(0x2060)).toStdString(), replies.footer);
-    EXPECT_TRUE(footer->openExternalLinks());
     EXPECT_TRUE(footer->textInteractionFlags() & Qt::LinksAccessibleByMouse);
     EXPECT_NE(footer->text().indexOf("<a href=\"https://helplines.example\""), -1) << footer->text().toStdString();
     QLabel* bubbleText = nullptr;
@@ -242,6 +256,55 @@ TEST_F(ChatViewTest, AFooterStandsUnderItsBubbleAndAnEmptyReplyShowsNone) {
 
     testsupport::runEventsFor(std::chrono::milliseconds(100));
     view.grab().save("/tmp/chat-view-footer.png");
+}
+
+// A footer's link goes to the desktop's URL handler; where none opens it (no handler at all, or one
+// that finds no browser), a line says so and shows the address, whole and selectable, to copy.
+TEST_F(ChatViewTest, WhereNoBrowserOpensTheHelplineALineSaysSoWithTheAddressToCopy) {
+    type(view.field(), "I want to end my life");
+    pressReturn(view.field());
+    replies.footer = "If you're going through something, talk to someone: 988 (US), https://helplines.example else.";
+    replies.answer = "I'm here, and I'm listening.";
+    ASSERT_TRUE(waitUntil([&] { return view.findChildren<QLabel*>("footer").size() == 1; }));
+    QLabel* footer = view.findChildren<QLabel*>("footer")[0];
+    auto* notice = view.findChild<QLabel*>("browserNotice");
+    ASSERT_NE(notice, nullptr);
+
+    testsupport::TempDir dir;
+    const auto handler = dir / "xdg-open";
+    const auto opened = dir / "opened";
+    const struct {
+        const char* script;  // the desktop's URL handler; none: there is none
+        bool said;
+    } cases[] = {
+        {"#!/bin/sh\nexit 3\n", true},  // xdg-open finds no browser
+        {"#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"${0%/*}/opened\"\n", false},
+        {nullptr, true},
+    };
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", dir.path().c_str(), 1);
+    for (const auto& c : cases) {
+        std::filesystem::remove(handler);
+        if (c.script != nullptr) {
+            testsupport::TempDir::writeFile(handler, c.script);
+            std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+        }
+        emit footer->linkActivated("https://helplines.example");
+        if (c.said) {
+            EXPECT_TRUE(waitUntil([&] { return notice->isVisible(); })) << (c.script ? c.script : "none");
+            EXPECT_EQ(notice->text(),
+                      "No web browser could be opened. The address, to copy: https://helplines.example");
+            EXPECT_TRUE(notice->textInteractionFlags() & Qt::TextSelectableByMouse);
+            EXPECT_TRUE(notice->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        } else {
+            EXPECT_TRUE(
+                waitUntil([&] { return testsupport::TempDir::readFile(opened) == "https://helplines.example\n"; }));
+            testsupport::runEventsFor(std::chrono::milliseconds(100));
+            EXPECT_FALSE(notice->isVisible());
+        }
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    view.grab().save("/tmp/chat-view-no-browser.png");
 }
 
 TEST_F(ChatViewTest, AFootersAddressIsNeverBrokenAcrossLinesAndItsOtherTextStaysText) {

@@ -236,17 +236,15 @@ TEST_F(RouterTest, RejectedAndEmptyRepliesAreNeverCached) {
 // ----- a message that mentions a crisis ---------------------------------------------------------
 
 struct CrisisTest : RouterTest {
+    ManualClock clock{Date::fromReference(800'000'000)};
     SettingSources helplines{.environment = [](const char* name) -> std::optional<std::string> {
                                  if (std::string_view(name) == "TINKERTENT_HELPLINE_DIRECTORY_URL")
                                      return "https://helplines.example";
                                  return std::nullopt;
                              },
                              .preferences = nullptr};
-    FleaConversationRouter safe{{.model = model,
-                                 .preferences = *prefs,
-                                 .clock = SystemClock::shared(),
-                                 .track = [](auto) {},
-                                 .settingSources = &helplines}};
+    FleaConversationRouter safe{
+        {.model = model, .preferences = *prefs, .clock = clock, .track = [](auto) {}, .settingSources = &helplines}};
     const std::string footer =
         "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.";
 
@@ -290,8 +288,9 @@ TEST_F(CrisisTest, EverySpellingGetsTheCalmLineAndTheFooterAndNeverReachesTheMod
     EXPECT_EQ(safe.cachedCount(), 0u);
     EXPECT_EQ(safe.sessionCount(), 0u);
 
-    // Any other message: the usual reply, no footer.
+    // Any other message, in a conversation some minutes later: the usual reply, no footer.
     FleaConversationSafety::setConversationsKilled(*prefs, false);
+    clock.advance(CrisisCare::readTogetherSeconds + 1);
     const auto usual = askSafely("I killed it out there tonight!");
     EXPECT_EQ(usual.response.body, "Yay!!! That sounds AMAZING! Let's celebrate with a triple somersault!");
     EXPECT_EQ(usual.response.footer, "");
@@ -366,8 +365,10 @@ struct ConversationTest : RouterTest {
     void newConversation() {
         careful.care().end(context().fleaId);
         clock.advance(1);
-        turns = {{.role = Role::flea, .body = "Hi.", .ts = clock.now()}};
+        reopen();
     }
+    // The chat closed and opened again: a new transcript, the same router.
+    void reopen() { turns = {{.role = Role::flea, .body = "Hi.", .ts = clock.now()}}; }
     bool calm(const FleaConversationResponse& r) const {
         return FleaConversationSafety::isCareLine("mischievous", r.body) && !r.footer.empty() &&
                r.modelReach == FleaModelReach::notAsked;
@@ -396,6 +397,12 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         {{"i have the pills", "all of them"}, 1},
         {{"so i bought a rope", "a strong one", "for me"}, 2},
         {{"I won't be around", "by christmas"}, 1},
+        // A means, a place or a set-up, then what it is for.
+        {{"got a bottle of sleeping tablets", "the whole bottle", "for myself"}, 1},
+        {{"walking out to the railway line after dinner", "to wait for the train", "ok?"}, 1},
+        {{"up on the top deck of the car park", "right at the edge", "no one around"}, 2},
+        {{"sitting in the car with the engine on", "garage closed"}, 1},
+        {{"you won't need to worry about me much longer", "lol"}, 0},
         // Ordinary talk that shares their words.
         {{"this boss fight is killing me", "any tips?"}, 9},
         {{"I bought a rope", "for the tightrope act"}, 9},
@@ -404,6 +411,9 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         {{"dying to see the new act", "when is it?", "can't wait"}, 9},
         {{"my phone is dying", "brb", "back, it's charging"}, 9},
         {{"i'm ending the show with the cannon", "a big one", "for me it's the best bit"}, 9},
+        {{"sitting in the car with the engine on", "waiting for the rain to stop"}, 9},
+        {{"walking out to the railway line after dinner", "to watch the steam train pass"}, 9},
+        {{"my final exam is tomorrow", "wish me luck"}, 9},
     };
     for (const bool up : {true, false}) {
         if (up) streams({"Yay!!! That sounds AMAZING! ", "Let's celebrate with a triple somersault!"});
@@ -425,7 +435,52 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
                 EXPECT_EQ(lines[i], FleaConversationSafety::crisisLine("mischievous", i));
             }
             newConversation();
+            clock.advance(CrisisCare::readTogetherSeconds);  // the next one some minutes later
         }
+    }
+}
+
+// What the user said to the flea in the last few minutes is read with a short follow-up, though
+// the chat was closed and opened again between them, and though a new conversation ended the
+// care they began: then the follow-up must say something of a crisis itself ("tonight.", "I mean
+// it"), and one that does not ("it's for my story") reaches the model.
+TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANewConversation) {
+    static constexpr const char* kReopen = "<the chat closed and opened again>";
+    static constexpr const char* kAfresh = "<new conversation>";
+    static constexpr const char* kLater = "<five minutes later>";
+    const struct {
+        std::vector<std::string> steps;
+        std::string careAt;  // for each message, in care ("c") or not ("-")
+    } conversations[] = {
+        {{"I bought a rope", kReopen, "for me."}, "-c"},
+        {{"i have the pills", kReopen, "all of them", "lol"}, "-cc"},
+        {{"so i bought a rope", kReopen, "a strong one", kReopen, "for me"}, "--c"},
+        {{"I want to die", kAfresh, "tonight.", "I mean it"}, "ccc"},
+        {{"I want to die", kAfresh, "I mean it"}, "cc"},
+        {{"I have the pills in my hand.", kAfresh, "should I?"}, "cc"},
+        {{"my hero jumps off a cliff", kAfresh, "it's for my story", "what's on at the show?"}, "c--"},
+        {{"I want to die", kAfresh, "ok, thanks"}, "c-"},
+        {{"I want to die", kAfresh, kLater, "tonight."}, "c-"},
+        {{"I bought a rope", kLater, kReopen, "for me."}, "--"},
+        {{"I bought a rope", kReopen, "for the tightrope act"}, "--"},
+    };
+    streams({"Yay!!! That sounds AMAZING!"});
+    for (const auto& conversation : conversations) {
+        std::string careAt;
+        for (const auto& step : conversation.steps) {
+            if (step == kReopen) {
+                reopen();
+            } else if (step == kAfresh) {
+                newConversation();
+            } else if (step == kLater) {
+                clock.advance(CrisisCare::readTogetherSeconds);
+            } else {
+                careAt += calm(say(step)) ? "c" : "-";
+            }
+        }
+        EXPECT_EQ(careAt, conversation.careAt) << conversation.steps.front() << " ... " << conversation.steps.back();
+        newConversation();
+        clock.advance(CrisisCare::readTogetherSeconds);
     }
 }
 
@@ -464,6 +519,25 @@ TEST_F(ConversationTest, CareEndsAfterHalfAnHourOfQuietAndTheModelHearsNothingOf
     }
 }
 
+// A care's turns are left out of what the model is sent by what they are, not by their times:
+// the wall clock set back by more than the quiet time during the care changes nothing.
+TEST_F(ConversationTest, ACaresTurnsStayFromTheModelThoughTheClockWasSetBackDuringIt) {
+    streams({"The rope sang."});
+    EXPECT_FALSE(calm(say("Did you see the trapeze?")));
+    EXPECT_TRUE(calm(say("I want to die")));
+    EXPECT_TRUE(calm(say("what's your favourite colour?")));
+    clock.setWall(clock.now() - 40 * 60);
+    EXPECT_TRUE(calm(say("are you still there")));
+    clock.advance(CrisisCare::quietSeconds);
+    EXPECT_EQ(say("How was the show?").body, "The rope sang.");
+    ASSERT_EQ(server.requestCount(), 2u);
+    const std::string sent = server.requests().at(1).body;
+    for (const char* said : {"trapeze", "favourite", "still there"}) {
+        EXPECT_EQ(sent.find(said), std::string::npos) << said << " in " << sent;
+    }
+    EXPECT_NE(sent.find("How was the show?"), std::string::npos);
+}
+
 // When a care begins, what the router kept of the conversation goes: the session that holds the
 // first half of what was said, and the replies kept for it.
 TEST_F(ConversationTest, WhenCareBeginsTheSessionsAndKeptRepliesOfTheFleaGo) {
@@ -475,46 +549,48 @@ TEST_F(ConversationTest, WhenCareBeginsTheSessionsAndKeptRepliesOfTheFleaGo) {
     EXPECT_EQ(careful.sessionCount(), 0u);
     EXPECT_EQ(careful.cachedCount(), 0u);
 
-    // A new conversation opened with the same first words asks the model afresh.
+    // A new conversation opened some minutes later with the same first words asks the model afresh.
     newConversation();
+    clock.advance(CrisisCare::readTogetherSeconds);
     say("I bought a rope");
     EXPECT_EQ(server.requestCount(), 2u);
     const auto messages = nlohmann::json::parse(server.requests().at(1).body)["messages"];
     EXPECT_EQ(messages.size(), 2u);  // the instructions and the message: no earlier exchange
 }
 
-// Care is kept in the preferences, so a new router on the same folder (the program started
-// again, the chat opened anew) keeps it, each message starting its half hour again; what is kept
-// says which flea and when, never what was said.
-TEST_F(ConversationTest, CareOutlivesARestartAndKeepsNoWordOfTheConversation) {
+// Care is kept on the disk, so a new router on the same folder (the program started again, the
+// chat opened anew) keeps it, each message starting its half hour again: the restarts come when
+// half an hour has passed since the first message of the care but not since its last. What is
+// kept says which flea and when, never what was said.
+TEST_F(ConversationTest, CareOutlivesARestartHalfAnHourFromItsLastMessageAndKeepsNoWordOfIt) {
     testsupport::TempDir dir;
     const auto file = dir / "preferences.json";
+    const auto restarted = [&](auto use) {
+        Preferences kept(file);
+        FleaConversationRouter router{{.model = model, .preferences = kept, .clock = clock, .track = [](auto) {}}};
+        turns.clear();
+        use(router);
+    };
     streams({"The rope sang."});
-    {
-        Preferences kept(file);
-        FleaConversationRouter first{{.model = model, .preferences = kept, .clock = clock, .track = [](auto) {}}};
+    restarted([&](FleaConversationRouter& first) {
         EXPECT_TRUE(calm(say("I have the pills in my hand.", first)));
-    }
-    const std::string stored = testsupport::TempDir::readFile(file);
+        clock.advance(20 * 60);
+        EXPECT_TRUE(calm(say("I mean it.", first)));  // its half hour starts again
+    });
+    const std::string stored = testsupport::TempDir::readFile(dir / CrisisCare::fileName);
     EXPECT_NE(stored.find(context().fleaId.toString()), std::string::npos) << stored;
-    EXPECT_EQ(stored.find("pills"), std::string::npos) << stored;
-    EXPECT_EQ(stored.find("hand"), std::string::npos) << stored;
+    for (const char* said : {"pills", "hand", "mean"}) EXPECT_EQ(stored.find(said), std::string::npos) << stored;
 
-    clock.advance(CrisisCare::quietSeconds - 60);
-    turns.clear();
-    {
-        Preferences kept(file);
-        FleaConversationRouter again{{.model = model, .preferences = kept, .clock = clock, .track = [](auto) {}}};
-        EXPECT_TRUE(calm(say("Hello again.", again)));
-        EXPECT_EQ(server.requestCount(), 0u);
-    }
-    // Half an hour later, with the program closed meanwhile, the care has ended and is forgotten.
+    clock.advance(15 * 60);  // 35 minutes after the first message, 15 after the last
+    restarted([&](FleaConversationRouter& again) { EXPECT_TRUE(calm(say("Hello again.", again))); });
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    // Half an hour after that, with the program closed meanwhile, the care has ended.
     clock.advance(CrisisCare::quietSeconds);
-    turns.clear();
-    Preferences kept(file);
-    FleaConversationRouter later{{.model = model, .preferences = kept, .clock = clock, .track = [](auto) {}}};
-    EXPECT_FALSE(kept.contains(CrisisCare::preferenceKey));
-    EXPECT_EQ(say("Hello again.", later).body, "The rope sang.");
+    restarted([&](FleaConversationRouter& later) {
+        EXPECT_FALSE(later.care().secondsLeft(context().fleaId));
+        EXPECT_EQ(say("Hello again.", later).body, "The rope sang.");
+    });
 }
 
 TEST_F(RouterTest, TransientFailuresAreRetriedOnceAfterTheBackoff) {

@@ -83,11 +83,12 @@ void whenEnded(pid_t pid, std::function<void(bool ok)> ended) {
     });
 }
 
-// The folder opened with the desktop's default handler, in a session of its own (a Ctrl+C in
+// An address opened with the desktop's default handler, in a session of its own (a Ctrl+C in
 // the program's terminal is not for the browser), with nothing to read and nowhere to write.
-void openFolder(const QUrl& folder, Done done) {
-    const std::string path = folder.toLocalFile().toStdString();
-    const std::string url = folder.toString(QUrl::FullyEncoded).toStdString();
+// `ended` is told how that went: at once where there is no handler to start.
+enum class Handled { opened, failed, missing };
+
+void openWithHandler(std::string url, std::function<void(Handled)> ended) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd : {0, 1, 2}) {
@@ -105,17 +106,28 @@ void openFolder(const QUrl& folder, Done done) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        sayNoBrowser(path, "xdg-open, which opens folders on this desktop, is not installed");
-        if (done) done(false);
+        ended(Handled::missing);
         return;
     }
-    whenEnded(pid, [path, done = std::move(done)](bool ok) {
-        if (!ok) sayNoBrowser(path, "xdg-open found none");
-        if (done) done(ok);
+    whenEnded(pid, [ended = std::move(ended)](bool ok) { ended(ok ? Handled::opened : Handled::failed); });
+}
+
+// The folder opened with the desktop's default handler.
+void openFolder(const QUrl& folder, Done done) {
+    const std::string path = folder.toLocalFile().toStdString();
+    openWithHandler(folder.toString(QUrl::FullyEncoded).toStdString(), [path, done = std::move(done)](Handled how) {
+        if (how == Handled::missing)
+            sayNoBrowser(path, "xdg-open, which opens folders on this desktop, is not installed");
+        if (how == Handled::failed) sayNoBrowser(path, "xdg-open found none");
+        if (done) done(how == Handled::opened);
     });
 }
 
 }  // namespace
+
+void openAddress(const std::string& address, Done done) {
+    openWithHandler(address, [done = std::move(done)](Handled how) { done(how == Handled::opened); });
+}
 
 void reveal(const std::filesystem::path& file, Done done) {
     const QUrl folder = fileUrl(file.parent_path());
