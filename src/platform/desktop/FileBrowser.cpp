@@ -126,7 +126,9 @@ void openFolder(const QUrl& folder, Done done) {
 }  // namespace
 
 void openAddress(const std::string& address, Done done) {
-    openWithHandler(address, [done = std::move(done)](Handled how) { done(how == Handled::opened); });
+    openWithHandler(address, [done = std::move(done)](Handled how) {
+        if (done) done(how == Handled::opened);
+    });
 }
 
 void reveal(const std::filesystem::path& file, Done done) {

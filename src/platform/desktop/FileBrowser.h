@@ -18,6 +18,6 @@ namespace tinkertent::FileBrowser {
 void reveal(const std::filesystem::path& file, std::function<void(bool shown)> done = {});
 // Opens a web address with the desktop's default handler, as a folder is opened above; `done` is
 // told once whether the handler opened it (not where it is missing or found no browser).
-void openAddress(const std::string& address, std::function<void(bool opened)> done);
+void openAddress(const std::string& address, std::function<void(bool opened)> done = {});
 
 }  // namespace tinkertent::FileBrowser
