@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -108,9 +109,25 @@ std::optional<std::string> addressValue(std::string_view parameters, std::string
     return std::nullopt;
 }
 
-// A connected socket to the first of the addresses that takes one; none when no address is one
-// the probe speaks or none connects.
-std::optional<int> connectTo(std::string_view addresses) {
+// Connects `fd` to `target` by the deadline. A Unix socket's listener whose queue is full (a bus
+// that has stopped taking connections) holds a blocking connect until it takes one, and a
+// non-blocking one is refused at once, with nothing to wait on: the blocking one waits here no
+// longer than the send timeout, which is what it waits by.
+bool connectBy(int fd, const sockaddr_un& target, socklen_t length, Clock::time_point deadline) {
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;  // (a timeout of zero would be none at all)
+        const timeval timeout{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
+        if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), length) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+// A connected socket to the first of the addresses that takes one by the deadline; none when no
+// address is one the probe speaks or none connects. `timedOut` tells whether one of them was a
+// socket that did not take the connection in time.
+std::optional<int> connectTo(std::string_view addresses, Clock::time_point deadline, bool& timedOut) {
     while (!addresses.empty()) {
         const auto semicolon = addresses.find(';');
         const std::string_view address = addresses.substr(0, semicolon);
@@ -133,11 +150,16 @@ std::optional<int> connectTo(std::string_view addresses) {
         }
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) continue;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), length) == 0) {
+        if (connectBy(fd, target, length, deadline)) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             return fd;
         }
+        const int why = errno;
         ::close(fd);
+        if (why == EAGAIN || why == EWOULDBLOCK || why == EINPROGRESS || Clock::now() >= deadline) {
+            timedOut = true;
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -190,8 +212,9 @@ std::uint32_t readUint32(std::string_view bytes, std::size_t at, bool little) {
 
 Answer ask(const std::string& address, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
-    auto connected = connectTo(address);
-    if (!connected) return Answer::unknown;
+    bool timedOut = false;
+    auto connected = connectTo(address, deadline, timedOut);
+    if (!connected) return timedOut ? Answer::silent : Answer::unknown;
     Socket socket{*connected};
     const int fd = socket.fd;
 

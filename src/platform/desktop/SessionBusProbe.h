@@ -7,7 +7,8 @@
 // EXTERNAL mechanism, by this user's id), `Hello`, and one call answered by the bus itself
 // (`GetId`).
 //
-// Blocking; run it off the main thread. Any thread.
+// Blocking, for the limit at most (a bus that has stopped taking connections included); run it
+// off the main thread. Any thread.
 
 #include <chrono>
 #include <string>
@@ -16,7 +17,7 @@ namespace tinkertent::SessionBusProbe {
 
 enum class Answer {
     answers,  // both questions were answered (or the bus refused the login: it answers)
-    silent,   // the bus took the connection but did not answer within the limit
+    silent,   // the bus did not take the connection, or did not answer, within the limit
     unknown,  // no address the probe can reach by itself (another transport, none given)
 };
 
