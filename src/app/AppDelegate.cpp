@@ -353,12 +353,6 @@ void AppDelegate::showStripFirst(const StageSettings& stageSettings) {
 }
 
 void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
-    // Emoji in every window come from the colour emoji font, as on the stage, before the first
-    // window sets a text: otherwise the toolkit would try every installed family for its first emoji.
-    StartupFonts::preferColourEmoji();
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        TextPictures::shared().prepare(windowTexts(uiScale_, screen->devicePixelRatio()));
-    }
     // One step a turn of the event loop, so the strip's frames go on between them.
     const auto steps = {
         std::function<void()>([this] { makePanelsAndExports(); }),
@@ -372,16 +366,26 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
     };
     launchSteps_.assign(steps.begin(), steps.end());
     runLaunchStep();
-    // The windows' fonts, made ready on this thread (the toolkit sets a window's texts here); the
-    // application's first.
-    windowFontSteps_.push_back([] { StartupFonts::resolveHere(applicationFont()); });
-    for (const auto& font : windowFonts(uiScale_)) {
-        windowFontSteps_.push_back([font] { StartupFonts::resolveHere(font); });
-    }
-    // Last, in those fonts, the signature toast's window, which the first moment (some 20 s in)
-    // would otherwise make.
+    // Emoji in every window come from the colour emoji font, as on the stage, before a window
+    // sets a text: otherwise the toolkit would try every installed family for its first emoji.
+    // It takes the font database, so it waits until the thread that sets texts has set the
+    // start's (the database is loaded then, and no longer held by that thread).
     windowFontSteps_.push_back([this] {
-        if (panels_) panels_->signatureToast().prepare();
+        StartupFonts::preferColourEmoji();
+        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+            TextPictures::shared().prepare(windowTexts(uiScale_, screen->devicePixelRatio()));
+        }
+        // The windows' fonts, made from that application font and ready on this thread (the
+        // toolkit sets a window's texts here); the application's first.
+        windowFontSteps_.push_back([] { StartupFonts::resolveHere(applicationFont()); });
+        for (const auto& font : windowFonts(uiScale_)) {
+            windowFontSteps_.push_back([font] { StartupFonts::resolveHere(font); });
+        }
+        // Last, in those fonts, the signature toast's window, which the first moment (some 20 s
+        // in) would otherwise make.
+        windowFontSteps_.push_back([this] {
+            if (panels_) panels_->signatureToast().prepare();
+        });
     });
     QTimer::singleShot(0, this, [this] { makeWindowFontsReady(); });
 }

@@ -25,14 +25,16 @@ AgentBubbleDrawing agentBubble(std::string_view line) {
     };
     thread_local std::unordered_map<std::string, Pill> pills;
     auto found = pills.find(std::string(line));
+    Pill measuring;  // while its text is not set yet, measured anew each time
     if (found == pills.end()) {
         if (pills.size() >= 256) pills.clear();
         std::string shown = agentBubbleText(line);
+        const TextPictures::StandInCheck texts;
         const TextMetrics metrics = TextPictures::shared().metrics(StageFonts::bubble(), QString::fromStdString(shown));
-        const QSizeF size(metrics.advance + 16, metrics.height + 8);
-        found = pills.emplace(std::string(line), Pill{std::move(shown), size}).first;
+        measuring = Pill{std::move(shown), QSizeF(metrics.advance + 16, metrics.height + 8)};
+        if (texts.allReal()) found = pills.emplace(std::string(line), std::move(measuring)).first;
     }
-    const Pill& pill = found->second;
+    const Pill& pill = found != pills.end() ? found->second : measuring;
     const double w = pill.size.width();
     const double h = pill.size.height();
     const QRectF box(-w / 2, -h / 2, w, h);
