@@ -1,15 +1,18 @@
 // The real program quits promptly and cleanly whatever it is doing: beside a session bus that has
-// stopped answering, and when it is told to in its first moments, while its warm-up threads still
-// run.
+// stopped answering, when it is told to in its first moments, while its warm-up threads still
+// run, and while fontconfig reads thousands of fonts it has not cached yet (its frames going on
+// meanwhile).
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DesktopProgram.h"
 #include "support/SilentBus.h"
@@ -58,6 +61,60 @@ TEST(QuitDesktopTest, ASessionBusThatStopsAnsweringNeitherHoldsTheStripNorTheQui
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
     EXPECT_LT(std::chrono::steady_clock::now() - told, 2s) << readFile(log);
+    const std::string events = readFile(eventsOf(home));
+    const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
+    EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
+    EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
+}
+
+// `count` fonts newly installed in `folder`: links, under names of their own, to the files of the
+// family the stage sets its texts in, which fontconfig reads one by one while it has no cache of
+// the folder. False when that family is not installed.
+bool installFonts(const fs::path& folder, int count) {
+    const fs::path family = fs::path(testsupport::output({"fc-match", "-f", "%{file}", "DejaVu Sans"})).parent_path();
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(family, ec)) {
+        if (entry.path().extension() == ".ttf") files.push_back(entry.path());
+    }
+    if (files.empty()) return false;
+    fs::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        fs::create_symlink(files[static_cast<std::size_t>(i) % files.size()],
+                           folder / ("font-" + std::to_string(i) + ".ttf"), ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+TEST(QuitDesktopTest, FontsNotCachedYetHoldUpNeitherTheFramesNorTheQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    // More than fontconfig reads in the seconds this test watches, even in a fast build.
+    ASSERT_TRUE(installFonts(home / "data" / "fonts", 8000)) << "no DejaVu fonts (scripts/install-deps.sh)";
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {"XDG_CACHE_HOME=" + (home / "cache").string()}});
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+
+    // The strip draws on while the fonts are read: far more than a repaint or two in two seconds.
+    const std::string repaints = testsupport::output({TT_FPS_PROBE, strip, "2"});
+    double perSecond = 0;
+    ASSERT_EQ(std::sscanf(repaints.c_str(), "fps %lf", &perSecond), 1) << repaints;
+    EXPECT_GE(perSecond, 5) << repaints;
+
+    // Told to quit meanwhile, it is gone within two seconds, its session ended.
+    const auto told = std::chrono::steady_clock::now();
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    EXPECT_LT(std::chrono::steady_clock::now() - told, 2s) << readFile(log);
+    EXPECT_NE(readFile(log).find("Quitting without waiting any longer for the font database"), std::string::npos)
+        << "the fonts were still being read\n"
+        << readFile(log);
     const std::string events = readFile(eventsOf(home));
     const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
     EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
