@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -58,6 +59,7 @@
 #include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/StartupFonts.h"
+#include "platform/desktop/StartupWarmUp.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11CoverWatch.h"
@@ -339,8 +341,10 @@ void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSet
 
 void AppDelegate::showStripFirst(const StageSettings& stageSettings) {
     // The strip comes first and everything else after its first frame. In tray mode the
-    // tray decides whether the strip shows at all, so it comes first there.
-    if (resolvedTrayModeEnabled()) {
+    // tray decides whether the strip shows at all, so it comes first there where the toolkit's
+    // session bus connection is made already (its interface waits on it); otherwise the strip
+    // shows, and the tray made later hides it.
+    if (resolvedTrayModeEnabled() && StartupWarmUp::sessionBusSettled()) {
         makeTray(stageSettings);
     } else {
         window_->present();
@@ -358,8 +362,12 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
         std::function<void()>([this] { makePanelsAndExports(); }),
         std::function<void()>([this] { makeChatAndColony(); }),
         std::function<void()>([this] { startAgentsOnStage(); }),
+        // The tray's interface waits on the session bus on this thread: it comes once the
+        // toolkit's connection is made.
         std::function<void()>([this, stageSettings] {
-            if (window_ && !tray_) makeTray(stageSettings);
+            StartupWarmUp::whenSessionBusSettled([self = QPointer<AppDelegate>(this), stageSettings] {
+                if (self && self->window_ && !self->tray_ && !self->terminated_) self->makeTray(stageSettings);
+            });
         }),
         std::function<void()>([this] { runTroupeLaunchSteps(); }),
         std::function<void()>([this] { watchScreenVisibility(); }),

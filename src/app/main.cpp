@@ -171,6 +171,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ConsoleLogging::setStartFailure(std::nullopt);
     displayHeld.reset();
+    // Work finished on other threads (notifications, log rewrites, telemetry, the warm-up's
+    // connections) comes back here.
+    mainthread::install(
+        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
     // The session bus and the fonts, while the strip is built.
     StartupWarmUp::begin();
     if (!transportChosen) ::unsetenv("QT_XCB_NO_MITSHM");
@@ -188,10 +192,6 @@ int main(int argc, char** argv) {
              screen != nullptr ? std::optional<double>(screen->devicePixelRatio()) : std::nullopt)) {
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, line);
     }
-
-    // Work finished on other threads (notifications, log rewrites, telemetry) comes back here.
-    mainthread::install(
-        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
 
     // A signal that came earlier is heard as the loop starts.
     QSocketNotifier* notifier =

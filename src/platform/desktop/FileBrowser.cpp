@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/StartupWarmUp.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/Text.h"
 
@@ -97,9 +98,7 @@ void openFolder(const QUrl& folder, Done done) {
     });
 }
 
-}  // namespace
-
-void reveal(const std::filesystem::path& file, Done done) {
+void showItem(const std::filesystem::path& file, Done done) {
     const QUrl folder = fileUrl(file.parent_path());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -121,6 +120,14 @@ void reveal(const std::filesystem::path& file, Done done) {
                          }
                          w->deleteLater();
                      });
+}
+
+}  // namespace
+
+void reveal(const std::filesystem::path& file, Done done) {
+    // The toolkit's session bus connection, once it is made: asked for while it is being made, it
+    // would hold this thread as long as a bus that has stopped answering holds the making.
+    StartupWarmUp::whenSessionBusSettled([file, done = std::move(done)]() mutable { showItem(file, std::move(done)); });
 }
 
 }  // namespace tinkertent::FileBrowser

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -290,6 +291,49 @@ TEST(SessionBusProbe, TellsABusThatAnswersFromOneThatDoesNot) {
     EXPECT_EQ(SessionBusProbe::ask(missing + ";" + daemon.address().toStdString(), 60s), Answer::answers);
     EXPECT_EQ(SessionBusProbe::ask(missing, 60s), Answer::unknown);
     EXPECT_EQ(SessionBusProbe::ask("tcp:host=localhost,port=1", 60s), Answer::unknown);
+}
+
+// What the toolkit's accessibility bridge would ask the session bus on the main thread, asked by
+// the probe on its own connection: the accessibility bus's address where the session wants
+// accessibility, nothing where it does not or where nobody serves accessibility (and nobody is
+// started to answer).
+TEST(SessionBusProbe, FindsTheAccessibilityBusWhereTheSessionWantsAccessibility) {
+    using Answer = SessionBusProbe::Answer;
+    using namespace std::chrono_literals;
+    PrivateBus daemon;
+    ASSERT_TRUE(daemon.ok());
+    const std::string address = daemon.address().toStdString();
+    const auto served = [&] { return daemon.services().interface()->isServiceRegistered("org.a11y.Bus").value(); };
+
+    const auto unserved = SessionBusProbe::askAboutAccessibility(address, 60s);
+    EXPECT_EQ(unserved.answer, Answer::answers);
+    EXPECT_FALSE(unserved.accessibilityBus);
+    EXPECT_FALSE(served()) << "the accessibility service was started for the question";
+
+    // The desktop's accessibility service, its settings in memory.
+    testsupport::TempDir runtime;
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", daemon.address());
+    environment.insert("GSETTINGS_BACKEND", "memory");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+    environment.remove("DISPLAY");
+    launcher.setProcessEnvironment(environment);
+    launcher.start("/usr/libexec/at-spi-bus-launcher", {});
+    ASSERT_TRUE(launcher.waitForStarted()) << "at-spi2-core (scripts/install-deps.sh)";
+    ASSERT_TRUE(waitUntil(served));
+    EXPECT_FALSE(SessionBusProbe::askAboutAccessibility(address, 60s).accessibilityBus) << "accessibility is off";
+
+    QDBusMessage turnOn =
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+    turnOn << QString("org.a11y.Status") << QString("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
+    ASSERT_EQ(daemon.services().call(turnOn).type(), QDBusMessage::ReplyMessage);
+    const auto on = SessionBusProbe::askAboutAccessibility(address, 60s);
+    EXPECT_EQ(on.answer, Answer::answers);
+    ASSERT_TRUE(on.accessibilityBus);
+    EXPECT_EQ(SessionBusProbe::ask(*on.accessibilityBus, 60s), Answer::answers) << *on.accessibilityBus;
+    launcher.kill();
+    launcher.waitForFinished();
 }
 
 // A Unix socket (an abstract one) that listens with no room in its queue and never accepts, its
