@@ -122,6 +122,38 @@ TEST(QuitDesktopTest, ASessionBusThatAnswersOnceAndThenNeverHoldsNeitherTheStrip
     EXPECT_NE(readFile(eventsOf(home)).find("\"kind\":\"xp_earned\""), std::string::npos) << "the click's experience";
 }
 
+// A desktop whose tray is a host on the session bus (a StatusNotifierItem host): the tray icon comes
+// once the toolkit's connection is made, and a bus that stops answering after that holds up no quit.
+TEST(QuitDesktopTest, ATrayOverTheSessionBusComesAndABusThatThenStopsHoldsNoQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const std::string bus = "unix:abstract=tt-session-" + std::to_string(::getpid());
+    Program daemon(home, home / "bus.txt",
+                   {.binary = "/usr/bin/dbus-daemon",
+                    .arguments = {"--session", "--nofork", "--print-address", "--address=" + bus}});
+    ASSERT_TRUE(waitUntil([&] { return !readFile(home / "bus.txt").empty(); }, 60s, Meanwhile::sleep));
+    Program host(home, home / "host.txt", {.binary = TT_TRAY_HOST, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+    ASSERT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("ready") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
+        << readFile(home / "host.txt");
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+    ASSERT_TRUE(program.started());
+    EXPECT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("registered") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
+        << "the tray icon registered with the tray host\n"
+        << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("device_session_start") != std::string::npos; },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+
+    ::kill(daemon.pid(), SIGSTOP);
+    expectAPromptCleanQuit(program, home, log);
+    ::kill(daemon.pid(), SIGCONT);
+}
+
 // `count` fonts newly installed in `folder`: links, under names of their own, to the files of the
 // family the stage sets its texts in, which fontconfig reads one by one while it has no cache of
 // the folder. False when that family is not installed.
