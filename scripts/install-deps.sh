@@ -38,8 +38,11 @@ packages=(
   xfwm4 metacity
   # the desktop entries checked and launched as a desktop session would, the metainfo checked
   desktop-file-utils libglib2.0-bin appstream
-  # the whole-program benchmark counts the strip's repaints from the X server's damage reports
+  # the whole-program benchmark and the desktop tests count the strip's repaints from the X server's
+  # damage reports
   libx11-dev libxdamage-dev
+  # the desktop's accessibility service, which the session bus probe is tested against
+  at-spi2-core
   python3
   # a decimal-comma locale, so tests can prove number text ignores the process locale
   locales

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -58,6 +59,7 @@
 #include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/StartupFonts.h"
+#include "platform/desktop/StartupWarmUp.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11CoverWatch.h"
@@ -344,8 +346,10 @@ void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSet
 
 void AppDelegate::showStripFirst(const StageSettings& stageSettings) {
     // The strip comes first and everything else after its first frame. In tray mode the
-    // tray decides whether the strip shows at all, so it comes first there.
-    if (resolvedTrayModeEnabled()) {
+    // tray decides whether the strip shows at all, so it comes first there where the toolkit's
+    // session bus connection is made already (its interface waits on it); otherwise the strip
+    // shows, and the tray made later hides it.
+    if (resolvedTrayModeEnabled() && StartupWarmUp::sessionBusSettled()) {
         makeTray(stageSettings);
     } else {
         window_->present();
@@ -358,35 +362,43 @@ void AppDelegate::showStripFirst(const StageSettings& stageSettings) {
 }
 
 void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
-    // Emoji in every window come from the colour emoji font, as on the stage, before the first
-    // window sets a text: otherwise the toolkit would try every installed family for its first emoji.
-    StartupFonts::preferColourEmoji();
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        TextPictures::shared().prepare(windowTexts(uiScale_, screen->devicePixelRatio()));
-    }
     // One step a turn of the event loop, so the strip's frames go on between them.
     const auto steps = {
         std::function<void()>([this] { makePanelsAndExports(); }),
         std::function<void()>([this] { makeChatAndColony(); }),
         std::function<void()>([this] { startAgentsOnStage(); }),
+        // The tray's interface waits on the session bus on this thread: it comes once the
+        // toolkit's connection is made.
         std::function<void()>([this, stageSettings] {
-            if (window_ && !tray_) makeTray(stageSettings);
+            StartupWarmUp::whenSessionBusSettled([self = QPointer<AppDelegate>(this), stageSettings] {
+                if (self && self->window_ && !self->tray_ && !self->terminated_) self->makeTray(stageSettings);
+            });
         }),
         std::function<void()>([this] { runTroupeLaunchSteps(); }),
         std::function<void()>([this] { watchScreenVisibility(); }),
     };
     launchSteps_.assign(steps.begin(), steps.end());
     runLaunchStep();
-    // The windows' fonts, made ready on this thread (the toolkit sets a window's texts here); the
-    // application's first.
-    windowFontSteps_.push_back([] { StartupFonts::resolveHere(applicationFont()); });
-    for (const auto& font : windowFonts(uiScale_)) {
-        windowFontSteps_.push_back([font] { StartupFonts::resolveHere(font); });
-    }
-    // Last, in those fonts, the signature toast's window, which the first moment (some 20 s in)
-    // would otherwise make.
+    // Emoji in every window come from the colour emoji font, as on the stage, before a window
+    // sets a text: otherwise the toolkit would try every installed family for its first emoji.
+    // It takes the font database, so it waits until the thread that sets texts has set the
+    // start's (the database is loaded then, and no longer held by that thread).
     windowFontSteps_.push_back([this] {
-        if (panels_) panels_->signatureToast().prepare();
+        StartupFonts::preferColourEmoji();
+        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+            TextPictures::shared().prepare(windowTexts(uiScale_, screen->devicePixelRatio()));
+        }
+        // The windows' fonts, made from that application font and ready on this thread (the
+        // toolkit sets a window's texts here); the application's first.
+        windowFontSteps_.push_back([] { StartupFonts::resolveHere(applicationFont()); });
+        for (const auto& font : windowFonts(uiScale_)) {
+            windowFontSteps_.push_back([font] { StartupFonts::resolveHere(font); });
+        }
+        // Last, in those fonts, the signature toast's window, which the first moment (some 20 s
+        // in) would otherwise make.
+        windowFontSteps_.push_back([this] {
+            if (panels_) panels_->signatureToast().prepare();
+        });
     });
     QTimer::singleShot(0, this, [this] { makeWindowFontsReady(); });
 }

@@ -4,13 +4,21 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/desktop/TextPictures.h"
 
 namespace tinkertent {
+namespace {
+
+// How soon a face painted before its "×" was set is painted again.
+constexpr std::chrono::milliseconds kFaceRetry{100};
+
+}  // namespace
 
 CloseButton::CloseButton(QWidget* parent, double uiScale, std::function<void()> quit,
                          std::function<void(QWidget*)> showMenu)
@@ -47,7 +55,7 @@ QFont CloseButton::glyphFont(QFont base, double uiScale) {
 const QImage& CloseButton::face() {
     const double ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
-    if (face_.size() == pixels && face_.devicePixelRatio() == ratio) return face_;
+    if (face_.size() == pixels && face_.devicePixelRatio() == ratio && faceFinal_) return face_;
     face_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     face_.setDevicePixelRatio(ratio);
     face_.fill(Qt::transparent);
@@ -57,12 +65,16 @@ const QImage& CloseButton::face() {
     box.addRoundedRect(QRectF(rect()), 4 * scale_, 4 * scale_);
     p.fillPath(box, QColor::fromRgbF(0.54f, 0, 0, 1));
     // The "×", set off the main thread, centred as the toolkit centres a line in a box.
+    const TextPictures::StandInCheck texts;
     const auto cross = TextPictures::shared().picture(
         {glyphFont(font(), scale_), QString::fromUtf8("×"), QColor::fromRgbF(1.0f, 0.84f, 0, 1), ratio});
     p.drawImage(
         QPointF((width() - cross->metrics.advance) / 2, (height() - cross->metrics.height) / 2) + cross->topLeft,
         cross->image);
     p.end();
+    // Until the "×" is set, painted again a moment later.
+    faceFinal_ = texts.allReal();
+    if (!faceFinal_) QTimer::singleShot(kFaceRetry, this, [this] { update(); });
     return face_;
 }
 

@@ -38,6 +38,7 @@ private:
 
     double scale_;
     QImage face_;
+    bool faceFinal_ = false;  // its "×" was set, not a stand-in
     std::function<void()> quit_;
     std::function<void(QWidget*)> showMenu_;
 };

@@ -14,6 +14,7 @@
 #include "app/TicketIcon.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/desktop/SystemTrayWatcher.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 
@@ -22,6 +23,8 @@ namespace {
 
 // A click on the icon that closes the open popup (a click outside it) must not open it again.
 constexpr std::chrono::milliseconds kReopenGuard{300};
+// How soon an icon drawn before its badge's number was set is drawn again.
+constexpr std::chrono::milliseconds kBadgeRetry{100};
 
 // Menu texts treat "&" as a mnemonic mark: names from users must show it as it is.
 QString menuText(const std::string& title) { return MenuShortcuts::rowText(title); }
@@ -257,9 +260,15 @@ void TinkertentTrayController::refreshActivityTitle() {
     const std::int64_t count = services_.linesInLast ? services_.linesInLast(activityWindowSeconds, clock_.now()) : 0;
     title_ = TrayModel::activityTitle(count);
     if (count == shownCount_) return;
-    shownCount_ = count;
+    const TextPictures::StandInCheck texts;
     trayIcon_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(count))));
     trayIcon_->setToolTip(QString::fromStdString(TrayModel::toolTip(count)));
+    shownCount_ = count;
+    // A badge drawn before its number was set is drawn again a moment later.
+    if (!texts.allReal()) {
+        shownCount_ = -1;
+        QTimer::singleShot(kBadgeRetry, this, [this] { refreshActivityTitle(); });
+    }
 }
 
 std::vector<CustomFlea> TinkertentTrayController::customFleas() const {

@@ -30,6 +30,7 @@
 #include "platform/desktop/InstanceActivation.h"
 #include "platform/desktop/SingleInstanceLock.h"
 #include "platform/desktop/StartupWarmUp.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WaylandDisplayCheck.h"
 #include "platform/desktop/XDisplayCheck.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -43,6 +44,8 @@ using namespace std::chrono_literals;
 
 // How long a quit waits for work still running off the main thread once everything is saved.
 constexpr auto kQuitWait = 1000ms;
+// How long a frame waits for a text the thread that sets texts has not set yet.
+constexpr auto kTextWait = 4ms;
 
 int signalPipe[2] = {-1, -1};
 
@@ -168,11 +171,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ConsoleLogging::setStartFailure(std::nullopt);
     displayHeld.reset();
+    // Work finished on other threads (notifications, log rewrites, telemetry, the warm-up's
+    // connections) comes back here.
+    mainthread::install(
+        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
     // The session bus and the fonts, while the strip is built.
     StartupWarmUp::begin();
     if (!transportChosen) ::unsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName("tinkertent");
-    // The texts of the first frames are set off the main thread while the strip is built.
+    // The texts of the first frames are set off the main thread while the strip is built; a
+    // frame never waits long for one (the font database can take seconds to build).
+    TextPictures::shared().answerMainThreadWithin(kTextWait);
     AppDelegate::warmUpFonts();
     // No display name: the toolkit would append it to every window's title, and each window is
     // titled as it should read.
@@ -183,10 +192,6 @@ int main(int argc, char** argv) {
              screen != nullptr ? std::optional<double>(screen->devicePixelRatio()) : std::nullopt)) {
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning, line);
     }
-
-    // Work finished on other threads (notifications, log rewrites, telemetry) comes back here.
-    mainthread::install(
-        [](mainthread::Task work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); });
 
     // A signal that came earlier is heard as the loop starts.
     QSocketNotifier* notifier =
@@ -219,10 +224,17 @@ int main(int argc, char** argv) {
     const int status = app.exec();
     delegate.shutDown();
     // Everything is on disk now. Work still running off the main thread is told to stop and gets a
-    // moment; a thread stuck in a call to another process (a bus that does not answer) must not
-    // hold the process, so it then ends here, without the destructors that thread may be using
-    // (the toolkit's bus and font state, the program's shared objects).
-    if (const auto running = OffThreadWork::waitAtQuit(kQuitWait); !running.empty()) {
+    // moment; a thread stuck in a call to another process (a bus that does not answer) or in the
+    // font database's first load must not hold the process, so it then ends here, without the
+    // destructors that thread may be using (the toolkit's bus and font state, the program's
+    // shared objects).
+    const auto quitBy = std::chrono::steady_clock::now() + kQuitWait;
+    TextPictures& texts = TextPictures::shared();
+    (void)texts.stop();
+    auto running = OffThreadWork::waitAtQuit(kQuitWait);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(quitBy - std::chrono::steady_clock::now());
+    if (!texts.stop(std::max(left, 0ms))) running.push_back("the thread that sets texts");
+    if (!running.empty()) {
         std::string names;
         for (const auto& name : running) names += (names.empty() ? "" : ", ") + name;
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,

@@ -30,6 +30,7 @@ AgentBubbleDrawing agentBubble(std::string_view line, double widest) {
     std::string key(line);
     if (narrowed) key += '\0' + std::to_string(std::lround(widest * 4));
     auto found = pills.find(key);
+    Pill measuring;  // while its text is not set yet, measured anew each time
     if (found == pills.end()) {
         if (pills.size() >= 256) pills.clear();
         const auto measure = [](const std::string& shown) {
@@ -38,15 +39,17 @@ AgentBubbleDrawing agentBubble(std::string_view line, double widest) {
             return QSizeF(metrics.advance + 16, metrics.height + 8);
         };
         std::string shown = agentBubbleText(line);
+        const TextPictures::StandInCheck texts;
         QSizeF size = measure(shown);
         // Cut a character at a time; the picture's edge takes a point each side.
         for (std::size_t n = text::characterCount(shown); narrowed && size.width() + 2 > widest && n > 1; --n) {
             shown = text::prefix(line, n - 2) + "…";
             size = measure(shown);
         }
-        found = pills.emplace(std::move(key), Pill{std::move(shown), size}).first;
+        measuring = Pill{std::move(shown), size};
+        if (texts.allReal()) found = pills.emplace(std::move(key), std::move(measuring)).first;
     }
-    const Pill& pill = found->second;
+    const Pill& pill = found != pills.end() ? found->second : measuring;
     const double w = pill.size.width();
     const double h = pill.size.height();
     const QRectF box(-w / 2, -h / 2, w, h);

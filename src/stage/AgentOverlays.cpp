@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,8 @@ void AgentOverlays::draw(QPainter& painter, const TinkertentStage& stage) {
     }
     laid_.clear();
     laidWhole_ = true;
+    // What is laid with a text not set yet is laid again the next time.
+    const TextPictures::StandInCheck texts;
     if (marks.thoughts) {
         drawThoughtBubbles(painter, stage);
     } else {
@@ -72,6 +75,7 @@ void AgentOverlays::draw(QPainter& painter, const TinkertentStage& stage) {
     drawInitiativeIndicators(painter, stage);
     drawRefusalFlickers(painter, stage);
     if (marks.moodBars) drawMoodBars(painter, stage);
+    if (!texts.allReal()) laidWhole_ = false;
     laidFrom_ = std::move(marks);
     laidUnder_ = painter.worldTransform();
     laidRatio_ = ratio;
@@ -191,10 +195,11 @@ void AgentOverlays::drawInitiativeIndicators(QPainter& painter, const Tinkertent
     // The mark is a colour emoji: decoded from its bitmap once and drawn from an image after.
     thread_local const QFont font = StageFonts::initiative();
     thread_local const QString mark = QString::fromUtf8(initiativeMark);
-    thread_local const QRectF extent = [&] {
+    thread_local std::optional<QRectF> measured;
+    const QRectF extent = TextPictures::keptOnceReal(measured, [&] {
         const TextMetrics metrics = TextPictures::shared().metrics(font, mark);
         return QRectF(0, 0, metrics.advance, metrics.height).adjusted(-4, -4, 4, 4);
-    }();
+    });
     // By flea id, as the stage states are listed.
     thread_local const auto names = [] {
         auto sorted = AgentAnchors::residents;
@@ -222,10 +227,11 @@ void AgentOverlays::drawRefusalFlickers(QPainter& painter, const TinkertentStage
     const Date now = stage.clock().now();
     thread_local const QFont font = StageFonts::refusal();
     thread_local const QString text = QString::fromUtf8(refusalText);
-    thread_local const QSizeF textSize = [&] {
+    thread_local std::optional<QSizeF> measured;
+    const QSizeF textSize = TextPictures::keptOnceReal(measured, [&] {
         const TextMetrics metrics = TextPictures::shared().metrics(font, text);
         return QSizeF(metrics.advance, metrics.height);
-    }();
+    });
     const QRectF pill(0, -textSize.height() * 0.5 - 3, textSize.width() + 12, textSize.height() + 6);
     for (const std::string_view name : AgentAnchors::residents) {
         if (!agent_.refusalFlicker(std::string(name), now)) continue;

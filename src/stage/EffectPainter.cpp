@@ -64,7 +64,13 @@ const WordLayers& wordLayers(const std::string& text, int pixelSize, double rati
     if (cache.size() >= 256) cache.clear();
 
     const double scale = static_cast<double>(pixelSize) / StageFonts::wordPixelSize;
+    const TextPictures::StandInCheck texts;
     const QPainterPath path = QTransform::fromScale(scale, scale).map(wordOutline(text));
+    if (!texts.allReal()) {
+        // Its letters are not set yet: nothing to draw, and made the next time it is asked for.
+        thread_local const WordLayers none;
+        return none;
+    }
     const double outline = 0.03 * pixelSize;
     const QRectF bounds = path.boundingRect().united(path.boundingRect().translated(2, 2)).adjusted(-3, -3, 3, 3);
     const QSize size(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),
@@ -106,6 +112,10 @@ const WordImage& wordImage(const FloatingText& text, int pixelSize, double ratio
     if (cache.size() >= 1024) cache.clear();
 
     const WordLayers& layers = wordLayers(text.text, pixelSize, ratio);
+    if (layers.letters.isNull()) {
+        thread_local const WordImage none;
+        return none;
+    }
     QImage image = layers.shadow.copy();
     const std::uint32_t fill = qPremultiply(colour.rgba64()).toArgb32();
     for (int row = 0; row < image.height(); ++row) {
@@ -149,6 +159,7 @@ void draw(QPainter& p, const FloatingText& text) {
     const int pixelSize = UIFonts::pixelSize(text.fontSize());
     const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
     const WordImage& word = wordImage(text, pixelSize, ratio);
+    if (word.image.isNull()) return;  // its letters are not set yet
     // Only the opacity changes, so only it is put back (a full save and restore costs more).
     const double opacity = p.opacity();
     p.setOpacity(fade);

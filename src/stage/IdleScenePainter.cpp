@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "CircusAct.h"
 #include "PaintShapes.h"
@@ -31,7 +32,8 @@ void sceneFlea(QPainter& p, const Scene& scene, const char* act, double x, doubl
 void drawZMarks(QPainter& p, double fx, double fy, double facing, double phase) {
     static const std::array<QString, 3> kLetters{QStringLiteral("z"), QStringLiteral("z"), QStringLiteral("Z")};
     // Each letter is painted once per quarter pixel and faded as a whole as it rises.
-    thread_local const std::array<QRectF, 3> kExtents = [] {
+    thread_local std::optional<std::array<QRectF, 3>> measured;
+    const std::array<QRectF, 3> letterExtents = TextPictures::keptOnceReal(measured, [] {
         std::array<QRectF, 3> extents;
         for (std::size_t j = 0; j < 3; ++j) {
             const TextMetrics metrics =
@@ -39,13 +41,13 @@ void drawZMarks(QPainter& p, double fx, double fy, double facing, double phase) 
             extents[j] = QRectF(0, 0, metrics.advance, metrics.height).adjusted(-2, -2, 2, 2);
         }
         return extents;
-    }();
+    });
     const double o = (phase + fx * 0.05) * 0.4;
     for (int j = 0; j < 3; ++j) {
         const double q = fractional(o + 0.34 * j);
         const auto letter = static_cast<std::size_t>(j);
         drawCached(
-            p, PictureKey("z").add(j), QPointF(fx + 6 * facing + 2 * j, fy - 12 - 14 * q), kExtents[letter],
+            p, PictureKey("z").add(j), QPointF(fx + 6 * facing + 2 * j, fy - 12 - 14 * q), letterExtents[letter],
             [&](QPainter& painter) {
                 drawText(painter, QPointF(0, 0), kLetters[letter], StageFonts::sleepLetter(j), SystemColors::white);
             },

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "flea/paint/PixelSnap.h"
+#include "platform/desktop/TextPictures.h"
 
 namespace tinkertent::paint {
 namespace {
@@ -85,24 +86,37 @@ std::optional<CachedPicture> cachedPicture(QPainter& p, const PictureKey& key, Q
         painter.end();
         return picture;
     };
+    // A drawing with a text not set yet is painted again the next time, and kept once it has it.
+    std::optional<Picture> unkept;
+    const auto renderKept = [&](const auto& keep) -> const Picture* {
+        const TextPictures::StandInCheck texts;
+        Picture made = render();
+        if (!texts.allReal()) return &unkept.emplace(std::move(made));
+        return keep(std::move(made));
+    };
     const Picture* found = nullptr;
     if (slot != nullptr) {
         thread_local std::unordered_map<std::string, std::pair<std::string, Picture>> latest;
         if (latest.size() >= kMaxPictures) latest.clear();
         auto& [shown, picture] = latest[slot->text()];
-        if (shown != full.text() || picture.image.isNull()) {
-            picture = render();
-            shown = full.text();
-        }
         found = &picture;
+        if (shown != full.text() || picture.image.isNull()) {
+            found = renderKept([&, &shown = shown, &picture = picture](Picture made) {
+                picture = std::move(made);
+                shown = full.text();
+                return &picture;
+            });
+        }
     } else {
         thread_local std::unordered_map<std::string, Picture> cache;
-        auto it = cache.find(full.text());
-        if (it == cache.end()) {
-            if (cache.size() >= kMaxPictures) cache.clear();
-            it = cache.emplace(full.text(), render()).first;
+        if (const auto it = cache.find(full.text()); it != cache.end()) {
+            found = &it->second;
+        } else {
+            found = renderKept([&](Picture made) {
+                if (cache.size() >= kMaxPictures) cache.clear();
+                return &cache.emplace(full.text(), std::move(made)).first->second;
+            });
         }
-        found = &it->second;
     }
     const Picture& picture = *found;
     return CachedPicture{picture.image, QPointF((pixelX / ratio) - world.dx() + picture.corner.x(),

@@ -209,6 +209,8 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
 
     static const QString kBanner = QString::fromLatin1(StageFonts::bannerText);
     const QFont font = StageFonts::banner(s);
+    // Made again the next time until its letters are set.
+    const TextPictures::StandInCheck texts;
     const TextMetrics metrics = TextPictures::shared().metrics(font, kBanner);
     banner_.box = StageLandmarks::signBox(stage);
     const double x = banner_.box.left() + 12;
@@ -236,6 +238,7 @@ const StageRenderer::BannerImage& StageRenderer::banner(const TinkertentStage& s
     const double baseline = banner_.box.center().y() + metrics.capHeight / 2;
     drawText(p, QPointF(x, baseline - metrics.ascent), kBanner, font, Colors::bannerFg);
     p.end();
+    if (!texts.allReal()) bannerKey_ = LayoutKey{};
     return banner_;
 }
 

@@ -1,15 +1,18 @@
 // The real program quits promptly and cleanly whatever it is doing: beside a session bus that has
-// stopped answering, and when it is told to in its first moments, while its warm-up threads still
-// run.
+// stopped answering (from the start, or after its first answers), when it is told to in its first moments, while its
+// warm-up threads still run, and while fontconfig reads thousands of fonts it has not cached yet (its frames going on
+// meanwhile).
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DesktopProgram.h"
 #include "support/SilentBus.h"
@@ -35,6 +38,19 @@ bool reportsAFault(const std::string& output) {
            output.find("Segmentation") != std::string::npos;
 }
 
+// Tells the program to quit as a terminal or a session does (SIGTERM) and expects it gone within
+// two seconds, cleanly, its session's end the last line of its troupe log.
+void expectAPromptCleanQuit(Program& program, const testsupport::TempDir& home, const fs::path& log) {
+    const auto told = std::chrono::steady_clock::now();
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    EXPECT_LT(std::chrono::steady_clock::now() - told, 2s) << readFile(log);
+    const std::string events = readFile(eventsOf(home));
+    const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
+    EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
+    EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
+}
+
 TEST(QuitDesktopTest, ASessionBusThatStopsAnsweringNeitherHoldsTheStripNorTheQuit) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
@@ -54,14 +70,135 @@ TEST(QuitDesktopTest, ASessionBusThatStopsAnsweringNeitherHoldsTheStripNorTheQui
 
     // Told to quit four seconds after it started, it is gone within two, its session ended.
     std::this_thread::sleep_until(started + 4s);
-    const auto told = std::chrono::steady_clock::now();
-    ::kill(program.pid(), SIGTERM);
-    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
-    EXPECT_LT(std::chrono::steady_clock::now() - told, 2s) << readFile(log);
-    const std::string events = readFile(eventsOf(home));
-    const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
-    EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
-    EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
+    expectAPromptCleanQuit(program, home, log);
+}
+
+// A session bus that answered the probe and then stopped answering, before the toolkit's own
+// connection: the strip comes at once all the same, what would use the bus on the main thread
+// (the tray, the file browser) waits for the toolkit's connection, and a quit saves what was just
+// done and ends within two seconds.
+TEST(QuitDesktopTest, ASessionBusThatAnswersOnceAndThenNeverHoldsNeitherTheStripNorTheQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    // Each click's experience goes to the troupe log.
+    fs::create_directories(home / "config" / "tinkertent");
+    testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
+                                    R"({"tt_troupe_dual_write_enabled":true})");
+    testsupport::SilentBus bus(testsupport::SilentBus::Until::afterFirstConnection);
+    ASSERT_TRUE(bus.ok());
+    const fs::path log = home / "out.txt";
+    const auto started = std::chrono::steady_clock::now();
+    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}});
+    ASSERT_TRUE(program.started());
+    // Well before the bus's 25 s timeout, whatever the machine's load.
+    EXPECT_TRUE(waitUntil([] { return !testsupport::stripWindowId().empty(); }, 10s, Meanwhile::sleep))
+        << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("device_session_start") != std::string::npos; },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+    EXPECT_EQ(bus.helloes(), 1) << "only the probe's connection was answered";
+    EXPECT_EQ(readFile(log).find("The session bus does not answer"), std::string::npos) << readFile(log);
+
+    // The day's chapter exported from its hotkey, and shown in the file browser (over the bus,
+    // where it answers: here once the toolkit has given up its connection).
+    const fs::path desktop = home / "Desktop";
+    ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+d"}), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            std::error_code ec;
+            return fs::exists(desktop, ec) && !fs::is_empty(desktop, ec);
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    // A click (its experience is the change to keep), and the quit six seconds after the start.
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", "700", "300", "click", "1"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("\"kind\":\"xp_earned\"") != std::string::npos; },
+                          60s, Meanwhile::sleep))
+        << "the click was heard";
+    std::this_thread::sleep_until(started + 6s);
+    expectAPromptCleanQuit(program, home, log);
+    EXPECT_NE(readFile(eventsOf(home)).find("\"kind\":\"xp_earned\""), std::string::npos) << "the click's experience";
+}
+
+// A desktop whose tray is a host on the session bus (a StatusNotifierItem host): the tray icon comes
+// once the toolkit's connection is made, and a bus that stops answering after that holds up no quit.
+TEST(QuitDesktopTest, ATrayOverTheSessionBusComesAndABusThatThenStopsHoldsNoQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const std::string bus = "unix:abstract=tt-session-" + std::to_string(::getpid());
+    Program daemon(home, home / "bus.txt",
+                   {.binary = "/usr/bin/dbus-daemon",
+                    .arguments = {"--session", "--nofork", "--print-address", "--address=" + bus}});
+    ASSERT_TRUE(waitUntil([&] { return !readFile(home / "bus.txt").empty(); }, 60s, Meanwhile::sleep));
+    Program host(home, home / "host.txt", {.binary = TT_TRAY_HOST, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+    ASSERT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("ready") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
+        << readFile(home / "host.txt");
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+    ASSERT_TRUE(program.started());
+    EXPECT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("registered") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
+        << "the tray icon registered with the tray host\n"
+        << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("device_session_start") != std::string::npos; },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+
+    ::kill(daemon.pid(), SIGSTOP);
+    expectAPromptCleanQuit(program, home, log);
+    ::kill(daemon.pid(), SIGCONT);
+}
+
+// `count` fonts newly installed in `folder`: links, under names of their own, to the files of the
+// family the stage sets its texts in, which fontconfig reads one by one while it has no cache of
+// the folder. False when that family is not installed.
+bool installFonts(const fs::path& folder, int count) {
+    const fs::path family = fs::path(testsupport::output({"fc-match", "-f", "%{file}", "DejaVu Sans"})).parent_path();
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(family, ec)) {
+        if (entry.path().extension() == ".ttf") files.push_back(entry.path());
+    }
+    if (files.empty()) return false;
+    fs::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        fs::create_symlink(files[static_cast<std::size_t>(i) % files.size()],
+                           folder / ("font-" + std::to_string(i) + ".ttf"), ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+TEST(QuitDesktopTest, FontsNotCachedYetHoldUpNeitherTheFramesNorTheQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    // More than fontconfig reads in the seconds this test watches, even in a fast build.
+    ASSERT_TRUE(installFonts(home / "data" / "fonts", 8000)) << "no DejaVu fonts (scripts/install-deps.sh)";
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {"XDG_CACHE_HOME=" + (home / "cache").string()}});
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+
+    // The strip draws on while the fonts are read: far more than a repaint or two in two seconds.
+    const std::string repaints = testsupport::output({TT_FPS_PROBE, strip, "2"});
+    double perSecond = 0;
+    ASSERT_EQ(std::sscanf(repaints.c_str(), "fps %lf", &perSecond), 1) << repaints;
+    EXPECT_GE(perSecond, 5) << repaints;
+
+    // Told to quit meanwhile, it is gone within two seconds, its session ended.
+    expectAPromptCleanQuit(program, home, log);
+    EXPECT_NE(readFile(log).find("Quitting without waiting any longer for the font database"), std::string::npos)
+        << "the fonts were still being read\n"
+        << readFile(log);
 }
 
 TEST(QuitDesktopTest, ToldToQuitInItsFirstMomentsItEndsCleanly) {

@@ -1,10 +1,12 @@
 // Whole frames painted into images: the backdrop, banner, meter and gears where the layout puts
-// them at two scales, every act's figure, the idle scenes, and the frames a person looks at
-// (written as PNG files when TT_STAGE_PNG_DIR names a folder).
+// them at two scales, every act's figure, the idle scenes, a frame drawn before its texts were
+// set, and the frames a person looks at (written as PNG files when TT_STAGE_PNG_DIR names a
+// folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -16,15 +18,21 @@
 
 #include <QFontMetricsF>
 
+#include "FakeAgentLink.h"
 #include "ScriptedRandom.h"
 #include "StageRig.h"
 #include "flea/paint/PaintColor.h"
 #include "flea/paint/StraightStrokes.h"
 #include "flea/paint/UIFonts.h"
+#include "platform/desktop/TextPictures.h"
+#include "stage/AgentAnchors.h"
 #include "stage/AgentBubble.h"
+#include "stage/AgentOverlays.h"
 #include "stage/EffectPainter.h"
 #include "stage/Gear.h"
 #include "stage/PaintShapes.h"
+#include "stage/StageFonts.h"
+#include "support/BusyTextThread.h"
 
 namespace tinkertent {
 namespace {
@@ -463,6 +471,57 @@ TEST(StageRender, IdleScenesReplaceTheActs) {
             EXPECT_TRUE(near(pixel(image, 500, 131), Colors::flea)) << "the middle stargazer";
         }
     }
+}
+
+// The frames before the thread that sets texts has set them (the font database's first load
+// takes seconds) are drawn without them, and nothing keeps what was drawn so: once they are set,
+// the frame is the one drawn where every text waited for its answer.
+TEST(StageRender, AFrameDrawnBeforeItsTextsWereSetShowsThemOnceTheyAre) {
+    using namespace std::chrono_literals;
+    FakeLink link;
+    // At a scale nothing else draws at, so that the banner's texts are new to the thread; two
+    // lines nobody else says, in bubbles, one of them measured before (its picture is then kept
+    // by the size it will have); a refusal's pill; the words a click raises.
+    const RigOptions options{.settings = {.uiScale = 1.3}, .agent = &link};
+    const std::string measured = "Juggling pins at dawn, twice!";
+    const auto play = [&](StageRig& rig, AgentOverlays& overlays) {
+        rig.renderer.setAgentOverlays(&overlays);
+        rig.frame();
+        link.lines[std::string(AgentAnchors::residents[2])] = {measured, rig.clock.now()};
+        link.lines[std::string(AgentAnchors::residents[6])] = {"A cannon, a net, a hope.", rig.clock.now()};
+        link.flickers.insert(std::string(AgentAnchors::residents[4]));
+        for (int click = 0; click < 3; ++click) rig.stage.onClick();
+        rig.frame();
+    };
+    StageRig rig(options);
+    AgentOverlays overlays(link);
+    play(rig, overlays);
+    TextPictures& texts = TextPictures::shared();
+    (void)texts.metrics(StageFonts::bubble(), QString::fromStdString(measured));
+    texts.answerMainThreadWithin(0ms);
+    QImage during;
+    {
+        testsupport::BusyTextThread busy(texts);
+        during = rig.render();
+        EXPECT_FALSE(busy.done()) << "the thread was busy all along";
+    }
+    texts.waitUntilPrepared();
+    texts.answerMainThreadWithin(std::nullopt);
+    const QImage after = rig.render();
+
+    // The same frame drawn on a thread of its own: its questions wait, and its caches are its own.
+    QImage waited;
+    std::thread([&] {
+        StageRig other(options);
+        AgentOverlays otherOverlays(link);
+        play(other, otherOverlays);
+        waited = other.render();
+    }).join();
+    EXPECT_GT(largestDifference(during, waited), 0) << "drawn without the texts";
+    EXPECT_EQ(largestDifference(after, waited), 0);
+    keep(during, "texts-not-set-yet");
+    keep(after, "texts-set");
+    keep(waited, "texts-waited");
 }
 
 TEST(AgentBubble, LongLinesAreCutByCharactersNotBytes) {

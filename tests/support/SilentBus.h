@@ -2,8 +2,10 @@
 // A D-Bus bus that stops answering: it takes connections on a Unix socket of its own (in a short
 // folder of its own: a socket's path has room for 107 bytes), answers the login and `Hello` (or,
 // when told, not even the login), and then reads and drops whatever comes, without a word: a bus
-// daemon that has hung. Closing it (or its destruction) ends every connection, which a waiting
-// caller then hears at once.
+// daemon that has hung. Told to, it answers everything on its first connection (`Hello` with a
+// name, any other call with an error) and then hangs before any later connection's login: a bus
+// that answered the first question asked and then stopped. Closing it (or its destruction) ends
+// every connection, which a waiting caller then hears at once.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,7 +27,7 @@ namespace tinkertent::testsupport {
 
 class SilentBus {
 public:
-    enum class Until { afterHello, beforeLogin };
+    enum class Until { afterHello, beforeLogin, afterFirstConnection };
 
     explicit SilentBus(Until until = Until::afterHello) : until_(until) {
         char folder[] = "/tmp/tt-bus-XXXXXX";
@@ -86,7 +88,8 @@ private:
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
             std::lock_guard lock(mutex_);
-            connections_.emplace_back([this, fd] { serve(fd); });
+            const bool first = connections_.empty();
+            connections_.emplace_back([this, fd, first] { serve(fd, first); });
         }
     }
 
@@ -100,13 +103,13 @@ private:
         return true;
     }
 
-    void serve(int fd) {
+    void serve(int fd, bool first) {
         std::string in;
         const auto silent = [&] {
             while (more(fd, in)) in.clear();
             ::close(fd);
         };
-        if (until_ == Until::beforeLogin) return silent();
+        if (until_ == Until::beforeLogin || (until_ == Until::afterFirstConnection && !first)) return silent();
         bool agreed = false;
         while (in.find("BEGIN\r\n") == std::string::npos) {
             if (!more(fd, in)) return (void)::close(fd);
@@ -125,8 +128,28 @@ private:
         }
         std::uint32_t serial = 0;
         std::memcpy(&serial, in.data() + 8, 4);  // the client's own byte order; ours is little-endian too
-        send(fd, helloReply(serial, ":1." + std::to_string(++helloes_)));
-        silent();
+        const std::string name = ":1." + std::to_string(++helloes_);
+        send(fd, helloReply(serial, name));
+        if (until_ != Until::afterFirstConnection) return silent();
+        // Every later call gets an error, message by message as they come (Hello is among them).
+        const std::uint32_t hello = serial;
+        std::uint32_t sent = 1;
+        while (true) {
+            while (in.size() >= 16) {
+                std::uint32_t body = 0;
+                std::uint32_t fieldsLength = 0;
+                std::memcpy(&body, in.data() + 4, 4);
+                std::memcpy(&fieldsLength, in.data() + 12, 4);
+                const std::size_t total = 16 + (fieldsLength + 7) / 8 * 8 + body;
+                if (in.size() < total) break;
+                if (total > 16 && in[1] == '\1') {
+                    std::memcpy(&serial, in.data() + 8, 4);
+                    if (serial != hello) send(fd, errorReply(++sent, serial, name));
+                }
+                in.erase(0, total);
+            }
+            if (!more(fd, in)) return (void)::close(fd);
+        }
     }
 
     static void send(int fd, const std::string& bytes) { (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
@@ -144,23 +167,45 @@ private:
         out += '\0';
     }
 
+    // A header field's code and the signature of its value, which follows.
+    static void putField(std::string& fields, char code, const std::string& signature) {
+        align(fields, 8);
+        fields += code;
+        fields += static_cast<char>(signature.size());
+        fields += signature;
+        fields += '\0';
+    }
+
+    // The bus's error in reply to a call it does not know.
+    static std::string errorReply(std::uint32_t own, std::uint32_t serial, const std::string& to) {
+        std::string fields;
+        putField(fields, 4, "s");
+        putString(fields, "org.freedesktop.DBus.Error.UnknownMethod");
+        putField(fields, 5, "u");
+        putUint32(fields, serial);
+        putField(fields, 6, "s");
+        putString(fields, to);
+        putField(fields, 7, "s");
+        putString(fields, "org.freedesktop.DBus");
+        std::string message = {'l', '\3', '\0', '\1'};
+        putUint32(message, 0);
+        putUint32(message, own);
+        putUint32(message, static_cast<std::uint32_t>(fields.size()));
+        message += fields;
+        align(message, 8);
+        return message;
+    }
+
     // The bus's reply to Hello: the name it gives the connection.
     static std::string helloReply(std::uint32_t serial, const std::string& name) {
         std::string fields;
-        const auto field = [&](char code, const std::string& signature) {
-            align(fields, 8);
-            fields += code;
-            fields += static_cast<char>(signature.size());
-            fields += signature;
-            fields += '\0';
-        };
-        field(5, "u");
+        putField(fields, 5, "u");
         putUint32(fields, serial);
-        field(6, "s");
+        putField(fields, 6, "s");
         putString(fields, name);
-        field(7, "s");
+        putField(fields, 7, "s");
         putString(fields, "org.freedesktop.DBus");
-        field(8, "g");
+        putField(fields, 8, "g");
         fields += '\1';
         fields += 's';
         fields += '\0';

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/StartupWarmUp.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/OffThreadWork.h"
@@ -123,15 +124,7 @@ void openFolder(const QUrl& folder, Done done) {
     });
 }
 
-}  // namespace
-
-void openAddress(const std::string& address, Done done) {
-    openWithHandler(address, [done = std::move(done)](Handled how) {
-        if (done) done(how == Handled::opened);
-    });
-}
-
-void reveal(const std::filesystem::path& file, Done done) {
+void showItem(const std::filesystem::path& file, Done done) {
     const QUrl folder = fileUrl(file.parent_path());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -153,6 +146,20 @@ void reveal(const std::filesystem::path& file, Done done) {
                          }
                          w->deleteLater();
                      });
+}
+
+}  // namespace
+
+void openAddress(const std::string& address, Done done) {
+    openWithHandler(address, [done = std::move(done)](Handled how) {
+        if (done) done(how == Handled::opened);
+    });
+}
+
+void reveal(const std::filesystem::path& file, Done done) {
+    // The toolkit's session bus connection, once it is made: asked for while it is being made, it
+    // would hold this thread as long as a bus that has stopped answering holds the making.
+    StartupWarmUp::whenSessionBusSettled([file, done = std::move(done)]() mutable { showItem(file, std::move(done)); });
 }
 
 }  // namespace tinkertent::FileBrowser

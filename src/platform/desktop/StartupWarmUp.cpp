@@ -2,17 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QDBusConnection>
 #include <QFontDatabase>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/desktop/SessionBusProbe.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -22,6 +26,7 @@ namespace tinkertent::StartupWarmUp {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 constexpr const char* kAddress = "DBUS_SESSION_BUS_ADDRESS";
 // Far more than a working bus needs for two answers, even on a busy machine.
@@ -30,14 +35,21 @@ constexpr auto kProbeLimit = 1000ms;
 enum class SessionBus { running, onDemand, none };
 SessionBus sessionBus = SessionBus::running;
 
-// The probe's answer, handed from its thread to the main thread.
+constexpr const char* kAccessibilityAddress = "AT_SPI_BUS_ADDRESS";
+
+// The probe's findings, handed from its thread to the main thread.
 struct Verdict {
     std::mutex mutex;
     std::condition_variable given;
-    std::optional<SessionBusProbe::Answer> answer;
+    std::optional<SessionBusProbe::Findings> findings;
 };
 std::shared_ptr<Verdict> verdict;
 std::chrono::steady_clock::time_point probeDeadline;
+
+// The toolkit's own connection to the session bus: whether it is made (or known not to be), and
+// what waits for that. Main thread.
+bool settled = true;
+std::vector<std::function<void()>> whenSettled;
 
 // Where the bus library would find the session bus: the address given, else the user's bus in
 // the runtime folder, else one it starts (autolaunch).
@@ -71,6 +83,37 @@ void goWithoutSessionBus() {
     }
 }
 
+// The toolkit's accessibility bridge, made now rather than as the first window shows: there it
+// would ask the session bus on the main thread whether the session wants accessibility and
+// where its bus is (waiting up to 25 s for a bus that has stopped answering), and connect to the
+// accessibility bus behind the connection the session bus warm-up is making. Told the address
+// the probe found (or, where it found none, an address no transport answers to, which leaves
+// accessibility off for the run), it asks the session bus nothing. An address the user gave is
+// the bridge's to use. The program's children get the environment it came with.
+void makeAccessibilityBridge(const std::optional<std::string>& bus) {
+    const char* given = std::getenv(kAccessibilityAddress);
+    if (given != nullptr && *given != '\0') {
+        (void)QAccessible::isActive();
+        return;
+    }
+    ::setenv(kAccessibilityAddress, bus ? bus->c_str() : "disabled:", 1);
+    (void)QAccessible::isActive();
+    ::unsetenv(kAccessibilityAddress);
+}
+
+void settle() {
+    settled = true;
+    for (auto& then : std::exchange(whenSettled, {})) then();
+}
+
+// The toolkit's session bus connection, begun on a thread of its own.
+void connectSessionBus() {
+    settled = false;
+    // Made once and never destroyed: the connection is the run's.
+    static OffThreadWork* const connecting = new OffThreadWork("the session bus connection");
+    connecting->run([] { return QDBusConnection::sessionBus().isConnected(); }, [](bool) { settle(); });
+}
+
 }  // namespace
 
 void prepare() {
@@ -81,11 +124,19 @@ void prepare() {
     if (sessionBus != SessionBus::running) return;
     verdict = std::make_shared<Verdict>();
     probeDeadline = std::chrono::steady_clock::now() + kProbeLimit;
-    OffThreadWork::runUnowned("the session bus probe", [to = verdict, address] {
-        const auto answer = SessionBusProbe::ask(address, kProbeLimit);
+    OffThreadWork::runUnowned("the session bus probe", [to = verdict, address, deadline = probeDeadline] {
+        auto findings = SessionBusProbe::askAboutAccessibility(address, kProbeLimit);
+        // The toolkit connects to the accessibility bus on the main thread: it too must answer.
+        if (findings.accessibilityBus) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 ||
+                SessionBusProbe::ask(*findings.accessibilityBus, left) != SessionBusProbe::Answer::answers) {
+                findings.accessibilityBus.reset();
+            }
+        }
         {
             std::lock_guard lock(to->mutex);
-            to->answer = answer;
+            to->findings = std::move(findings);
         }
         to->given.notify_all();
     });
@@ -94,20 +145,23 @@ void prepare() {
 void begin() {
     switch (sessionBus) {
         case SessionBus::running: {
-            std::optional<SessionBusProbe::Answer> answer = SessionBusProbe::Answer::unknown;  // not asked
+            std::optional<SessionBusProbe::Findings> findings = SessionBusProbe::Findings{};  // not asked
             if (verdict) {
                 std::unique_lock lock(verdict->mutex);
-                verdict->given.wait_until(lock, probeDeadline, [] { return verdict->answer.has_value(); });
-                answer = verdict->answer;
+                verdict->given.wait_until(lock, probeDeadline, [] { return verdict->findings.has_value(); });
+                findings = verdict->findings;
             }
-            if (answer.value_or(SessionBusProbe::Answer::silent) == SessionBusProbe::Answer::silent) {
+            if (!findings || findings->answer == SessionBusProbe::Answer::silent) {
                 printConsoleLine(ConsoleCategory::desktop, ConsoleLevel::warning,
                                  "⚠️ The session bus does not answer (it took the connection and then said nothing "
                                  "for a second): Tinkertent goes on without it for this run.");
                 goWithoutSessionBus();
                 break;
             }
-            OffThreadWork::runUnowned("the session bus connection", [] { (void)QDBusConnection::sessionBus(); });
+            // Before the toolkit's session bus connection is begun, which holds every other
+            // connection of the toolkit's until it is made.
+            makeAccessibilityBridge(findings->accessibilityBus);
+            connectSessionBus();
             break;
         }
         case SessionBus::none: goWithoutSessionBus(); break;
@@ -115,6 +169,16 @@ void begin() {
         case SessionBus::onDemand: break;
     }
     OffThreadWork::runUnowned("the font database", [] { (void)QFontDatabase::families(); });
+}
+
+bool sessionBusSettled() { return settled; }
+
+void whenSessionBusSettled(std::function<void()> then) {
+    if (settled) {
+        then();
+    } else {
+        whenSettled.push_back(std::move(then));
+    }
 }
 
 }  // namespace tinkertent::StartupWarmUp

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +87,31 @@ QString outlineKey(const QFont& font, const QString& text) {
 // The caches are cleared whole when they grow past this: what is shown again is set again.
 constexpr std::size_t kKept = 1024;
 
+// How long the application's going waits for the thread.
+constexpr std::chrono::seconds kEndWait{1};
+
+// Stand-ins handed to this thread so far.
+thread_local std::uint64_t standInsHere = 0;
+
+bool onMainThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+// Metrics guessed from the font's size, as a font of the stage's family (DejaVu Sans) has them,
+// for a text not set yet. Main thread (a point size is taken to pixels at the screen's dots per inch).
+TextMetrics guessed(const QFont& font, const QString& text) {
+    double pixels = font.pixelSize();
+    if (pixels <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        pixels = std::max(font.pointSizeF(), 1.0) * (screen != nullptr ? screen->logicalDotsPerInchY() : 96) / 72;
+    }
+    const double ascent = 0.93 * pixels;
+    const double descent = 0.24 * pixels;
+    return {0.55 * pixels * static_cast<double>(text.toUcs4().size()), ascent, descent, ascent + descent + 1,
+            0.73 * pixels};
+}
+
 }  // namespace
 
 struct TextPictures::State {
@@ -102,13 +130,40 @@ struct TextPictures::State {
     std::optional<Job> working;  // taken and not answered yet
     std::unordered_map<QString, Answer> answers;
     bool stopping = false;
+    bool running = true;  // until the thread has left its loop
     std::thread thread;
+    // How long a main-thread question waits; none: until it has its answer.
+    std::optional<std::chrono::milliseconds> mainThreadMoment;
+    // A main-thread question's moment ran out, and the thread has not caught up since.
+    bool behind = false;
 
     static Answer make(Kind kind, const TextRequest& request) {
         switch (kind) {
             case Kind::picture: return std::make_shared<const TextPicture>(set(request));
             case Kind::metrics: return measured(QFontMetricsF(request.font), request.text);
             case Kind::outline: return outlined(request.font, request.text);
+        }
+        return {};
+    }
+
+    // What a main-thread question gets in place of an answer not made yet. Main thread.
+    static Answer standIn(Kind kind, const TextRequest& request) {
+        ++standInsHere;
+        switch (kind) {
+            case Kind::picture: {
+                thread_local std::shared_ptr<QImage> blank;  // one image, so that frames compare equal
+                const double ratio = request.ratio > 0 && std::isfinite(request.ratio) ? request.ratio : 1.0;
+                if (!blank || blank->devicePixelRatio() != ratio) {
+                    blank = std::make_shared<QImage>(1, 1, QImage::Format_ARGB32_Premultiplied);
+                    blank->fill(Qt::transparent);
+                    blank->setDevicePixelRatio(ratio);
+                }
+                const TextMetrics metrics = guessed(request.font, request.text);
+                return std::make_shared<const TextPicture>(
+                    TextPicture{.image = *blank, .topLeft = QPointF(0, -metrics.ascent), .metrics = metrics});
+            }
+            case Kind::metrics: return guessed(request.font, request.text);
+            case Kind::outline: return QPainterPath();
         }
         return {};
     }
@@ -121,7 +176,7 @@ struct TextPictures::State {
         std::unique_lock lock(mutex);
         while (true) {
             changed.wait(lock, [&] { return stopping || !jobs.empty(); });
-            if (stopping) return;
+            if (stopping) break;
             working = std::move(jobs.front());
             jobs.pop_front();
             const Kind kind = working->kind;
@@ -138,13 +193,11 @@ struct TextPictures::State {
             }
             answers.insert_or_assign(working->key, std::move(made));
             working.reset();
+            if (jobs.empty()) behind = false;
             changed.notify_all();
         }
-    }
-
-    // Called with the mutex held.
-    void start() {
-        if (!thread.joinable() && !stopping) thread = std::thread([this] { run(); });
+        running = false;
+        changed.notify_all();
     }
 
     // The answer for `key`, made by the thread (first in its line) and waited for.
@@ -166,9 +219,17 @@ struct TextPictures::State {
                 answer = std::make_shared<std::optional<Answer>>();
                 jobs.push_front(Job{kind, key, own(request), answer});
             }
-            start();
             changed.notify_all();
-            changed.wait(lock, [&] { return answer->has_value() || stopping; });
+            const auto given = [&] { return answer->has_value() || stopping; };
+            if (mainThreadMoment && onMainThread()) {
+                // The frames go on without what is not ready.
+                if (behind || !changed.wait_for(lock, *mainThreadMoment, given)) {
+                    behind = true;
+                    return standIn(kind, request);
+                }
+            } else {
+                changed.wait(lock, given);
+            }
             if (answer->has_value()) return **answer;
         }
         // The thread has ended (the application is going): the caller sets the text itself.
@@ -185,18 +246,23 @@ struct TextPictures::State {
 
 TextPictures& TextPictures::shared() {
     // Made once and never destroyed; its thread ends as the application goes, while the fonts
-    // it holds are still the toolkit's to free.
+    // it holds are still the toolkit's to free (a quit ends it before then).
     static TextPictures* const pictures = [] {
         auto* made = new TextPictures;
-        qAddPostRoutine([] { TextPictures::shared().stop(); });
+        qAddPostRoutine([] { (void)TextPictures::shared().stop(kEndWait); });
         return made;
     }();
     return *pictures;
 }
 
-TextPictures::TextPictures() : state_(std::make_shared<State>()) {}
+TextPictures::TextPictures() : state_(std::make_shared<State>()) {
+    // The thread holds the state it works on: it may outlive this object, in a text it sets.
+    state_->thread = std::thread([state = state_] { state->run(); });
+}
 
-TextPictures::~TextPictures() { stop(); }
+TextPictures::~TextPictures() {
+    if (!stop(kEndWait)) state_->thread.detach();
+}
 
 std::shared_ptr<const TextPicture> TextPictures::picture(const TextRequest& request) {
     return std::get<std::shared_ptr<const TextPicture>>(
@@ -211,12 +277,18 @@ QPainterPath TextPictures::outline(const QFont& font, const QString& text) {
     return std::get<QPainterPath>(state_->ask(State::Kind::outline, outlineKey(font, text), TextRequest{font, text}));
 }
 
+void TextPictures::answerMainThreadWithin(std::optional<std::chrono::milliseconds> moment) {
+    const std::lock_guard lock(state_->mutex);
+    state_->mainThreadMoment = moment;
+}
+
+std::uint64_t TextPictures::StandInCheck::handedOut() { return standInsHere; }
+
 void TextPictures::prepare(std::vector<TextRequest> requests) {
     State& state = *state_;
     const std::lock_guard lock(state.mutex);
     if (state.stopping) return;
     for (const TextRequest& request : requests) state.queue(State::Kind::picture, pictureKey(request), request);
-    state.start();
     state.changed.notify_all();
 }
 
@@ -226,23 +298,31 @@ bool TextPictures::prepared() const {
     return state.stopping || (state.jobs.empty() && !state.working);
 }
 
+bool TextPictures::setting() const {
+    State& state = *state_;
+    const std::lock_guard lock(state.mutex);
+    return state.working.has_value();
+}
+
 void TextPictures::waitUntilPrepared() {
     State& state = *state_;
     std::unique_lock lock(state.mutex);
     state.changed.wait(lock, [&] { return state.stopping || (state.jobs.empty() && !state.working); });
 }
 
-void TextPictures::stop() {
+bool TextPictures::stop(std::chrono::milliseconds wait) {
     State& state = *state_;
     {
-        const std::lock_guard lock(state.mutex);
-        if (state.stopping) return;
+        std::unique_lock lock(state.mutex);
         state.stopping = true;
         state.jobs.clear();
+        state.changed.notify_all();
+        if (!state.changed.wait_for(lock, wait, [&] { return !state.running; })) return false;
     }
-    state.changed.notify_all();
-    if (state.thread.joinable()) state.thread.join();
-    // What the thread set is kept: the answers are values of their own.
+    // It has left its loop: joining it waits only for its end (its own fonts freed). What it set
+    // is kept: the answers are values of their own.
+    if (state.thread.joinable() && state.thread.get_id() != std::this_thread::get_id()) state.thread.join();
+    return true;
 }
 
 }  // namespace tinkertent

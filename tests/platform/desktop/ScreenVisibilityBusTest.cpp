@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QProcess>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -283,6 +291,106 @@ TEST(SessionBusProbe, TellsABusThatAnswersFromOneThatDoesNot) {
     EXPECT_EQ(SessionBusProbe::ask(missing + ";" + daemon.address().toStdString(), 60s), Answer::answers);
     EXPECT_EQ(SessionBusProbe::ask(missing, 60s), Answer::unknown);
     EXPECT_EQ(SessionBusProbe::ask("tcp:host=localhost,port=1", 60s), Answer::unknown);
+}
+
+// What the toolkit's accessibility bridge would ask the session bus on the main thread, asked by
+// the probe on its own connection: the accessibility bus's address where the session wants
+// accessibility, nothing where it does not or where nobody serves accessibility (and nobody is
+// started to answer).
+TEST(SessionBusProbe, FindsTheAccessibilityBusWhereTheSessionWantsAccessibility) {
+    using Answer = SessionBusProbe::Answer;
+    using namespace std::chrono_literals;
+    PrivateBus daemon;
+    ASSERT_TRUE(daemon.ok());
+    const std::string address = daemon.address().toStdString();
+    const auto served = [&] { return daemon.services().interface()->isServiceRegistered("org.a11y.Bus").value(); };
+
+    const auto unserved = SessionBusProbe::askAboutAccessibility(address, 60s);
+    EXPECT_EQ(unserved.answer, Answer::answers);
+    EXPECT_FALSE(unserved.accessibilityBus);
+    EXPECT_FALSE(served()) << "the accessibility service was started for the question";
+
+    // The desktop's accessibility service, its settings in memory.
+    testsupport::TempDir runtime;
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", daemon.address());
+    environment.insert("GSETTINGS_BACKEND", "memory");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+    environment.remove("DISPLAY");
+    launcher.setProcessEnvironment(environment);
+    launcher.start("/usr/libexec/at-spi-bus-launcher", {});
+    ASSERT_TRUE(launcher.waitForStarted()) << "at-spi2-core (scripts/install-deps.sh)";
+    ASSERT_TRUE(waitUntil(served));
+    EXPECT_FALSE(SessionBusProbe::askAboutAccessibility(address, 60s).accessibilityBus) << "accessibility is off";
+
+    QDBusMessage turnOn =
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+    turnOn << QString("org.a11y.Status") << QString("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
+    ASSERT_EQ(daemon.services().call(turnOn).type(), QDBusMessage::ReplyMessage);
+    const auto on = SessionBusProbe::askAboutAccessibility(address, 60s);
+    EXPECT_EQ(on.answer, Answer::answers);
+    ASSERT_TRUE(on.accessibilityBus);
+    EXPECT_EQ(SessionBusProbe::ask(*on.accessibilityBus, 60s), Answer::answers) << *on.accessibilityBus;
+    launcher.kill();
+    launcher.waitForFinished();
+}
+
+// A Unix socket (an abstract one) that listens with no room in its queue and never accepts, its
+// queue filled by connections of its own: a bus that has stopped taking connections.
+class FullListenQueue {
+public:
+    FullListenQueue() : name_("tt-full-queue-" + std::to_string(::getpid())) {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name_.data(), name_.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name_.size());
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 0) != 0)
+            return;
+        while (true) {
+            const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (::connect(waiting, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+                ::close(waiting);
+                break;
+            }
+            waiting_.push_back(waiting);
+        }
+    }
+    ~FullListenQueue() {
+        close();
+        for (const int fd : waiting_) ::close(fd);
+    }
+    bool full() const { return !waiting_.empty(); }
+    std::string address() const { return "unix:abstract=" + name_; }
+    // Wakes a connect still waiting for room.
+    void close() {
+        if (listener_ >= 0) ::close(listener_);
+        listener_ = -1;
+    }
+
+private:
+    std::string name_;
+    int listener_ = -1;
+    std::vector<int> waiting_;
+};
+
+TEST(SessionBusProbe, ABusWhoseListenQueueIsFullIsSilentWithinTheLimit) {
+    using namespace std::chrono_literals;
+    FullListenQueue bus;
+    ASSERT_TRUE(bus.full());
+    // On a thread of its own, so that a probe that overstays its limit fails the test rather than
+    // holding it.
+    const auto start = std::chrono::steady_clock::now();
+    auto asking =
+        std::async(std::launch::async, [address = bus.address()] { return SessionBusProbe::ask(address, 400ms); });
+    const bool answered = asking.wait_for(10s) == std::future_status::ready;
+    const auto took = std::chrono::steady_clock::now() - start;
+    bus.close();
+    ASSERT_TRUE(answered) << "the probe waited for room in the queue past its limit";
+    EXPECT_EQ(asking.get(), SessionBusProbe::Answer::silent);
+    EXPECT_GE(took, 350ms);
+    EXPECT_LT(took, 1400ms);
 }
 
 }  // namespace

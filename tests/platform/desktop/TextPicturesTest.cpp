@@ -1,5 +1,7 @@
 // Texts set on a thread of their own: the asking thread gets the pictures, metrics and outlines
-// the toolkit would have made, and looks up no font with fontconfig for them.
+// the toolkit would have made, and looks up no font with fontconfig for them. While the thread is
+// busy (the font database's first load takes seconds), the main thread waits a moment at most and
+// draws a stand-in, and the thread's end holds up a quit only so long.
 
 #include <gtest/gtest.h>
 
@@ -7,17 +9,21 @@
 #include <QImage>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/desktop/TextPictures.h"
+#include "support/BusyTextThread.h"
 #include "support/FontconfigCalls.h"
 #include "support/GuiApp.h"
 
 namespace tinkertent {
 namespace {
 
+using namespace std::chrono_literals;
 namespace FontconfigCalls = testsupport::FontconfigCalls;
+using Clock = std::chrono::steady_clock;
 
 // A font of a size nothing else in the program uses, so that it is looked up afresh.
 QFont freshFont(int pixelSize, QFont::Weight weight = QFont::Bold) {
@@ -105,6 +111,44 @@ TEST_F(TextPicturesTest, OnceStoppedTheAskingThreadSetsTheTextItself) {
     const auto picture = pictures.picture({freshFont(37), QStringLiteral("after"), Qt::white, 1});
     EXPECT_GT(inkedPixels(picture->image), 0);
     EXPECT_GT(FontconfigCalls::onMainThread(), before);
+}
+
+TEST_F(TextPicturesTest, WhileTheThreadIsBusyTheMainThreadWaitsAMomentAtMostAndDrawsAStandIn) {
+    pictures.answerMainThreadWithin(20ms);
+    testsupport::BusyTextThread busy(pictures);
+    ASSERT_FALSE(busy.done());
+    const TextRequest request{freshFont(39), QStringLiteral("Big top"), Qt::white, 2};
+    const auto asked = Clock::now();
+    const TextPictures::StandInCheck check;
+    const auto standIn = pictures.picture(request);
+    const QPainterPath noOutline = pictures.outline(request.font, request.text);
+    EXPECT_LT(Clock::now() - asked, 1s) << "waited for the thread";
+    ASSERT_FALSE(busy.done()) << "the thread was busy all along";
+    EXPECT_FALSE(check.allReal());
+    EXPECT_EQ(inkedPixels(standIn->image), 0) << "drawn as nothing";
+    EXPECT_TRUE(noOutline.isEmpty());
+
+    // The answer follows, once the thread has caught up; the guess was near it.
+    busy.join();
+    pictures.waitUntilPrepared();
+    const TextPictures::StandInCheck after;
+    const auto picture = pictures.picture(request);
+    EXPECT_TRUE(after.allReal());
+    EXPECT_GT(inkedPixels(picture->image), 50);
+    EXPECT_FALSE(pictures.outline(request.font, request.text).isEmpty());
+    EXPECT_NEAR(standIn->metrics.advance, picture->metrics.advance, 0.4 * picture->metrics.advance);
+    EXPECT_NEAR(standIn->metrics.height, picture->metrics.height, 0.25 * picture->metrics.height);
+}
+
+TEST_F(TextPicturesTest, ItsEndHoldsUpAQuitOnlySoLong) {
+    testsupport::BusyTextThread busy(pictures);
+    ASSERT_FALSE(busy.done());
+    const auto told = Clock::now();
+    EXPECT_FALSE(pictures.stop(50ms)) << "it was setting a long text";
+    EXPECT_LT(Clock::now() - told, 1s);
+    ASSERT_FALSE(busy.done());
+    busy.join();
+    EXPECT_TRUE(pictures.stop(60s)) << "it ends once that text is set";
 }
 
 }  // namespace
