@@ -19,6 +19,7 @@
 #include "flea/paint/PremultipliedPixel.h"
 #include "platform/desktop/PictureSink.h"
 #include "platform/desktop/PointerPosition.h"
+#include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPixels.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/input/InputMonitor.h"
@@ -207,7 +208,9 @@ bool TinkertentView::frame() {
     const bool ran =
         stage_->update({.roster = roster_ != nullptr ? &roster_->fleas() : nullptr, .progression = progression});
     if (!ran) return false;
-    showChanges(paintPicture());
+    QRegion changed = paintPicture();
+    if (pixels_) changed += coversWithStandIns();
+    showChanges(changed);
     if (!frameShown_) {
         frameShown_ = true;
         for (auto& then : std::exchange(afterFirstFrame_, {})) then();
@@ -321,12 +324,25 @@ const QImage& TinkertentView::coverLook(Cover& cover) {
     cover.look = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     cover.look.setDevicePixelRatio(ratio);
     cover.look.fill(Qt::transparent);
+    const TextPictures::StandInCheck texts;
     paintingCover_ = true;
     cover.widget->render(&cover.look, QPoint(), QRegion(), QWidget::DrawChildren);
     paintingCover_ = false;
     cover.look.setDevicePixelRatio(1);
-    cover.stale = false;
+    // A look drawn before its texts were set is drawn again, as the widget cannot say so itself
+    // where the window is never shown (its pictures go to a sink).
+    cover.standIn = !texts.allReal();
+    cover.stale = cover.standIn;
     return cover.look;
+}
+
+QRegion TinkertentView::coversWithStandIns() const {
+    QRegion places;
+    for (const Cover& cover : covers_) {
+        if (cover.standIn && cover.widget && cover.widget->isVisible())
+            places += cover.widget->geometry().translated(-pos());
+    }
+    return places & rect();
 }
 
 void TinkertentView::configureDeterministicMode(bool enabled, std::int64_t seed, bool reset) {

@@ -116,10 +116,13 @@ private:
         QPointer<QWidget> widget;
         QImage look;
         bool stale = true;
+        bool standIn = false;  // its look holds a text not set yet: laid over the stage again next frame
     };
     // What the view's visible siblings cover of it, in its points; each becomes a cover.
     QRegion coveredBySiblings();
     const QImage& coverLook(Cover& cover);
+    // The places of the covers whose look was drawn with a stand-in for a text, in points.
+    QRegion coversWithStandIns() const;
 
     const CustomFleaStore* roster_;
     std::unique_ptr<TinkertentStage> stage_;

@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 
+#include <map>
+#include <utility>
+
+#include "platform/desktop/PictureSink.h"
+#include "platform/desktop/TextPictures.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
+#include "support/BusyTextThread.h"
 #include "support/Wait.h"
 
 namespace tinkertent {
@@ -70,6 +77,77 @@ TEST(StageView, FramesRunOnlyWhileNoReasonHidesTheStage) {
     EXPECT_FALSE(stage.energy().clicked) << "the click came while nobody could see";
     const auto frames = stage.frameCount();
     ASSERT_TRUE(testsupport::waitUntil([&] { return stage.frameCount() > frames; }));
+}
+
+// A sink that keeps the picture and the last patch laid at each place, as a layer surface would
+// show them.
+class KeptSink : public PictureSink {
+public:
+    QImage& image(QSize pixels) override {
+        if (picture.size() != pixels) picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        return picture;
+    }
+    void show(const QImage& patch, QPoint at) override { patches[{at.x(), at.y()}] = patch; }
+    void show(const QRegion&, QPoint) override {}
+    std::optional<double> pixelRatio() const override { return 1.0; }
+
+    QImage picture;
+    std::map<std::pair<int, int>, QImage> patches;
+};
+
+// A widget over the stage whose look is a text, set on the thread that sets texts (as the close
+// button's "×" is).
+class TextCover : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(23);  // a size nothing else here sets
+        const auto text = TextPictures::shared().picture({font, QStringLiteral("x"), Qt::yellow, 1.0});
+        QPainter(this).drawImage(text->topLeft + QPointF(4, 0), text->image);
+    }
+};
+
+// The yellow of the cover's text among the pixels the sink was last given there.
+int yellowPixels(const KeptSink& sink, QPoint at) {
+    const auto patch = sink.patches.find({at.x(), at.y()});
+    if (patch == sink.patches.end()) return 0;
+    int count = 0;
+    for (int y = 0; y < patch->second.height(); ++y) {
+        for (int x = 0; x < patch->second.width(); ++x) {
+            const QColor c = patch->second.pixelColor(x, y);
+            count += c.red() > 200 && c.green() > 200 && c.blue() < 80 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(StageView, AWidgetOverTheStageDrawnBeforeItsTextWasSetIsShownAgainOnceItIs) {
+    // The strip's window as on a layer surface: never shown on screen, so its widgets never paint
+    // themselves, and the stage lays their looks over its own pictures.
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(380, 150);
+    KeptSink sink;
+    TinkertentView view({.size = QSize(380, 150), .sink = &sink}, &window);
+    TextCover cover(&window);
+    cover.setGeometry(340, 10, 30, 30);
+
+    TextPictures& texts = TextPictures::shared();
+    texts.answerMainThreadWithin(std::chrono::milliseconds(0));
+    {
+        testsupport::BusyTextThread busy(texts);
+        window.show();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return view.stage().frameCount() >= 2; }));
+        EXPECT_FALSE(busy.done()) << "the text thread was busy all along";
+        EXPECT_EQ(yellowPixels(sink, cover.geometry().topLeft()), 0) << "a stand-in for the text";
+    }
+    texts.waitUntilPrepared();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return yellowPixels(sink, cover.geometry().topLeft()) > 10; }))
+        << "the look with its text set reaches the sink by itself";
+    texts.answerMainThreadWithin(std::nullopt);
 }
 
 }  // namespace
