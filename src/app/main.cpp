@@ -37,6 +37,7 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/ThreadHeadroom.h"
 
 namespace {
 
@@ -98,6 +99,15 @@ int main(int argc, char** argv) {
     // From here on every console line goes through the logging categories.
     const std::optional<bool> debug = envBool(ConsoleLogging::DEBUG_VARIABLE);
     ConsoleLogging::install(debug);
+
+    // A limit on the user's processes that leaves no room for the program's threads would have the
+    // toolkit wait for ever on one it was refused: the program says so and ends instead.
+    if (auto refused = ThreadHeadroom::refusal(ThreadHeadroom::kAtStart)) {
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "🎪 Tinkertent cannot start: the system refuses it the threads it needs (" + *refused +
+                             "). The limit on your processes (ulimit -u) is too low for it.");
+        return 1;
+    }
 
     std::shared_ptr<void> displayHeld;  // until the toolkit has connected
     if (auto problem = displayProblem(displayHeld)) {

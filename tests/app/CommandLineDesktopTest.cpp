@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <regex>
 #include <set>
 #include <string>
@@ -102,6 +104,26 @@ TEST(CommandLineDesktopTest, WithoutAnXDisplayItSaysSoAndExitsWithStatusOne) {
         EXPECT_EQ(outcome.output, "🖥️ Tinkertent needs an X display (XWayland under Wayland), " + c.says +
                                       ": start it from your desktop session.\n");
     }
+}
+
+TEST(CommandLineDesktopTest, UnderALimitOnTheUsersProcessesThatLeavesItNoThreadsItSaysSoAndExitsWithStatusOne) {
+    // The limit binds an ordinary user only: run as root (as CI is), the program runs as nobody.
+    Launch launch{.binary = "/usr/bin/prlimit", .arguments = {"--nproc=3", TT_APP_BINARY}};
+    if (::geteuid() == 0) {
+        launch.binary = "/usr/bin/setpriv";
+        launch.arguments.insert(launch.arguments.begin(),
+                                {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/prlimit"});
+    }
+    // The leak check at exit would want a thread of its own.
+    launch.variables = {"ASAN_OPTIONS=detect_leaks=0"};
+    TempDir home;
+    Program program(home, home / "out.txt", launch);
+    const int status = program.waitForExit();
+    const std::string said = readFile(home / "out.txt");
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_EQ(said,
+              "🎪 Tinkertent cannot start: the system refuses it the threads it needs (Resource temporarily "
+              "unavailable). The limit on your processes (ulimit -u) is too low for it.\n");
 }
 
 TEST(CommandLineDesktopTest, AskedForWaylandWithNoCompositorItSaysSoAndExitsWithStatusOne) {
