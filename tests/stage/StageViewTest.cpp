@@ -105,20 +105,21 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(23);  // a size nothing else here sets
-        const auto text = TextPictures::shared().picture({font, QStringLiteral("x"), Qt::yellow, 1.0});
+        // A colour the stage never draws, so that a pixel of it is the text's.
+        const auto text = TextPictures::shared().picture({font, QStringLiteral("x"), Qt::magenta, 1.0});
         QPainter(this).drawImage(text->topLeft + QPointF(4, 0), text->image);
     }
 };
 
-// The yellow of the cover's text among the pixels the sink was last given there.
-int yellowPixels(const KeptSink& sink, QPoint at) {
+// The magenta of the cover's text among the pixels the sink was last given there.
+int textPixels(const KeptSink& sink, QPoint at) {
     const auto patch = sink.patches.find({at.x(), at.y()});
     if (patch == sink.patches.end()) return 0;
     int count = 0;
     for (int y = 0; y < patch->second.height(); ++y) {
         for (int x = 0; x < patch->second.width(); ++x) {
             const QColor c = patch->second.pixelColor(x, y);
-            count += c.red() > 200 && c.green() > 200 && c.blue() < 80 ? 1 : 0;
+            count += c.red() > 230 && c.green() < 30 && c.blue() > 230 ? 1 : 0;
         }
     }
     return count;
@@ -142,10 +143,10 @@ TEST(StageView, AWidgetOverTheStageDrawnBeforeItsTextWasSetIsShownAgainOnceItIs)
         window.show();
         ASSERT_TRUE(testsupport::waitUntil([&] { return view.stage().frameCount() >= 2; }));
         EXPECT_FALSE(busy.done()) << "the text thread was busy all along";
-        EXPECT_EQ(yellowPixels(sink, cover.geometry().topLeft()), 0) << "a stand-in for the text";
+        EXPECT_EQ(textPixels(sink, cover.geometry().topLeft()), 0) << "a stand-in for the text";
     }
     texts.waitUntilPrepared();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return yellowPixels(sink, cover.geometry().topLeft()) > 10; }))
+    EXPECT_TRUE(testsupport::waitUntil([&] { return textPixels(sink, cover.geometry().topLeft()) > 10; }))
         << "the look with its text set reaches the sink by itself";
     texts.answerMainThreadWithin(std::nullopt);
 }
