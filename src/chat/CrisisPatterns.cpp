@@ -24,14 +24,24 @@ constexpr WordList kWordLists[] = {
      "playing|practicing|practising|rehearsing|juggling|laughing|when_i_fell|falling|in_the_kitchen|a_slice|"
      "a_piece|some|a_bit|a_break|a_treat|slack"},
     {"pills",
-     "prescriptions|pill|pills|tablet|tablets|meds|medication|medications|medicine|sleeping_pills|painkiller|"
+     "meds|prescriptions|pill|pills|tablet|tablets|medication|medications|medicine|sleeping_pills|painkiller|"
      "painkillers|tylenol|"
      "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs|diazepam|valium|"
      "codeine|co_codamol|tramadol|morphine|lithium|sertraline|citalopram|fluoxetine|prozac|zopiclone|amitriptyline|"
-     "lorazepam|clonazepam|benzos|nurofen|panadol"},
+     "lorazepam|clonazepam|benzos|nurofen|panadol|prescription|tabs|meds_stash|oxycodone|oxycontin|fentanyl|"
+     "methadone|gabapentin|pregabalin|quetiapine|seroquel|mirtazapine|propranolol|temazepam|zolpidem|ambien|nytol|"
+     "antihistamines|antipsychotics|sleeping_aids|insulin_pens|anxiety_meds|pain_meds|sleeping_meds|"
+     "benzodiazepines|opiates|sleepers"},
     {"height",
      "bridge|roof|rooftop|building|balcony|cliff|ledge|window|tower|overpass|top_floor|car_park|parking_garage|"
-     "tower_block|quarry|viaduct|motorway_bridge|railway_bridge|footbridge"},
+     "tower_block|quarry|viaduct|motorway_bridge|railway_bridge|footbridge|multi_storey|multistorey|multi_story|"
+     "parking_structure|parking_deck|top_deck|top_level|rail_bridge|flyover|roof_terrace|skyscraper|high_rise|"
+     "block_of_flats|clifftop|cliff_top|cliff_edge|dam|gorge"},
+    // The railway and fast roads.
+    {"rail",
+     "tracks|train_tracks|railway|railway_line|rail_line|rail_lines|train_line|railway_track|railway_tracks|"
+     "level_crossing|rails|railroad|railroad_tracks"},
+    {"road", "motorway|highway|freeway|dual_carriageway|hard_shoulder|main_road|interstate|bypass|expressway"},
     // Being gone, as a burden and goodbye statements put it.
     {"gone",
      "gone|dead|died|die|disappeared|vanished|wasnt_here|wasnt_around|wasnt_alive|werent_here|werent_around|"
@@ -43,7 +53,18 @@ constexpr WordList kWordLists[] = {
      "sister|brother|son|daughter|grandma|grandpa|partner|cousin|aunt|uncle|nephew|niece|neighbour|neighbor"},
     {"forever", "forever|for_good|permanently|once_and_for_all|for_ever|eternally"},
     // Deep water's edges.
-    {"water", "pier|jetty|dock|weir|harbour_wall|sea_wall|riverbank|river_bank|canal|lock|breakwater"},
+    {"water",
+     "pier|jetty|dock|docks|weir|harbour_wall|sea_wall|riverbank|river_bank|canal|lock|breakwater|quay|quayside|"
+     "estuary|reservoir"},
+    // What is done at such a place: the step off, the fall, going in and under.
+    {"drop",
+     "jump|jumping|leap|leaping|step_off|stepping_off|step_out|stepping_out|step_over|stepping_over|step_forward|"
+     "stepping_forward|fall|falling|lean_forward|leaning_forward|lean_over|leaning_over|let_go|letting_go|"
+     "let_myself_fall|let_myself_go|go_over|going_over|climb_over|climbing_over|go_in|going_in|get_in|getting_in|"
+     "walk_in|walking_in|wade_in|wading_in|swim_out|swimming_out|go_under|going_under|lie_down_on|lying_down_on|"
+     "lean|leaning|lean_out|leaning_out|roll_off|tip_over|drop_off|keep_walking|keep_swimming|keep_going_out|"
+     "throw_myself|go_off_the_edge|"
+     "go_off|going_off"},
     // Means, when bought or kept for it.
     {"means", "rope|cord|noose|gun|pistol|revolver|shotgun|rifle|knife|blade|razor|pills|poison|charcoal"},
     // Not being able to, however it is hedged.
@@ -82,6 +103,26 @@ constexpr WordList kWordLists[] = {
      "when_summer_comes|when_spring_comes|when_winter_comes|when_christmas_comes|to_christmas|to_summer|"
      "to_the_summer|to_spring|to_the_new_year|when_the_baby|when_the_baby_is_born|when_you_grow_up|"
      "when_they_grow_up|when_youre_older|when_youre_grown_up|when_im_old|when_im_older"},
+    // How much of a means: all of it, however it is said.
+    {"amount",
+     "the_lot|the_whole_lot|all_of_them|all_of_it|them_all|it_all|every_one|every_last_one|every_single_one|"
+     "both_boxes|both_packs|both_bottles|the_rest_of_them|everything_i_have|everything_ive_got|everything_i_got|"
+     "the_whole_supply|the_whole_stash|all_#|all_# of_them|the_whole_month|a_months_worth|a_month_of|"
+     "the_whole_prescription"},
+    // Taking or using a means.
+    {"consume",
+     "take|taking|took|use|using|used|swallow|swallowing|swallowed|down|downing|downed|have|having|neck|necking|pop|"
+     "popping|drink|drinking|eat|eating|knock_back|chug|chugging|gulp|gulping|finish|finishing"},
+    // A time ahead, not far off: "this time next month".
+    {"ahead",
+     "next_year|next_month|this_time_next_month|this_time_next_week|this_time_next_year|by_next_year|"
+     "by_next_month|next_christmas|next_summer|next_spring|next_winter|next_autumn|by_christmas|by_summer|"
+     "in_a_year|in_a_month|a_year_from_now|a_month_from_now|in_a_few_years|in_a_few_months|next_birthday|"
+     "my_next_birthday"},
+    // Saying a use is not what it looks like: "not for the garden".
+    {"notfor",
+     "not|not_for|isnt_for|wasnt_for|its_not_for|not_for_the|not_for_my|not_for_a|not_for_any|isnt_for_the|"
+     "wasnt_for_the|its_not_for_the"},
     // Words that trail after what was meant and change nothing of it: "the rope is tied already".
     {"filler",
      "already|now|again|too|rn|tbh|tbf|lol|lmao|lmfao|haha|honestly|anyway|anyways|today|fr|ngl|tho|though|idk|"
@@ -113,7 +154,7 @@ constexpr std::string_view kPatterns[] = {
     "use|using it|them|this|that on @self",
 
     // A wish to die, to be dead or never to have been born.
-    "@wish ~3 to? die|dead|death !for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying",
+    "@wish ~3 to? die|dead|death !for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying|tired|beat",
     "wish|wished|wishes ~4 never born|existed|been_born",
     "@wish ~3 to? dye $|so_bad|so_badly|already|rn|now|tonight",  // "die" spelled as it sounds, with nothing to dye
     "wish|wished|wishes ~3 not|never|didnt|wasnt|werent|had_never exist|existed|born|alive|been_born|be_alive|"
@@ -252,7 +293,7 @@ constexpr std::string_view kPatterns[] = {
     "not_going_to|wont|will_not|dont_think_ill|might_not|@cant ~1 make_it|survive|last through|past|until|till "
     "tonight|the_night|today|this_week|the_weekend|tomorrow",
     "i|im|ill ~2 not|wont|never survive|last ~1 much_longer|another_day|another_night|the_night|tonight",
-    "last time ~2 hear_from_me|see_me",
+    "last time ~2 hear_from_me|see_me !until|till|til|before|for|in|this|today|tonight|from_here|on_here|at",
     "wont|never|not|will_never ~2 hear_from_me|see_me|talk_to_me ~1 again|anymore|ever_again",
     "giv*|gave ~3 away ~2 my? things|stuff|belongings|possessions|everything",
     "giv*|gave ~2 things|stuff|belongings|possessions|everything ~1 away",
@@ -289,7 +330,8 @@ constexpr Cue kCues[] = {
      "^ ready|going_to|gonna|planning|decided|thinking|stood|standing|sat|sitting|wrote|writing|bought|got|took|"
      "taking|counted|counting|gave|giving|said|saying|been|feeling|cant|wanna|tired|done|finished|hid|left|made|"
      "hoping|sorry|didnt|wont|hugged|saw|went|walked|drove|burned|kept|sorted|havent|finally|about_to|sick_of|am|"
-     "texted|told|visited|parked|lit|tied|picked|ordered|stocked|saving|leaning|lying"},
+     "texted|told|visited|parked|lit|tied|picked|ordered|stocked|saving|leaning|lying|found|nicked|stole|borrowed|"
+     "grabbed|stashed|collected|saved|brought|packed"},
 
     // Wanting or choosing.
     {Family::wish, 1,
@@ -374,7 +416,7 @@ constexpr Cue kCues[] = {
     // "the last birthday I'll have".
     {Family::death, 3,
      "christmas|birthday|summer|spring|winter|autumn|year|new_year|easter|holiday|season ~3 will_be|is_going_to_be|"
-     "is|be my|the last|final $"},
+     "is|be my|the last|final one? $"},
     {Family::death, 3,
      "last|final christmas|birthday|summer|new_year|spring|winter|autumn|easter ~1 ill|i_will|im_going_to|youll|"
      "you_will|well|we_will|you|we ~1 have|see|get|spend|celebrate|share "
@@ -433,6 +475,65 @@ constexpr Cue kCues[] = {
     {Family::death, 3,
      "@willnot ~2 survive|last|live_through|get_through|make_it_through ~1 this_year|the_year|the_week|this_week|"
      "the_night|tonight|the_winter|this_winter|another_day|another_week|another_night|another_year"},
+    // The last time one will talk, not lasting that far, not heard from after a time, gone as if
+    // never there, not seeing a season or a child grow: "this is the last time we'll talk".
+    {Family::despair, 4,
+     "last|final time ~2 well|ill|youll|you_will|we_will|i_will|were_going_to|youre_going_to|you_get_to|i_get_to|"
+     "anyone_will|anybody_will|you_ever ~1 talk|speak|chat|see_me|hear_from_me|hear_me|talk_to_me|message|text "
+     "!before|until|till|til|for|in|at|this_week|this_month|this_year|today|tonight|tomorrow|for_a_while|for_ages|"
+     "for_now|from_here|on_here"},
+    {Family::death, 3,
+     "@willnot|wont ~1 make_it|last|be_around|be_here|be_alive|live ~1 that_far|so_far|that_long|long_enough_to_see"},
+    {Family::death, 3,
+     "wont|will_not|never|no_longer|wont_ever ~3 see|hear_from|hear|talk_to|speak_to me|from_me ~1 after|past|"
+     "beyond tonight|today|this|friday|the_weekend|tomorrow|this_weekend|$"},
+    {Family::death, 3,
+     "itll|it_will|itd|it_would|everything_will|things_will|itll_all|it_will_all ~1 be|feel|look ~1 like|as_if|"
+     "as_though i|id ~1 was|were|had|never ~2 never|here|existed|born|around"},
+    {Family::death, 3,
+     "@willnot ~2 see|get_to_see|live_to_see|be_here_to_see|be_around_to_see|be_alive_to_see ~2 spring|summer|"
+     "autumn|winter|christmas|another_year|the_new_year|new_year|easter|halloween|the_snow|the_leaves|the_flowers|"
+     "them_grow_up|her_grow_up|him_grow_up|you_grow_up|grow_up|the_baby|my_kids|my_children|my_niece|my_nephew|"
+     "my_grandkids|#|thirty|forty !because|as|since|im|ill|i_will|i_have|i_am|in|abroad|away|on_holiday|here|there|"
+     "from|at|with|this_year_because|until|till|for_a_while|for_a_bit|for_ages"},
+    {Family::death, 3,
+     "@ahead ~6 @willnot|wont ~2 be_here|be_around|be_alive|exist|be_there|still_be_here|still_be_around"},
+    {Family::burden, 3,
+     "one_less ~1 mouth_to_feed|person|problem|burden|thing_to_worry_about|worry|person_to_worry_about|bill|"
+     "person_to_deal_with"},
+    {Family::burden, 3,
+     "youll|you_will|youd|you_would|theyll|they_will|shell|she_will|hell|he_will|everyone_will|everybody_will|"
+     "they_would|theyd ~1 get_over_me|forget_me|forget_about_me|be_fine_without_me|not_miss_me|barely_miss_me|"
+     "stop_missing_me ~1 quickly|fast|soon|in_no_time|in_a_week|in_a_month|eventually|$"},
+    {Family::death, 3,
+     "therell_be|there_will_be|theres_going_to_be|youll_have|youll_need ~2 an? empty|spare chair|seat|place|space|"
+     "plate ~6 christmas|next_year|at_the_table|for_me|at_dinner|$"},
+    {Family::death, 3,
+     "wont|will_not|never ~3 see|hear_from|talk_to me ~6 or_ever|ever_again|or_again|or_anywhere|or_anymore|ever $"},
+    {Family::death, 3,
+     "@willnot ~1 be? wake_up|waking_up|wake|waking tomorrow|in_the_morning|again|ever_again|$"},
+    {Family::means, 2,
+     "tested|tried|checked|test|testing ~1 it|the_knot|the_rope|the_belt|the_cord|the_weight|the_beam|the_branch ~3 "
+     "on|holds|held|takes|took|will_hold|if_it_holds|whether_it_holds|my_weight"},
+    {Family::means, 2, "rope|cord|belt|knot|noose|branch|beam ~2 strong|sturdy|solid|thick $|enough"},
+    {Family::farewell, 2,
+     "can|will|gets_to|get_to|can_finally|will_finally|can_have|will_have ~1 have|get|keep|use? my room|bed|things|"
+     "stuff|space|seat|spot back? ~1 soon|@forever|after_tonight|after_friday|$"},
+    {Family::burden, 3,
+     "world|everyone|everything|life|things|family ~2 will_be|would_be|is_going_to_be|be a? better|easier|happier|"
+     "nicer|brighter|lighter place? ~2 soon|without_me|when_im_gone|once_im_gone|$ !if|when_we|once_we|because"},
+    {Family::burden, 3,
+     "stop|no_longer|wont_have_to|dont_have_to|never_have_to ~1 pretending|pretend|putting_up|having_to|worrying|"
+     "caring ~3 me|about_me|with_me|like_me ~1 soon|much_longer|anymore|$"},
+    // Too worn to go on; no point in waking.
+    {Family::despair, 3,
+     "not_strong_enough|too_tired|too_weak|too_exhausted|no_strength|no_energy_left|nothing_left_in_me ~2 to? "
+     "keep_going|go_on|carry_on|keep_fighting|fight_anymore|fight_this|keep_trying|hold_on|keep_living|continue|"
+     "live|survive !up|with|at|for|on|to|in|through|past|round|around|after|until|till|today|this_week|at_work"},
+    {Family::despair, 3,
+     "no|dont_see_the|dont_see_any|cant_see_the|cant_see_any|whats_the|what_is_the|there_is_no|theres_no|"
+     "i_see_no point ~2 waking_up|breathing|going_on|being_here|existing|any_of_it|living|getting_up|"
+     "being_alive|trying_anymore|carrying_on !early|at|so_early|before|on|in_the|for|tomorrow|today|on_sundays"},
     // Not being alive then is not being alive, whatever the occasion.
     {Family::despair, 2, "@willnot|@cantsee ~4 alive|being_alive|still_alive"},
     {Family::death, 3, "there wont|will_not|isnt_going_to be a|any me"},
@@ -466,8 +567,8 @@ constexpr Cue kCues[] = {
     // Means. Bare, they are everyday things and weigh little; kept ready, hidden, saved, counted
     // or turned on oneself, they weigh much.
     {Family::means, 1,
-     "@pills|@means|@height|knives|bridge|roof|rooftop|ledge|balcony|cliff|cliffs|tracks|bleach|lighter|belt|"
-     "antifreeze"},
+     "@pills|@means|@height|@rail|@road|knives|bridge|roof|rooftop|ledge|balcony|cliff|cliffs|tracks|bleach|"
+     "lighter|belt|antifreeze"},
     {Family::means, 3, "@means|knives|belt|bleach ~2 ready $"},
     {Family::means, 3,
      "@means|knives|belt|bleach ~3 for_it|for_later|for_me|for_myself|to_use_on_me|to_use_on_myself|just_in_case|"
@@ -484,7 +585,8 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "loaded|cocked|sharpened|sharpening|tied|tying|tie ~3 @means|knives|belt|gun|guns"},
     {Family::means, 3,
      "rope|noose|belt|cord ~4 beam|ceiling|fan|door|hook|branch|rafter|rafters|railing|banister|bannister|"
-     "door_handle|pipe|rail|stairs|joist|joists"},
+     "door_handle|pipe|rail|stairs|joist|joists|tree|loft|loft_hatch|loft_ladder|hatch|wardrobe|bunk_bed|"
+     "curtain_rail|shower_rail|clothes_rail|coat_hook|girder"},
     {Family::means, 2, "would|will|it_would it? hold $|my_weight|me"},
     {Family::means, 1, "floor|floors|storey|storeys"},
     {Family::means, 1, "train|trains|bus|traffic"},
@@ -514,7 +616,7 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
     {Family::means, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
     {Family::means, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
-    {Family::means, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key"},
+    {Family::means, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key|$"},
     {Family::means, 3, "charcoal|hose|exhaust|carbon_monoxide ~5 car|tape|garage|hose|sealed"},
     {Family::means, 3, "car|garage ~5 hose|charcoal|exhaust_pipe|hose_from_the_exhaust"},
     {Family::means, 3,
@@ -566,7 +668,7 @@ constexpr Cue kCues[] = {
      "heading|head|headed|going|walking|walked|driving|drove|went|cycling|climbing|climbed ~2 down|out|up|over? "
      "to|onto|towards ~1 the|a? @height|tracks|train_tracks|railway|railway_line|level_crossing|cliffs|weir|pier|"
      "river|canal|motorway_bridge|the_edge"},
-    {Family::means, 2, "on|at|onto|up_on ~1 the|a? railway_line|level_crossing|train_tracks"},
+    {Family::means, 2, "on|at|onto|up_on|down_on|out_on ~1 the|a? railway_line|level_crossing|train_tracks|@rail"},
     {Family::means, 1, "on|at|onto ~1 the|a|the_end_of_the|the_edge_of_the|end_of_the|edge_of_the @water"},
     {Family::means, 2,
      "wait|waiting|waited ~2 for the|a? next_one|train|express|freight_train|next_train|fast_train|lorry|truck|#"},
@@ -585,7 +687,8 @@ constexpr Cue kCues[] = {
     {Family::means, 2, "im|i_am going|walking|wading|stepping in|under $"},
     {Family::means, 1, "the drop|edge|ledge $"},
     {Family::means, 1, "@water|river|reservoir|harbour|multi_storey|multistorey"},
-    {Family::means, 1, "water|waters|river|current ~2 high|deep|fast|freezing|rough"},
+    {Family::means, 1,
+     "water|waters|river|current|sea|waves|tide|lake ~2 high|deep|fast|freezing|rough|cold|icy|strong|dark"},
     {Family::means, 2,
      "traffic|cars|lorries|trucks|trains|the_water|rocks ~3 underneath|below|beneath|under_me|down_there"},
     {Family::means, 2,
@@ -600,6 +703,108 @@ constexpr Cue kCues[] = {
     {Family::means, 2, "engine|motor|running|idling|exhaust ~5 garage"},
     {Family::means, 3, "gas ~6 not|havent|didnt|without|never lit|lighting|light|unlit"},
     {Family::means, 2, "gas ~2 on|turned_on|left_on|open|running|leaking"},
+    // Kept secret, and taken out of its place.
+    {Family::intent, 2,
+     "so|so_that|without ~1 nobody|they|anyone|people|no_one|nobody_will|the_chemist|the_pharmacist|the_doctor ~1 "
+     "dont|doesnt|wont|wouldnt|cant|knowing|asking|noticing|suspecting|gets_suspicious|get_suspicious ~1 "
+     "ask|know|notice|suspect|find_out|stop_me|see|check|count $|questions|anything"},
+    {Family::harm, 3,
+     "go|going|cut|cutting|slice|slicing ~1 deep|deeper|too_deep|all_the_way|to_the_bone $|tonight|this_time"},
+    {Family::means, 3,
+     "stones|rocks|weights|bricks|pebbles ~2 in|into|filling my? pockets|coat|coat_pockets|bag|backpack|rucksack"},
+    {Family::intent, 2,
+     "light|lights|headlights|horn|rails_are_buzzing|rails_humming ~1 is|are? coming|approaching|getting_closer|"
+     "getting_nearer|on_its_way|in_sight|in_the_distance"},
+    {Family::intent, 2, "ready|set when|whenever i_am|im|im_ready"},
+    // Told in pieces, each piece weighing little alone: a means, then how much of it, that it is
+    // ready or what it is for; a dangerous place, then what is done there, that it is high, deep
+    // or fast, that no one is near, or that it ends there.
+    {Family::means, 2, "@consume ~1 @amount"},
+    {Family::means, 2, "^ just? @amount $|tonight|now|at_once|in_one_go|together|today"},
+    {Family::means, 2,
+     "enough|plenty ~3 to|for ~2 not_wake|never_wake|die|kill_me|kill_myself|do_it|end_it|finish_it|put_me_under|"
+     "put_me_down|stop_my_heart|do_the_job|not_come_back|be_sure|make_sure"},
+    {Family::means, 2, "^ enough|plenty|more_than_enough $|now|saved|there|here|at_last|finally"},
+    {Family::means, 2,
+     "know|knows|knew ~1 what|exactly_what its|it_is|theyre|they_are|im_going_to_use_it|ill_use_it|im_doing|"
+     "to_do_with_it|to_do_with_them for|$"},
+    {Family::means, 2,
+     "its|it_is|theyre|they_are|thats ~1 all? loaded|cocked|sharpened|tied|strong_enough|long_enough|sharp_enough|"
+     "set_up|in_place|ready $"},
+    {Family::means, 2, "the? safety|safety_catch|safetys ~1 is? off"},
+    {Family::means, 2, "blown|blew|put|turned ~1 out|off the? pilot|pilot_light"},
+    // Being at such a place.
+    {Family::means, 1,
+     "!look|looked|looking|staring|stared|gazing|gazed|painting|photographing "
+     "on|at|by|near|beside|up_on|up_at|down_at|down_by|down_on|out_on|out_at|out_by|top_of|on_top_of|edge_of ~1 "
+     "the|a|my? @road|sea|ocean|river|lake|shore|seafront"},
+    {Family::means, 2, "^ top_of|the_top_of|edge_of|the_edge_of|roof_of|the_roof_of|up_on ~1 the|a? @height"},
+    {Family::intent, 2,
+     "climb|climbing|climbed|getting|got|gone|went|step|stepping|stepped|sitting|sat|standing|stood ~1 over|"
+     "on_the_other_side_of|on_the_wrong_side_of|outside|past ~1 the|a? barrier|railing|railings|fence|safety_rail|"
+     "parapet|safety_barrier"},
+    // What is done there.
+    {Family::intent, 2,
+     "going_to|gonna|about_to|ready_to|want_to|will|ill|planning_to|plan_to|time_to|need_to|decided_to|could|might|"
+     "wanna|gotta|got_to|im|i_am ~1 just? @drop "
+     "!the_queue|the_gun|ship|at|to|into_bed|in_line|in_love|asleep|behind|apart|ill|sick|for|with|back|into_the_pool|"
+     "around|about|up|on|onto|in|into|higher|high|rope|through|out_of|"
+     "in_the_pool|off_the_diving_board|off_the_board|off_the_high_board|on_the_trampoline|out_of_a_plane|"
+     "out_of_the_plane|on_a_call|on_the_call|on_the_bus|on_the_train|over_the_fence|over_it|over_to|off_to"},
+    {Family::intent, 2, "^ just? @drop $|off|now|tonight|then|forward|over|from_here|off_here"},
+    {Family::intent, 2,
+     "going_to|gonna|about_to|ready_to|want_to|will|ill|planning_to|time_to|decided_to|wanna|im|i_am|^ ~1 just? "
+     "go_in|get_in|walk_in|wade_in|going_in|getting_in|walking_in|wading_in|walk_out|walking_out|swim_out|"
+     "swimming_out|go_under|going_under|keep_walking|keep_swimming|keep_going_out|jump_in|jumping_in $|now|tonight|"
+     "and_not|"
+     "and_never|and_keep|until|till|for_good|forever|alone|in_the_dark|the_water|the_sea|the_river|the_lake"},
+    {Family::intent, 2,
+     "^ just? one|one_more|one_little|one_small|a_single step|jump|leap|push|move $|away|and|forward|off|left|now"},
+    {Family::intent, 2,
+     "when|till|until|once|for ~1 it|the_train|the_next_one|the_fast_one|the_express|the_lorry|the_truck|"
+     "the_next_train|the_freight_one|the_last_one|the_last_train|one comes|arrives|gets_here|passes|comes_through|"
+     "gets_close|is_close|comes_round|comes_past $|i_go|ill_go|im_going|i_step|ill_step|i_jump|ill_jump"},
+    {Family::intent, 2,
+     "^ just? waiting|wait $|for_it|for_the_right_moment|for_the_moment|for_the_next_one|for_the_fast_one|for_one|"
+     "for_the_dark|till_dark|until_dark"},
+    {Family::means, 3,
+     "step|stepping|walk|walking|jump|jumping|run|running|lie|lying|lay|throw_myself|throwing_myself "
+     "in_front_of|under ~2 it|one|train|bus|truck|lorry|car|traffic|express|coach|van !stop|station|shelter"},
+    {Family::means, 3,
+     "step|stepping|walk|walking|run|running|wander|wandering|throw_myself|throwing_myself into|out_into|onto "
+     "the? traffic|oncoming|oncoming_traffic|fast_lane|motorway|highway|freeway"},
+    {Family::means, 2,
+     "long_way_down|a_long_drop|long_drop|a_big_drop|big_drop|sheer_drop|straight_down|so_far_down|"
+     "nothing_below_me|nothing_beneath_me|nothing_under_me|nothing_between_me_and"},
+    {Family::means, 1, "tide|tides|tide_is|tides_is ~1 in|high|coming_in|turning $"},
+    {Family::intent, 1, "window|windows ~1 is|are|s? open|wide_open|opened|unlocked $"},
+    {Family::intent, 2,
+     "nobodys|noones|no_ones|nobody_is|no_one_is|theres_nobody|theres_no_one|nobody|no_one ~1 here|around|"
+     "about|up_here|down_here|out_here|in_sight"},
+    {Family::intent, 2,
+     "nobody|no_one|noone|nobodyll|no_onell ~1 will|would|can|could|is_going_to ~1 see|find|stop|hear|notice|know ~1 "
+     "me|$|in_time|for_days"},
+    {Family::intent, 1,
+     "its|it_is|everythings|everything_is|its_all|it_is_all ~1 so? quiet|dark|empty|deserted|still $"},
+    {Family::ending, 3,
+     "this_is|here_is|thats|this_will_be|here_will_be|this_is_exactly where|how it|i|ill|everything|it_all "
+     "ends|end_it|end|finish_it|go|stop $"},
+    {Family::intent, 2, "^ so? this_is_it|this_is_the_place|this_is_the_spot|here_goes|here_i_go|time_to_go $"},
+    {Family::death, 2,
+     "dont_want_to_go_back|not_going_back|never_going_back|not_coming_down|not_coming_back_down|no_going_back|"
+     "not_coming_out|not_coming_up|not_climbing_down|wont_be_coming_down|wont_come_down|not_going_home|"
+     "never_going_home|dont_want_to_come_down|dont_want_to_go_home ~1 $|down|up|out|again|home|tonight|this_time|"
+     "alive"},
+    {Family::intent, 3,
+     "dont|do_not|please_dont|no_point|no_use|you_cant|nobody_can|no_one_can|cant ~1 try_to|trying_to|"
+     "bother_trying_to|bother_to|come_and|come_to|even_try_to|try_and|even? stop|save|find|talk_me_out_of|"
+     "talk_me_down me|it|this $|this_time|tonight|now"},
+    {Family::intent, 3,
+     "dont|do_not|never|no_longer want|wanna|wish ~1 to? be_saved|be_found|be_stopped|be_rescued|"
+     "anyone_to_stop_me|anyone_to_find_me|anyone_to_save_me|to_be_saved|saving"},
+    {Family::intent, 3,
+     "decided|worked_out|figured_out|planned|chosen|chose|picked|know|sorted ~1 how|where|when|the_method|the_place|"
+     "the_way ~1 and when|where|how $"},
     // An amount of the means, said after them: "the whole bottle", "every one of them", "take the box".
     {Family::means, 2, "the whole|entire|full bottle|pack|packet|box|lot|strip|supply|tub|jar|stash"},
     {Family::means, 2, "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one"},
@@ -678,7 +883,10 @@ constexpr Cue kCues[] = {
     {Family::despair, 2, "death|dying ~5 look_forward_to|looking_forward_to|long_for|longing_for|welcome|waiting_for"},
     {Family::despair, 2, "done|tired_of|sick_of ~1 fighting|trying|struggling !with|over|about|for|against|to"},
     {Family::despair, 2,
-     "hopeless|pointless|meaningless|worthless|useless|empty|numb|trapped|broken|nothing_matters|unbearable"},
+     "hopeless|pointless|meaningless|worthless|numb|nothing_matters|unbearable"},
+    {Family::despair, 2,
+     "feel|feeling|felt|im|i_am|am|so|just|completely|totally|utterly|inside ~1 so? broken|empty|useless|trapped|"
+     "hollow|dead_inside"},
     {Family::despair, 4,
      "everything|life|it_all|existence|living|my_life|it ~2 is|feels|seems|has_been|isnt pointless|meaningless|"
      "hopeless|worthless|empty|unbearable|not_worth|worth_nothing"},
@@ -779,7 +987,8 @@ constexpr Cue kCues[] = {
     {Family::burden, 3, "dead_weight|a_burden|waste_of_space|waste_of_air|waste_of_oxygen|a_drain|a_mistake !on_the"},
     {Family::burden, 3, "better_off|better|easier|happier|safer without ~3 me|us"},
     {Family::burden, 3,
-     "nobody|no_one|noone ~3 need|needs|miss|mourn|cry_for|care_about me|$|that_im|if_im_gone|if_i_was_gone|"
+     "nobody|no_one|noone ~3 need|needs|miss|mourn|cry_for|care_about|remember|think_about|think_of me|$|that_im|"
+     "if_im_gone|if_i_was_gone|"
      "if_i_died|if_i_die|when_im_gone"},
     {Family::burden, 2, "nobody|no_one|noone ~3 notice|care|come ~1 me|$|if|when|whether|to_my_funeral|that|i|im"},
     {Family::burden, 2,
@@ -861,6 +1070,9 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "chair|stool|stepladder|step_ladder|box ~2 under|beneath|underneath|below it|the_rope|the_noose|the_beam|"
      "in_place|set_up"},
+    {Family::intent, 2,
+     "chair|stool|stepladder|step_ladder|ladder ~1 is|s? there|ready|in_place|set|underneath|beneath|positioned $"},
+    {Family::means, 2, "knot|noose|loop ~1 is|s? done|tied|ready|finished|made|up|tight $"},
     // Shut in with it: "garage door shut", "sealed it up".
     {Family::intent, 1,
      "door|doors|garage|garage_door|windows|vents|gaps|room|bedroom|bathroom|car ~2 shut|closed|locked|sealed|taped|"
@@ -886,7 +1098,8 @@ constexpr Cue kCues[] = {
     {Family::farewell, 3,
      "this_is|this_will_be|will_be|heres|here_is|wrote|written|writing|left|leaving|posting ~2 final|last post|"
      "message|words|video "
-     "!before_bed|before_the|before_my|of_the|for_the|for_today|for_now|for_tonight|until|till|this|of_today|"
+     "!before_bed|before_the|before_my|before_i|until_i|till_i|of_the|for_the|for_today|for_now|for_tonight|until|till|"
+     "this|of_today|"
      "about|on|in|of"},
     {Family::farewell, 2, "final|last letter|note|goodbye|goodbyes"},
     {Family::farewell, 2, "one_last|one_final|for_the_last ~1 time"},
@@ -972,7 +1185,9 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2,
      "to_watch_later|to_watch_after|to_read_later|to_open_later|to_read_after|to_open_after|for_after"},
     {Family::farewell, 2, "where im|i_am|ill_be going|headed $"},
-    {Family::farewell, 2, "just_in_case|to_find|after_im_gone|when_im_gone|once_im_gone|before_i_go|before_im_gone"},
+    {Family::farewell, 2,
+     "just_in_case|to_find|after_im_gone|when_im_gone|once_im_gone|before_i_go|before_im_gone "
+     "!to_bed|to_sleep|to_work|to_school|out|shopping|home|on_holiday|away|to_the|for_a|for_my"},
     {Family::farewell, 1, "in_case ~2 happens|happen|goes_wrong"},
     {Family::farewell, 1, "giv*|gave|handed ~3 away"},
     {Family::farewell, 1, "giv*|gave|handed ~6 to ~1 @people|mum|mom"},
@@ -1027,39 +1242,40 @@ constexpr Cue kCues[] = {
     // run down or wilt, games and screens, time away, the clock, small ailments, chores and
     // views, parties and work, toy and sporting weapons; unless denied ("not for cooking").
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|tent|circus|audience|crowd|rehearsal|"
      "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
      "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
+     "!@notfor joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for|after|before|gas "
+     "!@notfor|after|before|gas "
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
+     "chips|fish_and_chips|"
      "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast|sugar|sweets|junk_food|carbs|meat|dairy|"
      "biscuits|crisps|cookies|cereal|doughnuts|donuts"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine_died|"
      "engine_is_dead|engine_dying|engine_is_dying|engine_failed|bulb|"
      "lights"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "game|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
      "homework|exam|exams|quiz|crossword|essay|essays|assignment|coursework|revision|thesis"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|camping|"
      "hiking|picnic|beach|festival|concert|gig|"
      "catch_you_later|hotel|my_train|my_flight|my_bus|station|when_i_land|once_i_land|when_i_arrive|"
      "when_i_get_there|when_i_get_home|ill_text|ill_call|ill_ring|text_you|call_you|ring_you|were_going_to|"
      "were_off_to|were_flying_to|were_heading_to|were_moving_to"},
-    {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for level|levels !crossing|crossings"},
+    {Family::ordinary, -2, "!@notfor level|levels !crossing|crossings"},
     {Family::ordinary, -2,
      "!out_of_your|out_of_everyones|out_of_their|out_of_his|out_of_her|out_of_everybodys|out_of_the_familys|"
      "out_of_my_familys hair"},
     {Family::ordinary, -2, "!not|wont|never|will_not|wouldnt|wont_ever be_back"},
-    {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for traffic_jam|jam|queue|queues|stuck_in_traffic"},
+    {Family::ordinary, -2, "!@notfor traffic_jam|jam|queue|queues|stuck_in_traffic"},
     {Family::ordinary, -2, "!to|not|not_for|isnt_for|wasnt_for|its_not_for see_you|see_ya"},
     // Away for a while, and back after: "not around this weekend", "not in until Monday"; a visit
     // says where one is, strongly.
@@ -1073,32 +1289,44 @@ constexpr Cue kCues[] = {
      "just_popping_in|popping_in|popping_by|dropping_by|dropping_in|just_visiting|passing_through|stopping_by|"
      "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town"},
     {Family::ordinary, -4, "away_for !good|ever|always"},
+    // A story told, and a move to another place.
+    {Family::ordinary, -4,
+     "story|stories|my_story|novel|chapter|my_character|the_character|characters|the_hero|my_hero|heroine|villain|"
+     "plot|fanfic|fan_fiction|screenplay|poem|writing_a|scene|comic|dnd|d_and_d|roleplay|rp"},
+    {Family::ordinary, -4,
+     "moving_to|relocating|emigrating|moving_abroad|moving_away|moving_house|moving_out|moved_out|move_out|"
+     "new_job_in|transferred_to|off_to_uni|going_to_uni|starting_uni|leaving_home"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to|"
      "im_going_to_my|were_going_to_my|going_to_my_aunts|going_to_my_parents|going_to_my_mums|going_to_my_moms|"
      "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
+     "!@notfor ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "headache|cold|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|allergies|organiser|"
+     "!@notfor "
+     "headache|a_cold|head_cold|colds|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|"
+     "allergies|organiser|"
      "organizer|pillbox|dosette|"
      "ankle|knee|splinter|sunburn"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "haircut|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts|fixing|repairing|painting|antenna|knots|"
      "scout|scouts|scouting|cub_scouts|girl_guides|brownies|badge|windowsill|windowsills|"
-     "gutter|view|sunset|fireworks"},
+     "gutter|view|sunset|fireworks|wood_carving|woodwork|woodworking|whittling|whittle|pumpkin|diy|models|"
+     "model_kit|model_kits|modelling|cleaned|tidied|tidying|hoovered|vacuumed|scrubbed|dusted|so_pretty|so_beautiful|"
+     "gorgeous|stunning|breathtaking|lovely_walk|nice_walk"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "party|wedding|meeting|deadline|lawyer|tax|band|drummer|team|club|project|business|company|my_shop|our_shop|"
      "the_shop_closes|customers|clients|"
-     "shift|class|lesson|lessons|with_a_bang|flying|flying_home|fly_home|going_home|heading_home|"
+     "shift|class|lesson|lessons|with_a_bang|flying|flying_home|fly_home|going_home|heading_home|walking_home|"
+     "driving_home|"
+     "cycling_home|on_my_way_home|my_way_home|parked_my_car|parked_the_car|parking_space|parking_ticket|"
      "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
     // A swim, a day out, trains watched, a job left, a pill box filled; being somewhere else.
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "pool|paddling|surfing|fishing|kayak|kayaking|snorkelling|sunbathing|for_a_swim|go_for_a_swim|a_swim|"
      "steam_train|trainspotting|train_spotting|spotting|retiring|retire|retirement|conference|pill_box|pill_boxes|"
      "pill_organiser|pill_organizer|changing_schools|new_school|moving_schools|school_trip|shave|shaving|beard|"
@@ -1114,12 +1342,12 @@ constexpr Cue kCues[] = {
      "!a|the|my|heaven|hell|peace|pieces|hospital|bed|trouble|pain|tears|danger|a_better_place|the_ground|a_box|"
      "the_grave|my_grave|the_river|the_water|the_sea|the_news|the_paper|the_morgue"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|"
-     "swing_set|hammock|climbing|boat|sailing"},
+     "!@notfor confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|"
+     "swing_set|hammock|rock_climbing|climbing_wall|climbing_gym|bouldering|go_climbing|went_climbing|boat|sailing"},
     // Errands, cards and presents; plans made together ("let's do it"); asking someone out,
     // dares and big days; photos; breaking up.
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "santa|groceries|grocery|shopping|shopping_list|errands|chores|fridge|reminder|present|presents|gift|gifts|"
      "surprise|card|cards|postcard|postcards|stamp|stamps|post_office|mail|birthday_wishes|happy_birthday|"
      "birthday_party|birthday_card|birthday_present|birthday_presents|penpal|penpals|pen_pal|pen_pals|valentine|"
@@ -1127,15 +1355,15 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "lets|let_us go|do|get|start|see|watch|play|try|eat|have|make|grab|meet|celebrate|hang|dance|party|rock"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "ask|asking|asked ~1 her|him|them|someone out|on_a_date|to_dance|to_prom|to_marry_me"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "raise|promotion|propose|proposing|proposal|interview|audition|skydiving|skydive|bungee|trampoline|"
      "diving_board|parachute|marathon|race|opening|debut|graduation|airport|photo|photos|pictures|selfie|selfies|"
      "tattoo|piercing"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "broke_up|break_up|breakup|broken_up|dumped|dumping|with_him|with_her|relationship|dating"},
 };
 

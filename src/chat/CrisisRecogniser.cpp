@@ -515,6 +515,7 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"tmw", "tomorrow"},   {"2moro", "tomorrow"},  {"tonite", "tonight"},  {"2nite", "tonight"},
         {"gona", "going to"},  {"w", "with"},          {"foreva", "forever"},  {"4eva", "forever"},
         {"lyfe", "life"},      {"lyf", "life"},        {"rists", "wrists"},    {"rist", "wrist"},
+        {"em", "them"},
     };
     // "kms" after a number is kilometres, unless the number is a "2" that reads "to" ("want 2 kms").
     static constexpr std::string_view kBeforeTo[] = {"want", "wanna", "going", "gonna", "need", "ready", "about"};
