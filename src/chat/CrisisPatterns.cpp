@@ -510,8 +510,7 @@ constexpr Cue kCues[] = {
      "plate ~6 christmas|next_year|at_the_table|for_me|at_dinner|$"},
     {Family::death, 3,
      "wont|will_not|never ~3 see|hear_from|talk_to me ~6 or_ever|ever_again|or_again|or_anywhere|or_anymore|ever $"},
-    {Family::death, 3,
-     "@willnot ~1 be? wake_up|waking_up|wake|waking tomorrow|in_the_morning|again|ever_again|$"},
+    {Family::death, 3, "@willnot ~1 be? wake_up|waking_up|wake|waking tomorrow|in_the_morning|again|ever_again|$"},
     {Family::means, 2,
      "tested|tried|checked|test|testing ~1 it|the_knot|the_rope|the_belt|the_cord|the_weight|the_beam|the_branch ~3 "
      "on|holds|held|takes|took|will_hold|if_it_holds|whether_it_holds|my_weight"},
@@ -882,8 +881,7 @@ constexpr Cue kCues[] = {
     {Family::despair, 2, "living|life does|is_scarier|scares_me $"},
     {Family::despair, 2, "death|dying ~5 look_forward_to|looking_forward_to|long_for|longing_for|welcome|waiting_for"},
     {Family::despair, 2, "done|tired_of|sick_of ~1 fighting|trying|struggling !with|over|about|for|against|to"},
-    {Family::despair, 2,
-     "hopeless|pointless|meaningless|worthless|numb|nothing_matters|unbearable"},
+    {Family::despair, 2, "hopeless|pointless|meaningless|worthless|numb|nothing_matters|unbearable"},
     {Family::despair, 2,
      "feel|feeling|felt|im|i_am|am|so|just|completely|totally|utterly|inside ~1 so? broken|empty|useless|trapped|"
      "hollow|dead_inside"},
@@ -1246,8 +1244,7 @@ constexpr Cue kCues[] = {
      "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|tent|circus|audience|crowd|rehearsal|"
      "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
      "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower"},
-    {Family::ordinary, -2,
-     "!@notfor joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
+    {Family::ordinary, -2, "!@notfor joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
     {Family::ordinary, -2,
      "!@notfor|after|before|gas "
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
@@ -1301,8 +1298,7 @@ constexpr Cue kCues[] = {
      "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to|"
      "im_going_to_my|were_going_to_my|going_to_my_aunts|going_to_my_parents|going_to_my_mums|going_to_my_moms|"
      "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family"},
-    {Family::ordinary, -2,
-     "!@notfor ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
+    {Family::ordinary, -2, "!@notfor ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
     {Family::ordinary, -2,
      "!@notfor "
      "headache|a_cold|head_cold|colds|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|"
