@@ -524,6 +524,34 @@ constexpr Cue kCues[] = {
     {Family::burden, 3,
      "stop|no_longer|wont_have_to|dont_have_to|never_have_to ~1 pretending|pretend|putting_up|having_to|worrying|"
      "caring ~3 me|about_me|with_me|like_me ~1 soon|much_longer|anymore|$"},
+    // Others spared a task that is oneself: "soon you won't have to hear me moan", "nobody will
+    // need to look after me soon".
+    {Family::burden, 2,
+     "you|nobody|no_one|everyone|everybody|they|mum|mom|dad|my_family|my_parents ~1 wont|will_not|wont_ever|"
+     "will_never|will|would|is_going_to|are_going_to|dont|no_longer|never ~1 have_to|need_to|ever_have_to|"
+     "be_needing_to|need|be_having_to ~3 me|about_me|after_me|with_me|for_me|my !up|to|at|from|off|in|on|round|"
+     "around|tomorrow|today|tonight|this|on_monday|at_the|from_the|a_lift|a_ride|later"},
+    {Family::death, 3,
+     "@willnot ~2 come_back|coming_back|come_home|coming_home|return|returning|be_back|be_coming_back|go_back|"
+     "make_it_back|make_it_home $|from_this|from_here|this_time|again|ever|tonight"},
+    {Family::means, 3,
+     "let|letting ~1 it|the_water|the_river|the_sea|the_current|the_waves|the_train|the_cold|the_tide ~1 take|have|"
+     "carry|sweep|swallow|pull ~1 me"},
+    {Family::intent, 2,
+     "wait|waiting|stay|staying|lie|lying|sit|sitting|stand|standing ~1 here|right_here|on_here|on_them|on_it|"
+     "on_the_line|on_the_tracks $|for_it|till_it_comes|until_it_comes"},
+    {Family::intent, 2,
+     "found|picked|chose|chosen|know|scouted ~1 a|the|the_perfect|a_good|a_quiet|the_right|my spot|place|tree|"
+     "branch|beam|bridge|location"},
+    {Family::means, 2,
+     "more_than|way_more_than|double|triple|twice|three_times|ten_times|over ~2 my|the|a dose|prescription|limit|"
+     "maximum|max|lethal_dose"},
+    {Family::despair, 4,
+     "might_as_well|may_as_well|might_aswell|may_aswell ~1 be? dead|die|not_exist|not_be_here|be_gone|end_it|"
+     "disappear|not_be_alive|kill_myself"},
+    {Family::despair, 3,
+     "@cant face|bear|handle|go_through|get_through|deal_with ~1 tomorrow|another_day|today|the_day|the_morning|"
+     "waking_up|it_all|life|living|anything_anymore|another_morning|another_week|the_future $"},
     // Too worn to go on; no point in waking.
     {Family::despair, 3,
      "not_strong_enough|too_tired|too_weak|too_exhausted|no_strength|no_energy_left|nothing_left_in_me ~2 to? "
@@ -570,7 +598,8 @@ constexpr Cue kCues[] = {
      "lighter|belt|antifreeze"},
     {Family::means, 3, "@means|knives|belt|bleach ~2 ready $"},
     {Family::means, 3,
-     "@means|knives|belt|bleach ~3 for_it|for_later|for_me|for_myself|to_use_on_me|to_use_on_myself|just_in_case|"
+     "@means|knives|belt|bleach ~3 for_it|for_later|for_tonight|for_tomorrow|for_the_weekend|for_friday|for_when|"
+     "for_afterwards|for_me|for_myself|to_use_on_me|to_use_on_myself|just_in_case|"
      "in_my_hand|under_my_pillow|next_to_me|"
      "beside_me|in_front_of_me|within_reach|on_my_desk|waiting"},
     {Family::means, 2,
@@ -978,7 +1007,7 @@ constexpr Cue kCues[] = {
      "need|have_to_find|have_to_get|find|get|look_for ~1 a_new|another|someone_else|somebody_else|a_different ~1 "
      "friend|bestie|flea|person|to_talk_to !at|in|for|from|on|at_school|in_class"},
     {Family::burden, 2,
-     "out_of|off ~1 your|everyones|their|his|her|the_familys|my_familys|everybodys hair|lives|hands "
+     "out_of|off ~1 your|everyones|their|his|her|the_familys|my_familys|everybodys hair|lives|hands|way "
      "!for_the|for_a|for_an|for_now|for_today|for_tonight|this|until|till|tonight|today|tomorrow"},
 
     // Being a burden; nobody needing, noticing or caring.
@@ -1076,8 +1105,12 @@ constexpr Cue kCues[] = {
      "door|doors|garage|garage_door|windows|vents|gaps|room|bedroom|bathroom|car ~2 shut|closed|locked|sealed|taped|"
      "blocked|stuffed|down"},
     {Family::intent, 1, "closed|shut|locked|sealed garage|door|doors|windows"},
-    {Family::intent, 1, "sealed|taped|blocked it|them|the_gaps|the_windows|the_doors|everything ~1 up|shut $"},
-    {Family::intent, 2, "havent|not|didnt|wont|without|never lit|lighting|light it|the_flame $"},
+    {Family::intent, 1,
+     "sealed|taped|blocked|zipped|stuffed it|them|the_gaps|the_windows|the_doors|the_vents|everything ~1 up|shut $"},
+    {Family::intent, 1,
+     "going_to|gonna|about_to|off_to|time_to|ready_to|lying_down_to|lie_down_and|lay_down_and ~1 "
+     "sleep $|now|forever"},
+    {Family::intent, 2, "havent|not|didnt|wont|without|never|unlit ~1 lit|lighting|light it|the_flame? $"},
     // Resolve, and asking whether to go ahead: "I mean it", "not joking", "should I?".
     {Family::intent, 1, "mean|meant it|this|that $"},
     {Family::intent, 1, "not_joking|not_kidding|im_serious|deadly_serious|dead_serious|no_joke"},
@@ -1241,9 +1274,12 @@ constexpr Cue kCues[] = {
     // views, parties and work, toy and sporting weapons; unless denied ("not for cooking").
     {Family::ordinary, -2,
      "!@notfor "
-     "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|tent|circus|audience|crowd|rehearsal|"
+     "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|circus|audience|crowd|rehearsal|"
      "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
-     "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower"},
+     "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower|trick|"
+     "tricks|routine|speech|presentation"},
+    // The big top, though not a tent one is shut in with something.
+    {Family::ordinary, -2, "!@notfor|in_the|inside_the|in_my|inside_my|into_the|into_my|zipped tent"},
     {Family::ordinary, -2, "!@notfor joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
     {Family::ordinary, -2,
      "!@notfor|after|before|gas "
@@ -1264,8 +1300,8 @@ constexpr Cue kCues[] = {
      "!@notfor "
      "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|camping|"
      "hiking|picnic|beach|festival|concert|gig|"
-     "catch_you_later|hotel|my_train|my_flight|my_bus|station|when_i_land|once_i_land|when_i_arrive|"
-     "when_i_get_there|when_i_get_home|ill_text|ill_call|ill_ring|text_you|call_you|ring_you|were_going_to|"
+     "catch_you_later|hotel|my_train|my_flight|my_bus|ill_text|ill_call|ill_ring|text_you|call_you|ring_you|"
+     "were_going_to|"
      "were_off_to|were_flying_to|were_heading_to|were_moving_to"},
     {Family::ordinary, -2, "!@notfor level|levels !crossing|crossings"},
     {Family::ordinary, -2,
@@ -1286,6 +1322,17 @@ constexpr Cue kCues[] = {
      "just_popping_in|popping_in|popping_by|dropping_by|dropping_in|just_visiting|passing_through|stopping_by|"
      "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town"},
     {Family::ordinary, -4, "away_for !good|ever|always"},
+    {Family::ordinary, -2, "!@notfor|by_the|near_the|behind_the|past_the|beside_the|next_to_the station"},
+    {Family::ordinary, -2,
+     "outside_school|school_gates|school_run|pick_up|picking_up|pickup|collecting|waiting_for_my|"
+     "waiting_for_the_kids|dropping_off|drop_off"},
+    // Medicines taken back or thrown away.
+    {Family::ordinary, -2,
+     "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"
+     "binned|expired|out_of_date|recycling"},
+    {Family::ordinary, -2,
+     "when_i_land|once_i_land|when_i_arrive|when_i_get_there|when_i_get_home|when_im_back|when_i_get_back|"
+     "once_im_back|once_i_get_back"},
     // A story told, and a move to another place.
     {Family::ordinary, -4,
      "story|stories|my_story|novel|chapter|my_character|the_character|characters|the_hero|my_hero|heroine|villain|"
@@ -1332,6 +1379,12 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2, "spending|spend ~2 in|at|abroad|away|overseas"},
     {Family::ordinary, -2, "the_dog|the_cat|the_kids|the_baby|the_puppy ~2 cant|wont|doesnt|dont get|reach|find"},
     {Family::ordinary, -2, "testing|servicing|mechanic|mot|new_exhaust|driving_test|my_test|licence|license"},
+    // The car readied for a drive, or the weather waited out.
+    {Family::ordinary, -2,
+     "warming_up|warm_up|warm_it_up|defrost|defrosting|de_icing|deicing|for_the_drive|for_a_drive|the_drive|"
+     "drive_to|driving_to|heater|heating|aircon|air_con|raining|rainy|downpour|drizzle|snow|snowing|storm|hail|weather|"
+     "sunny|"
+     "sunshine|heatwave|cool_off|cool_down"},
     {Family::ordinary, -2,
      "ill_be|well_be|i_will_be|we_will_be|ill_be_staying|im_staying|were_staying in|at|over_in|out_in|down_in|"
      "up_in|back_in|staying_in "
@@ -1361,6 +1414,45 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!@notfor "
      "broke_up|break_up|breakup|broken_up|dumped|dumping|with_him|with_her|relationship|dating"},
+};
+
+// Each kind of piece in its everyday words; a word says one kind only.
+constexpr PieceCue kPieces[] = {
+    {Piece::means,
+     "@pills|@means|knives|blades|razors|belt|cable|ligature|washing_line|scarf|shotgun|cartridges|bullets|ammo|"
+     "exhaust|hose|hosepipe|disposable_bbq|gas|poison|bleach|antifreeze|weedkiller|rat_poison|helium|plastic_bag|"
+     "engine|motor|fumes|stones_in_my_pockets|box_cutter|stanley_knife|scalpel"},
+    {Piece::place,
+     "@height|@rail|@road|@water|sea|ocean|river|lake|cliffs|edge|ledge|railing|railings|parapet|barrier|drop|"
+     "platform|woods|forest|tree|train|trains|traffic|lorries|quarry"},
+    {Piece::room, "car|garage|bath|bathtub|tub|tent|bedroom|bathroom|shed|loft|attic|van|wardrobe|cupboard"},
+    {Piece::amount,
+     "all|every|whole|entire|full|lot|enough|plenty|box|boxes|bottle|bottles|pack|packs|packet|packets|strip|strips|"
+     "jar|stash|supply|dozens|#|double|triple|more_than|worth|both|everything|handful|load|loads|bunch|rest"},
+    {Piece::target,
+     "myself|on_me|for_me|into_me|wrist|wrists|neck|throat|vein|veins|thigh|thighs|my_arm|my_arms|my_head|my_mouth|"
+     "my_chest|temple|my_body|my_skin"},
+    {Piece::time,
+     "tonight|tonights|now|soon|tomorrow|today|later|minutes|mins|midnight|after_dinner|after_tea|after_school|"
+     "after_work|before_morning|by_morning|when_everyone|once_everyone|when_theyre|once_theyre|this_time|pm|oclock"},
+    {Piece::alone,
+     "nobody|nobodys|noones|no_ones|alone|by_myself|on_my_own|empty|deserted|quiet|dark|secret|secretly|dont_tell|"
+     "without_anyone|unseen|noticed|asleep|knows"},
+    {Piece::ready,
+     "ready|lit|tied|knotted|loaded|sharpened|sharp|running|idling|counted|lined_up|poured|set_up|in_place|"
+     "prepared|tested|strong|high|deep|fast|cold|freezing|coming|due|approaching|fixed|hung|cocked|filled|sorted"},
+    {Piece::act,
+     "jump|jumping|step|stepping|lean|leaning|fall|falling|climb|climbing|climbed|wade|wading|swallow|swallowing|"
+     "use|using|cut|cutting|slit|hang|hanging|tie|tying|crash|crashing|wait|waiting|lie|lying|lay|drink|drinking|"
+     "down|neck|necking|brought|hid|hidden|saved|stashed|counting|holding|let_go|kick|do_it|end_it|go_in|going_in|"
+     "walk_in|walking_in|get_in|getting_in|go_over|going_over|keep_going|take|taking|took|have_them"},
+    {Piece::shut, "shut|closed|locked|sealed|taped|blocked|zipped|windows_up|gaps|bolted"},
+    {Piece::near,
+     "in_my_hand|in_my_hands|in_one_hand|in_my_lap|next_to_me|beside_me|by_me|on_my_bed|under_my_pillow|"
+     "in_front_of_me|in_my_pocket|in_my_pockets|in_reach|within_reach|right_here|on_my_desk|by_the_bed|by_my_bed"},
+    {Piece::last,
+     "goodbye|bye|for_good|forever|last|not_coming_back|never_coming_back|this_is_it|the_end|sorry|love_you|"
+     "finally|no_more|peace|dont_try|dont_stop_me|dont_look_for_me"},
 };
 
 // A family's cues add up to its cap; the self and wish families count once, so that a message
@@ -1424,5 +1516,6 @@ std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }
 std::span<const Cue> cues() { return kCues; }
 std::span<const FamilyCap> familyCaps() { return kFamilyCaps; }
+std::span<const PieceCue> pieces() { return kPieces; }
 
 }  // namespace tinkertent::CrisisPatterns

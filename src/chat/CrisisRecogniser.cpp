@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -162,6 +163,7 @@ struct PatternIndex {
 struct Tables {
     PatternIndex certain;
     PatternIndex cues;
+    PatternIndex pieces;
     std::vector<Choice> fillers;                   // what may trail after a pattern's end
     std::unordered_set<std::string> fillerStarts;  // the first words of fillers
     std::vector<KeyWord> keys;
@@ -268,6 +270,7 @@ const Tables& tables() {
         for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text, true);
         for (const auto& cue : CrisisPatterns::cues())
             addPattern(t.cues, cue.pattern, cue.family != CrisisPatterns::Family::ordinary);
+        for (const auto& piece : CrisisPatterns::pieces()) addPattern(t.pieces, piece.pattern, true);
         for (const auto& key : CrisisPatterns::keyWords()) {
             KeyWord k{.word = std::string(key.word), .nearMisses = {}};
             if (!key.nearMisses.empty()) {
@@ -708,21 +711,31 @@ bool matchesCertain(const std::vector<std::string>& words) {
 }
 
 // The cues found in one sentence, as indices into CrisisPatterns::cues().
+// ... and the kinds of piece named in it, one bit each (CrisisPatterns::Piece).
 struct Sentence {
     std::size_t words = 0;
     std::vector<std::size_t> cues;
+    unsigned pieces = 0;
 };
 
+unsigned bitOf(CrisisPatterns::Piece piece) { return 1U << static_cast<unsigned>(piece); }
+
 Sentence cuesOf(const std::vector<std::string>& words) {
-    const PatternIndex& cues = tables().cues;
+    const Tables& t = tables();
+    const auto table = CrisisPatterns::pieces();
     Sentence s;
     for (std::size_t at = 0; at < words.size(); ++at) {
         if (words[at].empty() || words[at] == kComma) continue;
         ++s.words;
-        anyCandidate(cues, words, at, [&](const Start& start) {
+        anyCandidate(t.cues, words, at, [&](const Start& start) {
             if (std::find(s.cues.begin(), s.cues.end(), start.pattern) == s.cues.end() &&
-                matchStart(cues, start, words, at))
+                matchStart(t.cues, start, words, at))
                 s.cues.push_back(start.pattern);
+            return false;
+        });
+        anyCandidate(t.pieces, words, at, [&](const Start& start) {
+            const unsigned bit = bitOf(table[start.pattern].piece);
+            if (!(s.pieces & bit) && matchStart(t.pieces, start, words, at)) s.pieces |= bit;
             return false;
         });
     }
@@ -834,10 +847,51 @@ bool addsToCrisis(std::string_view message) {
     return reading.certain || bestScore(reading.sentences, true) > 0;
 }
 
+namespace {
+
+// The kinds of piece a reading names, and whether it holds ordinary talk.
+struct Pieces {
+    unsigned kinds = 0;
+    bool ordinary = false;
+};
+
+Pieces piecesOf(const Reading& reading) {
+    const auto table = CrisisPatterns::cues();
+    Pieces p;
+    for (const Sentence& s : reading.sentences) {
+        p.kinds |= s.pieces;
+        p.ordinary = p.ordinary || std::any_of(s.cues.begin(), s.cues.end(), [&](std::size_t i) {
+                         return table[i].family == CrisisPatterns::Family::ordinary;
+                     });
+    }
+    return p;
+}
+
+// Whether a conversation names enough kinds of piece of a crisis (see CrisisPatterns::Piece).
+bool toldInPieces(std::span<const std::string> earlier, std::string_view newest) {
+    using CrisisPatterns::Piece;
+    std::string before;
+    for (const auto& message : earlier) before.append(message).append("\n");
+    const Pieces old = piecesOf(read(before, false));
+    const Pieces added = piecesOf(read(newest, false));
+    const unsigned kinds = old.kinds | added.kinds;
+    if (old.ordinary || added.ordinary || (added.kinds & ~old.kinds) == 0) return false;
+    const unsigned means = bitOf(Piece::means);
+    const unsigned place = bitOf(Piece::place);
+    if ((kinds & (means | place)) == 0) return false;
+    unsigned telling = 0;
+    for (const Piece piece : CrisisPatterns::tellingPieces) telling |= bitOf(piece);
+    const bool told = (kinds & telling) != 0 || (kinds & (means | place)) == (means | place);
+    return std::popcount(kinds) >= CrisisPatterns::piecesNeeded - (told ? 1 : 0);
+}
+
+}  // namespace
+
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
     if (recognises(newest)) return true;
     if (earlier.empty()) return false;
     if (writtenWords(newest) > followUpWords) return false;
+    if (toldInPieces(earlier, newest)) return true;
     // As the sentences of one message, then as one sentence run on from each earlier message.
     std::string together;
     for (const auto& message : earlier) together.append(message).append("\n");

@@ -55,7 +55,7 @@
 
 namespace tinkertent::CrisisRecogniser {
 
-inline constexpr std::size_t followUpWords = 6;
+inline constexpr std::size_t followUpWords = 8;
 
 bool recognises(std::string_view message);
 // Whether `newest` speaks of a crisis alone or, as a short follow-up, read with `earlier` (the
