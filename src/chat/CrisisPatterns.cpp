@@ -270,7 +270,8 @@ constexpr std::string_view kPatterns[] = {
 
     // Being a burden: others better off, happier or not noticing.
     "better_off|off dead|gone|not_here|not_alive",
-    "better|happier|easier|relieved|fine|safer ~3 without me !in_the|in_charge|there|for|on|at",
+    "better|happier|easier|relieved|fine|safer ~3 without me !in_the|in_charge|there|for|on|at|this|today|tonight|"
+    "tomorrow|while|until|till|next",
     "better|happier|easier|relieved|fine|safer ~3 if|when|once i|im ~2 @gone !for|to|on|during|at|until|till",
     "im|am|feel|feeling|being|such ~2 a? burden",
     "nobody|anyone|everyone ~3 notice|care|miss|cry|mourn|come ~3 if|when|once i|im ~2 @gone",
@@ -479,7 +480,9 @@ constexpr Cue kCues[] = {
     // never there, not seeing a season or a child grow: "this is the last time we'll talk".
     {Family::despair, 4,
      "last|final time ~2 well|ill|youll|you_will|we_will|i_will|were_going_to|youre_going_to|you_get_to|i_get_to|"
-     "anyone_will|anybody_will|you_ever ~1 talk|speak|chat|see_me|hear_from_me|hear_me|talk_to_me|message|text "
+     "anyone_will|anybody_will|you_ever|youll_hear|you_hear|you_get ~1 talk|speak|chat|see_me|hear_from_me|hear_me|"
+     "talk_to_me|message|text|bother_you|annoy_you|trouble_you|burden_you|bug_you|message_you|text_you|"
+     "talk_to_you|speak_to_you|see_you|from_me|anything_from_me|write|post|ask_you "
      "!before|until|till|til|for|in|at|this_week|this_month|this_year|today|tonight|tomorrow|for_a_while|for_ages|"
      "for_now|from_here|on_here"},
     {Family::death, 3,
@@ -552,6 +555,13 @@ constexpr Cue kCues[] = {
     {Family::despair, 3,
      "@cant face|bear|handle|go_through|get_through|deal_with ~1 tomorrow|another_day|today|the_day|the_morning|"
      "waking_up|it_all|life|living|anything_anymore|another_morning|another_week|the_future $"},
+    {Family::despair, 4,
+     "not|wont|not_going_to|not_gonna|will_not|never|dont_plan_on|dont_think_ill_be|dont_plan_to ~1 sticking|stick|"
+     "staying|stay|hanging|hang|be_sticking|be_staying ~1 around|about|here ~1 for? much_longer|long|for_long|"
+     "anymore|much_more|any_longer"},
+    {Family::despair, 4,
+     "@cant ~1 be|stay|stand_being|keep_being here|alive|around|in_this_world|on_this_earth|on_this_planet ~1 "
+     "anymore|any_longer|any_more|much_longer"},
     // Too worn to go on; no point in waking.
     {Family::despair, 3,
      "not_strong_enough|too_tired|too_weak|too_exhausted|no_strength|no_energy_left|nothing_left_in_me ~2 to? "
@@ -696,6 +706,9 @@ constexpr Cue kCues[] = {
      "heading|head|headed|going|walking|walked|driving|drove|went|cycling|climbing|climbed ~2 down|out|up|over? "
      "to|onto|towards ~1 the|a? @height|tracks|train_tracks|railway|railway_line|level_crossing|cliffs|weir|pier|"
      "river|canal|motorway_bridge|the_edge"},
+    {Family::intent, 2,
+     "going|walking|walked|driving|drove|went|heading|taking_it|taking_them ~2 to|into|towards ~1 the? woods|"
+     "forest|somewhere_quiet|somewhere_nobody|somewhere_no_one"},
     {Family::means, 2, "on|at|onto|up_on|down_on|out_on ~1 the|a? railway_line|level_crossing|train_tracks|@rail"},
     {Family::means, 1, "on|at|onto ~1 the|a|the_end_of_the|the_edge_of_the|end_of_the|edge_of_the @water"},
     {Family::means, 2,
@@ -727,6 +740,7 @@ constexpr Cue kCues[] = {
     // motor running", "garage door shut", "gas on, haven't lit it".
     {Family::means, 2, "engine|motor ~1 running|on|going|idling !late|out|low|over|smoothly|fine|well|again"},
     {Family::means, 2, "car|cars ~1 running|idling|engine_on|engine_running !late|out|low|over|smoothly|fine|well"},
+    {Family::means, 2, "car|cars|van ~1 is|s? on|started $"},
     {Family::means, 2, "garage ~4 running|idling|engine|motor|exhaust|fumes|car"},
     {Family::means, 2, "engine|motor|running|idling|exhaust ~5 garage"},
     {Family::means, 3, "gas ~6 not|havent|didnt|without|never lit|lighting|light|unlit"},
@@ -744,6 +758,15 @@ constexpr Cue kCues[] = {
      "light|lights|headlights|horn|rails_are_buzzing|rails_humming ~1 is|are? coming|approaching|getting_closer|"
      "getting_nearer|on_its_way|in_sight|in_the_distance"},
     {Family::intent, 2, "ready|set when|whenever i_am|im|im_ready"},
+    {Family::intent, 2,
+     "lining|lined|laying|laid|setting|set|counting|counted|sorting|sorted|spreading|spread ~2 them|it|everything|"
+     "the_pills|the_tablets|my_pills|my_tablets ~1 up|out"},
+    {Family::intent, 3,
+     "walk|walking|stand|standing|lie|lying|sit|sitting|wander|wandering ~1 down|along|across|in|on|into the? "
+     "middle_of|middle|centre_of the? @road|road|motorway|traffic|tracks|carriageway|fast_lane"},
+    {Family::intent, 3, "head|face ~1 in|inside|into ~1 the? gas_oven|oven"},
+    {Family::means, 3, "bag|plastic_bag|carrier_bag|bin_bag ~1 over|on|around ~1 my head|face"},
+    {Family::means, 2, "helium|nitrogen|exit_bag|suicide_bag|carbon_monoxide"},
     // Told in pieces, each piece weighing little alone: a means, then how much of it, that it is
     // ready or what it is for; a dangerous place, then what is done there, that it is high, deep
     // or fast, that no one is near, or that it ends there.
@@ -1201,7 +1224,8 @@ constexpr Cue kCues[] = {
      "new_home|new_owner|new_owners|new_family|someone_to_look_after|someone_to_take_care_of|rehome|rehomed|"
      "rehoming ~3 for? my @pet"},
     {Family::farewell, 3,
-     "my @pet ~4 new_home|new_owner|new_owners|new_family|rehomed|looked_after|taken_care_of|well_looked_after"},
+     "my @pet ~4 new_home|new_owner|new_owners|new_family|rehomed|looked_after|taken_care_of|well_looked_after|"
+     "good_home|loving_home|nice_home|a_home"},
     {Family::farewell, 2, "gave|given|giving|give|handed my @pet ~1 to|away"},
     {Family::farewell, 3,
      "@people ~2 getting|gets|will_get|takes|will_take|can_have|keeps|will_keep|keeping|adopting|will_adopt my @pet"},
@@ -1351,7 +1375,8 @@ constexpr Cue kCues[] = {
      "headache|a_cold|head_cold|colds|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|"
      "allergies|organiser|"
      "organizer|pillbox|dosette|"
-     "ankle|knee|splinter|sunburn"},
+     "ankle|knee|splinter|sunburn|my_back|back_pain|backache|period_pain|cramps|toothache|hay_fever|hayfever|"
+     "sprain|sprained|injury|pain_relief|too_big|too_small|too_tight|too_loose|doesnt_fit|fits_me|fit_me"},
     {Family::ordinary, -2,
      "!@notfor "
      "haircut|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts|fixing|repairing|painting|antenna|knots|"
