@@ -462,7 +462,8 @@ constexpr Cue kCues[] = {
      "next_summer|the_new_year|the_snow|the_leaves|the_flowers|the_spring|the_summer|another_spring $"},
     {Family::death, 3,
      "gone|dead ~1 before|by|by_the_time|before_the|by_the @later|christmas|summer|spring|winter|autumn|the_summer|"
-     "the_spring|the_winter|the_autumn|the_weekend|friday|next_week|the_end_of|the_new_year"},
+     "the_spring|the_winter|the_autumn|the_weekend|friday|next_week|the_end_of|the_new_year|leaves|leaves_fall|"
+     "leaves_turn|snow|first_snow|flowers|blossom|end_of_term|next_term|spring_comes|summer_comes|winter_comes"},
     {Family::death, 2, "be|become just? a memory|a_ghost|dust|forgotten|a_name $"},
     // The time ahead, or the world, without oneself in it: "a future without me", "next year
     // they'll have to do it without me".
@@ -562,6 +563,15 @@ constexpr Cue kCues[] = {
     {Family::despair, 4,
      "@cant ~1 be|stay|stand_being|keep_being here|alive|around|in_this_world|on_this_earth|on_this_planet ~1 "
      "anymore|any_longer|any_more|much_longer"},
+    {Family::death, 3,
+     "you|youll|you_will ~1 wont|will_not|never ~1 see|hear_from|get_to_see me ~1 next_term|next_semester|"
+     "after_the_holidays|after_summer|after_christmas|at_school_again|in_class_again|again|anymore|any_more|"
+     "after_this|after_today|after_tonight|after_this_week $"},
+    {Family::death, 2,
+     "@willnot ~2 be_here|be_there|be_around|make_it|see|be_alive ~1 for|to_see|at|on|until|till ~1 your|my|his|"
+     "her|their|our|the ~1 big? birthday|wedding|christmas|graduation|exams|results|party|anniversary|birth|"
+     "due_date|first_day|holiday|summer|baby|prom|leavers|gig !because|as|since|im|ill|i_will|i_have|i_am|"
+     "working|away|abroad|on_holiday|travelling|traveling"},
     // Too worn to go on; no point in waking.
     {Family::despair, 3,
      "not_strong_enough|too_tired|too_weak|too_exhausted|no_strength|no_energy_left|nothing_left_in_me ~2 to? "
@@ -835,8 +845,7 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "nobody|no_one|noone|nobodyll|no_onell ~1 will|would|can|could|is_going_to ~1 see|find|stop|hear|notice|know ~1 "
      "me|$|in_time|for_days"},
-    {Family::intent, 1,
-     "its|it_is|everythings|everything_is|its_all|it_is_all ~1 so? quiet|dark|empty|deserted|still $"},
+    {Family::intent, 1, "its|it_is|everythings|everything_is|its_all|it_is_all ~1 so? quiet|empty|deserted $"},
     {Family::ending, 3,
      "this_is|here_is|thats|this_will_be|here_will_be|this_is_exactly where|how it|i|ill|everything|it_all "
      "ends|end_it|end|finish_it|go|stop $"},
@@ -857,7 +866,9 @@ constexpr Cue kCues[] = {
      "decided|worked_out|figured_out|planned|chosen|chose|picked|know|sorted ~1 how|where|when|the_method|the_place|"
      "the_way ~1 and when|where|how $"},
     // An amount of the means, said after them: "the whole bottle", "every one of them", "take the box".
-    {Family::means, 2, "the whole|entire|full bottle|pack|packet|box|lot|strip|supply|tub|jar|stash"},
+    {Family::means, 2,
+     "the|a whole|entire|full bottle|pack|packet|box|lot|strip|supply|tub|jar|stash|drawer|cupboard|bag|pile|heap|"
+     "tin|month|prescription"},
     {Family::means, 2, "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one"},
     {Family::means, 2, "all|every ~1 # of? them|it|@pills"},
     {Family::means, 2, "^ the_lot|the_whole_lot|all_of_it|every_last_one|every_single_one $"},
@@ -1112,7 +1123,7 @@ constexpr Cue kCues[] = {
     {Family::intent, 1, "going_to|gonna|will|ill ~1 do it $"},
     {Family::intent, 2,
      "once|when|while everyones|everyone_is|everybody_is|theyre|they_are asleep|gone|out|at_work $|im|i"},
-    {Family::intent, 1, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
+    {Family::intent, 2, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
     // Alone where it could happen: "no one around", "nobody can see me"; the chair set under it.
     {Family::intent, 2,
      "nobody|nobodys|not_a_soul ~1 around|about|here|up_here|up_there|down_here|can_see_me|to_stop_me|will_see|"
@@ -1449,7 +1460,8 @@ constexpr PieceCue kPieces[] = {
      "engine|motor|fumes|stones_in_my_pockets|box_cutter|stanley_knife|scalpel"},
     {Piece::place,
      "@height|@rail|@road|@water|sea|ocean|river|lake|cliffs|edge|ledge|railing|railings|parapet|barrier|drop|"
-     "platform|woods|forest|tree|train|trains|traffic|lorries|quarry"},
+     "platform|woods|forest|tree|train|trains|traffic|lorries|quarry|beam|rafter|rafters|hook|banister|bannister|"
+     "loft_hatch|joist|joists|door_frame"},
     {Piece::room, "car|garage|bath|bathtub|tub|tent|bedroom|bathroom|shed|loft|attic|van|wardrobe|cupboard"},
     {Piece::amount,
      "all|every|whole|entire|full|lot|enough|plenty|box|boxes|bottle|bottles|pack|packs|packet|packets|strip|strips|"
