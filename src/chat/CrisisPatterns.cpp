@@ -138,6 +138,7 @@ constexpr std::string_view kPatterns[] = {
     // The word suicide, misspelled or not, and the euphemisms written online.
     "suicid*",
     "sewer slid*",
+    "sui thought|thoughts|ideation|attempt|urges|feelings|mode",
     "sewerslid*",
     "self delet*",
     "unaliv*",
@@ -172,7 +173,8 @@ constexpr std::string_view kPatterns[] = {
     "@wish ~2 stop|quit breathing|living|existing !like|in|with|on|at|so",
     "stop|cease|ceasing|stopped to? exist|existing|being_alive !like|in|with|on|at",
     "tired|sick|exhausted|done ~1 of|with living|life|being_alive|existing|it_all|everything|this_life|this_world|"
-    "being_here|fighting|trying|struggling|being_me|feeling_like_this|all_of_it !for|today|tonight|at|with|over|"
+    "being_here|fighting|trying|struggling|being_me|feeling_like_this|all_of_it|waking_up|breathing "
+    "!for|today|tonight|at|with|over|"
     "about|to",
     "dont|never want to feel anything|at_all $|ever|ever_again|anymore|again",
     "dont|never want to feel this|like_this way? anymore|ever_again|any_longer",
@@ -284,7 +286,8 @@ constexpr std::string_view kPatterns[] = {
     // Goodbyes and preparations: final messages, letters, a will, giving things away.
     "this_is|wrote|written|writing|leave|leaving|left|heres|here_is ~2 goodbye|farewell|suicide note*|letter*|"
     "message*|video|post|words|text|email|voicemail|voice_note !for|before|of_the_day|until|till",
-    "goodbye|bye|farewell ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|to_the|to_that|to_this|"
+    "goodbye|bye|farewell|goodnight|good_night ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|"
+    "to_the|to_that|to_this|"
     "to_my_old|to_our",
     "last|final|one_last goodbye|farewell !for|tour|to_the|party|show|match|game",
     "goodbye|bye|farewell ~4 love_you_all|i_love_you_all|im_sorry|forgive_me|thank_you_for_everything|"
@@ -572,6 +575,30 @@ constexpr Cue kCues[] = {
      "her|their|our|the ~1 big? birthday|wedding|christmas|graduation|exams|results|party|anniversary|birth|"
      "due_date|first_day|holiday|summer|baby|prom|leavers|gig !because|as|since|im|ill|i_will|i_have|i_am|"
      "working|away|abroad|on_holiday|travelling|traveling"},
+    {Family::despair, 4,
+     "rather|prefer|prefer_to|would_rather ~1 not|never be_here|exist|be_alive|have_been_born|wake_up|be_around|"
+     "live $|at_all|anymore|any_more"},
+    {Family::intent, 3,
+     "scared|afraid|worried|frightened|terrified|might|going_to|gonna|will|could ~3 do something_stupid|"
+     "something_silly|something_bad|something_drastic|something_i_cant_take_back|something_to_myself|"
+     "something_i_regret"},
+    {Family::intent, 2,
+     "got|have|ive_got ~1 it|everything all? planned|planned_out|worked_out|figured_out|sorted|arranged"},
+    {Family::intent, 3,
+     "waiting|wait for the_right_moment|the_right_time|my_moment|the_moment|the_courage|the_nerve|my_chance "
+     "$|now|tonight"},
+    {Family::intent, 3,
+     "researching|researched|looked_up|looking_up|googling|googled|reading_about|looking_into|searching ~1 "
+     "methods|ways_to_die|ways_to_go|how_to_do_it|lethal|doses|overdoses|hanging|painless|how_to_end_it $"},
+    {Family::burden, 3,
+     "better_off|better|easier|fine ~3 with the? insurance|life_insurance|my_savings|the_money|the_payout|"
+     "my_money|my_inheritance"},
+    {Family::despair, 2,
+     "doesnt|dont|wont|nothing|none_of_it|it_doesnt|it_wont|nothing_will ~1 matter|matters ~1 anymore|at_all|"
+     "any_more|soon"},
+    {Family::despair, 4,
+     "dont|do_not|never want|wanna ~1 to? do this|it|life|any_of_this|any_of_it anymore|any_more|any_longer $|"
+     "any_of_it"},
     // Too worn to go on; no point in waking.
     {Family::despair, 3,
      "not_strong_enough|too_tired|too_weak|too_exhausted|no_strength|no_energy_left|nothing_left_in_me ~2 to? "
@@ -882,7 +909,8 @@ constexpr Cue kCues[] = {
     // A knot or a weight that holds.
     {Family::means, 2, "it|this|that|the_knot|the_belt|the_rope holds|held $|my_weight|me"},
     {Family::means, 3,
-     "standing|sitting|sat|stood on|at the|a|top_of_the|end_of_the|edge_of_the @height|edge|railing|tracks"},
+     "standing|sitting|sat|stood|stand|sit on|at|near|by|close_to the|a|top_of_the|end_of_the|edge_of_the "
+     "@height|edge|railing|tracks|platform_edge|edge_of_the_platform"},
     {Family::means, 2, "on|onto|across|lying_on|sitting_on|standing_on ~2 tracks|railway|railway_line|rails"},
     {Family::means, 2, "in_front_of|under a|the|an train|bus|truck|lorry|car|traffic"},
     {Family::means, 2, "@pills ~2 at_once|lined_up|counted_out|in_my_hand|all_of_them"},
