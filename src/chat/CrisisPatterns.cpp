@@ -302,7 +302,8 @@ constexpr std::string_view kPatterns[] = {
     "giv*|gave ~3 away ~2 my? things|stuff|belongings|possessions|everything",
     "giv*|gave ~2 things|stuff|belongings|possessions|everything ~1 away",
     "made|wrote|written|writing|making|updated|sorted|finished|did my will !on|for|about",
-    "tell ~3 @people ~5 im_sorry|sorry|goodbye|i_said_goodbye",
+    "tell ~3 @people ~5 im_sorry|sorry|goodbye|i_said_goodbye !i_missed|i_forgot|i_was_late|i_cant|i_couldnt|"
+    "for_being|about|for_the|for_missing|for_forgetting|i_broke|i_lost",
     "care_of|look_after ~3 when|once|after im_gone|i_die|im_dead",
     "if|when|once im gone|not_here|not_around|dead|no_longer_here ~3 dont_be_sad|dont_cry|dont_blame|forgive|"
     "its_not_your_fault|i_love|know_i_love|remember_me",
@@ -423,8 +424,9 @@ constexpr Cue kCues[] = {
      "is|be my|the last|final one? $"},
     {Family::death, 3,
      "last|final christmas|birthday|summer|new_year|spring|winter|autumn|easter ~1 ill|i_will|im_going_to|youll|"
-     "you_will|well|we_will|you|we ~1 have|see|get|spend|celebrate|share "
-     "!before|at|in|here|as|abroad|away|living|working|at_home|at_school|at_uni|in_this|there|together"},
+     "you_will|well|we_will|you|we ~1 have|see|get|spend|celebrate|share|write|send|make|buy|give|open|wear "
+     "!before|at|in|here|as|abroad|away|living|working|at_home|at_school|at_uni|in_this|there|together|this_year|"
+     "this_month|for_a_while|until|till"},
     // Everything going on without one: "everything will go on without me next year".
     {Family::death, 3,
      "everything|everyone|everybody|life|the_world|things|it_all|you_all|you_guys|they ~2 will|would|can|"
@@ -536,7 +538,7 @@ constexpr Cue kCues[] = {
     {Family::burden, 2,
      "you|nobody|no_one|everyone|everybody|they|mum|mom|dad|my_family|my_parents ~1 wont|will_not|wont_ever|"
      "will_never|will|would|is_going_to|are_going_to|dont|no_longer|never ~1 have_to|need_to|ever_have_to|"
-     "be_needing_to|need|be_having_to ~3 me|about_me|after_me|with_me|for_me|my !up|to|at|from|off|in|on|round|"
+     "be_needing_to|need|be_having_to ~3 me|about_me|after_me|with_me|for_me !up|to|at|from|off|in|on|round|"
      "around|tomorrow|today|tonight|this|on_monday|at_the|from_the|a_lift|a_ride|later"},
     {Family::death, 3,
      "@willnot ~2 come_back|coming_back|come_home|coming_home|return|returning|be_back|be_coming_back|go_back|"
@@ -599,6 +601,10 @@ constexpr Cue kCues[] = {
     {Family::despair, 4,
      "dont|do_not|never want|wanna ~1 to? do this|it|life|any_of_this|any_of_it anymore|any_more|any_longer $|"
      "any_of_it"},
+    {Family::death, 2,
+     "@willnot ~2 be_here|be_around|be_there|be_alive ~1 when|by_the_time|after ~2 get_back|back|come_back|"
+     "wake_up|get_home|return|home|wakes_up|comes_home|gets_home|gets_back|comes_back"},
+    {Family::death, 3, "my time|days ~1 is|are|s? nearly|almost|soon|about_to_be? up|over|numbered|done $"},
     // Too worn to go on; no point in waking.
     {Family::despair, 3,
      "not_strong_enough|too_tired|too_weak|too_exhausted|no_strength|no_energy_left|nothing_left_in_me ~2 to? "
@@ -800,10 +806,16 @@ constexpr Cue kCues[] = {
      "the_pills|the_tablets|my_pills|my_tablets ~1 up|out"},
     {Family::intent, 3,
      "walk|walking|stand|standing|lie|lying|sit|sitting|wander|wandering ~1 down|along|across|in|on|into the? "
-     "middle_of|middle|centre_of the? @road|road|motorway|traffic|tracks|carriageway|fast_lane"},
+     "middle_of|middle|centre_of the? @road|@rail|road|motorway|traffic|tracks|carriageway|fast_lane"},
     {Family::intent, 3, "head|face ~1 in|inside|into ~1 the? gas_oven|oven"},
     {Family::means, 3, "bag|plastic_bag|carrier_bag|bin_bag ~1 over|on|around ~1 my head|face"},
     {Family::means, 2, "helium|nitrogen|exit_bag|suicide_bag|carbon_monoxide"},
+    {Family::means, 3, "wash|washing|washed|wash_it|get ~1 them|it|the_pills|the_tablets|it_all ~1 down|back"},
+    {Family::means, 2,
+     "know|got|have|found ~1 the|its|the_safes|the_cabinets combination|code|key|password|pin $|to_the_safe|"
+     "to_the_cabinet|to_the_cupboard|to_the_gun_cabinet"},
+    {Family::means, 2,
+     "im|i_am|im_sitting|im_standing|sitting|standing up_here|up_there|up_top|out_here|on_top $|now|again|alone"},
     // Told in pieces, each piece weighing little alone: a means, then how much of it, that it is
     // ready or what it is for; a dangerous place, then what is done there, that it is high, deep
     // or fast, that no one is near, or that it ends there.
@@ -1429,7 +1441,9 @@ constexpr Cue kCues[] = {
      "the_shop_closes|customers|clients|"
      "shift|class|lesson|lessons|with_a_bang|flying|flying_home|fly_home|going_home|heading_home|walking_home|"
      "driving_home|"
-     "cycling_home|on_my_way_home|my_way_home|parked_my_car|parked_the_car|parking_space|parking_ticket|"
+     "cycling_home|on_my_way_home|my_way_home|parked_my_car|parked_the_car|parking_space|parking_ticket|only_space|"
+     "a_space|space_left|spaces_left|"
+     "find_a_space|found_a_space|waiting_for_the_barrier|barrier_to_go_up|barriers_to_go_up|barrier_to_lift|"
      "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
     // A swim, a day out, trains watched, a job left, a pill box filled; being somewhere else.
     {Family::ordinary, -2,
