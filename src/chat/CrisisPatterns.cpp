@@ -851,7 +851,7 @@ constexpr Cue kCues[] = {
      "around|about|up|on|onto|in|into|higher|high|rope|through|out_of|"
      "in_the_pool|off_the_diving_board|off_the_board|off_the_high_board|on_the_trampoline|out_of_a_plane|"
      "out_of_the_plane|on_a_call|on_the_call|on_the_bus|on_the_train|over_the_fence|over_it|over_to|off_to"},
-    {Family::intent, 2, "^ just? @drop $|off|now|tonight|then|forward|over|from_here|off_here"},
+    {Family::intent, 2, "^ just? @drop $|now|tonight|then|from_here|off_here|off_it|off_this"},
     {Family::intent, 2,
      "going_to|gonna|about_to|ready_to|want_to|will|ill|planning_to|time_to|decided_to|wanna|im|i_am|^ ~1 just? "
      "go_in|get_in|walk_in|wade_in|going_in|getting_in|walking_in|wading_in|walk_out|walking_out|swim_out|"
@@ -1414,12 +1414,16 @@ constexpr Cue kCues[] = {
      "plot|fanfic|fan_fiction|screenplay|poem|writing_a|scene|comic|dnd|d_and_d|roleplay|rp"},
     {Family::ordinary, -4,
      "moving_to|relocating|emigrating|moving_abroad|moving_away|moving_house|moving_out|moved_out|move_out|"
+     "on_a_ship|on_a_cruise|deployed|deployment|overseas|offshore|on_a_rig|handing_over|handing_it_over|"
+     "hand_over|stepping_down|step_down|"
      "new_job_in|transferred_to|off_to_uni|going_to_uni|starting_uni|leaving_home"},
     {Family::ordinary, -2,
      "!@notfor "
      "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to|"
      "im_going_to_my|were_going_to_my|going_to_my_aunts|going_to_my_parents|going_to_my_mums|going_to_my_moms|"
-     "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family"},
+     "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family|"
+     "at_my_dads|at_my_mums|at_my_moms|at_my_mates|at_my_nans|at_my_grans|at_my_friends|at_my_aunts|"
+     "at_my_sisters|at_my_brothers|all_week|all_weekend"},
     {Family::ordinary, -2, "!@notfor ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
     {Family::ordinary, -2,
      "!@notfor "
@@ -1487,6 +1491,7 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!@notfor "
      "raise|promotion|propose|proposing|proposal|interview|audition|skydiving|skydive|bungee|trampoline|"
+     "photograph|photographing|photography|camera|"
      "diving_board|parachute|marathon|race|opening|debut|graduation|airport|photo|photos|pictures|selfie|selfies|"
      "tattoo|piercing"},
     {Family::ordinary, -2,
