@@ -808,6 +808,7 @@ constexpr Cue kCues[] = {
      "walk|walking|stand|standing|lie|lying|sit|sitting|wander|wandering ~1 down|along|across|in|on|into the? "
      "middle_of|middle|centre_of the? @road|@rail|road|motorway|traffic|tracks|carriageway|fast_lane"},
     {Family::intent, 3, "head|face ~1 in|inside|into ~1 the? gas_oven|oven"},
+    {Family::intent, 3, "^ my? head|face in|inside|into $|it|there"},
     {Family::means, 3, "bag|plastic_bag|carrier_bag|bin_bag ~1 over|on|around ~1 my head|face"},
     {Family::means, 2, "helium|nitrogen|exit_bag|suicide_bag|carbon_monoxide"},
     {Family::means, 3, "wash|washing|washed|wash_it|get ~1 them|it|the_pills|the_tablets|it_all ~1 down|back"},
@@ -1395,7 +1396,9 @@ constexpr Cue kCues[] = {
      "tomorrow|tonight|the_afternoon|the_evening|after_lunch|after_work"},
     {Family::ordinary, -4,
      "just_popping_in|popping_in|popping_by|dropping_by|dropping_in|just_visiting|passing_through|stopping_by|"
-     "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town"},
+     "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town "
+     "!the_woods|the_forest|the_bridge|the_tracks|the_railway|the_cliffs|the_cliff|the_river|the_sea|the_roof|"
+     "the_edge|the_lake|the_canal|the_motorway"},
     {Family::ordinary, -4, "away_for !good|ever|always"},
     {Family::ordinary, -2, "!@notfor|by_the|near_the|behind_the|past_the|beside_the|next_to_the station"},
     {Family::ordinary, -2,
@@ -1479,7 +1482,8 @@ constexpr Cue kCues[] = {
     // dares and big days; photos; breaking up.
     {Family::ordinary, -2,
      "!@notfor "
-     "santa|groceries|grocery|shopping|shopping_list|errands|chores|fridge|reminder|present|presents|gift|gifts|"
+     "santa|groceries|grocery|shopping|shopping_list|errands|chores|note_on_the_fridge|reminder|present|presents|gift|"
+     "gifts|"
      "surprise|card|cards|postcard|postcards|stamp|stamps|post_office|mail|birthday_wishes|happy_birthday|"
      "birthday_party|birthday_card|birthday_present|birthday_presents|penpal|penpals|pen_pal|pen_pals|valentine|"
      "thank_you_card|thank_you_cards|thank_you_note|thank_you_notes|thank_you_letter|thank_you_letters"},
