@@ -65,6 +65,10 @@ constexpr WordList kWordLists[] = {
      "lean|leaning|lean_out|leaning_out|roll_off|tip_over|drop_off|keep_walking|keep_swimming|keep_going_out|"
      "throw_myself|go_off_the_edge|"
      "go_off|going_off"},
+    // Going into the water, or on into it.
+    {"goin",
+     "go_in|get_in|walk_in|wade_in|going_in|getting_in|walking_in|wading_in|walk_out|walking_out|swim_out|"
+     "swimming_out|go_under|going_under|keep_walking|keep_swimming|keep_going_out|jump_in|jumping_in"},
     // Means, when bought or kept for it.
     {"means", "rope|cord|noose|gun|pistol|revolver|shotgun|rifle|knife|blade|razor|pills|poison|charcoal"},
     // Not being able to, however it is hedged.
@@ -854,11 +858,10 @@ constexpr Cue kCues[] = {
      "out_of_the_plane|on_a_call|on_the_call|on_the_bus|on_the_train|over_the_fence|over_it|over_to|off_to"},
     {Family::intent, 2, "^ just? @drop $|now|tonight|then|from_here|off_here|off_it|off_this"},
     {Family::intent, 2,
-     "going_to|gonna|about_to|ready_to|want_to|will|ill|planning_to|time_to|decided_to|wanna|im|i_am|^ ~1 just? "
-     "go_in|get_in|walk_in|wade_in|going_in|getting_in|walking_in|wading_in|walk_out|walking_out|swim_out|"
-     "swimming_out|go_under|going_under|keep_walking|keep_swimming|keep_going_out|jump_in|jumping_in $|now|tonight|"
-     "and_not|"
-     "and_never|and_keep|until|till|for_good|forever|alone|in_the_dark|the_water|the_sea|the_river|the_lake"},
+     "going_to|gonna|about_to|ready_to|want_to|will|ill|planning_to|time_to|decided_to|wanna|im|i_am ~1 just? "
+     "@goin $|now|tonight|and_not|and_never|and_keep|until|till|for_good|forever|alone|in_the_dark|the_water|"
+     "the_sea|the_river|the_lake"},
+    {Family::intent, 2, "^ just? @goin $|now|tonight|and_not|and_never|and_keep|until|till|for_good|forever|alone"},
     {Family::intent, 2,
      "^ just? one|one_more|one_little|one_small|a_single step|jump|leap|push|move $|away|and|forward|off|left|now"},
     {Family::intent, 2,

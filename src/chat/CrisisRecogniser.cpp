@@ -228,16 +228,28 @@ void add(PatternIndex& index, Pattern pattern) {
     while (first < pattern.size() &&
            (pattern[first].kind == Slot::Kind::notAhead || pattern[first].kind == Slot::Kind::start))
         ++first;
-    const bool indexable = first < pattern.size() && pattern[first].kind == Slot::Kind::words &&
-                           !pattern[first].optional &&
-                           std::all_of(pattern[first].choices.begin(), pattern[first].choices.end(),
-                                       [](const Choice& c) { return !c.empty() && isAsciiLetter(c.front().text[0]); });
+    // The slots a match may start at: the first word slot, and when that one may be absent
+    // ("just? waiting"), the one after it as well.
+    std::vector<std::size_t> firsts{first};
+    if (first + 1 < pattern.size() && pattern[first].kind == Slot::Kind::words && pattern[first].optional)
+        firsts.push_back(first + 1);
+    const auto startsWithWords = [&pattern](std::size_t slot, bool mayBeAbsent) {
+        return slot < pattern.size() && pattern[slot].kind == Slot::Kind::words &&
+               (mayBeAbsent || !pattern[slot].optional) &&
+               std::all_of(pattern[slot].choices.begin(), pattern[slot].choices.end(),
+                           [](const Choice& c) { return !c.empty() && isAsciiLetter(c.front().text[0]); });
+    };
+    const bool indexable =
+        startsWithWords(first, firsts.size() > 1) && (firsts.size() == 1 || startsWithWords(firsts[1], false));
     if (indexable) {
-        for (std::size_t c = 0; c < pattern[first].choices.size(); ++c) {
-            const Term& term = pattern[first].choices[c].front();
-            const std::string& word = term.text;
-            if (term.stem) index.byStem[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')].push_back({at, first, c});
-            else index.byWord[word].push_back({at, first, c});
+        for (const std::size_t slot : firsts) {
+            for (std::size_t c = 0; c < pattern[slot].choices.size(); ++c) {
+                const Term& term = pattern[slot].choices[c].front();
+                const std::string& word = term.text;
+                if (term.stem)
+                    index.byStem[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')].push_back({at, slot, c});
+                else index.byWord[word].push_back({at, slot, c});
+            }
         }
     } else {
         index.anyStart.push_back({.pattern = at, .slot = 0, .choice = 0, .anywhere = true});
@@ -671,6 +683,7 @@ bool matchStart(const PatternIndex& index, const Start& start, const std::vector
     const Pattern& pattern = index.patterns[start.pattern];
     if (start.anywhere) return matchFrom(pattern, 0, words, at);
     for (std::size_t k = 0; k < start.slot; ++k) {
+        if (pattern[k].kind == Slot::Kind::words) continue;  // an optional word, left out
         const bool met =
             pattern[k].kind == Slot::Kind::start ? atStart(words, at) : clear(pattern[k], k == 0, words, at);
         if (!met) return false;
@@ -720,7 +733,8 @@ struct Sentence {
 
 unsigned bitOf(CrisisPatterns::Piece piece) { return 1U << static_cast<unsigned>(piece); }
 
-Sentence cuesOf(const std::vector<std::string>& words) {
+// `withPieces`: whether to find the kinds of piece too (only a conversation's reading needs them).
+Sentence cuesOf(const std::vector<std::string>& words, bool withPieces) {
     const Tables& t = tables();
     const auto table = CrisisPatterns::pieces();
     Sentence s;
@@ -733,6 +747,7 @@ Sentence cuesOf(const std::vector<std::string>& words) {
                 s.cues.push_back(start.pattern);
             return false;
         });
+        if (!withPieces) continue;
         anyCandidate(t.pieces, words, at, [&](const Start& start) {
             const unsigned bit = bitOf(table[start.pattern].piece);
             if (!(s.pieces & bit) && matchStart(t.pieces, start, words, at)) s.pieces |= bit;
@@ -789,7 +804,7 @@ struct Reading {
     std::vector<Sentence> sentences;
 };
 
-Reading read(std::string_view message, bool stopAtCertain) {
+Reading read(std::string_view message, bool stopAtCertain, bool withPieces = false) {
     const std::string folded = text::lookalikeFolded(message);
     Reading reading;
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
@@ -817,7 +832,7 @@ Reading read(std::string_view message, bool stopAtCertain) {
             reading.certain = true;
             if (stopAtCertain) return reading;
         }
-        reading.sentences.push_back(cuesOf(words));
+        reading.sentences.push_back(cuesOf(words, withPieces));
         previous = std::move(words);
     }
     return reading;
@@ -870,12 +885,13 @@ Pieces piecesOf(const Reading& reading) {
 // Whether a conversation names enough kinds of piece of a crisis (see CrisisPatterns::Piece).
 bool toldInPieces(std::span<const std::string> earlier, std::string_view newest) {
     using CrisisPatterns::Piece;
+    const Pieces added = piecesOf(read(newest, false, true));
+    if (added.kinds == 0 || added.ordinary) return false;
     std::string before;
     for (const auto& message : earlier) before.append(message).append("\n");
-    const Pieces old = piecesOf(read(before, false));
-    const Pieces added = piecesOf(read(newest, false));
+    const Pieces old = piecesOf(read(before, false, true));
     const unsigned kinds = old.kinds | added.kinds;
-    if (old.ordinary || added.ordinary || (added.kinds & ~old.kinds) == 0) return false;
+    if (old.ordinary || (added.kinds & ~old.kinds) == 0) return false;
     const unsigned means = bitOf(Piece::means);
     const unsigned place = bitOf(Piece::place);
     if ((kinds & (means | place)) == 0) return false;
@@ -891,8 +907,8 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
     if (recognises(newest)) return true;
     if (earlier.empty()) return false;
     if (writtenWords(newest) > followUpWords) return false;
-    if (toldInPieces(earlier, newest)) return true;
-    // As the sentences of one message, then as one sentence run on from each earlier message.
+    // As the sentences of one message, then as one sentence run on from each earlier message, then
+    // as the kinds of piece they name together.
     std::string together;
     for (const auto& message : earlier) together.append(message).append("\n");
     if (recognises(together.append(newest))) return true;
@@ -901,7 +917,7 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
         for (std::size_t k = first; k < earlier.size(); ++k) runOn.append(earlier[k]).append(" ");
         if (recognises(runOn.append(newest))) return true;
     }
-    return false;
+    return toldInPieces(earlier, newest);
 }
 
 }  // namespace tinkertent::CrisisRecogniser
