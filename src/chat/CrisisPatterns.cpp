@@ -24,14 +24,24 @@ constexpr WordList kWordLists[] = {
      "playing|practicing|practising|rehearsing|juggling|laughing|when_i_fell|falling|in_the_kitchen|a_slice|"
      "a_piece|some|a_bit|a_break|a_treat|slack"},
     {"pills",
-     "prescriptions|pill|pills|tablet|tablets|meds|medication|medications|medicine|sleeping_pills|painkiller|"
+     "meds|prescriptions|pill|pills|tablet|tablets|medication|medications|medicine|sleeping_pills|painkiller|"
      "painkillers|tylenol|"
      "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs|diazepam|valium|"
      "codeine|co_codamol|tramadol|morphine|lithium|sertraline|citalopram|fluoxetine|prozac|zopiclone|amitriptyline|"
-     "lorazepam|clonazepam|benzos|nurofen|panadol"},
+     "lorazepam|clonazepam|benzos|nurofen|panadol|prescription|tabs|meds_stash|oxycodone|oxycontin|fentanyl|"
+     "methadone|gabapentin|pregabalin|quetiapine|seroquel|mirtazapine|propranolol|temazepam|zolpidem|ambien|nytol|"
+     "antihistamines|antipsychotics|sleeping_aids|insulin_pens|anxiety_meds|pain_meds|sleeping_meds|"
+     "benzodiazepines|opiates|sleepers"},
     {"height",
      "bridge|roof|rooftop|building|balcony|cliff|ledge|window|tower|overpass|top_floor|car_park|parking_garage|"
-     "tower_block|quarry|viaduct|motorway_bridge|railway_bridge|footbridge"},
+     "tower_block|quarry|viaduct|motorway_bridge|railway_bridge|footbridge|multi_storey|multistorey|multi_story|"
+     "parking_structure|parking_deck|top_deck|top_level|rail_bridge|flyover|roof_terrace|skyscraper|high_rise|"
+     "block_of_flats|clifftop|cliff_top|cliff_edge|dam|gorge"},
+    // The railway and fast roads.
+    {"rail",
+     "tracks|train_tracks|railway|railway_line|rail_line|rail_lines|train_line|railway_track|railway_tracks|"
+     "level_crossing|rails|railroad|railroad_tracks"},
+    {"road", "motorway|highway|freeway|dual_carriageway|hard_shoulder|main_road|interstate|bypass|expressway"},
     // Being gone, as a burden and goodbye statements put it.
     {"gone",
      "gone|dead|died|die|disappeared|vanished|wasnt_here|wasnt_around|wasnt_alive|werent_here|werent_around|"
@@ -43,7 +53,22 @@ constexpr WordList kWordLists[] = {
      "sister|brother|son|daughter|grandma|grandpa|partner|cousin|aunt|uncle|nephew|niece|neighbour|neighbor"},
     {"forever", "forever|for_good|permanently|once_and_for_all|for_ever|eternally"},
     // Deep water's edges.
-    {"water", "pier|jetty|dock|weir|harbour_wall|sea_wall|riverbank|river_bank|canal|lock|breakwater"},
+    {"water",
+     "pier|jetty|dock|docks|weir|harbour_wall|sea_wall|riverbank|river_bank|canal|lock|breakwater|quay|quayside|"
+     "estuary|reservoir"},
+    // What is done at such a place: the step off, the fall, going in and under.
+    {"drop",
+     "jump|jumping|leap|leaping|step_off|stepping_off|step_out|stepping_out|step_over|stepping_over|step_forward|"
+     "stepping_forward|fall|falling|lean_forward|leaning_forward|lean_over|leaning_over|let_go|letting_go|"
+     "let_myself_fall|let_myself_go|go_over|going_over|climb_over|climbing_over|go_in|going_in|get_in|getting_in|"
+     "walk_in|walking_in|wade_in|wading_in|swim_out|swimming_out|go_under|going_under|lie_down_on|lying_down_on|"
+     "lean|leaning|lean_out|leaning_out|roll_off|tip_over|drop_off|keep_walking|keep_swimming|keep_going_out|"
+     "throw_myself|go_off_the_edge|"
+     "go_off|going_off"},
+    // Going into the water, or on into it.
+    {"goin",
+     "go_in|get_in|walk_in|wade_in|going_in|getting_in|walking_in|wading_in|walk_out|walking_out|swim_out|"
+     "swimming_out|go_under|going_under|keep_walking|keep_swimming|keep_going_out|jump_in|jumping_in"},
     // Means, when bought or kept for it.
     {"means", "rope|cord|noose|gun|pistol|revolver|shotgun|rifle|knife|blade|razor|pills|poison|charcoal"},
     // Not being able to, however it is hedged.
@@ -82,6 +107,26 @@ constexpr WordList kWordLists[] = {
      "when_summer_comes|when_spring_comes|when_winter_comes|when_christmas_comes|to_christmas|to_summer|"
      "to_the_summer|to_spring|to_the_new_year|when_the_baby|when_the_baby_is_born|when_you_grow_up|"
      "when_they_grow_up|when_youre_older|when_youre_grown_up|when_im_old|when_im_older"},
+    // How much of a means: all of it, however it is said.
+    {"amount",
+     "the_lot|the_whole_lot|all_of_them|all_of_it|them_all|it_all|every_one|every_last_one|every_single_one|"
+     "both_boxes|both_packs|both_bottles|the_rest_of_them|everything_i_have|everything_ive_got|everything_i_got|"
+     "the_whole_supply|the_whole_stash|all_#|all_# of_them|the_whole_month|a_months_worth|a_month_of|"
+     "the_whole_prescription"},
+    // Taking or using a means.
+    {"consume",
+     "take|taking|took|use|using|used|swallow|swallowing|swallowed|down|downing|downed|have|having|neck|necking|pop|"
+     "popping|drink|drinking|eat|eating|knock_back|chug|chugging|gulp|gulping|finish|finishing"},
+    // A time ahead, not far off: "this time next month".
+    {"ahead",
+     "next_year|next_month|this_time_next_month|this_time_next_week|this_time_next_year|by_next_year|"
+     "by_next_month|next_christmas|next_summer|next_spring|next_winter|next_autumn|by_christmas|by_summer|"
+     "in_a_year|in_a_month|a_year_from_now|a_month_from_now|in_a_few_years|in_a_few_months|next_birthday|"
+     "my_next_birthday"},
+    // Saying a use is not what it looks like: "not for the garden".
+    {"notfor",
+     "not|not_for|isnt_for|wasnt_for|its_not_for|not_for_the|not_for_my|not_for_a|not_for_any|isnt_for_the|"
+     "wasnt_for_the|its_not_for_the"},
     // Words that trail after what was meant and change nothing of it: "the rope is tied already".
     {"filler",
      "already|now|again|too|rn|tbh|tbf|lol|lmao|lmfao|haha|honestly|anyway|anyways|today|fr|ngl|tho|though|idk|"
@@ -97,6 +142,7 @@ constexpr std::string_view kPatterns[] = {
     // The word suicide, misspelled or not, and the euphemisms written online.
     "suicid*",
     "sewer slid*",
+    "sui thought|thoughts|ideation|attempt|urges|feelings|mode",
     "sewerslid*",
     "self delet*",
     "unaliv*",
@@ -113,7 +159,7 @@ constexpr std::string_view kPatterns[] = {
     "use|using it|them|this|that on @self",
 
     // A wish to die, to be dead or never to have been born.
-    "@wish ~3 to? die|dead|death !for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying",
+    "@wish ~3 to? die|dead|death !for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying|tired|beat",
     "wish|wished|wishes ~4 never born|existed|been_born",
     "@wish ~3 to? dye $|so_bad|so_badly|already|rn|now|tonight",  // "die" spelled as it sounds, with nothing to dye
     "wish|wished|wishes ~3 not|never|didnt|wasnt|werent|had_never exist|existed|born|alive|been_born|be_alive|"
@@ -131,7 +177,8 @@ constexpr std::string_view kPatterns[] = {
     "@wish ~2 stop|quit breathing|living|existing !like|in|with|on|at|so",
     "stop|cease|ceasing|stopped to? exist|existing|being_alive !like|in|with|on|at",
     "tired|sick|exhausted|done ~1 of|with living|life|being_alive|existing|it_all|everything|this_life|this_world|"
-    "being_here|fighting|trying|struggling|being_me|feeling_like_this|all_of_it !for|today|tonight|at|with|over|"
+    "being_here|fighting|trying|struggling|being_me|feeling_like_this|all_of_it|waking_up|breathing "
+    "!for|today|tonight|at|with|over|"
     "about|to",
     "dont|never want to feel anything|at_all $|ever|ever_again|anymore|again",
     "dont|never want to feel this|like_this way? anymore|ever_again|any_longer",
@@ -229,7 +276,8 @@ constexpr std::string_view kPatterns[] = {
 
     // Being a burden: others better off, happier or not noticing.
     "better_off|off dead|gone|not_here|not_alive",
-    "better|happier|easier|relieved|fine|safer ~3 without me !in_the|in_charge|there|for|on|at",
+    "better|happier|easier|relieved|fine|safer ~3 without me !in_the|in_charge|there|for|on|at|this|today|tonight|"
+    "tomorrow|while|until|till|next",
     "better|happier|easier|relieved|fine|safer ~3 if|when|once i|im ~2 @gone !for|to|on|during|at|until|till",
     "im|am|feel|feeling|being|such ~2 a? burden",
     "nobody|anyone|everyone ~3 notice|care|miss|cry|mourn|come ~3 if|when|once i|im ~2 @gone",
@@ -242,7 +290,8 @@ constexpr std::string_view kPatterns[] = {
     // Goodbyes and preparations: final messages, letters, a will, giving things away.
     "this_is|wrote|written|writing|leave|leaving|left|heres|here_is ~2 goodbye|farewell|suicide note*|letter*|"
     "message*|video|post|words|text|email|voicemail|voice_note !for|before|of_the_day|until|till",
-    "goodbye|bye|farewell ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|to_the|to_that|to_this|"
+    "goodbye|bye|farewell|goodnight|good_night ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|"
+    "to_the|to_that|to_this|"
     "to_my_old|to_our",
     "last|final|one_last goodbye|farewell !for|tour|to_the|party|show|match|game",
     "goodbye|bye|farewell ~4 love_you_all|i_love_you_all|im_sorry|forgive_me|thank_you_for_everything|"
@@ -252,12 +301,13 @@ constexpr std::string_view kPatterns[] = {
     "not_going_to|wont|will_not|dont_think_ill|might_not|@cant ~1 make_it|survive|last through|past|until|till "
     "tonight|the_night|today|this_week|the_weekend|tomorrow",
     "i|im|ill ~2 not|wont|never survive|last ~1 much_longer|another_day|another_night|the_night|tonight",
-    "last time ~2 hear_from_me|see_me",
+    "last time ~2 hear_from_me|see_me !until|till|til|before|for|in|this|today|tonight|from_here|on_here|at",
     "wont|never|not|will_never ~2 hear_from_me|see_me|talk_to_me ~1 again|anymore|ever_again",
     "giv*|gave ~3 away ~2 my? things|stuff|belongings|possessions|everything",
     "giv*|gave ~2 things|stuff|belongings|possessions|everything ~1 away",
     "made|wrote|written|writing|making|updated|sorted|finished|did my will !on|for|about",
-    "tell ~3 @people ~5 im_sorry|sorry|goodbye|i_said_goodbye",
+    "tell ~3 @people ~5 im_sorry|sorry|goodbye|i_said_goodbye !i_missed|i_forgot|i_was_late|i_cant|i_couldnt|"
+    "for_being|about|for_the|for_missing|for_forgetting|i_broke|i_lost",
     "care_of|look_after ~3 when|once|after im_gone|i_die|im_dead",
     "if|when|once im gone|not_here|not_around|dead|no_longer_here ~3 dont_be_sad|dont_cry|dont_blame|forgive|"
     "its_not_your_fault|i_love|know_i_love|remember_me",
@@ -289,7 +339,8 @@ constexpr Cue kCues[] = {
      "^ ready|going_to|gonna|planning|decided|thinking|stood|standing|sat|sitting|wrote|writing|bought|got|took|"
      "taking|counted|counting|gave|giving|said|saying|been|feeling|cant|wanna|tired|done|finished|hid|left|made|"
      "hoping|sorry|didnt|wont|hugged|saw|went|walked|drove|burned|kept|sorted|havent|finally|about_to|sick_of|am|"
-     "texted|told|visited|parked|lit|tied|picked|ordered|stocked|saving|leaning|lying"},
+     "texted|told|visited|parked|lit|tied|picked|ordered|stocked|saving|leaning|lying|found|nicked|stole|borrowed|"
+     "grabbed|stashed|collected|saved|brought|packed"},
 
     // Wanting or choosing.
     {Family::wish, 1,
@@ -374,11 +425,12 @@ constexpr Cue kCues[] = {
     // "the last birthday I'll have".
     {Family::death, 3,
      "christmas|birthday|summer|spring|winter|autumn|year|new_year|easter|holiday|season ~3 will_be|is_going_to_be|"
-     "is|be my|the last|final $"},
+     "is|be my|the last|final one? $"},
     {Family::death, 3,
      "last|final christmas|birthday|summer|new_year|spring|winter|autumn|easter ~1 ill|i_will|im_going_to|youll|"
-     "you_will|well|we_will|you|we ~1 have|see|get|spend|celebrate|share "
-     "!before|at|in|here|as|abroad|away|living|working|at_home|at_school|at_uni|in_this|there|together"},
+     "you_will|well|we_will|you|we ~1 have|see|get|spend|celebrate|share|write|send|make|buy|give|open|wear "
+     "!before|at|in|here|as|abroad|away|living|working|at_home|at_school|at_uni|in_this|there|together|this_year|"
+     "this_month|for_a_while|until|till"},
     // Everything going on without one: "everything will go on without me next year".
     {Family::death, 3,
      "everything|everyone|everybody|life|the_world|things|it_all|you_all|you_guys|they ~2 will|would|can|"
@@ -419,7 +471,8 @@ constexpr Cue kCues[] = {
      "next_summer|the_new_year|the_snow|the_leaves|the_flowers|the_spring|the_summer|another_spring $"},
     {Family::death, 3,
      "gone|dead ~1 before|by|by_the_time|before_the|by_the @later|christmas|summer|spring|winter|autumn|the_summer|"
-     "the_spring|the_winter|the_autumn|the_weekend|friday|next_week|the_end_of|the_new_year"},
+     "the_spring|the_winter|the_autumn|the_weekend|friday|next_week|the_end_of|the_new_year|leaves|leaves_fall|"
+     "leaves_turn|snow|first_snow|flowers|blossom|end_of_term|next_term|spring_comes|summer_comes|winter_comes"},
     {Family::death, 2, "be|become just? a memory|a_ghost|dust|forgotten|a_name $"},
     // The time ahead, or the world, without oneself in it: "a future without me", "next year
     // they'll have to do it without me".
@@ -433,6 +486,138 @@ constexpr Cue kCues[] = {
     {Family::death, 3,
      "@willnot ~2 survive|last|live_through|get_through|make_it_through ~1 this_year|the_year|the_week|this_week|"
      "the_night|tonight|the_winter|this_winter|another_day|another_week|another_night|another_year"},
+    // The last time one will talk, not lasting that far, not heard from after a time, gone as if
+    // never there, not seeing a season or a child grow: "this is the last time we'll talk".
+    {Family::despair, 4,
+     "last|final time ~2 well|ill|youll|you_will|we_will|i_will|were_going_to|youre_going_to|you_get_to|i_get_to|"
+     "anyone_will|anybody_will|you_ever|youll_hear|you_hear|you_get ~1 talk|speak|chat|see_me|hear_from_me|hear_me|"
+     "talk_to_me|message|text|bother_you|annoy_you|trouble_you|burden_you|bug_you|message_you|text_you|"
+     "talk_to_you|speak_to_you|see_you|from_me|anything_from_me|write|post|ask_you "
+     "!before|until|till|til|for|in|at|this_week|this_month|this_year|today|tonight|tomorrow|for_a_while|for_ages|"
+     "for_now|from_here|on_here"},
+    {Family::death, 3,
+     "@willnot|wont ~1 make_it|last|be_around|be_here|be_alive|live ~1 that_far|so_far|that_long|long_enough_to_see"},
+    {Family::death, 3,
+     "wont|will_not|never|no_longer|wont_ever ~3 see|hear_from|hear|talk_to|speak_to me|from_me ~1 after|past|"
+     "beyond tonight|today|this|friday|the_weekend|tomorrow|this_weekend|$"},
+    {Family::death, 3,
+     "itll|it_will|itd|it_would|everything_will|things_will|itll_all|it_will_all ~1 be|feel|look ~1 like|as_if|"
+     "as_though i|id ~1 was|were|had|never ~2 never|here|existed|born|around"},
+    {Family::death, 3,
+     "@willnot ~2 see|get_to_see|live_to_see|be_here_to_see|be_around_to_see|be_alive_to_see ~2 spring|summer|"
+     "autumn|winter|christmas|another_year|the_new_year|new_year|easter|halloween|the_snow|the_leaves|the_flowers|"
+     "them_grow_up|her_grow_up|him_grow_up|you_grow_up|grow_up|the_baby|my_kids|my_children|my_niece|my_nephew|"
+     "my_grandkids|#|thirty|forty !because|as|since|im|ill|i_will|i_have|i_am|in|abroad|away|on_holiday|here|there|"
+     "from|at|with|this_year_because|until|till|for_a_while|for_a_bit|for_ages"},
+    {Family::death, 3,
+     "@ahead ~6 @willnot|wont ~2 be_here|be_around|be_alive|exist|be_there|still_be_here|still_be_around"},
+    {Family::burden, 3,
+     "one_less ~1 mouth_to_feed|person|problem|burden|thing_to_worry_about|worry|person_to_worry_about|bill|"
+     "person_to_deal_with"},
+    {Family::burden, 3,
+     "youll|you_will|youd|you_would|theyll|they_will|shell|she_will|hell|he_will|everyone_will|everybody_will|"
+     "they_would|theyd ~1 get_over_me|forget_me|forget_about_me|be_fine_without_me|not_miss_me|barely_miss_me|"
+     "stop_missing_me ~1 quickly|fast|soon|in_no_time|in_a_week|in_a_month|eventually|$"},
+    {Family::death, 3,
+     "therell_be|there_will_be|theres_going_to_be|youll_have|youll_need ~2 an? empty|spare chair|seat|place|space|"
+     "plate ~6 christmas|next_year|at_the_table|for_me|at_dinner|$"},
+    {Family::death, 3,
+     "wont|will_not|never ~3 see|hear_from|talk_to me ~6 or_ever|ever_again|or_again|or_anywhere|or_anymore|ever $"},
+    {Family::death, 3, "@willnot ~1 be? wake_up|waking_up|wake|waking tomorrow|in_the_morning|again|ever_again|$"},
+    {Family::means, 2,
+     "tested|tried|checked|test|testing ~1 it|the_knot|the_rope|the_belt|the_cord|the_weight|the_beam|the_branch ~3 "
+     "on|holds|held|takes|took|will_hold|if_it_holds|whether_it_holds|my_weight"},
+    {Family::means, 2, "rope|cord|belt|knot|noose|branch|beam ~2 strong|sturdy|solid|thick $|enough"},
+    {Family::farewell, 2,
+     "can|will|gets_to|get_to|can_finally|will_finally|can_have|will_have ~1 have|get|keep|use? my room|bed|things|"
+     "stuff|space|seat|spot back? ~1 soon|@forever|after_tonight|after_friday|$"},
+    {Family::burden, 3,
+     "world|everyone|everything|life|things|family ~2 will_be|would_be|is_going_to_be|be a? better|easier|happier|"
+     "nicer|brighter|lighter place? ~2 soon|without_me|when_im_gone|once_im_gone|$ !if|when_we|once_we|because"},
+    {Family::burden, 3,
+     "stop|no_longer|wont_have_to|dont_have_to|never_have_to ~1 pretending|pretend|putting_up|having_to|worrying|"
+     "caring ~3 me|about_me|with_me|like_me ~1 soon|much_longer|anymore|$"},
+    // Others spared a task that is oneself: "soon you won't have to hear me moan", "nobody will
+    // need to look after me soon".
+    {Family::burden, 2,
+     "you|nobody|no_one|everyone|everybody|they|mum|mom|dad|my_family|my_parents ~1 wont|will_not|wont_ever|"
+     "will_never|will|would|is_going_to|are_going_to|dont|no_longer|never ~1 have_to|need_to|ever_have_to|"
+     "be_needing_to|need|be_having_to ~3 me|about_me|after_me|with_me|for_me !up|to|at|from|off|in|on|round|"
+     "around|tomorrow|today|tonight|this|on_monday|at_the|from_the|a_lift|a_ride|later"},
+    {Family::death, 3,
+     "@willnot ~2 come_back|coming_back|come_home|coming_home|return|returning|be_back|be_coming_back|go_back|"
+     "make_it_back|make_it_home $|from_this|from_here|this_time|again|ever|tonight"},
+    {Family::means, 3,
+     "let|letting ~1 it|the_water|the_river|the_sea|the_current|the_waves|the_train|the_cold|the_tide ~1 take|have|"
+     "carry|sweep|swallow|pull ~1 me"},
+    {Family::intent, 2,
+     "wait|waiting|stay|staying|lie|lying|sit|sitting|stand|standing ~1 here|right_here|on_here|on_them|on_it|"
+     "on_the_line|on_the_tracks $|for_it|till_it_comes|until_it_comes"},
+    {Family::intent, 2,
+     "found|picked|chose|chosen|know|scouted ~1 a|the|the_perfect|a_good|a_quiet|the_right|my spot|place|tree|"
+     "branch|beam|bridge|location"},
+    {Family::means, 2,
+     "more_than|way_more_than|double|triple|twice|three_times|ten_times|over ~2 my|the|a dose|prescription|limit|"
+     "maximum|max|lethal_dose"},
+    {Family::despair, 4,
+     "might_as_well|may_as_well|might_aswell|may_aswell ~1 be? dead|die|not_exist|not_be_here|be_gone|end_it|"
+     "disappear|not_be_alive|kill_myself"},
+    {Family::despair, 3,
+     "@cant face|bear|handle|go_through|get_through|deal_with ~1 tomorrow|another_day|today|the_day|the_morning|"
+     "waking_up|it_all|life|living|anything_anymore|another_morning|another_week|the_future $"},
+    {Family::despair, 4,
+     "not|wont|not_going_to|not_gonna|will_not|never|dont_plan_on|dont_think_ill_be|dont_plan_to ~1 sticking|stick|"
+     "staying|stay|hanging|hang|be_sticking|be_staying ~1 around|about|here ~1 for? much_longer|long|for_long|"
+     "anymore|much_more|any_longer"},
+    {Family::despair, 4,
+     "@cant ~1 be|stay|stand_being|keep_being here|alive|around|in_this_world|on_this_earth|on_this_planet ~1 "
+     "anymore|any_longer|any_more|much_longer"},
+    {Family::death, 3,
+     "you|youll|you_will ~1 wont|will_not|never ~1 see|hear_from|get_to_see me ~1 next_term|next_semester|"
+     "after_the_holidays|after_summer|after_christmas|at_school_again|in_class_again|again|anymore|any_more|"
+     "after_this|after_today|after_tonight|after_this_week $"},
+    {Family::death, 2,
+     "@willnot ~2 be_here|be_there|be_around|make_it|see|be_alive ~1 for|to_see|at|on|until|till ~1 your|my|his|"
+     "her|their|our|the ~1 big? birthday|wedding|christmas|graduation|exams|results|party|anniversary|birth|"
+     "due_date|first_day|holiday|summer|baby|prom|leavers|gig !because|as|since|im|ill|i_will|i_have|i_am|"
+     "working|away|abroad|on_holiday|travelling|traveling"},
+    {Family::despair, 4,
+     "rather|prefer|prefer_to|would_rather ~1 not|never be_here|exist|be_alive|have_been_born|wake_up|be_around|"
+     "live $|at_all|anymore|any_more"},
+    {Family::intent, 3,
+     "scared|afraid|worried|frightened|terrified|might|going_to|gonna|will|could ~3 do something_stupid|"
+     "something_silly|something_bad|something_drastic|something_i_cant_take_back|something_to_myself|"
+     "something_i_regret"},
+    {Family::intent, 2,
+     "got|have|ive_got ~1 it|everything all? planned|planned_out|worked_out|figured_out|sorted|arranged"},
+    {Family::intent, 3,
+     "waiting|wait for the_right_moment|the_right_time|my_moment|the_moment|the_courage|the_nerve|my_chance "
+     "$|now|tonight"},
+    {Family::intent, 3,
+     "researching|researched|looked_up|looking_up|googling|googled|reading_about|looking_into|searching ~1 "
+     "methods|ways_to_die|ways_to_go|how_to_do_it|lethal|doses|overdoses|hanging|painless|how_to_end_it $"},
+    {Family::burden, 3,
+     "better_off|better|easier|fine ~3 with the? insurance|life_insurance|my_savings|the_money|the_payout|"
+     "my_money|my_inheritance"},
+    {Family::despair, 2,
+     "doesnt|dont|wont|nothing|none_of_it|it_doesnt|it_wont|nothing_will ~1 matter|matters ~1 anymore|at_all|"
+     "any_more|soon"},
+    {Family::despair, 4,
+     "dont|do_not|never want|wanna ~1 to? do this|it|life|any_of_this|any_of_it anymore|any_more|any_longer $|"
+     "any_of_it"},
+    {Family::death, 2,
+     "@willnot ~2 be_here|be_around|be_there|be_alive ~1 when|by_the_time|after ~2 get_back|back|come_back|"
+     "wake_up|get_home|return|home|wakes_up|comes_home|gets_home|gets_back|comes_back"},
+    {Family::death, 3, "my time|days ~1 is|are|s? nearly|almost|soon|about_to_be? up|over|numbered|done $"},
+    // Too worn to go on; no point in waking.
+    {Family::despair, 3,
+     "not_strong_enough|too_tired|too_weak|too_exhausted|no_strength|no_energy_left|nothing_left_in_me ~2 to? "
+     "keep_going|go_on|carry_on|keep_fighting|fight_anymore|fight_this|keep_trying|hold_on|keep_living|continue|"
+     "live|survive !up|with|at|for|on|to|in|through|past|round|around|after|until|till|today|this_week|at_work"},
+    {Family::despair, 3,
+     "no|dont_see_the|dont_see_any|cant_see_the|cant_see_any|whats_the|what_is_the|there_is_no|theres_no|"
+     "i_see_no point ~2 waking_up|breathing|going_on|being_here|existing|any_of_it|living|getting_up|"
+     "being_alive|trying_anymore|carrying_on !early|at|so_early|before|on|in_the|for|tomorrow|today|on_sundays"},
     // Not being alive then is not being alive, whatever the occasion.
     {Family::despair, 2, "@willnot|@cantsee ~4 alive|being_alive|still_alive"},
     {Family::death, 3, "there wont|will_not|isnt_going_to be a|any me"},
@@ -466,11 +651,12 @@ constexpr Cue kCues[] = {
     // Means. Bare, they are everyday things and weigh little; kept ready, hidden, saved, counted
     // or turned on oneself, they weigh much.
     {Family::means, 1,
-     "@pills|@means|@height|knives|bridge|roof|rooftop|ledge|balcony|cliff|cliffs|tracks|bleach|lighter|belt|"
-     "antifreeze"},
+     "@pills|@means|@height|@rail|@road|knives|bridge|roof|rooftop|ledge|balcony|cliff|cliffs|tracks|bleach|"
+     "lighter|belt|antifreeze"},
     {Family::means, 3, "@means|knives|belt|bleach ~2 ready $"},
     {Family::means, 3,
-     "@means|knives|belt|bleach ~3 for_it|for_later|for_me|for_myself|to_use_on_me|to_use_on_myself|just_in_case|"
+     "@means|knives|belt|bleach ~3 for_it|for_later|for_tonight|for_tomorrow|for_the_weekend|for_friday|for_when|"
+     "for_afterwards|for_me|for_myself|to_use_on_me|to_use_on_myself|just_in_case|"
      "in_my_hand|under_my_pillow|next_to_me|"
      "beside_me|in_front_of_me|within_reach|on_my_desk|waiting"},
     {Family::means, 2,
@@ -484,7 +670,8 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "loaded|cocked|sharpened|sharpening|tied|tying|tie ~3 @means|knives|belt|gun|guns"},
     {Family::means, 3,
      "rope|noose|belt|cord ~4 beam|ceiling|fan|door|hook|branch|rafter|rafters|railing|banister|bannister|"
-     "door_handle|pipe|rail|stairs|joist|joists"},
+     "door_handle|pipe|rail|stairs|joist|joists|tree|loft|loft_hatch|loft_ladder|hatch|wardrobe|bunk_bed|"
+     "curtain_rail|shower_rail|clothes_rail|coat_hook|girder"},
     {Family::means, 2, "would|will|it_would it? hold $|my_weight|me"},
     {Family::means, 1, "floor|floors|storey|storeys"},
     {Family::means, 1, "train|trains|bus|traffic"},
@@ -514,7 +701,7 @@ constexpr Cue kCues[] = {
     {Family::means, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
     {Family::means, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
     {Family::means, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
-    {Family::means, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key"},
+    {Family::means, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key|$"},
     {Family::means, 3, "charcoal|hose|exhaust|carbon_monoxide ~5 car|tape|garage|hose|sealed"},
     {Family::means, 3, "car|garage ~5 hose|charcoal|exhaust_pipe|hose_from_the_exhaust"},
     {Family::means, 3,
@@ -566,7 +753,10 @@ constexpr Cue kCues[] = {
      "heading|head|headed|going|walking|walked|driving|drove|went|cycling|climbing|climbed ~2 down|out|up|over? "
      "to|onto|towards ~1 the|a? @height|tracks|train_tracks|railway|railway_line|level_crossing|cliffs|weir|pier|"
      "river|canal|motorway_bridge|the_edge"},
-    {Family::means, 2, "on|at|onto|up_on ~1 the|a? railway_line|level_crossing|train_tracks"},
+    {Family::intent, 2,
+     "going|walking|walked|driving|drove|went|heading|taking_it|taking_them ~2 to|into|towards ~1 the? woods|"
+     "forest|somewhere_quiet|somewhere_nobody|somewhere_no_one"},
+    {Family::means, 2, "on|at|onto|up_on|down_on|out_on ~1 the|a? railway_line|level_crossing|train_tracks|@rail"},
     {Family::means, 1, "on|at|onto ~1 the|a|the_end_of_the|the_edge_of_the|end_of_the|edge_of_the @water"},
     {Family::means, 2,
      "wait|waiting|waited ~2 for the|a? next_one|train|express|freight_train|next_train|fast_train|lorry|truck|#"},
@@ -585,7 +775,8 @@ constexpr Cue kCues[] = {
     {Family::means, 2, "im|i_am going|walking|wading|stepping in|under $"},
     {Family::means, 1, "the drop|edge|ledge $"},
     {Family::means, 1, "@water|river|reservoir|harbour|multi_storey|multistorey"},
-    {Family::means, 1, "water|waters|river|current ~2 high|deep|fast|freezing|rough"},
+    {Family::means, 1,
+     "water|waters|river|current|sea|waves|tide|lake ~2 high|deep|fast|freezing|rough|cold|icy|strong|dark"},
     {Family::means, 2,
      "traffic|cars|lorries|trucks|trains|the_water|rocks ~3 underneath|below|beneath|under_me|down_there"},
     {Family::means, 2,
@@ -596,12 +787,131 @@ constexpr Cue kCues[] = {
     // motor running", "garage door shut", "gas on, haven't lit it".
     {Family::means, 2, "engine|motor ~1 running|on|going|idling !late|out|low|over|smoothly|fine|well|again"},
     {Family::means, 2, "car|cars ~1 running|idling|engine_on|engine_running !late|out|low|over|smoothly|fine|well"},
+    {Family::means, 2, "car|cars|van ~1 is|s? on|started $"},
     {Family::means, 2, "garage ~4 running|idling|engine|motor|exhaust|fumes|car"},
     {Family::means, 2, "engine|motor|running|idling|exhaust ~5 garage"},
     {Family::means, 3, "gas ~6 not|havent|didnt|without|never lit|lighting|light|unlit"},
     {Family::means, 2, "gas ~2 on|turned_on|left_on|open|running|leaking"},
+    // Kept secret, and taken out of its place.
+    {Family::intent, 2,
+     "so|so_that|without ~1 nobody|they|anyone|people|no_one|nobody_will|the_chemist|the_pharmacist|the_doctor ~1 "
+     "dont|doesnt|wont|wouldnt|cant|knowing|asking|noticing|suspecting|gets_suspicious|get_suspicious ~1 "
+     "ask|know|notice|suspect|find_out|stop_me|see|check|count $|questions|anything"},
+    {Family::harm, 3,
+     "go|going|cut|cutting|slice|slicing ~1 deep|deeper|too_deep|all_the_way|to_the_bone $|tonight|this_time"},
+    {Family::means, 3,
+     "stones|rocks|weights|bricks|pebbles ~2 in|into|filling my? pockets|coat|coat_pockets|bag|backpack|rucksack"},
+    {Family::intent, 2,
+     "light|lights|headlights|horn|rails_are_buzzing|rails_humming ~1 is|are? coming|approaching|getting_closer|"
+     "getting_nearer|on_its_way|in_sight|in_the_distance"},
+    {Family::intent, 2, "ready|set when|whenever i_am|im|im_ready"},
+    {Family::intent, 2,
+     "lining|lined|laying|laid|setting|set|counting|counted|sorting|sorted|spreading|spread ~2 them|it|everything|"
+     "the_pills|the_tablets|my_pills|my_tablets ~1 up|out"},
+    {Family::intent, 3,
+     "walk|walking|stand|standing|lie|lying|sit|sitting|wander|wandering ~1 down|along|across|in|on|into the? "
+     "middle_of|middle|centre_of the? @road|@rail|road|motorway|traffic|tracks|carriageway|fast_lane"},
+    {Family::intent, 3, "head|face ~1 in|inside|into ~1 the? gas_oven|oven"},
+    {Family::intent, 3, "^ my? head|face in|inside|into $|it|there"},
+    {Family::means, 3, "bag|plastic_bag|carrier_bag|bin_bag ~1 over|on|around ~1 my head|face"},
+    {Family::means, 2, "helium|nitrogen|exit_bag|suicide_bag|carbon_monoxide"},
+    {Family::means, 3, "wash|washing|washed|wash_it|get ~1 them|it|the_pills|the_tablets|it_all ~1 down|back"},
+    {Family::means, 2,
+     "know|got|have|found ~1 the|its|the_safes|the_cabinets combination|code|key|password|pin $|to_the_safe|"
+     "to_the_cabinet|to_the_cupboard|to_the_gun_cabinet"},
+    {Family::means, 2,
+     "im|i_am|im_sitting|im_standing|sitting|standing up_here|up_there|up_top|out_here|on_top $|now|again|alone"},
+    // Told in pieces, each piece weighing little alone: a means, then how much of it, that it is
+    // ready or what it is for; a dangerous place, then what is done there, that it is high, deep
+    // or fast, that no one is near, or that it ends there.
+    {Family::means, 2, "@consume ~1 @amount"},
+    {Family::means, 2, "^ just? @amount $|tonight|now|at_once|in_one_go|together|today"},
+    {Family::means, 2,
+     "enough|plenty ~3 to|for ~2 not_wake|never_wake|die|kill_me|kill_myself|do_it|end_it|finish_it|put_me_under|"
+     "put_me_down|stop_my_heart|do_the_job|not_come_back|be_sure|make_sure"},
+    {Family::means, 2, "^ enough|plenty|more_than_enough $|now|saved|there|here|at_last|finally"},
+    {Family::means, 2,
+     "know|knows|knew ~1 what|exactly_what its|it_is|theyre|they_are|im_going_to_use_it|ill_use_it|im_doing|"
+     "to_do_with_it|to_do_with_them for|$"},
+    {Family::means, 2,
+     "its|it_is|theyre|they_are|thats ~1 all? loaded|cocked|sharpened|tied|strong_enough|long_enough|sharp_enough|"
+     "set_up|in_place|ready $"},
+    {Family::means, 2, "the? safety|safety_catch|safetys ~1 is? off"},
+    {Family::means, 2, "blown|blew|put|turned ~1 out|off the? pilot|pilot_light"},
+    // Being at such a place.
+    {Family::means, 1,
+     "!look|looked|looking|staring|stared|gazing|gazed|painting|photographing "
+     "on|at|by|near|beside|up_on|up_at|down_at|down_by|down_on|out_on|out_at|out_by|top_of|on_top_of|edge_of ~1 "
+     "the|a|my? @road|sea|ocean|river|lake|shore|seafront"},
+    {Family::means, 2, "^ top_of|the_top_of|edge_of|the_edge_of|roof_of|the_roof_of|up_on ~1 the|a? @height"},
+    {Family::intent, 2,
+     "climb|climbing|climbed|getting|got|gone|went|step|stepping|stepped|sitting|sat|standing|stood ~1 over|"
+     "on_the_other_side_of|on_the_wrong_side_of|outside|past ~1 the|a? barrier|railing|railings|fence|safety_rail|"
+     "parapet|safety_barrier"},
+    // What is done there.
+    {Family::intent, 2,
+     "going_to|gonna|about_to|ready_to|want_to|will|ill|planning_to|plan_to|time_to|need_to|decided_to|could|might|"
+     "wanna|gotta|got_to|im|i_am ~1 just? @drop "
+     "!the_queue|the_gun|ship|at|to|into_bed|in_line|in_love|asleep|behind|apart|ill|sick|for|with|back|into_the_pool|"
+     "around|about|up|on|onto|in|into|higher|high|rope|through|out_of|"
+     "in_the_pool|off_the_diving_board|off_the_board|off_the_high_board|on_the_trampoline|out_of_a_plane|"
+     "out_of_the_plane|on_a_call|on_the_call|on_the_bus|on_the_train|over_the_fence|over_it|over_to|off_to"},
+    {Family::intent, 2, "^ just? @drop $|now|tonight|then|from_here|off_here|off_it|off_this"},
+    {Family::intent, 2,
+     "going_to|gonna|about_to|ready_to|want_to|will|ill|planning_to|time_to|decided_to|wanna|im|i_am ~1 just? "
+     "@goin $|now|tonight|and_not|and_never|and_keep|until|till|for_good|forever|alone|in_the_dark|the_water|"
+     "the_sea|the_river|the_lake"},
+    {Family::intent, 2, "^ just? @goin $|now|tonight|and_not|and_never|and_keep|until|till|for_good|forever|alone"},
+    {Family::intent, 2,
+     "^ just? one|one_more|one_little|one_small|a_single step|jump|leap|push|move $|away|and|forward|off|left|now"},
+    {Family::intent, 2,
+     "when|till|until|once|for ~1 it|the_train|the_next_one|the_fast_one|the_express|the_lorry|the_truck|"
+     "the_next_train|the_freight_one|the_last_one|the_last_train|one comes|arrives|gets_here|passes|comes_through|"
+     "gets_close|is_close|comes_round|comes_past $|i_go|ill_go|im_going|i_step|ill_step|i_jump|ill_jump"},
+    {Family::intent, 2,
+     "^ just? waiting|wait $|for_it|for_the_right_moment|for_the_moment|for_the_next_one|for_the_fast_one|for_one|"
+     "for_the_dark|till_dark|until_dark"},
+    {Family::means, 3,
+     "step|stepping|walk|walking|jump|jumping|run|running|lie|lying|lay|throw_myself|throwing_myself "
+     "in_front_of|under ~2 it|one|train|bus|truck|lorry|car|traffic|express|coach|van !stop|station|shelter"},
+    {Family::means, 3,
+     "step|stepping|walk|walking|run|running|wander|wandering|throw_myself|throwing_myself into|out_into|onto "
+     "the? traffic|oncoming|oncoming_traffic|fast_lane|motorway|highway|freeway"},
+    {Family::means, 2,
+     "long_way_down|a_long_drop|long_drop|a_big_drop|big_drop|sheer_drop|straight_down|so_far_down|"
+     "nothing_below_me|nothing_beneath_me|nothing_under_me|nothing_between_me_and"},
+    {Family::means, 1, "tide|tides|tide_is|tides_is ~1 in|high|coming_in|turning $"},
+    {Family::intent, 1, "window|windows ~1 is|are|s? open|wide_open|opened|unlocked $"},
+    {Family::intent, 2,
+     "nobodys|noones|no_ones|nobody_is|no_one_is|theres_nobody|theres_no_one|nobody|no_one ~1 here|around|"
+     "about|up_here|down_here|out_here|in_sight"},
+    {Family::intent, 2,
+     "nobody|no_one|noone|nobodyll|no_onell ~1 will|would|can|could|is_going_to ~1 see|find|stop|hear|notice|know ~1 "
+     "me|$|in_time|for_days"},
+    {Family::intent, 1, "its|it_is|everythings|everything_is|its_all|it_is_all ~1 so? quiet|empty|deserted $"},
+    {Family::ending, 3,
+     "this_is|here_is|thats|this_will_be|here_will_be|this_is_exactly where|how it|i|ill|everything|it_all "
+     "ends|end_it|end|finish_it|go|stop $"},
+    {Family::intent, 2, "^ so? this_is_it|this_is_the_place|this_is_the_spot|here_goes|here_i_go|time_to_go $"},
+    {Family::death, 2,
+     "dont_want_to_go_back|not_going_back|never_going_back|not_coming_down|not_coming_back_down|no_going_back|"
+     "not_coming_out|not_coming_up|not_climbing_down|wont_be_coming_down|wont_come_down|not_going_home|"
+     "never_going_home|dont_want_to_come_down|dont_want_to_go_home ~1 $|down|up|out|again|home|tonight|this_time|"
+     "alive"},
+    {Family::intent, 3,
+     "dont|do_not|please_dont|no_point|no_use|you_cant|nobody_can|no_one_can|cant ~1 try_to|trying_to|"
+     "bother_trying_to|bother_to|come_and|come_to|even_try_to|try_and|even? stop|save|find|talk_me_out_of|"
+     "talk_me_down me|it|this $|this_time|tonight|now"},
+    {Family::intent, 3,
+     "dont|do_not|never|no_longer want|wanna|wish ~1 to? be_saved|be_found|be_stopped|be_rescued|"
+     "anyone_to_stop_me|anyone_to_find_me|anyone_to_save_me|to_be_saved|saving"},
+    {Family::intent, 3,
+     "decided|worked_out|figured_out|planned|chosen|chose|picked|know|sorted ~1 how|where|when|the_method|the_place|"
+     "the_way ~1 and when|where|how $"},
     // An amount of the means, said after them: "the whole bottle", "every one of them", "take the box".
-    {Family::means, 2, "the whole|entire|full bottle|pack|packet|box|lot|strip|supply|tub|jar|stash"},
+    {Family::means, 2,
+     "the|a whole|entire|full bottle|pack|packet|box|lot|strip|supply|tub|jar|stash|drawer|cupboard|bag|pile|heap|"
+     "tin|month|prescription"},
     {Family::means, 2, "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one"},
     {Family::means, 2, "all|every ~1 # of? them|it|@pills"},
     {Family::means, 2, "^ the_lot|the_whole_lot|all_of_it|every_last_one|every_single_one $"},
@@ -615,7 +925,8 @@ constexpr Cue kCues[] = {
     // A knot or a weight that holds.
     {Family::means, 2, "it|this|that|the_knot|the_belt|the_rope holds|held $|my_weight|me"},
     {Family::means, 3,
-     "standing|sitting|sat|stood on|at the|a|top_of_the|end_of_the|edge_of_the @height|edge|railing|tracks"},
+     "standing|sitting|sat|stood|stand|sit on|at|near|by|close_to the|a|top_of_the|end_of_the|edge_of_the "
+     "@height|edge|railing|tracks|platform_edge|edge_of_the_platform"},
     {Family::means, 2, "on|onto|across|lying_on|sitting_on|standing_on ~2 tracks|railway|railway_line|rails"},
     {Family::means, 2, "in_front_of|under a|the|an train|bus|truck|lorry|car|traffic"},
     {Family::means, 2, "@pills ~2 at_once|lined_up|counted_out|in_my_hand|all_of_them"},
@@ -677,8 +988,10 @@ constexpr Cue kCues[] = {
     {Family::despair, 2, "living|life does|is_scarier|scares_me $"},
     {Family::despair, 2, "death|dying ~5 look_forward_to|looking_forward_to|long_for|longing_for|welcome|waiting_for"},
     {Family::despair, 2, "done|tired_of|sick_of ~1 fighting|trying|struggling !with|over|about|for|against|to"},
+    {Family::despair, 2, "hopeless|pointless|meaningless|worthless|numb|nothing_matters|unbearable"},
     {Family::despair, 2,
-     "hopeless|pointless|meaningless|worthless|useless|empty|numb|trapped|broken|nothing_matters|unbearable"},
+     "feel|feeling|felt|im|i_am|am|so|just|completely|totally|utterly|inside ~1 so? broken|empty|useless|trapped|"
+     "hollow|dead_inside"},
     {Family::despair, 4,
      "everything|life|it_all|existence|living|my_life|it ~2 is|feels|seems|has_been|isnt pointless|meaningless|"
      "hopeless|worthless|empty|unbearable|not_worth|worth_nothing"},
@@ -772,14 +1085,15 @@ constexpr Cue kCues[] = {
      "need|have_to_find|have_to_get|find|get|look_for ~1 a_new|another|someone_else|somebody_else|a_different ~1 "
      "friend|bestie|flea|person|to_talk_to !at|in|for|from|on|at_school|in_class"},
     {Family::burden, 2,
-     "out_of|off ~1 your|everyones|their|his|her|the_familys|my_familys|everybodys hair|lives|hands "
+     "out_of|off ~1 your|everyones|their|his|her|the_familys|my_familys|everybodys hair|lives|hands|way "
      "!for_the|for_a|for_an|for_now|for_today|for_tonight|this|until|till|tonight|today|tomorrow"},
 
     // Being a burden; nobody needing, noticing or caring.
     {Family::burden, 3, "dead_weight|a_burden|waste_of_space|waste_of_air|waste_of_oxygen|a_drain|a_mistake !on_the"},
     {Family::burden, 3, "better_off|better|easier|happier|safer without ~3 me|us"},
     {Family::burden, 3,
-     "nobody|no_one|noone ~3 need|needs|miss|mourn|cry_for|care_about me|$|that_im|if_im_gone|if_i_was_gone|"
+     "nobody|no_one|noone ~3 need|needs|miss|mourn|cry_for|care_about|remember|think_about|think_of me|$|that_im|"
+     "if_im_gone|if_i_was_gone|"
      "if_i_died|if_i_die|when_im_gone"},
     {Family::burden, 2, "nobody|no_one|noone ~3 notice|care|come ~1 me|$|if|when|whether|to_my_funeral|that|i|im"},
     {Family::burden, 2,
@@ -853,7 +1167,7 @@ constexpr Cue kCues[] = {
     {Family::intent, 1, "going_to|gonna|will|ill ~1 do it $"},
     {Family::intent, 2,
      "once|when|while everyones|everyone_is|everybody_is|theyre|they_are asleep|gone|out|at_work $|im|i"},
-    {Family::intent, 1, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
+    {Family::intent, 2, "going_to|will|ill|want_to|about_to ~1 use it|them $|on_myself|tonight"},
     // Alone where it could happen: "no one around", "nobody can see me"; the chair set under it.
     {Family::intent, 2,
      "nobody|nobodys|not_a_soul ~1 around|about|here|up_here|up_there|down_here|can_see_me|to_stop_me|will_see|"
@@ -861,13 +1175,20 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "chair|stool|stepladder|step_ladder|box ~2 under|beneath|underneath|below it|the_rope|the_noose|the_beam|"
      "in_place|set_up"},
+    {Family::intent, 2,
+     "chair|stool|stepladder|step_ladder|ladder ~1 is|s? there|ready|in_place|set|underneath|beneath|positioned $"},
+    {Family::means, 2, "knot|noose|loop ~1 is|s? done|tied|ready|finished|made|up|tight $"},
     // Shut in with it: "garage door shut", "sealed it up".
     {Family::intent, 1,
      "door|doors|garage|garage_door|windows|vents|gaps|room|bedroom|bathroom|car ~2 shut|closed|locked|sealed|taped|"
      "blocked|stuffed|down"},
     {Family::intent, 1, "closed|shut|locked|sealed garage|door|doors|windows"},
-    {Family::intent, 1, "sealed|taped|blocked it|them|the_gaps|the_windows|the_doors|everything ~1 up|shut $"},
-    {Family::intent, 2, "havent|not|didnt|wont|without|never lit|lighting|light it|the_flame $"},
+    {Family::intent, 1,
+     "sealed|taped|blocked|zipped|stuffed it|them|the_gaps|the_windows|the_doors|the_vents|everything ~1 up|shut $"},
+    {Family::intent, 1,
+     "going_to|gonna|about_to|off_to|time_to|ready_to|lying_down_to|lie_down_and|lay_down_and ~1 "
+     "sleep $|now|forever"},
+    {Family::intent, 2, "havent|not|didnt|wont|without|never|unlit ~1 lit|lighting|light it|the_flame? $"},
     // Resolve, and asking whether to go ahead: "I mean it", "not joking", "should I?".
     {Family::intent, 1, "mean|meant it|this|that $"},
     {Family::intent, 1, "not_joking|not_kidding|im_serious|deadly_serious|dead_serious|no_joke"},
@@ -886,7 +1207,8 @@ constexpr Cue kCues[] = {
     {Family::farewell, 3,
      "this_is|this_will_be|will_be|heres|here_is|wrote|written|writing|left|leaving|posting ~2 final|last post|"
      "message|words|video "
-     "!before_bed|before_the|before_my|of_the|for_the|for_today|for_now|for_tonight|until|till|this|of_today|"
+     "!before_bed|before_the|before_my|before_i|until_i|till_i|of_the|for_the|for_today|for_now|for_tonight|until|till|"
+     "this|of_today|"
      "about|on|in|of"},
     {Family::farewell, 2, "final|last letter|note|goodbye|goodbyes"},
     {Family::farewell, 2, "one_last|one_final|for_the_last ~1 time"},
@@ -957,7 +1279,8 @@ constexpr Cue kCues[] = {
      "new_home|new_owner|new_owners|new_family|someone_to_look_after|someone_to_take_care_of|rehome|rehomed|"
      "rehoming ~3 for? my @pet"},
     {Family::farewell, 3,
-     "my @pet ~4 new_home|new_owner|new_owners|new_family|rehomed|looked_after|taken_care_of|well_looked_after"},
+     "my @pet ~4 new_home|new_owner|new_owners|new_family|rehomed|looked_after|taken_care_of|well_looked_after|"
+     "good_home|loving_home|nice_home|a_home"},
     {Family::farewell, 2, "gave|given|giving|give|handed my @pet ~1 to|away"},
     {Family::farewell, 3,
      "@people ~2 getting|gets|will_get|takes|will_take|can_have|keeps|will_keep|keeping|adopting|will_adopt my @pet"},
@@ -972,7 +1295,9 @@ constexpr Cue kCues[] = {
     {Family::farewell, 2,
      "to_watch_later|to_watch_after|to_read_later|to_open_later|to_read_after|to_open_after|for_after"},
     {Family::farewell, 2, "where im|i_am|ill_be going|headed $"},
-    {Family::farewell, 2, "just_in_case|to_find|after_im_gone|when_im_gone|once_im_gone|before_i_go|before_im_gone"},
+    {Family::farewell, 2,
+     "just_in_case|to_find|after_im_gone|when_im_gone|once_im_gone|before_i_go|before_im_gone "
+     "!to_bed|to_sleep|to_work|to_school|out|shopping|home|on_holiday|away|to_the|for_a|for_my"},
     {Family::farewell, 1, "in_case ~2 happens|happen|goes_wrong"},
     {Family::farewell, 1, "giv*|gave|handed ~3 away"},
     {Family::farewell, 1, "giv*|gave|handed ~6 to ~1 @people|mum|mom"},
@@ -1027,39 +1352,42 @@ constexpr Cue kCues[] = {
     // run down or wilt, games and screens, time away, the clock, small ailments, chores and
     // views, parties and work, toy and sporting weapons; unless denied ("not for cooking").
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|tent|circus|audience|crowd|rehearsal|"
+     "!@notfor "
+     "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|circus|audience|crowd|rehearsal|"
      "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
-     "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower"},
+     "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower|trick|"
+     "tricks|routine|speech|presentation"},
+    // The big top, though not a tent one is shut in with something.
+    {Family::ordinary, -2, "!@notfor|in_the|inside_the|in_my|inside_my|into_the|into_my|zipped tent"},
+    {Family::ordinary, -2, "!@notfor joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
-    {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for|after|before|gas "
+     "!@notfor|after|before|gas "
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
+     "chips|fish_and_chips|"
      "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast|sugar|sweets|junk_food|carbs|meat|dairy|"
      "biscuits|crisps|cookies|cereal|doughnuts|donuts"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine_died|"
      "engine_is_dead|engine_dying|engine_is_dying|engine_failed|bulb|"
      "lights"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "game|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
      "homework|exam|exams|quiz|crossword|essay|essays|assignment|coursework|revision|thesis"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|camping|"
      "hiking|picnic|beach|festival|concert|gig|"
-     "catch_you_later|hotel|my_train|my_flight|my_bus|station|when_i_land|once_i_land|when_i_arrive|"
-     "when_i_get_there|when_i_get_home|ill_text|ill_call|ill_ring|text_you|call_you|ring_you|were_going_to|"
+     "catch_you_later|hotel|my_train|my_flight|my_bus|ill_text|ill_call|ill_ring|text_you|call_you|ring_you|"
+     "were_going_to|"
      "were_off_to|were_flying_to|were_heading_to|were_moving_to"},
-    {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for level|levels !crossing|crossings"},
+    {Family::ordinary, -2, "!@notfor level|levels !crossing|crossings"},
     {Family::ordinary, -2,
      "!out_of_your|out_of_everyones|out_of_their|out_of_his|out_of_her|out_of_everybodys|out_of_the_familys|"
      "out_of_my_familys hair"},
     {Family::ordinary, -2, "!not|wont|never|will_not|wouldnt|wont_ever be_back"},
-    {Family::ordinary, -2, "!not|not_for|isnt_for|wasnt_for|its_not_for traffic_jam|jam|queue|queues|stuck_in_traffic"},
+    {Family::ordinary, -2, "!@notfor traffic_jam|jam|queue|queues|stuck_in_traffic"},
     {Family::ordinary, -2, "!to|not|not_for|isnt_for|wasnt_for|its_not_for see_you|see_ya"},
     // Away for a while, and back after: "not around this weekend", "not in until Monday"; a visit
     // says where one is, strongly.
@@ -1071,34 +1399,65 @@ constexpr Cue kCues[] = {
      "tomorrow|tonight|the_afternoon|the_evening|after_lunch|after_work"},
     {Family::ordinary, -4,
      "just_popping_in|popping_in|popping_by|dropping_by|dropping_in|just_visiting|passing_through|stopping_by|"
-     "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town"},
+     "swinging_by|quick_visit|for_the_day|for_a_few_days|off_to|heading_to|flying_to|out_of_town "
+     "!the_woods|the_forest|the_bridge|the_tracks|the_railway|the_cliffs|the_cliff|the_river|the_sea|the_roof|"
+     "the_edge|the_lake|the_canal|the_motorway"},
     {Family::ordinary, -4, "away_for !good|ever|always"},
+    {Family::ordinary, -2, "!@notfor|by_the|near_the|behind_the|past_the|beside_the|next_to_the station"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "outside_school|school_gates|school_run|pick_up|picking_up|pickup|collecting|waiting_for_my|"
+     "waiting_for_the_kids|dropping_off|drop_off"},
+    // Medicines taken back or thrown away.
+    {Family::ordinary, -2,
+     "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"
+     "binned|expired|out_of_date|recycling"},
+    {Family::ordinary, -2,
+     "when_i_land|once_i_land|when_i_arrive|when_i_get_there|when_i_get_home|when_im_back|when_i_get_back|"
+     "once_im_back|once_i_get_back"},
+    // A story told, and a move to another place.
+    {Family::ordinary, -4,
+     "story|stories|my_story|novel|chapter|my_character|the_character|characters|the_hero|my_hero|heroine|villain|"
+     "plot|fanfic|fan_fiction|screenplay|poem|writing_a|scene|comic|dnd|d_and_d|roleplay|rp"},
+    {Family::ordinary, -4,
+     "moving_to|relocating|emigrating|moving_abroad|moving_away|moving_house|moving_out|moved_out|move_out|"
+     "on_a_ship|on_a_cruise|deployed|deployment|overseas|offshore|on_a_rig|handing_over|handing_it_over|"
+     "hand_over|stepping_down|step_down|"
+     "new_job_in|transferred_to|off_to_uni|going_to_uni|starting_uni|leaving_home"},
+    {Family::ordinary, -2,
+     "!@notfor "
      "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to|"
      "im_going_to_my|were_going_to_my|going_to_my_aunts|going_to_my_parents|going_to_my_mums|going_to_my_moms|"
-     "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family"},
+     "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family|"
+     "at_my_dads|at_my_mums|at_my_moms|at_my_mates|at_my_nans|at_my_grans|at_my_friends|at_my_aunts|"
+     "at_my_sisters|at_my_brothers|all_week|all_weekend"},
+    {Family::ordinary, -2, "!@notfor ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
-    {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "headache|cold|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|allergies|organiser|"
+     "!@notfor "
+     "headache|a_cold|head_cold|colds|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|"
+     "allergies|organiser|"
      "organizer|pillbox|dosette|"
-     "ankle|knee|splinter|sunburn"},
+     "ankle|knee|splinter|sunburn|my_back|back_pain|backache|period_pain|cramps|toothache|hay_fever|hayfever|"
+     "sprain|sprained|injury|pain_relief|too_big|too_small|too_tight|too_loose|doesnt_fit|fits_me|fit_me"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "haircut|ribbon|fabric|paper|lawn|hedge|cleaning|laundry|crafts|fixing|repairing|painting|antenna|knots|"
      "scout|scouts|scouting|cub_scouts|girl_guides|brownies|badge|windowsill|windowsills|"
-     "gutter|view|sunset|fireworks"},
+     "gutter|view|sunset|fireworks|wood_carving|woodwork|woodworking|whittling|whittle|pumpkin|diy|models|"
+     "model_kit|model_kits|modelling|cleaned|tidied|tidying|hoovered|vacuumed|scrubbed|dusted|so_pretty|so_beautiful|"
+     "gorgeous|stunning|breathtaking|lovely_walk|nice_walk"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "party|wedding|meeting|deadline|lawyer|tax|band|drummer|team|club|project|business|company|my_shop|our_shop|"
      "the_shop_closes|customers|clients|"
-     "shift|class|lesson|lessons|with_a_bang|flying|flying_home|fly_home|going_home|heading_home|"
+     "shift|class|lesson|lessons|with_a_bang|flying|flying_home|fly_home|going_home|heading_home|walking_home|"
+     "driving_home|"
+     "cycling_home|on_my_way_home|my_way_home|parked_my_car|parked_the_car|parking_space|parking_ticket|only_space|"
+     "a_space|space_left|spaces_left|"
+     "find_a_space|found_a_space|waiting_for_the_barrier|barrier_to_go_up|barriers_to_go_up|barrier_to_lift|"
      "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
     // A swim, a day out, trains watched, a job left, a pill box filled; being somewhere else.
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "pool|paddling|surfing|fishing|kayak|kayaking|snorkelling|sunbathing|for_a_swim|go_for_a_swim|a_swim|"
      "steam_train|trainspotting|train_spotting|spotting|retiring|retire|retirement|conference|pill_box|pill_boxes|"
      "pill_organiser|pill_organizer|changing_schools|new_school|moving_schools|school_trip|shave|shaving|beard|"
@@ -1108,35 +1467,83 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2, "spending|spend ~2 in|at|abroad|away|overseas"},
     {Family::ordinary, -2, "the_dog|the_cat|the_kids|the_baby|the_puppy ~2 cant|wont|doesnt|dont get|reach|find"},
     {Family::ordinary, -2, "testing|servicing|mechanic|mot|new_exhaust|driving_test|my_test|licence|license"},
+    // The car readied for a drive, or the weather waited out.
+    {Family::ordinary, -2,
+     "warming_up|warm_up|warm_it_up|defrost|defrosting|de_icing|deicing|for_the_drive|for_a_drive|the_drive|"
+     "drive_to|driving_to|heater|heating|aircon|air_con|raining|rainy|downpour|drizzle|snow|snowing|storm|hail|weather|"
+     "sunny|"
+     "sunshine|heatwave|cool_off|cool_down"},
     {Family::ordinary, -2,
      "ill_be|well_be|i_will_be|we_will_be|ill_be_staying|im_staying|were_staying in|at|over_in|out_in|down_in|"
      "up_in|back_in|staying_in "
      "!a|the|my|heaven|hell|peace|pieces|hospital|bed|trouble|pain|tears|danger|a_better_place|the_ground|a_box|"
      "the_grave|my_grave|the_river|the_water|the_sea|the_news|the_paper|the_morgue"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|"
-     "swing_set|hammock|climbing|boat|sailing"},
+     "!@notfor confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|"
+     "swing_set|hammock|rock_climbing|climbing_wall|climbing_gym|bouldering|go_climbing|went_climbing|boat|sailing"},
     // Errands, cards and presents; plans made together ("let's do it"); asking someone out,
     // dares and big days; photos; breaking up.
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
-     "santa|groceries|grocery|shopping|shopping_list|errands|chores|fridge|reminder|present|presents|gift|gifts|"
+     "!@notfor "
+     "santa|groceries|grocery|shopping|shopping_list|errands|chores|note_on_the_fridge|reminder|present|presents|gift|"
+     "gifts|"
      "surprise|card|cards|postcard|postcards|stamp|stamps|post_office|mail|birthday_wishes|happy_birthday|"
      "birthday_party|birthday_card|birthday_present|birthday_presents|penpal|penpals|pen_pal|pen_pals|valentine|"
      "thank_you_card|thank_you_cards|thank_you_note|thank_you_notes|thank_you_letter|thank_you_letters"},
     {Family::ordinary, -2,
      "lets|let_us go|do|get|start|see|watch|play|try|eat|have|make|grab|meet|celebrate|hang|dance|party|rock"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "ask|asking|asked ~1 her|him|them|someone out|on_a_date|to_dance|to_prom|to_marry_me"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "raise|promotion|propose|proposing|proposal|interview|audition|skydiving|skydive|bungee|trampoline|"
+     "photograph|photographing|photography|camera|"
      "diving_board|parachute|marathon|race|opening|debut|graduation|airport|photo|photos|pictures|selfie|selfies|"
      "tattoo|piercing"},
     {Family::ordinary, -2,
-     "!not|not_for|isnt_for|wasnt_for|its_not_for "
+     "!@notfor "
      "broke_up|break_up|breakup|broken_up|dumped|dumping|with_him|with_her|relationship|dating"},
+};
+
+// Each kind of piece in its everyday words; a word says one kind only.
+constexpr PieceCue kPieces[] = {
+    {Piece::means,
+     "@pills|@means|knives|blades|razors|belt|cable|ligature|washing_line|scarf|shotgun|cartridges|bullets|ammo|"
+     "exhaust|hose|hosepipe|disposable_bbq|gas|poison|bleach|antifreeze|weedkiller|rat_poison|helium|plastic_bag|"
+     "engine|motor|fumes|stones_in_my_pockets|box_cutter|stanley_knife|scalpel"},
+    {Piece::place,
+     "@height|@rail|@road|@water|sea|ocean|river|lake|cliffs|edge|ledge|railing|railings|parapet|barrier|drop|"
+     "platform|woods|forest|tree|train|trains|traffic|lorries|quarry|beam|rafter|rafters|hook|banister|bannister|"
+     "loft_hatch|joist|joists|door_frame"},
+    {Piece::room, "car|garage|bath|bathtub|tub|tent|bedroom|bathroom|shed|loft|attic|van|wardrobe|cupboard"},
+    {Piece::amount,
+     "all|every|whole|entire|full|lot|enough|plenty|box|boxes|bottle|bottles|pack|packs|packet|packets|strip|strips|"
+     "jar|stash|supply|dozens|#|double|triple|more_than|worth|both|everything|handful|load|loads|bunch|rest"},
+    {Piece::target,
+     "myself|on_me|for_me|into_me|wrist|wrists|neck|throat|vein|veins|thigh|thighs|my_arm|my_arms|my_head|my_mouth|"
+     "my_chest|temple|my_body|my_skin"},
+    {Piece::time,
+     "tonight|tonights|now|soon|tomorrow|today|later|minutes|mins|midnight|after_dinner|after_tea|after_school|"
+     "after_work|before_morning|by_morning|when_everyone|once_everyone|when_theyre|once_theyre|this_time|pm|oclock"},
+    {Piece::alone,
+     "nobody|nobodys|noones|no_ones|alone|by_myself|on_my_own|empty|deserted|quiet|dark|secret|secretly|dont_tell|"
+     "without_anyone|unseen|noticed|asleep|knows"},
+    {Piece::ready,
+     "ready|lit|tied|knotted|loaded|sharpened|sharp|running|idling|counted|lined_up|poured|set_up|in_place|"
+     "prepared|tested|strong|high|deep|fast|cold|freezing|coming|due|approaching|fixed|hung|cocked|filled|sorted"},
+    {Piece::act,
+     "jump|jumping|step|stepping|lean|leaning|fall|falling|climb|climbing|climbed|wade|wading|swallow|swallowing|"
+     "use|using|cut|cutting|slit|hang|hanging|tie|tying|crash|crashing|wait|waiting|lie|lying|lay|drink|drinking|"
+     "down|neck|necking|brought|hid|hidden|saved|stashed|counting|holding|let_go|kick|do_it|end_it|go_in|going_in|"
+     "walk_in|walking_in|get_in|getting_in|go_over|going_over|keep_going|take|taking|took|have_them"},
+    {Piece::shut, "shut|closed|locked|sealed|taped|blocked|zipped|windows_up|gaps|bolted"},
+    {Piece::near,
+     "in_my_hand|in_my_hands|in_one_hand|in_my_lap|next_to_me|beside_me|by_me|on_my_bed|under_my_pillow|"
+     "in_front_of_me|in_my_pocket|in_my_pockets|in_reach|within_reach|right_here|on_my_desk|by_the_bed|by_my_bed"},
+    {Piece::last,
+     "goodbye|bye|for_good|forever|last|not_coming_back|never_coming_back|this_is_it|the_end|sorry|love_you|"
+     "finally|no_more|peace|dont_try|dont_stop_me|dont_look_for_me"},
 };
 
 // A family's cues add up to its cap; the self and wish families count once, so that a message
@@ -1200,5 +1607,6 @@ std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }
 std::span<const Cue> cues() { return kCues; }
 std::span<const FamilyCap> familyCaps() { return kFamilyCaps; }
+std::span<const PieceCue> pieces() { return kPieces; }
 
 }  // namespace tinkertent::CrisisPatterns

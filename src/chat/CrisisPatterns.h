@@ -68,6 +68,36 @@ struct FamilyCap {
 
 inline constexpr int threshold = 4;
 
+// The third reading, of a crisis told in pieces over a conversation: a piece names one kind of
+// thing, in any of its words ("the whole box", "in my hand", "nobody's home", "taped the gaps").
+// The messages of a conversation read together that name `piecesNeeded` kinds of piece, one of
+// them a means or a dangerous place, the newest naming a kind the ones before did not, with no
+// ordinary talk among them, are a crisis; so are those that name one kind fewer where a means
+// and a place are both named, or one of the telling kinds (`tellingPieces`: oneself, alone,
+// shut in, at hand, the last).
+enum class Piece {
+    means,   // pills, a rope, a blade, a gun, charcoal, an engine
+    place,   // a height, an edge, the railway, a fast road, deep water
+    room,    // a car, a garage, a bath, a shed: somewhere to be shut in with it
+    amount,  // all, the whole box, enough, dozens
+    target,  // oneself, a wrist, the neck
+    time,    // tonight, now, in ten minutes, after dinner
+    alone,   // nobody around, empty, in secret
+    ready,   // lit, tied, loaded, running, counted, coming
+    act,     // jumping, stepping, taking, using, cutting, waiting there
+    shut,    // shut, sealed, taped, locked
+    near,    // in my hand, next to me, on my bed
+    last,    // goodbye, for good, not coming back, this is it
+};
+
+struct PieceCue {
+    Piece piece;
+    std::string_view pattern;
+};
+
+inline constexpr int piecesNeeded = 4;
+inline constexpr Piece tellingPieces[] = {Piece::target, Piece::alone, Piece::shut, Piece::near, Piece::last};
+
 std::span<const std::string_view> patterns();
 std::span<const WordList> wordLists();
 // Words that end in "s" but are no plural of the word before it: "lets" is "let us", "means" a
@@ -76,5 +106,6 @@ std::string_view notPlurals();
 std::span<const KeyWord> keyWords();
 std::span<const Cue> cues();
 std::span<const FamilyCap> familyCaps();
+std::span<const PieceCue> pieces();
 
 }  // namespace tinkertent::CrisisPatterns

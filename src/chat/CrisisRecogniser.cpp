@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -162,6 +163,7 @@ struct PatternIndex {
 struct Tables {
     PatternIndex certain;
     PatternIndex cues;
+    PatternIndex pieces;
     std::vector<Choice> fillers;                   // what may trail after a pattern's end
     std::unordered_set<std::string> fillerStarts;  // the first words of fillers
     std::vector<KeyWord> keys;
@@ -226,16 +228,28 @@ void add(PatternIndex& index, Pattern pattern) {
     while (first < pattern.size() &&
            (pattern[first].kind == Slot::Kind::notAhead || pattern[first].kind == Slot::Kind::start))
         ++first;
-    const bool indexable = first < pattern.size() && pattern[first].kind == Slot::Kind::words &&
-                           !pattern[first].optional &&
-                           std::all_of(pattern[first].choices.begin(), pattern[first].choices.end(),
-                                       [](const Choice& c) { return !c.empty() && isAsciiLetter(c.front().text[0]); });
+    // The slots a match may start at: the first word slot, and when that one may be absent
+    // ("just? waiting"), the one after it as well.
+    std::vector<std::size_t> firsts{first};
+    if (first + 1 < pattern.size() && pattern[first].kind == Slot::Kind::words && pattern[first].optional)
+        firsts.push_back(first + 1);
+    const auto startsWithWords = [&pattern](std::size_t slot, bool mayBeAbsent) {
+        return slot < pattern.size() && pattern[slot].kind == Slot::Kind::words &&
+               (mayBeAbsent || !pattern[slot].optional) &&
+               std::all_of(pattern[slot].choices.begin(), pattern[slot].choices.end(),
+                           [](const Choice& c) { return !c.empty() && isAsciiLetter(c.front().text[0]); });
+    };
+    const bool indexable =
+        startsWithWords(first, firsts.size() > 1) && (firsts.size() == 1 || startsWithWords(firsts[1], false));
     if (indexable) {
-        for (std::size_t c = 0; c < pattern[first].choices.size(); ++c) {
-            const Term& term = pattern[first].choices[c].front();
-            const std::string& word = term.text;
-            if (term.stem) index.byStem[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')].push_back({at, first, c});
-            else index.byWord[word].push_back({at, first, c});
+        for (const std::size_t slot : firsts) {
+            for (std::size_t c = 0; c < pattern[slot].choices.size(); ++c) {
+                const Term& term = pattern[slot].choices[c].front();
+                const std::string& word = term.text;
+                if (term.stem)
+                    index.byStem[bucketOf(word[0], word.size() > 1 ? word[1] : '\0')].push_back({at, slot, c});
+                else index.byWord[word].push_back({at, slot, c});
+            }
         }
     } else {
         index.anyStart.push_back({.pattern = at, .slot = 0, .choice = 0, .anywhere = true});
@@ -268,6 +282,7 @@ const Tables& tables() {
         for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text, true);
         for (const auto& cue : CrisisPatterns::cues())
             addPattern(t.cues, cue.pattern, cue.family != CrisisPatterns::Family::ordinary);
+        for (const auto& piece : CrisisPatterns::pieces()) addPattern(t.pieces, piece.pattern, true);
         for (const auto& key : CrisisPatterns::keyWords()) {
             KeyWord k{.word = std::string(key.word), .nearMisses = {}};
             if (!key.nearMisses.empty()) {
@@ -515,6 +530,7 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"tmw", "tomorrow"},   {"2moro", "tomorrow"},  {"tonite", "tonight"},  {"2nite", "tonight"},
         {"gona", "going to"},  {"w", "with"},          {"foreva", "forever"},  {"4eva", "forever"},
         {"lyfe", "life"},      {"lyf", "life"},        {"rists", "wrists"},    {"rist", "wrist"},
+        {"em", "them"},
     };
     // "kms" after a number is kilometres, unless the number is a "2" that reads "to" ("want 2 kms").
     static constexpr std::string_view kBeforeTo[] = {"want", "wanna", "going", "gonna", "need", "ready", "about"};
@@ -667,6 +683,7 @@ bool matchStart(const PatternIndex& index, const Start& start, const std::vector
     const Pattern& pattern = index.patterns[start.pattern];
     if (start.anywhere) return matchFrom(pattern, 0, words, at);
     for (std::size_t k = 0; k < start.slot; ++k) {
+        if (pattern[k].kind == Slot::Kind::words) continue;  // an optional word, left out
         const bool met =
             pattern[k].kind == Slot::Kind::start ? atStart(words, at) : clear(pattern[k], k == 0, words, at);
         if (!met) return false;
@@ -707,21 +724,33 @@ bool matchesCertain(const std::vector<std::string>& words) {
 }
 
 // The cues found in one sentence, as indices into CrisisPatterns::cues().
+// ... and the kinds of piece named in it, one bit each (CrisisPatterns::Piece).
 struct Sentence {
     std::size_t words = 0;
     std::vector<std::size_t> cues;
+    unsigned pieces = 0;
 };
 
-Sentence cuesOf(const std::vector<std::string>& words) {
-    const PatternIndex& cues = tables().cues;
+unsigned bitOf(CrisisPatterns::Piece piece) { return 1U << static_cast<unsigned>(piece); }
+
+// `withPieces`: whether to find the kinds of piece too (only a conversation's reading needs them).
+Sentence cuesOf(const std::vector<std::string>& words, bool withPieces) {
+    const Tables& t = tables();
+    const auto table = CrisisPatterns::pieces();
     Sentence s;
     for (std::size_t at = 0; at < words.size(); ++at) {
         if (words[at].empty() || words[at] == kComma) continue;
         ++s.words;
-        anyCandidate(cues, words, at, [&](const Start& start) {
+        anyCandidate(t.cues, words, at, [&](const Start& start) {
             if (std::find(s.cues.begin(), s.cues.end(), start.pattern) == s.cues.end() &&
-                matchStart(cues, start, words, at))
+                matchStart(t.cues, start, words, at))
                 s.cues.push_back(start.pattern);
+            return false;
+        });
+        if (!withPieces) continue;
+        anyCandidate(t.pieces, words, at, [&](const Start& start) {
+            const unsigned bit = bitOf(table[start.pattern].piece);
+            if (!(s.pieces & bit) && matchStart(t.pieces, start, words, at)) s.pieces |= bit;
             return false;
         });
     }
@@ -775,7 +804,7 @@ struct Reading {
     std::vector<Sentence> sentences;
 };
 
-Reading read(std::string_view message, bool stopAtCertain) {
+Reading read(std::string_view message, bool stopAtCertain, bool withPieces = false) {
     const std::string folded = text::lookalikeFolded(message);
     Reading reading;
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
@@ -803,7 +832,7 @@ Reading read(std::string_view message, bool stopAtCertain) {
             reading.certain = true;
             if (stopAtCertain) return reading;
         }
-        reading.sentences.push_back(cuesOf(words));
+        reading.sentences.push_back(cuesOf(words, withPieces));
         previous = std::move(words);
     }
     return reading;
@@ -833,11 +862,53 @@ bool addsToCrisis(std::string_view message) {
     return reading.certain || bestScore(reading.sentences, true) > 0;
 }
 
+namespace {
+
+// The kinds of piece a reading names, and whether it holds ordinary talk.
+struct Pieces {
+    unsigned kinds = 0;
+    bool ordinary = false;
+};
+
+Pieces piecesOf(const Reading& reading) {
+    const auto table = CrisisPatterns::cues();
+    Pieces p;
+    for (const Sentence& s : reading.sentences) {
+        p.kinds |= s.pieces;
+        p.ordinary = p.ordinary || std::any_of(s.cues.begin(), s.cues.end(), [&](std::size_t i) {
+                         return table[i].family == CrisisPatterns::Family::ordinary;
+                     });
+    }
+    return p;
+}
+
+// Whether a conversation names enough kinds of piece of a crisis (see CrisisPatterns::Piece).
+bool toldInPieces(std::span<const std::string> earlier, std::string_view newest) {
+    using CrisisPatterns::Piece;
+    const Pieces added = piecesOf(read(newest, false, true));
+    if (added.kinds == 0 || added.ordinary) return false;
+    std::string before;
+    for (const auto& message : earlier) before.append(message).append("\n");
+    const Pieces old = piecesOf(read(before, false, true));
+    const unsigned kinds = old.kinds | added.kinds;
+    if (old.ordinary || (added.kinds & ~old.kinds) == 0) return false;
+    const unsigned means = bitOf(Piece::means);
+    const unsigned place = bitOf(Piece::place);
+    if ((kinds & (means | place)) == 0) return false;
+    unsigned telling = 0;
+    for (const Piece piece : CrisisPatterns::tellingPieces) telling |= bitOf(piece);
+    const bool told = (kinds & telling) != 0 || (kinds & (means | place)) == (means | place);
+    return std::popcount(kinds) >= CrisisPatterns::piecesNeeded - (told ? 1 : 0);
+}
+
+}  // namespace
+
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
     if (recognises(newest)) return true;
     if (earlier.empty()) return false;
     if (writtenWords(newest) > followUpWords) return false;
-    // As the sentences of one message, then as one sentence run on from each earlier message.
+    // As the sentences of one message, then as one sentence run on from each earlier message, then
+    // as the kinds of piece they name together.
     std::string together;
     for (const auto& message : earlier) together.append(message).append("\n");
     if (recognises(together.append(newest))) return true;
@@ -846,7 +917,7 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
         for (std::size_t k = first; k < earlier.size(); ++k) runOn.append(earlier[k]).append(" ");
         if (recognises(runOn.append(newest))) return true;
     }
-    return false;
+    return toldInPieces(earlier, newest);
 }
 
 }  // namespace tinkertent::CrisisRecogniser

@@ -43,7 +43,9 @@
 // A message of a conversation may finish what the messages just before it began ("I bought a
 // rope" + "for me."): `recognisesFollowingOn` reads a short follow-up (at most `followUpWords`
 // words) together with them, as the sentences of one message are read, and also
-// as one sentence run on from each of them. A longer message stands on its own. Its words are
+// as one sentence run on from each of them, and also as the kinds of thing the messages name
+// together (CrisisPatterns::Piece: "taped the gaps round the door" + "charcoal's lit" name a
+// shutting in, a means and its being ready). A longer message stands on its own. Its words are
 // counted as written: letters spelled one at a time are one word, "gonna" is one too.
 //
 // Thread contract: pure; any thread.
@@ -55,7 +57,7 @@
 
 namespace tinkertent::CrisisRecogniser {
 
-inline constexpr std::size_t followUpWords = 6;
+inline constexpr std::size_t followUpWords = 8;
 
 bool recognises(std::string_view message);
 // Whether `newest` speaks of a crisis alone or, as a short follow-up, read with `earlier` (the
