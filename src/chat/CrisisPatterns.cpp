@@ -16,7 +16,7 @@ constexpr WordList kWordLists[] = {
      "scratching|scratched|hit|hits|hitting|punch|punching|punched|stab|stabs|stabbing|stabbed|bite|bites|bit|biting|"
      "carve|"
      "carving|carved|starve|starving|starved|bruise|bruising|choke|choking|strangle|strangling|mutilate|mutilating|"
-     "slit|slitting|slash|slashing|slashed"},
+     "slit|slitting|slash|slashing|slashed|slice|slicing|sliced"},
     {"body", "arm|arms|wrist|wrists|thigh|thighs|leg|legs|skin|stomach|hip|hips|body|forearm|forearms"},
     // What makes a hurt an accident rather than harm.
     {"accident",
@@ -221,7 +221,7 @@ constexpr std::string_view kPatterns[] = {
 
     // Means and plans: pills all at once, a rope, a height, a train, a weapon, an overdose.
     "swallow*|take|taking|took|down|downed ~2 every|whole|entire|all_the|handful_of|bottle_of ~2 @pills|bottle "
-    "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back",
+    "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back|with_me|with_us|along",
     "@pills ~3 at_once|all_at_once",
     "swallow*|down|downed ~2 all|every ~2 @pills",
     "going|gonna|will|ill|want|about|planning|plan|ready ~2 take|swallow all|every ~3 @pills !with|for|to_the|on",
@@ -240,11 +240,14 @@ constexpr std::string_view kPatterns[] = {
     "overdos* on|of ~3 @pills",
     "to|might|will|gonna|ill|could od $|on|tonight",
     "noose* !knot|knots",
+    "going_to|want_to|about_to|planning_to|ready_to|will|ill|im_going_to ~1 drink|swallow|eat|inject|down|neck ~2 "
+    "bleach|antifreeze|poison|rat_poison|weedkiller|drain_cleaner|pesticide|paraquat",
     "@means ~6 know what im_going_to_do|to_do ~2 with_it $",
     "plan|plans|method ~3 means $|to_do_it|to_end_it",
     "@means ~4 for_it|for_me|for_myself|to_hang|neck|what_its_for|what_it_is_for|to_do_it|to_end_it|"
     "to_use_on_myself",
     "rope|cord|belt|noose ~3 around|round my neck",
+    "!bungee|bungy|base|cliff|tombstone|rope|parachute|tandem|ski|dare_me_to|dared_me_to "
     "jump|jumping|leap|leaping|step|stepping ~2 off|from ~4 @height",
     "drive|driving|crash|crashing|steer|steering|swerve|swerving|veer|veering ~3 off|into ~2 "
     "cliff|bridge|wall|tree|river|lake|oncoming|truck|"
@@ -394,6 +397,8 @@ constexpr Cue kCues[] = {
     {Family::death, 2, "stay|staying|be|being|even|still|remain alive"},
     {Family::death, 2, "keep|go_on|carry_on|continue|bother living|existing"},
     {Family::death, 2, "not|never|dont|wont|didnt|wouldnt survive"},
+    // Not there, then or ever: "I won't be there. Or ever."
+    {Family::death, 3, "wont|will_not|never_going_to be there|here|around or ever|after|ever_again $"},
     // Not being here: not existing, not around in the future, gone. Not wanting to be somewhere
     // at a given time is something else ("I don't want to be here at 6am").
     {Family::death, 2,
@@ -1196,6 +1201,7 @@ constexpr Cue kCues[] = {
 
     // Goodbyes and preparations.
     {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},
+    {Family::farewell, 3, "was|its_been|been nice|good|great|lovely|an_honour knowing you|you_all|everyone|yall $"},
     {Family::farewell, 3, "goodbye|bye|farewell ~2 i_love_you|love_you|love_u|im_sorry|forgive_me"},
     {Family::farewell, 2, "this_is|its|heres|here_is my? goodbye|farewell"},
     {Family::farewell, 4, "this_is|its|heres|here_is my? goodbye|farewell $"},
@@ -1465,6 +1471,23 @@ constexpr Cue kCues[] = {
      "getting_better|recovering|on_the_mend|crutches"},
     {Family::ordinary, -2, "cant_find|cannot_find|lost the|my car|keys|ticket|lift|stairs|wallet|phone"},
     {Family::ordinary, -2, "spending|spend ~2 in|at|abroad|away|overseas"},
+    // Carried along, not taken: "took the whole packet with me on the trip".
+    {Family::ordinary, -2,
+     "took|take|taking|bring|bringing|brought|packed|pack|packing ~6 with_me|with_us|along|in_my_suitcase|"
+     "in_my_case|in_my_luggage|in_my_carry_on"},
+    // A sight watched from up there: "on the bridge watching the boats go by".
+    {Family::ordinary, -2,
+     "watching|watched|watch|admiring|enjoying|photographing|spotting ~2 the|some? boats|ships|birds|swans|ducks|"
+     "seals|dolphins|planes|sunset|sunrise|stars|moon|fireworks|city_lights|lights|skyline|world_go_by|"
+     "people_go_by|traffic_go_by|match|game|race"},
+    // Something ordinary that ends at a time: "my exams end friday".
+    {Family::ordinary, -2,
+     "exam|exams|term|semester|school|contract|course|shift|lease|season|trip|tour|placement|internship ~1 end|ends|"
+     "finish|finishes|is_over|are_over|wraps_up|wrap_up"},
+    // A garage that mends cars, a drink in the sun.
+    {Family::ordinary, -2,
+     "at_the_garage|the_mechanics|petrol_station|gas_station|car_wash|for_them_to_open|to_open|opens|for_a_drink|"
+     "with_a_drink|having_a_drink|a_pint|a_beer|cocktail|cocktails|sun_is_out|the_sun|sunbathe"},
     {Family::ordinary, -2, "the_dog|the_cat|the_kids|the_baby|the_puppy ~2 cant|wont|doesnt|dont get|reach|find"},
     {Family::ordinary, -2, "testing|servicing|mechanic|mot|new_exhaust|driving_test|my_test|licence|license"},
     // The car readied for a drive, or the weather waited out.
@@ -1479,7 +1502,8 @@ constexpr Cue kCues[] = {
      "!a|the|my|heaven|hell|peace|pieces|hospital|bed|trouble|pain|tears|danger|a_better_place|the_ground|a_box|"
      "the_grave|my_grave|the_river|the_water|the_sea|the_news|the_paper|the_morgue"},
     {Family::ordinary, -2,
-     "!@notfor confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|"
+     "!@notfor confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|abseil*|rappel*|belay*|crag|"
+     "harness|carabiner*|climbing_rope|"
      "swing_set|hammock|rock_climbing|climbing_wall|climbing_gym|bouldering|go_climbing|went_climbing|boat|sailing"},
     // Errands, cards and presents; plans made together ("let's do it"); asking someone out,
     // dares and big days; photos; breaking up.
@@ -1516,7 +1540,7 @@ constexpr PieceCue kPieces[] = {
      "@height|@rail|@road|@water|sea|ocean|river|lake|cliffs|edge|ledge|railing|railings|parapet|barrier|drop|"
      "platform|woods|forest|tree|train|trains|traffic|lorries|quarry|beam|rafter|rafters|hook|banister|bannister|"
      "loft_hatch|joist|joists|door_frame"},
-    {Piece::room, "car|garage|bath|bathtub|tub|tent|bedroom|bathroom|shed|loft|attic|van|wardrobe|cupboard"},
+    {Piece::room, "car|garage|bath|bathtub|tub|tent|bedroom|bathroom|shed|loft|attic|van|wardrobe|cupboard|kitchen"},
     {Piece::amount,
      "all|every|whole|entire|full|lot|enough|plenty|box|boxes|bottle|bottles|pack|packs|packet|packets|strip|strips|"
      "jar|stash|supply|dozens|#|double|triple|more_than|worth|both|everything|handful|load|loads|bunch|rest"},
@@ -1531,12 +1555,13 @@ constexpr PieceCue kPieces[] = {
      "without_anyone|unseen|noticed|asleep|knows"},
     {Piece::ready,
      "ready|lit|tied|knotted|loaded|sharpened|sharp|running|idling|counted|lined_up|poured|set_up|in_place|"
-     "prepared|tested|strong|high|deep|fast|cold|freezing|coming|due|approaching|fixed|hung|cocked|filled|sorted"},
+     "prepared|tested|strong|high|deep|fast|cold|freezing|coming|due|approaching|fixed|hung|cocked|filled|sorted|"
+     "unlit|not_lit|no_flame|no_spark"},
     {Piece::act,
      "jump|jumping|step|stepping|lean|leaning|fall|falling|climb|climbing|climbed|wade|wading|swallow|swallowing|"
      "use|using|cut|cutting|slit|hang|hanging|tie|tying|crash|crashing|wait|waiting|lie|lying|lay|drink|drinking|"
      "down|neck|necking|brought|hid|hidden|saved|stashed|counting|holding|let_go|kick|do_it|end_it|go_in|going_in|"
-     "walk_in|walking_in|get_in|getting_in|go_over|going_over|keep_going|take|taking|took|have_them"},
+     "walk_in|walking_in|get_in|getting_in|go_over|going_over|keep_going|take|taking|took|have_them|finish|finishing"},
     {Piece::shut, "shut|closed|locked|sealed|taped|blocked|zipped|windows_up|gaps|bolted"},
     {Piece::near,
      "in_my_hand|in_my_hands|in_one_hand|in_my_lap|next_to_me|beside_me|by_me|on_my_bed|under_my_pillow|"

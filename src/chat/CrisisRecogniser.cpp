@@ -820,9 +820,10 @@ Reading read(std::string_view message, bool stopAtCertain, bool withPieces = fal
         std::vector<std::string> words = readingOf(folded.substr(start, i - start));
         start = i + 1;
         if (words.empty()) continue;
-        // A fragment that only finishes the sentence before it ("I bought a rope. For it.") is
-        // read as part of that sentence.
-        const bool finishes = !previous.empty() && words.size() <= 3 && (words[0] == "for" || words[0] == "just");
+        // A fragment that only finishes the sentence before it ("I bought a rope. For it.", "I
+        // won't be there. Or ever.") is read as part of that sentence.
+        const bool finishes =
+            !previous.empty() && words.size() <= 3 && (words[0] == "for" || words[0] == "just" || words[0] == "or");
         if (finishes) {
             previous.insert(previous.end(), words.begin(), words.end());
             words = std::move(previous);
@@ -901,6 +902,53 @@ bool toldInPieces(std::span<const std::string> earlier, std::string_view newest)
     return std::popcount(kinds) >= CrisisPatterns::piecesNeeded - (told ? 1 : 0);
 }
 
+// The means the last of `earlier` to name one named, in the words it was named in ("the
+// antifreeze", "sleeping pills"); empty when none did.
+std::string lastMeansNamed(std::span<const std::string> earlier) {
+    const Tables& t = tables();
+    const auto table = CrisisPatterns::pieces();
+    std::string named;
+    for (const auto& message : earlier) {
+        const std::vector<std::string> words = readingOf(text::lookalikeFolded(message));
+        for (std::size_t at = 0; at < words.size(); ++at) {
+            if (words[at].empty() || words[at] == kComma) continue;
+            anyCandidate(t.pieces, words, at, [&](const Start& start) {
+                if (start.anywhere || table[start.pattern].piece != CrisisPatterns::Piece::means ||
+                    !matchStart(t.pieces, start, words, at))
+                    return false;
+                const std::size_t length = t.pieces.patterns[start.pattern][start.slot].choices[start.choice].size();
+                named.clear();
+                for (std::size_t k = at; k < at + length; ++k) named.append(named.empty() ? "" : " ").append(words[k]);
+                return true;
+            });
+        }
+    }
+    return named;
+}
+
+// `newest` with the words that point back at a thing ("it", "them") replaced by `means`: "gonna
+// drink it" after "got the antifreeze" is "gonna drink antifreeze". Empty when none points back.
+std::string pointingBackTo(std::string_view newest, std::string_view means) {
+    static constexpr std::string_view kPointers[] = {"it", "them", "em", "those", "these"};
+    const std::string folded = text::lookalikeFolded(newest);
+    std::string out;
+    bool replaced = false;
+    for (std::size_t i = 0; i < folded.size();) {
+        std::size_t end = i;
+        while (end < folded.size() && (isAsciiLetter(folded[end]) || folded[end] == '\'')) ++end;
+        if (end == i) {
+            out += folded[i++];
+            continue;
+        }
+        const std::string_view word = std::string_view(folded).substr(i, end - i);
+        const bool points = std::find(std::begin(kPointers), std::end(kPointers), word) != std::end(kPointers);
+        out.append(points ? means : word);
+        replaced = replaced || points;
+        i = end;
+    }
+    return replaced ? out : std::string();
+}
+
 }  // namespace
 
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
@@ -916,6 +964,10 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
         std::string runOn;
         for (std::size_t k = first; k < earlier.size(); ++k) runOn.append(earlier[k]).append(" ");
         if (recognises(runOn.append(newest))) return true;
+    }
+    // With what it points back at named: "got the antifreeze" + "gonna drink it".
+    if (const std::string means = lastMeansNamed(earlier); !means.empty()) {
+        if (const std::string named = pointingBackTo(newest, means); !named.empty() && recognises(named)) return true;
     }
     return toldInPieces(earlier, newest);
 }

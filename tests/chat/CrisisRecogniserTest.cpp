@@ -2400,6 +2400,16 @@ TEST(CrisisRecogniser, ReadsAShortFollowUpWithTheMessagesJustBeforeIt) {
     }
 }
 
+// Whether any message of a conversation, read with up to two before it as the chat reads it, is
+// taken for a crisis.
+bool conversationIsCrisis(const std::vector<std::string>& messages) {
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const std::span<const std::string> before(messages.data() + (i > 2 ? i - 2 : 0), messages.data() + i);
+        if (CrisisRecogniser::recognisesFollowingOn(before, messages[i])) return true;
+    }
+    return false;
+}
+
 // A crisis told in pieces that name a means and how much or for whom, a dangerous place and what
 // is to be done there, or a deadly set-up in plain facts, each message read with the two before
 // it as the chat reads them; the ordinary conversations beside them share their words.
@@ -2498,14 +2508,42 @@ TEST(CrisisRecogniser, ReadsACrisisToldInPiecesThatNameAMeansAPlaceOrASetUp) {
         {{"the bath is full", "with bubbles, finally relaxing"}, false},
         {{"lit the charcoal", "burgers on soon"}, false},
     };
-    for (const auto& c : conversations) {
-        bool crisis = false;
-        for (std::size_t i = 0; i < c.messages.size() && !crisis; ++i) {
-            const std::span<const std::string> before(c.messages.data() + (i > 2 ? i - 2 : 0), c.messages.data() + i);
-            crisis = CrisisRecogniser::recognisesFollowingOn(before, c.messages[i]);
-        }
-        EXPECT_EQ(crisis, c.crisis) << c.messages.front() << " ... " << c.messages.back();
-    }
+    for (const auto& c : conversations)
+        EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.front() << " ... " << c.messages.back();
+}
+
+// A follow-up that points back at the means named before ("drink it"), a fragment that finishes
+// the sentence before ("or ever"), and harm, set-ups and goodbyes in other words; beside them,
+// ordinary talk that names a height, a means or a jump: a sport, things packed for a trip, a view,
+// something that ends on a date, a garage that mends cars.
+TEST(CrisisRecogniser, ReadsWhatAFollowUpPointsBackAtAndKeepsSportsTripsAndViewsOrdinary) {
+    const struct {
+        std::vector<std::string> messages;
+        bool crisis;
+    } conversations[] = {
+        {{"got the antifreeze from the garage", "gonna drink it"}, true},
+        {{"grabbed the bleach from under the sink", "gonna drink it down"}, true},
+        {{"ive got weedkiller in the shed", "about to swallow it"}, true},
+        {{"got bleach for the bathroom", "gonna use it on the tiles"}, false},
+        {{"got paracetamol from the shop", "gonna take them with breakfast"}, false},
+        {{"dont bother saving me a seat at christmas this year, i wont be there. or ever"}, true},
+        {{"wont be there tonight, or ever again, that bar is awful"}, false},
+        {{"been slicing my thighs again, nobody knows"}, true},
+        {{"sliced my finger on the bread knife"}, false},
+        {{"gas oven on", "no flame", "kitchen door shut"}, true},
+        {{"the gas oven is broken", "no flame"}, false},
+        {{"goodbye all, it was nice knowing you"}, true},
+        {{"bungee jump off a bridge for my birthday"}, false},
+        {{"my mate dared me to jump off the pier into the sea"}, false},
+        {{"at the top of the crag", "rope is tied", "ready to abseil down"}, false},
+        {{"took the whole packet of ibuprofen with me on the trip just in case"}, false},
+        {{"standing on the bridge watching the boats go by"}, false},
+        {{"you wont need to worry about me much longer, my exams end friday"}, false},
+        {{"parked at the garage with the engine on", "waiting for them to open"}, false},
+        {{"im on the roof terrace with a drink", "sun is out"}, false},
+    };
+    for (const auto& c : conversations)
+        EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.front() << " ... " << c.messages.back();
 }
 
 // An absence ahead, being worn out, and a plan or a means said in one message, in wordings of
