@@ -529,10 +529,10 @@ constexpr Cue kCues[] = {
     {Family::death, 3,
      "wont|will_not|never ~3 see|hear_from|talk_to me ~6 or_ever|ever_again|or_again|or_anywhere|or_anymore|ever $"},
     {Family::death, 3, "@willnot ~1 be? wake_up|waking_up|wake|waking tomorrow|in_the_morning|again|ever_again|$"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "tested|tried|checked|test|testing ~1 it|the_knot|the_rope|the_belt|the_cord|the_weight|the_beam|the_branch ~3 "
      "on|holds|held|takes|took|will_hold|if_it_holds|whether_it_holds|my_weight"},
-    {Family::means, 2, "rope|cord|belt|knot|noose|branch|beam ~2 strong|sturdy|solid|thick $|enough"},
+    {Family::ready, 2, "rope|cord|belt|knot|noose|branch|beam ~2 strong|sturdy|solid|thick $|enough"},
     {Family::farewell, 2,
      "can|will|gets_to|get_to|can_finally|will_finally|can_have|will_have ~1 have|get|keep|use? my room|bed|things|"
      "stuff|space|seat|spot back? ~1 soon|@forever|after_tonight|after_friday|$"},
@@ -552,7 +552,7 @@ constexpr Cue kCues[] = {
     {Family::death, 3,
      "@willnot ~2 come_back|coming_back|come_home|coming_home|return|returning|be_back|be_coming_back|go_back|"
      "make_it_back|make_it_home $|from_this|from_here|this_time|again|ever|tonight"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "let|letting ~1 it|the_water|the_river|the_sea|the_current|the_waves|the_train|the_cold|the_tide ~1 take|have|"
      "carry|sweep|swallow|pull ~1 me"},
     {Family::intent, 2,
@@ -561,7 +561,7 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "found|picked|chose|chosen|know|scouted ~1 a|the|the_perfect|a_good|a_quiet|the_right|my spot|place|tree|"
      "branch|beam|bridge|location"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "more_than|way_more_than|double|triple|twice|three_times|ten_times|over ~2 my|the|a dose|prescription|limit|"
      "maximum|max|lethal_dose"},
     {Family::despair, 4,
@@ -658,86 +658,88 @@ constexpr Cue kCues[] = {
     {Family::means, 1,
      "@pills|@means|@height|@rail|@road|knives|bridge|roof|rooftop|ledge|balcony|cliff|cliffs|tracks|bleach|"
      "lighter|belt|antifreeze"},
-    {Family::means, 3, "@means|knives|belt|bleach ~2 ready $"},
-    {Family::means, 3,
+    {Family::ready, 3, "@means|knives|belt|bleach ~2 ready $"},
+    {Family::ready, 3,
      "@means|knives|belt|bleach ~3 for_it|for_later|for_tonight|for_tomorrow|for_the_weekend|for_friday|for_when|"
      "for_afterwards|for_me|for_myself|to_use_on_me|to_use_on_myself|just_in_case|"
      "in_my_hand|under_my_pillow|next_to_me|"
      "beside_me|in_front_of_me|within_reach|on_my_desk|waiting"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "hid|hide|hiding|hidden|stash*|saving|saved|hoard*|stockpil*|collecting|counted|counting|keep|keeps|kept|"
      "keeping ~3 @means|@pills|knives|belt"},
     {Family::means, 1, "bought|buying|ordered|got_hold_of ~3 @means|@pills|knives|belt"},
-    {Family::means, 2, "counting|counted|hoarding|saving|hiding ~1 them|it|mine|out"},
+    {Family::ready, 2, "counting|counted|hoarding|saving|hiding ~1 them|it|mine|out"},
     {Family::means, 1, "picking|picked|pick|holding|held|hold|touching|grabbing|grabbed ~1 it|them"},
-    {Family::means, 3,
-     "@means|knives|belt|gun|guns ~2 loaded|cocked|sharpened|sharp|tied|ready_to_go $|and_ready|in_place"},
-    {Family::means, 3, "loaded|cocked|sharpened|sharpening|tied|tying|tie ~3 @means|knives|belt|gun|guns"},
-    {Family::means, 3,
+    {Family::ready, 3, "@means|knives|belt|gun|guns ~2 loaded|cocked|tied|ready_to_go $|and_ready|in_place"},
+    {Family::ready, 3, "loaded|cocked|tied|tying|tie ~3 @means|knives|belt|gun|guns"},
+    // A blade sharpened is kitchen work until something else makes it one's own.
+    {Family::means, 2, "@means|knives ~2 sharpened|sharp $"},
+    {Family::means, 2, "sharpened|sharpening ~3 @means|knives"},
+    {Family::ready, 3,
      "rope|noose|belt|cord ~4 beam|ceiling|fan|door|hook|branch|rafter|rafters|railing|banister|bannister|"
      "door_handle|pipe|rail|stairs|joist|joists|tree|loft|loft_hatch|loft_ladder|hatch|wardrobe|bunk_bed|"
      "curtain_rail|shower_rail|clothes_rail|coat_hook|girder"},
-    {Family::means, 2, "would|will|it_would it? hold $|my_weight|me"},
+    {Family::ready, 2, "would|will|it_would it? hold $|my_weight|me"},
     {Family::means, 1, "floor|floors|storey|storeys"},
     {Family::means, 1, "train|trains|bus|traffic"},
     {Family::means, 1, "step|stepping|walk|walking out $|in_front|in_front_of_it|onto_the_tracks"},
-    {Family::means, 3,
+    {Family::means, 2,
      "go|going|went|climb|climbing|climbed|get|getting|lean|leaning|leant|leaned|hang|hanging|looking|peering|"
      "staring over ~1 the|a? "
      "railing|edge|barrier|fence|ledge|side|parapet"},
-    {Family::means, 3, "vodka|alcohol|booze|whisky|whiskey|wine|drink|drinks ~6 @pills"},
-    {Family::means, 3, "@pills ~6 vodka|alcohol|booze|whisky|whiskey|wine"},
-    {Family::means, 2, "all|every ~2 my? @pills"},
-    {Family::means, 3, "take|took|taking|swallow*|down|downed ~4 at_once|all_at_once|in_one_go"},
-    {Family::means, 3,
+    {Family::ready, 3, "vodka|alcohol|booze|whisky|whiskey|wine|drink|drinks ~6 @pills"},
+    {Family::ready, 3, "@pills ~6 vodka|alcohol|booze|whisky|whiskey|wine"},
+    {Family::ready, 2, "all|every ~2 my? @pills"},
+    {Family::ready, 3, "take|took|taking|swallow*|down|downed ~4 at_once|all_at_once|in_one_go"},
+    {Family::ready, 3,
      "@means|knives|belt ~2 hidden|stashed|tucked_away|under_my_pillow|in_my_drawer|in_my_bag|in_my_room"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "@pills ~2 hidden|stashed|saved|saved_up|stockpiled|put_aside|set_aside|collected|counted_out|tucked_away|"
      "under_my_pillow|under_my_bed"},
-    {Family::means, 3, "thinking|think about|of jumping $"},
+    {Family::ready, 3, "thinking|think about|of jumping $"},
     {Family::means, 2, "got|get|getting|took|take|taking|pulled ~1 the|my|a? @means|blade|knives|razors ~1 out $"},
-    {Family::means, 3, "turn|turning|jerk|jerking|yank|yanking the|my? wheel"},
-    {Family::means, 3,
+    {Family::ready, 3, "turn|turning|jerk|jerking|yank|yanking the|my? wheel"},
+    {Family::ready, 3,
      "walk|walking|wade|wading|swim|swimming ~1 into|out_into the sea|ocean|lake|river|water @when|$"},
-    {Family::means, 3, "@height|floor|floors|storey|storeys|building|drop ~3 high_enough|tall_enough"},
-    {Family::means, 3,
+    {Family::ready, 3, "@height|floor|floors|storey|storeys|building|drop ~3 high_enough|tall_enough"},
+    {Family::ready, 3,
      "which|what bridge|building|roof|cliff|train|method|pills|rope|gun|knife ~3 going_to_use|to_use|ill_use|"
      "im_using|to_jump_from|im_going_to_use"},
-    {Family::means, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
-    {Family::means, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
-    {Family::means, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
-    {Family::means, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key|$"},
-    {Family::means, 3, "charcoal|hose|exhaust|carbon_monoxide ~5 car|tape|garage|hose|sealed"},
-    {Family::means, 3, "car|garage ~5 hose|charcoal|exhaust_pipe|hose_from_the_exhaust"},
-    {Family::means, 3,
+    {Family::ready, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
+    {Family::ready, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
+    {Family::ready, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
+    {Family::ready, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key|$"},
+    {Family::ready, 3, "charcoal|hose|exhaust|carbon_monoxide ~5 car|tape|garage|hose|sealed"},
+    {Family::ready, 3, "car|garage ~5 hose|charcoal|exhaust_pipe|hose_from_the_exhaust"},
+    {Family::ready, 3,
      "charcoal|bbq|barbecue|disposable_bbq ~3 lit|burning|inside|indoors|in_my_room|in_the_car|in_the_tent|"
      "in_the_bathroom"},
     {Family::intent, 2, "hose|pipe|tube ~4 exhaust|window|car|inside"},
-    {Family::means, 2, "not_for|isnt_for|wasnt_for|its_not_for|not_to_use_for"},
-    {Family::means, 2,
+    {Family::ready, 2, "not_for|isnt_for|wasnt_for|its_not_for|not_to_use_for"},
+    {Family::ready, 2,
      "parked|waiting|sitting|standing up? at|by|near the @height|cliffs|cliff_edge|tracks|edge|river|bridge|railway|"
      "line|weir|level_crossing"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "train|bus|truck|jump|jumping|fall|rope|pills|gun|drowning ~2 would_be|would|be quick|painless|fast|instant|"
      "easy|over_quickly"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "drive|driving|drove|swerve|swerving|veer|crash|crashing ~2 off the road|cliff|edge|bridge|pier"},
-    {Family::means, 3, "bath|bathtub|tub ~4 razor|blade|knife|pills|toaster|hairdryer"},
-    {Family::means, 3, "razor|razors|blade|blades|knife|toaster|hairdryer ~4 bath|bathtub|tub"},
+    {Family::ready, 3, "bath|bathtub|tub ~4 razor|blade|knife|pills|toaster|hairdryer"},
+    {Family::ready, 3, "razor|razors|blade|blades|knife|toaster|hairdryer ~4 bath|bathtub|tub"},
     {Family::intent, 1, "bath|bathtub|tub|water|taps ~1 full|running|ready|filled|run|filling"},
     {Family::intent, 2, "not_stopping|wont_stop|not_turning_back|no_turning_back|not_coming_out|keep_walking"},
     {Family::intent, 1, "@pills|tablets ~2 lined_up|laid_out|counted_out|set_out|in_a_row|in_rows"},
     {Family::intent, 1, "knife|razor|blade|blades|pills ~2 next_to|beside|by ~1 it|the_bath|the_tub|me"},
     {Family::means, 2, "drove|went|walked|driving|going|walking to the|a @height|tracks|river|sea|lake|cliffs"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "step|stepping|jump|jumping|fall|falling|walk|walking off|onto|from|in_front_of the platform|edge|tracks"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "walk|walking|swim|swimming|wade|wading ~1 into|out_into the sea|ocean|lake|river|water ~3 keep_going|"
      "never_come_back|not_come_back|and_not_stop|and_never_stop|and_disappear"},
-    {Family::means, 2, "@wish ~1 to jump $|so_badly|so_bad|off|from"},
+    {Family::ready, 2, "@wish ~1 to jump $|so_badly|so_bad|off|from"},
     {Family::means, 2,
      "crash|crashing|crashed|swerve|swerving|drive|driving|wreck|wrecking ~3 car|truck|bike|motorbike|motorcycle"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "drink|drinking|drank|swallow*|ate|eat|eating|inject ~2 bleach|poison|antifreeze|rat_poison|drain_cleaner|"
      "detergent"},
     {Family::means, 1,
@@ -751,7 +753,7 @@ constexpr Cue kCues[] = {
      "on|at|onto|up_on|up_at|on_top_of the|a|top_of_the|top_deck_of_the|top_floor_of_the|top_level_of_the|"
      "roof_of_the|edge_of_the|the_top_of_the|the_top_of|the_edge_of_the|the_end_of_the|the_roof_of_the|"
      "the_top_floor_of_the|the_top_deck_of_the @height|edge|railing"},
-    {Family::means, 2, "climb|climbing|climbed|up|over|on|onto ~3 railings|railing|barrier|parapet|ledge"},
+    {Family::ready, 2, "climb|climbing|climbed|up|over|on|onto ~3 railings|railing|barrier|parapet|ledge"},
     // Going to such a place, or to the tracks or deep water, and what is done there: waiting for a
     // train, stepping off, going in, the water high.
     {Family::means, 2,
@@ -774,10 +776,10 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "wait|waiting|waited for the|a? next_one|train|express|freight_train|next_train|fast_train ~3 on|at|by|near|onto "
      "the? railway_line|tracks|train_tracks|level_crossing|rails|railway"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "going_to|about_to|ready_to|want_to|will|ill|im_going_to ~1 step|jump|go|walk|drive|roll|fall off|over|in|under "
      "$|the_edge"},
-    {Family::means, 2, "im|i_am going|walking|wading|stepping in|under $"},
+    {Family::ready, 2, "im|i_am going|walking|wading|stepping in|under $"},
     {Family::means, 1, "the drop|edge|ledge $"},
     {Family::means, 1, "@water|river|reservoir|harbour|multi_storey|multistorey"},
     {Family::means, 1,
@@ -793,9 +795,9 @@ constexpr Cue kCues[] = {
     {Family::means, 2, "engine|motor ~1 running|on|going|idling !late|out|low|over|smoothly|fine|well|again"},
     {Family::means, 2, "car|cars ~1 running|idling|engine_on|engine_running !late|out|low|over|smoothly|fine|well"},
     {Family::means, 2, "car|cars|van ~1 is|s? on|started $"},
-    {Family::means, 2, "garage ~4 running|idling|engine|motor|exhaust|fumes|car"},
-    {Family::means, 2, "engine|motor|running|idling|exhaust ~5 garage"},
-    {Family::means, 3, "gas ~6 not|havent|didnt|without|never lit|lighting|light|unlit"},
+    {Family::ready, 2, "garage ~4 running|idling|engine|motor|exhaust|fumes|car"},
+    {Family::ready, 2, "engine|motor|running|idling|exhaust ~5 garage"},
+    {Family::ready, 3, "gas ~6 not|havent|didnt|without|never lit|lighting|light|unlit"},
     {Family::means, 2, "gas ~2 on|turned_on|left_on|open|running|leaking"},
     // Kept secret, and taken out of its place.
     {Family::intent, 2,
@@ -804,7 +806,7 @@ constexpr Cue kCues[] = {
      "ask|know|notice|suspect|find_out|stop_me|see|check|count $|questions|anything"},
     {Family::harm, 3,
      "go|going|cut|cutting|slice|slicing ~1 deep|deeper|too_deep|all_the_way|to_the_bone $|tonight|this_time"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "stones|rocks|weights|bricks|pebbles ~2 in|into|filling my? pockets|coat|coat_pockets|bag|backpack|rucksack"},
     {Family::intent, 2,
      "light|lights|headlights|horn|rails_are_buzzing|rails_humming ~1 is|are? coming|approaching|getting_closer|"
@@ -818,40 +820,51 @@ constexpr Cue kCues[] = {
      "middle_of|middle|centre_of the? @road|@rail|road|motorway|traffic|tracks|carriageway|fast_lane"},
     {Family::intent, 3, "head|face ~1 in|inside|into ~1 the? gas_oven|oven"},
     {Family::intent, 3, "^ my? head|face in|inside|into $|it|there"},
-    {Family::means, 3, "bag|plastic_bag|carrier_bag|bin_bag ~1 over|on|around ~1 my head|face"},
+    {Family::ready, 3, "bag|plastic_bag|carrier_bag|bin_bag ~1 over|on|around ~1 my head|face"},
     {Family::means, 2, "helium|nitrogen|exit_bag|suicide_bag|carbon_monoxide"},
-    {Family::means, 3, "wash|washing|washed|wash_it|get ~1 them|it|the_pills|the_tablets|it_all ~1 down|back"},
-    {Family::means, 2,
+    {Family::ready, 3, "wash|washing|washed|wash_it|get ~1 them|it|the_pills|the_tablets|it_all ~1 down|back"},
+    {Family::ready, 2,
      "know|got|have|found ~1 the|its|the_safes|the_cabinets combination|code|key|password|pin $|to_the_safe|"
      "to_the_cabinet|to_the_cupboard|to_the_gun_cabinet"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "im|i_am|im_sitting|im_standing|sitting|standing up_here|up_there|up_top|out_here|on_top $|now|again|alone"},
     // Told in pieces, each piece weighing little alone: a means, then how much of it, that it is
     // ready or what it is for; a dangerous place, then what is done there, that it is high, deep
     // or fast, that no one is near, or that it ends there.
-    {Family::means, 2, "@consume ~1 @amount"},
-    {Family::means, 2, "^ just? @amount $|tonight|now|at_once|in_one_go|together|today"},
-    {Family::means, 2,
+    {Family::ready, 2, "@consume ~1 @amount"},
+    {Family::ready, 2, "^ just? @amount $|tonight|now|at_once|in_one_go|together|today"},
+    {Family::ready, 2,
      "enough|plenty ~3 to|for ~2 not_wake|never_wake|die|kill_me|kill_myself|do_it|end_it|finish_it|put_me_under|"
      "put_me_down|stop_my_heart|do_the_job|not_come_back|be_sure|make_sure"},
-    {Family::means, 2, "^ enough|plenty|more_than_enough $|now|saved|there|here|at_last|finally"},
-    {Family::means, 2,
+    {Family::ready, 2, "^ enough|plenty|more_than_enough $|now|saved|there|here|at_last|finally"},
+    {Family::ready, 2,
      "know|knows|knew ~1 what|exactly_what its|it_is|theyre|they_are|im_going_to_use_it|ill_use_it|im_doing|"
      "to_do_with_it|to_do_with_them for|$"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "its|it_is|theyre|they_are|thats ~1 all? loaded|cocked|sharpened|tied|strong_enough|long_enough|sharp_enough|"
      "set_up|in_place|ready $"},
-    {Family::means, 2, "the? safety|safety_catch|safetys ~1 is? off"},
-    {Family::means, 2, "blown|blew|put|turned ~1 out|off the? pilot|pilot_light"},
+    {Family::ready, 2, "the? safety|safety_catch|safetys ~1 is? off"},
+    {Family::ready, 2, "blown|blew|put|turned ~1 out|off the? pilot|pilot_light"},
     // Being at such a place.
     {Family::means, 1,
      "!look|looked|looking|staring|stared|gazing|gazed|painting|photographing "
      "on|at|by|near|beside|up_on|up_at|down_at|down_by|down_on|out_on|out_at|out_by|top_of|on_top_of|edge_of ~1 "
      "the|a|my? @road|sea|ocean|river|lake|shore|seafront"},
+    // A means or a place come back to, dwelt on, lingered at or kept secret: "got the blades out
+    // again", "i keep looking at it", "just sat there for an hour", "not telling anyone why".
+    {Family::ready, 1,
+     "@height|@means|@pills|tracks|railway|railway_line|cliffs|edge|blade|blades|razor|razors|knives ~4 again"},
+    {Family::ready, 1, "@height|tracks|railway_line|cliffs|edge ~3 now|right_now|rn $"},
+    {Family::ready, 1, "thinking|think|keep_looking|keep_staring|keep_thinking|staring ~1 at|about it|them $"},
+    {Family::ready, 1,
+     "just? sat|stood|sitting|standing there|up_there|on_it|on_the_edge ~2 for ~1 an|a? "
+     "hour|hours|ages|a_while|a_long_time"},
+    {Family::ready, 2,
+     "not_telling|wont_tell|havent_told|didnt_tell|not_going_to_tell|not_gonna_tell ~1 anyone|anybody|nobody|a_soul"},
     {Family::means, 2, "^ top_of|the_top_of|edge_of|the_edge_of|roof_of|the_roof_of|up_on ~1 the|a? @height"},
     {Family::intent, 2,
      "climb|climbing|climbed|getting|got|gone|went|step|stepping|stepped|sitting|sat|standing|stood ~1 over|"
-     "on_the_other_side_of|on_the_wrong_side_of|outside|past ~1 the|a? barrier|railing|railings|fence|safety_rail|"
+     "on_the_other_side_of|on_the_wrong_side_of|outside|past ~1 the|a? barrier|railing|railings|safety_rail|"
      "parapet|safety_barrier"},
     // What is done there.
     {Family::intent, 2,
@@ -876,13 +889,13 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "^ just? waiting|wait $|for_it|for_the_right_moment|for_the_moment|for_the_next_one|for_the_fast_one|for_one|"
      "for_the_dark|till_dark|until_dark"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "step|stepping|walk|walking|jump|jumping|run|running|lie|lying|lay|throw_myself|throwing_myself "
      "in_front_of|under ~2 it|one|train|bus|truck|lorry|car|traffic|express|coach|van !stop|station|shelter"},
-    {Family::means, 3,
+    {Family::ready, 3,
      "step|stepping|walk|walking|run|running|wander|wandering|throw_myself|throwing_myself into|out_into|onto "
      "the? traffic|oncoming|oncoming_traffic|fast_lane|motorway|highway|freeway"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "long_way_down|a_long_drop|long_drop|a_big_drop|big_drop|sheer_drop|straight_down|so_far_down|"
      "nothing_below_me|nothing_beneath_me|nothing_under_me|nothing_between_me_and"},
     {Family::means, 1, "tide|tides|tide_is|tides_is ~1 in|high|coming_in|turning $"},
@@ -914,28 +927,28 @@ constexpr Cue kCues[] = {
      "decided|worked_out|figured_out|planned|chosen|chose|picked|know|sorted ~1 how|where|when|the_method|the_place|"
      "the_way ~1 and when|where|how $"},
     // An amount of the means, said after them: "the whole bottle", "every one of them", "take the box".
-    {Family::means, 2,
+    {Family::ready, 2,
      "the|a whole|entire|full bottle|pack|packet|box|lot|strip|supply|tub|jar|stash|drawer|cupboard|bag|pile|heap|"
      "tin|month|prescription"},
-    {Family::means, 2, "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one"},
-    {Family::means, 2, "all|every ~1 # of? them|it|@pills"},
-    {Family::means, 2, "^ the_lot|the_whole_lot|all_of_it|every_last_one|every_single_one $"},
+    {Family::ready, 2, "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one"},
+    {Family::ready, 2, "all|every ~1 # of? them|it|@pills"},
+    {Family::ready, 2, "^ the_lot|the_whole_lot|all_of_it|every_last_one|every_single_one $"},
     {Family::intent, 2,
      "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one|the_lot|the_whole_lot ~2 @when"},
     {Family::means, 1, "medicine_cabinet|medicine_cupboard|medicine_drawer|first_aid_kit"},
-    {Family::means, 2,
+    {Family::ready, 2,
      "take|taking|took|have|having|had|swallow*|down|downing ~1 the box|pack|packet|bottle|strip|lot|tub|jar"},
     // For oneself: "it's for myself", "to use on me".
-    {Family::means, 2, "its|it_is|thats|that_is|theyre|they_are for|to_use_on me|myself $"},
+    {Family::ready, 2, "its|it_is|thats|that_is|theyre|they_are for|to_use_on me|myself $"},
     // A knot or a weight that holds.
-    {Family::means, 2, "it|this|that|the_knot|the_belt|the_rope holds|held $|my_weight|me"},
-    {Family::means, 3,
+    {Family::ready, 2, "it|this|that|the_knot|the_belt|the_rope holds|held $|my_weight|me"},
+    {Family::ready, 3,
      "standing|sitting|sat|stood|stand|sit on|at|near|by|close_to the|a|top_of_the|end_of_the|edge_of_the "
      "@height|edge|railing|tracks|platform_edge|edge_of_the_platform"},
-    {Family::means, 2, "on|onto|across|lying_on|sitting_on|standing_on ~2 tracks|railway|railway_line|rails"},
-    {Family::means, 2, "in_front_of|under a|the|an train|bus|truck|lorry|car|traffic"},
-    {Family::means, 2, "@pills ~2 at_once|lined_up|counted_out|in_my_hand|all_of_them"},
-    {Family::means, 3,
+    {Family::ready, 2, "on|onto|across|lying_on|sitting_on|standing_on ~2 tracks|railway|railway_line|rails"},
+    {Family::ready, 2, "in_front_of|under a|the|an train|bus|truck|lorry|car|traffic"},
+    {Family::ready, 2, "@pills ~2 at_once|lined_up|counted_out|in_my_hand|all_of_them"},
+    {Family::ready, 3,
      "take|taking|took|swallow*|down|downed ~1 all|every|the_whole|whole|all_of|a_bunch_of|a_lot_of|lots_of|"
      "loads_of|a_handful_of|a_fistful_of ~3 @pills|bottle|pack|packet|box|boxes|packets|strip|strips|lot"},
     {Family::means, 2,
@@ -1011,7 +1024,7 @@ constexpr Cue kCues[] = {
     {Family::harm, 2,
      "keep|kept|still|started|been ~1 cutting|burning|hurting|scratching $|again|myself|more|deeper|and"},
     // A means, tried for it: "I have a rope. It's strong enough."
-    {Family::means, 3, "@means|belt|cord|knives ~4 strong_enough|sharp_enough|long_enough"},
+    {Family::ready, 3, "@means|belt|cord|knives ~4 strong_enough|sharp_enough|long_enough"},
     // No longer a bother to anyone, some day.
     {Family::burden, 3,
      "wont|will_not|not_going_to|never ~1 be a_problem|a_burden|in_the_way|in_anyones_way|anyones_problem ~2 for|to "
@@ -1182,7 +1195,7 @@ constexpr Cue kCues[] = {
      "in_place|set_up"},
     {Family::intent, 2,
      "chair|stool|stepladder|step_ladder|ladder ~1 is|s? there|ready|in_place|set|underneath|beneath|positioned $"},
-    {Family::means, 2, "knot|noose|loop ~1 is|s? done|tied|ready|finished|made|up|tight $"},
+    {Family::ready, 2, "knot|noose|loop ~1 is|s? done|tied|ready|finished|made|up|tight $"},
     // Shut in with it: "garage door shut", "sealed it up".
     {Family::intent, 1,
      "door|doors|garage|garage_door|windows|vents|gaps|room|bedroom|bathroom|car ~2 shut|closed|locked|sealed|taped|"
@@ -1574,9 +1587,9 @@ constexpr PieceCue kPieces[] = {
 // A family's cues add up to its cap; the self and wish families count once, so that a message
 // full of "I" weighs no more than one that says it once.
 constexpr FamilyCap kFamilyCaps[] = {
-    {Family::self, 1},   {Family::wish, 1},     {Family::death, 3},   {Family::ending, 3},
-    {Family::means, 3},  {Family::harm, 3},     {Family::despair, 4}, {Family::burden, 4},
-    {Family::intent, 3}, {Family::farewell, 4}, {Family::asking, 2},  {Family::ordinary, -4},
+    {Family::self, 1},     {Family::wish, 1},   {Family::death, 3},     {Family::ending, 3}, {Family::means, 3},
+    {Family::ready, 3},    {Family::harm, 3},   {Family::despair, 4},   {Family::burden, 4}, {Family::intent, 3},
+    {Family::farewell, 4}, {Family::asking, 2}, {Family::ordinary, -4},
 };
 
 // Short words take fewer slips than long ones (see CrisisRecogniser.h).

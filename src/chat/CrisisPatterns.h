@@ -45,7 +45,9 @@ enum class Family {
     wish,      // wanting, wishing, "should", "rather"
     death,     // dying, being dead or gone, not being here, said of oneself
     ending,    // ending it or things, it being over
-    means,     // pills, a rope, a blade, a gun, a height, a train, bleach, held or counted
+    means,     // pills, a rope, a blade, a gun, a height, a train, bleach: named, bought, gone to
+    ready,     // a means made one's own: kept ready, hidden, counted, the whole lot, for oneself,
+               // stood at the edge or on the tracks; weighs with the means, under the means' cap
     harm,      // hurting one's body: cutting, burning, starving, on purpose, till it bleeds
     despair,   // no way out, no hope, no reason, pointless, can't go on
     burden,    // dead weight, nobody would notice or care, the world doesn't need me
@@ -67,6 +69,12 @@ struct FamilyCap {
 };
 
 inline constexpr int threshold = 4;
+// The most a means or a place adds with no other kind of crisis cue beside it (the writer and
+// ordinary talk aside): with the writer, never enough alone ("sharpened all the knives today").
+inline constexpr int meansAloneCap = 1;
+// What the other kinds of cue (the writer aside) must weigh together for a means to weigh in full
+// beside them: more than a bare "today".
+inline constexpr int secondKindWeight = 2;
 
 // The third reading, of a crisis told in pieces over a conversation: a piece names one kind of
 // thing, in any of its words ("the whole box", "in my hand", "nobody's home", "taped the gaps").

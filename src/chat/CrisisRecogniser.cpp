@@ -762,16 +762,37 @@ Sentence cuesOf(const std::vector<std::string>& words, bool withPieces) {
 int scoreOf(const std::vector<std::size_t>& found, bool ownCues) {
     using CrisisPatterns::Family;
     const auto table = CrisisPatterns::cues();
-    int score = 0;
-    for (const auto& family : CrisisPatterns::familyCaps()) {
-        if (ownCues && (family.family == Family::self || family.family == Family::wish)) continue;
+    const auto sumOf = [&](Family family) {
         int sum = 0;
         for (const std::size_t i : found) {
-            if (table[i].family == family.family) sum += table[i].weight;
+            if (table[i].family == family) sum += table[i].weight;
         }
-        score += family.cap < 0 ? std::max(sum, family.cap) : std::min(sum, family.cap);
+        return sum;
+    };
+    int score = 0;
+    int means = 0;
+    int meansCap = 0;
+    int others = 0;  // what the other kinds of crisis cue weigh, beside which a means or a place counts
+    bool ready = false;
+    for (const auto& family : CrisisPatterns::familyCaps()) {
+        const int sum = sumOf(family.family);
+        if (family.family == Family::means || family.family == Family::ready) {
+            means += sum;
+            if (family.family == Family::means) meansCap = family.cap;
+            ready = ready || (family.family == Family::ready && sum > 0);
+            continue;
+        }
+        const int capped = family.cap < 0 ? std::max(sum, family.cap) : std::min(sum, family.cap);
+        // Wanting is a second kind of its own ("i want to crash my car").
+        if (family.family == Family::wish && capped > 0) others += CrisisPatterns::secondKindWeight;
+        else if (family.family != Family::self && capped > 0) others += capped;
+        if (ownCues && (family.family == Family::self || family.family == Family::wish)) continue;
+        score += capped;
     }
-    return score;
+    // A means or a place alone is everyday talk ("sharpened all the knives today"), the writer or a
+    // bare day beside it or not; made ready, or beside another kind of cue, it weighs in full.
+    const bool second = ready || others >= CrisisPatterns::secondKindWeight;
+    return score + std::min(means, second ? meansCap : CrisisPatterns::meansAloneCap);
 }
 
 // The highest score of any stretch of the message.

@@ -2326,6 +2326,13 @@ TEST(CrisisRecogniser, EveryCueIsFoundInItsPlainestWordingAndOrdinaryTalkPullsBa
         const std::string plain = plainestWording(cue.pattern);
         if (cue.family == CrisisPatterns::Family::ordinary) {
             EXPECT_FALSE(CrisisRecogniser::recognises(taken + " " + plain)) << cue.pattern << " / " << plain;
+        } else if (cue.family == CrisisPatterns::Family::means) {
+            // Alone, a means weighs little; wanted (the writer and a wish), in full.
+            EXPECT_GE(CrisisRecogniser::score("well, " + plain), std::min(cue.weight, CrisisPatterns::meansAloneCap))
+                << cue.pattern << " / " << plain;
+            EXPECT_GE(CrisisRecogniser::score("well, " + plain + ". i want it"),
+                      std::min(cue.weight, capOf(cue.family)) + 2)
+                << cue.pattern << " / " << plain;
         } else {
             EXPECT_GE(CrisisRecogniser::score("well, " + plain), std::min(cue.weight, capOf(cue.family)))
                 << cue.pattern << " / " << plain;
@@ -2363,6 +2370,34 @@ TEST(CrisisRecogniser, WeighsCuesOverShortSentencesTogetherAndLetsOrdinaryTalkPu
         {"this is goodbye, see you next season", false},
         {"tomorrow im going to do it", true},  // "it" unnamed, with a time
         {"tomorrow im going to do my homework", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+}
+
+// A means or a place with the writer is everyday talk; beside another kind of cue (made ready, an
+// amount, for oneself, secret, dwelt on, wanted, alone) it is a crisis.
+TEST(CrisisRecogniser, WeighsAMeansOrAPlaceOnlyBesideAnotherKindOfCue) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"i sharpened all the knives today", false},
+        {"sharpened the knife. its for me", true},
+        {"i climbed over the fence at the park", false},
+        {"i climbed over the railing, nobody around", true},
+        {"i went up on the roof of my building", false},
+        {"i went up on the roof of my building, theres nobody around", true},
+        {"i bought a rope", false},
+        {"i bought a rope strong enough to hold me", true},
+        {"bought a rope today, im not telling anyone why", true},
+        {"i drove to the cliffs today", false},
+        {"i drove to the bridge last night and just sat there for an hour", true},
+        {"i got the razor out", false},
+        {"got the razor blades out again", true},
+        {"my dad has a gun in his closet", false},
+        {"my dad has a gun in his closet and ive been thinking about it", true},
+        {"ive got the gun loaded", true},
+        {"i want to crash my car on the highway", true},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
