@@ -295,7 +295,8 @@ constexpr std::string_view kPatterns[] = {
     "message*|video|post|words|text|email|voicemail|voice_note !for|before|of_the_day|until|till",
     "goodbye|bye|farewell|goodnight|good_night ~2 @forever|cruel_world|for_the_last_time !to_his|to_her|to_their|"
     "to_the|to_that|to_this|"
-    "to_my_old|to_our",
+    "to_my_old|to_our|,_old|,_my_old|,_you_old|,_dear_old|,_the_old|,_stupid|,_ugly",
+    "goodbye|bye|farewell @forever ~1 old_friend|my_friend|friend|my_friends|everyone",
     "last|final|one_last goodbye|farewell !for|tour|to_the|party|show|match|game",
     "goodbye|bye|farewell ~4 love_you_all|i_love_you_all|im_sorry|forgive_me|thank_you_for_everything|"
     "thanks_for_everything|take_care_of",

@@ -16,6 +16,7 @@
 //   $              the end of a sentence, of a clause (a comma) or of the message, trailing
 //                  filler words (the @filler list: "already", "lol") aside (zero width)
 //   !for|of_the    the next words are none of these choices (zero width)
+//                  ("!,_old": a comma then "old"; elsewhere no slot matches a comma)
 //                  (as the first slot: the words before are none of these)
 //
 // Thread contract: constant tables; any thread.

@@ -643,7 +643,8 @@ bool matchChoice(const Choice& choice, const std::vector<std::string>& words, st
     if (at + choice.size() > words.size()) return false;
     for (std::size_t k = 0; k < choice.size(); ++k) {
         const std::string& w = words[at + k];
-        if (w.empty() || w == kComma || !choice[k].matches(w)) return false;
+        // A comma is matched only where a choice names it (",_old": a goodbye to an old thing).
+        if (w.empty() || (w == kComma) != (choice[k].text == kComma) || !choice[k].matches(w)) return false;
     }
     return true;
 }

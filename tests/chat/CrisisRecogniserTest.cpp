@@ -2247,6 +2247,9 @@ TEST(CrisisRecogniser, ReadsSlipsOfKeyWordsButNotTheRealWordsNearThemAndKeepsToT
         {"i cant anymore lol whats for dinner", false},
         {"ive made up my mind, tonight", true},  // a comma ends a clause
         {"ive made up my mind about tonight", false},
+        {"goodbye forever, old phone. hello new one", false},  // a goodbye sees past the comma
+        {"goodbye forever, i love you all", true},
+        {"goodbye forever, old friend", true},
         {"looking up lethal doses", true},  // a plural reads as its word
         {"i wish i could sleep forever", true},
         {"i wish i could sleep forever on sundays", false},  // unless it means something else
