@@ -862,6 +862,42 @@ constexpr Cue kCues[] = {
      "hour|hours|ages|a_while|a_long_time"},
     {Family::ready, 2,
      "not_telling|wont_tell|havent_told|didnt_tell|not_going_to_tell|not_gonna_tell ~1 anyone|anybody|nobody|a_soul"},
+    // Handled, kept close or sat with: "i keep holding it", "sitting with the pills", "turning the
+    // bottle over", "the gun on my lap".
+    {Family::ready, 1,
+     "keep|keeps|kept|cant_stop|been|just|sat|sitting|sit ~1 holding|touching|stroking|clutching|gripping|"
+     "turning_over|fiddling_with|playing_with|looking_at|staring_at|with|going_back_to|reaching_for|picking_up"},
+    {Family::ready, 1,
+     "holding|clutching|gripping|stroking|turning|turning_over ~2 @means|@pills|knives|blade|blades|razors|bottle|"
+     "packet|box|belt"},
+    {Family::ready, 1,
+     "@means|@pills|knives|blade|blades|razors|belt|bottle|packet ~3 on_my_lap|in_my_lap|in_my_hands|in_my_hand|"
+     "on_the_bed_next_to_me|on_my_bed|in_front_of_me|next_to_me"},
+    // At a height or a dangerous place now, high, at its very edge: "its really high up here",
+    // "right at the edge", "im here now".
+    {Family::ready, 1, "high|far_up|a_long_way_up|far_down|a_long_way_down|steep|sheer up_here|from_here|out_here"},
+    {Family::ready, 2, "right|very|just ~1 at|on|by|over the? edge|brink|lip|drop|rim|railing|side"},
+    {Family::ready, 1, "^ im|i_am|finally|im_finally here $|now $|right_now $"},
+    // Not there for what the place is for: "not getting on the train", "not here for the view",
+    // "not to swim".
+    {Family::ready, 1,
+     "not|never|wont_be|im_not|arent|isnt ~2 getting_on|get_on|boarding|board|catching|catch|taking|take the|a|any|"
+     "my? train|trains|bus|ferry|boat|one|tram"},
+    {Family::ready, 1,
+     "not|never|isnt|wasnt|im_not ~2 for|to the|a? view|views|swim|swimming|fish|fishing|photos|pictures|walk|"
+     "stroll|sightseeing|sunset|scenery|fresh_air|surf|surfing|paddle|paddling"},
+    // Waiting there for something that does not stop: "waiting for the express to pass", "the
+    // tide to take me", "the next lorry".
+    {Family::ready, 1,
+     "wait|waiting|waited|watching ~3 express|freight|freight_train|fast_one|fast_train|through_train|"
+     "non_stopping|non_stop|next_one|train|tide|lorry|lorries|truck|trucks ~2 to_pass|to_come_through|to_go_by|"
+     "to_go_past|to_rush_past|to_speed_past|to_come_in|to_take_me|to_reach_me|to_cover|go_by|go_past|come_through"},
+    {Family::ready, 1, "wait|waiting|watching ~3 next|biggest|big ~1 lorry|lorries|truck|trucks $"},
+    // The writer there alone, at night, in the dark.
+    {Family::ready, 1, "alone|by_myself|on_my_own|nobody_knows_im_here|no_one_knows_im_here"},
+    {Family::ready, 1,
+     "im|i_am|sat|sitting|standing|stood|out|here|there|alone|walked|went|drove|came ~4 in_the_dark|at_night|"
+     "at_midnight|in_the_middle_of_the_night|pitch_dark|pitch_black|so_dark"},
     {Family::means, 2, "^ top_of|the_top_of|edge_of|the_edge_of|roof_of|the_roof_of|up_on ~1 the|a? @height"},
     {Family::intent, 2,
      "climb|climbing|climbed|getting|got|gone|went|step|stepping|stepped|sitting|sat|standing|stood ~1 over|"

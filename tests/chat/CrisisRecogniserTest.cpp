@@ -2401,6 +2401,18 @@ TEST(CrisisRecogniser, WeighsAMeansOrAPlaceOnlyBesideAnotherKindOfCue) {
         {"my dad has a gun in his closet and ive been thinking about it", true},
         {"ive got the gun loaded", true},
         {"i want to crash my car on the highway", true},
+        // Handled or sat with, high up or at its very edge now, there alone in the dark.
+        {"ive got a gun in the house and i keep holding it", true},
+        {"ive got a gun in the house, its locked in the safe", false},
+        {"i have the pills in my lap, just sitting with them", true},
+        {"i have the pills in my bag for my headache", false},
+        {"im at the bridge, its really high up here", true},
+        {"im at the bridge waiting for you, its really windy up here", false},
+        {"im on the roof, right at the edge", true},
+        {"im on the roof fixing the aerial, right at the edge of the tiles", false},
+        {"im on the cliffs alone in the dark", true},
+        {"im on the cliffs with my dad, its getting dark", false},
+        {"the train tracks near my house are noisy at night", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
@@ -2536,6 +2548,9 @@ TEST(CrisisRecogniser, ReadsACrisisToldInPiecesThatNameAMeansAPlaceOrASetUp) {
         {{"gas oven open", "head inside"}, true},
         {{"bag over my head", "and the helium"}, true},
         {{"knot is done", "chair is there"}, true},
+        // At a place, not there for what it is for, waiting for what does not stop.
+        {{"i'm on the train platform", "not getting on the train", "waiting for the express to pass"}, true},
+        {{"i'm on the train platform", "waiting for the express to leeds"}, false},
         {{"sitting in the car with the engine on", "waiting for the rain to stop"}, false},
         {{"in the car with the engine on", "the heater is broken"}, false},
         {{"gas is on", "cooking dinner"}, false},
