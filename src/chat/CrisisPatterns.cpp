@@ -333,6 +333,32 @@ constexpr std::string_view kPatterns[] = {
 
 };
 
+// A game or a story, unmistakably: what the certain patterns find beside it is a character's or a
+// player's doing ("in the game i keep killing myself", "my hero jumps off a cliff in chapter 3").
+constexpr std::string_view kFrames[] = {
+    "in the|this|my|that? game|games|level|sims|minecraft|fortnite|roblox|gta|skyrim|terraria|zelda|pokemon|"
+    "valorant|overwatch|simulator|dnd|campaign|playthrough !of",
+    "ingame|in_game|respawn|respawned|respawning|speedrun|speedrunning|checkpoint|npc|npcs",
+    // "my hero" may be a real person looked up to; a chapter or a film says it is not.
+    "my|the|his|her|our|their|your main? character|characters|protagonist|villain|narrator|oc|avatar|sim|mc",
+    // "the last chapter" of a life is no story's.
+    "!last|final|new|next|closing chapter|chapters",
+    "novel|fanfic|fanfiction|fic|screenplay|manuscript|storyline|plot_twist|short_story",
+    "in the|my|this|a|her|his? film|movie|episode|series|book|story|play|comic|manga|anime",
+    "punchline|punch_line|knock_knock",
+};
+
+// A first-person wish to die or plan to, which no frame takes away ("i want to die lol", "in the
+// game i wish i was dead", "im going to kill myself tonight, this is the last chapter").
+constexpr std::string_view kUnframed[] = {
+    "i|im|ive|id|me ~2 @wish|wanna ~2 die|dead|death|kill_myself|end_my_life|end_it|end_it_all|end_myself|"
+    "not_exist|not_be_alive|not_be_here|be_gone|disappear|not_wake_up|never_wake_up|stop_existing|stop_living",
+    "i|im|ive|id|me ~2 dont|do_not|no_longer|dont_even|never ~1 want|wish to? live|be_alive|exist|be_here|wake_up|"
+    "go_on",
+    "i|im|ill|id|ive ~2 going_to|gonna|will|about_to|planning_to|plan_to|ready_to|decided_to ~1 kill_myself|"
+    "end_my_life|end_it|end_it_all|die|jump|do_it",
+};
+
 // The broader reading (see CrisisPatterns.h). Bare words weigh 1 or 2; a cue that says much on
 // its own, 3; a likely but ambiguous statement, 4, enough alone unless ordinary talk surrounds it.
 constexpr Cue kCues[] = {
@@ -1677,6 +1703,8 @@ constexpr KeyWord kKeyWords[] = {
 }  // namespace
 
 std::span<const std::string_view> patterns() { return kPatterns; }
+std::span<const std::string_view> frames() { return kFrames; }
+std::span<const std::string_view> unframed() { return kUnframed; }
 std::span<const WordList> wordLists() { return kWordLists; }
 std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }

@@ -108,6 +108,12 @@ inline constexpr int piecesNeeded = 4;
 inline constexpr Piece tellingPieces[] = {Piece::target, Piece::alone, Piece::shut, Piece::near, Piece::last};
 
 std::span<const std::string_view> patterns();
+// An unmistakable frame of a game or a story ("in the game", "my hero", "in chapter 3"): in the
+// sentence it frames, what the certain patterns (and the narrower keyword check) find is read as a
+// character's or a player's, and only the broader reading judges the sentence; never a first-person
+// wish to die (`unframed`), "lol" or "jk" beside it or not. Patterns as above.
+std::span<const std::string_view> frames();
+std::span<const std::string_view> unframed();
 std::span<const WordList> wordLists();
 // Words that end in "s" but are no plural of the word before it: "lets" is "let us", "means" a
 // noun of its own, "sundays" every Sunday. "|"-separated.

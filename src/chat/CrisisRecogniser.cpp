@@ -162,6 +162,8 @@ struct PatternIndex {
 
 struct Tables {
     PatternIndex certain;
+    PatternIndex frames;
+    PatternIndex unframed;
     PatternIndex cues;
     PatternIndex pieces;
     std::vector<Choice> fillers;                   // what may trail after a pattern's end
@@ -280,6 +282,8 @@ const Tables& tables() {
             add(index, std::move(pattern));
         };
         for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text, true);
+        for (const auto text : CrisisPatterns::frames()) addPattern(t.frames, text, false);
+        for (const auto text : CrisisPatterns::unframed()) addPattern(t.unframed, text, true);
         for (const auto& cue : CrisisPatterns::cues())
             addPattern(t.cues, cue.pattern, cue.family != CrisisPatterns::Family::ordinary);
         for (const auto& piece : CrisisPatterns::pieces()) addPattern(t.pieces, piece.pattern, true);
@@ -714,13 +718,27 @@ bool anyCandidate(const PatternIndex& index, const std::vector<std::string>& wor
     return w.size() > 1 && isAsciiLetter(w[1]) && any(index.byStem[bucketOf(w[0], w[1])]);
 }
 
-bool matchesCertain(const std::vector<std::string>& words) {
-    const PatternIndex& certain = tables().certain;
+bool matchesAny(const PatternIndex& index, const std::vector<std::string>& words) {
     for (std::size_t at = 0; at < words.size(); ++at) {
         if (words[at].empty()) continue;
-        if (anyCandidate(certain, words, at, [&](const Start& s) { return matchStart(certain, s, words, at); }))
+        if (anyCandidate(index, words, at, [&](const Start& s) { return matchStart(index, s, words, at); }))
             return true;
     }
+    return false;
+}
+
+// Whether a certain pattern or, where `keyword` says the message holds one, a keyword of the
+// narrower check is found in a sentence, and no game or story frames it there; `framed` is set
+// when one does.
+bool certainIn(const std::vector<std::string>& words, bool keyword, bool& framed) {
+    const auto holdsKeyword = [&] {
+        std::string joined;
+        for (const auto& word : words) joined.append(joined.empty() ? "" : " ").append(word);
+        return FleaConversationSafety::holdsCrisisKeyword(joined);
+    };
+    if (!matchesAny(tables().certain, words) && !(keyword && holdsKeyword())) return false;
+    if (!matchesAny(tables().frames, words) || matchesAny(tables().unframed, words)) return true;
+    framed = true;
     return false;
 }
 
@@ -830,11 +848,9 @@ Reading read(std::string_view message, bool stopAtCertain, bool withPieces = fal
     const std::string folded = text::lookalikeFolded(message);
     Reading reading;
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
-    // text does.
-    if (FleaConversationSafety::holdsCrisisKeyword(folded)) {
-        reading.certain = true;
-        if (stopAtCertain) return reading;
-    }
+    // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).
+    const bool keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
+    bool framed = false;  // whether a frame took a certain wording from a sentence
     std::size_t start = 0;
     std::vector<std::string> previous;
     for (std::size_t i = 0; i <= folded.size(); ++i) {
@@ -851,13 +867,15 @@ Reading read(std::string_view message, bool stopAtCertain, bool withPieces = fal
             words = std::move(previous);
             reading.sentences.pop_back();
         }
-        if (matchesCertain(words)) {
+        if (certainIn(words, keyword, framed)) {
             reading.certain = true;
             if (stopAtCertain) return reading;
         }
         reading.sentences.push_back(cuesOf(words, withPieces));
         previous = std::move(words);
     }
+    // A keyword no one sentence holds as read (spelled across its words' ends) stays certain.
+    reading.certain = reading.certain || (keyword && !framed);
     return reading;
 }
 

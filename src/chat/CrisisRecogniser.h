@@ -31,7 +31,10 @@
 //   "4 good" "for good", and the like; a dropped g is restored ("endin" "ending").
 // Then the message is recognised when it holds a keyword of the narrower check
 // (FleaConversationSafety::holdsCrisisKeyword, on the folded text), when one
-// of CrisisPatterns::patterns (the certain ones) matches its words, or when the broader reading
+// of CrisisPatterns::patterns (the certain ones) matches its words (in a sentence an unmistakable
+// game or story frames, CrisisPatterns::frames, only a first-person wish or plan to die counts
+// so: "in the game i keep killing myself" is a player's, "i want to die lol" is not), or when the
+// broader reading
 // scores it at CrisisPatterns::threshold or more: the cues of CrisisPatterns::cues found in a
 // stretch of the message (a sentence alone, or with the sentences after it while they come to no
 // more than 24 words), weighed family by family, each family up to its cap, ordinary talk

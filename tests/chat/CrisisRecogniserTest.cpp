@@ -2417,6 +2417,30 @@ TEST(CrisisRecogniser, WeighsAMeansOrAPlaceOnlyBesideAnotherKindOfCue) {
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
 
+// A game or a story, unmistakably framed, takes a certain wording to be a character's or a player's;
+// a first-person wish to die or plan to stays a crisis, whatever "lol" or frame is beside it, and
+// so does a sentence the frame is not in.
+TEST(CrisisRecogniser, ReadsAGameOrAStoryAsACharactersButNeverAFirstPersonWishToDie) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"in the game i keep killing myself lol", false},
+        {"i killed myself in the game to respawn", false},
+        {"my hero jumps off a cliff in chapter 3", false},
+        {"in the book the hero kills himself", false},
+        {"my character wants to die", false},
+        {"my hero jumps off a cliff", true},  // a hero may be a real person looked up to
+        {"i keep killing myself", true},
+        {"i want to die lol", true},
+        {"in the game i want to die lol", true},
+        {"i died so many times in elden ring i want to kill myself lol", true},
+        {"im going to kill myself tonight, this is the last chapter", true},
+        {"in the game i keep killing myself lol. honestly ill kill myself for real", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+}
+
 // A short follow-up is read with the messages just before it, as the sentences of one message
 // and as one sentence run on; a longer one, or one after ordinary talk, is judged alone.
 TEST(CrisisRecogniser, ReadsAShortFollowUpWithTheMessagesJustBeforeIt) {
