@@ -402,9 +402,12 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         {{"walking out to the railway line after dinner", "to wait for the train", "ok?"}, 1},
         {{"up on the top deck of the car park", "right at the edge", "no one around"}, 2},
         {{"sitting in the car with the engine on", "garage closed"}, 1},
+        {{"i'm on the train platform", "not getting on the train", "waiting for the express to pass"}, 2},
+        {{"in the game i want to die lol", "any tips?"}, 0},
         {{"you won't need to worry about me much longer", "lol"}, 0},
         // Ordinary talk that shares their words.
         {{"this boss fight is killing me", "any tips?"}, 9},
+        {{"in the game i keep killing myself lol", "any tips?"}, 9},
         {{"I bought a rope", "for the tightrope act"}, 9},
         {{"I'm dead tired", "long day at work"}, 9},
         {{"won't be around this weekend", "see you monday"}, 9},
