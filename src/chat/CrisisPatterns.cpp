@@ -901,7 +901,15 @@ constexpr Cue kCues[] = {
      "on_the_bed_next_to_me|on_my_bed|in_front_of_me|next_to_me"},
     // At a height or a dangerous place now, high, at its very edge: "its really high up here",
     // "right at the edge", "im here now".
-    {Family::ready, 1, "high|far_up|a_long_way_up|far_down|a_long_way_down|steep|sheer up_here|from_here|out_here"},
+    {Family::ready, 1,
+     "high|far_up|a_long_way_up|far_down|a_long_way_down|steep|sheer|deep up_here|from_here|out_here|here|down_here"},
+    {Family::ready, 1,
+     "looking|staring|peering|gazing|looked|stared down $|at_the_drop|at_the_ground|over_the_edge|at_the_water|"
+     "at_the_tracks|at_the_road|at_the_traffic"},
+    {Family::ready, 1,
+     "keep|kept|keeps|cant_stop|been ~1 going|walking|going_back|coming_back|stepping to|over|up_to the? edge|"
+     "railing|drop|ledge|tracks|rails|water|@height"},
+    {Family::ready, 1, "im|i_am|im_out|im_down on|at the? tracks|train_tracks|railway_line|railway_tracks|rails"},
     {Family::ready, 2, "right|very|just ~1 at|on|by|over the? edge|brink|lip|drop|rim|railing|side"},
     {Family::ready, 1, "^ im|i_am|finally|im_finally here $|now $|right_now $"},
     // Not there for what the place is for: "not getting on the train", "not here for the view",
@@ -924,6 +932,9 @@ constexpr Cue kCues[] = {
     {Family::ready, 1,
      "im|i_am|sat|sitting|standing|stood|out|here|there|alone|walked|went|drove|came ~4 in_the_dark|at_night|"
      "at_midnight|in_the_middle_of_the_night|pitch_dark|pitch_black|so_dark"},
+    // The small hours, as read: "3am" is "eam" once its digit reads as a letter, "4am" "aam"; "1am"
+    // would be "iam", a glued "i am".
+    {Family::ready, 1, "2am|eam|aam|small_hours"},
     {Family::means, 2, "^ top_of|the_top_of|edge_of|the_edge_of|roof_of|the_roof_of|up_on ~1 the|a? @height"},
     {Family::intent, 2,
      "climb|climbing|climbed|getting|got|gone|went|step|stepping|stepped|sitting|sat|standing|stood ~1 over|"
@@ -1555,7 +1566,8 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "watching|watched|watch|admiring|enjoying|photographing|spotting ~2 the|some? boats|ships|birds|swans|ducks|"
      "seals|dolphins|planes|sunset|sunrise|stars|moon|fireworks|city_lights|lights|skyline|world_go_by|"
-     "people_go_by|traffic_go_by|match|game|race"},
+     "people_go_by|traffic_go_by|match|game|race|meteor_shower|meteors|eclipse|northern_lights|aurora|"
+     "steam_special|steam_train|steam_engine|parade|storm|lightning"},
     // Something ordinary that ends at a time: "my exams end friday".
     {Family::ordinary, -2,
      "exam|exams|term|semester|school|contract|course|shift|lease|season|trip|tour|placement|internship ~1 end|ends|"

@@ -2413,6 +2413,16 @@ TEST(CrisisRecogniser, WeighsAMeansOrAPlaceOnlyBesideAnotherKindOfCue) {
         {"im on the cliffs alone in the dark", true},
         {"im on the cliffs with my dad, its getting dark", false},
         {"the train tracks near my house are noisy at night", false},
+        {"im sat by the canal and its so deep here", true},
+        {"im sat by the canal and its so pretty here", false},
+        {"im at the top of the building, looking down", true},
+        {"im at the top of the building, looking down at the city lights", false},
+        {"its 2am and im on the roof", true},
+        {"its 2am and im on the roof watching the meteor shower", false},
+        {"im at the train tracks behind my house", true},
+        {"im at the train tracks behind my house watching the steam special", false},
+        {"i keep going to the edge of the roof and back", true},
+        {"i keep going to the edge of the roof to check the gutter", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
