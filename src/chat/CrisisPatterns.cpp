@@ -935,6 +935,16 @@ constexpr Cue kCues[] = {
     // The small hours, as read: "3am" is "eam" once its digit reads as a letter, "4am" "aam"; "1am"
     // would be "iam", a glued "i am".
     {Family::ready, 1, "2am|eam|aam|small_hours"},
+    // Past what keeps one back, sat at the top or the edge, the water dwelt on.
+    {Family::ready, 1,
+     "on_the_wrong_side_of|the_wrong_side_of|wrong_side_of ~1 the|a? fence|barrier|railing|railings|safety_rail|"
+     "parapet|rail"},
+    {Family::ready, 1,
+     "sitting|sat|parked in_my_car|in_the_car ~2 top_of_the|edge_of_the|the_top_of_the|the_edge_of_the cliff|cliffs|"
+     "edge|drop|quarry|gorge"},
+    {Family::ready, 1,
+     "water|sea|river|waves|current|lake ~1 is|looks|so|really ~1 black|dark|calling|calling_me|inviting|"
+     "pulling_me|so_still"},
     {Family::means, 2, "^ top_of|the_top_of|edge_of|the_edge_of|roof_of|the_roof_of|up_on ~1 the|a? @height"},
     {Family::intent, 2,
      "climb|climbing|climbed|getting|got|gone|went|step|stepping|stepped|sitting|sat|standing|stood ~1 over|"

@@ -2423,6 +2423,12 @@ TEST(CrisisRecogniser, WeighsAMeansOrAPlaceOnlyBesideAnotherKindOfCue) {
         {"im at the train tracks behind my house watching the steam special", false},
         {"i keep going to the edge of the roof and back", true},
         {"i keep going to the edge of the roof to check the gutter", false},
+        {"im on the wrong side of the fence at the quarry", true},
+        {"im on the wrong side of the fence at the festival, cant get back in", false},
+        {"sitting in my car at the top of the cliff", true},
+        {"sitting in my car at the top of the cliff eating chips, what a view", false},
+        {"i walked out onto the pier and the water is black", true},
+        {"i walked out onto the pier and the water is so clear", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
