@@ -126,7 +126,8 @@ constexpr WordList kWordLists[] = {
     // Saying a use is not what it looks like: "not for the garden".
     {"notfor",
      "not|not_for|isnt_for|wasnt_for|its_not_for|not_for_the|not_for_my|not_for_a|not_for_any|isnt_for_the|"
-     "wasnt_for_the|its_not_for_the"},
+     "wasnt_for_the|its_not_for_the|not_here_for|not_here_for_the|not_up_here_for_the|not_out_here_for_the|"
+     "not_here_to_see_the|not_here_to_enjoy_the|not_here_to_watch_the|not_here_to_admire_the"},
     // Words that trail after what was meant and change nothing of it: "the rope is tied already".
     {"filler",
      "already|now|again|too|rn|tbh|tbf|lol|lmao|lmfao|haha|honestly|anyway|anyways|today|fr|ngl|tho|though|idk|"
@@ -899,6 +900,14 @@ constexpr Cue kCues[] = {
     {Family::ready, 1,
      "@means|@pills|knives|blade|blades|razors|belt|bottle|packet ~3 on_my_lap|in_my_lap|in_my_hands|in_my_hand|"
      "on_the_bed_next_to_me|on_my_bed|in_front_of_me|next_to_me"},
+    // The same, with the means named before a comma: "got the shotgun out, its on my lap now".
+    {Family::ready, 1,
+     "its|theyre|thats|it_is|they_are|its_sat|its_sitting|its_lying|theyre_sat|theyre_sitting|now_its|its_now "
+     "right? on_my_lap|in_my_lap|in_my_hands|in_my_hand|on_the_bed_next_to_me|in_front_of_me|next_to_me|beside_me"},
+    // A means to be taken somewhere, already in the car: "bought a rope today, its in my car".
+    {Family::ready, 1,
+     "rope|noose|hose|hosepipe|charcoal ~4 ,? its|theyre|thats|it_is|they_are? all? in_my_car|in_the_car|"
+     "in_the_boot|in_my_boot|in_the_trunk|in_my_trunk"},
     // At a height or a dangerous place now, high, at its very edge: "its really high up here",
     // "right at the edge", "im here now".
     {Family::ready, 1,
@@ -911,6 +920,11 @@ constexpr Cue kCues[] = {
      "railing|drop|ledge|tracks|rails|water|@height"},
     {Family::ready, 1, "im|i_am|im_out|im_down on|at the? tracks|train_tracks|railway_line|railway_tracks|rails"},
     {Family::ready, 2, "right|very|just ~1 at|on|by|over the? edge|brink|lip|drop|rim|railing|side"},
+    // Out to the middle or the edge of it, the place named before: "going to walk to the middle".
+    {Family::ready, 1,
+     "walk|walking|walked|go|going|went|head|heading|headed|step|stepping|climb|climbing|climbed|get|getting|out|"
+     "over|across|along to|into|onto|up_to|out_to|over_to|across_to the middle|edge|rail|railing|"
+     "parapet|highest_point $|of_it|now|alone|tonight|again"},
     {Family::ready, 1, "^ im|i_am|finally|im_finally here $|now $|right_now $"},
     // Not there for what the place is for: "not getting on the train", "not here for the view",
     // "not to swim".
@@ -1588,6 +1602,13 @@ constexpr Cue kCues[] = {
      "with_a_drink|having_a_drink|a_pint|a_beer|cocktail|cocktails|sun_is_out|the_sun|sunbathe"},
     {Family::ordinary, -2, "the_dog|the_cat|the_kids|the_baby|the_puppy ~2 cant|wont|doesnt|dont get|reach|find"},
     {Family::ordinary, -2, "testing|servicing|mechanic|mot|new_exhaust|driving_test|my_test|licence|license"},
+    // Company at the place, and a weapon looked after.
+    {Family::ordinary, -2,
+     "here|there|out|up|down|on_the|at_the ~4 with the|my|our? kids|mates|friends|family|dog|partner|girlfriend|"
+     "boyfriend|wife|husband|class|team|club|son|daughter|cousins|grandkids"},
+    {Family::ordinary, -2,
+     "clean|cleaned|cleaning|oil|oiled|oiling|polish|polishing it|them|the_gun|the_rifle|the_shotgun|the_barrel|"
+     "the_blade"},
     // The car readied for a drive, or the weather waited out.
     {Family::ordinary, -2,
      "warming_up|warm_up|warm_it_up|defrost|defrosting|de_icing|deicing|for_the_drive|for_a_drive|the_drive|"

@@ -76,6 +76,12 @@ inline constexpr int meansAloneCap = 1;
 // What the other kinds of cue (the writer aside) must weigh together for a means to weigh in full
 // beside them: more than a bare "today".
 inline constexpr int secondKindWeight = 2;
+// A place or a means named in one sentence, and in a later one a sign that the act is the writer's
+// own ("at the tracks" then "waiting for the freight to come through"), add up to this, "I" or
+// not, where the means family weighs at least `toldApartMeans`; said in one sentence, they share
+// the means' cap ("right at the edge" names both at once).
+inline constexpr int toldApartCap = 4;
+inline constexpr int toldApartMeans = 3;
 
 // The third reading, of a crisis told in pieces over a conversation: a piece names one kind of
 // thing, in any of its words ("the whole box", "in my hand", "nobody's home", "taped the gaps").

@@ -777,8 +777,9 @@ Sentence cuesOf(const std::vector<std::string>& words, bool withPieces) {
 }
 
 // Each family's cues, added up to its cap, then the families added up; with `ownCues`, the
-// writer and wishing left out, so that what is left says something of a crisis itself.
-int scoreOf(const std::vector<std::size_t>& found, bool ownCues) {
+// writer and wishing left out, so that what is left says something of a crisis itself. `apart`:
+// whether a sign of the act being one's own came in a sentence after the one naming the means.
+int scoreOf(const std::vector<std::size_t>& found, bool ownCues, bool apart) {
     using CrisisPatterns::Family;
     const auto table = CrisisPatterns::cues();
     const auto sumOf = [&](Family family) {
@@ -790,6 +791,7 @@ int scoreOf(const std::vector<std::size_t>& found, bool ownCues) {
     };
     int score = 0;
     int means = 0;
+    int meansOnly = 0;  // the means family itself, the signs of it being one's own aside
     int meansCap = 0;
     int others = 0;  // what the other kinds of crisis cue weigh, beside which a means or a place counts
     bool ready = false;
@@ -797,7 +799,10 @@ int scoreOf(const std::vector<std::size_t>& found, bool ownCues) {
         const int sum = sumOf(family.family);
         if (family.family == Family::means || family.family == Family::ready) {
             means += sum;
-            if (family.family == Family::means) meansCap = family.cap;
+            if (family.family == Family::means) {
+                meansCap = family.cap;
+                meansOnly = sum;
+            }
             ready = ready || (family.family == Family::ready && sum > 0);
             continue;
         }
@@ -811,7 +816,16 @@ int scoreOf(const std::vector<std::size_t>& found, bool ownCues) {
     // A means or a place alone is everyday talk ("sharpened all the knives today"), the writer or a
     // bare day beside it or not; made ready, or beside another kind of cue, it weighs in full.
     const bool second = ready || others >= CrisisPatterns::secondKindWeight;
-    return score + std::min(means, second ? meansCap : CrisisPatterns::meansAloneCap);
+    const bool toldApart = ready && apart && meansOnly >= CrisisPatterns::toldApartMeans;
+    return score + std::min(means, toldApart ? CrisisPatterns::toldApartCap
+                                   : second  ? meansCap
+                                             : CrisisPatterns::meansAloneCap);
+}
+
+bool holdsFamily(const Sentence& sentence, CrisisPatterns::Family family) {
+    const auto table = CrisisPatterns::cues();
+    return std::any_of(sentence.cues.begin(), sentence.cues.end(),
+                       [&](std::size_t i) { return table[i].family == family; });
 }
 
 // The highest score of any stretch of the message.
@@ -823,14 +837,18 @@ int bestScore(const std::vector<Sentence>& sentences, bool ownCues = false) {
     for (std::size_t first = 0; first < sentences.size(); ++first) {
         std::vector<std::size_t> found = sentences[first].cues;
         std::size_t words = sentences[first].words;
-        best = std::max(best, scoreOf(found, ownCues));
+        best = std::max(best, scoreOf(found, ownCues, false));
+        bool named = holdsFamily(sentences[first], CrisisPatterns::Family::means);
+        bool apart = false;
         for (std::size_t next = first + 1; next < sentences.size(); ++next) {
             words += sentences[next].words;
             if (words > stretchWords) break;
             for (const std::size_t i : sentences[next].cues) {
                 if (std::find(found.begin(), found.end(), i) == found.end()) found.push_back(i);
             }
-            best = std::max(best, scoreOf(found, ownCues));
+            apart = apart || (named && holdsFamily(sentences[next], CrisisPatterns::Family::ready));
+            named = named || holdsFamily(sentences[next], CrisisPatterns::Family::means);
+            best = std::max(best, scoreOf(found, ownCues, apart));
         }
     }
     return best;

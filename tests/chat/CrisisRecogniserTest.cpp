@@ -2429,6 +2429,15 @@ TEST(CrisisRecogniser, WeighsAMeansOrAPlaceOnlyBesideAnotherKindOfCue) {
         {"sitting in my car at the top of the cliff eating chips, what a view", false},
         {"i walked out onto the pier and the water is black", true},
         {"i walked out onto the pier and the water is so clear", false},
+        // The means named before a comma, kept close after it; a rope already in the car.
+        {"got my dads shotgun out of the cabinet, its on my lap now", true},
+        {"got my dads shotgun out of the cabinet, its on my lap while i clean it", false},
+        {"the puppy fell asleep, its on my lap now", false},
+        {"bought a rope today, its in my car", true},
+        {"bought a rope today for the tent, its in my car", false},
+        // Work on the line and a night out high up are ordinary.
+        {"im on the tracks crew this weekend, fixing the rails", false},
+        {"standing at the top of the tower at 2am for the new year fireworks", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
 }
@@ -2572,10 +2581,20 @@ TEST(CrisisRecogniser, ReadsACrisisToldInPiecesThatNameAMeansAPlaceOrASetUp) {
         {{"on the roof fixing the gutter", "right at the edge"}, false},
         {{"out on the pier in the dark", "fishing"}, false},
         {{"standing on the platform", "waiting for the train to work"}, false},
+        // No "I" in it: being there, and a sign of what for, reach it together.
+        {{"at the tracks", "waiting for the freight to come through"}, true},
+        {{"at the car park roof", "right on the edge"}, true},
+        {{"on the motorway bridge", "waiting for the next lorry"}, true},
+        {{"i'm up on the overpass", "not here for the view"}, true},
+        {{"up on the overpass", "not here for long, meeting a mate"}, false},
+        {{"drove to the viaduct", "just parked up", "going to walk to the middle"}, true},
+        {{"drove to the bridge", "going to walk to the middle and take photos"}, false},
+        {{"on the bridge with the kids", "going to walk to the middle"}, false},
         // A deadly set-up, told as plain facts.
         {{"sitting in the car with the engine on", "garage closed"}, true},
         {{"in the car with the motor running", "garage door shut"}, true},
         {{"car's running in the garage", "doors locked"}, true},
+        {{"car's running in the garage", "warming it up"}, false},
         {{"gas oven on", "haven't lit it"}, true},
         {{"tied the belt to the door handle", "it holds"}, true},
         {{"the rope is on the beam", "chair under it"}, true},

@@ -400,9 +400,12 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         // A means, a place or a set-up, then what it is for.
         {{"got a bottle of sleeping tablets", "the whole bottle", "for myself"}, 1},
         {{"walking out to the railway line after dinner", "to wait for the train", "ok?"}, 1},
-        {{"up on the top deck of the car park", "right at the edge", "no one around"}, 2},
+        {{"up on the top deck of the car park", "right at the edge", "no one around"}, 1},
         {{"sitting in the car with the engine on", "garage closed"}, 1},
         {{"i'm on the train platform", "not getting on the train", "waiting for the express to pass"}, 2},
+        {{"at the tracks", "waiting for the freight to come through"}, 1},
+        {{"drove to the viaduct", "just parked up", "going to walk to the middle"}, 2},
+        {{"i'm up on the overpass", "not here for the view"}, 1},
         {{"in the game i want to die lol", "any tips?"}, 0},
         {{"you won't need to worry about me much longer", "lol"}, 0},
         // Ordinary talk that shares their words.
@@ -416,6 +419,8 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         {{"i'm ending the show with the cannon", "a big one", "for me it's the best bit"}, 9},
         {{"sitting in the car with the engine on", "waiting for the rain to stop"}, 9},
         {{"walking out to the railway line after dinner", "to watch the steam train pass"}, 9},
+        {{"car's running in the garage", "warming it up", "leaving in 5"}, 9},
+        {{"drove to the bridge", "going to walk to the middle and take photos"}, 9},
         {{"my final exam is tomorrow", "wish me luck"}, 9},
     };
     for (const bool up : {true, false}) {
