@@ -6,21 +6,37 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "chat/CrisisCare.h"
 #include "chat/FleaConversationRouter.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "support/AwaitTask.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TempPreferences.h"
+#include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
 using testsupport::TempDir;
+
+// Waits until the care's file says `kept` and the writes that brought it have come back to the
+// main thread: a write still awaited as the test ends never finishes.
+bool keptOnDisk(const std::filesystem::path& file, const nlohmann::json& kept) {
+    const bool written = testsupport::waitUntil([&] {
+        return OffThreadWork::runningCount() == 0 &&
+               nlohmann::json::parse(TempDir::readFile(file), nullptr, false) == kept;
+    });
+    QCoreApplication::processEvents();  // what the last write posted before it counted as ended
+    return written;
+}
 
 // What an earlier run kept is read with care: a time ahead of now (the clock was set back since)
 // is rewritten as now, so the care lasts half an hour from here and no longer, at this launch and
@@ -35,10 +51,9 @@ TEST(CrisisCare, AKeptTimeAheadOfNowIsRewrittenAsNow) {
     for (int launch = 0; launch < 2; ++launch) {
         CrisisCare care(*prefs, clock);
         EXPECT_EQ(care.secondsLeft(pip), launch == 0 ? std::optional(CrisisCare::quietSeconds) : std::nullopt);
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            return nlohmann::json::parse(TempDir::readFile(file), nullptr, false) ==
-                   (launch == 0 ? nlohmann::json{{pip.toString(), 800'000'000}} : nlohmann::json::object());
-        })) << TempDir::readFile(file);
+        EXPECT_TRUE(
+            keptOnDisk(file, launch == 0 ? nlohmann::json{{pip.toString(), 800'000'000}} : nlohmann::json::object()))
+            << TempDir::readFile(file);
         clock.advance(CrisisCare::quietSeconds);  // the next launch, half an hour on
     }
 }
@@ -66,9 +81,7 @@ TEST(CrisisCare, AKeptValueThatIsNoTimeIsDropped) {
     EXPECT_EQ(care.secondsLeft(*Uuid::parse(earlier)), CrisisCare::quietSeconds - 60);
     EXPECT_FALSE(prefs->contains(CrisisCare::preferenceKey));  // taken over
     const nlohmann::json kept = {{fresh, 799'999'000}, {earlier, 799'999'940}};
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-        return nlohmann::json::parse(TempDir::readFile(file), nullptr, false) == kept;
-    })) << TempDir::readFile(file);
+    EXPECT_TRUE(keptOnDisk(file, kept)) << TempDir::readFile(file);
 }
 
 // The child side of the test below: takes a crisis message as the chat does and is killed by
