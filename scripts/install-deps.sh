@@ -43,6 +43,8 @@ packages=(
   libx11-dev libxdamage-dev
   # the desktop's accessibility service, which the session bus probe is tested against
   at-spi2-core
+  # the order of the program's first system calls, which a quit test reads
+  strace
   python3
   # a decimal-comma locale, so tests can prove number text ignores the process locale
   locales

@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGHUP, &action, nullptr);
     }
+    lock->nameHolder();
 
     // The strip's window-manager states are X11's; under Wayland the program runs on XWayland.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") != nullptr) {

@@ -201,6 +201,51 @@ TEST(QuitDesktopTest, FontsNotCachedYetHoldUpNeitherTheFramesNorTheQuit) {
         << readFile(log);
 }
 
+// The process its lock file names is one a signal quits as its menu does: the program names
+// itself there only once its handler for the quit signals is in place, as the order of its system
+// calls shows (a signal sent the moment the name appeared killed it in one loaded run).
+TEST(QuitDesktopTest, ItNamesItselfInItsLockOnlyOnceASignalQuitsItCleanly) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    const fs::path calls = home / "calls.txt";
+    Program traced(
+        home, log,
+        {.binary = "/usr/bin/strace",
+         .arguments = {"-f", "-qq", "-e", "trace=rt_sigaction,pwrite64", "-o", calls.string(), TT_APP_BINARY}});
+    ASSERT_TRUE(traced.started());
+    std::string named;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            named = readFile(home / "run" / "tinkertent.lock");
+            return !named.empty() && named.back() == '\n';
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    const pid_t program = static_cast<pid_t>(std::stol(named));
+    const std::string naming = "pwrite64(";
+    const std::string written = "\"" + std::to_string(program) + "\\n\"";
+    std::size_t namedAt = std::string::npos;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::string trace = readFile(calls);
+            for (auto at = trace.find(naming); at != std::string::npos; at = trace.find(naming, at + 1)) {
+                if (trace.compare(trace.find(',', at) + 2, written.size(), written) == 0) namedAt = at;
+            }
+            return namedAt != std::string::npos;
+        },
+        60s, Meanwhile::sleep))
+        << readFile(calls);
+    const std::string trace = readFile(calls);
+    const auto handled = trace.find("rt_sigaction(SIGTERM, {sa_handler=0x");
+    EXPECT_LT(handled, namedAt) << trace.substr(0, namedAt + 200);
+
+    ::kill(program, SIGTERM);
+    EXPECT_EQ(traced.waitForExit(), 0) << readFile(log);
+}
+
 TEST(QuitDesktopTest, ToldToQuitInItsFirstMomentsItEndsCleanly) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";

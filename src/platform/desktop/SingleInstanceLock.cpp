@@ -46,13 +46,15 @@ std::optional<SingleInstanceLock> SingleInstanceLock::acquire(const std::filesys
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    // The holder's process id, for a person looking at the file.
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) {
-        // Only informative; the lock itself is what counts, so a failed write changes nothing.
-        [[maybe_unused]] const auto written = ::pwrite(fd, pid.data(), pid.size(), 0);
-    }
     return SingleInstanceLock(fd);
+}
+
+void SingleInstanceLock::nameHolder() const {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd_, 0) == 0) {
+        // Only informative; the lock itself is what counts, so a failed write changes nothing.
+        [[maybe_unused]] const auto written = ::pwrite(fd_, pid.data(), pid.size(), 0);
+    }
 }
 
 SingleInstanceLock::SingleInstanceLock(SingleInstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }

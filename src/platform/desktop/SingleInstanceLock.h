@@ -24,6 +24,10 @@ public:
     // cannot be opened.
     static std::optional<SingleInstanceLock> acquire(const std::filesystem::path& file, std::chrono::milliseconds wait,
                                                      std::string* whyNot, Refusal* refusal = nullptr);
+    // Writes the holder's process id into the file, for a person (or a script) looking at it. The
+    // program does it once a signal would end it as its quit does, so that a process named there
+    // is one a signal quits cleanly.
+    void nameHolder() const;
 
     SingleInstanceLock(SingleInstanceLock&& other) noexcept;
     SingleInstanceLock& operator=(SingleInstanceLock&& other) noexcept;
