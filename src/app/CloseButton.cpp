@@ -7,18 +7,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/desktop/TextPictures.h"
 
 namespace tinkertent {
-namespace {
-
-// How soon a face painted before its "×" was set is painted again.
-constexpr std::chrono::milliseconds kFaceRetry{100};
-
-}  // namespace
 
 CloseButton::CloseButton(QWidget* parent, double uiScale, std::function<void()> quit,
                          std::function<void(QWidget*)> showMenu)
@@ -74,7 +67,7 @@ const QImage& CloseButton::face() {
     p.end();
     // Until the "×" is set, painted again a moment later.
     faceFinal_ = texts.allReal();
-    if (!faceFinal_) QTimer::singleShot(kFaceRetry, this, [this] { update(); });
+    if (!faceFinal_) QTimer::singleShot(TextPictures::standInRedraw, this, [this] { update(); });
     return face_;
 }
 

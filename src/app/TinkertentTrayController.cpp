@@ -23,8 +23,6 @@ namespace {
 
 // A click on the icon that closes the open popup (a click outside it) must not open it again.
 constexpr std::chrono::milliseconds kReopenGuard{300};
-// How soon an icon drawn before its badge's number was set is drawn again.
-constexpr std::chrono::milliseconds kBadgeRetry{100};
 
 // Menu texts treat "&" as a mnemonic mark: names from users must show it as it is.
 QString menuText(const std::string& title) { return MenuShortcuts::rowText(title); }
@@ -267,7 +265,7 @@ void TinkertentTrayController::refreshActivityTitle() {
     // A badge drawn before its number was set is drawn again a moment later.
     if (!texts.allReal()) {
         shownCount_ = -1;
-        QTimer::singleShot(kBadgeRetry, this, [this] { refreshActivityTitle(); });
+        QTimer::singleShot(TextPictures::standInRedraw, this, [this] { refreshActivityTitle(); });
     }
 }
 

@@ -87,6 +87,10 @@ public:
     // stand-in instead. None: it waits for its answer, as other threads always do.
     void answerMainThreadWithin(std::optional<std::chrono::milliseconds> moment);
 
+    // How soon something drawn with a stand-in, which nothing else would draw again, is drawn
+    // again (a widget's face, the tray's icon).
+    static constexpr std::chrono::milliseconds standInRedraw{100};
+
     // Notes whether the calling thread is handed a stand-in while it lives.
     class StandInCheck {
     public:
