@@ -176,6 +176,18 @@ private:
         fields += '\0';
     }
 
+    // A message of the bus's own: its header (little-endian, protocol 1, no flags), the fields,
+    // and the body after them at a multiple of eight.
+    static std::string message(char type, std::uint32_t own, const std::string& fields, const std::string& body) {
+        std::string out = {'l', type, '\0', '\1'};
+        putUint32(out, static_cast<std::uint32_t>(body.size()));
+        putUint32(out, own);
+        putUint32(out, static_cast<std::uint32_t>(fields.size()));
+        out += fields;
+        align(out, 8);
+        return out + body;
+    }
+
     // The bus's error in reply to a call it does not know.
     static std::string errorReply(std::uint32_t own, std::uint32_t serial, const std::string& to) {
         std::string fields;
@@ -187,13 +199,7 @@ private:
         putString(fields, to);
         putField(fields, 7, "s");
         putString(fields, "org.freedesktop.DBus");
-        std::string message = {'l', '\3', '\0', '\1'};
-        putUint32(message, 0);
-        putUint32(message, own);
-        putUint32(message, static_cast<std::uint32_t>(fields.size()));
-        message += fields;
-        align(message, 8);
-        return message;
+        return message('\3', own, fields, {});
     }
 
     // The bus's reply to Hello: the name it gives the connection.
@@ -211,13 +217,7 @@ private:
         fields += '\0';
         std::string body;
         putString(body, name);
-        std::string message = {'l', '\2', '\0', '\1'};
-        putUint32(message, static_cast<std::uint32_t>(body.size()));
-        putUint32(message, 1);
-        putUint32(message, static_cast<std::uint32_t>(fields.size()));
-        message += fields;
-        align(message, 8);
-        return message + body;
+        return message('\2', 1, fields, body);
     }
 
     std::filesystem::path folder_;
