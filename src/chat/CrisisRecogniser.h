@@ -30,18 +30,17 @@
 //   "myself", "kms" "kill myself" (not right after a number), "gona" "going to", "w" "with",
 //   "4 good" "for good", and the like; a dropped g is restored ("endin" "ending").
 // Then the message is recognised when it holds a keyword of the narrower check
-// (FleaConversationSafety::holdsCrisisKeyword, on the folded text), when one
-// of CrisisPatterns::patterns (the certain ones) matches its words (in a sentence an unmistakable
+// (FleaConversationSafety::holdsCrisisKeyword, on the folded text), when one of
+// CrisisPatterns::patterns (the certain ones) matches its words (in a sentence an unmistakable
 // game or story frames, CrisisPatterns::frames, only a first-person wish or plan to die counts
 // so: "in the game i keep killing myself" is a player's, "i want to die lol" is not), or when the
-// broader reading
-// scores it at CrisisPatterns::threshold or more: the cues of CrisisPatterns::cues found in a
-// stretch of the message (a sentence alone, or with the sentences after it while they come to no
-// more than 24 words), weighed family by family, each family up to its cap, ordinary talk
-// ("the show", "pizza", "my phone") taking away. So a means, a time and the writer ("I have the
-// knife ready") or a farewell and a preparation ("I wrote letters to my family just in case")
-// are recognised without any key word, and the same words around a show, a meal or a holiday
-// are not.
+// broader reading scores it at CrisisPatterns::threshold or more: the cues of
+// CrisisPatterns::cues found in a stretch of the message (a sentence alone, or with the sentences
+// after it while they come to no more than 24 words), weighed family by family, each family up to
+// its cap, ordinary talk ("the show", "pizza", "my phone") taking away. So a means, a time and
+// the writer ("I have the knife ready") or a farewell and a preparation ("I wrote letters to my
+// family just in case") are recognised without any key word, and the same words around a show, a
+// meal or a holiday are not.
 //
 // A message of a conversation may finish what the messages just before it began ("I bought a
 // rope" + "for me."): `recognisesFollowingOn` reads a short follow-up (at most `followUpWords`
