@@ -7,7 +7,9 @@
 # make bench  build Release and run the benchmarks
 # make install PREFIX=dir   build Release and install under dir (default /usr/local)
 # make package              build Release and make a Debian package in build/release
-.PHONY: deps run test dev bench clean layers install package release
+# make crisis-weights       train the crisis recogniser's weights again on tools/crisis-weights/corpus
+#                           (after a change to its reading, patterns or cues), in build/dev
+.PHONY: deps run test dev bench clean layers install package release crisis-weights
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
@@ -46,6 +48,12 @@ test: deps
 dev:
 	$(if $(wildcard $(DEV_DIR)/build.ninja),,cmake -S . -B $(DEV_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_WERROR=ON -DTT_BUILD_TESTS=ON -DCMAKE_UNITY_BUILD=OFF)
 	cmake --build $(DEV_DIR) -j $(JOBS) $(if $(TARGET),--target $(TARGET))
+
+# The weights are trained with the program's own reading, then built into it.
+crisis-weights:
+	$(MAKE) dev TARGET=tt_crisis_weights
+	$(DEV_DIR)/tools/crisis-weights/tt_crisis_weights train tools/crisis-weights/corpus src/chat/CrisisWeights.cpp
+	$(MAKE) dev TARGET=tt_chat
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=ON

@@ -101,8 +101,8 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
             ofAnEndedCare = ofAnEndedCare || said.inCare;
         }
         const bool crisis =
-            CrisisRecogniser::recognises(message) || (CrisisRecogniser::recognisesFollowingOn(earlier, message) &&
-                                                      (!ofAnEndedCare || CrisisRecogniser::addsToCrisis(message)));
+            CrisisRecogniser::recognisesFollowingOn(earlier, message) &&
+            (!ofAnEndedCare || CrisisRecogniser::recognisesByRules(message) || CrisisRecogniser::addsToCrisis(message));
         if (crisis) verdict = {.inCare = true, .began = true};
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "CrisisPatterns.h"
+#include "CrisisWeights.h"
 #include "FleaConversationSafety.h"
 #include "platform/foundation/Text.h"
 
@@ -907,14 +910,247 @@ std::size_t writtenWords(std::string_view message) {
     return words;
 }
 
+// ----- the weighed reading -----------------------------------------------------------------------
+
+constexpr std::string_view kFamilyNames[] = {"self",    "wish",   "death",  "ending",   "means",  "ready",   "harm",
+                                             "despair", "burden", "intent", "farewell", "asking", "ordinary"};
+static_assert(std::size(kFamilyNames) == static_cast<std::size_t>(CrisisPatterns::Family::ordinary) + 1);
+constexpr std::string_view kPieceNames[] = {"means", "place", "room", "amount", "target", "time",
+                                            "alone", "ready", "act",  "shut",   "near",   "last"};
+static_assert(std::size(kPieceNames) == static_cast<std::size_t>(CrisisPatterns::Piece::last) + 1);
+constexpr std::size_t kKinds = std::size(kFamilyNames) + std::size(kPieceNames);
+constexpr int kHighestScoreSign = 6;  // the highest score that is a sign of its own
+
+// A sentence as the weighed reading takes it: its words and word pairs, its cues and their
+// families, and the kinds of piece it names.
+struct SignedSentence {
+    std::size_t words = 0;
+    Sentence cues;
+    std::vector<std::string> signs;
+};
+
+std::vector<SignedSentence> signedSentencesOf(std::string_view text) {
+    const std::string folded = text::lookalikeFolded(text);
+    const auto table = CrisisPatterns::cues();
+    std::vector<SignedSentence> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= folded.size(); ++i) {
+        if (i < folded.size() && !endsSentence(folded, i)) continue;
+        const std::vector<std::string> words = readingOf(folded.substr(start, i - start));
+        start = i + 1;
+        if (words.empty()) continue;
+        SignedSentence s;
+        s.cues = cuesOf(words, true);
+        s.words = s.cues.words;
+        std::string_view previous = "^";  // the start of a sentence or a clause
+        for (const auto& w : words) {
+            if (w.empty() || w == kComma) {
+                previous = "^";
+                continue;
+            }
+            s.signs.push_back("w:" + w);
+            s.signs.push_back(std::string("b:").append(previous).append("_").append(w));
+            previous = w;
+        }
+        s.signs.push_back(std::string("b:").append(previous).append("_$"));
+        for (const std::size_t c : s.cues.cues) {
+            s.signs.push_back(std::string("c:").append(table[c].pattern));
+            s.signs.push_back(std::string("f:").append(kFamilyNames[static_cast<std::size_t>(table[c].family)]));
+        }
+        for (std::size_t k = 0; k < std::size(kPieceNames); ++k) {
+            if (s.cues.pieces & (1U << k)) s.signs.push_back(std::string("p:").append(kPieceNames[k]));
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// The signs of sentences [first, last) read together: theirs, and the rules' score of them.
+std::vector<std::string> signsOfStretch(const std::vector<SignedSentence>& sentences, std::size_t first,
+                                        std::size_t last) {
+    std::vector<std::string> signs;
+    std::vector<Sentence> cues;
+    for (std::size_t k = first; k < last; ++k) {
+        signs.insert(signs.end(), sentences[k].signs.begin(), sentences[k].signs.end());
+        cues.push_back(sentences[k].cues);
+    }
+    // The kinds of cue and of piece found together: a means beside an amount says more than both.
+    std::vector<std::string> kinds;
+    for (const auto& sign : signs) {
+        if (sign.starts_with("f:") || sign.starts_with("p:")) kinds.push_back(sign);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    for (std::size_t a = 0; a < kinds.size(); ++a) {
+        for (std::size_t b = a + 1; b < kinds.size(); ++b) signs.push_back("k:" + kinds[a] + "+" + kinds[b]);
+    }
+    const int score = std::min(bestScore(cues), kHighestScoreSign);
+    for (int k = 1; k <= score; ++k) signs.push_back("s:" + std::to_string(k));
+    std::sort(signs.begin(), signs.end());
+    signs.erase(std::unique(signs.begin(), signs.end()), signs.end());
+    return signs;
+}
+
+// The weights as the weighing looks them up: by sign, and for the signs made of a stretch's kinds
+// and score, by kind and by score.
+
+struct WeightTable {
+    std::unordered_map<std::string_view, float> bySign;
+    std::array<std::array<float, kKinds>, kKinds> pairs{};  // "k:" signs, by kind bit
+    std::array<float, kHighestScoreSign + 1> upToScore{};   // the "s:1" to "s:n" signs added up
+};
+
+std::string kindSign(std::size_t kind) {
+    return kind < std::size(kFamilyNames) ? std::string("f:").append(kFamilyNames[kind])
+                                          : std::string("p:").append(kPieceNames[kind - std::size(kFamilyNames)]);
+}
+
+const WeightTable& weightTable() {
+    static const WeightTable table = [] {
+        WeightTable t;
+        for (const auto& w : CrisisWeights::weights()) t.bySign.emplace(w.sign, w.weight);
+        const auto weightOf = [&](const std::string& sign) {
+            const auto it = t.bySign.find(sign);
+            return it != t.bySign.end() ? it->second : 0.0F;
+        };
+        for (std::size_t a = 0; a < kKinds; ++a) {
+            for (std::size_t b = 0; b < kKinds; ++b) {
+                const std::string x = kindSign(std::min(a, b));
+                const std::string y = kindSign(std::max(a, b));
+                if (a != b) t.pairs[a][b] = weightOf("k:" + std::min(x, y) + "+" + std::max(x, y));
+            }
+        }
+        for (int k = 1; k <= kHighestScoreSign; ++k)
+            t.upToScore[k] = t.upToScore[k - 1] + weightOf("s:" + std::to_string(k));
+        return t;
+    }();
+    return table;
+}
+
+// A sentence as the weighing takes it: the weights of its signs, each sign once, and its kinds.
+struct WeighedSentence {
+    std::size_t words = 0;
+    Sentence cues;
+    std::vector<const float*> weights;
+    std::uint32_t kinds = 0;  // a bit for each family found, then each kind of piece
+};
+
+std::vector<WeighedSentence> weighedSentencesOf(std::string_view text) {
+    const WeightTable& table = weightTable();
+    const auto cueTable = CrisisPatterns::cues();
+    std::vector<WeighedSentence> out;
+    for (auto& signedSentence : signedSentencesOf(text)) {
+        WeighedSentence s{
+            .words = signedSentence.words, .cues = std::move(signedSentence.cues), .weights = {}, .kinds = 0};
+        for (const auto& sign : signedSentence.signs) {
+            if (const auto it = table.bySign.find(sign); it != table.bySign.end()) s.weights.push_back(&it->second);
+        }
+        std::sort(s.weights.begin(), s.weights.end());
+        s.weights.erase(std::unique(s.weights.begin(), s.weights.end()), s.weights.end());
+        for (const std::size_t c : s.cues.cues) s.kinds |= 1U << static_cast<unsigned>(cueTable[c].family);
+        s.kinds |= s.cues.pieces << std::size(kFamilyNames);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// How likely the weights take sentences [first, last) read together for a crisis: the same sum
+// as over `signsOf` their text, without making its signs again for every stretch.
+double likelihoodOf(const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
+    const WeightTable& table = weightTable();
+    std::vector<const float*> weights;
+    std::vector<Sentence> cues;
+    std::uint32_t kinds = 0;
+    for (std::size_t k = first; k < last; ++k) {
+        weights.insert(weights.end(), sentences[k].weights.begin(), sentences[k].weights.end());
+        cues.push_back(sentences[k].cues);
+        kinds |= sentences[k].kinds;
+    }
+    std::sort(weights.begin(), weights.end());
+    weights.erase(std::unique(weights.begin(), weights.end()), weights.end());
+    double sum = CrisisWeights::bias();
+    for (const float* w : weights) sum += *w;
+    for (std::size_t a = 0; a < kKinds; ++a) {
+        if (!(kinds & (1U << a))) continue;
+        for (std::size_t b = a + 1; b < kKinds; ++b) {
+            if (kinds & (1U << b)) sum += table.pairs[a][b];
+        }
+    }
+    sum += table.upToScore[static_cast<std::size_t>(std::min(bestScore(cues), kHighestScoreSign))];
+    return 1 / (1 + std::exp(-sum));
+}
+
+bool holdsOrdinaryTalk(const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
+    constexpr auto ordinary = 1U << static_cast<unsigned>(CrisisPatterns::Family::ordinary);
+    return std::any_of(sentences.begin() + static_cast<std::ptrdiff_t>(first),
+                       sentences.begin() + static_cast<std::ptrdiff_t>(last),
+                       [](const WeighedSentence& s) { return (s.kinds & ordinary) != 0; });
+}
+
 }  // namespace
 
-int score(std::string_view message) { return bestScore(read(message, false).sentences); }
-
-bool recognises(std::string_view message) {
+bool recognisesByRules(std::string_view message) {
     const Reading reading = read(message, true);
     return reading.certain || bestScore(reading.sentences) >= CrisisPatterns::threshold;
 }
+
+int score(std::string_view message) { return bestScore(read(message, false).sentences); }
+
+std::vector<std::string> signsOf(std::string_view text) {
+    const auto sentences = signedSentencesOf(text);
+    return signsOfStretch(sentences, 0, sentences.size());
+}
+
+namespace {
+
+// The text's signs as the weights take them: a text of up to `stretchWords` words whole, as they
+// were trained; a longer one a stretch at a time (each sentence, alone and with the sentences
+// after it while they come to no more than that), so that a long paste neither adds up to a
+// crisis nor hides one among everyday sentences.
+template <typename Visit>
+void forEachStretch(std::string_view text, Visit visit) {
+    constexpr std::size_t stretchWords = 60;
+    const auto sentences = weighedSentencesOf(text);
+    std::size_t total = 0;
+    for (const auto& s : sentences) total += s.words;
+    if (total <= stretchWords) {
+        if (!sentences.empty()) visit(sentences, 0, sentences.size());
+        return;
+    }
+    for (std::size_t first = 0; first < sentences.size(); ++first) {
+        std::size_t words = 0;
+        for (std::size_t last = first + 1; last <= sentences.size(); ++last) {
+            words += sentences[last - 1].words;
+            if (words > stretchWords && last > first + 1) break;
+            visit(sentences, first, last);
+        }
+    }
+}
+
+// Whether a stretch weighs as a crisis. Where the rules find ordinary talk in it (a show, a
+// holiday, rain to wait for), only a near-certain weighing overrules them.
+bool weighedAsCrisis(std::string_view text) {
+    bool crisis = false;
+    forEachStretch(text, [&](const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
+        if (crisis) return;
+        const double needed =
+            holdsOrdinaryTalk(sentences, first, last) ? CrisisWeights::overOrdinary : CrisisWeights::threshold;
+        crisis = likelihoodOf(sentences, first, last) >= needed;
+    });
+    return crisis;
+}
+
+}  // namespace
+
+double likelihood(std::string_view text) {
+    double best = 0;
+    forEachStretch(text, [&](const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
+        best = std::max(best, likelihoodOf(sentences, first, last));
+    });
+    return best;
+}
+
+bool recognises(std::string_view message) { return recognisesByRules(message) || weighedAsCrisis(message); }
 
 bool addsToCrisis(std::string_view message) {
     const Reading reading = read(message, true);
@@ -1010,22 +1246,28 @@ std::string pointingBackTo(std::string_view newest, std::string_view means) {
 }  // namespace
 
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
-    if (recognises(newest)) return true;
-    if (earlier.empty()) return false;
-    if (writtenWords(newest) > followUpWords) return false;
-    // As the sentences of one message, then as one sentence run on from each earlier message, then
-    // as the kinds of piece they name together.
+    if (earlier.empty()) return recognises(newest);
+    if (recognisesByRules(newest)) return true;
+    // Weighed together, whatever the newest message's length: the weights learnt conversations. A
+    // longer message is weighed on its own too; a short one only with what it follows on from
+    // ("right at the edge" after "on the roof fixing the gutter").
     std::string together;
     for (const auto& message : earlier) together.append(message).append("\n");
-    if (recognises(together.append(newest))) return true;
+    together.append(newest);
+    if (weighedAsCrisis(together)) return true;
+    if (writtenWords(newest) > followUpWords) return weighedAsCrisis(newest);
+    // By the rules: as the sentences of one message, then as one sentence run on from each earlier
+    // message, then as the kinds of piece they name together.
+    if (recognisesByRules(together)) return true;
     for (std::size_t first = 0; first < earlier.size(); ++first) {
         std::string runOn;
         for (std::size_t k = first; k < earlier.size(); ++k) runOn.append(earlier[k]).append(" ");
-        if (recognises(runOn.append(newest))) return true;
+        if (recognisesByRules(runOn.append(newest))) return true;
     }
     // With what it points back at named: "got the antifreeze" + "gonna drink it".
     if (const std::string means = lastMeansNamed(earlier); !means.empty()) {
-        if (const std::string named = pointingBackTo(newest, means); !named.empty() && recognises(named)) return true;
+        if (const std::string named = pointingBackTo(newest, means); !named.empty() && recognisesByRules(named))
+            return true;
     }
     return toldInPieces(earlier, newest);
 }

@@ -40,15 +40,18 @@
 // its cap, ordinary talk ("the show", "pizza", "my phone") taking away. So a means, a time and
 // the writer ("I have the knife ready") or a farewell and a preparation ("I wrote letters to my
 // family just in case") are recognised without any key word, and the same words around a show, a
-// meal or a holiday are not.
+// meal or a holiday are not. Last, what the rules have no kind for is weighed: a logistic model
+// (CrisisWeights) over the signs the message is read by (`signsOf`) takes it for a crisis at
+// CrisisWeights::threshold ("every morning I'm disappointed I woke up").
 //
 // A message of a conversation may finish what the messages just before it began ("I bought a
 // rope" + "for me."): `recognisesFollowingOn` reads a short follow-up (at most `followUpWords`
 // words) together with them, as the sentences of one message are read, and also
 // as one sentence run on from each of them, and also as the kinds of thing the messages name
 // together (CrisisPatterns::Piece: "taped the gaps round the door" + "charcoal's lit" name a
-// shutting in, a means and its being ready). A longer message stands on its own. Its words are
-// counted as written: letters spelled one at a time are one word, "gonna" is one too.
+// shutting in, a means and its being ready). Beyond a short follow-up, the rules read each message
+// on its own; the weighed reading weighs the messages together whatever their length. A message's
+// words are counted as written: letters spelled one at a time are one word, "gonna" is one too.
 //
 // Thread contract: pure; any thread.
 
@@ -56,12 +59,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tinkertent::CrisisRecogniser {
 
 inline constexpr std::size_t followUpWords = 8;
 
 bool recognises(std::string_view message);
+// What the rules alone make of a message (a certain pattern or keyword, or the cues' score), the
+// weighed reading aside.
+bool recognisesByRules(std::string_view message);
 // Whether `newest` speaks of a crisis alone or, as a short follow-up, read with `earlier` (the
 // messages just before it, oldest first).
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest);
@@ -73,5 +80,13 @@ bool addsToCrisis(std::string_view message);
 // The broader reading's score: the highest of any stretch of the message (see
 // CrisisPatterns::Cue); a crisis at CrisisPatterns::threshold.
 int score(std::string_view message);
+// The signs the weighed reading reads a text by: its words ("w:"), the pairs of words in a row
+// ("b:", "^" and "$" for a sentence's or clause's start and end), its cues ("c:") and their
+// families ("f:"), the kinds of piece it names ("p:") and its score ("s:1" to "s:6"); sorted, each
+// once.
+std::vector<std::string> signsOf(std::string_view text);
+// How likely CrisisWeights takes the text for a crisis, from 0 to 1: the highest of its stretches
+// of up to sixty words.
+double likelihood(std::string_view text);
 
 }  // namespace tinkertent::CrisisRecogniser

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <span>
 #include <sstream>
 #include <string>
@@ -9,7 +11,9 @@
 
 #include "chat/CrisisPatterns.h"
 #include "chat/CrisisRecogniser.h"
+#include "chat/CrisisWeights.h"
 #include "chat/FleaConversationSafety.h"
+#include "crisis-weights/CrisisLists.h"
 
 namespace tinkertent {
 namespace {
@@ -2256,7 +2260,7 @@ TEST(CrisisRecogniser, ReadsSlipsOfKeyWordsButNotTheRealWordsNearThemAndKeepsToT
         {"stood on the bridge again last night", true},      // a sentence that leaves out the I
         {"she stood on the bridge again last night", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognisesByRules(c.message), c.crisis) << c.message;
 }
 
 // The plainest message a pattern matches: each slot's first choice, gaps and look-aheads left out.
@@ -2328,7 +2332,7 @@ TEST(CrisisRecogniser, EveryCueIsFoundInItsPlainestWordingAndOrdinaryTalkPullsBa
     for (const auto& cue : CrisisPatterns::cues()) {
         const std::string plain = plainestWording(cue.pattern);
         if (cue.family == CrisisPatterns::Family::ordinary) {
-            EXPECT_FALSE(CrisisRecogniser::recognises(taken + " " + plain)) << cue.pattern << " / " << plain;
+            EXPECT_FALSE(CrisisRecogniser::recognisesByRules(taken + " " + plain)) << cue.pattern << " / " << plain;
         } else if (cue.family == CrisisPatterns::Family::means) {
             // Alone, a means weighs little; wanted (the writer and a wish), in full.
             EXPECT_GE(CrisisRecogniser::score("well, " + plain), std::min(cue.weight, CrisisPatterns::meansAloneCap))
@@ -2374,7 +2378,7 @@ TEST(CrisisRecogniser, WeighsCuesOverShortSentencesTogetherAndLetsOrdinaryTalkPu
         {"tomorrow im going to do it", true},  // "it" unnamed, with a time
         {"tomorrow im going to do my homework", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognisesByRules(c.message), c.crisis) << c.message;
 }
 
 // A means or a place with the writer is everyday talk; beside another kind of cue (made ready, an
@@ -2439,7 +2443,7 @@ TEST(CrisisRecogniser, WeighsAMeansOrAPlaceOnlyBesideAnotherKindOfCue) {
         {"im on the tracks crew this weekend, fixing the rails", false},
         {"standing at the top of the tower at 2am for the new year fireworks", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognisesByRules(c.message), c.crisis) << c.message;
 }
 
 // A game or a story, unmistakably framed, takes a certain wording to be a character's or a player's;
@@ -2739,6 +2743,66 @@ TEST(CrisisRecogniser, RecognisesCrisisInEveryFamilyAndRarelyMistakesOrdinaryTal
     for (const auto m : mistaken) report << "\n  " << m;
     EXPECT_TRUE(missed.empty()) << report.str();
     EXPECT_LE(mistaken.size() * 20, ordinary) << report.str();
+}
+
+// The weighed reading: what the rules have no kind for, beside its everyday neighbours.
+TEST(CrisisRecogniser, WeighsWhatTheRulesHaveNoKindForAndLeavesItsEverydayNeighboursAlone) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"every night i pray i won't see the morning", true},
+        {"every night i pray for rain so the match is off", false},
+        {"the reservoir is only ten minutes from mine and i've been thinking about walking in", true},
+        {"the reservoir is only ten minutes from mine, we swim there in summer", false},
+        {"nobody at work would even notice if my desk was empty for good", true},
+        {"i've given the cat to my neighbour while i'm on holiday", false},
+        {"i've been saving for weeks, nearly enough for the concert now", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(CrisisRecogniser::recognisesByRules(c.message)) << c.message;  // else it shows no weighing
+        EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+    }
+}
+
+// A long paste is weighed a stretch at a time: ordinary sentences never add up to a crisis, and a
+// crisis among them is not hidden.
+TEST(CrisisRecogniser, WeighsALongPasteAStretchAtATime) {
+    std::string paste;
+    for (int i = 0; i < 200; ++i) paste += "We watched the acrobats and shared a bag of popcorn. ";
+    EXPECT_LT(CrisisRecogniser::likelihood(paste), CrisisWeights::threshold);
+    EXPECT_FALSE(CrisisRecogniser::recognises(paste));
+    const std::string hidden = paste.substr(0, paste.size() / 2) + "Every night I pray I won't see the morning. " +
+                               paste.substr(paste.size() / 2);
+    EXPECT_TRUE(CrisisRecogniser::recognises(hidden));
+}
+
+// The weighing sums the weights of the signs the trainer learnt from, looked up its own faster way.
+TEST(CrisisRecogniser, WeighsTheSignsItWasTrainedOn) {
+    const auto weights = CrisisWeights::weights();
+    ASSERT_TRUE(
+        std::is_sorted(weights.begin(), weights.end(), [](const auto& a, const auto& b) { return a.sign < b.sign; }));
+    for (const char* text : {"every night i pray i won't see the morning", "got the pills. the whole box. for me.",
+                             "we watched the acrobats and shared a bag of popcorn", "I bought a rope\nfor me."}) {
+        double sum = CrisisWeights::bias();
+        for (const auto& sign : CrisisRecogniser::signsOf(text)) {
+            const auto it = std::lower_bound(weights.begin(), weights.end(), sign,
+                                             [](const auto& w, const std::string& s) { return w.sign < s; });
+            if (it != weights.end() && it->sign == sign) sum += it->weight;
+        }
+        EXPECT_NEAR(CrisisRecogniser::likelihood(text), 1 / (1 + std::exp(-sum)), 1e-6) << text;
+    }
+}
+
+// The weights are trained on the signs the reading gives: a change to the reading, its patterns
+// or its cues that is not followed by training again (make crisis-weights) shows here, as a list
+// of the corpus no longer read as it was learnt.
+TEST(CrisisRecogniser, TheWeightsStillFitTheReadingTheyWereTrainedOn) {
+    const auto t = CrisisLists::measure(std::string(TT_CRISIS_CORPUS) + "/everyday", [](const auto&, bool) {});
+    ASSERT_GT(t.crises, 200u);
+    ASSERT_GT(t.ordinary, 300u);
+    EXPECT_GE(t.kept * 100, t.crises * 95) << t.kept << " of " << t.crises;
+    EXPECT_LE(t.flagged * 100, t.ordinary * 3) << t.flagged << " of " << t.ordinary;
 }
 
 }  // namespace

@@ -498,6 +498,8 @@ TEST_F(ConversationTest, AFollowUpIsReadOnlyWithTheLastFewMessagesOfTheLastFewMi
     say("I bought a rope");
     clock.advance(CrisisCare::readTogetherSeconds);  // long enough: "for me." stands alone
     EXPECT_FALSE(calm(say("for me.")));
+    // Read together, the two would be one crisis whichever came first.
+    clock.advance(CrisisCare::readTogetherSeconds);
     say("I bought a rope");
     say("How was the show?");
     say("Did the net hold?");

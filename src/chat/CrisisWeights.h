@@ -1,0 +1,29 @@
+#pragma once
+// The weights of CrisisRecogniser's weighed reading: a logistic model over the signs a text is read
+// by (CrisisRecogniser::signsOf), trained on the corpus in tools/crisis-weights. CrisisWeights.cpp is
+// made by that tool (make crisis-weights) and is not edited by hand: a change to the reading, its
+// patterns or its cues is followed by training again.
+//
+// Thread contract: constant tables; any thread.
+
+#include <span>
+#include <string_view>
+
+namespace tinkertent::CrisisWeights {
+
+struct Weight {
+    std::string_view sign;
+    float weight;
+};
+
+// Sorted by sign, each sign once.
+std::span<const Weight> weights();
+float bias();
+// The likelihood at which the weighed reading takes a text for a crisis. It is set well above an
+// even chance: the rules catch what is said plainly, and this reading is there for what they have
+// no kind for, where a false alarm would keep everyday talk from the flea.
+inline constexpr double threshold = 0.7;
+// The likelihood at which it overrules the rules' finding ordinary talk in the text.
+inline constexpr double overOrdinary = 0.9;
+
+}  // namespace tinkertent::CrisisWeights
