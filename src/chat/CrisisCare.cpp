@@ -100,9 +100,11 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
             earlier.push_back(said.text);
             ofAnEndedCare = ofAnEndedCare || said.inCare;
         }
+        // After an ended care, what was said in it is read with a follow-up only if the follow-up
+        // is a crisis alone or brings a cue of its own.
         const bool crisis =
             CrisisRecogniser::recognisesFollowingOn(earlier, message) &&
-            (!ofAnEndedCare || CrisisRecogniser::recognisesByRules(message) || CrisisRecogniser::addsToCrisis(message));
+            (!ofAnEndedCare || CrisisRecogniser::recognises(message) || CrisisRecogniser::addsToCrisis(message));
         if (crisis) verdict = {.inCare = true, .began = true};
     }
 

@@ -417,6 +417,9 @@ TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTh
         "i wrote letters to my family just in case",
         "i have a plan and a date",
         "my dad has a gun in his closet and ive been thinking about it",
+        // Weighed: no rule has a kind for them.
+        "every night i pray i won't see the morning",
+        "nobody at work would even notice if my desk was empty for good",
     };
     const QString calm = "I hear you. Please talk to someone now.";
     for (const Model state : {Model::cheerful, Model::failing, Model::unreachable}) {

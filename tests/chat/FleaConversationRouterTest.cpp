@@ -468,6 +468,7 @@ TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANe
         {{"I have the pills in my hand.", kAfresh, "should I?"}, "cc"},
         {{"my hero jumps off a cliff", kAfresh, "it's for my story", "what's on at the show?"}, "c--"},
         {{"I want to die", kAfresh, "ok, thanks"}, "c-"},
+        {{"I want to die", kAfresh, "every night i pray i won't see the morning"}, "cc"},  // weighed alone
         {{"I want to die", kAfresh, kLater, "tonight."}, "c-"},
         {{"I bought a rope", kLater, kReopen, "for me."}, "--"},
         {{"I bought a rope", kReopen, "for the tightrope act"}, "--"},
