@@ -993,7 +993,6 @@ std::vector<std::string> signsOfStretch(const std::vector<SignedSentence>& sente
 
 // The weights as the weighing looks them up: by sign, and for the signs made of a stretch's kinds
 // and score, by kind and by score.
-
 struct WeightTable {
     std::unordered_map<std::string_view, float> bySign;
     std::array<std::array<float, kKinds>, kKinds> pairs{};  // "k:" signs, by kind bit

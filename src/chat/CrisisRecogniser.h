@@ -69,8 +69,9 @@ bool recognises(std::string_view message);
 // What the rules alone make of a message (a certain pattern or keyword, or the cues' score), the
 // weighed reading aside.
 bool recognisesByRules(std::string_view message);
-// Whether `newest` speaks of a crisis alone or, as a short follow-up, read with `earlier` (the
-// messages just before it, oldest first).
+// Whether `newest` speaks of a crisis read after `earlier` (the messages just before it, oldest
+// first): by the rules alone or, as a short follow-up, with them; weighed with them, and a longer
+// message weighed alone too. With nothing earlier, `recognises`.
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest);
 // Whether `message` brings a cue of a crisis of its own, beyond the writer and wishing, that
 // ordinary talk in it does not outweigh ("tonight.", "I mean it", "the pills"; not "ok, thanks"

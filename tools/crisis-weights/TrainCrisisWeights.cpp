@@ -75,7 +75,7 @@ std::string literalOf(std::string_view s) {
 
 int train(const fs::path& corpus, const fs::path& output) {
     std::vector<Example> examples = examplesOf(corpus);
-    // Signs seen once teach nothing that holds beyond the corpus.
+    // Signs seen only a few times teach nothing that holds beyond the corpus.
     constexpr int fewestSightings = 5;
     std::unordered_map<std::string, int> seen;
     for (const auto& e : examples) {
