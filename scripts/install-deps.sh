@@ -15,8 +15,9 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libicu-dev libssl-dev
   # drawing and windows, X11 input, event sounds (and ALSA, kept quiet beneath them), the secret store
   qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libcanberra-dev libasound2-dev qtkeychain-qt6-dev
-  # the strip's input region: clicks on the empty sky go to the window beneath (X SHAPE)
-  libxcb-shape0-dev
+  # the strip's input region: clicks on the empty sky go to the window beneath (X SHAPE); the
+  # compositing manager's comings and goings (XFixes), which decide what a window over the strip hides
+  libxcb-shape0-dev libxcb-xfixes0-dev
   # the stage rests while the X screen saver runs or the monitor sleeps
   libxcb-screensaver0-dev libxcb-dpms0-dev
   # the Wayland platform plugin, for running as a native Wayland client (QT_QPA_PLATFORM=wayland)
@@ -41,6 +42,10 @@ packages=(
   # the whole-program benchmark and the desktop tests count the strip's repaints from the X server's
   # damage reports
   libx11-dev libxdamage-dev
+  # a compositor started while the program runs (picom takes the composite overlay window), and a
+  # test client taking that window itself; an X server whose screen changes mode (Xorg with the dummy
+  # video driver, run on a configuration of the test's own)
+  picom libxcb-composite0-dev xserver-xorg-core xserver-xorg-video-dummy
   # the desktop's accessibility service, which the session bus probe is tested against
   at-spi2-core
   # the order of the program's first system calls, which a quit test reads

@@ -2,6 +2,7 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <QRegion>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +53,9 @@ struct TopWindow {
     // anything that decides it may have changed.
     std::optional<bool> hides;
     xcb_window_t client = XCB_WINDOW_NONE;  // the application's window in it, where it is a frame
+    // Whether it is the compositor's overlay window: none until asked (a window the root lists is
+    // not).
+    std::optional<bool> overlay;
 };
 
 // What the server is asked about a window to tell whether it hides a rectangle: its geometry
@@ -108,6 +113,9 @@ struct X11CoverWatch::Impl {
     std::optional<std::uint8_t> shapeEvent;  // the shape extension's notice, where the server has it
     xcb_atom_t opacityAtom = XCB_ATOM_NONE;
     xcb_atom_t wmStateAtom = XCB_ATOM_NONE;
+    xcb_atom_t managerSelection = XCB_ATOM_NONE;  // the screen's compositing manager's
+    std::optional<std::uint8_t> selectionEvent;   // XFixes' notice of a new owner, where the server has it
+    bool compositing = false;                     // a compositing manager owns the screen
 
     bool open() {
         if (!x11.ok()) return false;
@@ -118,6 +126,8 @@ struct X11CoverWatch::Impl {
         if (shape != nullptr && shape->present) shapeEvent = shape->first_event + XCB_SHAPE_NOTIFY;
         opacityAtom = atom("_NET_WM_WINDOW_OPACITY");
         wmStateAtom = atom("WM_STATE");
+        managerSelection = atom("_NET_WM_CM_S" + std::to_string(x11.screenNumber()));
+        followManager();
         readStack();
         covered = isCovered();
         return true;
@@ -127,6 +137,39 @@ struct X11CoverWatch::Impl {
         const auto reply = own(xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    // ----- the compositing manager ---------------------------------------------------------------
+
+    // From now on a new owner of the manager's selection, or its going, is reported; asked before
+    // the owner is read, so no change slips between the two. Without XFixes it is read only now.
+    void followManager() {
+        if (managerSelection == XCB_ATOM_NONE) return;
+        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+        std::optional<xcb_xfixes_query_version_cookie_t> version;
+        if (xfixes != nullptr && xfixes->present) {
+            // The extension serves a client only once it has said which version it speaks.
+            version = xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION);
+            xcb_xfixes_select_selection_input(connection, x11.root(), managerSelection,
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                                  XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                                  XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        }
+        const xcb_get_selection_owner_cookie_t owner = xcb_get_selection_owner(connection, managerSelection);
+        if (version) {
+            if (own(xcb_xfixes_query_version_reply(connection, *version, nullptr)))
+                selectionEvent = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+        }
+        const auto reply = own(xcb_get_selection_owner_reply(connection, owner, nullptr));
+        compositing = reply && reply->owner != XCB_WINDOW_NONE;
+    }
+
+    // What a window's alpha channel and opacity mean changes with the manager: every window is
+    // judged anew.
+    void managerRuns(bool now) {
+        if (now == compositing) return;
+        compositing = now;
+        forgetLooks();
     }
 
     // ----- the stacking ------------------------------------------------------------------------------
@@ -146,7 +189,7 @@ struct X11CoverWatch::Impl {
             attributes.push_back(xcb_get_window_attributes(connection, children[i]));
         }
         for (int i = 0; i < count; ++i) {
-            TopWindow window{.id = children[i]};
+            TopWindow window{.id = children[i], .overlay = false};
             describe(window, geometries[i], attributes[i]);
             stack.push_back(window);
         }
@@ -215,6 +258,12 @@ struct X11CoverWatch::Impl {
         const std::uint8_t type = event->response_type & 0x7f;
         if (shapeEvent && type == *shapeEvent) {
             looksChanged(reinterpret_cast<const xcb_shape_notify_event_t*>(event)->affected_window);
+            return;
+        }
+        if (selectionEvent && type == *selectionEvent) {
+            const auto* e = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+            // The owner is none once the manager has let go, or gone.
+            if (e->selection == managerSelection) managerRuns(e->owner != XCB_WINDOW_NONE);
             return;
         }
         switch (type) {
@@ -337,9 +386,12 @@ struct X11CoverWatch::Impl {
         Look look{.place = {geometry->x, geometry->y, geometry->width, geometry->height},
                   .border = geometry->border_width,
                   .mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED,
-                  .solid = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && geometry->depth != 32,
+                  .solid = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT,
                   .shape = std::move(shape)};
-        // The opacity a compositor draws the window at, 0xffffffff being full.
+        // Without a manager, nothing blends a window with what is beneath it.
+        if (!compositing) return look;
+        if (geometry->depth == 32) look.solid = false;
+        // The opacity the manager draws the window at, 0xffffffff being full.
         if (opacity && opacity->format == 32 && xcb_get_property_value_length(opacity.get()) >= 4) {
             std::uint32_t value = 0;
             std::memcpy(&value, xcb_get_property_value(opacity.get()), sizeof value);
@@ -386,6 +438,11 @@ struct X11CoverWatch::Impl {
     // it (where it is a frame) draw there whole, without alpha, at full opacity. A window that
     // has gone is unmapped.
     void judge(TopWindow& window, const Rect& area) {
+        if (!window.overlay) window.overlay = !listedAtTop(window.id);
+        if (*window.overlay) {
+            window.hides = false;
+            return;
+        }
         const QRect target(area.x, area.y, area.width, area.height);
         followLooks(window.id);
         const auto top = readLook(askLook(window.id));
@@ -408,6 +465,17 @@ struct X11CoverWatch::Impl {
             if (at && inner) open += inner->leavesOpen(target, QPoint(at->dst_x, at->dst_y), true);
         }
         window.hides = open.isEmpty();
+    }
+
+    // Whether the root lists the window among its children. The one window at the top of the tree
+    // it never lists is the compositor's overlay; one that has gone or left for a frame meanwhile
+    // is not listed either, and is taken out of the stacking with the report of it.
+    bool listedAtTop(xcb_window_t id) {
+        const auto tree = own(xcb_query_tree_reply(connection, xcb_query_tree(connection, x11.root()), nullptr));
+        if (!tree) return true;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const xcb_window_t* end = children + xcb_query_tree_children_length(tree.get());
+        return std::find(children, end, id) != end;
     }
 
     // ----- covered -----------------------------------------------------------------------------------

@@ -6,17 +6,24 @@
 // The watched window counts as covered while a window above it (comparing the windows at the top
 // of the tree that hold each, the window manager's frames) is mapped and hides the watched one's
 // whole rectangle: its rectangle holds it and it draws all of it solidly. A window does not where
-// it is input-only, has an alpha channel, is to be drawn at less than full opacity
-// (_NET_WM_WINDOW_OPACITY), or its bounding or clip shape leaves any of the rectangle open; nor
-// where the application's window in a frame (the one marked with WM_STATE) does so over the
-// rectangle. A window that covers only part of it, or lies below it, covers nothing.
+// it is input-only or its bounding or clip shape leaves any of the rectangle open, and, while a
+// compositing manager runs, where it has an alpha channel or is to be drawn at less than full
+// opacity (_NET_WM_WINDOW_OPACITY); nor where the application's window in a frame (the one marked
+// with WM_STATE) does so over the rectangle. Without a compositing manager the server draws an
+// alpha channel as it is and nobody reads the opacity, so such a window hides what is beneath.
+// A window that covers only part of it, or lies below it, covers nothing.
+//
+// The compositing manager is the owner of the screen's _NET_WM_CM_S<n> selection, followed as it
+// comes and goes (XFixes), and every window is judged again then. Its overlay window (the
+// composite extension's, which the server reports made and mapped at the top of the tree but
+// leaves out of the tree it lists) is where the manager draws the screen, the watched window with
+// it: it never counts, nor does it while some program other than a compositor holds it.
 //
 // Nothing polls: the stacking at the top of the tree is read once, then followed from the
 // server's reports of windows made, destroyed, mapped, unmapped, moved, restacked and
 // reparented there. A window that has just turned up is asked about only once it could cover the
 // watched one (a few round trips for those, none for the rest); from then on the server reports
-// changes of its opacity and shape, and of its client's, and it is asked again after each. The
-// compositor's overlay window is not part of the tree, and never counts.
+// changes of its opacity and shape, and of its client's, and it is asked again after each.
 //
 // It reads a connection of its own when the server writes to it. Without an X server, nothing is
 // covered. Main thread only.

@@ -1,24 +1,83 @@
 // A window over a dock along the bottom of the screen, on a private X server with openbox: a
 // locker's window over everything and a fullscreen window raised above the dock cover it while
 // they show; a window beneath it, over part of it, see-through or input-only covers nothing. A
-// window is see-through where it has an alpha channel, a compositor is asked to draw it (or its
-// frame) at less than full opacity, or its shape leaves a hole over the dock; it covers the dock
-// again once that changes back.
+// window is see-through where its shape leaves a hole over the dock, and, while a compositing
+// manager runs, where it has an alpha channel or the manager is asked to draw it (or its frame) at
+// less than full opacity; it covers the dock again once that changes back, or the manager goes.
+// The composite overlay window, a manager's or a lone client's, never covers it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/X11CoverWatch.h"
+#include "platform/desktop/X11Window.h"
+#include "support/CompositeOverlay.h"
 #include "support/Wait.h"
 #include "support/WidgetsOnXServer.h"
 #include "support/XWindows.h"
+
+extern char** environ;
 
 namespace tinkertent {
 namespace {
 
 using testsupport::waitUntil;
 using testsupport::XWindows;
+
+// A compositing manager beside the tests until the object goes: started, it owns the screen's
+// _NET_WM_CM_S0 selection; stopped, nothing does.
+class Compositor {
+public:
+    explicit Compositor(std::vector<std::string> command) {
+        std::vector<char*> argv;
+        for (auto& a : command) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        running_ = pid_ > 0 && waitUntil([] { return x11::compositingManagerRunning(); });
+    }
+    ~Compositor() { stop(); }
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    bool running() const { return running_; }
+
+    // Ends it; true once the selection has no owner.
+    bool stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            const bool ended = waitUntil([this] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; },
+                                         std::chrono::seconds(5), testsupport::Meanwhile::sleep);
+            if (!ended) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+            }
+            pid_ = -1;
+            running_ = false;
+        }
+        return waitUntil([] { return !x11::compositingManagerRunning(); });
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+// picom, on no configuration of the user's: it draws the screen on the composite overlay window.
+std::vector<std::string> picom() { return {"picom", "--config", "/dev/null"}; }
 
 // The strip: a dock along the bottom, above other windows, as the program asks for it.
 struct Dock {
@@ -72,6 +131,8 @@ TEST_F(X11CoverWatchTest, ALockersWindowAndAFullscreenWindowAboveTheDockCoverItW
 
 TEST_F(X11CoverWatchTest, AWindowBeneathOverPartSeeThroughOrInputOnlyCoversNothing) {
     ASSERT_TRUE(dock.mapped);
+    Compositor compositor({"xcompmgr"});
+    ASSERT_TRUE(compositor.running());
     X11CoverWatch watch(dock.id, {});
     const int w = windows.width();
     const int h = windows.height();
@@ -110,6 +171,8 @@ TEST_F(X11CoverWatchTest, AWindowBeneathOverPartSeeThroughOrInputOnlyCoversNothi
 
 TEST_F(X11CoverWatchTest, AWindowOverTheDockIsSeenThroughWhileItsOpacityOrShapeLetsTheDockShow) {
     ASSERT_TRUE(dock.mapped);
+    Compositor compositor({"xcompmgr"});
+    ASSERT_TRUE(compositor.running());
     X11CoverWatch watch(dock.id, {});
     const int w = windows.width();
     const int h = windows.height();
@@ -167,6 +230,75 @@ TEST_F(X11CoverWatchTest, AWindowOverTheDockIsSeenThroughWhileItsOpacityOrShapeL
         c.seeThrough(cover);
         EXPECT_TRUE(waitUntil([&] { return !watch.covered(); })) << "see-through once more";
         windows.destroy(cover);
+    }
+}
+
+// Without a compositing manager the server draws an alpha channel as it is and nobody reads the
+// opacity asked for: such a window over the dock hides it, until a manager starts (the dock shows
+// through then), and again once the manager has gone.
+TEST_F(X11CoverWatchTest, AWindowsAlphaOrOpacityLetsTheDockShowOnlyWhileACompositingManagerRuns) {
+    ASSERT_TRUE(dock.mapped);
+    ASSERT_FALSE(x11::compositingManagerRunning());
+    X11CoverWatch watch(dock.id, {});
+    struct Case {
+        const char* name;
+        XWindows::Kind kind;
+        std::function<void(xcb_window_t)> prepare;
+        std::vector<std::string> manager;
+        std::function<bool()> drawing;  // whether the manager has begun to draw the screen
+    };
+    const Case cases[] = {
+        {"with an alpha channel", XWindows::Kind::seeThrough, [](xcb_window_t) {}, {"xcompmgr"}, [] { return true; }},
+        {"at half opacity", XWindows::Kind::overrideRedirect,
+         [&](xcb_window_t x) { windows.setCardinal(x, "_NET_WM_WINDOW_OPACITY", 0x7fffffff); }, picom(),
+         testsupport::overlayHeldElsewhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const xcb_window_t cover = windows.make(c.kind, 0, 0, windows.width(), windows.height());
+        c.prepare(cover);
+        ASSERT_TRUE(windows.map(cover));
+        EXPECT_TRUE(waitUntil([&] { return watch.covered(); })) << "without a manager";
+        Compositor manager(c.manager);
+        ASSERT_TRUE(manager.running()) << c.manager.front();
+        ASSERT_TRUE(waitUntil(c.drawing));
+        EXPECT_TRUE(waitUntil([&] { return !watch.covered(); })) << "a manager started";
+        ASSERT_TRUE(manager.stop());
+        EXPECT_TRUE(waitUntil([&] { return watch.covered(); })) << "the manager gone";
+        windows.destroy(cover);
+        EXPECT_TRUE(waitUntil([&] { return !watch.covered(); }));
+    }
+}
+
+// The overlay window is mapped above everything, the dock included, while a compositing manager
+// (picom, started after the watch) draws the screen on it, or while a client of the test's own
+// alone holds it. Either way the watch goes on following the windows over the dock: a locker's
+// covers it while it shows, and nothing once it has gone.
+TEST_F(X11CoverWatchTest, TheCompositorsOverlayWindowNeverCoversTheDock) {
+    ASSERT_TRUE(dock.mapped);
+    X11CoverWatch watch(dock.id, {});
+    const auto lockerComesAndGoes = [&] {
+        const xcb_window_t locker =
+            windows.make(XWindows::Kind::overrideRedirect, 0, 0, windows.width(), windows.height());
+        ASSERT_TRUE(windows.map(locker));
+        EXPECT_TRUE(waitUntil([&] { return watch.covered(); })) << "under a locker's window";
+        windows.destroy(locker);
+        EXPECT_TRUE(waitUntil([&] { return !watch.covered(); })) << "the locker gone, the overlay left";
+    };
+    {
+        SCOPED_TRACE("held by a client alone");
+        testsupport::OverlayTaken overlay;
+        ASSERT_TRUE(overlay.shown());
+        lockerComesAndGoes();
+    }
+    {
+        SCOPED_TRACE("held by picom");
+        Compositor manager(picom());
+        ASSERT_TRUE(manager.running());
+        ASSERT_TRUE(waitUntil(testsupport::overlayHeldElsewhere));
+        lockerComesAndGoes();
+        // A watch made while the overlay is up reads the stacking afresh.
+        EXPECT_FALSE(X11CoverWatch(dock.id, {}).covered());
     }
 }
 
