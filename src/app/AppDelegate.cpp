@@ -703,12 +703,41 @@ void AppDelegate::openColony() {
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "ℹ️ The Colony window is not available.");
 }
 
+namespace {
+
+// Closes a menu of the strip's once the strip is laid out anew for a new size or scale of its
+// screen: the menu's place was of the old layout, and a menu left open there (off a screen that
+// shrank, away from its button on one that grew) would keep the keyboard and the next click. A
+// child of the menu, it goes with it.
+class ClosedByNewLayout : public QObject {
+public:
+    ClosedByNewLayout(QMenu& menu, QWidget& strip) : QObject(&menu), menu_(menu), strip_(&strip) {
+        strip.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool laidOut = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (watched == strip_ && laidOut && menu_.isVisible()) menu_.close();
+        return false;
+    }
+
+private:
+    QMenu& menu_;
+    QPointer<QWidget> strip_;
+};
+
+}  // namespace
+
 void AppDelegate::showControlMenu(QWidget* from) {
     // A click in the moment after the strip shows finds the launch's later steps done, so the
     // menu has all its rows.
     completeLaunch();
     auto menu = std::make_unique<QMenu>();
     fillControlMenu(*menu);
+    // On the toolkit's own menu as on the layer surface's popup, which the surface also closes as
+    // it is given its new place.
+    if (window_) new ClosedByNewLayout(*menu, *window_);
     // On the strip's layer surface the menu is a popup of it, standing on the strip's top edge
     // with its right edge at the button's: the whole menu in view, and the stage beneath too.
     if (stripSurface_ && from != nullptr && from->window() == window_.get()) {

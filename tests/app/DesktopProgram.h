@@ -136,39 +136,48 @@ private:
     int signal_ = 0;
 };
 
-// Right-clicks the strip's close button at (`x`, `y`) and, once its control menu is up, types
-// `keys` into the menu's own window: keys typed at the keyboard before the menu has taken it would
-// go by on a busy machine, and one lost arrow chooses another row. True when `done` follows; a
-// click the strip missed is made again.
-inline bool chooseFromControlMenu(int x, int y, const std::vector<std::string>& keys,
-                                  const std::function<bool()>& done) {
-    const auto visibleWindows = [] {
-        std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
-        return std::set<std::string>(std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>());
-    };
-    // A toast can come up meanwhile; the menu is the new window of the strip's that is no notice.
-    const auto newMenu = [&](const std::set<std::string>& before) {
-        for (const auto& id : visibleWindows()) {
-            const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
-            if (!before.contains(id) && kind.find("window id") != std::string::npos &&
-                kind.find("NOTIFICATION") == std::string::npos)
-                return id;
-        }
-        return std::string();
-    };
+// The menus of the program's that show: its visible windows that are transient for another and
+// no notice (a toast can come up meanwhile).
+inline std::set<std::string> shownMenus() {
+    std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+    std::set<std::string> menus;
+    for (std::string id; ids >> id;) {
+        const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
+        if (kind.find("window id") != std::string::npos && kind.find("NOTIFICATION") == std::string::npos)
+            menus.insert(id);
+    }
+    return menus;
+}
+
+// Right-clicks the strip's close button at (`x`, `y`) until its control menu is up (a click the
+// strip missed is made again); the menu's window, or "" when it never came.
+inline std::string openControlMenu(int x, int y) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto before = visibleWindows();
+        const auto before = shownMenus();
         XServer::run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3"});
         std::string menu;
-        if (!waitUntil([&] { return !(menu = newMenu(before)).empty(); }, std::chrono::seconds(20), Meanwhile::sleep))
-            continue;
-        std::vector<std::string> typing = {"xdotool", "key", "--window", menu, "--delay", "80"};
-        typing.insert(typing.end(), keys.begin(), keys.end());
-        // The last key's release can find the menu gone: what counts is what the choice did.
-        XServer::run(typing);
-        return waitUntil(done, std::chrono::seconds(30), Meanwhile::sleep);
+        const auto opened = [&] {
+            for (const auto& id : shownMenus())
+                if (!before.contains(id)) menu = id;
+            return !menu.empty();
+        };
+        if (waitUntil(opened, std::chrono::seconds(20), Meanwhile::sleep)) return menu;
     }
-    return false;
+    return "";
+}
+
+// Opens the strip's control menu from its close button at (`x`, `y`) and types `keys` into the
+// menu's own window: keys typed at the keyboard before the menu has taken it would go by on a busy
+// machine, and one lost arrow chooses another row. True when `done` follows.
+inline bool chooseFromControlMenu(int x, int y, const std::vector<std::string>& keys,
+                                  const std::function<bool()>& done) {
+    const std::string menu = openControlMenu(x, y);
+    if (menu.empty()) return false;
+    std::vector<std::string> typing = {"xdotool", "key", "--window", menu, "--delay", "80"};
+    typing.insert(typing.end(), keys.begin(), keys.end());
+    // The last key's release can find the menu gone: what counts is what the choice did.
+    XServer::run(typing);
+    return waitUntil(done, std::chrono::seconds(30), Meanwhile::sleep);
 }
 
 // The strip window: the one named "Tinkertent" that is marked as a dock.

@@ -18,11 +18,13 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "DesktopProgram.h"
+#include "support/CompositeOverlay.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
 
@@ -402,17 +405,8 @@ TEST(StripWindowDesktopTest, TheStripLeavesTheFocusWhereItIsAndASecondLaunchBrin
         };
         focusStaysWith("shown");
         // The control menu opens on a right-click on the ×, and goes again on Escape.
-        // The menu: a window of the strip's, no notice.
-        const auto menuShown = [] {
-            std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
-            for (std::string id; ids >> id;) {
-                const std::string kind = output({"xprop", "-id", id, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
-                if (kind.find("window id") != std::string::npos && kind.find("NOTIFICATION") == std::string::npos)
-                    return true;
-            }
-            return false;
-        };
-        EXPECT_TRUE(chooseFromControlMenu({"Escape"}, [&] { return !menuShown(); })) << readFile(log);
+        EXPECT_TRUE(chooseFromControlMenu({"Escape"}, [] { return testsupport::shownMenus().empty(); }))
+            << readFile(log);
         focusStaysWith("after the control menu");
 
         // A second start opens the Colony, in front; minimised, and another window in front, a third
@@ -541,6 +535,190 @@ TEST(StripWindowDesktopTest, TheStripFollowsTheScreenToANewSize) {
         QImage(QString::fromStdString(shot.string()))
             .save(QString::fromStdString(
                 (fs::temp_directory_path() / ("tinkertent-randr-" + std::string(size.mode) + ".png")).string()));
+    }
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+// A window of the test's own that has the keyboard, as the one the user types into: it counts the
+// keys pressed and the buttons clicked in it.
+class TypedInto {
+public:
+    TypedInto() : c_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(c_)) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 100, 100, 400, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                          values);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~TypedInto() { xcb_disconnect(c_); }
+    TypedInto(const TypedInto&) = delete;
+    TypedInto& operator=(const TypedInto&) = delete;
+
+    std::string id() const { return std::to_string(window_); }
+    // Given the keyboard (once the window manager shows it); true once it has it.
+    bool focus() {
+        return waitUntil(
+            [&] {
+                xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
+                auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+                const bool has = focus != nullptr && focus->focus == window_;
+                std::free(focus);
+                return has;
+            },
+            60s, Meanwhile::sleep);
+    }
+    int keys() { return read(), keys_; }
+    int clicks() { return read(), clicks_; }
+
+private:
+    void read() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS) ++keys_;
+            if (type == XCB_BUTTON_PRESS) ++clicks_;
+            std::free(event);
+        }
+    }
+    xcb_connection_t* c_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    int keys_ = 0;
+    int clicks_ = 0;
+};
+
+// The screen changes size through RandR while the strip's control menu is open (with its submenu,
+// in one case): the menu closes, wherever the change left it, and the window that had the
+// keyboard gets the next keys and the next click. "quiet" typed then is that window's text, not
+// the menu's Q choosing "Quit Tinkertent" (no tray runs, so the menu has that row).
+TEST(StripWindowDesktopTest, AScreenChangeClosesTheOpenControlMenuAndGivesBackTheKeyboard) {
+    XServer x({{1920, 1080}, {1280, 720}});
+    ASSERT_TRUE(x.ok()) << "Xorg with the dummy video driver did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {"TINKERTENT_UI_SCALE=1"}});
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = stripWindowId()).empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
+    TypedInto typed;
+
+    struct Screen {
+        int width, height;
+        std::string mode() const { return std::to_string(width) + "x" + std::to_string(height); }
+    };
+    struct Case {
+        const char* name;
+        Screen from, to;
+        std::vector<std::string> keys;  // typed into the menu before the change
+    };
+    const Case cases[] = {
+        {"shrinking", {1920, 1080}, {1280, 720}, {}},
+        {"growing", {1280, 720}, {1920, 1080}, {}},
+        // Down to "Display scale", whose submenu opens to the right.
+        {"shrinking under the open submenu", {1920, 1080}, {1280, 720}, {"Down", "Down", "Down", "Down", "Right"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(XServer::run({"xrandr", "--output", "DUMMY0", "--mode", c.from.mode()}), 0);
+        const int top = c.from.height - 80 - 150;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const std::string info = output({"xwininfo", "-id", strip});
+                return geometryValue(info, "Width") == c.from.width &&
+                       geometryValue(info, "Absolute upper-left Y") == top;
+            },
+            60s, Meanwhile::sleep));
+        ASSERT_TRUE(typed.focus());
+        const std::string menu = testsupport::openControlMenu(c.from.width - 10 - 11, top + 6 + 11);
+        ASSERT_FALSE(menu.empty()) << readFile(log);
+        if (!c.keys.empty()) {
+            std::vector<std::string> typing = {"xdotool", "key", "--window", menu, "--delay", "80"};
+            typing.insert(typing.end(), c.keys.begin(), c.keys.end());
+            XServer::run(typing);
+            ASSERT_TRUE(waitUntil([] { return testsupport::shownMenus().size() == 2; }, 30s, Meanwhile::sleep));
+        }
+        const int keys = typed.keys();
+        const int clicks = typed.clicks();
+
+        ASSERT_EQ(XServer::run({"xrandr", "--output", "DUMMY0", "--mode", c.to.mode()}), 0);
+        EXPECT_TRUE(waitUntil([] { return testsupport::shownMenus().empty(); }, 30s, Meanwhile::sleep))
+            << "a menu is still open";
+        XServer::run({"xdotool", "type", "--delay", "50", "quiet"});
+        EXPECT_TRUE(waitUntil([&] { return typed.keys() == keys + 5; }, 30s, Meanwhile::sleep))
+            << typed.keys() - keys << " of 5 keys reached the window that has the keyboard";
+        XServer::run({"xdotool", "mousemove", "--window", typed.id(), "200", "150", "click", "1"});
+        EXPECT_TRUE(waitUntil([&] { return typed.clicks() == clicks + 1; }, 30s, Meanwhile::sleep))
+            << "the click went elsewhere";
+    }
+    // Nothing typed chose a row of the menu: the program runs on.
+    EXPECT_EQ(stripWindowId(), strip);
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+// A compositing manager started while the program runs: picom, which draws the screen on the
+// composite overlay window, xcompmgr, which draws on the root window, or only a client of the
+// test's own taking that overlay. The strip goes on drawing while it runs, at least 40 repaints a
+// second as without one (fps-probe counts them from the server's damage reports), and once it
+// has gone.
+TEST(StripWindowDesktopTest, ACompositorStartedWhileTheProgramRunsLeavesTheStripDrawing) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    ASSERT_FALSE(testsupport::compositingManagerRuns());
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log);
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = stripWindowId()).empty(); }, 60s, Meanwhile::sleep)) << readFile(log);
+    const auto repaints = [&](int seconds) {
+        const std::string said = output({TT_FPS_PROBE, strip, std::to_string(seconds)});
+        double perSecond = 0;
+        EXPECT_EQ(std::sscanf(said.c_str(), "fps %lf", &perSecond), 1) << said;
+        return perSecond * seconds;
+    };
+
+    // Each starts the compositor and waits until it draws the screen; what it gives back ends it.
+    const auto manager = [&](std::vector<std::string> command, bool onOverlay) {
+        return [&x, command, onOverlay]() -> std::function<void()> {
+            const pid_t pid = x.startHelper(command);
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return testsupport::compositingManagerRuns() && (!onOverlay || testsupport::overlayHeldElsewhere());
+                },
+                60s, Meanwhile::sleep))
+                << command.front();
+            return [&x, pid] {
+                x.stopHelper(pid);
+                EXPECT_TRUE(waitUntil([] { return !testsupport::compositingManagerRuns(); }, 60s, Meanwhile::sleep));
+            };
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>()> start;
+    };
+    const Case cases[] = {
+        {"picom", manager({"picom", "--config", "/dev/null"}, true)},
+        {"xcompmgr", manager({"xcompmgr"}, false)},
+        {"the overlay taken alone",
+         [] {
+             auto overlay = std::make_shared<testsupport::OverlayTaken>();
+             EXPECT_TRUE(overlay->shown());
+             return std::function<void()>([overlay]() mutable { overlay.reset(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stop = c.start();
+        EXPECT_GE(repaints(5), 200) << "while it runs";
+        stop();
+        EXPECT_GE(repaints(2), 80) << "once it has gone";
     }
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);

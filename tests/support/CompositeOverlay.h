@@ -3,12 +3,15 @@
 // on: mapped above every other window (and left out of the window tree the server lists) while
 // some client holds it, gone once the last one lets go. `OverlayTaken` holds it on a connection of
 // its own for the life of the object, as a manager does; `overlayHeldElsewhere` tells whether
-// another client holds it.
+// another client holds it, and `compositingManagerRuns` whether a manager owns the screen's
+// _NET_WM_CM_S0 selection.
 
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace tinkertent::testsupport {
 
@@ -67,6 +70,24 @@ inline bool overlayHeldElsewhere() {
     }
     xcb_disconnect(c);
     return held;
+}
+
+inline bool compositingManagerRuns() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool owned = false;
+    if (xcb_connection_has_error(c) == 0) {
+        const char* name = "_NET_WM_CM_S0";
+        auto* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        if (atom != nullptr) {
+            auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+            owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(c);
+    return owned;
 }
 
 }  // namespace tinkertent::testsupport

@@ -1,7 +1,9 @@
 #pragma once
 // A private X server (Xvfb) for tests of desktop behaviour: started on a free display number,
 // DISPLAY pointed at it while the fixture lives, stopped at the end. `run` starts a helper
-// program (xdotool, xprop, a window manager) against it and waits for its exit.
+// program (xdotool, xprop, a window manager) against it and waits for its exit. Where a test
+// switches the screen between modes through RandR, it is Xorg with the dummy video driver instead
+// (Xvfb's screen has its one mode unless a test adds others).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -26,34 +30,52 @@ namespace tinkertent::testsupport {
 class XServer {
 public:
     XServer(int width = 1440, int height = 900) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        // Xvfb writes its display number to the descriptor once it accepts clients. Without
-        // -noreset it starts over each time its last client leaves, and a test that connects
-        // again in that moment finds no server (or one without its extensions yet).
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 9);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        std::vector<std::string> args = {"Xvfb", "-displayfd", "9",   "-screen", "0",
-                                         screen, "-nolisten",  "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (number.empty()) return;
-        display_ = ":" + number;
-        const char* old = std::getenv("DISPLAY");
-        if (old != nullptr) previous_ = old;
-        ::setenv("DISPLAY", display_.c_str(), 1);
+        start({"Xvfb", "-displayfd", "9", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+    }
+
+    struct Mode {
+        int width;
+        int height;
+    };
+    // Xorg with the dummy video driver, its one output (DUMMY0) in the first of `modes` and
+    // offering the others, on a configuration of its own in a temporary folder. It runs as root.
+    explicit XServer(const std::vector<Mode>& modes) {
+        char folder[] = "/tmp/tt-xorg-XXXXXX";
+        if (::mkdtemp(folder) == nullptr || modes.empty()) return;
+        folder_ = folder;
+        int widest = 0;
+        int tallest = 0;
+        std::string lines;
+        std::string names;
+        for (const Mode& m : modes) {
+            // Timings the monitor's ranges below take, at 60 Hz, with a blanking as wide as the
+            // server asks of a monitor that says nothing of reduced blanking.
+            const int across = m.width + 280;
+            const int down = m.height + 45;
+            const std::string name = "\"" + std::to_string(m.width) + "x" + std::to_string(m.height) + "\"";
+            lines += "    Modeline " + name + " " + std::to_string(across * down * 60 / 1000000.0) + " " +
+                     std::to_string(m.width) + " " + std::to_string(m.width + 88) + " " +
+                     std::to_string(m.width + 132) + " " + std::to_string(across) + " " + std::to_string(m.height) +
+                     " " + std::to_string(m.height + 4) + " " + std::to_string(m.height + 9) + " " +
+                     std::to_string(down) + " +hsync +vsync\n";
+            names += " " + name;
+            widest = std::max(widest, m.width);
+            tallest = std::max(tallest, m.height);
+        }
+        std::ofstream(folder_ / "xorg.conf")
+            << "Section \"ServerFlags\"\n    Option \"AutoAddDevices\" \"false\"\n"
+            << "    Option \"AutoEnableDevices\" \"false\"\n    Option \"DontVTSwitch\" \"true\"\nEndSection\n"
+            << "Section \"Device\"\n    Identifier \"card\"\n    Driver \"dummy\"\n    VideoRam "
+            << (widest * tallest * 4 / 1024 + 4096) << "\nEndSection\n"
+            << "Section \"Monitor\"\n    Identifier \"monitor\"\n    HorizSync 5.0-1000.0\n"
+            << "    VertRefresh 5.0-200.0\n"
+            << lines << "EndSection\n"
+            << "Section \"Screen\"\n    Identifier \"screen\"\n    Device \"card\"\n    Monitor \"monitor\"\n"
+            << "    DefaultDepth 24\n    SubSection \"Display\"\n        Depth 24\n        Modes" << names
+            << "\n        Virtual " << widest << " " << tallest << "\n    EndSubSection\nEndSection\n";
+        start({"Xorg", "-displayfd", "9", "-config", (folder_ / "xorg.conf").string(), "-logfile",
+               (folder_ / "Xorg.log").string(), "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts"});
     }
 
     ~XServer() {
@@ -61,6 +83,8 @@ public:
         if (pid_ > 0) stop(pid_);
         if (previous_) ::setenv("DISPLAY", previous_->c_str(), 1);
         else ::unsetenv("DISPLAY");
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
     }
 
     bool ok() const { return !display_.empty(); }
@@ -182,6 +206,34 @@ public:
     }
 
 private:
+    // Starts the server; it writes its display number to descriptor 9 once it accepts clients.
+    // Without -noreset it starts over each time its last client leaves, and a test that connects
+    // again in that moment finds no server (or one without its extensions yet).
+    void start(std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 9);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty()) return;
+        display_ = ":" + number;
+        const char* old = std::getenv("DISPLAY");
+        if (old != nullptr) previous_ = old;
+        ::setenv("DISPLAY", display_.c_str(), 1);
+    }
+
     static void stop(pid_t pid) {
         ::kill(pid, SIGTERM);
         for (int i = 0; i < 100; ++i) {
@@ -196,6 +248,7 @@ private:
     std::string display_;
     std::optional<std::string> previous_;
     std::vector<pid_t> helpers_;
+    std::filesystem::path folder_;  // Xorg's configuration and log
 };
 
 }  // namespace tinkertent::testsupport

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/desktop/X11CoverWatch.h"
-#include "platform/desktop/X11Window.h"
 #include "support/CompositeOverlay.h"
 #include "support/Wait.h"
 #include "support/WidgetsOnXServer.h"
@@ -47,7 +46,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
-        running_ = pid_ > 0 && waitUntil([] { return x11::compositingManagerRunning(); });
+        running_ = pid_ > 0 && waitUntil([] { return testsupport::compositingManagerRuns(); });
     }
     ~Compositor() { stop(); }
     Compositor(const Compositor&) = delete;
@@ -68,7 +67,7 @@ public:
             pid_ = -1;
             running_ = false;
         }
-        return waitUntil([] { return !x11::compositingManagerRunning(); });
+        return waitUntil([] { return !testsupport::compositingManagerRuns(); });
     }
 
 private:
@@ -238,7 +237,7 @@ TEST_F(X11CoverWatchTest, AWindowOverTheDockIsSeenThroughWhileItsOpacityOrShapeL
 // through then), and again once the manager has gone.
 TEST_F(X11CoverWatchTest, AWindowsAlphaOrOpacityLetsTheDockShowOnlyWhileACompositingManagerRuns) {
     ASSERT_TRUE(dock.mapped);
-    ASSERT_FALSE(x11::compositingManagerRunning());
+    ASSERT_FALSE(testsupport::compositingManagerRuns());
     X11CoverWatch watch(dock.id, {});
     struct Case {
         const char* name;
