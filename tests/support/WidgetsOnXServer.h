@@ -31,6 +31,8 @@ inline int runTestsOnXServer(int argc, char** argv, std::vector<std::vector<std:
     if (!x.startWindowManager(std::move(windowManager))) std::fprintf(stderr, "the window manager did not start\n");
     for (auto& helper : helpers) x.startHelper(std::move(helper));
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The private server is no Wayland session's XWayland, whatever session the tests run in.
+    ::unsetenv("WAYLAND_DISPLAY");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -115,7 +115,10 @@ struct X11CoverWatch::Impl {
     xcb_atom_t wmStateAtom = XCB_ATOM_NONE;
     xcb_atom_t managerSelection = XCB_ATOM_NONE;  // the screen's compositing manager's
     std::optional<std::uint8_t> selectionEvent;   // XFixes' notice of a new owner, where the server has it
-    bool compositing = false;                     // a compositing manager owns the screen
+    bool compositing = false;                     // the screen is composited: see managerRuns
+    // The X server is a Wayland session's XWayland: the Wayland compositor blends every window,
+    // whether or not some program owns the selection there.
+    bool waylandBlends = false;
 
     bool open() {
         if (!x11.ok()) return false;
@@ -144,6 +147,8 @@ struct X11CoverWatch::Impl {
     // From now on a new owner of the manager's selection, or its going, is reported; asked before
     // the owner is read, so no change slips between the two. Without XFixes it is read only now.
     void followManager() {
+        waylandBlends = std::getenv("WAYLAND_DISPLAY") != nullptr;
+        compositing = waylandBlends;
         if (managerSelection == XCB_ATOM_NONE) return;
         const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
         std::optional<xcb_xfixes_query_version_cookie_t> version;
@@ -161,12 +166,13 @@ struct X11CoverWatch::Impl {
                 selectionEvent = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
         }
         const auto reply = own(xcb_get_selection_owner_reply(connection, owner, nullptr));
-        compositing = reply && reply->owner != XCB_WINDOW_NONE;
+        compositing = waylandBlends || (reply && reply->owner != XCB_WINDOW_NONE);
     }
 
     // What a window's alpha channel and opacity mean changes with the manager: every window is
     // judged anew.
-    void managerRuns(bool now) {
+    void managerRuns(bool running) {
+        const bool now = waylandBlends || running;
         if (now == compositing) return;
         compositing = now;
         forgetLooks();

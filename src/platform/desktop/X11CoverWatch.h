@@ -14,7 +14,8 @@
 // A window that covers only part of it, or lies below it, covers nothing.
 //
 // The compositing manager is the owner of the screen's _NET_WM_CM_S<n> selection, followed as it
-// comes and goes (XFixes), and every window is judged again then. Its overlay window (the
+// comes and goes (XFixes), and every window is judged again then. On a Wayland session's XWayland
+// (WAYLAND_DISPLAY set) the Wayland compositor blends every window, whoever owns the selection. Its overlay window (the
 // composite extension's, which the server reports made and mapped at the top of the tree but
 // leaves out of the tree it lists) is where the manager draws the screen, the watched window with
 // it: it never counts, nor does it while some program other than a compositor holds it.

@@ -234,8 +234,8 @@ TEST_F(X11CoverWatchTest, AWindowOverTheDockIsSeenThroughWhileItsOpacityOrShapeL
 
 // Without a compositing manager the server draws an alpha channel as it is and nobody reads the
 // opacity asked for: such a window over the dock hides it, until a manager starts (the dock shows
-// through then), and again once the manager has gone.
-TEST_F(X11CoverWatchTest, AWindowsAlphaOrOpacityLetsTheDockShowOnlyWhileACompositingManagerRuns) {
+// through then), and again once the manager has gone; on XWayland it never hides it.
+TEST_F(X11CoverWatchTest, AWindowsAlphaOrOpacityLetsTheDockShowOnlyWhereTheScreenIsComposited) {
     ASSERT_TRUE(dock.mapped);
     ASSERT_FALSE(testsupport::compositingManagerRuns());
     X11CoverWatch watch(dock.id, {});
@@ -267,6 +267,21 @@ TEST_F(X11CoverWatchTest, AWindowsAlphaOrOpacityLetsTheDockShowOnlyWhileAComposi
         windows.destroy(cover);
         EXPECT_TRUE(waitUntil([&] { return !watch.covered(); }));
     }
+
+    // On a Wayland session's XWayland the Wayland compositor blends every window, though no
+    // program owns the selection: a locker's window shown and taken away over the window with an
+    // alpha channel leaves the dock showing through it again.
+    ::setenv("WAYLAND_DISPLAY", "wayland-of-the-session", 1);
+    X11CoverWatch onXWayland(dock.id, {});
+    ::unsetenv("WAYLAND_DISPLAY");
+    const xcb_window_t cover = windows.make(XWindows::Kind::seeThrough, 0, 0, windows.width(), windows.height());
+    ASSERT_TRUE(windows.map(cover));
+    const xcb_window_t locker = windows.make(XWindows::Kind::overrideRedirect, 0, 0, windows.width(), windows.height());
+    ASSERT_TRUE(windows.map(locker));
+    EXPECT_TRUE(waitUntil([&] { return onXWayland.covered(); }));
+    windows.destroy(locker);
+    EXPECT_TRUE(waitUntil([&] { return !onXWayland.covered(); })) << "the window with an alpha channel hides the dock";
+    windows.destroy(cover);
 }
 
 // The overlay window is mapped above everything, the dock included, while a compositing manager
