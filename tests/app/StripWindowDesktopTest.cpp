@@ -595,6 +595,8 @@ private:
 // keyboard gets the next keys and the next click. "quiet" typed then is that window's text, not
 // the menu's Q choosing "Quit Tinkertent" (no tray runs, so the menu has that row).
 TEST(StripWindowDesktopTest, AScreenChangeClosesTheOpenControlMenuAndGivesBackTheKeyboard) {
+    // Xorg's wrapper lets only root (as CI runs) start a server on a configuration of its own.
+    if (::geteuid() != 0) GTEST_SKIP() << "Xorg with the dummy video driver runs as root only";
     XServer x({{1920, 1080}, {1280, 720}});
     ASSERT_TRUE(x.ok()) << "Xorg with the dummy video driver did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
