@@ -15,10 +15,10 @@
 //
 // The compositing manager is the owner of the screen's _NET_WM_CM_S<n> selection, followed as it
 // comes and goes (XFixes), and every window is judged again then. On a Wayland session's XWayland
-// (WAYLAND_DISPLAY set) the Wayland compositor blends every window, whoever owns the selection. Its overlay window (the
-// composite extension's, which the server reports made and mapped at the top of the tree but
-// leaves out of the tree it lists) is where the manager draws the screen, the watched window with
-// it: it never counts, nor does it while some program other than a compositor holds it.
+// (WAYLAND_DISPLAY set) the Wayland compositor blends every window, whoever owns the selection.
+// The composite extension's overlay window, which the server reports made and mapped at the top
+// of the tree but leaves out of the tree it lists, is where a manager draws the screen, the
+// watched window with it: it never counts, nor does it while some other program alone holds it.
 //
 // Nothing polls: the stacking at the top of the tree is read once, then followed from the
 // server's reports of windows made, destroyed, mapped, unmapped, moved, restacked and
