@@ -1219,14 +1219,20 @@ TEST_P(SwaySmallOutputControlMenu, OpensBesideTheCloseButtonInOneColumnThatScrol
 
     QImage shot;
     const QPoint at(button->center().x() / 2, button->center().y() / 2);
-    const QRect menu = openControlMenu(pointer, before, 2, home.path(), shot,
-                                       {.button = at, .uiScale = ui, .from = 0, .tallerThan = 60});
+    ASSERT_FALSE(openControlMenu(pointer, before, 2, home.path(), shot,
+                                 {.button = at, .uiScale = ui, .from = 0, .tallerThan = 60})
+                     .isEmpty())
+        << readFile(log);
     const std::string name = native ? "native" : "xwayland";
     keep(shot, "sway-small-output-menu-" + name);
-    ASSERT_FALSE(menu.isEmpty()) << readFile(log);
-    EXPECT_LT(menu.right(), button->left()) << "the menu covers the close button";
-    EXPECT_TRUE(wholeCloseButton(shot, 2, ui).has_value()) << "the close button is not whole beside the menu";
-    EXPECT_LT(menu.width(), shot.width() * 2 / 3) << "the menu is more than one column wide";
+    EXPECT_TRUE(wholeCloseButton(shot, 2, ui).has_value()) << "the menu covers the close button";
+    // The menu's light top margin along the output's top, left of the button: as wide as one column.
+    // (A notice shown before the menu opened has left the screen since, so the changes alone do
+    // not tell the menu's width.)
+    int light = 0;
+    for (int x = 0; x < button->left(); ++x) light += shot.pixelColor(x, 4).lightness() >= 200;
+    EXPECT_GT(light, 150 * 2) << "no menu along the output's top";
+    EXPECT_LT(light, shot.width() * 2 / 3) << "the menu is more than one column wide";
 
     // Up picks the last row from none, out of sight below, and Enter chooses it: the program quits.
     ASSERT_TRUE(keyboard.tap("Up"));
