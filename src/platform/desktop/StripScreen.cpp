@@ -57,19 +57,6 @@ std::optional<QRect> StripScreen::availableGeometry() const {
     return primary->availableGeometry();
 }
 
-QScreen* StripScreen::screen() const {
-    if (!output_) return QGuiApplication::primaryScreen();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    // Natively the toolkit names its screens as the compositor does; on XWayland they have names
-    // of the X server's own, and lie where the outputs do.
-    for (QScreen* s : screens)
-        if (s->name().toStdString() == output_->name) return s;
-    for (QScreen* s : screens)
-        if (s->geometry().topLeft() == output_->area.topLeft()) return s;
-    if (QScreen* at = QGuiApplication::screenAt(output_->area.center())) return at;
-    return QGuiApplication::primaryScreen();
-}
-
 std::string StripScreen::outputName() const { return output_ ? output_->name : std::string(); }
 
 void StripScreen::setOutput(std::optional<Output> output) {

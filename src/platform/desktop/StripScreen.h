@@ -14,8 +14,6 @@
 #include <optional>
 #include <string>
 
-class QScreen;
-
 namespace tinkertent {
 
 class StripScreen : public QObject {
@@ -36,9 +34,6 @@ public:
     // without a screen.
     std::optional<QRect> geometry() const;
     std::optional<QRect> availableGeometry() const;
-    // The toolkit's screen for it: the one of the output's name, else the one at its place, else
-    // the primary screen.
-    QScreen* screen() const;
     // The compositor's name for the output, where the strip is a layer surface; empty otherwise.
     std::string outputName() const;
 
