@@ -21,6 +21,7 @@
 #include "app/AutostartEntry.h"
 #include "app/CloseButton.h"
 #include "app/Configuration.h"
+#include "app/ControlMenuLayout.h"
 #include "app/ControlMenuModel.h"
 #include "app/DiagnosticsExport.h"
 #include "app/InputExperience.h"
@@ -60,6 +61,7 @@
 #include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/StartupFonts.h"
 #include "platform/desktop/StartupWarmUp.h"
+#include "platform/desktop/StripScreen.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11CoverWatch.h"
@@ -738,13 +740,16 @@ void AppDelegate::showControlMenu(QWidget* from) {
     // On the toolkit's own menu as on the layer surface's popup, which the surface also closes as
     // it is given its new place.
     if (window_) new ClosedByNewLayout(*menu, *window_);
+    ControlMenuLayout::scrollWhereTooTall(*menu);
     // On the strip's layer surface the menu is a popup of it, standing on the strip's top edge
     // with its right edge at the button's: the whole menu in view, and the stage beneath too.
-    if (stripSurface_ && from != nullptr && from->window() == window_.get()) {
-        const QSize size = menu->sizeHint();
-        const QPoint corner = from->mapToGlobal(QPoint(from->width(), 0));
+    // Where the screen has no room for it there, it opens beside the button, never over it.
+    const auto area = StripScreen::shared().availableGeometry();
+    if (stripSurface_ && area && from != nullptr && from->window() == window_.get()) {
+        const QRect button(from->mapToGlobal(QPoint(0, 0)), from->size());
+        const QPoint at = ControlMenuLayout::topLeft(menu->sizeHint(), button, window_->geometry().top(), *area);
         QMenu* raw = menu.get();
-        if (stripSurface_->popUp(menu, QPoint(corner.x() - size.width(), window_->geometry().top() - size.height()))) {
+        if (stripSurface_->popUp(menu, at)) {
             // The notices stay off the menu's rows until it has gone.
             PanelLayer::holdBack();
             QObject::connect(raw, &QObject::destroyed, [] { PanelLayer::release(); });

@@ -4,11 +4,13 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWindow>
 
 #include "platform/desktop/LayerMenu.h"
 #include "platform/desktop/LayerSurface.h"
 #include "platform/desktop/PointerPosition.h"
+#include "platform/desktop/StripScreen.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/input/InputMonitor.h"
 
@@ -16,9 +18,11 @@ namespace tinkertent {
 
 std::unique_ptr<StripSurface> StripSurface::create(TransparentWindow& window, int bottomMargin) {
     // Drawn at the output's own scale, not the toolkit's (XWayland's is always 1).
+    // Across the whole of whichever output the compositor shows it on.
     auto layer = wayland::LayerSurface::create({.size = window.size(),
                                                 .edge = wayland::LayerSurface::Edge::bottom,
                                                 .fromEdge = bottomMargin,
+                                                .acrossOutput = true,
                                                 .layer = wayland::LayerSurface::Layer::top});
     if (!layer) return nullptr;
     printConsoleLine(
@@ -42,18 +46,36 @@ StripSurface::StripSurface(TransparentWindow& window, std::unique_ptr<wayland::L
     });
     resized_ = &window;
     window.installEventFilter(this);
+    layer_->setOutputHandler([this] { outputChanged(); });
+    outputChanged();
 }
 
 bool StripSurface::eventFilter(QObject* watched, QEvent* event) {
-    // Across the whole output at its new width, wherever the window's own left edge is.
+    // The window's height (its width being the output's, as the compositor says).
     if (watched == resized_ && event->type() == QEvent::Resize)
         layer_->setPlace(static_cast<QResizeEvent*>(event)->size(), std::nullopt);
     return false;
 }
 
+void StripSurface::outputChanged() {
+    // The screen the strip is on is the surface's output, as wide as the compositor makes the
+    // surface there; the window, laid out on it, takes that width. Until the surface shows on an
+    // output, it lies where the primary screen does.
+    const auto output = layer_->output();
+    QRect area;
+    if (output && output->area.isValid()) {
+        area = output->area;
+    } else if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        area = primary->geometry();
+    }
+    area.setWidth(layer_->size().width());
+    StripScreen::shared().setOutput(StripScreen::Output{.name = output ? output->name : std::string(), .area = area});
+}
+
 StripSurface::~StripSurface() {
     x11::PointerPosition::shared().setOverSurface(std::nullopt);
     if (outOfSight_ != nullptr) InputMonitor::shared().removeWindowOutOfSight(outOfSight_);
+    StripScreen::forgetOutput();
 }
 
 PictureSink& StripSurface::sink() { return *layer_; }

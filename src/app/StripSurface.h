@@ -9,8 +9,10 @@
 // the surface, that is where the stage's pointer samples say it is (the X server cannot see it
 // there).
 //
-// The surface keeps the window's size: as the window follows its screen (a new size or scale),
-// so does the surface.
+// The surface spans whichever output the compositor shows it on: that output is the screen the
+// strip is on (StripScreen), and the window, laid out across it, takes the surface's width; as the
+// output changes size or scale, or the surface moves to another output (its own gone), the window
+// follows. The surface keeps the window's height.
 //
 // On GNOME (no layer shell) and on X11 there is none, and the strip is the X11 window as before.
 // Main thread only.
@@ -56,12 +58,14 @@ protected:
 
 private:
     StripSurface(TransparentWindow& window, std::unique_ptr<wayland::LayerSurface> layer);
+    // Tells StripScreen of the surface's output and width.
+    void outputChanged();
     void pointerMoved(std::optional<QPointF> at);
     void button(QPointF at, Qt::MouseButton which, bool pressed);
 
     QPointer<TransparentWindow> window_;   // may go first
     const QObject* outOfSight_ = nullptr;  // its native window, as the input monitor knows it
-    const QObject* resized_ = nullptr;     // the window, whose size the surface keeps
+    const QObject* resized_ = nullptr;     // the window, whose height the surface keeps
     std::unique_ptr<wayland::LayerSurface> layer_;
     Qt::MouseButtons held_;
 };

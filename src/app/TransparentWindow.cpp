@@ -3,11 +3,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/desktop/StripScreen.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11Window.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -58,15 +57,13 @@ void TransparentWindow::followScreen(std::function<QRect(const QRect& screen)> p
     place_ = std::move(place);
     placeOnScreen();
     if (!first) return;
-    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { placeOnScreen(); });
+    connect(&StripScreen::shared(), &StripScreen::changed, this, [this] { placeOnScreen(); });
 }
 
 void TransparentWindow::placeOnScreen() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    disconnect(screenChanged_);
-    if (screen == nullptr || !place_) return;
-    screenChanged_ = connect(screen, &QScreen::geometryChanged, this, [this] { placeOnScreen(); });
-    const QRect wanted = place_(screen->geometry());
+    const auto screen = StripScreen::shared().geometry();
+    if (!screen || !place_) return;
+    const QRect wanted = place_(*screen);
     if (wanted != geometry()) setGeometry(wanted);
 }
 

@@ -12,12 +12,13 @@ namespace tinkertent {
 
 class TransparentWindow : public QWidget {
 public:
-    // `geometry` in the primary screen's logical coordinates (top-left origin).
+    // `geometry` in the toolkit's logical coordinates (top-left origin).
     explicit TransparentWindow(const QRect& geometry);
 
-    // From now on the window keeps the place `place` gives for the primary screen's geometry,
-    // now and whenever that screen changes size or scale (a new resolution, a docked laptop) or
-    // another screen becomes the primary one.
+    // From now on the window keeps the place `place` gives for the geometry of the screen it is on
+    // (StripScreen: the primary screen, or the output its layer surface shows on), now and
+    // whenever that screen changes size or scale (a new resolution, a docked laptop) or it is on
+    // another screen.
     void followScreen(std::function<QRect(const QRect& screen)> place);
     // The child that fills the window at every size (the stage).
     void setContent(QWidget* content);
@@ -41,13 +42,12 @@ protected:
 private:
     class GoneWatch;
     void nativeWindowGone();
-    // Takes the place the screen now asks for, and hears of the primary screen's changes.
+    // Takes the place the screen now asks for.
     void placeOnScreen();
 
     std::function<bool()> onClose_;
     std::unique_ptr<GoneWatch> goneWatch_;
     std::function<QRect(const QRect&)> place_;
-    QMetaObject::Connection screenChanged_;
     QPointer<QWidget> content_;
 };
 

@@ -2,11 +2,9 @@
 
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 
 #include "colony/ColonyModel.h"
 #include "platform/desktop/WindowPlacement.h"
-#include "platform/desktop/X11Window.h"
 
 namespace tinkertent {
 
@@ -26,10 +24,7 @@ void ColonyWindow::open() {
         layout->addWidget(view_);
         window_->resize(800, 600);
         WindowPlacement::centreOnScreen(*window_);
-        if (floating_) {
-            window_->winId();  // the native window, whose type the window manager reads as it maps it
-            if (QWindow* handle = window_->windowHandle()) x11::prepareFloatingWindow(*handle);
-        }
+        if (floating_) WindowPlacement::floatOnTilingDesktop(*window_);
     }
     WindowPlacement::bringToFront(*window_);
 }

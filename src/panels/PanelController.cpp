@@ -18,7 +18,8 @@ void PanelController::toggle() {
 
 bool PanelController::ensureWindow() {
     if (window_) return true;
-    const auto area = mainScreenArea();
+    // A notice shows with the strip, on its screen.
+    const auto area = style_.kind == PanelWindowKind::clickThrough ? stripScreenArea() : mainScreenArea();
     if (!area) return false;
     window_ = makeWindow(*area);
     const QRect placed = window_->geometry();

@@ -1,10 +1,8 @@
 #include "PanelLayer.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,6 +13,7 @@
 
 #include "PanelWindow.h"
 #include "platform/desktop/LayerSurface.h"
+#include "platform/desktop/StripScreen.h"
 
 namespace tinkertent {
 namespace {
@@ -52,9 +51,9 @@ std::optional<int> PanelLayer::fromLeft(const QRect& place, const QRect& area) {
 }
 
 PanelLayer* PanelLayer::attach(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return nullptr;
-    const QRect area = screen->availableGeometry();
+    const auto strip = stripScreenArea();
+    if (!strip) return nullptr;
+    const QRect area = *strip;
     const QRect place = window.geometry();
     using wayland::LayerSurface;
     const int fromTop = std::max(0, place.top() - area.top());
@@ -63,6 +62,7 @@ PanelLayer* PanelLayer::attach(QWidget& window) {
         .edge = LayerSurface::Edge::top,
         .fromEdge = fromTop,
         .fromLeft = fromLeft(place, area),
+        .output = StripScreen::shared().outputName(),
         .layer = LayerSurface::Layer::overlay,
         .besidePanels = true,
         .name = "tinkertent-notice",
@@ -82,6 +82,9 @@ PanelLayer::PanelLayer(QWidget& window, QRect place, int fromTop, std::unique_pt
     window.winId();
     window.installEventFilter(this);
     layers.push_back(this);
+    // On the strip's output, wherever that is.
+    connect(&StripScreen::shared(), &StripScreen::changed, this,
+            [this] { surface_->setOutput(StripScreen::shared().outputName()); });
 }
 
 PanelLayer::~PanelLayer() { std::erase(layers, this); }
@@ -121,9 +124,9 @@ bool PanelLayer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PanelLayer::follow() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QRect area = screen->availableGeometry();
+    const auto strip = stripScreenArea();
+    if (!strip) return;
+    const QRect area = *strip;
     // The height and the distance below the area's top stay; a slide moves only the look within.
     const QRect place(window_.x(), area.top() + fromTop_, window_.width(), place_.height());
     if (place == place_) return;

@@ -6,9 +6,11 @@
 // the layer is given, is drawn into the surface whenever it changes, at the surface's pixels a
 // point.
 //
-// The surface sits where the panel is when attached, on the primary screen; a panel moved from
-// there up or down (sliding in) is drawn shifted within it, whatever falls outside cut off. Moved
-// across or resized (it follows its screen's size), the surface goes with it. Main thread only.
+// The surface sits where the panel is when attached, on the strip's screen (the output the strip's
+// surface shows on); a panel moved from there up or down (sliding in) is drawn shifted within it,
+// whatever falls outside cut off. Moved across or resized (it follows its screen's size), the
+// surface goes with it, and to the strip's new output where the strip goes to another. Main thread
+// only.
 
 #include <QObject>
 #include <QRect>
@@ -55,7 +57,7 @@ private:
     void draw();
 
     QWidget& window_;
-    QRect place_;  // the screen's points
+    QRect place_;  // the toolkit's points
     int fromTop_;  // points below the screen area's top edge
     std::unique_ptr<wayland::LayerSurface> surface_;
     double opacity_ = 1;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "PanelLayer.h"
+#include "platform/desktop/StripScreen.h"
 #include "platform/desktop/X11Window.h"
 
 namespace tinkertent {
@@ -23,29 +24,20 @@ bool bypassesWindowManager(const PanelWindowStyle& style) {
     return style.kind == PanelWindowKind::clickThrough && x11::available();
 }
 
-// Keeps a notice where it stands against the primary screen's area as that area changes (a new
-// size or scale of the screen): one across the area's width stays across it, one centred stays
-// centred, any other keeps its distance from the area's left edge; each keeps its distance from
-// the area's top, wherever it is in a slide.
+// Keeps a notice where it stands against the area of the strip's screen as that area changes (a
+// new size or scale of the screen, or the strip on another screen): one across the area's width
+// stays across it, one centred stays centred, any other keeps its distance from the area's left
+// edge; each keeps its distance from the area's top, wherever it is in a slide.
 class ScreenFollow : public QObject {
 public:
     explicit ScreenFollow(QWidget& window) : QObject(&window), window_(window) {
-        if (const auto area = mainScreenArea()) area_ = *area;
-        connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { watch(); });
-        watch();
+        if (const auto area = stripScreenArea()) area_ = *area;
+        connect(&StripScreen::shared(), &StripScreen::changed, this, [this] { follow(); });
     }
 
 private:
-    void watch() {
-        disconnect(changed_);
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr) return;
-        changed_ = connect(screen, &QScreen::availableGeometryChanged, this, [this] { follow(); });
-        follow();
-    }
-
     void follow() {
-        const auto now = mainScreenArea();
+        const auto now = stripScreenArea();
         if (!now || *now == area_) return;
         const QRect was = std::exchange(area_, *now);
         QRect place = window_.geometry();
@@ -64,7 +56,6 @@ private:
 
     QWidget& window_;
     QRect area_;
-    QMetaObject::Connection changed_;
 };
 
 }  // namespace
@@ -168,6 +159,8 @@ std::optional<QRect> mainScreenFrame() {
     if (screen == nullptr) return std::nullopt;
     return screen->geometry();
 }
+
+std::optional<QRect> stripScreenArea() { return StripScreen::shared().availableGeometry(); }
 
 PanelRefresher::PanelRefresher(QWidget& window, std::chrono::milliseconds interval, std::function<void()> refresh)
     : QObject(&window), timer_(new QTimer(this)) {

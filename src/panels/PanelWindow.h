@@ -57,6 +57,9 @@ PanelAcross panelAcross(const QRect& place, const QRect& area);
 std::optional<QRect> mainScreenArea();
 // The primary screen's whole area, for full-screen windows; none when there is no screen.
 std::optional<QRect> mainScreenFrame();
+// The available area of the screen the strip is on (StripScreen), where the notices show; none
+// when there is no screen.
+std::optional<QRect> stripScreenArea();
 
 // Calls `refresh` every `interval` while the window is visible: started when it is shown,
 // stopped when it is hidden, closed or minimised.

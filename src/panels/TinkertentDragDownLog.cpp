@@ -203,7 +203,7 @@ void TinkertentDragDownLog::show() {
     const bool seesEveryClick = input_.seesEveryProgram();
     hint_->setText(QString::fromStdString(DragDownLogModel::hintText(seesEveryClick)));
     refresh();
-    const auto area = mainScreenArea();
+    const auto area = stripScreenArea();
     if (!area) return;
     QWidget& strip = *window();
     stopMotion();
@@ -254,7 +254,7 @@ void TinkertentDragDownLog::hide() {
     }
     QWidget& strip = *window();
     stopMotion();
-    const auto area = mainScreenArea();
+    const auto area = stripScreenArea();
     if (!area || !strip.isVisible()) {
         leaving_ = false;
         strip.hide();

@@ -80,7 +80,7 @@ StartupFonts::Samples TinkertentSignatureToast::fontSamples(PanelScale scale) {
 
 bool TinkertentSignatureToast::ensurePanel() {
     if (panel_) return true;
-    const auto area = mainScreenArea();
+    const auto area = stripScreenArea();
     if (!area) return false;
     // At least 72 points high, higher where the fonts need it.
     const int badgeHeight = toastFit(ToastFonts::badge, scale_).height();

@@ -1,9 +1,12 @@
-// The Colony on a tiling Wayland compositor (a private headless sway, the program's windows on its
-// XWayland): opened beside two tiled windows, it floats whole, at least its least size, where a
-// tile a third of the output wide would cut its contents.
+// The Colony on a tiling Wayland compositor (a private headless sway), the program a native client
+// of it or on its XWayland: opened beside two tiled windows, it floats whole, at least its least
+// size, where a tile a third of the output wide would cut its contents; and natively it can still
+// be resized.
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,7 +43,10 @@ std::optional<QJsonObject> swayNode(const std::string& name) {
     return found;
 }
 
-TEST(ColonySwayTest, BesideTwoTiledWindowsTheColonyFloatsWhole) {
+class ColonySwayTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ColonySwayTest, BesideTwoTiledWindowsTheColonyFloatsWhole) {
+    const bool native = GetParam();
     Sway sway;
     ASSERT_TRUE(sway.ok()) << sway.log();
     for (int i = 0; i < 2; ++i) ASSERT_EQ(testsupport::XServer::run({"swaymsg", "exec", "xev"}), 0);
@@ -53,7 +59,11 @@ TEST(ColonySwayTest, BesideTwoTiledWindowsTheColonyFloatsWhole) {
         << Sway::tree();
 
     testsupport::TempDir home;
-    const testsupport::Launch launch{.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")}};
+    testsupport::Launch launch{.variables = {std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")}};
+    if (native) {
+        launch.withoutVariables = {"QT_QPA_PLATFORM"};
+        launch.variables.push_back("QT_QPA_PLATFORM=wayland");
+    }
     Program program(home, home / "out.txt", launch);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitUntil([&] { return readFile(home / "out.txt").find("layer surface") != std::string::npos; }, 60s,
@@ -73,8 +83,37 @@ TEST(ColonySwayTest, BesideTwoTiledWindowsTheColonyFloatsWhole) {
     EXPECT_GE(rect["height"].toInt(), 360) << Sway::tree();
     // Kept for a person to look at.
     testsupport::XServer::run(
-        {"grim", (std::filesystem::temp_directory_path() / "tinkertent-colony-sway.png").string()});
+        {"grim", (std::filesystem::temp_directory_path() /
+                  (std::string("tinkertent-colony-sway-") + (native ? "native" : "xwayland") + ".png"))
+                     .string()});
+
+    // Natively, where it maps at a fixed size, it has its limits back: made wider than it opened,
+    // as the user may make it, the window draws its face across the new width (a window held to
+    // its old size leaves the new part empty, and sway takes it back to that size).
+    if (!native) return;
+    const int wider = rect["width"].toInt() + 150;
+    ASSERT_EQ(testsupport::XServer::run({"swaymsg", "[title=\"^Tinkertent Colony$\"]", "resize", "set", "width",
+                                         std::to_string(wider), "px"}),
+              0);
+    const auto shot = std::filesystem::temp_directory_path() / "tinkertent-colony-sway-wider.png";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            colony = swayNode("Tinkertent Colony");
+            if (!colony || testsupport::XServer::run({"grim", shot.string()}) != 0) return false;
+            const QJsonObject now = (*colony)["rect"].toObject();
+            const QImage image(QString::fromStdString(shot.string()));
+            // Beside the title, at the middle and near the right end of the new width.
+            const int y = now["y"].toInt() + 20;
+            const QColor face = image.pixelColor(now["x"].toInt() + now["width"].toInt() / 2, y);
+            return now["width"].toInt() >= wider - 10 &&
+                   image.pixelColor(now["x"].toInt() + now["width"].toInt() - 20, y) == face;
+        },
+        60s, Meanwhile::sleep))
+        << Sway::tree();
 }
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, ColonySwayTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
 
 }  // namespace
 }  // namespace tinkertent

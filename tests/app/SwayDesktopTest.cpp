@@ -61,9 +61,12 @@ using testsupport::XServer;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// The output as the compositor shows it.
-QImage screen(const fs::path& file) {
-    if (XServer::run({"grim", file.string()}) != 0) return {};
+// The outputs as the compositor shows them, or the one named so.
+QImage screen(const fs::path& file, const std::string& output = {}) {
+    std::vector<std::string> grim = {"grim"};
+    if (!output.empty()) grim.insert(grim.end(), {"-o", output});
+    grim.push_back(file.string());
+    if (XServer::run(grim) != 0) return {};
     return QImage(QString::fromStdString(file.string()));
 }
 
@@ -600,13 +603,16 @@ namespace {
 // The control menu, opened by a right-click on the close button at the strip's top-right corner.
 constexpr QPoint kCloseButton(Sway::kWidth - 10 - 11, kStripTop + 6 + 11);
 
-// Where `after` differs from `before` above the strip, in the right third of the output (the
-// notices show further left), in the shots' pixels: the menu, once it has opened.
-QRect changedAboveTheStrip(const QImage& before, const QImage& after, int scale) {
+// Where `after` differs from `before` above the strip (`uiScale` times 230 points above the
+// output's bottom), in the right part of the output from `from` (a share of its width; the notices
+// show further left), in the shots' pixels: the menu, once it has opened.
+QRect changedAboveTheStrip(const QImage& before, const QImage& after, int scale, double uiScale = 1,
+                           double from = 2.0 / 3) {
     QRect changed;
     if (before.size() != after.size()) return changed;
-    for (int y = 0; y < kStripTop * scale; ++y)
-        for (int x = Sway::kWidth * scale * 2 / 3; x < Sway::kWidth * scale; ++x)
+    const int stripTop = static_cast<int>((after.height() / scale - 230 * uiScale) * scale);
+    for (int y = 0; y < stripTop; ++y)
+        for (int x = static_cast<int>(after.width() * from); x < after.width(); ++x)
             if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
     return changed;
 }
@@ -672,17 +678,25 @@ TEST_P(SwayNativeControlMenu, IsAPopupAboveTheStripThatTakesTheKeysAndGivesTheFo
         return std::count_if(windows.names.begin(), windows.names.end(),
                              [](const std::string& n) { return !n.empty() && n != "Native typing"; }) == 0;
     };
-    // Opened: the menu's pixels, once they have stopped changing.
+    // Opened: the menu's pixels, once they have stopped changing. Clicked again while no menu has
+    // come: the button takes clicks once its place has reached the compositor, a moment after it
+    // shows.
     QRect menu;
     QImage shot;
     const auto open = [&] {
-        if (!pointer.click(kCloseButton.x(), kCloseButton.y(), true)) return false;
         QImage last;
+        menu = QRect();
+        auto clicked = std::chrono::steady_clock::now() - 1h;
         return waitUntil(
             [&] {
+                if (menu.isEmpty() && std::chrono::steady_clock::now() - clicked > 3s) {
+                    if (!pointer.click(kCloseButton.x(), kCloseButton.y(), true)) return false;
+                    clicked = std::chrono::steady_clock::now();
+                }
                 last = std::exchange(shot, screen(home / "menu.png"));
                 menu = changedAboveTheStrip(before, shot, scale);
-                return menu.height() > 150 * scale && sameIn(last, shot, menu);
+                if (menu.height() <= 150 * scale) menu = QRect();
+                return !menu.isEmpty() && sameIn(last, shot, menu);
             },
             60s, Meanwhile::sleep);
     };
@@ -741,22 +755,30 @@ testsupport::Launch launchedOnSway(bool native, std::vector<std::string> variabl
 
 // Opens the control menu by a right-click on the close button (again while no menu has come: the
 // strip takes clicks once its clickable places have reached the compositor), `before` being the
-// output without it. Where its pixels are (empty when it did not come), once they stay; `shot`
-// shows it.
+// output without it. Where its pixels are above the strip (empty when it did not come), once they
+// stay; `shot` shows it. The button at `button` (the layout's points), its strip on `output`
+// (none: the only one) at `uiScale`; the menu found from `from` across.
+struct MenuOn {
+    QPoint button = kCloseButton;
+    std::string output{};
+    double uiScale = 1;
+    double from = 2.0 / 3;
+    int tallerThan = 150;  // points above the strip the menu reaches at least
+};
 QRect openControlMenu(testsupport::VirtualPointer& pointer, const QImage& before, int scale, const fs::path& folder,
-                      QImage& shot) {
+                      QImage& shot, const MenuOn& on = {}) {
     QRect menu;
     QImage last;
     auto clicked = std::chrono::steady_clock::now() - 1h;
     const bool open = waitUntil(
         [&] {
             if (menu.isEmpty() && std::chrono::steady_clock::now() - clicked > 3s) {
-                pointer.click(kCloseButton.x(), kCloseButton.y(), true);
+                pointer.click(on.button.x(), on.button.y(), true);
                 clicked = std::chrono::steady_clock::now();
             }
-            last = std::exchange(shot, screen(folder / "menu.png"));
-            menu = changedAboveTheStrip(before, shot, scale);
-            if (menu.height() <= 150 * scale) menu = QRect();
+            last = std::exchange(shot, screen(folder / "menu.png", on.output));
+            menu = changedAboveTheStrip(before, shot, scale, on.uiScale, on.from);
+            if (menu.height() <= on.tallerThan * scale) menu = QRect();
             return !menu.isEmpty() && sameIn(last, shot, menu);
         },
         60s, Meanwhile::sleep);
@@ -881,9 +903,10 @@ INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWaylandAtOneAndTwoPixelsAPoint, SwayContr
                                     std::to_string(std::get<1>(info.param));
                          });
 
-// On XWayland, with the strip so tall that the menu cannot stand above it: the rows that lie over
-// the strip are the menu's, drawn above the stage (its bunting, fleas and bubbles never show
-// through them) while the stage moves on beside them.
+// On XWayland, with the strip so tall that the menu cannot stand above it (it opens beside the
+// close button, reaching down over the strip): the rows that lie over the strip are the menu's,
+// drawn above the stage (its bunting, fleas and bubbles never show through them) while the stage
+// moves on beside them.
 TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
     Sway sway;
     ASSERT_TRUE(sway.ok()) << sway.log();
@@ -901,7 +924,8 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
         waitUntil([&] { return readFile(log).find("layer surface") != std::string::npos; }, 60s, Meanwhile::sleep))
         << readFile(log);
     const QColor background(Sway::kBackground);
-    const int column = Sway::kWidth - 10 - 4;  // inside the menu's right edge, beside the button
+    // Inside the menu's right edge, which is the button's left (the button 22 × 1.8 points wide).
+    const int column = Sway::kWidth - 10 - 40 - 6;
     // The ground along the strip's bottom.
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -979,12 +1003,12 @@ namespace {
 
 // Where the close button stands whole in a shot of the output at `scale` pixels a point: its
 // dark-red square (found along a row through its upper part, which the "×" does not cross) 22
-// points wide, its right edge 10 points from the output's, with the gold "×" inside. None when it
-// is cut off or elsewhere.
-std::optional<QRect> wholeCloseButton(const QImage& shot, double scale) {
+// points wide at the interface scale `uiScale`, its right edge 10 points from the output's, with
+// the gold "×" inside. None when it is cut off or elsewhere.
+std::optional<QRect> wholeCloseButton(const QImage& shot, double scale, double uiScale = 1) {
     if (shot.isNull()) return std::nullopt;
     const double width = shot.width() / scale, height = shot.height() / scale;
-    const double top = height - 80 - 150 + 6;  // the button's top, in points
+    const double top = height - (80 + 150 - 6) * uiScale;  // the button's top, in points
     const auto px = [scale](double points) { return static_cast<int>(std::lround(points * scale)); };
     const auto darkRed = [&](int x, int y) {
         const QColor c = shot.pixelColor(x, y);
@@ -995,8 +1019,9 @@ std::optional<QRect> wholeCloseButton(const QImage& shot, double scale) {
     while (right > 0 && !darkRed(right, row)) --right;
     int left = right;
     while (left > 0 && darkRed(left - 1, row)) --left;
-    const QRect box(QPoint(left, px(top)), QPoint(right, px(top + 22) - 1));
-    if (std::abs(right + 1 - px(width - 10)) > px(2) || std::abs(box.width() - px(22)) > px(3)) return std::nullopt;
+    const QRect box(QPoint(left, px(top)), QPoint(right, px(top + 22 * uiScale) - 1));
+    if (std::abs(right + 1 - px(width - 10)) > px(2) || std::abs(box.width() - px(22 * uiScale)) > px(3))
+        return std::nullopt;
     int gold = 0;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) {
@@ -1009,8 +1034,22 @@ std::optional<QRect> wholeCloseButton(const QImage& shot, double scale) {
 
 class SwayScaleChange : public ::testing::TestWithParam<bool> {};
 
-// The output's scale changed while the program runs, 1 → 1.25 → 2 → 1: each time the strip is laid
-// out across the output at its new width within seconds, its close button whole at the right end.
+// The strip's ground reaches both edges of the output in a shot at `scale` pixels a point (the
+// outermost columns but one: at a fractional scale the last may be a part of a pixel).
+bool groundAtBothEdges(const QImage& shot, double scale, double uiScale = 1) {
+    if (shot.isNull()) return false;
+    const int y = static_cast<int>((shot.height() / scale - (80 + 5) * uiScale) * scale);
+    const QColor background(Sway::kBackground);
+    const auto ground = [&](int x) {
+        const QColor c = shot.pixelColor(x, y);
+        return c != background && c.red() > c.blue();
+    };
+    return ground(1) && ground(shot.width() - 2);
+}
+
+// The output's scale changed while the program runs, 1 → 1.25 → 2 → 1.5 → 1: each time the strip is
+// laid out across the output at its new width within seconds, from edge to edge, its close button
+// whole at the right end.
 TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd) {
     const bool native = GetParam();
     Sway sway;
@@ -1038,13 +1077,16 @@ TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd)
     };
     ASSERT_TRUE(menuShows(shot, 1));
 
-    for (const double scale : {1.25, 2.0, 1.0}) {
-        const std::string scaleText = scale == 1.25 ? "1.25" : std::to_string(static_cast<int>(scale));
+    for (const double scale : {1.25, 2.0, 1.5, 1.0}) {
+        const std::string scaleText = QString::number(scale).toStdString();
         ASSERT_EQ(XServer::run({"swaymsg", "output", "HEADLESS-1", "scale", scaleText}), 0);
         const auto changed = std::chrono::steady_clock::now();
-        const bool whole =
-            waitUntil([&] { return wholeCloseButton(shot = screen(home / "shot.png"), scale).has_value(); }, 60s,
-                      Meanwhile::sleep);
+        const bool whole = waitUntil(
+            [&] {
+                shot = screen(home / "shot.png");
+                return wholeCloseButton(shot, scale).has_value() && groundAtBothEdges(shot, scale);
+            },
+            60s, Meanwhile::sleep);
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
         keep(shot, "sway-" + name + "-scale-" + scaleText);
@@ -1059,6 +1101,146 @@ TEST_P(SwayScaleChange, LaysTheStripOutAnewWithTheCloseButtonWholeAtTheRightEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, SwayScaleChange, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
+
+}  // namespace
+}  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+class SwaySecondOutput : public ::testing::TestWithParam<bool> {};
+
+// Started on a second output, focused, 1024 × 768 beside a 1280 × 720 one on its left: the strip
+// spans the output it is on, its close button whole at that output's right end; its menu opens
+// there, above it; the drag-down log lies across that output, its edges in view, though the focus
+// has gone to the other; and as that output takes another mode and then another scale, the strip
+// follows it.
+TEST_P(SwaySecondOutput, TheStripSpansTheOutputItIsOnAndFollowsIt) {
+    const bool native = GetParam();
+    Sway sway({{.width = 1280, .height = 720}, {.width = 1024, .height = 768}}, 1);
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(1280 + 1024, 768);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, launchedOnSway(native, {"TINKERTENT_UI_SCALE=1"}));
+    ASSERT_TRUE(program.started());
+    const std::string name = native ? "native" : "xwayland";
+    const std::string second = Sway::outputName(1);
+    QImage shot;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shot = screen(home / "start.png", second);
+            return wholeCloseButton(shot, 1).has_value() && groundAtBothEdges(shot, 1);
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    keep(shot, "sway-second-output-" + name);
+
+    // The menu, from the button at the second output's right end (the layout's points).
+    const QImage before = shot;
+    const QPoint button(1280 + 1024 - 10 - 11, 768 - 230 + 6 + 11);
+    const QRect menu = openControlMenu(pointer, before, 1, home.path(), shot, {.button = button, .output = second});
+    ASSERT_FALSE(menu.isEmpty()) << readFile(log);
+    keep(shot, "sway-second-output-menu-" + name);
+    EXPECT_NEAR(menu.right(), 1024 - 10, 2);
+    EXPECT_GE(menu.bottom(), 768 - 230 - 3);
+    ASSERT_TRUE(pointer.click(1280 + 100, 100));  // elsewhere: the menu closes
+    ASSERT_TRUE(
+        waitUntil([&] { return sameIn(screen(home / "closed.png", second), before, menu); }, 60s, Meanwhile::sleep));
+
+    // The drag-down log (Super+Shift+L, heard on XWayland's X server), with the focus on the first
+    // output by now: on the strip's output, its gold edge at both ends.
+    ASSERT_EQ(XServer::run({"swaymsg", "focus", "output", Sway::outputName(0)}), 0);
+    const auto edge = [](const QImage& image, int x) {
+        const QColor c = image.pixelColor(x, 60);
+        return c.red() > 80 && c.green() > 90 && c.blue() < 60;
+    };
+    ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+l"}), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shot = screen(home / "log.png", second);
+            return !shot.isNull() && edge(shot, 0) && edge(shot, shot.width() - 1);
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    keep(shot, "sway-second-output-log-" + name);
+
+    // Another mode, then another scale, of that output.
+    for (const auto& [change, scale] : {std::pair{std::vector<std::string>{"resolution", "1600x900"}, 1},
+                                        std::pair{std::vector<std::string>{"scale", "2"}, 2}}) {
+        std::vector<std::string> command = {"swaymsg", "output", second};
+        command.insert(command.end(), change.begin(), change.end());
+        ASSERT_EQ(XServer::run(command), 0);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                shot = screen(home / "changed.png", second);
+                return wholeCloseButton(shot, scale).has_value() && groundAtBothEdges(shot, scale);
+            },
+            60s, Meanwhile::sleep))
+            << change.back() << "\n"
+            << readFile(log);
+        keep(shot, "sway-second-output-" + change.back() + "-" + name);
+    }
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, SwaySecondOutput, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
+
+class SwaySmallOutputControlMenu : public ::testing::TestWithParam<bool> {};
+
+// On an output of 640 × 360 points (1280 × 720 pixels at scale 2), where the control menu is taller
+// than the room above the strip and than the output itself: it opens beside the close button in one
+// column, the button whole and in view beside it, and its last row, reached by scrolling, is chosen
+// with the keys.
+TEST_P(SwaySmallOutputControlMenu, OpensBesideTheCloseButtonInOneColumnThatScrolls) {
+    const bool native = GetParam();
+    Sway sway({{.width = 1280, .height = 720, .scale = 2}});
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    testsupport::VirtualPointer pointer(640, 360);
+    ASSERT_TRUE(pointer.ok());
+    testsupport::VirtualKeyboard keyboard;
+    ASSERT_TRUE(keyboard.ok());
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    // The interface scale the program takes natively at two pixels a point.
+    constexpr double ui = 1.25;
+    Program program(home, log, launchedOnSway(native, {"TINKERTENT_UI_SCALE=1.25"}));
+    ASSERT_TRUE(program.started());
+    QImage before;
+    std::optional<QRect> button;
+    ASSERT_TRUE(
+        waitUntil([&] { return (button = wholeCloseButton(before = screen(home / "before.png"), 2, ui)).has_value(); },
+                  60s, Meanwhile::sleep))
+        << readFile(log);
+
+    QImage shot;
+    const QPoint at(button->center().x() / 2, button->center().y() / 2);
+    ASSERT_FALSE(openControlMenu(pointer, before, 2, home.path(), shot,
+                                 {.button = at, .uiScale = ui, .from = 0, .tallerThan = 60})
+                     .isEmpty())
+        << readFile(log);
+    const std::string name = native ? "native" : "xwayland";
+    keep(shot, "sway-small-output-menu-" + name);
+    EXPECT_TRUE(wholeCloseButton(shot, 2, ui).has_value()) << "the menu covers the close button";
+    // The menu's light top margin along the output's top, left of the button: as wide as one column.
+    // (A notice shown before the menu opened has left the screen since, so the changes alone do
+    // not tell the menu's width.)
+    int light = 0;
+    for (int x = 0; x < button->left(); ++x) light += shot.pixelColor(x, 4).lightness() >= 200;
+    EXPECT_GT(light, 150 * 2) << "no menu along the output's top";
+    EXPECT_LT(light, shot.width() * 2 / 3) << "the menu is more than one column wide";
+
+    // Up picks the last row from none, out of sight below, and Enter chooses it: the program quits.
+    ASSERT_TRUE(keyboard.tap("Up"));
+    ASSERT_TRUE(keyboard.tap("Return"));
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, SwaySmallOutputControlMenu, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
 
 }  // namespace

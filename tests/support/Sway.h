@@ -3,8 +3,10 @@
 // XWayland, for tests of the program on a Wayland desktop. sway refuses to run as root: when the
 // tests do, it runs as `nobody` in a runtime folder of its own, and root is let onto its XWayland
 // (xhost). Its one output is kWidth × kHeight points at `scale` pixels a point (a `grim` shot has
-// that many pixels a point). While the object lives, WAYLAND_DISPLAY (a full path), DISPLAY and SWAYSOCK point at it;
-// `ok()` says whether it came up within the deadline. `windows()` reads what sway manages.
+// that many pixels a point); or it has the outputs asked for, HEADLESS-1, HEADLESS-2 … side by
+// side from the left, one of them focused at start. While the object lives, WAYLAND_DISPLAY (a
+// full path), DISPLAY and SWAYSOCK point at it; `ok()` says whether it came up within the
+// deadline. `windows()` reads what sway manages.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,7 +43,16 @@ public:
     static constexpr int kHeight = 720;
     static constexpr const char* kBackground = "#204060";
 
-    explicit Sway(int scale = 1) {
+    // An output of `width` × `height` pixels at `scale` pixels a point.
+    struct Output {
+        int width = kWidth;
+        int height = kHeight;
+        int scale = 1;
+    };
+
+    explicit Sway(int scale = 1) : Sway({Output{.width = kWidth * scale, .height = kHeight * scale, .scale = scale}}) {}
+
+    Sway(const std::vector<Output>& outputs, std::size_t focused = 0) {
         namespace fs = std::filesystem;
         const bool root = ::geteuid() == 0;
         // Short: a socket's path has room for about a hundred characters.
@@ -50,10 +61,17 @@ public:
         runtime_ = folder;
         if (root && ::chown(runtime_.c_str(), 65534, 65534) != 0) return;
         const fs::path config = runtime_ / "config";
-        TempDir::writeFile(config, std::string("xwayland force\n") + "output HEADLESS-1 resolution " +
-                                       std::to_string(kWidth * scale) + "x" + std::to_string(kHeight * scale) +
-                                       " scale " + std::to_string(scale) + " bg " + kBackground + " solid_color\n" +
-                                       "default_border none\n" +
+        std::string lines = "xwayland force\n";
+        int x = 0;
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            const Output& o = outputs[i];
+            lines += "output " + outputName(i) + " resolution " + std::to_string(o.width) + "x" +
+                     std::to_string(o.height) + " position " + std::to_string(x) + " 0 scale " +
+                     std::to_string(o.scale) + " bg " + kBackground + " solid_color\n";
+            x += o.width / o.scale;
+        }
+        lines += "focus output " + outputName(focused) + "\n";
+        TempDir::writeFile(config, lines + "default_border none\n" +
                                        "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/display.tmp\" && mv "
                                        "\"$XDG_RUNTIME_DIR/display.tmp\" \"$XDG_RUNTIME_DIR/display\"'\n");
         std::vector<std::string> args;
@@ -63,6 +81,7 @@ public:
         std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_.string(),
                                         "HOME=" + runtime_.string(),
                                         "WLR_BACKENDS=headless",
+                                        "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size()),
                                         "WLR_LIBINPUT_NO_DEVICES=1",
                                         "WLR_RENDERER=pixman",
                                         "PATH=/usr/bin:/bin"};
@@ -131,6 +150,9 @@ public:
     }
 
     bool ok() const { return up_; }
+
+    // The name sway gives the output made `index`th (from 0).
+    static std::string outputName(std::size_t index) { return "HEADLESS-" + std::to_string(index + 1); }
 
     // The window tree as sway gives it.
     static std::string tree() {

@@ -22,6 +22,7 @@
 #undef namespace
 #include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
+#include "xdg-output-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
 #include "LayerPopup.h"
@@ -59,10 +60,13 @@ struct LayerSurface::Impl {
         bool busy = false;  // the compositor holds it
         QRegion behind;     // window pixels changed since it was last filled
     };
-    struct Output {
+    struct KnownOutput {
         wl_output* output = nullptr;
         std::uint32_t name = 0;  // the registry's
         int scale = 1;
+        zxdg_output_v1* described = nullptr;  // its name and its place in the layout
+        std::string called;                   // the compositor's name for it
+        QRect area;                           // in the layout's points
     };
 
     Init init;
@@ -76,13 +80,14 @@ struct LayerSurface::Impl {
     wp_fractional_scale_manager_v1* fractionalManager = nullptr;
     wp_viewporter* viewporter = nullptr;
     xdg_wm_base* popupShell = nullptr;  // the popups' (a menu's)
+    zxdg_output_manager_v1* outputManager = nullptr;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     wp_fractional_scale_v1* fractional = nullptr;
     wp_viewport* viewport = nullptr;
     wl_callback* frameCallback = nullptr;
     std::unique_ptr<QSocketNotifier> notifier;
-    std::vector<Output> outputs;
+    std::vector<KnownOutput> outputs;
     std::vector<wl_output*> entered;  // the outputs the surface shows on
 
     // The memory both buffers live in.
@@ -111,6 +116,9 @@ struct LayerSurface::Impl {
     std::optional<QPointF> pointerAt;
     Pointer pointerHandler;
     std::function<void()> rescaled;
+    std::function<void()> outputChanged;
+    std::optional<LayerSurface::Output> toldOutput;  // as the output handler last heard
+    QSize toldSize;
     std::optional<QRegion> inputRegion;  // in points; none until set
     bool regionDue = false;              // a new input region or place, not yet committed
     wl_surface* pointerOver = nullptr;   // the program's surface the pointer is over: this or a popup
@@ -127,7 +135,11 @@ struct LayerSurface::Impl {
         destroySurface();
         if (pointer != nullptr) wl_pointer_destroy(pointer);
         if (seat != nullptr) wl_seat_destroy(seat);
-        for (const Output& o : outputs) wl_output_destroy(o.output);
+        for (const KnownOutput& o : outputs) {
+            if (o.described != nullptr) zxdg_output_v1_destroy(o.described);
+            wl_output_destroy(o.output);
+        }
+        if (outputManager != nullptr) zxdg_output_manager_v1_destroy(outputManager);
         if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
         if (popupShell != nullptr) xdg_wm_base_destroy(popupShell);
         if (fractionalManager != nullptr) wp_fractional_scale_manager_v1_destroy(fractionalManager);
@@ -156,7 +168,7 @@ struct LayerSurface::Impl {
     double wantedScale() const {
         if (wanted && viewported()) return *wanted;
         int largest = 1;
-        for (const Output& o : outputs) {
+        for (const KnownOutput& o : outputs) {
             const bool on = std::find(entered.begin(), entered.end(), o.output) != entered.end();
             if (on || entered.empty()) largest = std::max(largest, o.scale);
         }
@@ -169,11 +181,78 @@ struct LayerSurface::Impl {
         const double next = wantedScale();
         if (next == scale) return;
         scale = next;
+        freshPicture();
+        damage = QRect(QPoint(0, 0), pixelSize());
+        if (rescaled) rescaled();
+    }
+
+    // A composed picture of the present size and scale, empty, and buffers of that size to come.
+    void freshPicture() {
         composed = QImage(pixelSize(), QImage::Format_ARGB32_Premultiplied);
         composed.fill(Qt::transparent);
         releaseBuffers();
-        damage = QRect(QPoint(0, 0), pixelSize());
-        if (rescaled) rescaled();
+    }
+
+    // The width the compositor gives a surface across its output. Buffers of the new size are
+    // filled from the caller's next picture, which is drawn whole: until then the surface shows
+    // what it showed. An open menu closes.
+    void resize(int width) {
+        if (width == init.size.width()) return;
+        // The menu stood on the old place.
+        if (popup != nullptr) std::exchange(popup, nullptr)->parentGone();
+        init.size.setWidth(width);
+        freshPicture();
+        damage = QRegion();
+        if (viewport != nullptr) wp_viewport_set_destination(viewport, init.size.width(), init.size.height());
+        tellOutput();
+    }
+
+    // ----- the output ----------------------------------------------------------------------------
+
+    std::optional<LayerSurface::Output> currentOutput() const {
+        if (entered.empty()) return std::nullopt;
+        for (const KnownOutput& o : outputs)
+            if (o.output == entered.front()) return LayerSurface::Output{.name = o.called, .area = o.area};
+        return std::nullopt;
+    }
+
+    // Tells the caller of a new output, a new place or size of it, or a new size of the surface.
+    void tellOutput() {
+        const std::optional<LayerSurface::Output> now = currentOutput();
+        if (now == toldOutput && init.size == toldSize) return;
+        toldOutput = now;
+        toldSize = init.size;
+        if (outputChanged) outputChanged();
+    }
+
+    KnownOutput* describedBy(const zxdg_output_v1* described) {
+        for (KnownOutput& o : outputs)
+            if (o.described == described) return &o;
+        return nullptr;
+    }
+
+    // Asks the compositor for the output's name and its place in the layout.
+    void describe(KnownOutput& o) {
+        if (outputManager == nullptr || o.described != nullptr) return;
+        o.described = zxdg_output_manager_v1_get_xdg_output(outputManager, o.output);
+        static const zxdg_output_v1_listener listener{
+            .logical_position =
+                [](void* data, zxdg_output_v1* described, std::int32_t x, std::int32_t y) {
+                    if (KnownOutput* o = static_cast<Impl*>(data)->describedBy(described)) o->area.moveTopLeft({x, y});
+                },
+            .logical_size =
+                [](void* data, zxdg_output_v1* described, std::int32_t width, std::int32_t height) {
+                    if (KnownOutput* o = static_cast<Impl*>(data)->describedBy(described))
+                        o->area.setSize({width, height});
+                },
+            .done = [](void* data, zxdg_output_v1*) { static_cast<Impl*>(data)->tellOutput(); },
+            .name =
+                [](void* data, zxdg_output_v1* described, const char* name) {
+                    if (KnownOutput* o = static_cast<Impl*>(data)->describedBy(described)) o->called = name;
+                },
+            .description = [](void*, zxdg_output_v1*, const char*) {},
+        };
+        zxdg_output_v1_add_listener(o.described, &listener, this);
     }
 
     // ----- the surface ---------------------------------------------------------------------------
@@ -187,12 +266,14 @@ struct LayerSurface::Impl {
                     auto* self = static_cast<Impl*>(data);
                     self->entered.push_back(output);
                     self->rescale();
+                    self->tellOutput();
                 },
             .leave =
                 [](void* data, wl_surface*, wl_output* output) {
                     auto* self = static_cast<Impl*>(data);
                     std::erase(self->entered, output);
                     self->rescale();
+                    self->tellOutput();
                 },
         };
         wl_surface_add_listener(surface, &surfaceListener, this);
@@ -214,13 +295,14 @@ struct LayerSurface::Impl {
         bufferScale = 1;
         const auto kind =
             init.layer == Layer::overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP;
-        layer = zwlr_layer_shell_v1_get_layer_surface(shell, surface, nullptr, kind, init.name);
+        layer = zwlr_layer_shell_v1_get_layer_surface(shell, surface, named(init.output), kind, init.name);
         static const zwlr_layer_surface_v1_listener listener{
             .configure =
-                [](void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t, std::uint32_t) {
+                [](void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width, std::uint32_t) {
                     auto* self = static_cast<Impl*>(data);
                     zwlr_layer_surface_v1_ack_configure(layer, serial);
                     self->configured = true;
+                    if (self->init.acrossOutput && width > 0) self->resize(static_cast<int>(width));
                     self->commitIfDue();
                     self->watch();
                 },
@@ -235,9 +317,18 @@ struct LayerSurface::Impl {
         flush();
     }
 
+    // The output of that name, if the compositor has it.
+    wl_output* named(const std::string& name) const {
+        if (name.empty()) return nullptr;
+        for (const KnownOutput& o : outputs)
+            if (o.called == name) return o.output;
+        return nullptr;
+    }
+
     // The size and place asked of the compositor, taken with the next commit.
     void applyPlace() {
-        zwlr_layer_surface_v1_set_size(layer, static_cast<std::uint32_t>(init.size.width()),
+        // Across the output, a width of 0 asks for the output's.
+        zwlr_layer_surface_v1_set_size(layer, init.acrossOutput ? 0 : static_cast<std::uint32_t>(init.size.width()),
                                        static_cast<std::uint32_t>(init.size.height()));
         std::uint32_t anchor =
             init.edge == Edge::top ? ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP : ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
@@ -497,9 +588,9 @@ struct LayerSurface::Impl {
     }
 
     void addOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version) {
-        Output o{.output = static_cast<wl_output*>(
-                     wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u))),
-                 .name = name};
+        KnownOutput o{.output = static_cast<wl_output*>(
+                          wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u))),
+                      .name = name};
         static const wl_output_listener listener{
             .geometry = [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                            const char*, const char*, std::int32_t) {},
@@ -508,28 +599,32 @@ struct LayerSurface::Impl {
                 [](void* data, wl_output*) {
                     auto* self = static_cast<Impl*>(data);
                     self->rescale();
+                    self->tellOutput();
                     // An output to show a refused surface on, at last (or one that changed: the
                     // compositor may take the surface now).
                     if (self->waitingForOutput) self->remakeSurface();
                 },
             .scale =
                 [](void* data, wl_output* output, std::int32_t factor) {
-                    for (Output& o : static_cast<Impl*>(data)->outputs)
+                    for (KnownOutput& o : static_cast<Impl*>(data)->outputs)
                         if (o.output == output) o.scale = std::max(1, factor);
                 },
         };
         wl_output_add_listener(o.output, &listener, this);
         outputs.push_back(o);
+        describe(outputs.back());
     }
 
     void removeGlobal(std::uint32_t name) {
         const auto it =
-            std::find_if(outputs.begin(), outputs.end(), [name](const Output& o) { return o.name == name; });
+            std::find_if(outputs.begin(), outputs.end(), [name](const KnownOutput& o) { return o.name == name; });
         if (it == outputs.end()) return;
         std::erase(entered, it->output);
+        if (it->described != nullptr) zxdg_output_v1_destroy(it->described);
         wl_output_destroy(it->output);
         outputs.erase(it);
         rescale();
+        tellOutput();
     }
 
     // ----- the pointer ---------------------------------------------------------------------------
@@ -620,6 +715,9 @@ std::unique_ptr<LayerSurface> LayerSurface::create(const Init& init) {
                                    std::uint32_t serial) { xdg_wm_base_pong(shell, serial); },
                     };
                     xdg_wm_base_add_listener(self->popupShell, &pong, self);
+                } else if (kind == zxdg_output_manager_v1_interface.name && version >= 2) {
+                    self->outputManager = static_cast<zxdg_output_manager_v1*>(
+                        wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u)));
                 } else if (kind == wp_fractional_scale_manager_v1_interface.name) {
                     self->fractionalManager = static_cast<wp_fractional_scale_manager_v1*>(
                         wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
@@ -647,6 +745,8 @@ std::unique_ptr<LayerSurface> LayerSurface::create(const Init& init) {
     // (the first picture's guess until the surface shows on one of them).
     if (wl_display_roundtrip(d->display) < 0 || d->compositor == nullptr || d->shm == nullptr || d->shell == nullptr)
         return nullptr;
+    // The outputs named before the manager that names them.
+    for (Impl::KnownOutput& o : d->outputs) d->describe(o);
     if (wl_display_roundtrip(d->display) < 0) return nullptr;
     d->scale = d->wantedScale();
     d->composed = QImage(d->pixelSize(), QImage::Format_ARGB32_Premultiplied);
@@ -769,6 +869,8 @@ void LayerSurface::setRescaleHandler(std::function<void()> rescaled) { d_->resca
 
 void LayerSurface::setPlace(QSize size, std::optional<int> fromLeft) {
     Impl& d = *d_;
+    // Across the output, the compositor's width stands.
+    if (d.init.acrossOutput) size.setWidth(d.init.size.width());
     if (size.isEmpty() || (size == d.init.size && fromLeft == d.init.fromLeft)) return;
     // The menu stood on the old place.
     if (d.popup != nullptr) std::exchange(d.popup, nullptr)->parentGone();
@@ -778,9 +880,7 @@ void LayerSurface::setPlace(QSize size, std::optional<int> fromLeft) {
     if (resized) {
         // Buffers of the new size, filled from the caller's next picture, which is drawn whole:
         // until then the surface shows what it showed, where it was.
-        d.composed = QImage(d.pixelSize(), QImage::Format_ARGB32_Premultiplied);
-        d.composed.fill(Qt::transparent);
-        d.releaseBuffers();
+        d.freshPicture();
         d.damage = QRegion();
     }
     if (d.layer != nullptr && !d.lost) {
@@ -793,6 +893,23 @@ void LayerSurface::setPlace(QSize size, std::optional<int> fromLeft) {
     }
     if (resized && d.rescaled) d.rescaled();
 }
+
+void LayerSurface::setOutput(const std::string& name) {
+    Impl& d = *d_;
+    if (name == d.init.output) return;
+    d.init.output = name;
+    // A surface there already stays, as does one whose output the compositor chooses; a hidden
+    // one is made there when it shows.
+    if (d.lost || d.layer == nullptr || name.empty() || d.named(name) == nullptr) return;
+    if (const auto now = d.currentOutput(); now && now->name == name) return;
+    d.remakeSurface();
+}
+
+std::optional<LayerSurface::Output> LayerSurface::output() const { return d_->currentOutput(); }
+
+QSize LayerSurface::size() const { return d_->init.size; }
+
+void LayerSurface::setOutputHandler(std::function<void()> changed) { d_->outputChanged = std::move(changed); }
 
 LayerSurface::Counts LayerSurface::counts() const { return d_->counts; }
 

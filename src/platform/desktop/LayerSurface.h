@@ -16,11 +16,14 @@
 // The picture has as many pixels a point as the output it shows on: the compositor's fractional
 // scale for the surface where it offers one (with a viewport), else the output's whole-number
 // scale. When that changes the caller is told, and draws the picture anew at the new size. Its size
-// and place in points are the caller's, who follows the output's size (`setPlace`).
+// and place in points are the caller's, who follows the output's size (`setPlace`); a surface across
+// its output is as wide as the compositor makes it, and the caller hears its width and its output.
 //
 // The compositor's events are read on the main loop; nothing waits for an answer except the
-// connection's first questions at creation. When the surface's output goes away, a new surface is
-// made on whichever output the compositor chooses; with none to choose, once one is there.
+// connection's first questions at creation. The surface shows on the output named at creation
+// (`Init::output`, or later `setOutput`), else on the one the compositor chooses (the focused one).
+// When the surface's output goes away, a new surface is made on whichever output the compositor
+// chooses; with none to choose, once one is there.
 //
 // A frame left unanswered for a while (a fullscreen window over the surface, its output off) or
 // no output at all means the compositor shows nothing sent: the drawing handler hears so, and
@@ -40,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "PictureSink.h"
 
@@ -57,6 +61,12 @@ public:
         int fromEdge = 0;          // points between the surface and that edge
         // Points from the output's left edge; none: centred across the output.
         std::optional<int> fromLeft{};
+        // As wide as its output, whatever the size's width (the first guess): the compositor says
+        // how wide, now and as the output changes (`setOutputHandler`).
+        bool acrossOutput = false;
+        // The output to show on, by the compositor's name for it; empty, or one not there: the
+        // compositor chooses.
+        std::string output{};
         Layer layer = Layer::top;
         // Within the area other layer surfaces (a panel bar) keep for themselves; otherwise placed
         // against the output's own edges.
@@ -98,8 +108,25 @@ public:
     // Gives the surface a new size (points) and place across its edge (points from the output's
     // left edge; none: centred), as when its output changed size or scale. The next picture is
     // drawn whole at the new size and goes with the new place; an open menu closes, its place
-    // being of the old one.
+    // being of the old one. Across its output, only the height is the caller's.
     void setPlace(QSize size, std::optional<int> fromLeft);
+    // Shows the surface on the output named so from now on (empty: the compositor chooses); one
+    // on another output is made anew there.
+    void setOutput(const std::string& name);
+
+    // The output the surface shows on, as the compositor lays its outputs out: its name and its
+    // place and size in points; none before the surface shows on one.
+    struct Output {
+        std::string name;
+        QRect area;
+        bool operator==(const Output&) const = default;
+    };
+    std::optional<Output> output() const;
+    // The surface's size in points: the caller's, or across its output the compositor's.
+    QSize size() const;
+    // Called when the surface's output, that output's place or size, or the surface's size (across
+    // its output) change; the next picture is drawn whole at the new size.
+    void setOutputHandler(std::function<void()> changed);
 
     // The frames sent to the compositor so far, and the pixels they damaged.
     struct Counts {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -53,6 +54,47 @@ void placeFrameAt(QWidget& window, QPoint topLeft) {
 QSize roomIn(const QWidget& window, const QRect& area) {
     return area.size() - frameExtra(window) - QSize(2 * kAir, 2 * kAir);
 }
+
+// Fixes a native Wayland window's size as it shows, until its first picture is on the screen:
+// sway decides whether a window floats as it maps it, from its limits then.
+class FixedWhileMapping : public QObject {
+public:
+    explicit FixedWhileMapping(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show && !fixed_) {
+            // Before the native window is shown, so its first state holds the limits.
+            least_ = window_.minimumSize();
+            most_ = window_.maximumSize();
+            window_.setFixedSize(window_.size());
+            fixed_ = true;
+            if (QWindow* handle = window_.windowHandle(); handle != nullptr && handle != watchedHandle_) {
+                handle->installEventFilter(this);
+                watchedHandle_ = handle;
+            }
+        } else if (fixed_ && event->type() == QEvent::Expose && watched == watchedHandle_ &&
+                   watchedHandle_->isExposed()) {
+            // After this event, in which the toolkit sends the window's first picture.
+            QTimer::singleShot(0, this, [this] { release(); });
+        }
+        return false;
+    }
+
+private:
+    void release() {
+        if (!fixed_) return;
+        fixed_ = false;
+        window_.setMinimumSize(least_);
+        window_.setMaximumSize(most_);
+    }
+
+    QWidget& window_;
+    QPointer<QWindow> watchedHandle_;
+    bool fixed_ = false;
+    QSize least_;
+    QSize most_;
+};
 
 // The window at no more than the area's size, frame included, as far as its minimum allows.
 void shrinkTo(QWidget& window, const QRect& area) {
@@ -118,6 +160,15 @@ void bringToFront(QWidget& window) {
     // manager that guards the focus refuses when the user asked from elsewhere (a second launch):
     // asked again in the user's name.
     if (QWindow* handle = window.windowHandle()) x11::activateWindow(*handle);
+}
+
+void floatOnTilingDesktop(QWidget& window) {
+    if (x11::available()) {
+        window.winId();  // the native window, whose type the window manager reads as it maps it
+        if (QWindow* handle = window.windowHandle()) x11::prepareFloatingWindow(*handle);
+        return;
+    }
+    if (QGuiApplication::platformName() == "wayland") new FixedWhileMapping(window);
 }
 
 }  // namespace tinkertent::WindowPlacement

@@ -39,4 +39,11 @@ void keepWithinArea(QWidget& window);
 // activates it, as asked for by the user.
 void bringToFront(QWidget& window);
 
+// Asks a tiling desktop (sway) to float the window at its own size each time it shows, rather
+// than tile it where a tile a share of the screen wide would cut its contents; called once,
+// before the window first shows. On X11 (XWayland) the window's type says it is a dialog. A
+// native Wayland window maps at a fixed size (its least size its greatest, which is what sway
+// floats) and has its limits back once it is on the screen, resizable as ever.
+void floatOnTilingDesktop(QWidget& window);
+
 }  // namespace tinkertent::WindowPlacement
