@@ -81,6 +81,18 @@ std::optional<std::string> displayProblem(std::shared_ptr<void>& held) {
     return first;
 }
 
+// "a, b, c", each name once.
+std::string namesOf(const std::vector<std::string>& names) {
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), names[i]) !=
+            names.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        joined += (joined.empty() ? "" : ", ") + names[i];
+    }
+    return joined;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,14 +254,18 @@ int main(int argc, char** argv) {
     const auto quitBy = std::chrono::steady_clock::now() + kQuitWait;
     TextPictures& texts = TextPictures::shared();
     (void)texts.stop();
-    auto running = OffThreadWork::waitAtQuit(kQuitWait);
+    std::vector<std::string> dropped;
+    auto running = OffThreadWork::waitAtQuit(kQuitWait, &dropped);
+    // Work the system gave no thread never started: a quit does not wait for one to come.
+    if (!dropped.empty()) {
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⏱️ Quitting without " + namesOf(dropped) + ": the system gave it no thread.");
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(quitBy - std::chrono::steady_clock::now());
     if (!texts.stop(std::max(left, 0ms))) running.push_back("the thread that sets texts");
     if (!running.empty()) {
-        std::string names;
-        for (const auto& name : running) names += (names.empty() ? "" : ", ") + name;
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
-                         "⏱️ Quitting without waiting any longer for " + names + ".");
+                         "⏱️ Quitting without waiting any longer for " + namesOf(running) + ".");
         std::fflush(nullptr);
         ::_exit(status);
     }
