@@ -28,6 +28,7 @@
 #include "app/ConsoleLogging.h"
 #include "app/EnvironmentCheck.h"
 #include "platform/desktop/InstanceActivation.h"
+#include "platform/desktop/PainterThreads.h"
 #include "platform/desktop/SingleInstanceLock.h"
 #include "platform/desktop/StartupWarmUp.h"
 #include "platform/desktop/TextPictures.h"
@@ -113,8 +114,12 @@ int main(int argc, char** argv) {
     ConsoleLogging::install(debug);
 
     // A limit on the user's processes that leaves no room for the program's threads would have the
-    // toolkit wait for ever on one it was refused: the program says so and ends instead.
-    if (auto refused = ThreadHeadroom::refusal(ThreadHeadroom::kAtStart)) {
+    // toolkit wait for ever on one it was refused: the program says so and ends instead. The
+    // painter's threads are made next, while there is room, and kept: a limit reached later leaves
+    // the painting alone.
+    std::optional<std::string> refused = ThreadHeadroom::refusal(ThreadHeadroom::kAtStart);
+    if (!refused) refused = PainterThreads::keep();
+    if (refused) {
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
                          "🎪 Tinkertent cannot start: the system refuses it the threads it needs (" + *refused +
                              "). The limit on your processes (ulimit -u) is too low for it.");
