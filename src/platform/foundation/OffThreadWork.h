@@ -5,10 +5,10 @@
 // The rules:
 // - A component keeps an `OffThreadWork` as the context of the work it starts: a member that goes
 //   before anything its deliveries use (the last member, or reset first in the destructor).
-// - `run(work, deliver)` starts `work` on a thread of its own; `runOn(executor, work, deliver)`
-//   hands it to a serial executor of the caller's instead (a writer's thread, where it runs after
-//   the writes queued before it). What the work returns goes to `deliver` on the main thread, the
-//   results of one context in the order they arrive.
+// - `run(work, deliver)` starts `work` on a thread of these (which one: below);
+//   `runOn(executor, work, deliver)` hands it to a serial executor of the caller's instead (a
+//   writer's thread, where it runs after the writes queued before it). What the work returns goes to `deliver` on the
+//   main thread, the results of one context in the order they arrive.
 // - A worker gets values: its lambda captures by value what it reads (paths, copies, what the main
 //   thread prepared for it), and never reads its owner or another object the main thread changes
 //   or destroys (a pointer it only hands back in what it posts to the main thread is no reading).
