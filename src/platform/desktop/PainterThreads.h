@@ -18,8 +18,8 @@
 namespace tinkertent::PainterThreads {
 
 // The parts are bound by memory, not by the processor: two threads paint a full screen as fast
-// as eight (measured 1.3 ms against 1.4 ms for a fill of 1440x900), and each kept thread takes
-// one of the user's processes for the whole run.
+// as eight (two fills of 1440x900 measured 1.3 to 1.4 ms with two, 1.4 to 1.5 ms with eight, 1.5
+// to 1.6 ms with one), and each kept thread takes one of the user's processes for the whole run.
 inline constexpr int kKept = 2;
 
 // Once, early at start, before the limit on the user's processes can have been reached by the
