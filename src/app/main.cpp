@@ -28,6 +28,7 @@
 #include "app/ConsoleLogging.h"
 #include "app/EnvironmentCheck.h"
 #include "platform/desktop/InstanceActivation.h"
+#include "platform/desktop/PainterThreads.h"
 #include "platform/desktop/SingleInstanceLock.h"
 #include "platform/desktop/StartupWarmUp.h"
 #include "platform/desktop/TextPictures.h"
@@ -81,6 +82,18 @@ std::optional<std::string> displayProblem(std::shared_ptr<void>& held) {
     return first;
 }
 
+// "a, b, c", each name once.
+std::string namesOf(const std::vector<std::string>& names) {
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), names[i]) !=
+            names.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        joined += (joined.empty() ? "" : ", ") + names[i];
+    }
+    return joined;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,8 +114,12 @@ int main(int argc, char** argv) {
     ConsoleLogging::install(debug);
 
     // A limit on the user's processes that leaves no room for the program's threads would have the
-    // toolkit wait for ever on one it was refused: the program says so and ends instead.
-    if (auto refused = ThreadHeadroom::refusal(ThreadHeadroom::kAtStart)) {
+    // toolkit wait for ever on one it was refused: the program says so and ends instead. The
+    // painter's threads are made next, while there is room, and kept: a limit reached later leaves
+    // the painting alone.
+    std::optional<std::string> refused = ThreadHeadroom::refusal(ThreadHeadroom::kAtStart);
+    if (!refused) refused = PainterThreads::keep();
+    if (refused) {
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
                          "🎪 Tinkertent cannot start: the system refuses it the threads it needs (" + *refused +
                              "). The limit on your processes (ulimit -u) is too low for it.");
@@ -242,14 +259,18 @@ int main(int argc, char** argv) {
     const auto quitBy = std::chrono::steady_clock::now() + kQuitWait;
     TextPictures& texts = TextPictures::shared();
     (void)texts.stop();
-    auto running = OffThreadWork::waitAtQuit(kQuitWait);
+    std::vector<std::string> dropped;
+    auto running = OffThreadWork::waitAtQuit(kQuitWait, &dropped);
+    // Work the system gave no thread never started: a quit does not wait for one to come.
+    if (!dropped.empty()) {
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                         "⏱️ Quitting without " + namesOf(dropped) + ": the system gave it no thread.");
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(quitBy - std::chrono::steady_clock::now());
     if (!texts.stop(std::max(left, 0ms))) running.push_back("the thread that sets texts");
     if (!running.empty()) {
-        std::string names;
-        for (const auto& name : running) names += (names.empty() ? "" : ", ") + name;
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
-                         "⏱️ Quitting without waiting any longer for " + names + ".");
+                         "⏱️ Quitting without waiting any longer for " + namesOf(running) + ".");
         std::fflush(nullptr);
         ::_exit(status);
     }

@@ -37,7 +37,9 @@ Task<std::optional<fs::path>> saveAndReveal(ExportContext context, std::string f
         if (!bytes) return std::nullopt;
         return save(dir, name, *bytes);
     };
-    auto saving = OffThreadWork::awaited("a Desktop export", std::move(work));
+    auto saving = OffThreadWork::awaited(
+        "a Desktop export", std::move(work),
+        context.saveHereWithoutThread ? OffThreadWork::WithoutThread::runHere : OffThreadWork::WithoutThread::wait);
     const std::optional<fs::path> file = co_await std::move(saving);
     if (file && context.reveal) context.reveal(*file);
     co_return file;

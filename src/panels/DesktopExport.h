@@ -25,6 +25,9 @@ struct ExportContext {
     std::filesystem::path desktopDir;  // empty: no Desktop could be found
     std::function<void(const std::filesystem::path&)> reveal;
     ExportSources sources;
+    // Where the system refuses the disk work a thread and none is free, it is done on the main
+    // thread at once rather than later: for a quit, which must not wait for a thread.
+    bool saveHereWithoutThread = false;
 
     static ExportContext standard(const ExportSources& sources);
 };

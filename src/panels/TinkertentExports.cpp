@@ -57,6 +57,9 @@ Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& so
 
 Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say) {
     if (context.sources.readRecentLines().size() < minLinesForQuitChapter) co_return std::nullopt;
+    // The quit waits for the chapter, and a thread the system refuses may never come: a file this
+    // small is then written on the main thread.
+    context.saveHereWithoutThread = true;
     auto writing =
         TinkertentChapterExport::writeToDesktop(std::move(context), TinkertentChapterExport::localeFormats());
     const auto file = co_await std::move(writing);

@@ -29,7 +29,8 @@ Task<> exportChapterFromHotkey(ExportContext context, Say say);
 Task<> saveShareCardFromHotkey(ExportContext context, Say say);
 
 // At quit: when at least three lines were spoken, saves the chapter and prints where; the task
-// finishes after the file is on disk, so the shell quits once it is done. Silent otherwise.
+// finishes after the file is on disk, so the shell quits once it is done (written on the main
+// thread where the system gives the work no thread). Silent otherwise.
 Task<std::optional<std::filesystem::path>> chapterOnQuit(const ExportSources& sources);
 Task<std::optional<std::filesystem::path>> chapterOnQuit(ExportContext context, Say say);
 

@@ -1,20 +1,28 @@
 // The real program quits promptly and cleanly whatever it is doing: beside a session bus that has
 // stopped answering (from the start, or after its first answers), when it is told to in its first moments, while its
-// warm-up threads still run, and while fontconfig reads thousands of fonts it has not cached yet (its frames going on
-// meanwhile).
+// warm-up threads still run, while fontconfig reads thousands of fonts it has not cached yet (its frames going on
+// meanwhile), and once the limit on its user's processes has been reached while it runs (painting on meanwhile).
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DesktopProgram.h"
+#include "support/ChildProcess.h"
 #include "support/SilentBus.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -279,6 +287,100 @@ TEST(QuitDesktopTest, ToldToQuitInItsFirstMomentsItEndsCleanly) {
         EXPECT_EQ(program.signal(), 0) << readFile(log);
         EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
     }
+}
+
+// The limit on the processes of the program's user while it runs: as a desktop session may set it.
+constexpr int kProcessLimit = 40;
+
+// A helper process of the program's user that takes every process the limit leaves free, and each
+// one that frees later, until it is killed; it says how many it took as it is first refused one.
+TEST(QuitDesktopChild, TakesEveryFreeProcessOfItsUser) {
+    const char* user = std::getenv("TT_SLOT_TAKER_USER");
+    if (user == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    const auto id = static_cast<uid_t>(std::stoul(user));
+    ASSERT_EQ(::setgroups(0, nullptr), 0);
+    ASSERT_EQ(::setgid(id), 0);
+    ASSERT_EQ(::setuid(id), 0);
+    const rlimit limit{kProcessLimit, kProcessLimit};
+    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &limit), 0);
+    pthread_attr_t small;
+    ::pthread_attr_init(&small);
+    ::pthread_attr_setstacksize(&small, 64 * 1024);
+    int taken = 0;
+    for (bool said = false;; said = true) {
+        pthread_t thread;
+        while (::pthread_create(
+                   &thread, &small,
+                   [](void*) -> void* {
+                       while (true) ::pause();
+                   },
+                   nullptr) == 0) {
+            ++taken;
+        }
+        if (!said) {
+            std::printf("took %d\n", taken);
+            std::fflush(stdout);
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+// How many windows of the program's are shown.
+std::size_t shownWindows() {
+    std::istringstream ids(testsupport::output({"xdotool", "search", "--onlyvisible", "--class", "tinkertent"}));
+    std::size_t n = 0;
+    for (std::string id; ids >> id;) ++n;
+    return n;
+}
+
+// Run as a user of its own under a limit on that user's processes, the program meets the limit
+// once it runs (every free process taken by another program of the user's): it still paints what
+// the toolkit paints in parts on its helper threads (a menu the size of the screen's height), and
+// a quit ends it promptly with everything saved.
+TEST(QuitDesktopTest, ALimitOnProcessesReachedWhileItRunsHoldsNeitherItsPaintingNorItsQuit) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a user of its own: run as root, as CI is";
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    // An id no account has: nothing else of this user's runs, in this test or beside it.
+    const uid_t user = 3'000'000'000U + static_cast<uid_t>(::getpid());
+    for (const char* folder : {"config", "data", "run"}) fs::create_directories(home / folder);
+    for (const auto& folder : {home.path(), home / "config", home / "data", home / "run"}) {
+        ASSERT_EQ(::chown(folder.c_str(), user, user), 0);
+    }
+    ::chmod(home.path().c_str(), 0755);
+    const fs::path log = home / "out.txt";
+    const std::string id = std::to_string(user);
+    Program program(home, log,
+                    {.binary = "/usr/bin/setpriv",
+                     .arguments = {"--reuid=" + id, "--regid=" + id, "--clear-groups", "/usr/bin/prlimit",
+                                   "--nproc=" + std::to_string(kProcessLimit), TT_APP_BINARY}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("device_session_start") != std::string::npos; },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+    ASSERT_TRUE(waitUntil([] { return !testsupport::stripWindowId().empty(); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+
+    const fs::path taking = home / "taker.txt";
+    const pid_t taker = testsupport::spawnSelf("QuitDesktopChild.TakesEveryFreeProcessOfItsUser",
+                                               {"TT_SLOT_TAKER_USER=" + id}, &taking);
+    ASSERT_GT(taker, 0);
+    const bool full =
+        waitUntil([&] { return readFile(taking).find("took ") != std::string::npos; }, 60s, Meanwhile::sleep);
+    EXPECT_TRUE(full) << "every free process was taken\n" << readFile(taking);
+
+    // The close button's menu, opened and closed again once it was painted.
+    if (full) {
+        const std::size_t before = shownWindows();
+        EXPECT_TRUE(testsupport::chooseFromControlMenu(1440 - 10 - 11, 670 + 6 + 11, {"Escape"}, [&] {
+            return shownWindows() == before;
+        })) << readFile(log);
+    }
+    expectAPromptCleanQuit(program, home, log);
+    ::kill(taker, SIGKILL);
+    ::waitpid(taker, nullptr, 0);
 }
 
 }  // namespace

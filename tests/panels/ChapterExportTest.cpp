@@ -1,5 +1,6 @@
 // The chapter on the Desktop: written from the sources, replaced by a later export of the same
-// day, nothing on failure, the hotkey's and the quit handler's console lines.
+// day, nothing on failure, the hotkey's and the quit handler's console lines, and the quit's
+// chapter written at once where the system gives it no thread.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,16 @@
 #include "panels/TinkertentChapterExport.h"
 #include "panels/TinkertentExports.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/foundation/OffThreadWork.h"
 #include "support/AwaitTask.h"
+#include "support/ChildProcess.h"
+#include "support/ProcessLimit.h"
 
 namespace tinkertent {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testsupport::awaitTask;
 using testsupport::jan6;
 using testsupport::TempDir;
@@ -105,6 +110,33 @@ TEST_F(ChapterExportTest, QuitSavesTheChapterOnlyAfterThreeLines) {
     const auto file = awaitTask(TinkertentExports::chapterOnQuit(rig.context(), rig.say));
     ASSERT_TRUE(file);
     // The task finishes with the file on disk, so the shell may quit right after it.
+    EXPECT_NE(TempDir::readFile(*file).find("**3** lines in the recent feed."), std::string::npos);
+    EXPECT_EQ(rig.said, std::vector<std::string>{"📜 Auto-saved chapter on quit → " + file->string()});
+}
+
+TEST_F(ChapterExportTest, QuitSavesTheChapterAtOnceWhereTheSystemGivesItNoThread) {
+    const auto child =
+        testsupport::runSelf("ChapterExportChild.*", {"TT_CHAPTER_EXPORT_CHILD=1"}, rig.dir / "child.txt", 120s);
+    EXPECT_TRUE(testsupport::passedItsOneTest(child));
+}
+
+class ChapterExportChild : public ChapterExportTest {};
+
+// Every new thread refused, and the program's one thread busy with work that goes on.
+TEST_F(ChapterExportChild, UnderAProcessLimitWithItsThreadBusy) {
+    if (std::getenv("TT_CHAPTER_EXPORT_CHILD") == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    giveLines(3);
+    auto busy = std::make_shared<std::atomic<bool>>(true);
+    OffThreadWork::runUnowned("a long scan", [busy] {
+        while (*busy) std::this_thread::sleep_for(1ms);
+    });
+    testsupport::ProcessLimit::handOver(rig.dir.path());
+    testsupport::ProcessLimit limit;
+    ASSERT_TRUE(limit.lower()) << "the limit does not bind here";
+
+    const auto file = awaitTask(TinkertentExports::chapterOnQuit(rig.context(), rig.say));
+    *busy = false;
+    ASSERT_TRUE(file);
     EXPECT_NE(TempDir::readFile(*file).find("**3** lines in the recent feed."), std::string::npos);
     EXPECT_EQ(rig.said, std::vector<std::string>{"📜 Auto-saved chapter on quit → " + file->string()});
 }

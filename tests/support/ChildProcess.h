@@ -5,6 +5,7 @@
 // to its end within a deadline.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -75,6 +76,14 @@ inline ChildRun runSelf(const std::string& filter, const std::vector<std::string
     std::ifstream in(output, std::ios::binary);
     run.printed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
+}
+
+// Whether the child ran to its end and passed the one test it was given (a filter that matched
+// none, or a test it skipped, passes nothing); what it printed otherwise.
+inline ::testing::AssertionResult passedItsOneTest(const ChildRun& run) {
+    if (run.passed && run.printed.find("[  PASSED  ] 1 test.") != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (run.hung ? "the child hangs: " : "") << run.printed;
 }
 
 }  // namespace tinkertent::testsupport

@@ -34,6 +34,12 @@ using Job = std::shared_ptr<std::function<void()>>;
 // that run them. Made once and never destroyed: a thread still running at exit may yet mark its
 // end here. Its lock is never held while a thread is made, joined or ended, nor while a job or
 // anything it holds is destroyed (a job's ticket takes the lock as it goes).
+//
+// A worker runs its own job, then any that wait. With none waiting it leaves while another worker
+// is idle, and otherwise stays idle for the next job given: once any worker was made, one always
+// remains to come to work that the system refused a thread of its own. Both sides decide under
+// the lock: a worker looks for waiting jobs and chooses to leave or stay in one hold of it, and a
+// job is given to an idle worker, or left to wait, in one hold of it.
 class Registry {
 public:
     static Registry& shared() {
@@ -48,21 +54,34 @@ public:
         return lastId_;
     }
 
-    // Runs the job on a thread of its own. Where the system refuses one (a limit on processes or
-    // threads), the job waits for the next of these threads to be free: one that ends its own job,
-    // or the next that is started. It counts as running meanwhile; a quit drops it unrun.
-    // Main thread.
-    void startThread(Job job, const std::string& what) {
+    // Hands the job to an idle worker, else to a thread started for it. Where the system refuses
+    // one (a limit on processes or threads), the job waits for the first worker to be free, counted
+    // as running meanwhile (a quit drops it unrun); with `hereIfRefused` it runs on the calling
+    // thread at once instead. Main thread.
+    void give(Job job, const std::string& what, bool hereIfRefused) {
+        {
+            std::lock_guard lock(mutex_);
+            if (handOver(job, what)) return;
+        }
         auto finished = std::make_shared<std::atomic<bool>>(false);
         std::thread thread;
         try {
             thread = std::thread([this, job, finished] { serve(job, *finished); });
         } catch (const std::system_error& refused) {
+            sayRefused(what, refused);
+            bool waits = true;
             {
                 std::lock_guard lock(mutex_);
-                waiting_.push_back(std::move(job));
+                // A worker may have come free meanwhile.
+                if (!handOver(job, what)) {
+                    waits = !hereIfRefused;
+                    if (waits) waiting_.push_back(Waiting{job, what, true});
+                }
             }
-            sayRefused(what, refused);
+            if (!waits) {
+                (*job)();
+                *job = nullptr;
+            }
             return;
         }
         std::lock_guard lock(mutex_);
@@ -70,14 +89,16 @@ public:
     }
 
     void ended(std::uint64_t id) {
-        // Posted first: once the work counts as ended, its thread no longer reaches for the main
-        // thread's dispatcher, which a test may then remove.
-        (void)mainthread::post([] { Registry::shared().reap(); });
         {
             std::lock_guard lock(mutex_);
             for (Entry& e : entries_) {
                 if (e.id == id) e.ended = true;
             }
+            // Posted in the same hold of the lock, after the mark: whoever reads the work as ended
+            // (under this lock) knows that its thread no longer reaches for the main thread's
+            // dispatcher, which a test may then remove, and a main thread that waits for the work
+            // to end is woken once it has.
+            (void)mainthread::post([] { Registry::shared().reap(); });
         }
         changed_.notify_all();
     }
@@ -103,18 +124,29 @@ public:
         for (Thread& t : finished) t.thread.join();
     }
 
-    std::vector<std::string> stopAll(std::chrono::milliseconds limit) {
+    std::vector<std::string> stopAll(std::chrono::milliseconds limit, std::vector<std::string>* dropped) {
         std::vector<std::function<void()>> cancels;
-        std::deque<Job> unstarted;
+        std::vector<Waiting> unstarted;
         {
             std::lock_guard lock(mutex_);
             for (const Entry& e : entries_) {
                 if (!e.ended && e.cancel) cancels.push_back(e.cancel);
             }
-            unstarted.swap(waiting_);
+            // What was given to an idle worker stays: it runs soon, and sees that it is cancelled.
+            for (auto it = waiting_.begin(); it != waiting_.end();) {
+                if (it->refused) {
+                    unstarted.push_back(std::move(*it));
+                    it = waiting_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         }
         for (const auto& cancel : cancels) cancel();
-        // Work still waiting for a thread never starts: it ends here and is not waited for.
+        // Work the system refused a thread never starts: it ends here and is not waited for.
+        if (dropped != nullptr) {
+            for (const Waiting& w : unstarted) dropped->push_back(w.what);
+        }
         unstarted.clear();
         {
             std::unique_lock lock(mutex_);
@@ -141,6 +173,11 @@ public:
         return n;
     }
 
+    void setFoundNoWork(std::function<void()> hook) {
+        std::lock_guard lock(mutex_);
+        foundNoWork_ = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+    }
+
 private:
     struct Entry {
         std::uint64_t id;
@@ -152,24 +189,56 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;  // set as it leaves its last job
     };
+    struct Waiting {
+        Job job;
+        std::string what;
+        bool refused;  // else given to an idle worker
+    };
 
-    // A thread's life: its own job, then any that wait for a thread. Each job's ticket ends as the
-    // job is let go; the last one's end, which posts the reap that joins the thread, comes once the
-    // thread counts as finished.
+    // Gives the job to an idle worker that no waiting job has claimed yet, if there is one.
+    // Under the lock.
+    bool handOver(const Job& job, const std::string& what) {
+        if (idle_ <= waiting_.size()) return false;
+        waiting_.push_back(Waiting{job, what, false});
+        workWaits_.notify_one();
+        return true;
+    }
+
+    // A thread's life: its own job, then any that wait, each let go (its ticket ended) before the
+    // next is looked for. The last job's end, which posts the reap that joins the thread, comes
+    // once the thread counts as finished; a thread that stays idle never finishes.
     void serve(Job job, std::atomic<bool>& finished) {
         while (true) {
             (*job)();
-            Job next = nextWaiting();
-            if (!next) finished = true;
+            Job next;
+            bool leaves = false;
+            std::shared_ptr<const std::function<void()>> foundNoWork;
+            {
+                std::lock_guard lock(mutex_);
+                if (!waiting_.empty()) {
+                    next = takeWaiting();
+                } else {
+                    leaves = idle_ > 0;
+                    if (!leaves) ++idle_;
+                    foundNoWork = foundNoWork_;
+                }
+            }
+            if (foundNoWork) (*foundNoWork)();
+            if (leaves) finished = true;
             *job = nullptr;
-            if (!next) return;
+            if (leaves) return;
+            if (!next) {
+                std::unique_lock lock(mutex_);
+                workWaits_.wait(lock, [&] { return !waiting_.empty(); });
+                --idle_;
+                next = takeWaiting();
+            }
             job = std::move(next);
         }
     }
-    Job nextWaiting() {
-        std::lock_guard lock(mutex_);
-        if (waiting_.empty()) return nullptr;
-        Job job = std::move(waiting_.front());
+    // Under the lock.
+    Job takeWaiting() {
+        Job job = std::move(waiting_.front().job);
         waiting_.pop_front();
         return job;
     }
@@ -185,10 +254,13 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::condition_variable workWaits_;  // an idle worker waits here
     std::list<Entry> entries_;
     std::list<Thread> threads_;
-    std::deque<Job> waiting_;  // jobs whose thread was refused, oldest first
+    std::deque<Waiting> waiting_;  // jobs given to idle workers or refused a thread, oldest first
+    std::size_t idle_ = 0;         // workers waiting for a job
     std::uint64_t lastId_ = 0;
+    std::shared_ptr<const std::function<void()>> foundNoWork_;
 };
 
 // Marks its work ended when it goes: after the work ran, or when an executor dropped it unrun.
@@ -246,7 +318,7 @@ void OffThreadWork::deliverArrived() {
 }
 
 void OffThreadWork::launch(const std::shared_ptr<State>& state, const Executor* executor,
-                           std::function<void(const Token&)> job) {
+                           std::function<void(const Token&)> job, WithoutThread without) {
     Registry& registry = Registry::shared();
     registry.reap();
     auto cancel = [weak = std::weak_ptr<State>(state)] {
@@ -260,7 +332,8 @@ void OffThreadWork::launch(const std::shared_ptr<State>& state, const Executor* 
         (*executor)(std::move(body));
         return;
     }
-    registry.startThread(std::make_shared<std::function<void()>>(std::move(body)), state->what);
+    registry.give(std::make_shared<std::function<void()>>(std::move(body)), state->what,
+                  without == WithoutThread::runHere);
 }
 
 void OffThreadWork::runUnowned(std::string what, std::function<void()> work) {
@@ -270,13 +343,17 @@ void OffThreadWork::runUnowned(std::string what, std::function<void()> work) {
 void OffThreadWork::runUnowned(std::string what, std::function<void(const Token&)> work) {
     // A context nobody holds, so it never goes (its tokens say cancelled once a quit tells the work
     // to stop); nothing is delivered to it.
-    launch(std::make_shared<State>(std::move(what)), nullptr, std::move(work));
+    launch(std::make_shared<State>(std::move(what)), nullptr, std::move(work), WithoutThread::wait);
 }
 
-std::vector<std::string> OffThreadWork::waitAtQuit(std::chrono::milliseconds limit) {
-    return Registry::shared().stopAll(limit);
+std::vector<std::string> OffThreadWork::waitAtQuit(std::chrono::milliseconds limit, std::vector<std::string>* dropped) {
+    return Registry::shared().stopAll(limit, dropped);
 }
 
 std::size_t OffThreadWork::runningCount() { return Registry::shared().running(); }
+
+void OffThreadWork::whenAWorkerFindsNoWork(std::function<void()> hook) {
+    Registry::shared().setFoundNoWork(std::move(hook));
+}
 
 }  // namespace tinkertent

@@ -1,13 +1,9 @@
 // Work off the main thread: its result comes back to the main thread while its context lives and
 // is dropped after; a serial executor runs it in its turn; quit tells it to stop and waits for it
-// only so long; a thread the system refuses holds nobody up.
+// only so long; a thread the system refuses holds nobody up, and work given to a worker that is
+// just leaving is never stranded.
 
 #include <gtest/gtest.h>
-
-#include <grp.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,12 +22,14 @@
 #include "platform/foundation/OffThreadWork.h"
 #include "support/ChildProcess.h"
 #include "support/MainThreadQueue.h"
+#include "support/ProcessLimit.h"
 #include "support/TempDir.h"
 
 namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::ProcessLimit;
 
 // Waits, without running the main thread's queue, until no work runs.
 bool workEnds() {
@@ -274,43 +272,12 @@ TEST(OffThreadWork, QuitTellsAllWorkToStopAndWaitsOnlyUntilItHas) {
     EXPECT_EQ(OffThreadWork::runningCount(), 0u);
 }
 
-// The limit of processes and threads a user may have, lowered in a child process of ordinary rights
-// (root is not bound by it), where every new thread is refused.
-class ProcessLimit {
-public:
-    // False where the child could not become an ordinary user or the limit does not bind.
-    bool lower() {
-        if (::geteuid() == 0) {
-            constexpr uid_t nobody = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) return false;
-            // A changed user makes the process undumpable, and the leak check at exit must trace its threads.
-            ::prctl(PR_SET_DUMPABLE, 1);
-        }
-        if (::getrlimit(RLIMIT_NPROC, &saved_) != 0) return false;
-        rlimit lowered = saved_;
-        lowered.rlim_cur = 1;  // this process alone reaches it
-        if (::setrlimit(RLIMIT_NPROC, &lowered) != 0) return false;
-        try {
-            std::thread([] {}).join();
-        } catch (const std::system_error&) {
-            return true;
-        }
-        return false;
-    }
-    // Raised again (the leak check at exit needs a thread).
-    bool raise() { return ::setrlimit(RLIMIT_NPROC, &saved_) == 0; }
-    ~ProcessLimit() { (void)raise(); }
-
-private:
-    rlimit saved_{};
-};
-
 TEST(OffThreadWork, AThreadTheSystemRefusesHoldsNoOneAndItsWorkRunsOnceAThreadIsFree) {
     testsupport::TempDir dir;
-    const auto child = testsupport::runSelf("OffThreadWorkChild.*", {"TT_OFF_THREAD_CHILD=1"}, dir / "out.txt");
+    const auto child =
+        testsupport::runSelf("OffThreadWorkChild.UnderAProcessLimit", {"TT_OFF_THREAD_CHILD=1"}, dir / "out.txt");
     const std::string& printed = child.printed;
-    ASSERT_TRUE(child.passed) << (child.hung ? "the child hangs: " : "") << printed;
-    EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << printed;
+    ASSERT_TRUE(testsupport::passedItsOneTest(child));
     EXPECT_NE(printed.find("⚠️ The system refused a thread for work under a limit (Resource temporarily "
                            "unavailable); such work waits until a thread of the program's is free."),
               std::string::npos)
@@ -326,7 +293,8 @@ TEST(OffThreadWorkChild, UnderAProcessLimit) {
     ProcessLimit limit;
     ASSERT_TRUE(limit.lower()) << "the limit does not bind here";
 
-    // Refused twice: each call returns, and its work counts as running while it waits.
+    // Refused twice before any thread was made: each call returns, and its work counts as running
+    // while it waits.
     context.run([] { return 1; }, deliver);
     context.run([] { return 2; }, deliver);
     EXPECT_EQ(OffThreadWork::runningCount(), 2u);
@@ -338,18 +306,81 @@ TEST(OffThreadWorkChild, UnderAProcessLimit) {
     EXPECT_EQ(delivered, (std::vector<int>{3, 1, 2}));
     ASSERT_TRUE(main.runUntil([] { return OffThreadWork::runningCount() == 0; }));
 
-    // A quit does not wait for work that never got a thread: it is dropped unrun.
+    // That thread stays for the next work; refused another while it is busy, work waits for it,
+    // and work that must not wait runs at once on the thread that gave it.
+    Gate busy;
+    context.run(
+        [&] {
+            busy.wait();
+            return 4;
+        },
+        deliver);
     ASSERT_TRUE(limit.lower());
+    context.run([] { return 5; }, deliver);
+    std::thread::id ranOn;
+    context.run(
+        [&] {
+            ranOn = std::this_thread::get_id();
+            return 6;
+        },
+        deliver, OffThreadWork::WithoutThread::runHere);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(OffThreadWork::runningCount(), 2u);
+    busy.release();
+    ASSERT_TRUE(main.runUntil([&] { return delivered.size() == 6; }));
+    EXPECT_EQ(delivered, (std::vector<int>{3, 1, 2, 6, 4, 5}));
+    ASSERT_TRUE(main.runUntil([] { return OffThreadWork::runningCount() == 0; }));
+
+    // A quit does not wait for work that never got a thread: it is dropped unrun, and named.
+    context.run([](const OffThreadWork::Token& token) {
+        while (!token.cancelled()) std::this_thread::sleep_for(1ms);
+    });
     bool ran = false;
-    context.run([] { return 4; }, [&](int) { ran = true; });
-    EXPECT_EQ(OffThreadWork::runningCount(), 1u);
+    OffThreadWork dropped("work that got no thread");
+    dropped.run([] { return 7; }, [&](int) { ran = true; });
+    EXPECT_EQ(OffThreadWork::runningCount(), 2u);
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_TRUE(OffThreadWork::waitAtQuit(30s).empty());
+    std::vector<std::string> named;
+    EXPECT_TRUE(OffThreadWork::waitAtQuit(30s, &named).empty());
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+    EXPECT_EQ(named, std::vector<std::string>{"work that got no thread"});
     EXPECT_EQ(OffThreadWork::runningCount(), 0u);
     ASSERT_TRUE(limit.raise());
     main.runPosted();
     EXPECT_FALSE(ran);
+}
+
+TEST(OffThreadWork, WorkGivenAsAWorkerFindsNoneLeftIsNotStrandedWhenTheSystemRefusesAThread) {
+    testsupport::TempDir dir;
+    const auto child = testsupport::runSelf("OffThreadWorkChild.AsAWorkerFindsNoWorkLeft", {"TT_OFF_THREAD_CHILD=1"},
+                                            dir / "out.txt", 120s);
+    EXPECT_TRUE(testsupport::passedItsOneTest(child));
+}
+
+// The worker of the first job has looked for more work and found none; the second job is given
+// then, while the system refuses every new thread (the worker still counts against the limit).
+TEST(OffThreadWorkChild, AsAWorkerFindsNoWorkLeft) {
+    if (std::getenv("TT_OFF_THREAD_CHILD") == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    testsupport::MainThreadQueue main;
+    OffThreadWork context("work given in a race");
+    std::vector<int> delivered;
+    const auto deliver = [&](int value) { delivered.push_back(value); };
+    Gate foundNone, goOn;
+    std::atomic<bool> staged{false};
+    OffThreadWork::whenAWorkerFindsNoWork([&] {
+        if (staged.exchange(true)) return;
+        foundNone.release();
+        goOn.wait();
+    });
+    context.run([] { return 1; }, deliver);
+    foundNone.wait();
+    ProcessLimit limit;
+    ASSERT_TRUE(limit.lower()) << "the limit does not bind here";
+    context.run([] { return 2; }, deliver);
+    goOn.release();
+    EXPECT_TRUE(main.runUntil([&] { return delivered.size() == 2; })) << "the second job never ran";
+    EXPECT_EQ(delivered, (std::vector<int>{1, 2}));
+    OffThreadWork::whenAWorkerFindsNoWork({});
 }
 
 }  // namespace
