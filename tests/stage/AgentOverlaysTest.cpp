@@ -165,6 +165,19 @@ TEST(AgentStageLink, TheSpotlightIsHandedOverOnlyWhenTheResidentUnderThePointerC
     EXPECT_EQ(s.link.interactions, 0) << "hovering is no interaction";
 }
 
+// The host raises a signature notice only for a move the stage played: the stage tells it of its
+// acts every frame they show, and never while the fleas sit by an idle scene.
+TEST(AgentStageLink, TheStageTellsOfItsActsEveryFrameTheyShowAndNeverOfAnIdleScene) {
+    AgentStage s;
+    for (int i = 0; i < 10; ++i) s.frameStep();
+    EXPECT_EQ(s.link.actFrames, 10);
+    StageTestAccess::show(s.stage).idleSeconds = 60;  // by the campfire, asleep
+    const int before = s.link.actFrames;
+    for (int i = 0; i < 10; ++i) s.frameStep();
+    ASSERT_GE(s.stage.idlePhase(), 3);
+    EXPECT_EQ(s.link.actFrames, before);
+}
+
 TEST(AgentStageLink, AClickNearAResidentIsAPlayerActionAndShiftOverrides) {
     AgentStage s;
     s.pointAt(s.anchor("Dot").x + 10);
