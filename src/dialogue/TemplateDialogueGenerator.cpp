@@ -160,7 +160,10 @@ AgentDialogueLine TemplateDialogueGenerator::line(const DialogueRequest& request
     auto& ring = recentRings_[ringKey];
     std::vector<char> taken(c.lines.size(), 0);
     if (inUse) {
-        for (std::size_t i = 0; i < c.lines.size(); ++i) taken[i] = inUse(substituteTokens(c.lines[i]->text, request));
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const std::string& text = c.lines[i]->text;
+            taken[i] = text.find('{') == std::string::npos ? inUse(text) : inUse(substituteTokens(text, request));
+        }
     }
     std::vector<std::size_t> candidates;
     candidates.reserve(c.lines.size());

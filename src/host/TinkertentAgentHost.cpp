@@ -133,7 +133,8 @@ struct TinkertentAgentHost::Speech {
     bool saidByAnother(const std::string& flea, std::string_view text) const {
         const double at = clock.monotonicSeconds();
         return std::any_of(bubbles.begin(), bubbles.end(), [&](const auto& entry) {
-            return entry.first != flea && entry.second.line == text && showing(entry.first, at) != nullptr;
+            // (Most bubbles have long gone: their time is the cheapest thing to look at first.)
+            return at - entry.second.arrived < thoughtBubbleSeconds && entry.second.line == text && entry.first != flea;
         });
     }
 
