@@ -7,6 +7,8 @@ namespace tinkertent {
 
 void AgentStageLink::setEnergyFraction(double fraction) { host_.setEnergyFraction(fraction); }
 
+void AgentStageLink::noteActsOnStage() { host_.noteActsOnStage(); }
+
 void AgentStageLink::hoverFlea(const std::optional<std::string>& fleaID) { host_.hoverFlea(fleaID); }
 
 void AgentStageLink::noteUserInteraction() { host_.noteUserInteraction(); }

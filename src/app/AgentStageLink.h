@@ -16,6 +16,7 @@ public:
         : host_(host), names_(names) {}
 
     void setEnergyFraction(double fraction) override;
+    void noteActsOnStage() override;
     void hoverFlea(const std::optional<std::string>& fleaID) override;
     void noteUserInteraction() override;
     void requestPlayerAction(const std::string& fleaID, const std::string& actionID, bool overrideRefusal) override;

@@ -8,6 +8,7 @@
 //   llmBannedWord     the model's line failed the banned-word lint
 //   llmTimedOut       the time limit ran out first
 //   forcedByDevTools  the router's template switch is on
+//   lineInUse         the model's line was one another flea was saying at that moment
 //   noFallbackNeeded  the line came from the cache or the model, or there is no model at all
 
 #include <array>
@@ -25,18 +26,20 @@ enum class FleaDialogueFallbackReason {
     llmBannedWord,
     llmTimedOut,
     forcedByDevTools,
+    lineInUse,
     noFallbackNeeded,
 };
 
 template <>
 struct EnumNames<FleaDialogueFallbackReason> {
-    static constexpr std::array<std::pair<FleaDialogueFallbackReason, std::string_view>, 7> table{{
+    static constexpr std::array<std::pair<FleaDialogueFallbackReason, std::string_view>, 8> table{{
         {FleaDialogueFallbackReason::llmUnavailable, "llmUnavailable"},
         {FleaDialogueFallbackReason::llmThrewError, "llmThrewError"},
         {FleaDialogueFallbackReason::llmInvalidJSON, "llmInvalidJSON"},
         {FleaDialogueFallbackReason::llmBannedWord, "llmBannedWord"},
         {FleaDialogueFallbackReason::llmTimedOut, "llmTimedOut"},
         {FleaDialogueFallbackReason::forcedByDevTools, "forcedByDevTools"},
+        {FleaDialogueFallbackReason::lineInUse, "lineInUse"},
         {FleaDialogueFallbackReason::noFallbackNeeded, "noFallbackNeeded"},
     }};
 };

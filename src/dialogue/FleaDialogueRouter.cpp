@@ -51,7 +51,9 @@ struct RaceFinished {
 
 Task<> runCall(std::shared_ptr<Race> race, std::shared_ptr<FleaDialogueGenerator> generator, DialogueRequest request) {
     // (Tasks are named before they are awaited: the compiler mishandles temporaries inside co_await.)
-    auto call = generator->generate(std::move(request), race->stop.get_token());
+    // The model writes its own line, which the router checks once it is in: it is told of no
+    // lines in use, and the call, which may outlive its caller, holds nothing of the caller's.
+    auto call = generator->generate(std::move(request), race->stop.get_token(), LinesInUse{});
     auto result = co_await std::move(call);
     race->settle(std::move(result));
 }
@@ -94,24 +96,24 @@ FleaDialogueRouter::FleaDialogueRouter(std::shared_ptr<FleaDialogueGenerator> ll
                                    })),
       timeLimit_(collaborators.timeLimit) {}
 
-Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest request) {
+Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest request, LinesInUse inUse) {
     const std::string key = DialogueCache::makeCacheKey(request);
     const Date started = clock_.now();
 
-    if (auto hit = cache_->get(key)) {
+    if (auto hit = cache_->get(key); hit && !(inUse && inUse(hit->text))) {
         FleaDialogueResult result{
             .line = std::move(*hit), .fallbackReason = FleaDialogueFallbackReason::noFallbackNeeded, .cacheHit = true};
         emitTelemetry(request, result, started);
         co_return result;
     }
 
-    auto attempt = askModel(request, key);
+    auto attempt = askModel(request, key, inUse);
     ModelAttempt answer = co_await std::move(attempt);
     FleaDialogueResult result;
     if (answer.line) {
         result = {.line = std::move(*answer.line), .fallbackReason = answer.reason, .cacheHit = false};
     } else {
-        auto produced = produceTemplate(request, key);
+        auto produced = produceTemplate(request, key, inUse);
         AgentDialogueLine line = co_await std::move(produced);
         result = {.line = std::move(line), .fallbackReason = answer.reason, .cacheHit = false};
     }
@@ -120,7 +122,7 @@ Task<FleaDialogueResult> FleaDialogueRouter::generate(DialogueRequest request) {
 }
 
 Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const DialogueRequest& request,
-                                                                    const std::string& key) {
+                                                                    const std::string& key, const LinesInUse& inUse) {
     if (forceTemplateFallback_)
         co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::forcedByDevTools};
     // This request's generator, whatever the router is given while it waits.
@@ -147,12 +149,16 @@ Task<FleaDialogueRouter::ModelAttempt> FleaDialogueRouter::askModel(const Dialog
     if (text::trimmed(line.text).empty()) {
         co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::llmInvalidJSON};
     }
+    // Asked when the answer is in: another flea may have begun to say it meanwhile.
+    if (inUse && inUse(line.text))
+        co_return ModelAttempt{.line = std::nullopt, .reason = FleaDialogueFallbackReason::lineInUse};
     cache_->set(key, line);
     co_return ModelAttempt{.line = std::move(line), .reason = FleaDialogueFallbackReason::noFallbackNeeded};
 }
 
-Task<AgentDialogueLine> FleaDialogueRouter::produceTemplate(const DialogueRequest& request, const std::string& key) {
-    auto call = template_->generate(request, std::stop_token());
+Task<AgentDialogueLine> FleaDialogueRouter::produceTemplate(const DialogueRequest& request, const std::string& key,
+                                                            const LinesInUse& inUse) {
+    auto call = template_->generate(request, std::stop_token(), inUse);
     auto generated = co_await std::move(call);
     std::optional<AgentDialogueLine> line;
     if (generated) line = validate(std::move(*generated));

@@ -7,6 +7,9 @@
 //      its line is validated and cached; an error or the time limit gives a template line with
 //      the reason. A line whose text is empty or only white space is a malformed answer: a
 //      template line with llmInvalidJSON.
+// No two fleas say the same line at once: given the lines other fleas are saying now, a cached line
+// among them is passed over (the request goes on as a miss), a model's line among them is neither
+// kept nor handed out (a template line with lineInUse instead), and the templates pick another.
 // Every line handed out for the first time is validated (cleaned to one line by text::cleaned,
 // at most 140 characters, else 139 and "…"; a banned substring makes the text "...") and stored in
 // the cache under the request's key.
@@ -57,7 +60,8 @@ public:
                        std::shared_ptr<DialogueCache> cache = nullptr, bool forceTemplateFallback = false,
                        Collaborators collaborators = {});
 
-    Task<FleaDialogueResult> generate(DialogueRequest request);
+    // `inUse`: the lines other fleas are saying now (empty: none).
+    Task<FleaDialogueResult> generate(DialogueRequest request, LinesInUse inUse = {});
 
     void setForceTemplateFallback(bool on) { forceTemplateFallback_ = on; }
     // Another model generator (none: no model) for the requests that start from now on; a request
@@ -77,8 +81,9 @@ private:
         std::optional<AgentDialogueLine> line;
         FleaDialogueFallbackReason reason = FleaDialogueFallbackReason::noFallbackNeeded;
     };
-    Task<ModelAttempt> askModel(const DialogueRequest& request, const std::string& key);
-    Task<AgentDialogueLine> produceTemplate(const DialogueRequest& request, const std::string& key);
+    Task<ModelAttempt> askModel(const DialogueRequest& request, const std::string& key, const LinesInUse& inUse);
+    Task<AgentDialogueLine> produceTemplate(const DialogueRequest& request, const std::string& key,
+                                            const LinesInUse& inUse);
     void emitTelemetry(const DialogueRequest& request, const FleaDialogueResult& result, Date started) const;
 
     std::shared_ptr<FleaDialogueGenerator> llm_;

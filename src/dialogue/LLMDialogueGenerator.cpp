@@ -177,7 +177,8 @@ Task<DialogueGeneratorResult> runOnce(std::shared_ptr<LLMDialogueGenerator::Stat
 
 }  // namespace
 
-Task<DialogueGeneratorResult> LLMDialogueGenerator::generate(DialogueRequest request, std::stop_token stop) {
+Task<DialogueGeneratorResult> LLMDialogueGenerator::generate(DialogueRequest request, std::stop_token stop,
+                                                             LinesInUse) {
     auto s = state_;
     if (s->queue.size() >= maxWaiting) {
         auto oldest = std::move(s->queue.front());

@@ -62,7 +62,8 @@ public:
         Made made = Made::withTheProgram);
 
     Task<FleaDialogueAvailability> availability() override;
-    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) override;
+    // (The router checks the model's line against the lines in use.)
+    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop, LinesInUse) override;
 
     // Requests waiting behind the one in flight.
     std::size_t waitingCount() const;

@@ -144,11 +144,12 @@ Task<FleaDialogueAvailability> TemplateDialogueGenerator::availability() {
     co_return FleaDialogueAvailability::available;
 }
 
-Task<DialogueGeneratorResult> TemplateDialogueGenerator::generate(DialogueRequest request, std::stop_token) {
-    co_return line(request);
+Task<DialogueGeneratorResult> TemplateDialogueGenerator::generate(DialogueRequest request, std::stop_token,
+                                                                  LinesInUse inUse) {
+    co_return line(request, inUse);
 }
 
-AgentDialogueLine TemplateDialogueGenerator::line(const DialogueRequest& request) {
+AgentDialogueLine TemplateDialogueGenerator::line(const DialogueRequest& request, const LinesInUse& inUse) {
     std::string ringKey;
     ringKey.reserve(request.flea_id.size() + 1 + request.outcome_kind.size());
     ringKey.append(request.flea_id).append(1, ':').append(request.outcome_kind);
@@ -157,14 +158,27 @@ AgentDialogueLine TemplateDialogueGenerator::line(const DialogueRequest& request
     if (c.lines.empty()) return standByLine(request);
 
     auto& ring = recentRings_[ringKey];
+    std::vector<char> taken(c.lines.size(), 0);
+    if (inUse) {
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const std::string& text = c.lines[i]->text;
+            taken[i] = text.find('{') == std::string::npos ? inUse(text) : inUse(substituteTokens(text, request));
+        }
+    }
     std::vector<std::size_t> candidates;
     candidates.reserve(c.lines.size());
-    for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        if (std::find(ring.begin(), ring.end(), i) == ring.end()) candidates.push_back(i);
-    }
-    if (candidates.empty()) {
-        for (std::size_t i = 0; i < c.lines.size(); ++i) candidates.push_back(i);
-    }
+    const auto gather = [&](bool leaveRecent, bool leaveTaken) {
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            if (leaveRecent && std::find(ring.begin(), ring.end(), i) != ring.end()) continue;
+            if (leaveTaken && taken[i] != 0) continue;
+            candidates.push_back(i);
+        }
+    };
+    // Neither recent nor taken; then not taken; then not recent; then any.
+    gather(true, true);
+    if (candidates.empty()) gather(false, true);
+    if (candidates.empty()) gather(true, false);
+    if (candidates.empty()) gather(false, false);
 
     SplitMix64 rng(fnv1a64(ringKey) + request.seed);  // wraps modulo 2^64
     const std::size_t picked = candidates[rng.next() % candidates.size()];

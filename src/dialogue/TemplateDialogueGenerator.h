@@ -15,7 +15,9 @@
 // The pick: the ring key is flea id + ":" + outcome kind as given; candidates are the positions
 // not in that key's ring (all positions when that leaves none); the seed is fnv1a64(ring key) plus
 // the request's seed, wrapping; the candidate at next() % count is taken and its position joins
-// the ring, which keeps the last 6.
+// the ring, which keeps the last 6. Lines another flea is saying now (their text with the tokens
+// filled) are no candidates while any other line is: first the ring's rule among the free lines,
+// then any free line, and only when every line is taken the ring's rule alone.
 //
 // Thread contract: main thread (or any one thread at a time); the banks are shared constants.
 
@@ -42,10 +44,10 @@ public:
     explicit TemplateDialogueGenerator(std::optional<FleaSeason> season);
 
     Task<FleaDialogueAvailability> availability() override;  // always available
-    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop) override;
+    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token stop, LinesInUse inUse) override;
 
     // The line itself, at once; never fails.
-    AgentDialogueLine line(const DialogueRequest& request);
+    AgentDialogueLine line(const DialogueRequest& request, const LinesInUse& inUse = {});
 
     // The composed candidate list of a request, in order (what positions in a ring refer to).
     std::vector<CandidateLine> candidates(const DialogueRequest& request) const;

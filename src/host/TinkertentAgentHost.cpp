@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -117,6 +118,25 @@ struct TinkertentAgentHost::Speech {
     // call, so a tick's line does not shift the whole list.
     mutable std::vector<DialogueDebugEntry> callList{};
     mutable bool callListStale = false;
+    double actsSeenAt = -std::numeric_limits<double>::infinity();  // monotonic seconds
+
+    // Whether the stage showed its acts within the last second (it says so every frame it does).
+    bool actsOnStage() const { return clock.monotonicSeconds() - actsSeenAt <= actsOnStageSeconds; }
+
+    // The flea's bubble while it shows, at the monotonic time `at`.
+    const ThoughtBubble* showing(const std::string& flea, double at) const {
+        const auto bubble = bubbles.find(flea);
+        return bubble != bubbles.end() && at - bubble->second.arrived < thoughtBubbleSeconds ? &bubble->second
+                                                                                             : nullptr;
+    }
+    // Whether a flea other than `flea` shows `text` in its bubble now.
+    bool saidByAnother(const std::string& flea, std::string_view text) const {
+        const double at = clock.monotonicSeconds();
+        return std::any_of(bubbles.begin(), bubbles.end(), [&](const auto& entry) {
+            // (Most bubbles have long gone: their time is the cheapest thing to look at first.)
+            return at - entry.second.arrived < thoughtBubbleSeconds && entry.second.line == text && entry.first != flea;
+        });
+    }
 
     void recordCall(DialogueDebugEntry entry) {
         calls.push_back(std::move(entry));
@@ -132,25 +152,28 @@ struct TinkertentAgentHost::Speech {
         return callList;
     }
 
+    // `playedOnStage`: the stage showed its acts as the flea decided.
     static Task<> speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request, PendingTick pending,
-                                     std::string outcomeKind);
+                                     std::string outcomeKind, bool playedOnStage);
     static Task<> speakDiaryLine(std::shared_ptr<Speech> speech, DialogueRequest request, std::string speaker);
 };
 
 Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> speech, DialogueRequest request,
-                                                       PendingTick pending, std::string outcomeKind) {
+                                                       PendingTick pending, std::string outcomeKind,
+                                                       bool playedOnStage) {
     const Clock& clock = speech->clock;
     const double started = clock.monotonicSeconds();
-    auto asking = speech->router->generate(request);
+    const std::string& flea = pending.flea_id;
+    // No two fleas say the same line at once: the router is told which lines the others are saying
+    // as it picks (the task holds the speech state until the router has answered).
+    auto asking = speech->router->generate(
+        request, [others = speech.get(), flea](std::string_view text) { return others->saidByAnother(flea, text); });
     const FleaDialogueResult result = co_await std::move(asking);
     const Date answered = clock.now();
     const double arrived = clock.monotonicSeconds();
     const auto latencyMs = static_cast<std::int64_t>(std::trunc((arrived - started) * 1000));
     const std::string& text = result.line.text;
-    speech->bubbles[pending.flea_id] = {text, arrived};
-    const AgentAction action = pending.intent.action;
-    speech->spoken.record({.fleaID = pending.flea_id, .action = action, .line = text, .at = answered});
-    speech->recordCall({.flea = pending.flea_id,
+    speech->recordCall({.flea = flea,
                         .outcomeKind = outcomeKind,
                         .channel = std::string(enumName(request.channel)),
                         .generator = std::string(enumName(result.line.generated_by)),
@@ -159,10 +182,22 @@ Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> s
                         .fallback = std::string(enumName(result.fallbackReason)),
                         .line = text,
                         .at = answered});
+    // Where no other line was to be had, the flea keeps quiet rather than echo another.
+    if (speech->saidByAnother(flea, text)) co_return;
+    // The line its bubble still shows is the same saying kept up, not a second one: the bubble
+    // stays longer, and the rings, the store and the toast have it already.
+    const ThoughtBubble* shown = speech->showing(flea, arrived);
+    const bool again = shown != nullptr && shown->line == text;
+    speech->bubbles[flea] = {text, arrived};
+    if (again) co_return;
+    const AgentAction action = pending.intent.action;
+    speech->spoken.record({.fleaID = flea, .action = action, .line = text, .at = answered});
     // A line the store refuses (its gossip throttle) stays in the rings all the same.
-    (void)speech->channelStore.record(pending.flea_id, result.line, request.channel, answered);
-    if (action == AgentAction::perform_signature && speech->signatureToast) {
-        speech->signatureToast(pending.flea_id, action, text);
+    (void)speech->channelStore.record(flea, result.line, request.channel, answered);
+    // The toast tells of a move the stage really played: its acts were on as the flea chose the
+    // move and still are as its line comes (not an idle scene, nor a stage nobody draws).
+    if (action == AgentAction::perform_signature && speech->signatureToast && playedOnStage && speech->actsOnStage()) {
+        speech->signatureToast(flea, action, text);
     }
 }
 
@@ -227,6 +262,8 @@ Uuid TinkertentAgentHost::newId() {
 }
 
 void TinkertentAgentHost::setSignatureToast(SignatureToast toast) { speech_->signatureToast = std::move(toast); }
+
+void TinkertentAgentHost::noteActsOnStage() { speech_->actsSeenAt = clock_.monotonicSeconds(); }
 
 // The timers fire on the main loop, the host's own thread, and belong to the host: their work is
 // called directly.
@@ -415,11 +452,10 @@ void TinkertentAgentHost::recordDialogueCall(DialogueDebugEntry entry) { speech_
 
 std::optional<std::string_view> TinkertentAgentHost::currentLineForFlea(const std::string& fleaID,
                                                                         std::optional<Date> now) const {
-    const auto bubble = speech_->bubbles.find(fleaID);
-    if (bubble == speech_->bubbles.end()) return std::nullopt;
-    const double at = now ? clock_.monotonicAt(*now) : clock_.monotonicSeconds();
-    if (at - bubble->second.arrived < thoughtBubbleSeconds) return std::string_view(bubble->second.line);
-    return std::nullopt;
+    const Speech::ThoughtBubble* bubble =
+        speech_->showing(fleaID, now ? clock_.monotonicAt(*now) : clock_.monotonicSeconds());
+    if (bubble == nullptr) return std::nullopt;
+    return std::string_view(bubble->line);
 }
 
 bool TinkertentAgentHost::currentRefusalFlicker(const std::string& fleaID, std::optional<Date> now) const {
@@ -436,7 +472,8 @@ void TinkertentAgentHost::generateDialogueIfInteresting(const PendingTick& pendi
                                                      .channel = AgentDialogueChannel::thought_bubble,
                                                      .seed = seedOf(now),
                                                      .love_stats = std::nullopt});
-    detach(Speech::speakThoughtBubble(speech_, std::move(request), pending, std::move(outcomeKind)));
+    detach(Speech::speakThoughtBubble(speech_, std::move(request), pending, std::move(outcomeKind),
+                                      speech_->actsOnStage()));
 }
 
 void TinkertentAgentHost::generateDiaryLine() {

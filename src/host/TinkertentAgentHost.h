@@ -19,6 +19,12 @@
 // - Rings: the last 50 spoken lines (thought bubbles and diary lines), the last 100 dialogue-router
 //   calls, the newest 12 memories per flea; all oldest first.
 // - A thought-bubble line shows for less than 4 s; a refused player action flickers for 2 s.
+// - No two fleas say the same line at once: while a line shows in one flea's bubble the router
+//   picks another for any other flea, and a flea left with nothing else keeps quiet. A flea whose
+//   bubble still shows the line it is given again keeps saying it: the bubble stays, and the line
+//   is not recorded a second time.
+// - A signature move raises the toast only when the stage played it: the stage showed its acts
+//   (not an idle scene) as the flea decided on it and still does as its line comes.
 // - Custom fleas earn experience for four actions (signature 5, duet 3, bit 3, ritual 1), at most
 //   one award per flea in any 5 s; an award inside that window is dropped.
 // - A narrative event names the intent's target flea as involved, so relationships and pair bonds
@@ -158,6 +164,9 @@ public:
 
     // Clamped to [0, 1]; NaN gives 1. Read by the next tick.
     void setEnergyFraction(double fraction);
+    // A stage shows the acts in this frame (not an idle scene); told every frame it does, so a
+    // second without it means no stage plays them.
+    void noteActsOnStage();
 
     // Asks the stage-state store; a refusal also starts the flea's 2-second refusal flicker.
     FleaStageStateStore::PlayerActionDecision requestPlayerAction(const std::string& fleaID,
@@ -176,6 +185,7 @@ private:
     static constexpr double diarySeconds = 600;
     static constexpr double firstDiarySeconds = 30;
     static constexpr double thoughtBubbleSeconds = 4;
+    static constexpr double actsOnStageSeconds = 1;
     static constexpr double refusalFlickerSeconds = 2;
     static constexpr double experienceThrottleSeconds = 5;
     static constexpr double nearbyRotateSeconds = 6;

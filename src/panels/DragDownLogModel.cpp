@@ -9,8 +9,16 @@ namespace tinkertent::DragDownLogModel {
 
 std::vector<Chip> chips(const std::vector<RecentLine>& ring, Date now, const FleaNamer& name) {
     std::vector<Chip> out;
-    for (const auto& line : PanelFeed::newestFirst(ring, maxChips))
+    std::vector<const RecentLine*> shown;
+    for (auto it = ring.rbegin(); it != ring.rend() && out.size() < maxChips; ++it) {
+        const RecentLine& line = *it;
+        if (std::any_of(shown.begin(), shown.end(), [&](const RecentLine* newer) {
+                return newer->fleaID == line.fleaID && newer->line == line.line;
+            }))
+            continue;
+        shown.push_back(&line);
         out.push_back({fleaNameOf(name, line.fleaID), line.line, PanelFeed::chipAge(now - line.at)});
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The drag-down log's chips: the newest six lines, newest first (leftmost), each with its flea,
-// its line and a short age; or the quiet sentence when the feed is empty. Also what the strip
+// its line and a short age; or the quiet sentence when the feed is empty. A line shows once: one a
+// flea has said again (its cached line for the same moment) stands at its newest saying. Also what the strip
 // says of how it goes up, and how many chips fit its width and how wide each one is.
 
 #include <chrono>

@@ -66,8 +66,11 @@ void AgentOverlays::draw(QPainter& painter, const TinkertentStage& stage) {
     laidWhole_ = true;
     // What is laid with a text not set yet is laid again the next time.
     const TextPictures::StandInCheck texts;
+    // The bubbles are placed first, so the marks beside them know where they are, and laid last,
+    // so no other flea's mark, pill or bars is ever drawn over their words.
+    std::vector<PlacedBubble> bubbles;
     if (marks.thoughts) {
-        drawThoughtBubbles(painter, stage);
+        bubbles = placeThoughtBubbles(stage);
     } else {
         bubbleRects_.clear();
         bubbleOf_ = {};
@@ -75,6 +78,8 @@ void AgentOverlays::draw(QPainter& painter, const TinkertentStage& stage) {
     drawInitiativeIndicators(painter, stage);
     drawRefusalFlickers(painter, stage);
     if (marks.moodBars) drawMoodBars(painter, stage);
+    for (const PlacedBubble& bubble : bubbles)
+        lay(painter, bubble.drawing.key, bubble.centre, bubble.drawing.extent, bubble.drawing.paint);
     if (!texts.allReal()) laidWhole_ = false;
     laidFrom_ = std::move(marks);
     laidUnder_ = painter.worldTransform();
@@ -95,7 +100,7 @@ void AgentOverlays::lay(QPainter& painter, const paint::PictureKey& key, QPointF
     painter.restore();
 }
 
-void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage& stage) {
+std::vector<AgentOverlays::PlacedBubble> AgentOverlays::placeThoughtBubbles(const TinkertentStage& stage) {
     const Date now = stage.clock().now();
     struct Wanted {
         std::size_t resident;
@@ -124,6 +129,7 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
     });
     bubbleRects_.clear();
     bubbleOf_ = {};
+    std::vector<PlacedBubble> placed;
     Rows& taken = bubbleRows_[&stage];
     const std::vector<QRectF> landmarks = StageLandmarks::all(stage);
     using Stretches = std::array<std::optional<std::pair<double, double>>, maxBubbleRow + 1>;
@@ -171,10 +177,11 @@ void AgentOverlays::drawThoughtBubbles(QPainter& painter, const TinkertentStage&
             kept = row;
             bubbleRects_.push_back(box);
             bubbleOf_[w.resident] = box;
-            lay(painter, w.drawing.key, centre, extent, w.drawing.paint);
+            placed.push_back({.drawing = w.drawing, .centre = centre});
             break;
         }
     }
+    return placed;
 }
 
 std::optional<std::pair<double, double>> AgentOverlays::clearStretch(const std::vector<QRectF>& landmarks, double top,

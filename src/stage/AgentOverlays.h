@@ -1,12 +1,13 @@
 #pragma once
-// What the agent is doing, drawn over the acts for the eight residents, in this order: thought
-// bubbles with the flea's latest line (preference "tt_v3_show_thoughts"), a sparkle over a flea
-// taking an initiative, the "🤲 not now" pill of a refused player action, and four mood bars
-// (confidence, joy, pride, nerves; preference "tt_v3_show_mood_bars"). Both preferences count as
-// on unless a Boolean false is stored. Every frame reads the agent afresh; while what it reads
-// stays as it was, the pictures laid the frame before are laid again as they were (working out
-// each one's picture again, by its text and moods, costs far more than laying it). The sparkle
-// storm of high energy follows them, drawn by the renderer.
+// What the agent is doing, drawn over the stage for the eight residents, in this order: a sparkle
+// over a flea taking an initiative, the "🤲 not now" pill of a refused player action, four mood
+// bars (confidence, joy, pride, nerves; preference "tt_v3_show_mood_bars"), and last the thought
+// bubbles with the flea's latest line (preference "tt_v3_show_thoughts"), so nothing is drawn over
+// their words. Both preferences count as on unless a Boolean false is stored. Every frame reads the
+// agent afresh; while what it reads stays as it was, the pictures laid the frame before are laid
+// again as they were (working out each one's picture again, by its text and moods, costs far more
+// than laying it). The renderer draws them after everything else on the stage (the sparkle storm,
+// particles, props and the click words among it).
 //
 // Every bubble on screen is readable: none overlaps another, nor the sign, the bunting, the tent
 // tops or the gears (StageLandmarks), which would hide its words or show through them. A bubble is
@@ -29,6 +30,7 @@
 #include <QTransform>
 
 #include "AgentAnchors.h"
+#include "AgentBubble.h"
 #include "PictureCache.h"
 #include "StageAgentLink.h"
 #include "StageRenderer.h"
@@ -60,7 +62,14 @@ public:
 
 private:
     bool preference(const char* key) const;
-    void drawThoughtBubbles(QPainter& painter, const TinkertentStage& stage);
+    // A bubble with its place, in stage points.
+    struct PlacedBubble {
+        AgentBubbleDrawing drawing;
+        QPointF centre;
+    };
+    // Where each resident's bubble goes this frame (none for one that waits for room), in the
+    // order the lines came; notes them in `bubbleRects_` and `bubbleOf_`.
+    std::vector<PlacedBubble> placeThoughtBubbles(const TinkertentStage& stage);
     // The stretch (from, to) of the band between `top` and `bottom` across the stage that keeps a
     // bubble's gap from the landmarks at the stage's two ends; none where one across the middle
     // (the bunting, the sign) reaches into the band.

@@ -1,9 +1,9 @@
 #pragma once
 // Where the stage meets the agent host, kept narrow so the stage does not depend on it: the
 // frame hands over the energy fraction and the resident under the pointer (outside deterministic
-// mode), a click near a resident becomes a player action, the overlays ask for each resident's
-// line, refusal flicker, current action and mood, and the periodic console line for its facts.
-// The host side implements it; without a link the stage runs alone.
+// mode) and whether its acts are on, a click near a resident becomes a player action, the overlays ask for each
+// resident's line, refusal flicker, current action and mood, and the periodic console line for its facts. The host side
+// implements it; without a link the stage runs alone.
 
 #include <cstddef>
 #include <optional>
@@ -38,6 +38,9 @@ public:
     virtual ~StageAgentLink() = default;
     // The stage's normalized energy of this frame.
     virtual void setEnergyFraction(double fraction) = 0;
+    // The stage shows its acts in this frame, not an idle scene: told every frame it does (and
+    // never while its frames rest), so the host knows what the fleas are seen to do.
+    virtual void noteActsOnStage() = 0;
     // The resident under the pointer changed (none: no resident is near it). Called only on a
     // change, and no user interaction: a pointer resting over the strip must not hold the agent's
     // own spotlight off.

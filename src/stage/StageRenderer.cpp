@@ -161,6 +161,13 @@ void StageRenderer::drawLayers(QPainter& p, const TinkertentStage& stage) {
         if (nextPart()) EffectPainter::draw(p, word);
     }
     if (nextPart()) drawMeterAndNotice(p, stage);
+    // The agent's marks last, their bubbles above everything: no sparkle, particle, prop or word
+    // that flies across the stage is ever drawn over a flea's words.
+    if (stage.idlePhase() < 3 && overlays_ != nullptr && nextPart()) {
+        p.save();
+        overlays_->draw(p, stage);
+        p.restore();
+    }
 }
 
 // Bunting, rope and tent tops never change once the stage is laid out, so they are painted once
@@ -269,11 +276,6 @@ void StageRenderer::drawShow(QPainter& p, const TinkertentStage& stage) {
         if (nextPart()) ActPainter::draw(p, stage.juggling(), performers);
         if (nextPart()) ActPainter::draw(p, stage.firebreather(), performers);
         if (nextPart()) ActPainter::draw(p, stage.motorcycle(), performers);
-        if (overlays_ != nullptr && nextPart()) {
-            p.save();
-            overlays_->draw(p, stage);
-            p.restore();
-        }
         return;
     }
     const IdleScenePainter::Scene scene{.width = stage.width(),

@@ -3,12 +3,14 @@
 // an image in tests and benchmarks), from scratch, in a fixed layer order:
 //
 //   1 the painter · 2 clear · 3 ground top strip · 4 ground body · 5 sky stars · 6 bunting ·
-//   7 rope · 8 tent tops · 9 banner · 10 click rings · 11 the eight acts with the agent overlays
-//   and the sparkle storm, or (idle) the starfield and a night scene · 12 audience · 13 gears ·
-//   14 stage props · 15 particles · 16 floating words · 17 energy meter · 18 update notice
+//   7 rope · 8 tent tops · 9 banner · 10 click rings · 11 the eight acts and the sparkle storm, or
+//   (idle) the starfield and a night scene · 12 audience · 13 gears · 14 stage props ·
+//   15 particles · 16 floating words · 17 energy meter · 18 update notice · 19 (acts only) the
+//   agent overlays
 //
 // The pass reads the stage and changes nothing in it. The agent overlays (thought bubbles,
-// initiative marks, refusal flickers, mood bars) come from whoever plugs into StageAgentOverlays.
+// initiative marks, refusal flickers, mood bars) come from whoever plugs into StageAgentOverlays;
+// they come last, so a bubble's words are never drawn over.
 //
 // Drawn frame after frame into one kept image (`paintChanges`), only the places whose picture
 // changed are painted again; StageChangeTracker decides which.
@@ -34,7 +36,7 @@ class QPainter;
 
 namespace tinkertent {
 
-// Draws the agent's marks over the acts; called after the acts, only while they are on stage.
+// Draws the agent's marks over the stage; called last of all, only while the acts are on stage.
 class StageAgentOverlays {
 public:
     virtual ~StageAgentOverlays() = default;

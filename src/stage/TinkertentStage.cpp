@@ -131,6 +131,7 @@ void TinkertentStage::step(double dt, double now) {
     // What the juggler, the fire-breather and the rider throw off while they are shown: spawned
     // here, at the end of the frame, so that drawing never changes the stage.
     if (show.idlePhase < 3) emitActSparkles();
+    if (show.idlePhase < 3 && agent_ != nullptr) agent_->noteActsOnStage();
 }
 
 void TinkertentStage::ageRingsAndWords(double dt) {

@@ -24,6 +24,7 @@ public:
     std::chrono::milliseconds delay{0};
     std::chrono::milliseconds availabilityDelay{0};
     std::function<void()> during;
+    std::function<void(const LinesInUse&)> inUseSeen;  // shown the lines in use it is given
 
     int calls = 0;
     int finished = 0;
@@ -37,8 +38,9 @@ public:
         co_return available;
     }
 
-    Task<DialogueGeneratorResult> generate(DialogueRequest, std::stop_token stop) override {
+    Task<DialogueGeneratorResult> generate(DialogueRequest, std::stop_token stop, LinesInUse inUse) override {
         ++calls;
+        if (inUseSeen) inUseSeen(inUse);
         if (during) during();
         if (delay.count() > 0) {
             auto sleep = QCoro::sleepFor(delay);

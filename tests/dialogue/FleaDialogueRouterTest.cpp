@@ -200,6 +200,46 @@ TEST_F(FleaDialogueRouterTest, AModelLineWithNothingToSayGivesTheTemplateLine) {
     EXPECT_EQ(awaitTask(router.generate(pip)).line, line("...", key));
 }
 
+// A line another flea is saying now is not handed out: a cached one is passed over (and the new
+// line takes its place in the cache), the model's gives way to a template line and is not kept, and
+// the templates are told which lines are in use.
+TEST_F(FleaDialogueRouterTest, ALineAnotherFleaIsSayingIsNotHandedOut) {
+    const LinesInUse said = [](std::string_view text) { return text == "Bell hit clean." || text == "Said."; };
+    templates->result = line("Fresh.", key);
+    {
+        SCOPED_TRACE("the cache");
+        cache->set(key, line("Said.", key));
+        auto router = make(false);
+        const auto result = awaitTask(router.generate(pip, said));
+        EXPECT_EQ(result, (FleaDialogueResult{line("Fresh.", key), Reason::noFallbackNeeded, false}));
+        EXPECT_EQ(cache->get(key)->text, "Fresh.");
+        // Nobody saying it: the cached line as before.
+        EXPECT_TRUE(awaitTask(router.generate(pip, said)).cacheHit);
+    }
+    {
+        SCOPED_TRACE("the model");
+        cache->clearAll();
+        llm->result = line("Said.", key);
+        auto router = make(true);
+        const auto result = awaitTask(router.generate(pip, said));
+        EXPECT_EQ(result, (FleaDialogueResult{line("Fresh.", key), Reason::lineInUse, false}));
+        EXPECT_EQ(cache->get(key)->text, "Fresh.") << "the model's line is not kept";
+        EXPECT_EQ(tracked.back().name, "flea_dialogue_fallback");
+        EXPECT_EQ(tracked.back().properties.at("reason"), TelemetryValue(std::string("lineInUse")));
+    }
+    {
+        SCOPED_TRACE("the templates");
+        std::vector<bool> asked;
+        templates->inUseSeen = [&](const LinesInUse& inUse) { asked.push_back(inUse && inUse("Said.")); };
+        auto router = make(false);
+        cache->clearAll();
+        (void)awaitTask(router.generate(pip, said));
+        cache->clearAll();
+        (void)awaitTask(router.generate(pip));
+        EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    }
+}
+
 TEST(FleaDialogueRouterValidate, CleansAndCutsTextsThenBlanksBannedOnes) {
     const std::string emoji = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one character of five code points
     const std::pair<std::string, std::string> cases[] = {

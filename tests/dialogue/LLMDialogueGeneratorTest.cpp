@@ -43,7 +43,7 @@ struct LLMDialogueGeneratorTest : ::testing::Test {
     void start(LLMDialogueGenerator& g, const std::string& fleaId, std::stop_token stop = {}) {
         detach([](LLMDialogueGenerator& g, std::string id, std::stop_token stop,
                   std::map<std::string, DialogueGeneratorResult>& out) -> Task<> {
-            auto r = co_await g.generate(request(id), stop);
+            auto r = co_await g.generate(request(id), stop, {});
             out.emplace(id, std::move(r));
         }(g, fleaId, stop, results));
     }

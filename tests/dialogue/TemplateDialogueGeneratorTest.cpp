@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <set>
+
 #include "DialogueFixtures.h"
 #include "dialogue/DialogueCache.h"
 #include "dialogue/TemplateDialogueGenerator.h"
@@ -74,6 +77,39 @@ TEST(TemplateDialogueGenerator, AnUnknownOutcomeHumsAndAFullRingStartsOver) {
     EXPECT_EQ(texts(g.candidates(rex)), (std::vector<std::string>{"...", "Mm.", "Hmm."}));
     EXPECT_EQ(speak(g, rex, 4), (std::vector<std::string>{"...", "Mm.", "Hmm.", "..."}));
     EXPECT_EQ(g.ring("Rex:juggle"), (std::vector<std::size_t>{0, 1, 2, 0}));
+}
+
+// Lines another flea is saying are left out while another line is left (the ring's rule first, then
+// any free line); with every line taken the pick is the one made without them. The partner token is
+// filled before the check.
+TEST(TemplateDialogueGenerator, LinesInUseAreLeftOutWhileAnyOtherIsLeft) {
+    auto zing = request("Zing", "bonding_moment", {}, 99);
+    zing.recent_memories = {memory("m1", "Pip waved back")};
+    TemplateDialogueGenerator g(std::nullopt);
+    const auto all = texts(g.candidates(zing));
+    ASSERT_GE(all.size(), 3u);
+    const auto filled = [](std::string text) {
+        if (const auto at = text.find("{partner}"); at != std::string::npos) text.replace(at, 9, "Pip");
+        return text;
+    };
+    const auto takenBut = [&](std::set<std::string> free) {
+        return LinesInUse([&all, free, &filled](std::string_view text) {
+            return std::any_of(all.begin(), all.end(), [&](const std::string& l) { return filled(l) == text; }) &&
+                   !free.count(std::string(text));
+        });
+    };
+    for (const auto& candidate : all) {
+        TemplateDialogueGenerator fresh(std::nullopt);
+        EXPECT_EQ(fresh.line(zing, takenBut({filled(candidate)})).text, filled(candidate));
+    }
+    // The one free line is in the ring: still taken before any line in use.
+    TemplateDialogueGenerator ringed(std::nullopt);
+    const std::string first = ringed.line(zing).text;
+    EXPECT_EQ(ringed.line(zing, takenBut({first})).text, first);
+    // Every line taken: as if none were.
+    TemplateDialogueGenerator plain(std::nullopt), crowded(std::nullopt);
+    EXPECT_EQ(speak(crowded, zing, 1), speak(plain, zing, 1));
+    EXPECT_EQ(crowded.line(zing, takenBut({})).text, plain.line(zing).text);
 }
 
 TEST(TemplateDialogueGenerator, CompositionFollowsTheCardAndTheSeason) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "HostRig.h"
 #include "dialogue/LLMDialogueGenerator.h"
@@ -75,6 +77,7 @@ TEST(AgentHostLines, AThoughtBubbleLineShowsForLessThanFourSeconds) {
 
 TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast) {
     HostRig rig;
+    rig->noteActsOnStage();
     const auto flea = rig.addFlea({.name = "Ace", .discoveredAct = "cannon"});
     const std::string id = flea.id.toString();
     const Date t = rig.clock.now();
@@ -100,17 +103,28 @@ TEST(AgentHostLines, ALineEntersTheRingsTheChannelStoreAndForASignatureTheToast)
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->line.text, spoken.line);
 
-    // The same request again is a cache hit.
+    // The same request again, while the bubble still shows its line, is a cache hit: the same
+    // saying kept up, its bubble longer, and neither a second entry in the ring nor a second toast.
+    rig.clock.advance(3);
+    rig->noteActsOnStage();
     Probe::speak(*rig, pending(id, AgentAction::perform_signature, t), "clean_success", t);
     rig.settle();
     EXPECT_TRUE(rig->dialogueDebug().back().cacheHit);
+    EXPECT_EQ(rig->spokenLines().lines().size(), 1u);
+    EXPECT_EQ(rig.toasts.size(), 1u);
+    EXPECT_TRUE(rig->currentLineForFlea(id, t + 6.9));
+    // Once it has gone, the same line is said anew.
+    rig.clock.advance(4);
+    Probe::speak(*rig, pending(id, AgentAction::attempt_bit, t), "clean_success", t);
+    rig.settle();
+    EXPECT_EQ(rig->spokenLines().lines().size(), 2u);
 
     // A refusal is spoken as "refuse" with the outcome "refusal", and raises no toast.
     Probe::speak(*rig, pending("Pip", AgentAction::refuse, t), "refusal", t);
     rig.settle();
     EXPECT_EQ(rig->spokenLines().lines().back().action, AgentAction::refuse);
     EXPECT_EQ(rig->dialogueDebug().back().outcomeKind, "refusal");
-    EXPECT_EQ(rig.toasts.size(), 2u);
+    EXPECT_EQ(rig.toasts.size(), 1u);
 }
 
 TEST(AgentHostLines, TheDiaryLineComesThirtySecondsAfterStartThenEveryTenMinutes) {
@@ -229,7 +243,7 @@ TEST(AgentHostLines, TopBondsCountAFleasPartnersOfTheLastWeek) {
 class SlowFirstModel final : public FleaDialogueGenerator {
 public:
     Task<FleaDialogueAvailability> availability() override { co_return FleaDialogueAvailability::available; }
-    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token) override {
+    Task<DialogueGeneratorResult> generate(DialogueRequest request, std::stop_token, LinesInUse) override {
         auto sleep = QCoro::sleepFor(std::chrono::milliseconds(request.flea_id == "Pip" ? 300 : 10));
         co_await std::move(sleep);
         co_return AgentDialogueLine::make({.text = request.flea_id + " speaks.",
@@ -253,6 +267,172 @@ TEST(AgentHostLines, LinesEnterTheRingsInTheOrderTheRouterAnswers) {
     EXPECT_EQ(rig->spokenLines().lines()[1].fleaID, "Pip");
     EXPECT_EQ(rig->dialogueDebug()[0].line, "Zing speaks.");
     EXPECT_EQ(rig->dialogueDebug()[1].generator, "llm");
+}
+
+// A model that gives every flea the same line.
+class OneLineModel final : public FleaDialogueGenerator {
+public:
+    Task<FleaDialogueAvailability> availability() override { co_return FleaDialogueAvailability::available; }
+    Task<DialogueGeneratorResult> generate(DialogueRequest, std::stop_token, LinesInUse) override {
+        co_return AgentDialogueLine::make({.text = "Same line.",
+                                           .tone = AgentDialogueTone::proud,
+                                           .refers_to_memory_id = std::nullopt,
+                                           .generated_by = AgentDialogueGenerator::llm,
+                                           .cache_key = ""});
+    }
+};
+
+// The lines in the fleas' bubbles at this moment, by flea.
+std::map<std::string, std::string> bubblesNow(HostRig& rig, const std::vector<std::string>& fleas) {
+    std::map<std::string, std::string> shown;
+    for (const auto& flea : fleas) {
+        if (const auto line = rig->currentLineForFlea(flea)) shown[flea] = std::string(*line);
+    }
+    return shown;
+}
+
+// Whether two of the bubbles show the same line.
+bool twoShowOneLine(const std::map<std::string, std::string>& shown) {
+    std::set<std::string> lines;
+    for (const auto& [flea, line] : shown) lines.insert(line);
+    return lines.size() != shown.size();
+}
+
+std::vector<std::string> residentNames() {
+    std::vector<std::string> names;
+    for (const auto& resident : Residents::rotationOrder) names.emplace_back(resident.name);
+    return names;
+}
+
+// Every way a line comes (the cache, the model, the templates) gives a flea another line than the
+// one a bubble shows at that moment.
+TEST(AgentHostLines, NoTwoFleasSayTheSameLineAtOnceWhereverItComesFrom) {
+    const Date t = testsupport::at("2026-06-10T12:00:00Z");
+    {
+        SCOPED_TRACE("a cached line");
+        HostRig rig;
+        // Zing's cached line for the outcome is made Pip's.
+        Probe::speak(*rig, pending("Zing", AgentAction::attempt_bit, t), "brave_attempt", t);
+        rig.settle();
+        const std::string zingKey =
+            rig->channelStore().latest("Zing", AgentDialogueChannel::thought_bubble)->line.cache_key;
+        rig.clock.advance(5);
+        Probe::speak(*rig, pending("Pip", AgentAction::attempt_bit, t), "brave_attempt", t);
+        rig.settle();
+        const std::string pips = std::string(*rig->currentLineForFlea("Pip"));
+        rig.cache->set(zingKey, AgentDialogueLine::make({.text = pips,
+                                                         .tone = AgentDialogueTone::brave,
+                                                         .refers_to_memory_id = std::nullopt,
+                                                         .generated_by = AgentDialogueGenerator::template_,
+                                                         .cache_key = zingKey}));
+        Probe::speak(*rig, pending("Zing", AgentAction::attempt_bit, t), "brave_attempt", t);
+        rig.settle();
+        EXPECT_NE(*rig->currentLineForFlea("Zing"), pips);
+        EXPECT_FALSE(rig->dialogueDebug().back().cacheHit);
+        EXPECT_NE(rig.cache->get(zingKey)->text, pips) << "the flea's new line is kept in its place";
+    }
+    {
+        SCOPED_TRACE("the model's line");
+        HostRig rig(std::make_shared<OneLineModel>());
+        for (const char* flea : {"Pip", "Zing"})
+            Probe::speak(*rig, pending(flea, AgentAction::applaud, t), "comic_bit", t);
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            rig.settle();
+            return rig->dialogueDebug().size() == 2;
+        }));
+        EXPECT_EQ(*rig->currentLineForFlea("Pip"), "Same line.");
+        EXPECT_NE(*rig->currentLineForFlea("Zing"), "Same line.");
+        EXPECT_EQ(rig->dialogueDebug()[1].generator, "template");
+        EXPECT_EQ(rig->dialogueDebug()[1].fallback, "lineInUse");
+    }
+    {
+        SCOPED_TRACE("template lines, fourteen fleas at once, twice over");
+        HostRig rig;
+        std::vector<std::string> fleas = residentNames();
+        for (int i = 0; i < 6; ++i) fleas.push_back(rig.addFlea({.name = "Tw" + std::to_string(i)}).id.toString());
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& flea : fleas)
+                Probe::speak(*rig, pending(flea, AgentAction::attempt_bit, t), "brave_attempt", rig.clock.now());
+            rig.settle();
+            const auto shown = bubblesNow(rig, fleas);
+            EXPECT_FALSE(twoShowOneLine(shown));
+            EXPECT_GE(shown.size(), residentNames().size());
+            // A flea that found no line of its own keeps quiet: the one it was given shows already.
+            std::set<std::string> lines;
+            for (const auto& [flea, line] : shown) lines.insert(line);
+            const auto& calls = rig->dialogueDebug();
+            for (auto entry = calls.end() - static_cast<std::ptrdiff_t>(fleas.size()); entry != calls.end(); ++entry) {
+                if (!shown.count(entry->flea)) {
+                    EXPECT_TRUE(lines.count(entry->line)) << entry->flea;
+                }
+            }
+            rig.clock.advance(4);
+        }
+    }
+}
+
+// Ten minutes of the whole loop on templates and the cache: no moment shows one line in two
+// bubbles, and no flea's line enters the ring a second time while its bubble still shows it (the
+// spotlit flea decides every tick, and the cache gives it its line for an outcome again).
+TEST(AgentHostLines, OverALongRunNoLineShowsTwiceAtOnceNorIsRecordedTwice) {
+    HostRig rig;
+    std::vector<std::string> fleas = residentNames();
+    for (int i = 0; i < 4; ++i) fleas.push_back(rig.addFlea({.name = "Run" + std::to_string(i)}).id.toString());
+    rig->start();
+    int shared = 0;
+    int twice = 0;
+    std::size_t shown = 0;
+    for (int i = 0; i < 1200; ++i) {
+        rig.advance(0.5);
+        const auto bubbles = bubblesNow(rig, fleas);
+        shown += bubbles.size();
+        shared += twoShowOneLine(bubbles);
+        // A flea's line again, with no other line of its own between, while its bubble still shows it.
+        const auto& ring = rig->spokenLines().lines();
+        std::map<std::string, const RecentLine*> last;
+        for (const RecentLine& line : ring) {
+            const RecentLine*& before = last[line.fleaID];
+            twice += before != nullptr && before->line == line.line && line.at - before->at < 4;
+            before = &line;
+        }
+    }
+    EXPECT_GT(shown, 2000u) << "the fleas kept talking";
+    EXPECT_EQ(shared, 0) << "moments with one line in two bubbles";
+    EXPECT_EQ(twice, 0) << "lines recorded again while their bubble showed them";
+}
+
+// The toast tells of a move the stage played: with its acts on as the flea chose the move and as
+// its line came; an idle scene (the stage tells of no acts) at either moment raises none.
+TEST(AgentHostLines, ASignatureRaisesTheToastOnlyWhenTheStagePlayedIt) {
+    struct Case {
+        const char* what;
+        bool onAtDecision;
+        bool onAtLine;
+        bool toast;
+    };
+    const Case cases[] = {
+        {"acts on throughout", true, true, true},
+        {"idle all along", false, false, false},
+        {"gone idle before the line came", true, false, false},
+        {"idle as the flea chose", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostRig rig(std::make_shared<SlowFirstModel>());
+        rig->noteActsOnStage();
+        rig.clock.advance(c.onAtDecision ? 0.5 : 1.5);
+        const Date t = rig.clock.now();
+        Probe::speak(*rig, pending("Pip", AgentAction::perform_signature, t), "clean_success", t);
+        // The model answers Pip some 300 ms later; meanwhile the stage goes on, or rests.
+        rig.clock.advance(2);
+        if (c.onAtLine) rig->noteActsOnStage();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            rig.settle();
+            return Probe::dialogueTasksInFlight(*rig) == 0;
+        }));
+        ASSERT_EQ(rig->spokenLines().lines().size(), 1u) << "the line is said either way";
+        EXPECT_EQ(rig.toasts.size(), c.toast ? 1u : 0u);
+    }
 }
 
 // The host goes while the model still works on a signature line: the line lands in what the

@@ -173,6 +173,21 @@ TEST(DragDownLogModelTest, SixChipsNewestLeftmost) {
     EXPECT_EQ(chips[0], (DragDownLogModel::Chip{"Pip", "line 9", "now"}));
     EXPECT_EQ(chips[1], (DragDownLogModel::Chip{"Pip", "line 8", "1m"}));
     EXPECT_EQ(chips[5], (DragDownLogModel::Chip{"Pip", "line 4", "5m"}));
+
+    // A line a flea said again shows once, at its newest; another flea's same words are its own.
+    std::vector<RecentLine> again = numberedRing(8);
+    again.push_back(spoken("Pip", AgentAction::applaud, "line 5", 30));
+    again.push_back(spoken("Zing", AgentAction::applaud, "line 7", 20));
+    again.push_back(spoken("Pip", AgentAction::applaud, "line 7", 10));
+    const auto once = DragDownLogModel::chips(again, now);
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& chip : once) shown.emplace_back(chip.flea, chip.line);
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"Pip", "line 7"},
+                                                                       {"Zing", "line 7"},
+                                                                       {"Pip", "line 5"},
+                                                                       {"Pip", "line 6"},
+                                                                       {"Pip", "line 4"},
+                                                                       {"Pip", "line 3"}}));
 }
 
 TEST(DragDownLogModelTest, TheHintPromisesOnlyWhatSendsTheLogUpThere) {

@@ -63,14 +63,20 @@ struct AgentStage {
         clock.advance(stage.minFrameDuration() + 1e-9);
         stage.update();
     }
-    QImage overlaysOnly() {
+    // The whole stage drawn by `renderer`; without one, only the overlays.
+    QImage drawn(StageRenderer* renderer = nullptr) {
         QImage image(width, static_cast<int>(height()), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        overlays.draw(painter, stage);
+        if (renderer != nullptr) {
+            renderer->draw(painter, stage);
+        } else {
+            overlays.draw(painter, stage);
+        }
         painter.end();
         return image;
     }
+    QImage overlaysOnly() { return drawn(); }
 };
 
 // The columns in which two images differ along one row: (first, last), or (-1, -1).
@@ -157,6 +163,19 @@ TEST(AgentStageLink, TheSpotlightIsHandedOverOnlyWhenTheResidentUnderThePointerC
     EXPECT_EQ(s.link.hovers,
               (std::vector<std::optional<std::string>>{"Nova", "Rex", std::nullopt, "Dot", std::nullopt}));
     EXPECT_EQ(s.link.interactions, 0) << "hovering is no interaction";
+}
+
+// The host raises a signature notice only for a move the stage played: the stage tells it of its
+// acts every frame they show, and never while the fleas sit by an idle scene.
+TEST(AgentStageLink, TheStageTellsOfItsActsEveryFrameTheyShowAndNeverOfAnIdleScene) {
+    AgentStage s;
+    for (int i = 0; i < 10; ++i) s.frameStep();
+    EXPECT_EQ(s.link.actFrames, 10);
+    StageTestAccess::show(s.stage).idleSeconds = 60;  // by the campfire, asleep
+    const int before = s.link.actFrames;
+    for (int i = 0; i < 10; ++i) s.frameStep();
+    ASSERT_GE(s.stage.idlePhase(), 3);
+    EXPECT_EQ(s.link.actFrames, before);
 }
 
 TEST(AgentStageLink, AClickNearAResidentIsAPlayerActionAndShiftOverrides) {
@@ -382,6 +401,85 @@ TEST(AgentOverlaysDraw, AnInitiativeSparkleStaysOffItsFleasBubble) {
     keep(marked, "agent-initiative-beside-bubble");
 }
 
+// The whole frame, with everything that flies across the stage heaped on a bubble: click words,
+// a burst of sparkles, the sparkle storm, and another flea's initiative sparkle and refusal pill.
+// Under the bubble's dark pill they show through only as its translucency lets the acts show
+// through (at most 22 % of a level), never over the words.
+TEST(AgentOverlaysDraw, NothingOnTheStageIsDrawnOverABubblesWords) {
+    AgentStage s;
+    SystemRandomSource colours{11};
+    StageRenderer renderer(&colours);
+    renderer.setAgentOverlays(&s.overlays);
+    const auto frame = [&] { return s.drawn(&renderer); };
+    // A speaker whose long line reaches over where a neighbour's marks go.
+    const Date now = s.clock.now();
+    const std::string line = "Snowfall on the wire, and anyway I keep going";
+    std::string speaker, neighbour;
+    QRectF words;
+    for (const auto name : AgentAnchors::residents) {
+        s.link.lines = {{std::string(name), {line, now}}};
+        s.overlaysOnly();
+        ASSERT_EQ(s.overlays.bubbleRects().size(), 1u);
+        const QRectF pill = s.overlays.bubbleRects()[0];
+        for (const auto other : AgentAnchors::residents) {
+            const AgentAnchor at = s.anchor(other);
+            if (other == name || !QRectF(at.x - 60, at.y - 8, 16, 16).intersects(pill.adjusted(8, 4, -8, -4))) continue;
+            speaker = std::string(name);
+            neighbour = std::string(other);
+            words = pill.adjusted(8, 4, -8, -4);
+        }
+        if (!speaker.empty()) break;
+    }
+    ASSERT_FALSE(speaker.empty()) << "some neighbour's sparkle lands on a long bubble";
+
+    StageShow& show = StageTestAccess::show(s.stage);
+    const auto heapEffects = [&] {
+        for (const char* word : {"BOOM!", "WHEE!", "CRACK!"}) {
+            show.floaters.push_back(FloatingText{.x = words.left() + 40 * static_cast<double>(show.floaters.size()),
+                                                 .y = words.center().y(),
+                                                 .text = word,
+                                                 .color = SystemColors::yellow,
+                                                 .life = 1.2,
+                                                 .maxLife = 1.2,
+                                                 .sizeMultiplier = 1.4});
+        }
+        for (double x = words.left(); x < words.right(); x += 20) show.particles.sparkle(x, words.center().y(), 4);
+        s.stage.energy().value = s.stage.energy().smooth = 100;
+        s.link.actions[neighbour] = AgentAction::perform_signature;
+        s.link.flickers.insert(speaker);
+    };
+    const auto inWords = [&](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = static_cast<int>(std::ceil(words.top())); y < static_cast<int>(words.bottom()); ++y) {
+            for (int x = static_cast<int>(std::ceil(words.left())); x < static_cast<int>(words.right()); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                 std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha())});
+            }
+        }
+        return most;
+    };
+
+    // The effects alone really land where the words go.
+    s.link.lines.clear();
+    const QImage bare = frame();
+    heapEffects();
+    const QImage effects = frame();
+    ASSERT_GT(inWords(bare, effects), 200) << "the fixture heaps the effects on the bubble's place";
+
+    s.link.lines = {{speaker, {line, now}}};
+    const QImage heaped = frame();
+    show.floaters.clear();
+    show.particles.particles.clear();
+    s.stage.energy().value = s.stage.energy().smooth = 0;
+    s.link.actions.clear();
+    s.link.flickers.clear();
+    const QImage alone = frame();
+    ASSERT_EQ(s.overlays.bubbleRects().size(), 1u);
+    EXPECT_LE(inWords(alone, heaped), 60) << "nothing drawn over the words";
+    keep(heaped, "bubble-under-effects");
+}
+
 TEST(AgentOverlaysDraw, MarksLaidAgainLookAsDrawnAfreshWhereverThePainterIs) {
     AgentStage s;
     s.link.lines["Nova"] = {"A wire is only a promise", s.clock.now()};
@@ -470,14 +568,7 @@ TEST(AgentOverlaysDraw, FrameToLookAt) {
     s.stage.energy().value = s.stage.energy().smooth = 100;
     SystemRandomSource colours{11};
     StageRenderer renderer(&colours);
-    const auto frame = [&] {
-        QImage image(1000, 150, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.draw(painter, s.stage);
-        painter.end();
-        return image;
-    };
+    const auto frame = [&] { return s.drawn(&renderer); };
     const QImage plain = frame();
     renderer.setAgentOverlays(&s.overlays);
     const QImage image = frame();

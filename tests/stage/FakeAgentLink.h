@@ -18,12 +18,14 @@ struct FakeLink final : StageAgentLink {
     int interactions = 0;
     std::vector<std::tuple<std::string, std::string, bool>> playerActions;
     double energy = -1;
+    int actFrames = 0;                                          // frames that told of the acts on stage
     std::map<std::string, std::pair<std::string, Date>> lines;  // the line and when it was set
     std::set<std::string> flickers;
     std::map<std::string, AgentAction> actions;
     std::map<std::string, AgentMood> moods;
 
     void setEnergyFraction(double fraction) override { energy = fraction; }
+    void noteActsOnStage() override { ++actFrames; }
     void hoverFlea(const std::optional<std::string>& fleaID) override { hovers.push_back(fleaID); }
     void noteUserInteraction() override { ++interactions; }
     void requestPlayerAction(const std::string& fleaID, const std::string& actionID, bool overrideRefusal) override {
