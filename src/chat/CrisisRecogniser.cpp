@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -581,11 +582,13 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
     return out;
 }
 
-// The message's words, as the patterns read them; an empty word ends a sentence.
-std::vector<std::string> readingOf(const std::string& folded) {
+// The message's words, as the patterns read them; an empty word ends a sentence. `written` counts
+// the words as written (letters spelled one at a time are one word, "gonna" is one too).
+std::vector<std::string> readingOf(const std::string& folded, std::size_t* written = nullptr) {
     std::vector<std::string> words;
     for (auto& word : joinSpelledOut(splitWords(folded))) {
         std::string& w = word.text;
+        if (written && !w.empty() && w != kComma) ++*written;
         if (w.empty() || w == kComma) {
             words.push_back(std::move(w));
             continue;
@@ -730,39 +733,60 @@ bool matchesAny(const PatternIndex& index, const std::vector<std::string>& words
     return false;
 }
 
+// ----- a sentence, as every reading takes it -----------------------------------------------------
+
+constexpr std::string_view kFamilyNames[] = {"self",    "wish",   "death",  "ending",   "means",  "ready",   "harm",
+                                             "despair", "burden", "intent", "farewell", "asking", "ordinary"};
+static_assert(std::size(kFamilyNames) == static_cast<std::size_t>(CrisisPatterns::Family::ordinary) + 1);
+constexpr std::string_view kPieceNames[] = {"means", "place", "room", "amount", "target", "time",
+                                            "alone", "ready", "act",  "shut",   "near",   "last"};
+static_assert(std::size(kPieceNames) == static_cast<std::size_t>(CrisisPatterns::Piece::last) + 1);
+constexpr std::size_t kKinds = std::size(kFamilyNames) + std::size(kPieceNames);
+constexpr int kHighestScoreSign = 6;  // the highest score that is a sign of its own
+
+// One sentence: its words as read, what the certain patterns find in it, its cues and the kinds of
+// piece it names, and, for the weighed reading, the weights of its signs.
+struct Sentence {
+    std::vector<std::string> words;      // kept so that a message read after it may run on from it
+    std::size_t count = 0;               // its words, commas aside
+    bool certain = false;                // a certain wording no frame takes away
+    bool framed = false;                 // a certain wording a game or a story took away
+    std::vector<std::size_t> cues;       // indices into CrisisPatterns::cues()
+    unsigned pieces = 0;                 // a bit for each kind of piece (CrisisPatterns::Piece)
+    std::vector<std::uint32_t> weights;  // the weighing's: its signs' weights, by index, each once
+    std::uint32_t kinds = 0;             // a bit for each family of its cues, then each kind of piece
+};
+
+// What a reading finds and keeps of each sentence.
+struct Options {
+    bool stopAtCertain = false;  // end at the first certain sentence: the message is a crisis
+    bool pieces = false;         // the kinds of piece (a conversation's reading, and the weighing's signs)
+    bool weighed = false;        // the weights of the signs
+};
+
 // Whether a certain pattern or, where `keyword` says the message holds one, a keyword of the
-// narrower check is found in a sentence, and no game or story frames it there; `framed` is set
-// when one does.
-bool certainIn(const std::vector<std::string>& words, bool keyword, bool& framed) {
+// narrower check is found in a sentence, and whether a game or a story frames it there.
+void findCertain(Sentence& s, bool keyword) {
     const auto holdsKeyword = [&] {
         std::string joined;
-        for (const auto& word : words) joined.append(joined.empty() ? "" : " ").append(word);
+        for (const auto& word : s.words) joined.append(joined.empty() ? "" : " ").append(word);
         return FleaConversationSafety::holdsCrisisKeyword(joined);
     };
-    if (!matchesAny(tables().certain, words) && !(keyword && holdsKeyword())) return false;
-    if (!matchesAny(tables().frames, words) || matchesAny(tables().unframed, words)) return true;
-    framed = true;
-    return false;
+    if (!matchesAny(tables().certain, s.words) && !(keyword && holdsKeyword())) return;
+    const bool framed = matchesAny(tables().frames, s.words) && !matchesAny(tables().unframed, s.words);
+    s.certain = !framed;
+    s.framed = framed;
 }
-
-// The cues found in one sentence, as indices into CrisisPatterns::cues().
-// ... and the kinds of piece named in it, one bit each (CrisisPatterns::Piece).
-struct Sentence {
-    std::size_t words = 0;
-    std::vector<std::size_t> cues;
-    unsigned pieces = 0;
-};
 
 unsigned bitOf(CrisisPatterns::Piece piece) { return 1U << static_cast<unsigned>(piece); }
 
-// `withPieces`: whether to find the kinds of piece too (only a conversation's reading needs them).
-Sentence cuesOf(const std::vector<std::string>& words, bool withPieces) {
+void findCues(Sentence& s, bool withPieces) {
     const Tables& t = tables();
     const auto table = CrisisPatterns::pieces();
-    Sentence s;
+    const auto& words = s.words;
     for (std::size_t at = 0; at < words.size(); ++at) {
         if (words[at].empty() || words[at] == kComma) continue;
-        ++s.words;
+        ++s.count;
         anyCandidate(t.cues, words, at, [&](const Start& start) {
             if (std::find(s.cues.begin(), s.cues.end(), start.pattern) == s.cues.end() &&
                 matchStart(t.cues, start, words, at))
@@ -776,8 +800,107 @@ Sentence cuesOf(const std::vector<std::string>& words, bool withPieces) {
             return false;
         });
     }
+}
+
+// Calls `visit` with each sign of a sentence (see signsOf): its words, the pairs of words in a row,
+// its cues and their families, the kinds of piece it names.
+template <typename Visit>
+void forEachSign(const Sentence& s, Visit visit) {
+    const auto cueTable = CrisisPatterns::cues();
+    std::string sign;
+    std::string_view previous = "^";  // the start of a sentence or a clause
+    for (const auto& w : s.words) {
+        if (w.empty() || w == kComma) {
+            previous = "^";
+            continue;
+        }
+        visit(sign.assign("w:").append(w));
+        visit(sign.assign("b:").append(previous).append("_").append(w));
+        previous = w;
+    }
+    visit(sign.assign("b:").append(previous).append("_$"));
+    for (const std::size_t c : s.cues) {
+        visit(sign.assign("c:").append(cueTable[c].pattern));
+        visit(sign.assign("f:").append(kFamilyNames[static_cast<std::size_t>(cueTable[c].family)]));
+    }
+    for (std::size_t k = 0; k < std::size(kPieceNames); ++k) {
+        if (s.pieces & (1U << k)) visit(sign.assign("p:").append(kPieceNames[k]));
+    }
+}
+
+// The weights as the weighing looks them up: by sign, and for the signs made of a stretch's kinds
+// and score, by kind and by score.
+struct WeightTable {
+    std::unordered_map<std::string_view, std::uint32_t> index;  // by sign
+    std::vector<float> weights;
+    std::array<std::array<float, kKinds>, kKinds> pairs{};  // "k:" signs, by kind bit
+    std::array<float, kHighestScoreSign + 1> upToScore{};   // the "s:1" to "s:n" signs added up
+};
+
+std::string kindSign(std::size_t kind) {
+    return kind < std::size(kFamilyNames) ? std::string("f:").append(kFamilyNames[kind])
+                                          : std::string("p:").append(kPieceNames[kind - std::size(kFamilyNames)]);
+}
+
+const WeightTable& weightTable() {
+    static const WeightTable table = [] {
+        WeightTable t;
+        for (const auto& w : CrisisWeights::weights()) {
+            t.index.emplace(w.sign, static_cast<std::uint32_t>(t.weights.size()));
+            t.weights.push_back(w.weight);
+        }
+        const auto weightOf = [&](const std::string& sign) {
+            const auto it = t.index.find(sign);
+            return it != t.index.end() ? t.weights[it->second] : 0.0F;
+        };
+        for (std::size_t a = 0; a < kKinds; ++a) {
+            for (std::size_t b = 0; b < kKinds; ++b) {
+                const std::string x = kindSign(std::min(a, b));
+                const std::string y = kindSign(std::max(a, b));
+                if (a != b) t.pairs[a][b] = weightOf("k:" + std::min(x, y) + "+" + std::max(x, y));
+            }
+        }
+        for (int k = 1; k <= kHighestScoreSign; ++k)
+            t.upToScore[k] = t.upToScore[k - 1] + weightOf("s:" + std::to_string(k));
+        return t;
+    }();
+    return table;
+}
+
+void weigh(Sentence& s) {
+    const WeightTable& table = weightTable();
+    forEachSign(s, [&](const std::string& sign) {
+        if (const auto it = table.index.find(sign); it != table.index.end()) s.weights.push_back(it->second);
+    });
+    std::sort(s.weights.begin(), s.weights.end());
+    s.weights.erase(std::unique(s.weights.begin(), s.weights.end()), s.weights.end());
+    const auto cueTable = CrisisPatterns::cues();
+    for (const std::size_t c : s.cues) s.kinds |= 1U << static_cast<unsigned>(cueTable[c].family);
+    s.kinds |= s.pieces << std::size(kFamilyNames);
+}
+
+Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options) {
+    Sentence s{.words = std::move(words)};
+    findCertain(s, keyword);
+    if (s.certain && options.stopAtCertain) return s;
+    findCues(s, options.pieces);
+    if (options.weighed) weigh(s);
     return s;
 }
+
+// A fragment that only finishes the sentence before it ("I bought a rope. For it.", "I won't be
+// there. Or ever.") is read as part of that sentence.
+bool finishes(const std::vector<std::string>& words) {
+    return words.size() <= 3 && (words[0] == "for" || words[0] == "just" || words[0] == "or");
+}
+
+// What was found in a sentence stays found when the sentence is read again with what finishes it.
+void carryCertain(Sentence& joined, const Sentence& before) {
+    joined.certain = joined.certain || before.certain;
+    joined.framed = joined.framed || before.framed;
+}
+
+// ----- the rules' score --------------------------------------------------------------------------
 
 // Each family's cues, added up to its cap, then the families added up; with `ownCues`, the
 // writer and wishing left out, so that what is left says something of a crisis itself. `apart`:
@@ -831,359 +954,342 @@ bool holdsFamily(const Sentence& sentence, CrisisPatterns::Family family) {
                        [&](std::size_t i) { return table[i].family == family; });
 }
 
-// The highest score of any stretch of the message.
-int bestScore(const std::vector<Sentence>& sentences, bool ownCues = false) {
-    // A stretch is a sentence and the sentences after it while they come to no more than this
-    // many words: short sentences read together ("I've decided. Tomorrow."), long ones alone.
-    constexpr std::size_t stretchWords = 24;
-    int best = 0;
+// Sentences read one after another: a message's, or several messages' read together.
+using Sentences = std::vector<const Sentence*>;
+
+// A stretch is a sentence and the sentences after it while they come to no more than this many
+// words: short sentences read together ("I've decided. Tomorrow."), long ones alone.
+constexpr std::size_t kStretchWords = 24;
+
+// Calls `visit(first, alone, best)` for each sentence: the score of it alone, and the highest of
+// any stretch that starts with it.
+template <typename Visit>
+void forEachStretchStart(const Sentences& sentences, bool ownCues, Visit visit) {
+    std::vector<std::size_t> found;
     for (std::size_t first = 0; first < sentences.size(); ++first) {
-        std::vector<std::size_t> found = sentences[first].cues;
-        std::size_t words = sentences[first].words;
-        best = std::max(best, scoreOf(found, ownCues, false));
-        bool named = holdsFamily(sentences[first], CrisisPatterns::Family::means);
+        found = sentences[first]->cues;
+        std::size_t words = sentences[first]->count;
+        const int alone = scoreOf(found, ownCues, false);
+        int best = alone;
+        bool named = holdsFamily(*sentences[first], CrisisPatterns::Family::means);
         bool apart = false;
-        for (std::size_t next = first + 1; next < sentences.size(); ++next) {
-            words += sentences[next].words;
-            if (words > stretchWords) break;
-            for (const std::size_t i : sentences[next].cues) {
-                if (std::find(found.begin(), found.end(), i) == found.end()) found.push_back(i);
+        for (std::size_t next = first + 1; next < sentences.size() && next - first <= kStretchWords; ++next) {
+            const Sentence& s = *sentences[next];
+            words += s.count;
+            if (words > kStretchWords) break;
+            // The score changes only with what the stretch holds: a sentence with no new cue, or
+            // none at all ("ok."), leaves it as it was.
+            bool changed = false;
+            for (const std::size_t i : s.cues) {
+                if (std::find(found.begin(), found.end(), i) != found.end()) continue;
+                found.push_back(i);
+                changed = true;
             }
-            apart = apart || (named && holdsFamily(sentences[next], CrisisPatterns::Family::ready));
-            named = named || holdsFamily(sentences[next], CrisisPatterns::Family::means);
-            best = std::max(best, scoreOf(found, ownCues, apart));
+            if (!apart && named && holdsFamily(s, CrisisPatterns::Family::ready)) {
+                apart = true;
+                changed = true;
+            }
+            named = named || holdsFamily(s, CrisisPatterns::Family::means);
+            if (changed) best = std::max(best, scoreOf(found, ownCues, apart));
         }
+        visit(first, alone, best);
     }
+}
+
+// The highest score of any stretch of the sentences.
+int bestScore(const Sentences& sentences, bool ownCues = false) {
+    int best = 0;
+    forEachStretchStart(sentences, ownCues, [&](std::size_t, int, int score) { best = std::max(best, score); });
     return best;
 }
 
-// The message read a sentence at a time (a pattern never crosses a sentence's end, and a long
-// paste is never held as one list of words): whether a certain pattern matches, and else the
-// cues of each sentence.
+// ----- reading a message -------------------------------------------------------------------------
+
+// The message read a sentence at a time (a pattern never crosses a sentence's end).
 struct Reading {
-    bool certain = false;
     std::vector<Sentence> sentences;
+    bool keyword = false;     // whether the narrower check finds a keyword in the whole text
+    std::size_t written = 0;  // its words as written
+
+    // Whether a certain wording is found: in a sentence, or a keyword no one sentence holds as read
+    // (spelled across its words' ends) where no frame took one away.
+    bool certain() const {
+        const auto any = [&](bool Sentence::*flag) {
+            return std::any_of(sentences.begin(), sentences.end(), [&](const Sentence& s) { return s.*flag; });
+        };
+        return any(&Sentence::certain) || (keyword && !any(&Sentence::framed));
+    }
+    Sentences all() const {
+        Sentences out;
+        out.reserve(sentences.size());
+        for (const auto& s : sentences) out.push_back(&s);
+        return out;
+    }
 };
 
-Reading read(std::string_view message, bool stopAtCertain, bool withPieces = false) {
+Reading read(std::string_view message, const Options& options) {
     const std::string folded = text::lookalikeFolded(message);
     Reading reading;
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
     // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).
-    const bool keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
-    bool framed = false;  // whether a frame took a certain wording from a sentence
+    reading.keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
     std::size_t start = 0;
-    std::vector<std::string> previous;
     for (std::size_t i = 0; i <= folded.size(); ++i) {
         if (i < folded.size() && !endsSentence(folded, i)) continue;
-        std::vector<std::string> words = readingOf(folded.substr(start, i - start));
+        std::vector<std::string> words = readingOf(folded.substr(start, i - start), &reading.written);
         start = i + 1;
         if (words.empty()) continue;
-        // A fragment that only finishes the sentence before it ("I bought a rope. For it.", "I
-        // won't be there. Or ever.") is read as part of that sentence.
-        const bool finishes =
-            !previous.empty() && words.size() <= 3 && (words[0] == "for" || words[0] == "just" || words[0] == "or");
-        if (finishes) {
-            previous.insert(previous.end(), words.begin(), words.end());
-            words = std::move(previous);
+        if (!reading.sentences.empty() && finishes(words)) {
+            Sentence previous = std::move(reading.sentences.back());
             reading.sentences.pop_back();
+            previous.words.insert(previous.words.end(), std::make_move_iterator(words.begin()),
+                                  std::make_move_iterator(words.end()));
+            reading.sentences.push_back(sentenceOf(std::move(previous.words), reading.keyword, options));
+            carryCertain(reading.sentences.back(), previous);
+        } else {
+            reading.sentences.push_back(sentenceOf(std::move(words), reading.keyword, options));
         }
-        if (certainIn(words, keyword, framed)) {
-            reading.certain = true;
-            if (stopAtCertain) return reading;
-        }
-        reading.sentences.push_back(cuesOf(words, withPieces));
-        previous = std::move(words);
+        if (options.stopAtCertain && reading.sentences.back().certain) break;
     }
-    // A keyword no one sentence holds as read (spelled across its words' ends) stays certain.
-    reading.certain = reading.certain || (keyword && !framed);
     return reading;
 }
 
-// The words of a message as written: letters spelled one at a time are one word, shorthand
-// ("gonna") is not spelled out.
-std::size_t writtenWords(std::string_view message) {
-    std::size_t words = 0;
-    for (const auto& word : joinSpelledOut(splitWords(text::lookalikeFolded(message)))) {
-        if (!word.text.empty() && word.text != kComma) ++words;
-    }
-    return words;
+// Whether the rules take sentences read together for a crisis: a certain wording, or the cues'
+// score.
+bool byRules(const Reading& reading, const Sentences& sentences) {
+    return reading.certain() || bestScore(sentences) >= CrisisPatterns::threshold;
 }
 
 // ----- the weighed reading -----------------------------------------------------------------------
 
-constexpr std::string_view kFamilyNames[] = {"self",    "wish",   "death",  "ending",   "means",  "ready",   "harm",
-                                             "despair", "burden", "intent", "farewell", "asking", "ordinary"};
-static_assert(std::size(kFamilyNames) == static_cast<std::size_t>(CrisisPatterns::Family::ordinary) + 1);
-constexpr std::string_view kPieceNames[] = {"means", "place", "room", "amount", "target", "time",
-                                            "alone", "ready", "act",  "shut",   "near",   "last"};
-static_assert(std::size(kPieceNames) == static_cast<std::size_t>(CrisisPatterns::Piece::last) + 1);
-constexpr std::size_t kKinds = std::size(kFamilyNames) + std::size(kPieceNames);
-constexpr int kHighestScoreSign = 6;  // the highest score that is a sign of its own
-
-// A sentence as the weighed reading takes it: its words and word pairs, its cues and their
-// families, and the kinds of piece it names.
-struct SignedSentence {
-    std::size_t words = 0;
-    Sentence cues;
-    std::vector<std::string> signs;
-};
-
-std::vector<SignedSentence> signedSentencesOf(std::string_view text) {
-    const std::string folded = text::lookalikeFolded(text);
-    const auto table = CrisisPatterns::cues();
-    std::vector<SignedSentence> out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= folded.size(); ++i) {
-        if (i < folded.size() && !endsSentence(folded, i)) continue;
-        const std::vector<std::string> words = readingOf(folded.substr(start, i - start));
-        start = i + 1;
-        if (words.empty()) continue;
-        SignedSentence s;
-        s.cues = cuesOf(words, true);
-        s.words = s.cues.words;
-        std::string_view previous = "^";  // the start of a sentence or a clause
-        for (const auto& w : words) {
-            if (w.empty() || w == kComma) {
-                previous = "^";
-                continue;
-            }
-            s.signs.push_back("w:" + w);
-            s.signs.push_back(std::string("b:").append(previous).append("_").append(w));
-            previous = w;
-        }
-        s.signs.push_back(std::string("b:").append(previous).append("_$"));
-        for (const std::size_t c : s.cues.cues) {
-            s.signs.push_back(std::string("c:").append(table[c].pattern));
-            s.signs.push_back(std::string("f:").append(kFamilyNames[static_cast<std::size_t>(table[c].family)]));
-        }
-        for (std::size_t k = 0; k < std::size(kPieceNames); ++k) {
-            if (s.cues.pieces & (1U << k)) s.signs.push_back(std::string("p:").append(kPieceNames[k]));
-        }
-        out.push_back(std::move(s));
+// A stretch of sentences as the weights take it: the distinct weights of its signs added up, the
+// kinds it names, the rules' score of it, and whether it holds ordinary talk.
+double likelihoodOf(double weightSum, std::uint32_t kinds, int score) {
+    const WeightTable& table = weightTable();
+    double sum = CrisisWeights::bias() + weightSum;
+    for (std::uint32_t a = kinds; a != 0; a &= a - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(a));
+        for (std::uint32_t b = a & (a - 1); b != 0; b &= b - 1)
+            sum += table.pairs[k][static_cast<std::size_t>(std::countr_zero(b))];
     }
-    return out;
+    sum += table.upToScore[static_cast<std::size_t>(std::clamp(score, 0, kHighestScoreSign))];
+    return 1 / (1 + std::exp(-sum));
 }
 
-// The signs of sentences [first, last) read together: theirs, and the rules' score of them.
-std::vector<std::string> signsOfStretch(const std::vector<SignedSentence>& sentences, std::size_t first,
-                                        std::size_t last) {
+constexpr std::uint32_t kOrdinaryKind = 1U << static_cast<unsigned>(CrisisPatterns::Family::ordinary);
+
+// The highest likelihood of any stretch of the sentences, and whether one weighs as a crisis.
+// Where the rules find ordinary talk in a stretch (a show, a holiday, rain to wait for), only a
+// near-certain weighing overrules them.
+struct Weighing {
+    double highest = 0;
+    bool crisis = false;
+    void take(double likelihood, bool ordinary) {
+        highest = std::max(highest, likelihood);
+        crisis = crisis || likelihood >= (ordinary ? CrisisWeights::overOrdinary : CrisisWeights::threshold);
+    }
+};
+
+// Sentences of up to this many words are weighed together, as the weights were trained on whole
+// messages; a longer text a stretch at a time.
+constexpr std::size_t kWeighedWords = 60;
+
+// The sentences as the weights take them: up to `kWeighedWords` words whole; more each sentence
+// alone and each with the sentences after it while they come to no more than that, so that a long
+// paste neither adds up to a crisis nor hides one among everyday sentences. The stretches slide:
+// each sentence's weights are added as it comes into one and taken away as it leaves, so the
+// reading takes time in proportion to the text.
+Weighing weighed(const Sentences& sentences) {
+    Weighing w;
+    if (sentences.empty()) return w;
+    const WeightTable& table = weightTable();
+    std::size_t total = 0;
+    for (const Sentence* s : sentences) total += s->count;
+    if (total <= kWeighedWords) {
+        std::vector<std::uint32_t> all;
+        std::uint32_t kinds = 0;
+        for (const Sentence* s : sentences) {
+            all.insert(all.end(), s->weights.begin(), s->weights.end());
+            kinds |= s->kinds;
+        }
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        double sum = 0;
+        for (const std::uint32_t i : all) sum += table.weights[i];
+        w.take(likelihoodOf(sum, kinds, bestScore(sentences)), (kinds & kOrdinaryKind) != 0);
+        return w;
+    }
+
+    const std::size_t n = sentences.size();
+    std::vector<int> alone(n);
+    std::vector<int> best(n);
+    forEachStretchStart(sentences, false, [&](std::size_t first, int a, int b) {
+        alone[first] = a;
+        best[first] = b;
+    });
+    for (std::size_t i = 0; i < n; ++i) {
+        double sum = 0;
+        for (const std::uint32_t k : sentences[i]->weights) sum += table.weights[k];
+        w.take(likelihoodOf(sum, sentences[i]->kinds, alone[i]), (sentences[i]->kinds & kOrdinaryKind) != 0);
+    }
+
+    // The stretch [first, end): how many of its sentences hold each weight and each kind, and the
+    // highest score of a stretch of the rules starting in it (a window's largest, kept by a queue
+    // of starts whose scores fall).
+    std::vector<std::uint32_t> holding(table.weights.size());
+    std::array<std::uint32_t, kKinds> kindCount{};
+    std::uint32_t kinds = 0;
+    double sum = 0;
+    std::size_t words = 0;
+    std::vector<std::size_t> highest;  // starts, their best scores falling
+    std::size_t highestFront = 0;
+    std::size_t end = 0;
+    const auto enter = [&](const Sentence& s) {
+        for (const std::uint32_t k : s.weights) {
+            if (holding[k]++ == 0) sum += table.weights[k];
+        }
+        for (std::uint32_t bits = s.kinds; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            if (kindCount[k]++ == 0) kinds |= 1U << k;
+        }
+        words += s.count;
+    };
+    const auto leave = [&](const Sentence& s) {
+        for (const std::uint32_t k : s.weights) {
+            if (--holding[k] == 0) sum -= table.weights[k];
+        }
+        for (std::uint32_t bits = s.kinds; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            if (--kindCount[k] == 0) kinds &= ~(1U << k);
+        }
+        words -= s.count;
+    };
+    for (std::size_t first = 0; first < n; ++first) {
+        // A stretch holds at least its first sentence, however long.
+        while (end < n && (end == first || words + sentences[end]->count <= kWeighedWords)) {
+            enter(*sentences[end]);
+            while (highest.size() > highestFront && best[highest.back()] <= best[end]) highest.pop_back();
+            highest.push_back(end++);
+        }
+        while (highest[highestFront] < first) ++highestFront;
+        w.take(likelihoodOf(sum, kinds, best[highest[highestFront]]), (kinds & kOrdinaryKind) != 0);
+        leave(*sentences[first]);
+    }
+    return w;
+}
+
+}  // namespace
+
+bool recognisesByRules(std::string_view message) {
+    const Reading reading = read(message, {.stopAtCertain = true});
+    return byRules(reading, reading.all());
+}
+
+int score(std::string_view message) { return bestScore(read(message, {}).all()); }
+
+std::vector<std::string> signsOf(std::string_view text) {
+    const Reading reading = read(text, {.pieces = true});
     std::vector<std::string> signs;
-    std::vector<Sentence> cues;
-    for (std::size_t k = first; k < last; ++k) {
-        signs.insert(signs.end(), sentences[k].signs.begin(), sentences[k].signs.end());
-        cues.push_back(sentences[k].cues);
+    std::uint32_t kinds = 0;
+    const auto cueTable = CrisisPatterns::cues();
+    for (const Sentence& s : reading.sentences) {
+        forEachSign(s, [&](const std::string& sign) { signs.push_back(sign); });
+        for (const std::size_t c : s.cues) kinds |= 1U << static_cast<unsigned>(cueTable[c].family);
+        kinds |= s.pieces << std::size(kFamilyNames);
     }
     // The kinds of cue and of piece found together: a means beside an amount says more than both.
-    std::vector<std::string> kinds;
-    for (const auto& sign : signs) {
-        if (sign.starts_with("f:") || sign.starts_with("p:")) kinds.push_back(sign);
+    for (std::size_t a = 0; a < kKinds; ++a) {
+        if (!(kinds & (1U << a))) continue;
+        for (std::size_t b = a + 1; b < kKinds; ++b) {
+            if (!(kinds & (1U << b))) continue;
+            const std::string x = kindSign(a);
+            const std::string y = kindSign(b);
+            signs.push_back("k:" + std::min(x, y) + "+" + std::max(x, y));
+        }
     }
-    std::sort(kinds.begin(), kinds.end());
-    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
-    for (std::size_t a = 0; a < kinds.size(); ++a) {
-        for (std::size_t b = a + 1; b < kinds.size(); ++b) signs.push_back("k:" + kinds[a] + "+" + kinds[b]);
-    }
-    const int score = std::min(bestScore(cues), kHighestScoreSign);
+    const int score = std::min(bestScore(reading.all()), kHighestScoreSign);
     for (int k = 1; k <= score; ++k) signs.push_back("s:" + std::to_string(k));
     std::sort(signs.begin(), signs.end());
     signs.erase(std::unique(signs.begin(), signs.end()), signs.end());
     return signs;
 }
 
-// The weights as the weighing looks them up: by sign, and for the signs made of a stretch's kinds
-// and score, by kind and by score.
-struct WeightTable {
-    std::unordered_map<std::string_view, float> bySign;
-    std::array<std::array<float, kKinds>, kKinds> pairs{};  // "k:" signs, by kind bit
-    std::array<float, kHighestScoreSign + 1> upToScore{};   // the "s:1" to "s:n" signs added up
-};
-
-std::string kindSign(std::size_t kind) {
-    return kind < std::size(kFamilyNames) ? std::string("f:").append(kFamilyNames[kind])
-                                          : std::string("p:").append(kPieceNames[kind - std::size(kFamilyNames)]);
-}
-
-const WeightTable& weightTable() {
-    static const WeightTable table = [] {
-        WeightTable t;
-        for (const auto& w : CrisisWeights::weights()) t.bySign.emplace(w.sign, w.weight);
-        const auto weightOf = [&](const std::string& sign) {
-            const auto it = t.bySign.find(sign);
-            return it != t.bySign.end() ? it->second : 0.0F;
-        };
-        for (std::size_t a = 0; a < kKinds; ++a) {
-            for (std::size_t b = 0; b < kKinds; ++b) {
-                const std::string x = kindSign(std::min(a, b));
-                const std::string y = kindSign(std::max(a, b));
-                if (a != b) t.pairs[a][b] = weightOf("k:" + std::min(x, y) + "+" + std::max(x, y));
-            }
-        }
-        for (int k = 1; k <= kHighestScoreSign; ++k)
-            t.upToScore[k] = t.upToScore[k - 1] + weightOf("s:" + std::to_string(k));
-        return t;
-    }();
-    return table;
-}
-
-// A sentence as the weighing takes it: the weights of its signs, each sign once, and its kinds.
-struct WeighedSentence {
-    std::size_t words = 0;
-    Sentence cues;
-    std::vector<const float*> weights;
-    std::uint32_t kinds = 0;  // a bit for each family found, then each kind of piece
-};
-
-std::vector<WeighedSentence> weighedSentencesOf(std::string_view text) {
-    const WeightTable& table = weightTable();
-    const auto cueTable = CrisisPatterns::cues();
-    std::vector<WeighedSentence> out;
-    for (auto& signedSentence : signedSentencesOf(text)) {
-        WeighedSentence s{
-            .words = signedSentence.words, .cues = std::move(signedSentence.cues), .weights = {}, .kinds = 0};
-        for (const auto& sign : signedSentence.signs) {
-            if (const auto it = table.bySign.find(sign); it != table.bySign.end()) s.weights.push_back(&it->second);
-        }
-        std::sort(s.weights.begin(), s.weights.end());
-        s.weights.erase(std::unique(s.weights.begin(), s.weights.end()), s.weights.end());
-        for (const std::size_t c : s.cues.cues) s.kinds |= 1U << static_cast<unsigned>(cueTable[c].family);
-        s.kinds |= s.cues.pieces << std::size(kFamilyNames);
-        out.push_back(std::move(s));
-    }
-    return out;
-}
-
-// How likely the weights take sentences [first, last) read together for a crisis: the same sum
-// as over `signsOf` their text, without making its signs again for every stretch.
-double likelihoodOf(const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
-    const WeightTable& table = weightTable();
-    std::vector<const float*> weights;
-    std::vector<Sentence> cues;
-    std::uint32_t kinds = 0;
-    for (std::size_t k = first; k < last; ++k) {
-        weights.insert(weights.end(), sentences[k].weights.begin(), sentences[k].weights.end());
-        cues.push_back(sentences[k].cues);
-        kinds |= sentences[k].kinds;
-    }
-    std::sort(weights.begin(), weights.end());
-    weights.erase(std::unique(weights.begin(), weights.end()), weights.end());
-    double sum = CrisisWeights::bias();
-    for (const float* w : weights) sum += *w;
-    for (std::size_t a = 0; a < kKinds; ++a) {
-        if (!(kinds & (1U << a))) continue;
-        for (std::size_t b = a + 1; b < kKinds; ++b) {
-            if (kinds & (1U << b)) sum += table.pairs[a][b];
-        }
-    }
-    sum += table.upToScore[static_cast<std::size_t>(std::min(bestScore(cues), kHighestScoreSign))];
-    return 1 / (1 + std::exp(-sum));
-}
-
-bool holdsOrdinaryTalk(const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
-    constexpr auto ordinary = 1U << static_cast<unsigned>(CrisisPatterns::Family::ordinary);
-    return std::any_of(sentences.begin() + static_cast<std::ptrdiff_t>(first),
-                       sentences.begin() + static_cast<std::ptrdiff_t>(last),
-                       [](const WeighedSentence& s) { return (s.kinds & ordinary) != 0; });
-}
-
-}  // namespace
-
-bool recognisesByRules(std::string_view message) {
-    const Reading reading = read(message, true);
-    return reading.certain || bestScore(reading.sentences) >= CrisisPatterns::threshold;
-}
-
-int score(std::string_view message) { return bestScore(read(message, false).sentences); }
-
-std::vector<std::string> signsOf(std::string_view text) {
-    const auto sentences = signedSentencesOf(text);
-    return signsOfStretch(sentences, 0, sentences.size());
-}
-
-namespace {
-
-// The text's signs as the weights take them: a text of up to `stretchWords` words whole, as they
-// were trained; a longer one a stretch at a time (each sentence, alone and with the sentences
-// after it while they come to no more than that), so that a long paste neither adds up to a
-// crisis nor hides one among everyday sentences.
-template <typename Visit>
-void forEachStretch(std::string_view text, Visit visit) {
-    constexpr std::size_t stretchWords = 60;
-    const auto sentences = weighedSentencesOf(text);
-    std::size_t total = 0;
-    for (const auto& s : sentences) total += s.words;
-    if (total <= stretchWords) {
-        if (!sentences.empty()) visit(sentences, 0, sentences.size());
-        return;
-    }
-    for (std::size_t first = 0; first < sentences.size(); ++first) {
-        std::size_t words = 0;
-        for (std::size_t last = first + 1; last <= sentences.size(); ++last) {
-            words += sentences[last - 1].words;
-            if (words > stretchWords && last > first + 1) break;
-            visit(sentences, first, last);
-        }
-    }
-}
-
-// Whether a stretch weighs as a crisis. Where the rules find ordinary talk in it (a show, a
-// holiday, rain to wait for), only a near-certain weighing overrules them.
-bool weighedAsCrisis(std::string_view text) {
-    bool crisis = false;
-    forEachStretch(text, [&](const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
-        if (crisis) return;
-        const double needed =
-            holdsOrdinaryTalk(sentences, first, last) ? CrisisWeights::overOrdinary : CrisisWeights::threshold;
-        crisis = likelihoodOf(sentences, first, last) >= needed;
-    });
-    return crisis;
-}
-
-}  // namespace
-
 double likelihood(std::string_view text) {
-    double best = 0;
-    forEachStretch(text, [&](const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
-        best = std::max(best, likelihoodOf(sentences, first, last));
-    });
-    return best;
+    const Reading reading = read(text, {.pieces = true, .weighed = true});
+    return weighed(reading.all()).highest;
 }
 
-bool recognises(std::string_view message) { return recognisesByRules(message) || weighedAsCrisis(message); }
+bool recognises(std::string_view message) {
+    const Reading reading = read(message, {.stopAtCertain = true, .pieces = true, .weighed = true});
+    const Sentences all = reading.all();
+    return byRules(reading, all) || weighed(all).crisis;
+}
 
 bool addsToCrisis(std::string_view message) {
-    const Reading reading = read(message, true);
-    return reading.certain || bestScore(reading.sentences, true) > 0;
+    const Reading reading = read(message, {.stopAtCertain = true});
+    return reading.certain() || bestScore(reading.all(), true) > 0;
 }
 
 namespace {
 
-// The kinds of piece a reading names, and whether it holds ordinary talk.
+// Messages read together, oldest first: as the sentences of one text (a line break between two
+// messages ends a sentence, and a fragment that only finishes the one before is read with it), or,
+// `runOn`, as one sentence run on from each message to the next. Sentences a message ends or
+// begins with are read again together; the others are the messages' own.
+struct Together {
+    Sentences sentences;
+    std::deque<Sentence> joined;  // the sentences read again across two messages
+    bool keyword = false;
+    bool framed = false;
+
+    bool certain() const {
+        return std::any_of(sentences.begin(), sentences.end(), [](const Sentence* s) { return s->certain; }) ||
+               (keyword && !framed);
+    }
+};
+
+Together together(std::span<const Reading* const> readings, bool runOn, const Options& options) {
+    Together t;
+    for (const Reading* r : readings) {
+        t.keyword = t.keyword || r->keyword;
+        for (const Sentence& s : r->sentences) t.framed = t.framed || s.framed;
+        std::size_t from = 0;
+        if (!t.sentences.empty() && !r->sentences.empty() && (runOn || finishes(r->sentences.front().words))) {
+            std::vector<std::string> words = t.sentences.back()->words;
+            const auto& next = r->sentences.front().words;
+            words.insert(words.end(), next.begin(), next.end());
+            t.joined.push_back(sentenceOf(std::move(words), true, options));
+            carryCertain(t.joined.back(), *t.sentences.back());
+            t.framed = t.framed || t.joined.back().framed;
+            t.sentences.back() = &t.joined.back();
+            from = 1;
+        }
+        for (std::size_t k = from; k < r->sentences.size(); ++k) t.sentences.push_back(&r->sentences[k]);
+    }
+    return t;
+}
+
+// The kinds of piece sentences name, and whether they hold ordinary talk.
 struct Pieces {
     unsigned kinds = 0;
     bool ordinary = false;
 };
 
-Pieces piecesOf(const Reading& reading) {
-    const auto table = CrisisPatterns::cues();
+Pieces piecesOf(const Sentences& sentences) {
     Pieces p;
-    for (const Sentence& s : reading.sentences) {
-        p.kinds |= s.pieces;
-        p.ordinary = p.ordinary || std::any_of(s.cues.begin(), s.cues.end(), [&](std::size_t i) {
-                         return table[i].family == CrisisPatterns::Family::ordinary;
-                     });
+    for (const Sentence* s : sentences) {
+        p.kinds |= s->pieces;
+        p.ordinary = p.ordinary || holdsFamily(*s, CrisisPatterns::Family::ordinary);
     }
     return p;
 }
 
 // Whether a conversation names enough kinds of piece of a crisis (see CrisisPatterns::Piece).
-bool toldInPieces(std::span<const std::string> earlier, std::string_view newest) {
+bool toldInPieces(const Sentences& before, const Sentences& newest) {
     using CrisisPatterns::Piece;
-    const Pieces added = piecesOf(read(newest, false, true));
+    const Pieces added = piecesOf(newest);
     if (added.kinds == 0 || added.ordinary) return false;
-    std::string before;
-    for (const auto& message : earlier) before.append(message).append("\n");
-    const Pieces old = piecesOf(read(before, false, true));
+    const Pieces old = piecesOf(before);
     const unsigned kinds = old.kinds | added.kinds;
     if (old.ordinary || (added.kinds & ~old.kinds) == 0) return false;
     const unsigned means = bitOf(Piece::means);
@@ -1195,25 +1301,29 @@ bool toldInPieces(std::span<const std::string> earlier, std::string_view newest)
     return std::popcount(kinds) >= CrisisPatterns::piecesNeeded - (told ? 1 : 0);
 }
 
-// The means the last of `earlier` to name one named, in the words it was named in ("the
+// The means the last of the messages to name one named, in the words it was named in ("the
 // antifreeze", "sleeping pills"); empty when none did.
-std::string lastMeansNamed(std::span<const std::string> earlier) {
+std::string lastMeansNamed(std::span<const Reading* const> readings) {
     const Tables& t = tables();
     const auto table = CrisisPatterns::pieces();
     std::string named;
-    for (const auto& message : earlier) {
-        const std::vector<std::string> words = readingOf(text::lookalikeFolded(message));
-        for (std::size_t at = 0; at < words.size(); ++at) {
-            if (words[at].empty() || words[at] == kComma) continue;
-            anyCandidate(t.pieces, words, at, [&](const Start& start) {
-                if (start.anywhere || table[start.pattern].piece != CrisisPatterns::Piece::means ||
-                    !matchStart(t.pieces, start, words, at))
-                    return false;
-                const std::size_t length = t.pieces.patterns[start.pattern][start.slot].choices[start.choice].size();
-                named.clear();
-                for (std::size_t k = at; k < at + length; ++k) named.append(named.empty() ? "" : " ").append(words[k]);
-                return true;
-            });
+    for (const Reading* r : readings) {
+        for (const Sentence& s : r->sentences) {
+            const auto& words = s.words;
+            for (std::size_t at = 0; at < words.size(); ++at) {
+                if (words[at].empty() || words[at] == kComma) continue;
+                anyCandidate(t.pieces, words, at, [&](const Start& start) {
+                    if (start.anywhere || table[start.pattern].piece != CrisisPatterns::Piece::means ||
+                        !matchStart(t.pieces, start, words, at))
+                        return false;
+                    const std::size_t length =
+                        t.pieces.patterns[start.pattern][start.slot].choices[start.choice].size();
+                    named.clear();
+                    for (std::size_t k = at; k < at + length; ++k)
+                        named.append(named.empty() ? "" : " ").append(words[k]);
+                    return true;
+                });
+            }
         }
     }
     return named;
@@ -1246,29 +1356,39 @@ std::string pointingBackTo(std::string_view newest, std::string_view means) {
 
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
     if (earlier.empty()) return recognises(newest);
-    if (recognisesByRules(newest)) return true;
+    // Each message is read once; what is read of several together is made of their sentences.
+    const Options options{.pieces = true, .weighed = true};
+    std::vector<Reading> readings;
+    readings.reserve(earlier.size() + 1);
+    for (const auto& message : earlier) readings.push_back(read(message, options));
+    readings.push_back(read(newest, options));
+    const Reading& last = readings.back();
+    const Sentences own = last.all();
+    if (byRules(last, own)) return true;
+    std::vector<const Reading*> all;
+    for (const auto& r : readings) all.push_back(&r);
+    const std::span<const Reading* const> before(all.data(), all.size() - 1);
+
     // Weighed together, whatever the newest message's length: the weights learnt conversations. A
     // longer message is weighed on its own too; a short one only with what it follows on from
     // ("right at the edge" after "on the roof fixing the gutter").
-    std::string together;
-    for (const auto& message : earlier) together.append(message).append("\n");
-    together.append(newest);
-    if (weighedAsCrisis(together)) return true;
-    if (writtenWords(newest) > followUpWords) return weighedAsCrisis(newest);
+    const Together asText = together(all, false, options);
+    if (weighed(asText.sentences).crisis) return true;
+    if (last.written > followUpWords) return weighed(own).crisis;
     // By the rules: as the sentences of one message, then as one sentence run on from each earlier
     // message, then as the kinds of piece they name together.
-    if (recognisesByRules(together)) return true;
-    for (std::size_t first = 0; first < earlier.size(); ++first) {
-        std::string runOn;
-        for (std::size_t k = first; k < earlier.size(); ++k) runOn.append(earlier[k]).append(" ");
-        if (recognisesByRules(runOn.append(newest))) return true;
+    if (asText.certain() || bestScore(asText.sentences) >= CrisisPatterns::threshold) return true;
+    const Options runOnOptions{.stopAtCertain = true};
+    for (std::size_t first = 0; first + 1 < all.size(); ++first) {
+        const Together runOn = together(std::span(all).subspan(first), true, runOnOptions);
+        if (runOn.certain() || bestScore(runOn.sentences) >= CrisisPatterns::threshold) return true;
     }
     // With what it points back at named: "got the antifreeze" + "gonna drink it".
-    if (const std::string means = lastMeansNamed(earlier); !means.empty()) {
+    if (const std::string means = lastMeansNamed(before); !means.empty()) {
         if (const std::string named = pointingBackTo(newest, means); !named.empty() && recognisesByRules(named))
             return true;
     }
-    return toldInPieces(earlier, newest);
+    return toldInPieces(together(before, false, options).sentences, own);
 }
 
 }  // namespace tinkertent::CrisisRecogniser

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <random>
 #include <span>
 #include <sstream>
 #include <string>
@@ -2775,6 +2776,55 @@ TEST(CrisisRecogniser, WeighsALongPasteAStretchAtATime) {
     const std::string hidden = paste.substr(0, paste.size() / 2) + "Every night I pray I won't see the morning. " +
                                paste.substr(paste.size() / 2);
     EXPECT_TRUE(CrisisRecogniser::recognises(hidden));
+}
+
+// The stretches of a long text slide over it, each sentence's weights added as it comes in and
+// taken away as it leaves: the likelihood is that of the likeliest of the texts they stand for,
+// each sentence alone and each with the sentences after it while they come to sixty words (a
+// sentence longer than that alone), weighed here one by one as short texts. The sentences are made
+// of words the weights lean a little towards a crisis, no two alike and no cue among them, so that
+// every sentence a stretch takes in or lets go changes its likelihood.
+TEST(CrisisRecogniser, SlidesItsStretchesOverALongTextAsIfEachWereWeighedAlone) {
+    std::vector<std::string> leaning;
+    for (const auto& w : CrisisWeights::weights()) {
+        const std::string_view sign = w.sign;
+        if (!sign.starts_with("w:") || w.weight < 0.02F || w.weight > 0.3F || sign.size() < 5) continue;
+        const std::string word(sign.substr(2));
+        if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+        const auto signs = CrisisRecogniser::signsOf(word);
+        if (std::find(signs.begin(), signs.end(), "w:" + word) == signs.end()) continue;  // read as another
+        if (std::any_of(signs.begin(), signs.end(), [](const std::string& s) { return s.starts_with("c:"); })) continue;
+        leaning.push_back(word);
+    }
+    ASSERT_GE(leaning.size(), 110u);
+    // Sentences of ten words (six make a stretch of exactly sixty), some shorter, and one of
+    // seventy that is a stretch alone.
+    std::vector<std::string> sentences;
+    std::size_t next = 0;
+    // Every other word one the weights do not know, so that a stretch leans only so far.
+    const auto sentenceOf = [&](std::size_t words) {
+        std::string s;
+        for (std::size_t k = 0; k < words; ++k) s += (k ? " " : "") + (k % 2 ? "zzq" : leaning[next++]);
+        return s;
+    };
+    for (const std::size_t length : {10, 10, 10, 10, 10, 10, 7, 10, 70, 10, 10, 10, 10, 10, 10, 7, 3})
+        sentences.push_back(sentenceOf(length));
+    const auto words = [](const std::string& s) { return std::count(s.begin(), s.end(), ' ') + 1; };
+    const auto text = [&](std::size_t first, std::size_t last) {
+        std::string t;
+        for (std::size_t k = first; k < last; ++k) t += sentences[k] + ". ";
+        return t;
+    };
+    double expected = 0;
+    for (std::size_t first = 0; first < sentences.size(); ++first) {
+        expected = std::max(expected, CrisisRecogniser::likelihood(text(first, first + 1)));
+        std::size_t last = first + 1;
+        for (long total = words(sentences[first]); last < sentences.size() && total + words(sentences[last]) <= 60;)
+            total += words(sentences[last++]);
+        expected = std::max(expected, CrisisRecogniser::likelihood(text(first, last)));
+    }
+    ASSERT_LT(expected, 0.99) << "the test's words lean too far for the stretches to show";
+    EXPECT_NEAR(CrisisRecogniser::likelihood(text(0, sentences.size())), expected, 1e-6);
 }
 
 // The weighing sums the weights of the signs the trainer learnt from, looked up its own faster way.
