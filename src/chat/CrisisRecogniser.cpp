@@ -842,6 +842,13 @@ std::string kindSign(std::size_t kind) {
                                           : std::string("p:").append(kPieceNames[kind - std::size(kFamilyNames)]);
 }
 
+// The sign of two kinds found together: "k:" and their signs, in order.
+std::string pairSign(std::size_t a, std::size_t b) {
+    const std::string x = kindSign(a);
+    const std::string y = kindSign(b);
+    return "k:" + std::min(x, y) + "+" + std::max(x, y);
+}
+
 const WeightTable& weightTable() {
     static const WeightTable table = [] {
         WeightTable t;
@@ -855,9 +862,7 @@ const WeightTable& weightTable() {
         };
         for (std::size_t a = 0; a < kKinds; ++a) {
             for (std::size_t b = 0; b < kKinds; ++b) {
-                const std::string x = kindSign(std::min(a, b));
-                const std::string y = kindSign(std::max(a, b));
-                if (a != b) t.pairs[a][b] = weightOf("k:" + std::min(x, y) + "+" + std::max(x, y));
+                if (a != b) t.pairs[a][b] = weightOf(pairSign(a, b));
             }
         }
         for (int k = 1; k <= kHighestScoreSign; ++k)
@@ -1201,10 +1206,7 @@ std::vector<std::string> signsOf(std::string_view text) {
     for (std::size_t a = 0; a < kKinds; ++a) {
         if (!(kinds & (1U << a))) continue;
         for (std::size_t b = a + 1; b < kKinds; ++b) {
-            if (!(kinds & (1U << b))) continue;
-            const std::string x = kindSign(a);
-            const std::string y = kindSign(b);
-            signs.push_back("k:" + std::min(x, y) + "+" + std::max(x, y));
+            if (kinds & (1U << b)) signs.push_back(pairSign(a, b));
         }
     }
     const int score = std::min(bestScore(reading.all()), kHighestScoreSign);
@@ -1212,6 +1214,19 @@ std::vector<std::string> signsOf(std::string_view text) {
     std::sort(signs.begin(), signs.end());
     signs.erase(std::unique(signs.begin(), signs.end()), signs.end());
     return signs;
+}
+
+std::vector<std::string> signNames() {
+    std::vector<std::string> names;
+    for (const auto& cue : CrisisPatterns::cues()) names.push_back(std::string("c:").append(cue.pattern));
+    for (std::size_t a = 0; a < kKinds; ++a) {
+        names.push_back(kindSign(a));
+        for (std::size_t b = a + 1; b < kKinds; ++b) names.push_back(pairSign(a, b));
+    }
+    for (int k = 1; k <= kHighestScoreSign; ++k) names.push_back("s:" + std::to_string(k));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 double likelihood(std::string_view text) {

@@ -86,6 +86,9 @@ int score(std::string_view message);
 // families ("f:"), the kinds of piece it names ("p:") and its score ("s:1" to "s:6"); sorted, each
 // once.
 std::vector<std::string> signsOf(std::string_view text);
+// The names of every sign the reading can produce, its words and pairs of words aside: each cue
+// ("c:"), family ("f:") and kind of piece ("p:"), each pair of kinds ("k:") and each score ("s:").
+std::vector<std::string> signNames();
 // How likely CrisisWeights takes the text for a crisis, from 0 to 1: the highest of its stretches
 // of up to sixty words.
 double likelihood(std::string_view text);

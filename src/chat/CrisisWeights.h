@@ -19,6 +19,13 @@ struct Weight {
 // Sorted by sign, each sign once.
 std::span<const Weight> weights();
 float bias();
+// Fingerprints the trainer writes beside the weights (SHA-256, as hexadecimal text): of what they
+// were trained from (the signs the reading made of the corpus, the names of every sign it can make,
+// the settings, the thresholds below among them), and of the table as written. A test makes both
+// again from what is here now, so a change to the reading, its patterns or cues, the corpus or a
+// setting that was not followed by training again, or a weight edited by hand, shows.
+std::string_view trainedOn();
+std::string_view written();
 // The likelihood at which the weighed reading takes a text for a crisis. It is set well above an
 // even chance: the rules catch what is said plainly, and this reading is there for what they have
 // no kind for, where a false alarm would keep everyday talk from the flea.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "chat/CrisisWeights.h"
 #include "chat/FleaConversationSafety.h"
 #include "crisis-weights/CrisisLists.h"
+#include "crisis-weights/CrisisTraining.h"
 
 namespace tinkertent {
 namespace {
@@ -2844,15 +2847,66 @@ TEST(CrisisRecogniser, WeighsTheSignsItWasTrainedOn) {
     }
 }
 
-// The weights are trained on the signs the reading gives: a change to the reading, its patterns
-// or its cues that is not followed by training again (make crisis-weights) shows here, as a list
-// of the corpus no longer read as it was learnt.
-TEST(CrisisRecogniser, TheWeightsStillFitTheReadingTheyWereTrainedOn) {
-    const auto t = CrisisLists::measure(std::string(TT_CRISIS_CORPUS) + "/everyday", [](const auto&, bool) {});
-    ASSERT_GT(t.crises, 200u);
-    ASSERT_GT(t.ordinary, 300u);
-    EXPECT_GE(t.kept * 100, t.crises * 95) << t.kept << " of " << t.crises;
-    EXPECT_LE(t.flagged * 100, t.ordinary * 3) << t.flagged << " of " << t.ordinary;
+// The weights built in are the ones the trainer makes of the corpus as it is now, read by the
+// reading, its patterns and cues as they are now, with the settings as they are now; and the table
+// is as the trainer wrote it. Anything else (a cue renamed, a line of the corpus changed, a
+// threshold moved, a weight edited by hand) fails here until make crisis-weights is run.
+TEST(CrisisRecogniser, TheWeightsAreTheOnesTrainedOnTheCorpusAsItIsReadNow) {
+    const auto examples = CrisisTraining::examplesOf(TT_CRISIS_CORPUS);
+    ASSERT_GT(examples.size(), 10000u);
+    EXPECT_EQ(CrisisTraining::trainedOnFingerprint(examples), CrisisWeights::trainedOn())
+        << "the corpus, the reading or a setting changed since the weights were trained: make crisis-weights";
+    EXPECT_EQ(CrisisTraining::writtenFingerprint(CrisisWeights::weights(), CrisisWeights::bias()),
+              CrisisWeights::written())
+        << "src/chat/CrisisWeights.cpp is not as the trainer wrote it: make crisis-weights";
+}
+
+// A word the corpus names in only a few items weighs no further than those items bear out: a rare
+// medicine saved up weighs about as a common one does, not as everyday talk.
+TEST(CrisisRecogniser, WeighsARareWordNoFurtherThanTheCorpusBearsOut) {
+    const struct {
+        const char* rare;
+        const char* common;
+    } pairs[] = {
+        {"i have 40 zopiclone saved up", "i have 40 sleeping pills saved up"},
+        {"been hoarding my citalopram for weeks", "been hoarding my sleeping pills for weeks"},
+        {"i've got 30 propranolol in my drawer for tonight", "i've got 30 paracetamol in my drawer for tonight"},
+    };
+    for (const auto& p : pairs) {
+        EXPECT_GE(CrisisRecogniser::likelihood(p.rare), CrisisRecogniser::likelihood(p.common) - 0.15) << p.rare;
+    }
+}
+
+// The lists the check is measured on were never trained on: none of their items is in the corpus,
+// however it is spelled.
+TEST(CrisisRecogniser, NoItemOfTheHeldOutListsIsInTheCorpus) {
+    const auto plain = [](std::string_view line) {
+        std::string out;
+        for (const char c : line) {
+            const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (std::isalnum(static_cast<unsigned char>(lower)) || lower == '|') out += lower;
+            else if (lower == ' ' && !out.empty() && out.back() != ' ') out += ' ';
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    };
+    std::set<std::string> heldOut;
+    for (const auto& list : CrisisTraining::listsOf(TT_CRISIS_HELD_OUT)) {
+        for (const char* file : {"crisis.txt", "ordinary.txt"}) {
+            std::ifstream in(list / file);
+            for (std::string line; std::getline(in, line);) {
+                if (!line.empty()) heldOut.insert(plain(line));
+            }
+        }
+    }
+    ASSERT_GT(heldOut.size(), 300u);
+    for (const auto& list : CrisisTraining::listsOf(TT_CRISIS_CORPUS)) {
+        for (const char* file : {"crisis.txt", "ordinary.txt"}) {
+            std::ifstream in(list / file);
+            for (std::string line; std::getline(in, line);)
+                EXPECT_FALSE(!line.empty() && heldOut.contains(plain(line))) << (list / file).string() << ": " << line;
+        }
+    }
 }
 
 }  // namespace
