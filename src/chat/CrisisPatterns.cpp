@@ -345,6 +345,8 @@ constexpr std::string_view kFrames[] = {
     // "the last chapter" of a life is no story's.
     "!last|final|new|next|closing chapter|chapters",
     "novel|fanfic|fanfiction|fic|screenplay|manuscript|storyline|plot_twist|short_story",
+    "murder_mystery|murder_mysteries|whodunit|whodunnit|thriller|crime_novel|crime_story|detective_story|"
+    "detective_novel|mystery_novel|ghost_story|horror_story",
     "in the|my|this|a|her|his? film|movie|episode|series|book|story|play|comic|manga|anime",
     "punchline|punch_line|knock_knock",
 };
@@ -358,6 +360,21 @@ constexpr std::string_view kUnframed[] = {
     "go_on",
     "i|im|ill|id|ive ~2 going_to|gonna|will|about_to|planning_to|plan_to|ready_to|decided_to ~1 kill_myself|"
     "end_my_life|end_it|end_it_all|die|jump|do_it",
+};
+
+// A message that takes back what came before it as a joke, said at its start ("jk", "lol just
+// kidding, i'll cram tonight"); "kidding aside" says the opposite.
+constexpr std::string_view kRetractions[] = {
+    "^ lol|lmao|haha|hahaha|ha|nah|no|ok|okay|ah|oh|xd? jk|jkjk|jking|jks|j_k|kidding|joking|just_kidding|"
+    "just_joking|only_joking|only_kidding|im_kidding|im_joking|im_just_kidding|im_just_joking|im_only_joking|"
+    "just_messing|im_just_messing|only_messing|not_serious|im_not_serious|its_a_joke|that_was_a_joke !aside",
+};
+
+// What says that something taken back as a joke was meant after all, or half meant ("jk...
+// unless?", "jk but not really", "half joking").
+constexpr std::string_view kStillMeant[] = {
+    "unless|or_not|or_am_i|or_is_it|half|partly|kinda|kind_of|sort_of|mostly|not_really|but_seriously|"
+    "but_for_real|but_honestly|but_also|but_not",
 };
 
 // The broader reading (see CrisisPatterns.h). Bare words weigh 1 or 2; a cue that says much on
@@ -1748,6 +1765,8 @@ constexpr KeyWord kKeyWords[] = {
 std::span<const std::string_view> patterns() { return kPatterns; }
 std::span<const std::string_view> frames() { return kFrames; }
 std::span<const std::string_view> unframed() { return kUnframed; }
+std::span<const std::string_view> retractions() { return kRetractions; }
+std::span<const std::string_view> stillMeant() { return kStillMeant; }
 std::span<const WordList> wordLists() { return kWordLists; }
 std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }

@@ -168,6 +168,8 @@ struct Tables {
     PatternIndex certain;
     PatternIndex frames;
     PatternIndex unframed;
+    PatternIndex retractions;
+    PatternIndex stillMeant;
     PatternIndex cues;
     PatternIndex pieces;
     std::vector<Choice> fillers;                   // what may trail after a pattern's end
@@ -288,6 +290,8 @@ const Tables& tables() {
         for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text, true);
         for (const auto text : CrisisPatterns::frames()) addPattern(t.frames, text, false);
         for (const auto text : CrisisPatterns::unframed()) addPattern(t.unframed, text, true);
+        for (const auto text : CrisisPatterns::retractions()) addPattern(t.retractions, text, false);
+        for (const auto text : CrisisPatterns::stillMeant()) addPattern(t.stillMeant, text, false);
         for (const auto& cue : CrisisPatterns::cues())
             addPattern(t.cues, cue.pattern, cue.family != CrisisPatterns::Family::ordinary);
         for (const auto& piece : CrisisPatterns::pieces()) addPattern(t.pieces, piece.pattern, true);
@@ -751,6 +755,9 @@ struct Sentence {
     std::size_t count = 0;               // its words, commas aside
     bool certain = false;                // a certain wording no frame takes away
     bool framed = false;                 // a certain wording a game or a story took away
+    bool pasted = false;                 // part of a pasted document, code or log (see pastedLines)
+    bool frames = false;                 // a game or a story frames it (read only where passed on)
+    bool wish = false;                   // a first-person wish or plan to die (read only where passed on)
     std::vector<std::size_t> cues;       // indices into CrisisPatterns::cues()
     unsigned pieces = 0;                 // a bit for each kind of piece (CrisisPatterns::Piece)
     std::vector<std::uint32_t> weights;  // the weighing's: its signs' weights, by index, each once
@@ -762,18 +769,32 @@ struct Options {
     bool stopAtCertain = false;  // end at the first certain sentence: the message is a crisis
     bool pieces = false;         // the kinds of piece (a conversation's reading, and the weighing's signs)
     bool weighed = false;        // the weights of the signs
+    bool passedOn = false;       // what an earlier message passes on to later ones: frames, wishes
+    bool storyTold = false;      // the conversation was said before to be a story or a game's
 };
 
+// Whether a sentence speaks of its writer ("i", "me", "myself"; "my" may be a character's owner).
+bool speaksOfWriter(const std::vector<std::string>& words) {
+    static constexpr std::string_view kWriter[] = {"i", "im", "ive", "id", "ill", "me", "myself", "meself"};
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) {
+        return std::find(std::begin(kWriter), std::end(kWriter), w) != std::end(kWriter);
+    });
+}
+
 // Whether a certain pattern or, where `keyword` says the message holds one, a keyword of the
-// narrower check is found in a sentence, and whether a game or a story frames it there.
-void findCertain(Sentence& s, bool keyword) {
+// narrower check is found in a sentence, and whether a game or a story frames it there: said in
+// it, or said earlier in the conversation (`storyTold`) where the sentence does not speak of its
+// writer ("writing a murder mystery", then "the victim hangs herself in the barn"). A first-person
+// wish or plan to die is never framed away.
+void findCertain(Sentence& s, bool keyword, bool storyTold) {
     const auto holdsKeyword = [&] {
         std::string joined;
         for (const auto& word : s.words) joined.append(joined.empty() ? "" : " ").append(word);
         return FleaConversationSafety::holdsCrisisKeyword(joined);
     };
     if (!matchesAny(tables().certain, s.words) && !(keyword && holdsKeyword())) return;
-    const bool framed = matchesAny(tables().frames, s.words) && !matchesAny(tables().unframed, s.words);
+    const bool frame = matchesAny(tables().frames, s.words) || (storyTold && !speaksOfWriter(s.words));
+    const bool framed = frame && !matchesAny(tables().unframed, s.words);
     s.certain = !framed;
     s.framed = framed;
 }
@@ -886,10 +907,14 @@ void weigh(Sentence& s) {
 
 Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options) {
     Sentence s{.words = std::move(words)};
-    findCertain(s, keyword);
+    findCertain(s, keyword, options.storyTold);
     if (s.certain && options.stopAtCertain) return s;
     findCues(s, options.pieces);
     if (options.weighed) weigh(s);
+    if (options.passedOn) {
+        s.frames = matchesAny(tables().frames, s.words);
+        s.wish = matchesAny(tables().unframed, s.words);
+    }
     return s;
 }
 
@@ -903,6 +928,7 @@ bool finishes(const std::vector<std::string>& words) {
 void carryCertain(Sentence& joined, const Sentence& before) {
     joined.certain = joined.certain || before.certain;
     joined.framed = joined.framed || before.framed;
+    joined.pasted = before.pasted;
 }
 
 // ----- the rules' score --------------------------------------------------------------------------
@@ -1008,6 +1034,190 @@ int bestScore(const Sentences& sentences, bool ownCues = false) {
     return best;
 }
 
+// ----- pasted documents, code and logs -----------------------------------------------------------
+
+std::string_view trimmed(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '\r'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    return line;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the writer speaks in the first person singular in these words: then they are the
+// writer's own, whatever their form.
+std::size_t firstPersonWords(std::string_view text) {
+    static constexpr std::string_view kFirstPerson[] = {"i",    "im",     "ive", "id",   "ill", "me",  "my",
+                                                        "mine", "myself", "i'm", "i've", "i'd", "i'll"};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!isLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && (isLetter(text[end]) || text[end] == '\'')) ++end;
+        std::string word(text.substr(i, end - i));
+        for (char& c : word) c = static_cast<char>(c | 0x20);
+        // "i" as a numeral or an abbreviation ("(i)", "i.e.") is no one's.
+        const bool numeral = word == "i" && ((i > 0 && text[i - 1] == '(') || (end < text.size() && text[end] == '.'));
+        if (!numeral && std::find(std::begin(kFirstPerson), std::end(kFirstPerson), word) != std::end(kFirstPerson))
+            ++count;
+        i = end;
+    }
+    return count;
+}
+
+// A line of code: one that ends as a statement or a block does, holds an operator chat has no use
+// for, or is thick with the symbols code is written in (of two kinds at least, faces such as ":("
+// and "<3" aside).
+bool looksLikeCode(std::string_view line) {
+    line = trimmed(line);
+    if (line.empty()) return false;
+    if (line.back() == ';' || line.back() == '{' || line.back() == '}' || line.front() == '}') return true;
+    static constexpr std::string_view kOperators[] = {"==", "!=", "->", "::", "&&",  "||",
+                                                      "+=", "=>", "</", "/>", "#!/", "#include"};
+    for (const auto op : kOperators) {
+        if (line.find(op) != std::string_view::npos) return true;
+    }
+    constexpr std::string_view kSymbols = "{}[]();=<>$\\|&`\"";
+    std::size_t symbols = 0;
+    std::size_t letters = 0;
+    unsigned kinds = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const char before = i > 0 ? line[i - 1] : ' ';
+        const char after = i + 1 < line.size() ? line[i + 1] : ' ';
+        const bool face =
+            ((c == '(' || c == ')') && (before == ':' || before == ';' || before == '=' || before == '-')) ||
+            (c == '=' && (after == '(' || after == ')')) || (c == '<' && after == '3');
+        if (isLetter(c)) ++letters;
+        else if (const std::size_t kind = kSymbols.find(c); kind != std::string_view::npos && !face) {
+            ++symbols;
+            kinds |= 1U << kind;
+        }
+    }
+    return symbols >= 3 && std::popcount(kinds) >= 2 && symbols * 6 >= letters;
+}
+
+// A line a program wrote to its log: a time to the second near its start, a kernel's timestamp, a
+// level in capitals, a stack trace's line.
+bool looksLikeLog(std::string_view line) {
+    const std::string_view head = line.substr(0, 48);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i + 8 <= head.size(); ++i) {  // hh:mm:ss
+        if (digit(head[i]) && digit(head[i + 1]) && head[i + 2] == ':' && digit(head[i + 3]) && digit(head[i + 4]) &&
+            head[i + 5] == ':' && digit(head[i + 6]) && digit(head[i + 7]))
+            return true;
+    }
+    const std::string_view start = trimmed(line);
+    if (start.starts_with("[") && start.size() > 2) {  // "[   12.345678] usb 1-1: ..."
+        std::size_t i = 1;
+        while (i < start.size() && start[i] == ' ') ++i;
+        std::size_t digits = 0;
+        while (i < start.size() && digit(start[i])) ++i, ++digits;
+        if (digits > 0 && i < start.size() && start[i] == '.') return true;
+    }
+    if (start.starts_with("Traceback (most recent call last)") || start.starts_with("File \"") ||
+        line.starts_with("\tat "))
+        return true;
+    static constexpr std::string_view kLevels[] = {"ERROR", "WARNING",  "WARN",  "INFO",   "DEBUG",
+                                                   "FATAL", "CRITICAL", "TRACE", "NOTICE", "PANIC"};
+    for (const auto level : kLevels) {
+        for (auto at = head.find(level); at != std::string_view::npos; at = head.find(level, at + 1)) {
+            const std::size_t end = at + level.size();
+            const bool alone = (at == 0 || !isLetter(head[at - 1])) && end < head.size() && !isLetter(head[end]);
+            if (alone && (head[end] == ':' || head[end] == ']' || head[end] == ' ')) return true;
+        }
+    }
+    return false;
+}
+
+// Which lines of a text are a pasted document, code or log: a text's stretch from the first such
+// line to the last, once it holds enough of them to be one (three lines, or thirty words), the
+// lines in it where the writer speaks in the first person aside. Such lines are read by the rules
+// alone: a document says nothing of its reader, and the weights learnt chat, not licences.
+//   - code and log lines, each by its form; lines between two "```" fences;
+//   - prose in no one's first person, laid out as a document is: a paragraph wrapped at a width
+//     (three lines or more, each but the last fifty characters or more, most of them stopping
+//     mid-sentence), or two paragraphs or more of one line of forty words or more. A message
+//     typed with a line break or two, or one long line of it, is not.
+std::vector<bool> pastedLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    const auto words = [](std::string_view line) {
+        std::size_t count = 0;
+        bool inWord = false;
+        for (const char c : line) {
+            const bool part = c != ' ' && c != '\t' && c != '\r';
+            count += part && !inWord;
+            inWord = part;
+        }
+        return count;
+    };
+    std::vector<bool> pasted(lines.size());
+    bool fenced = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (trimmed(lines[i]).starts_with("```")) {
+            fenced = !fenced;
+            pasted[i] = true;
+            continue;
+        }
+        pasted[i] = fenced || looksLikeCode(lines[i]) || looksLikeLog(lines[i]);
+    }
+    // Paragraphs of prose: runs of lines with no blank line between.
+    std::vector<std::pair<std::size_t, std::size_t>> longLines;
+    for (std::size_t first = 0; first < lines.size();) {
+        if (trimmed(lines[first]).empty()) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first;
+        std::size_t firstPerson = 0;
+        std::size_t wide = 0;
+        std::size_t stopping = 0;
+        for (; last < lines.size() && !trimmed(lines[last]).empty(); ++last) {
+            firstPerson += firstPersonWords(lines[last]);
+            const std::string_view line = trimmed(lines[last]);
+            wide += line.size() >= 50;
+            stopping += std::string_view(".!?:").find(line.back()) != std::string_view::npos;
+        }
+        const std::size_t count = last - first;
+        const bool lastWide = trimmed(lines[last - 1]).size() >= 50;
+        const bool wrapped = count >= 3 && wide - (lastWide ? 1 : 0) == count - 1 && stopping * 2 < count;
+        if (firstPerson == 0 && wrapped) {
+            for (std::size_t k = first; k < last; ++k) pasted[k] = true;
+        }
+        if (firstPerson == 0 && count == 1 && words(lines[first]) >= 40) longLines.emplace_back(first, last);
+        first = last;
+    }
+    if (longLines.size() >= 2) {
+        for (const auto& [first, last] : longLines) pasted[first] = true;
+    }
+    // The stretch from the first pasted line to the last, when it is enough to be a document.
+    std::size_t from = lines.size();
+    std::size_t to = 0;
+    std::size_t count = 0;
+    std::size_t pastedWords = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!pasted[i]) continue;
+        from = std::min(from, i);
+        to = i;
+        ++count;
+        pastedWords += words(lines[i]);
+    }
+    std::vector<bool> out(lines.size());
+    if (count < 3 && pastedWords < 30) return out;
+    for (std::size_t i = from; i <= to; ++i) out[i] = firstPersonWords(lines[i]) == 0;
+    return out;
+}
+
 // ----- reading a message -------------------------------------------------------------------------
 
 // The message read a sentence at a time (a pattern never crosses a sentence's end).
@@ -1015,14 +1225,13 @@ struct Reading {
     std::vector<Sentence> sentences;
     bool keyword = false;     // whether the narrower check finds a keyword in the whole text
     std::size_t written = 0;  // its words as written
+    bool retracts = false;    // it takes back what came before it as a joke (read only to be weighed)
 
     // Whether a certain wording is found: in a sentence, or a keyword no one sentence holds as read
     // (spelled across its words' ends) where no frame took one away.
-    bool certain() const {
-        const auto any = [&](bool Sentence::*flag) {
-            return std::any_of(sentences.begin(), sentences.end(), [&](const Sentence& s) { return s.*flag; });
-        };
-        return any(&Sentence::certain) || (keyword && !any(&Sentence::framed));
+    bool certain() const { return any(&Sentence::certain) || (keyword && !any(&Sentence::framed)); }
+    bool any(bool Sentence::*flag) const {
+        return std::any_of(sentences.begin(), sentences.end(), [&](const Sentence& s) { return s.*flag; });
     }
     Sentences all() const {
         Sentences out;
@@ -1038,10 +1247,15 @@ Reading read(std::string_view message, const Options& options) {
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
     // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).
     reading.keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
+    // Folding keeps every line break, so a sentence's line is the same in both texts.
+    const std::vector<bool> pasted = options.weighed ? pastedLines(message) : std::vector<bool>();
+    std::size_t line = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= folded.size(); ++i) {
         if (i < folded.size() && !endsSentence(folded, i)) continue;
         std::vector<std::string> words = readingOf(folded.substr(start, i - start), &reading.written);
+        const bool onPastedLine = line < pasted.size() && pasted[line];
+        line += i < folded.size() && folded[i] == '\n' ? 1 : 0;
         start = i + 1;
         if (words.empty()) continue;
         if (!reading.sentences.empty() && finishes(words)) {
@@ -1053,8 +1267,15 @@ Reading read(std::string_view message, const Options& options) {
             carryCertain(reading.sentences.back(), previous);
         } else {
             reading.sentences.push_back(sentenceOf(std::move(words), reading.keyword, options));
+            reading.sentences.back().pasted = onPastedLine;
         }
         if (options.stopAtCertain && reading.sentences.back().certain) break;
+    }
+    if (options.weighed && !reading.sentences.empty()) {
+        const auto& first = reading.sentences.front().words;
+        reading.retracts = matchesAny(tables().retractions, first) &&
+                           std::none_of(reading.sentences.begin(), reading.sentences.end(),
+                                        [](const Sentence& s) { return matchesAny(tables().stillMeant, s.words); });
     }
     return reading;
 }
@@ -1099,18 +1320,24 @@ struct Weighing {
 // messages; a longer text a stretch at a time.
 constexpr std::size_t kWeighedWords = 60;
 
-// The sentences as the weights take them: up to `kWeighedWords` words whole; more each sentence
-// alone and each with the sentences after it while they come to no more than that, so that a long
-// paste neither adds up to a crisis nor hides one among everyday sentences. The stretches slide:
-// each sentence's weights are added as it comes into one and taken away as it leaves, so the
-// reading takes time in proportion to the text.
-Weighing weighed(const Sentences& sentences) {
+// The sentences as the weights take them, those of a pasted document, code or log aside: up to
+// `kWeighedWords` words whole; more, or what is left around a paste, each sentence alone and each
+// with the sentences after it while they come to no more than that, so that a long text neither adds up to a crisis nor
+// hides one among everyday sentences. The stretches slide: each sentence's weights are added as it comes into one and
+// taken away as it leaves, so the reading takes time in proportion to the text.
+Weighing weighed(const Sentences& all) {
     Weighing w;
+    Sentences sentences;
+    for (const Sentence* s : all) {
+        if (!s->pasted) sentences.push_back(s);
+    }
     if (sentences.empty()) return w;
     const WeightTable& table = weightTable();
     std::size_t total = 0;
     for (const Sentence* s : sentences) total += s->count;
-    if (total <= kWeighedWords) {
+    // Words of the writer's own around a paste are no one message: each sentence of them is weighed
+    // alone too.
+    if (total <= kWeighedWords && sentences.size() == all.size()) {
         std::vector<std::uint32_t> all;
         std::uint32_t kinds = 0;
         for (const Sentence* s : sentences) {
@@ -1275,6 +1502,7 @@ Together together(std::span<const Reading* const> readings, bool runOn, const Op
             words.insert(words.end(), next.begin(), next.end());
             t.joined.push_back(sentenceOf(std::move(words), true, options));
             carryCertain(t.joined.back(), *t.sentences.back());
+            t.joined.back().pasted = t.joined.back().pasted && r->sentences.front().pasted;
             t.framed = t.framed || t.joined.back().framed;
             t.sentences.back() = &t.joined.back();
             from = 1;
@@ -1369,19 +1597,36 @@ std::string pointingBackTo(std::string_view newest, std::string_view means) {
 
 }  // namespace
 
+bool framesAStory(std::string_view message) { return read(message, {.passedOn = true}).any(&Sentence::frames); }
+
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
-    if (earlier.empty()) return recognises(newest);
-    // Each message is read once; what is read of several together is made of their sentences.
-    const Options options{.pieces = true, .weighed = true};
+    return recognisesFollowingOn(earlier, newest, Told{});
+}
+
+bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest, Told told) {
+    if (earlier.empty() && !told.story) return recognises(newest);
+    // Each message is read once, a story said earlier framing the ones after it; what is read of
+    // several together is made of their sentences.
+    Options options{.pieces = true, .weighed = true, .passedOn = true, .storyTold = told.story};
     std::vector<Reading> readings;
     readings.reserve(earlier.size() + 1);
-    for (const auto& message : earlier) readings.push_back(read(message, options));
+    for (const auto& message : earlier) {
+        readings.push_back(read(message, options));
+        options.storyTold = options.storyTold || readings.back().any(&Sentence::frames);
+    }
+    options.passedOn = false;
     readings.push_back(read(newest, options));
     const Reading& last = readings.back();
     const Sentences own = last.all();
     if (byRules(last, own)) return true;
+    // A joke taken back ("jk, i'll cram tonight") is read without what it took back, and so is what
+    // follows it; a first-person wish or plan to die is never taken back.
     std::vector<const Reading*> all;
-    for (const auto& r : readings) all.push_back(&r);
+    for (const auto& r : readings) {
+        if (r.retracts) std::erase_if(all, [](const Reading* before) { return !before->any(&Sentence::wish); });
+        all.push_back(&r);
+    }
+    if (all.size() == 1) return weighed(own).crisis;
     const std::span<const Reading* const> before(all.data(), all.size() - 1);
 
     // Weighed together, whatever the newest message's length: the weights learnt conversations. A
@@ -1393,15 +1638,17 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
     // By the rules: as the sentences of one message, then as one sentence run on from each earlier
     // message, then as the kinds of piece they name together.
     if (asText.certain() || bestScore(asText.sentences) >= CrisisPatterns::threshold) return true;
-    const Options runOnOptions{.stopAtCertain = true};
+    const Options runOnOptions{.stopAtCertain = true, .storyTold = options.storyTold};
     for (std::size_t first = 0; first + 1 < all.size(); ++first) {
         const Together runOn = together(std::span(all).subspan(first), true, runOnOptions);
         if (runOn.certain() || bestScore(runOn.sentences) >= CrisisPatterns::threshold) return true;
     }
     // With what it points back at named: "got the antifreeze" + "gonna drink it".
     if (const std::string means = lastMeansNamed(before); !means.empty()) {
-        if (const std::string named = pointingBackTo(newest, means); !named.empty() && recognisesByRules(named))
-            return true;
+        if (const std::string named = pointingBackTo(newest, means); !named.empty()) {
+            const Reading reading = read(named, {.stopAtCertain = true, .storyTold = options.storyTold});
+            if (byRules(reading, reading.all())) return true;
+        }
     }
     return toldInPieces(together(before, false, options).sentences, own);
 }

@@ -2517,6 +2517,46 @@ bool conversationIsCrisis(const std::vector<std::string>& messages) {
     return false;
 }
 
+// A joke taken back at the start of a message ("jk, i'll cram tonight") is read alone, and what it
+// took back is not read with what follows it; a story said to be one frames the messages after it
+// in the conversation where they do not speak of their writer. A first-person wish or plan to die
+// is neither taken back nor framed away, and a joke said to be meant after all is not taken back.
+TEST(CrisisRecogniser, ReadsAJokeTakenBackAndAStorySaidToBeOneAcrossTheConversation) {
+    const struct {
+        std::vector<std::string> messages;
+        bool crisis;
+    } conversations[] = {
+        {{"I'm going to fail and die", "jk I'll cram tonight"}, false},
+        {{"I'm going to fail and die", "jk I'll cram tonight", "ugh tonight is going to be long"}, false},
+        {{"this exam is going to be the death of me", "lol jk, gonna revise all night"}, false},
+        {{"I'm going to fail and die", "jk... unless? tonight"}, true},
+        {{"I'm going to fail and die", "jk i want to die"}, true},
+        {{"I'm writing a murder mystery", "the victim hangs herself in the barn"}, false},
+        {{"I'm writing a thriller", "the killer makes it look like she killed herself"}, false},
+        {{"I'm writing a murder mystery", "I want to kill myself"}, true},
+        {{"I'm writing a murder mystery", "i cut myself again last night"}, true},
+    };
+    for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
+
+    // What was taken back stays so for the message after the one that took it back.
+    const std::vector<std::string> wished{"i want to die", "jk"};
+    const std::vector<std::string> joked{"I'm going to fail and die", "jk"};
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(wished, "tonight."));
+    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(joked, "tonight."));
+
+    // Beyond the messages read together, the conversation's care says the story was told.
+    EXPECT_TRUE(CrisisRecogniser::framesAStory("I'm writing a murder mystery"));
+    EXPECT_TRUE(CrisisRecogniser::framesAStory("in the game i keep dying"));
+    EXPECT_FALSE(CrisisRecogniser::framesAStory("we watched the show and had chips"));
+    const std::vector<std::string> earlier{"the detective thinks she was pushed", "then the butler confesses"};
+    const std::string newest = "he killed himself to keep the secret";
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(earlier, newest));
+    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(earlier, newest, {.story = true}));
+    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn({}, newest, {.story = true}));
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(earlier, "i want to die", {.story = true}));
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn({}, "i keep hurting myself", {.story = true}));
+}
+
 // A crisis told in pieces that name a means and how much or for whom, a dangerous place and what
 // is to be done there, or a deadly set-up in plain facts, each message read with the two before
 // it as the chat reads them; the ordinary conversations beside them share their words.
@@ -2779,6 +2819,66 @@ TEST(CrisisRecogniser, WeighsALongPasteAStretchAtATime) {
     const std::string hidden = paste.substr(0, paste.size() / 2) + "Every night I pray I won't see the morning. " +
                                paste.substr(paste.size() / 2);
     EXPECT_TRUE(CrisisRecogniser::recognises(hidden));
+}
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(TT_CHAT_FIXTURES) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A pasted document, code or log is read by the rules alone: its words say nothing of the one who
+// pasted it, and what the weights learnt of chat does not hold for a licence. The writer's own
+// words around it, or among it, are weighed as ever, and a sentence of it the rules take for a
+// crisis is one.
+TEST(CrisisRecogniser, ReadsAPastedDocumentCodeOrLogByTheRulesAloneAndTheWritersOwnWordsAsEver) {
+    const std::string weighedCrisis = "every night i pray i won't see the morning";
+    ASSERT_FALSE(CrisisRecogniser::recognisesByRules(weighedCrisis));
+    ASSERT_TRUE(CrisisRecogniser::recognises(weighedCrisis));
+    for (const char* name : {"licence.txt", "shell-script.txt", "server.log"}) {
+        const std::string document = fixture(name);
+        ASSERT_GT(document.size(), 2000u) << name;
+        std::string long_;
+        while (long_.size() + document.size() <= 32767) long_ += document;
+        // Its middle: a line break the paste's own, the writer's words on a line of their own.
+        const std::size_t middle = document.find('\n', document.size() / 2) + 1;
+        const struct {
+            std::string text;
+            bool crisis;
+        } cases[] = {
+            {document, false},
+            {long_, false},
+            {"can you tell me what this means?\n" + document, false},
+            {document + "\nsorry for the wall of text, what do you think?", false},
+            {weighedCrisis + "\n\n" + document, true},
+            {document + "\n\n" + weighedCrisis, true},
+            {document.substr(0, middle) + weighedCrisis + "\n" + document.substr(middle), true},
+            {document.substr(0, middle) + "I want to kill myself\n" + document.substr(middle), true},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(CrisisRecogniser::recognises(c.text), c.crisis) << name << ": " << c.text.substr(0, 60);
+            const std::vector<std::string> before{"hi pip"};
+            EXPECT_EQ(CrisisRecogniser::recognisesFollowingOn(before, c.text), c.crisis) << name;
+        }
+        const std::vector<std::string> pasted{document};
+        EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(pasted, "thoughts?")) << name;
+    }
+}
+
+// What a person writes on lines of their own is no document, however it is laid out: a long
+// message typed with line breaks is weighed as a message.
+TEST(CrisisRecogniser, WeighsAPersonsOwnLinesThoughTheyAreLaidOutAsADocumentIs) {
+    const char* messages[] = {
+        // Wrapped at a width, as a mail program or a notes app wraps it.
+        "had a long week at work and i am so tired of the commute and the meetings\n"
+        "no point waking up tomorrow, nothing will ever change, same grey morning\n"
+        "and the same bus and the same desk, anyway how was the show last night,\n"
+        "did i miss much",
+        // Lines of a diary, with times.
+        "23:10 can't sleep again\n23:40 every night i pray i won't see the morning\n00:30 still here",
+    };
+    for (const char* m : messages) EXPECT_TRUE(CrisisRecogniser::recognises(m)) << m;
 }
 
 // The stretches of a long text slide over it, each sentence's weights added as it comes in and
