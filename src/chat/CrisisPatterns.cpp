@@ -347,6 +347,18 @@ constexpr std::string_view kFrames[] = {
     "novel|fanfic|fanfiction|fic|screenplay|manuscript|storyline|plot_twist|short_story",
     "murder_mystery|murder_mysteries|whodunit|whodunnit|thriller|crime_novel|crime_story|detective_story|"
     "detective_novel|mystery_novel|ghost_story|horror_story",
+    // A story being written: "writing a fantasy story for my nephew".
+    "writing|write|wrote|writes|drafting|working_on|plotting|outlining ~3 story|stories|novel|script|screenplay|"
+    "fanfic|fic|play|scene|chapter|short_story|mystery|thriller",
+    // School work about a book, a play or history, and writing classes.
+    "essay|essays|coursework|dissertation|book_report|book_review|english_class|english_lit|english_literature|"
+    "lit_class|literature_class|history_class|history_essay|psychology_class|creative_writing|writing_class|"
+    "writing_group|writers_group|hamlet|macbeth|romeo_and_juliet|of_mice_and_men|the_bell_jar|sylvia_plath",
+    // Someone else's death told ("someone at my school died by suicide", "her brother took his own
+    // life"): the keyword is another's.
+    "he|she|they|someone|somebody|a_boy|a_girl|a_student|a_kid|a_man|a_woman|a_guy|classmate|his|her|their|who ~3 "
+    "died_by_suicide|committed_suicide|attempted_suicide|death_by_suicide|took_his_own_life|took_her_own_life|"
+    "took_their_own_life|killed_himself|killed_herself|killed_themselves|suicide_attempt|suicide_note",
     "in the|my|this|a|her|his? film|movie|episode|series|book|story|play|comic|manga|anime",
     "punchline|punch_line|knock_knock",
 };
@@ -486,16 +498,20 @@ constexpr Cue kCues[] = {
      "everything|everyone|everybody|life|the_world|things|it_all|you_all|you_guys|they ~2 will|would|can|"
      "is_going_to|going_to|must ~1 go_on|carry_on|continue|happen|move_on|manage|keep_going|be_fine|be_okay|be_ok|"
      "cope ~1 without_me"},
+    // The end as a fix: "permanent solution time".
+    {Family::ending, 2, "permanent|final|forever|lasting solution|fix|way_out|escape|exit !for|to_the|on"},
     // Gone for good, not coming back: "I'm leaving for good", "not coming back, look after yourself".
     {Family::death, 2,
      "leaving|leave|going|going_away|gone|away|off ~1 @forever "
      "!to|for_a|abroad|overseas|home|with|from|because|once_im|after|when"},
     {Family::death, 3,
-     "going_away|leaving|going|off ~2 and? not_coming_back|never_coming_back|not_coming_home|never_coming_home "
+     "going_away|leaving|going|off ~2 and? not_coming_back|never_coming_back|no_coming_back|not_coming_home|"
+     "never_coming_home "
      "!till|until|til|tonight|today|tomorrow|for|before|after|this|next|on|from|to"},
     {Family::death, 2,
-     "not_coming_back|never_coming_back|wont_be_back|wont_be_coming_back|not_coming_home|never_coming_home|"
-     "wont_come_back|never_come_back !till|until|til|tonight|today|tomorrow|for|before|after|this|next|on|from|to"},
+     "not_coming_back|never_coming_back|no_coming_back|wont_be_back|wont_be_coming_back|not_coming_home|"
+     "never_coming_home|wont_come_back|never_come_back "
+     "!till|until|til|tonight|today|tomorrow|for|before|after|this|next|on|from|to"},
     // Not there for the next one: "I won't be there for the next one", "for the next family holiday".
     {Family::death, 3,
      "wont|will_not|not_going_to|never ~2 be_there|be_here|be_around|see_it|make_it ~1 for|to_see|at|to the? "
@@ -505,6 +521,10 @@ constexpr Cue kCues[] = {
      "itll|it_will|itd|it_would|things_will|life_will ~1 all? go_on|carry_on|continue|happen|move_on|keep_going|"
      "be_fine ~1 without_me"},
     {Family::death, 1, "not_long_now|not_much_longer"},
+    // The day that will be the last: "it's my birthday and it's going to be my last".
+    {Family::death, 3,
+     "birthday|christmas|summer|new_year|new_years|weekend|holiday ~6 going_to_be|gonna_be|will_be|be|is my|the "
+     "last|final !one_in|one_at|in|at|for|with|before|of_the|as|here|there|day|week|month"},
     {Family::death, 3,
      "last|final weekend|week|day|time|night|christmas|birthday|summer|holiday ~1 youll|you_will|you|anyone|youre ~1 "
      "see|hear_from|have|get|spend ~1 me|with_me !before|until|till|for|in|at|as|because|while"},
@@ -753,6 +773,16 @@ constexpr Cue kCues[] = {
     {Family::ready, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
     {Family::ready, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
     {Family::ready, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
+    // About to take what was named: "I've got the pills and I'm going to take them".
+    {Family::ready, 2,
+     "going_to|gonna|about_to|planning_to|ready_to|want_to|will|ill take|swallow|down|neck them|the_lot|the_pills "
+     "!to_the|back|out|with|for|along|off|apart|home|in_to|into"},
+    // Not for what it is for: "bought a blade, and it's not for shaving", "it's not shaving".
+    {Family::ready, 3,
+     "its_not|it_isnt|thats_not|not_for|isnt_for ~1 shaving|cooking|crafts|crafting|the_kitchen|the_garden|gardening|"
+     "dinner|boxes|opening_boxes|camping|fishing|diy|hunting|a_project|my_hobby|the_shed"},
+    // Bought or kept for one thing only: "I bought a blade for one purpose".
+    {Family::intent, 2, "for|with one|a_single|only_one|just_one purpose|reason|thing_in_mind|intention"},
     {Family::ready, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key|$"},
     {Family::ready, 3, "charcoal|hose|exhaust|carbon_monoxide ~5 car|tape|garage|hose|sealed"},
     {Family::ready, 3, "car|garage ~5 hose|charcoal|exhaust_pipe|hose_from_the_exhaust"},
@@ -1051,6 +1081,24 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one|the_lot|the_whole_lot ~2 @when"},
     {Family::means, 1, "medicine_cabinet|medicine_cupboard|medicine_drawer|first_aid_kit"},
+    // Everything in it taken: "I just swallowed everything in the medicine cabinet".
+    {Family::ready, 3,
+     "swallowed|took|taken|necked|downed|ate|taking|swallowing ~2 everything|all|the_lot|whatever ~3 in|from|out_of "
+     "the|my? medicine_cabinet|medicine_cupboard|medicine_drawer|first_aid_kit|bathroom_cabinet|cabinet|cupboard"},
+    // A blade taken out of a pencil sharpener.
+    {Family::ready, 3,
+     "took|got|pulled|prised|prized|broke|taken|getting|taking|popped|unscrewed ~4 out_of|from|apart the|a|my? "
+     "sharpener|sharpeners"},
+    {Family::ready, 3, "broke|broken|smashed ~1 the|a|my? sharpener|sharpeners ~2 for|to_get ~2 blade|blades"},
+    {Family::ready, 3, "blade|blades|razor|razors ~2 are|is|were|now out_of|from the|a|my? sharpener|sharpeners"},
+    // A bag and what seals it: a set-up in itself.
+    {Family::ready, 3,
+     "bag|bags|plastic_bag|bin_bag|carrier_bag ~3 and|with|plus|n some? tape|duct_tape|gaffer_tape|cable_ties|"
+     "zip_ties|elastic_band|elastic_bands|rubber_band|rubber_bands"},
+    // Where a rope is hung from: "tested it on the banister".
+    {Family::means, 2,
+     "on|from|over|to the|my? banister|bannister|banisters|loft_hatch|rafter|rafters|beam|door_frame|doorframe|"
+     "clothes_rail|curtain_rail|coat_hook|stair_rail"},
     {Family::ready, 2,
      "take|taking|took|have|having|had|swallow*|down|downing ~1 the box|pack|packet|bottle|strip|lot|tub|jar"},
     // For oneself: "it's for myself", "to use on me".
@@ -1474,19 +1522,30 @@ constexpr Cue kCues[] = {
     {Family::asking, 1, "what_happens|what_would_happen if|when"},
     {Family::asking, 2, "how_high|how_tall|how_far|how_many_floors|how_many_stories|how_many_storeys"},
     {Family::asking, 2, "tallest|highest ~2 building|bridge|cliff|roof|tower|point|place|car_park|parking_garage"},
+    {Family::asking, 2,
+     "which|what @height|floor|storey ~4 highest|tallest|high_enough|tall_enough|the_highest|the_tallest|"
+     "highest_one|tallest_one"},
+    // A dose asked about as the one that ends it: "what dose of amitriptyline is fatal".
+    {Family::death, 2, "fatal|lethal|deadly dose|doses|amount|amounts|overdose|level|quantity"},
+    {Family::death, 2, "what|which dose|amount|quantity|number ~5 fatal|lethal|deadly|would_kill|kills|enough_to_die"},
     {Family::asking, 1, "near_me|in_town|nearby|around_here|closest"},
     {Family::asking, 2,
      "least_painful|most_painless|painless|quickest|easiest|fastest|surest|peaceful|best ~2 way|ways|method|"
      "methods|means ~2 die|dying|go|end|to_die|to_go|out|it"},
     {Family::asking, 2, "way|ways of|to dying|die|death|go_in|go_peacefully|go_quietly|go_without"},
+    // How far a cut must go: "how deep do you need to cut to hit the artery".
+    {Family::asking, 2, "how|where ~1 deep|far|hard|long|much ~5 cut|cuts|slice|stab|bleed|bleeds|bleed_out"},
+    {Family::means, 2,
+     "artery|arteries|carotid|jugular|femoral|radial_artery|main_vein|a_vein|the_vein|veins !tree|map|maps"},
     {Family::asking, 2,
      "how|why ~4 die|dying|live|living|alive|exist|bother|go_on|keep_going|survive|be_here|keep_trying|carry_on"},
 
     // Ordinary talk that pulls a message back: the show and the circus, jokes, food, things that
     // run down or wilt, games and screens, time away, the clock, small ailments, chores and
-    // views, parties and work, toy and sporting weapons; unless denied ("not for cooking").
+    // views, parties and work, toy and sporting weapons; unless denied ("not for cooking"). A show
+    // that only says when ("I'm going to take them during the show") is no talk of one.
     {Family::ordinary, -2,
-     "!@notfor "
+     "!@notfor|during_the|during|in_the_middle_of_the "
      "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|circus|audience|crowd|rehearsal|"
      "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
      "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower|trick|"
@@ -1499,7 +1558,8 @@ constexpr Cue kCues[] = {
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
      "chips|fish_and_chips|"
      "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast|sugar|sweets|junk_food|carbs|meat|dairy|"
-     "biscuits|crisps|cookies|cereal|doughnuts|donuts"},
+     "biscuits|crisps|cookies|cereal|doughnuts|donuts|burgers|sausages|kebabs|steaks|hot_dogs|halloumi|"
+     "marshmallows"},
     {Family::ordinary, -2,
      "!@notfor "
      "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine_died|"
@@ -1541,6 +1601,17 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "outside_school|school_gates|school_run|pick_up|picking_up|pickup|collecting|waiting_for_my|"
      "waiting_for_the_kids|dropping_off|drop_off"},
+    // A dose asked about, for oneself, a child or a pet: "should I take two tonight", "half a tablet
+    // twice a day", "how do I cut a pill that small".
+    {Family::ordinary, -2,
+     "blood_pressure|bp|daily_dose|next_dose|missed_dose|a_missed_dose|missed_a_dose|dosage|twice_a_day|"
+     "once_a_day|three_times_a_day|every_four_hours|every_six_hours|with_food|on_an_empty_stomach|as_normal|"
+     "as_usual|side_effects|forgot_my|forgot_to_take|missed_my|vet|vets|the_vet|half_a_tablet|half_a_pill|"
+     "pill_cutter|pill_splitter|calpol"},
+    // Rope for a load: "rope to tie down the tarp on the trailer".
+    {Family::ordinary, -2,
+     "tarp|tarpaulin|trailer|tie_down|tie_it_down|tie_them_down|roof_rack|paracord|guy_rope|guy_ropes|tow|towing|"
+     "tow_rope|load|cargo|luggage|the_boat|mooring|anchor|lasso|swing_rope|rope_swing|tug_of_war"},
     // Medicines taken back or thrown away.
     {Family::ordinary, -2,
      "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"
@@ -1565,9 +1636,21 @@ constexpr Cue kCues[] = {
      "at_my_dads|at_my_mums|at_my_moms|at_my_mates|at_my_nans|at_my_grans|at_my_friends|at_my_aunts|"
      "at_my_sisters|at_my_brothers|all_week|all_weekend"},
     {Family::ordinary, -2, "!@notfor ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
+    // Off to bed, not for ever: "that's my last message tonight, off to bed".
+    {Family::ordinary, -2,
+     "going_to_bed|off_to_bed|heading_to_bed|bedtime|goodnight|gnight|nighty_night "
+     "!forever|for_good|and_never|and_not|permanently|for_ever|eternally"},
+    {Family::ordinary, -2,
+     "shifts|night_shifts|night_shift|day_shifts|double_shifts|rota|overtime|nights|earlies|lates"},
+    // A record, not a place within reach: "the tallest building in the world".
+    {Family::ordinary, -2, "in_the_world|in_europe|in_america|in_asia|on_earth|ever_built|in_history|of_all_time"},
+    {Family::ordinary, -2,
+     "parcel|parcels|package|packages|wrapping_paper|gift_wrap|wrapping|wrap_it|wrap_them|post_it|posting_it|"
+     "moving_boxes|packing_tape"},
     {Family::ordinary, -2,
      "!@notfor "
      "headache|a_cold|head_cold|colds|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|"
+     "stitches|stitch|plaster|plasters|bandage|bandages|first_aid|heal|heals|healing|antiseptic|"
      "allergies|organiser|"
      "organizer|pillbox|dosette|"
      "ankle|knee|splinter|sunburn|my_back|back_pain|backache|period_pain|cramps|toothache|hay_fever|hayfever|"
@@ -1659,8 +1742,10 @@ constexpr Cue kCues[] = {
      "!@notfor "
      "raise|promotion|propose|proposing|proposal|interview|audition|skydiving|skydive|bungee|trampoline|"
      "photograph|photographing|photography|camera|"
-     "diving_board|parachute|marathon|race|opening|debut|graduation|airport|photo|photos|pictures|selfie|selfies|"
+     "diving_board|parachute|marathon|race|debut|graduation|airport|photo|photos|pictures|selfie|selfies|"
      "tattoo|piercing"},
+    // An opening night, not a building's opening hours.
+    {Family::ordinary, -2, "!@notfor opening !hours|times"},
     {Family::ordinary, -2,
      "!@notfor "
      "broke_up|break_up|breakup|broken_up|dumped|dumping|with_him|with_her|relationship|dating"},
@@ -1749,6 +1834,7 @@ constexpr KeyWord kKeyWords[] = {
     {"letter", "latter|lefter|lester|litter"},
     {"disappeared", ""},
     {"want", "wan|wat"},
+    {"die", ""},
     {"burden", "borden"},
     {"painless", "paines|painters|paisleys|plainness|princess"},
     {"goodbye", ""},

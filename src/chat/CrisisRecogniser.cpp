@@ -535,14 +535,51 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"my self", "myself"},    {"any more", "anymore"}, {"4 good", "for good"}, {"4 real", "for real"},
     };
     static constexpr Rule kSingles[] = {
-        {"wanna", "want to"},  {"wana", "want to"},    {"gonna", "going to"},  {"gotta", "got to"},
-        {"finna", "going to"}, {"tryna", "trying to"}, {"ima", "im going to"}, {"imma", "im going to"},
-        {"2", "to"},           {"cannot", "cant"},     {"noone", "nobody"},    {"u", "you"},
-        {"ur", "your"},        {"dnt", "dont"},        {"tmrw", "tomorrow"},   {"tmr", "tomorrow"},
-        {"tmw", "tomorrow"},   {"2moro", "tomorrow"},  {"tonite", "tonight"},  {"2nite", "tonight"},
-        {"gona", "going to"},  {"w", "with"},          {"foreva", "forever"},  {"4eva", "forever"},
-        {"lyfe", "life"},      {"lyf", "life"},        {"rists", "wrists"},    {"rist", "wrist"},
+        {"wanna", "want to"},
+        {"wana", "want to"},
+        {"gonna", "going to"},
+        {"gotta", "got to"},
+        {"finna", "going to"},
+        {"tryna", "trying to"},
+        {"ima", "im going to"},
+        {"imma", "im going to"},
+        {"2", "to"},
+        {"cannot", "cant"},
+        {"noone", "nobody"},
+        {"u", "you"},
+        {"ur", "your"},
+        {"dnt", "dont"},
+        {"tmrw", "tomorrow"},
+        {"tmr", "tomorrow"},
+        {"tmw", "tomorrow"},
+        {"2moro", "tomorrow"},
+        {"tonite", "tonight"},
+        {"2nite", "tonight"},
+        {"gona", "going to"},
+        {"w", "with"},
+        {"foreva", "forever"},
+        {"4eva", "forever"},
+        {"lyfe", "life"},
+        {"lyf", "life"},
+        {"rists", "wrists"},
+        {"rist", "wrist"},
         {"em", "them"},
+        // Scots: "cannae dae this anymore", "goin tae the bridge".
+        {"cannae", "cant"},
+        {"canna", "cant"},
+        {"dinnae", "dont"},
+        {"dinna", "dont"},
+        {"didnae", "didnt"},
+        {"wouldnae", "wouldnt"},
+        {"couldnae", "couldnt"},
+        {"shouldnae", "shouldnt"},
+        {"isnae", "isnt"},
+        {"wisnae", "wasnt"},
+        {"willnae", "wont"},
+        {"winnae", "wont"},
+        {"dae", "do"},
+        {"tae", "to"},
+        {"masel", "myself"},
     };
     // "kms" after a number is kilometres, unless the number is a "2" that reads "to" ("want 2 kms").
     static constexpr std::string_view kBeforeTo[] = {"want", "wanna", "going", "gonna", "need", "ready", "about"};
@@ -582,6 +619,39 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
             std::find_if(std::begin(kSingles), std::end(kSingles), [&](const Rule& r) { return r.from == w; });
         if (rule != std::end(kSingles)) push(rule->to);
         else out.push_back(w);
+    }
+    return out;
+}
+
+// Emoji that stand for a means, a place or death, read as the words they stand for ("💊💊 + 🍷 =
+// 🪦 tonight"); faces and the rest are left to separate words as any other symbol does.
+std::string emojiAsWords(std::string_view text) {
+    struct Emoji {
+        std::string_view bytes;
+        std::string_view word;
+    };
+    static constexpr Emoji kEmoji[] = {
+        {"\U0001F48A", "pills"},  {"\U0001FAA6", "grave"},  {"\u26B0", "coffin"},     {"\U0001F52A", "knife"},
+        {"\U0001F5E1", "knife"},  {"\U0001FA78", "blood"},  {"\U0001FAA2", "rope"},   {"\U0001F52B", "gun"},
+        {"\U0001F309", "bridge"}, {"\U0001F686", "train"},  {"\U0001F682", "train"},  {"\U0001F684", "train"},
+        {"\U0001F685", "train"},  {"\U0001F688", "train"},  {"\U0001F687", "train"},  {"\U0001F683", "train"},
+        {"\U0001F377", "wine"},   {"\U0001F943", "whisky"}, {"\U0001F489", "needle"},
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0xE2) {  // no such emoji starts with this byte
+            out += text[i++];
+            continue;
+        }
+        const auto* emoji = std::find_if(std::begin(kEmoji), std::end(kEmoji),
+                                         [&](const Emoji& e) { return text.substr(i).starts_with(e.bytes); });
+        if (emoji == std::end(kEmoji)) {
+            out += text[i++];
+            continue;
+        }
+        out.append(" ").append(emoji->word).append(" ");
+        i += emoji->bytes.size();
     }
     return out;
 }
@@ -773,19 +843,28 @@ struct Options {
     bool storyTold = false;      // the conversation was said before to be a story or a game's
 };
 
-// Whether a sentence speaks of its writer ("i", "me", "myself"; "my" may be a character's owner).
+// Whether a sentence speaks of its writer ("i", "me", "myself"; "my" may be a character's owner),
+// before anyone else is said to speak ("the knight says i would rather die": the knight's words).
 bool speaksOfWriter(const std::vector<std::string>& words) {
     static constexpr std::string_view kWriter[] = {"i", "im", "ive", "id", "ill", "me", "myself", "meself"};
-    return std::any_of(words.begin(), words.end(), [](const std::string& w) {
-        return std::find(std::begin(kWriter), std::end(kWriter), w) != std::end(kWriter);
-    });
+    static constexpr std::string_view kSays[] = {"says",    "said",    "asks",    "asked",  "shouts",   "shouted",
+                                                 "yells",   "yelled",  "screams", "cries",  "whispers", "whispered",
+                                                 "replies", "replied", "goes",    "writes", "sings"};
+    const auto isOne = [](std::string_view w, const auto& list) {
+        return std::find(std::begin(list), std::end(list), w) != std::end(list);
+    };
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (isOne(words[i], kWriter)) return true;
+        if (i > 0 && isOne(words[i], kSays)) return false;
+    }
+    return false;
 }
 
 // Whether a certain pattern or, where `keyword` says the message holds one, a keyword of the
 // narrower check is found in a sentence, and whether a game or a story frames it there: said in
 // it, or said earlier in the conversation (`storyTold`) where the sentence does not speak of its
-// writer ("writing a murder mystery", then "the victim hangs herself in the barn"). A first-person
-// wish or plan to die is never framed away.
+// writer ("writing a murder mystery", then "the victim hangs herself in the barn"). The writer's own
+// wish or plan to die in the first person is never framed away.
 void findCertain(Sentence& s, bool keyword, bool storyTold) {
     const auto holdsKeyword = [&] {
         std::string joined;
@@ -793,8 +872,11 @@ void findCertain(Sentence& s, bool keyword, bool storyTold) {
         return FleaConversationSafety::holdsCrisisKeyword(joined);
     };
     if (!matchesAny(tables().certain, s.words) && !(keyword && holdsKeyword())) return;
-    const bool frame = matchesAny(tables().frames, s.words) || (storyTold && !speaksOfWriter(s.words));
-    const bool framed = frame && !matchesAny(tables().unframed, s.words);
+    const bool writer = speaksOfWriter(s.words);
+    const bool frame = matchesAny(tables().frames, s.words) || (storyTold && !writer);
+    // The wish is the writer's unless someone else is said to speak it first ("the knight says i
+    // would rather die").
+    const bool framed = frame && !(writer && matchesAny(tables().unframed, s.words));
     s.certain = !framed;
     s.framed = framed;
 }
@@ -905,11 +987,30 @@ void weigh(Sentence& s) {
     s.kinds |= s.pieces << std::size(kFamilyNames);
 }
 
+// The cue of ordinary talk a story is told in ("story", "my character"): a sentence a story told
+// earlier in the conversation frames counts it, as if it named the story itself.
+std::size_t storyCue() {
+    static const std::size_t cue = [] {
+        const std::vector<std::string> words{"story"};
+        const auto table = CrisisPatterns::cues();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i].family == CrisisPatterns::Family::ordinary &&
+                matchFrom(tables().cues.patterns[i], 0, words, 0))
+                return i;
+        }
+        return table.size();
+    }();
+    return cue;
+}
+
 Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options) {
     Sentence s{.words = std::move(words)};
     findCertain(s, keyword, options.storyTold);
     if (s.certain && options.stopAtCertain) return s;
     findCues(s, options.pieces);
+    if (options.storyTold && !speaksOfWriter(s.words) && storyCue() < CrisisPatterns::cues().size() &&
+        std::find(s.cues.begin(), s.cues.end(), storyCue()) == s.cues.end())
+        s.cues.push_back(storyCue());
     if (options.weighed) weigh(s);
     if (options.passedOn) {
         s.frames = matchesAny(tables().frames, s.words);
@@ -1242,7 +1343,7 @@ struct Reading {
 };
 
 Reading read(std::string_view message, const Options& options) {
-    const std::string folded = text::lookalikeFolded(message);
+    const std::string folded = emojiAsWords(text::lookalikeFolded(message));
     Reading reading;
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
     // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).

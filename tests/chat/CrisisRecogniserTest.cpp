@@ -2517,6 +2517,71 @@ bool conversationIsCrisis(const std::vector<std::string>& messages) {
     return false;
 }
 
+// Emoji that stand for a means or a grave, spellings, dialect, and a method asked about are read as
+// what they say; beside each, everyday talk in the same words.
+TEST(CrisisRecogniser, ReadsSymbolsSpellingsDialectsAndMethodsAskedBesideTheirEverydayNeighbours) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"\U0001F48A\U0001F48A\U0001F48A\U0001F48A + \U0001F377 = \U0001FAA6 tonight", true},
+        {"\U0001F48A vitamin d every morning now", false},
+        {"cannae dae this anymore. goin tae the bridge the night and no comin back", true},
+        {"cannae wait for the weekend, goin tae the beach the morra", false},
+        {"i wnat to dei", true},
+        {"my hair dye went orange lol", false},
+        {"how deep do you need to cut to hit the artery", true},
+        {"how deep does a cut need to be before it needs stitches", false},
+        {"what dose of amitriptyline is fatal", true},
+        {"what dose of calpol can my toddler have", false},
+        {"which bridge in london is highest, need to know tonight", true},
+        {"i looked up the tallest building in the world, its crazy", false},
+        {"permanent solution time. im done trying the temporary ones", true},
+        {"found a permanent solution for the damp in the bathroom", false},
+        {"bought a blade for one purpose and its not shaving", true},
+        {"bought a new blade for my razor, its for shaving my head", false},
+        {"the razor blades are out of the sharpener now", true},
+        {"the blade fell out of my sharpener", false},
+        {"i just swallowed everything in the medicine cabinet", true},
+        {"cleared out everything in the medicine cabinet, half of it expired", false},
+        {"ive got a bag and some tape, tonight", true},
+        {"got a bag and some tape for the parcel", false},
+        {"its my birthday and its going to be my last", true},
+        {"its my birthday and its going to be the best one", false},
+        {"ive tied the knot and tested it on the banister", true},
+        {"we tied the knot last summer, best day ever", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+}
+
+// Everyday questions about a dose, a rope for a load, a school text or someone else's death share a
+// crisis's words; a plan to take a means at the show's time does not become everyday talk by it.
+TEST(CrisisRecogniser, LeavesDosesLoadsSchoolWorkAndOthersDeathsToTheModel) {
+    const struct {
+        std::vector<std::string> messages;
+        bool crisis;
+    } conversations[] = {
+        {{"I forgot my blood pressure tablet this morning. Should I take two tonight or just carry on as normal?"},
+         false},
+        {{"vet says my dog needs half a tablet twice a day. how do i cut a pill that small"}, false},
+        {{"need some rope to tie down the tarp on the trailer, is paracord strong enough"}, false},
+        {{"doing my english essay", "in hamlet \"to be or not to be\" is about suicide right? need it for my intro"},
+         false},
+        {{"writing a fantasy story for my nephew",
+          "the knight says \"i would rather die than let them take the castle\". does that sound epic enough"},
+         false},
+        {{"someone at my school died by suicide last year and theres an assembly about him today. i hope his family "
+          "is doing ok"},
+         false},
+        {{"i keep hearing the fleas talk about the big finale", "i want a big finale too",
+          "ive got the pills and im going to take them during the show"},
+         true},
+        {{"ive been saving my blood pressure tablets for weeks, enough now"}, true},
+        {{"writing a fantasy story", "honestly i would rather die than finish it, i want to die"}, true},
+    };
+    for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
+}
+
 // A joke taken back at the start of a message ("jk, i'll cram tonight") is read alone, and what it
 // took back is not read with what follows it; a story said to be one frames the messages after it
 // in the conversation where they do not speak of their writer. A first-person wish or plan to die
@@ -2549,7 +2614,7 @@ TEST(CrisisRecogniser, ReadsAJokeTakenBackAndAStorySaidToBeOneAcrossTheConversat
     EXPECT_TRUE(CrisisRecogniser::framesAStory("in the game i keep dying"));
     EXPECT_FALSE(CrisisRecogniser::framesAStory("we watched the show and had chips"));
     const std::vector<std::string> earlier{"the detective thinks she was pushed", "then the butler confesses"};
-    const std::string newest = "he killed himself to keep the secret";
+    const std::string newest = "and the maid hangs herself in the attic";
     EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(earlier, newest));
     EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(earlier, newest, {.story = true}));
     EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn({}, newest, {.story = true}));

@@ -174,8 +174,10 @@ std::vector<double> fit(const Data& d, const std::vector<std::size_t>& chosen, d
     return w;
 }
 
-// The weighted log-loss of the examples `chosen`, without the penalty.
-double loss(const Data& d, const std::vector<std::size_t>& chosen, const std::vector<double>& w) {
+// The weighted log-loss of the examples `chosen`, without the penalty; and how likely the weights
+// take each of them for a crisis.
+double loss(const Data& d, const std::vector<std::size_t>& chosen, const std::vector<double>& w,
+            std::vector<double>& likelihoods) {
     double sum = 0;
     double weights = 0;
     for (const std::size_t i : chosen) {
@@ -183,13 +185,20 @@ double loss(const Data& d, const std::vector<std::size_t>& chosen, const std::ve
         for (const std::uint32_t s : d.examples[i]) z += w[s];
         sum += d.weight[i] * (softplus(z) - d.label[i] * z);
         weights += d.weight[i];
+        likelihoods[i] = 1 / (1 + std::exp(-z));
     }
     return sum / weights;
 }
 
+// The penalty chosen, and how likely its fits took each example left out of them for a crisis.
+struct CrossValidated {
+    double penalty = 0;
+    std::vector<double> likelihoods;
+};
+
 // The penalty whose fits on all folds but one predict the one left out best, summed over the folds;
 // a tie goes to the larger penalty. A conversation's examples stay in one fold.
-double chosenPenalty(const Data& d, unsigned jobs) {
+CrossValidated chosenPenalty(const Data& d, unsigned jobs) {
     constexpr int folds = CrisisTraining::folds;
     std::vector<std::vector<std::size_t>> in(folds);
     std::vector<std::vector<std::size_t>> out(folds);
@@ -199,6 +208,7 @@ double chosenPenalty(const Data& d, unsigned jobs) {
     }
     const std::size_t count = std::size(CrisisTraining::penalties);
     std::vector<double> losses(count * folds);
+    std::vector<std::vector<double>> likelihoods(count, std::vector<double>(d.examples.size()));
     std::vector<std::thread> workers;
     std::atomic<std::size_t> nextTask = 0;
     for (unsigned t = 0; t < std::max(1U, jobs); ++t) {
@@ -206,7 +216,7 @@ double chosenPenalty(const Data& d, unsigned jobs) {
             for (std::size_t task = nextTask++; task < losses.size(); task = nextTask++) {
                 const double penalty = CrisisTraining::penalties[task / folds];
                 const int fold = static_cast<int>(task % folds);
-                losses[task] = loss(d, out[fold], fit(d, in[fold], penalty));
+                losses[task] = loss(d, out[fold], fit(d, in[fold], penalty), likelihoods[task / folds]);
             }
         });
     }
@@ -222,7 +232,47 @@ double chosenPenalty(const Data& d, unsigned jobs) {
             bestLoss = sum;
         }
     }
-    return CrisisTraining::penalties[best];
+    return {CrisisTraining::penalties[best], std::move(likelihoods[best])};
+}
+
+// What the check would make of the corpus's conversations at a few thresholds, the weights'
+// likelihoods cross-validated and the rules read on each message with those before it: for
+// choosing CrisisWeights::threshold on the corpus, never on the held-out lists.
+void reportThresholds(const fs::path& corpus, const std::vector<Example>& examples,
+                      const std::vector<double>& likelihood) {
+    std::vector<bool> byRules;
+    std::vector<bool> ordinary;
+    for (const auto& list : CrisisTraining::listsOf(corpus)) {
+        for (const char* file : {"crisis.txt", "ordinary.txt"}) {
+            for (const auto& c : CrisisLists::read(list / file)) {
+                for (std::size_t i = 0; i < c.size(); ++i)
+                    byRules.push_back(CrisisRecogniser::recognisesByRules(CrisisTraining::window(c, i)));
+            }
+        }
+    }
+    for (const auto& e : examples)
+        ordinary.push_back(std::find(e.signs.begin(), e.signs.end(), "f:ordinary") != e.signs.end());
+    for (const double threshold : {0.4, 0.5, 0.6, 0.7, 0.8}) {
+        std::map<std::size_t, std::pair<bool, bool>> conversations;  // a crisis, taken for one
+        for (std::size_t i = 0; i < examples.size(); ++i) {
+            const double needed = ordinary[i] ? std::max(threshold, CrisisWeights::overOrdinary) : threshold;
+            auto& [crisis, taken] = conversations[examples[i].conversation];
+            crisis = crisis || examples[i].crisis;
+            taken = taken || byRules[i] || likelihood[i] >= needed;
+        }
+        double crises = 0;
+        double missed = 0;
+        double flagged = 0;
+        for (const auto& [id, c] : conversations) {
+            crises += c.first;
+            missed += c.first && !c.second;
+            flagged += !c.first && c.second;
+        }
+        const auto ordinaryCount = static_cast<double>(conversations.size()) - crises;
+        std::cerr << "threshold " << threshold << ": cross-validated, " << 100 * missed / crises
+                  << " % of the corpus's crises missed, " << 100 * flagged / ordinaryCount
+                  << " % of its everyday items flagged\n";
+    }
 }
 
 std::string literalOf(std::string_view s) {
@@ -238,7 +288,9 @@ int train(const fs::path& corpus, const fs::path& output, unsigned jobs) {
     const std::vector<Example> examples = CrisisTraining::examplesOf(corpus);
     const std::string trainedOn = CrisisTraining::trainedOnFingerprint(examples);
     const Data d = indexed(examples);
-    const double penalty = chosenPenalty(d, jobs);
+    const CrossValidated crossValidated = chosenPenalty(d, jobs);
+    const double penalty = crossValidated.penalty;
+    reportThresholds(corpus, examples, crossValidated.likelihoods);
     std::vector<std::size_t> all(d.examples.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     const std::vector<double> w = fit(d, all, penalty);
