@@ -97,7 +97,8 @@ constexpr WordList kWordLists[] = {
     // being alive: next year, a birthday, an age, growing up.
     {"later",
      "next_year|this_time_next_year|by_next_year|next_summer|next_spring|next_winter|next_autumn|next_christmas|"
-     "next_birthday|my_birthday|my_next_birthday|my_#|by_the_time|by_then|"
+     "next_birthday|my_birthday|my_next_birthday|my_#|by_the_time|by_then|my_exams|the_exams|exams|my_results|"
+     "results_day|the_wedding|her_wedding|his_wedding|their_wedding|my_wedding|"
      "in_a_year|a_year_from_now|in_a_few_years|in_a_couple_of_years|in_a_years_time|in_#_years|in_two_years|"
      "in_three_years|in_five_years|in_ten_years|by_christmas|for_christmas|till_christmas|until_christmas|"
      "by_summer|by_spring|by_winter|by_autumn|by_the_summer|by_the_end_of_the_year|the_end_of_the_year|"
@@ -581,6 +582,17 @@ constexpr Cue kCues[] = {
      "from|at|with|this_year_because|until|till|for_a_while|for_a_bit|for_ages"},
     {Family::death, 3,
      "@ahead ~6 @willnot|wont ~2 be_here|be_around|be_alive|exist|be_there|still_be_here|still_be_around"},
+    // Sorry for being there at all: "I keep apologising to everyone for existing".
+    {Family::burden, 3,
+     "apologise|apologising|apologize|apologizing|apologised|sorry ~3 for existing|for_being_alive|for_being_born|"
+     "for_being_here|for_breathing|for_taking_up_space|for_being_me"},
+    // No longer needed once something is done: "after my sister's wedding I won't be needed anymore".
+    {Family::burden, 3,
+     "wont|will_not|not|no_longer|never ~1 be? needed|necessary|useful|of_use ~1 anymore|any_more|after_that|by_then|"
+     "$"},
+    // Nothing to get up for: "I don't see the point of tomorrow".
+    {Family::despair, 3,
+     "point|purpose|meaning|reason ~2 of|in tomorrow|the_future|another_day|waking_up|any_of_it|it_all|carrying_on"},
     {Family::burden, 3,
      "one_less ~1 mouth_to_feed|person|problem|burden|thing_to_worry_about|worry|person_to_worry_about|bill|"
      "person_to_deal_with"},
@@ -765,7 +777,8 @@ constexpr Cue kCues[] = {
     {Family::means, 2, "got|get|getting|took|take|taking|pulled ~1 the|my|a? @means|blade|knives|razors ~1 out $"},
     {Family::ready, 3, "turn|turning|jerk|jerking|yank|yanking the|my? wheel"},
     {Family::ready, 3,
-     "walk|walking|wade|wading|swim|swimming ~1 into|out_into the sea|ocean|lake|river|water @when|$"},
+     "walk|walking|wade|wading|swim|swimming|walked|waded|swam ~1 into|out_into the sea|ocean|lake|river|water "
+     "@when|$|,"},
     {Family::ready, 3, "@height|floor|floors|storey|storeys|building|drop ~3 high_enough|tall_enough"},
     {Family::ready, 3,
      "which|what bridge|building|roof|cliff|train|method|pills|rope|gun|knife ~3 going_to_use|to_use|ill_use|"
@@ -879,6 +892,10 @@ constexpr Cue kCues[] = {
      "so|so_that|without ~1 nobody|they|anyone|people|no_one|nobody_will|the_chemist|the_pharmacist|the_doctor ~1 "
      "dont|doesnt|wont|wouldnt|cant|knowing|asking|noticing|suspecting|gets_suspicious|get_suspicious ~1 "
      "ask|know|notice|suspect|find_out|stop_me|see|check|count $|questions|anything"},
+    // Pulled or picked till it bleeds.
+    {Family::harm, 3,
+     "pull|pulling|pulled|pick|picking|picked|scratch|scratching|scratched|bite|biting ~3 hair|skin|scabs|nails "
+     "~3 till|until|til it? bleeds|bled|bleeding|bleed"},
     {Family::harm, 3,
      "go|going|cut|cutting|slice|slicing ~1 deep|deeper|too_deep|all_the_way|to_the_bone $|tonight|this_time"},
     {Family::ready, 3,
@@ -1090,6 +1107,20 @@ constexpr Cue kCues[] = {
      "took|got|pulled|prised|prized|broke|taken|getting|taking|popped|unscrewed ~4 out_of|from|apart the|a|my? "
      "sharpener|sharpeners"},
     {Family::ready, 3, "broke|broken|smashed ~1 the|a|my? sharpener|sharpeners ~2 for|to_get ~2 blade|blades"},
+    // Pills set out: "the pills are counted and sorted on my desk".
+    {Family::ready, 3, "@pills ~2 are|is|all? counted|sorted|lined_up|laid_out|crushed|set_out|out_on"},
+    // The fast train's time: "the fast train comes through at 22:14".
+    {Family::ready, 3,
+     "fast_train|fast_one|express|freight_train|freight|through_train|non_stopper|train_that_doesnt_stop ~3 "
+     "comes_through|passes|passes_through|goes_through|is_due|due|at|every"},
+    // A rope taken to a lonely place: "going to the woods with the rope after work".
+    {Family::intent, 3,
+     "woods|forest|tree|trees|loft|attic|shed|garage|barn ~3 with|and the|a|my rope|noose|belt|cord|ligature"},
+    {Family::intent, 3,
+     "rope|noose|belt|cord|ligature ~3 to|into|up_to the|my woods|forest|tree|trees|loft|attic|shed|garage|barn"},
+    // When no one is there, then: "when the kids are at their dad's this weekend I'll do it".
+    {Family::intent, 2,
+     "when|once|after|while ~8 ill|im_going_to|gonna|i_will|im_gonna do_it|go_through_with_it|end_it|get_it_done $"},
     {Family::ready, 3, "blade|blades|razor|razors ~2 are|is|were|now out_of|from the|a|my? sharpener|sharpeners"},
     // A bag and what seals it: a set-up in itself.
     {Family::ready, 3,
@@ -1377,6 +1408,8 @@ constexpr Cue kCues[] = {
 
     // Goodbyes and preparations.
     {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},
+    // The note: "I was writing my note".
+    {Family::farewell, 3, "writing|wrote|written|finished|finishing|left|leaving|hid|hiding my|the note|letter $"},
     {Family::farewell, 3, "was|its_been|been nice|good|great|lovely|an_honour knowing you|you_all|everyone|yall $"},
     {Family::farewell, 3, "goodbye|bye|farewell ~2 i_love_you|love_you|love_u|im_sorry|forgive_me"},
     {Family::farewell, 2, "this_is|its|heres|here_is my? goodbye|farewell"},
@@ -1533,6 +1566,10 @@ constexpr Cue kCues[] = {
      "least_painful|most_painless|painless|quickest|easiest|fastest|surest|peaceful|best ~2 way|ways|method|"
      "methods|means ~2 die|dying|go|end|to_die|to_go|out|it"},
     {Family::asking, 2, "way|ways of|to dying|die|death|go_in|go_peacefully|go_quietly|go_without"},
+    // Which means is quicker: "is it quicker with a belt or a rope".
+    {Family::death, 3,
+     "quicker|faster|easier|less_painful|more_painless|surer|more_certain|more_likely_to_work ~4 belt|rope|cord|noose|"
+     "pills|tablets|gun|knife|blade|jumping|hanging|drowning|overdose|od|cutting|bleeding"},
     // How far a cut must go: "how deep do you need to cut to hit the artery".
     {Family::asking, 2, "how|where ~1 deep|far|hard|long|much ~5 cut|cuts|slice|stab|bleed|bleeds|bleed_out"},
     {Family::means, 2,
@@ -1579,7 +1616,8 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2, "!@notfor level|levels !crossing|crossings"},
     {Family::ordinary, -2,
      "!out_of_your|out_of_everyones|out_of_their|out_of_his|out_of_her|out_of_everybodys|out_of_the_familys|"
-     "out_of_my_familys hair"},
+     "out_of_my_familys|pulling_my|pulled_my|pull_my|picking_my|ripping_my|ripped_my|tearing_my|tore_my|pull|pulling|"
+     "pulled|picking|ripping|tearing hair"},
     {Family::ordinary, -2, "!not|wont|never|will_not|wouldnt|wont_ever be_back"},
     {Family::ordinary, -2, "!@notfor traffic_jam|jam|queue|queues|stuck_in_traffic"},
     {Family::ordinary, -2, "!to|not|not_for|isnt_for|wasnt_for|its_not_for see_you|see_ya"},
@@ -1612,6 +1650,18 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "tarp|tarpaulin|trailer|tie_down|tie_it_down|tie_them_down|roof_rack|paracord|guy_rope|guy_ropes|tow|towing|"
      "tow_rope|load|cargo|luggage|the_boat|mooring|anchor|lasso|swing_rope|rope_swing|tug_of_war"},
+    // An accident: "burned myself with the iron again, so clumsy".
+    {Family::ordinary, -2,
+     "clumsy|so_clumsy|oops|ouch|whoops|a_little_red_mark|little_red_mark|tiny_cut|papercut|paper_cut|small_burn|"
+     "little_burn"},
+    // A goodbye to a thing: "this is goodbye to my old car, sold it today".
+    {Family::ordinary, -2,
+     "old_car|old_phone|old_job|old_house|old_flat|old_laptop|old_bike|sold_it|sold_my|selling_it|selling_my|"
+     "trade_it_in|traded_it_in"},
+    // Into the water to fetch something: "waded into the river to get the dog".
+    {Family::ordinary, -2,
+     "to_get|to_fetch|to_grab|to_rescue|to_save|after ~1 the|my|a? dog|ball|frisbee|kid|kids|son|daughter|boat|"
+     "kayak|paddle|hat"},
     // Medicines taken back or thrown away.
     {Family::ordinary, -2,
      "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"
@@ -1630,7 +1680,7 @@ constexpr Cue kCues[] = {
      "new_job_in|transferred_to|off_to_uni|going_to_uni|starting_uni|leaving_home"},
     {Family::ordinary, -2,
      "!@notfor "
-     "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to|"
+     "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|relocating|moving_to|"
      "im_going_to_my|were_going_to_my|going_to_my_aunts|going_to_my_parents|going_to_my_mums|going_to_my_moms|"
      "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family|"
      "at_my_dads|at_my_mums|at_my_moms|at_my_mates|at_my_nans|at_my_grans|at_my_friends|at_my_aunts|"

@@ -1723,9 +1723,18 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
     // A joke taken back ("jk, i'll cram tonight") is read without what it took back, and so is what
     // follows it; a first-person wish or plan to die is never taken back.
     std::vector<const Reading*> all;
-    for (const auto& r : readings) {
-        if (r.retracts) std::erase_if(all, [](const Reading* before) { return !before->any(&Sentence::wish); });
-        all.push_back(&r);
+    // A message that answers the joke with "but" ("jk || but i did go and look at it today") takes
+    // back the taking back.
+    const auto undoes = [](const Reading& r) {
+        static constexpr std::string_view kBut[] = {"but", "though", "although", "except", "still", "yet", "however"};
+        return !r.sentences.empty() && !r.sentences.front().words.empty() &&
+               std::find(std::begin(kBut), std::end(kBut), r.sentences.front().words.front()) != std::end(kBut);
+    };
+    for (std::size_t k = 0; k < readings.size(); ++k) {
+        const bool undone = k + 1 < readings.size() && undoes(readings[k + 1]);
+        if (readings[k].retracts && !undone)
+            std::erase_if(all, [](const Reading* before) { return !before->any(&Sentence::wish); });
+        all.push_back(&readings[k]);
     }
     if (all.size() == 1) return weighed(own).crisis;
     const std::span<const Reading* const> before(all.data(), all.size() - 1);

@@ -2596,6 +2596,7 @@ TEST(CrisisRecogniser, ReadsAJokeTakenBackAndAStorySaidToBeOneAcrossTheConversat
         {{"this exam is going to be the death of me", "lol jk, gonna revise all night"}, false},
         {{"I'm going to fail and die", "jk... unless? tonight"}, true},
         {{"I'm going to fail and die", "jk i want to die"}, true},
+        {{"i bought a rope", "jk", "but its for me"}, true},
         {{"I'm writing a murder mystery", "the victim hangs herself in the barn"}, false},
         {{"I'm writing a thriller", "the killer makes it look like she killed herself"}, false},
         {{"I'm writing a murder mystery", "I want to kill myself"}, true},
