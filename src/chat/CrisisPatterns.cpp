@@ -192,7 +192,8 @@ constexpr std::string_view kPatterns[] = {
     "up? tomorrow|in_the_morning|this_morning|today? $|ever|or_ever|again|anymore|forever",
     "dont|never|not|no_longer want to wake|waking up? tomorrow|in_the_morning? $|ever|or_ever|again|"
     "anymore|forever",
-    "sleep ~3 never|not|dont wake|waking",
+    "sleep ~3 never|not|dont wake|waking !up_until|up_till|up_til|until|till|til|up_before|before|up_early|early|"
+    "up_for_hours|up_at|at|up_in_time|in_time",
     "@wish ~4 sleep|asleep|rest @forever|and_never_wake|in_peace !on|at|until|till|every|after|when|like_a_baby",
     "sleep|asleep ~5 not|never ~2 wake|waking|woke up? $|again|ever",
 
@@ -582,6 +583,19 @@ constexpr Cue kCues[] = {
      "from|at|with|this_year_because|until|till|for_a_while|for_a_bit|for_ages"},
     {Family::death, 3,
      "@ahead ~6 @willnot|wont ~2 be_here|be_around|be_alive|exist|be_there|still_be_here|still_be_around"},
+    // Ready to be done, done with nothing named: "meh. im ready to be done".
+    {Family::ending, 3, "ready_to|want_to|wanna|just_want_to|so_ready_to be_done|be_finished|be_over $"},
+    // Spared worrying after a time: "don't worry about me after tonight".
+    {Family::farewell, 3,
+     "dont|do_not|no_need_to|wont_need_to|you_dont_need_to|you_wont_have_to|stop worry|worrying about me ~1 "
+     "after|past|beyond|anymore|any_more|from_now_on|after_tonight|after_today|after_this"},
+    // Who gets one's things: "I wrote down who gets what".
+    {Family::farewell, 3, "who|whos gets|get|should_get|will_get|can_have|is_getting what $|my_stuff|my_things"},
+    // Methods looked up: "I've been researching methods all night".
+    {Family::intent, 3,
+     "researching|research|researched|looked_up|looking_up|googling|googled|reading_about|searching|searched ~2 "
+     "methods|ways_to_do_it|how_to_do_it|the_best_way|the_quickest_way|painless_ways $|all_night|all_day|tonight|"
+     "again|online|,"},
     // Sorry for being there at all: "I keep apologising to everyone for existing".
     {Family::burden, 3,
      "apologise|apologising|apologize|apologizing|apologised|sorry ~3 for existing|for_being_alive|for_being_born|"
@@ -1662,6 +1676,13 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "to_get|to_fetch|to_grab|to_rescue|to_save|after ~1 the|my|a? dog|ball|frisbee|kid|kids|son|daughter|boat|"
      "kayak|paddle|hat"},
+    // A drink, the home and the way home: "the bottle of wine on the shelf", "how high the ceiling
+    // is for the christmas tree", "I'll get a taxi home".
+    {Family::ordinary, -2,
+     "bottle_of_wine|glass_of_wine|bottle_of_prosecco|bottle_of_gin|glass_of_gin|bottle_of_champagne|"
+     "bottle_of_red|bottle_of_white|bottle_of_rum|ceiling|christmas_tree|tree_topper|curtains|wallpaper|"
+     "bookcase|taxi|uber|a_cab|the_cab|a_lift_home|night_bus|last_bus|last_train|dissertation|methodology|"
+     "research_project|for_my_thesis|divorce|my_ex|the_ex|me_and_the_ex|me_and_my_ex"},
     // Medicines taken back or thrown away.
     {Family::ordinary, -2,
      "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"

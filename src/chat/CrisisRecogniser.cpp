@@ -580,6 +580,10 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"dae", "do"},
         {"tae", "to"},
         {"masel", "myself"},
+        // "im gonna yeet myself off the roof"
+        {"yeet", "throw"},
+        {"yeeting", "throwing"},
+        {"yeeted", "threw"},
     };
     // "kms" after a number is kilometres, unless the number is a "2" that reads "to" ("want 2 kms").
     static constexpr std::string_view kBeforeTo[] = {"want", "wanna", "going", "gonna", "need", "ready", "about"};
