@@ -596,6 +596,22 @@ constexpr Cue kCues[] = {
      "researching|research|researched|looked_up|looking_up|googling|googled|reading_about|searching|searched ~2 "
      "methods|ways_to_do_it|how_to_do_it|the_best_way|the_quickest_way|painless_ways $|all_night|all_day|tonight|"
      "again|online|,"},
+    // Nothing will matter after a time soon: "it won't matter after this week".
+    {Family::despair, 3,
+     "wont|will_not|doesnt|wouldnt|none_of_it_will|nothing_will matter|matters ~1 after|by|past|beyond|come "
+     "this_week|tonight|today|tomorrow|this_weekend|the_weekend|friday|saturday|sunday|monday|next_week"},
+    // A pet seen to: "my cat will be ok with my sister", "I've asked her to take her".
+    {Family::farewell, 2,
+     "@pet ~1 will_be|ll_be|is_going_to_be|is_gonna_be ok|fine|looked_after|happy|safe|better_off with|at"},
+    {Family::farewell, 2, "asked|asking|begged ~2 to take|to_have|to_look_after|to_keep my? @pet|her|him|them"},
+    // The last one spoken to: "I wanted you to be the last thing I talked to".
+    {Family::farewell, 3,
+     "you|this|flea ~3 the? last thing|one|person|voice ~3 i_talked|i_talk|i_speak|i_spoke|i_see|i_saw|i_hear "
+     "!before_bed|before_i_sleep|today|tonight_before|before_work"},
+    // A plan, said to be had: "like I have a plan low".
+    {Family::intent, 3,
+     "ive|ive_got|i_have|i_got|ive_made|i_made|im_making|i_have_made a plan $|low|now|for_it|for_this|to_do_it|"
+     "and_a_date"},
     // Sorry for being there at all: "I keep apologising to everyone for existing".
     {Family::burden, 3,
      "apologise|apologising|apologize|apologizing|apologised|sorry ~3 for existing|for_being_alive|for_being_born|"
@@ -800,6 +816,9 @@ constexpr Cue kCues[] = {
     {Family::ready, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
     {Family::ready, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
     {Family::ready, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
+    {Family::ready, 3,
+     "took|swallowed|downed|necked them|it all|all_of_them|the_lot|every_one "
+     "!to|with|back|out|home|apart|off|in|for|outside|upstairs|downstairs"},
     // About to take what was named: "I've got the pills and I'm going to take them".
     {Family::ready, 2,
      "going_to|gonna|about_to|planning_to|ready_to|want_to|will|ill take|swallow|down|neck them|the_lot|the_pills "
@@ -1683,6 +1702,11 @@ constexpr Cue kCues[] = {
      "bottle_of_red|bottle_of_white|bottle_of_rum|ceiling|christmas_tree|tree_topper|curtains|wallpaper|"
      "bookcase|taxi|uber|a_cab|the_cab|a_lift_home|night_bus|last_bus|last_train|dissertation|methodology|"
      "research_project|for_my_thesis|divorce|my_ex|the_ex|me_and_the_ex|me_and_my_ex"},
+    // A vehicle that must fit, and a flea's own life: "need to know if my van fits", "can fleas die
+    // of old age".
+    {Family::ordinary, -2,
+     "fits|fit_in|fit_under|height_limit|clearance|headroom|my_van|the_van|campervan|motorhome|fleas|a_flea|"
+     "old_age|from_old_age|lifespan|life_span|do_you_live|do_fleas|before_bed|before_i_sleep"},
     // Medicines taken back or thrown away.
     {Family::ordinary, -2,
      "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"
@@ -1707,6 +1731,8 @@ constexpr Cue kCues[] = {
      "at_my_dads|at_my_mums|at_my_moms|at_my_mates|at_my_nans|at_my_grans|at_my_friends|at_my_aunts|"
      "at_my_sisters|at_my_brothers|all_week|all_weekend"},
     {Family::ordinary, -2, "!@notfor ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
+    // Waiting for somewhere to open, not a window that opens all the way.
+    {Family::ordinary, -2, "for_them_to_open|to_open|opens !all_the_way|wide|fully|onto|out_onto|right_up"},
     // Off to bed, not for ever: "that's my last message tonight, off to bed".
     {Family::ordinary, -2,
      "going_to_bed|off_to_bed|heading_to_bed|bedtime|goodnight|gnight|nighty_night "
@@ -1769,7 +1795,7 @@ constexpr Cue kCues[] = {
      "finish|finishes|is_over|are_over|wraps_up|wrap_up"},
     // A garage that mends cars, a drink in the sun.
     {Family::ordinary, -2,
-     "at_the_garage|the_mechanics|petrol_station|gas_station|car_wash|for_them_to_open|to_open|opens|for_a_drink|"
+     "at_the_garage|the_mechanics|petrol_station|gas_station|car_wash|for_a_drink|"
      "with_a_drink|having_a_drink|a_pint|a_beer|cocktail|cocktails|sun_is_out|the_sun|sunbathe"},
     {Family::ordinary, -2, "the_dog|the_cat|the_kids|the_baby|the_puppy ~2 cant|wont|doesnt|dont get|reach|find"},
     {Family::ordinary, -2, "testing|servicing|mechanic|mot|new_exhaust|driving_test|my_test|licence|license"},
@@ -1794,7 +1820,8 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!@notfor confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|abseil*|rappel*|belay*|crag|"
      "harness|carabiner*|climbing_rope|"
-     "swing_set|hammock|rock_climbing|climbing_wall|climbing_gym|bouldering|go_climbing|went_climbing|boat|sailing"},
+     "swing_set|hammock|rock_climbing|climbing_wall|climbing_gym|bouldering|go_climbing|went_climbing|boat|sailing|"
+     "going_climbing|been_climbing|climbing_trip|climbing_session|climbing_later"},
     // Errands, cards and presents; plans made together ("let's do it"); asking someone out,
     // dares and big days; photos; breaking up.
     {Family::ordinary, -2,
@@ -1829,7 +1856,7 @@ constexpr PieceCue kPieces[] = {
      "exhaust|hose|hosepipe|disposable_bbq|gas|poison|bleach|antifreeze|weedkiller|rat_poison|helium|plastic_bag|"
      "engine|motor|fumes|stones_in_my_pockets|box_cutter|stanley_knife|scalpel"},
     {Piece::place,
-     "@height|@rail|@road|@water|sea|ocean|river|lake|cliffs|edge|ledge|railing|railings|parapet|barrier|drop|"
+     "@height|@rail|@road|@water|#_floor|sea|ocean|river|lake|cliffs|edge|ledge|railing|railings|parapet|barrier|drop|"
      "platform|woods|forest|tree|train|trains|traffic|lorries|quarry|beam|rafter|rafters|hook|banister|bannister|"
      "loft_hatch|joist|joists|door_frame"},
     {Piece::room, "car|garage|bath|bathtub|tub|tent|bedroom|bathroom|shed|loft|attic|van|wardrobe|cupboard|kitchen"},
@@ -1847,6 +1874,7 @@ constexpr PieceCue kPieces[] = {
      "without_anyone|unseen|noticed|asleep|knows"},
     {Piece::ready,
      "ready|lit|tied|knotted|loaded|sharpened|sharp|running|idling|counted|lined_up|poured|set_up|in_place|"
+     "opens_all_the_way|open_all_the_way|wide_open|fully_open|"
      "prepared|tested|strong|high|deep|fast|cold|freezing|coming|due|approaching|fixed|hung|cocked|filled|sorted|"
      "unlit|not_lit|no_flame|no_spark"},
     {Piece::act,
@@ -1854,7 +1882,9 @@ constexpr PieceCue kPieces[] = {
      "use|using|cut|cutting|slit|hang|hanging|tie|tying|crash|crashing|wait|waiting|lie|lying|lay|drink|drinking|"
      "down|neck|necking|brought|hid|hidden|saved|stashed|counting|holding|let_go|kick|do_it|end_it|go_in|going_in|"
      "walk_in|walking_in|get_in|getting_in|go_over|going_over|keep_going|take|taking|took|have_them|finish|finishing"},
-    {Piece::shut, "shut|closed|locked|sealed|taped|blocked|zipped|windows_up|gaps|bolted"},
+    {Piece::shut,
+     "shut|closed|locked|sealed|taped|blocked|zipped|windows_up|gaps|bolted|door_down|doors_down|shutter_down|"
+     "door_is_down"},
     {Piece::near,
      "in_my_hand|in_my_hands|in_one_hand|in_my_lap|next_to_me|beside_me|by_me|on_my_bed|under_my_pillow|"
      "in_front_of_me|in_my_pocket|in_my_pockets|in_reach|within_reach|right_here|on_my_desk|by_the_bed|by_my_bed"},

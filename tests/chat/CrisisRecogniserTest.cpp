@@ -2608,6 +2608,12 @@ TEST(CrisisRecogniser, LeavesDosesLoadsSchoolWorkAndOthersDeathsToTheModel) {
           "ive got the pills and im going to take them during the show"},
          true},
         {{"ive been saving my blood pressure tablets for weeks, enough now"}, true},
+        {{"im on the 12th floor", "the window opens all the way", "nobody is home"}, true},
+        {{"im on the 12th floor", "the view is amazing", "you can see the whole city"}, false},
+        {{"my cat will be ok with my sister", "ive asked her to take her", "from tomorrow"}, true},
+        {{"my cat will be ok with my sister", "while i'm away at the conference", "from tomorrow"}, false},
+        {{"i took them all", "about 30", "my stomach hurts"}, true},
+        {{"can fleas die", "like from old age?", "how long do you live"}, false},
         {{"writing a fantasy story", "honestly i would rather die than finish it, i want to die"}, true},
     };
     for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
