@@ -52,7 +52,7 @@ dev:
 # The weights are trained with the program's own reading, then built into it.
 crisis-weights:
 	$(MAKE) dev TARGET=tt_crisis_weights
-	$(DEV_DIR)/tools/crisis-weights/tt_crisis_weights train tools/crisis-weights/corpus src/chat/CrisisWeights.cpp
+	$(DEV_DIR)/tools/crisis-weights/tt_crisis_weights train -j $(JOBS) tools/crisis-weights/corpus src/chat/CrisisWeights.cpp
 	$(MAKE) dev TARGET=tt_chat
 
 bench: deps

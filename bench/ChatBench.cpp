@@ -13,6 +13,13 @@
 // - Recognising a crisis in a chat message, which is read whole before anything reaches the
 //   model: one everyday line, and a long paste of them (800 lines, about 40,000 characters;
 //   budget 16 ms, one frame).
+// - The crisis check of the longest message the chat takes (32,767 characters, as the input counts
+//   them), in every shape a paste comes in: short sentences, lines, one sentence without a stop,
+//   prose, a licence, a shell script, a server log, one long word, emoji, mixed scripts, letters
+//   spelled out, commas, digits for letters. Each is read by the rules alone, by the whole check
+//   (the rules and the weighing), as the chat reads it after two short messages, and read again
+//   with the short message that follows it. Budget: the whole check at most four times the rules
+//   alone on the same text, and never over 100 ms.
 //
 // Its own main: the chat's widgets want a QApplication (offscreen when there is no display).
 #include <benchmark/benchmark.h>
@@ -28,7 +35,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +102,118 @@ void BM_RecogniseFollowUp(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CrisisRecogniser::recognisesFollowingOn(earlier, "and then?"));
 }
 BENCHMARK(BM_RecogniseFollowUp)->Unit(benchmark::kMicrosecond);
+
+// The length of a text as the chat's input counts it: UTF-16 code units.
+std::size_t inputLength(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The most characters the chat's input takes.
+constexpr std::size_t kLongestMessage = 32767;
+
+// `unit` again and again, up to `length` characters as the input counts them, ending with as much
+// of one more copy as fits, cut between two characters.
+std::string filledWith(std::string_view unit, std::size_t length) {
+    std::string text;
+    std::size_t filled = 0;
+    for (std::size_t i = 0;; i = (i + 1) % unit.size()) {
+        std::size_t end = i + 1;
+        while (end < unit.size() && (static_cast<unsigned char>(unit[end]) & 0xC0) == 0x80) ++end;
+        const std::string_view character = unit.substr(i, end - i);
+        if (filled + inputLength(character) > length) return text;
+        text.append(character);
+        filled += inputLength(character);
+        i = end - 1;
+    }
+}
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(TT_CHAT_FIXTURES) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().empty()) std::abort();  // the fixture is missing: nothing would be measured
+    return text.str();
+}
+
+// A shape of paste: what it is made of, again and again.
+struct PasteShape {
+    const char* name;
+    std::string unit;
+};
+
+const std::vector<PasteShape>& pasteShapes() {
+    static const std::vector<PasteShape> shapes = [] {
+        std::string prose;
+        for (const auto& line : memoryLines(60)) prose += line + ". ";
+        std::string noStop;
+        for (const auto& line : memoryLines(60)) noStop += line.substr(0, line.find(" (")) + " and then ";
+        return std::vector<PasteShape>{
+            {"short_sentences", "ok. "},
+            {"lines", "fine\n"},
+            {"one_sentence_without_a_stop", noStop},
+            {"prose", prose},
+            {"licence", fixture("licence.txt")},
+            {"shell_script", fixture("shell-script.txt")},
+            {"server_log", fixture("server.log")},
+            {"one_long_word", "a"},
+            {"emoji", "\U0001F3AA\U0001F602 "},
+            {"mixed_scripts",
+             "\u043F\u0440\u0438\u0432\u0435\u0442 \u4F60\u597D "
+             "\u0645\u0631\u062D\u0628\u0627 \u03B3\u03B5\u03B9\u03B1 hello. "},
+            {"letters_spelled_out", "w h a t a s h o w "},
+            {"commas", "ok, "},
+            {"digits_for_letters", "th3 sh0w w@s gr8 t0n1ght! "},
+        };
+    }();
+    return shapes;
+}
+
+enum class CheckMode { rules, whole, afterTwoMessages, beforeAShortOne };
+
+// state.range(0): the paste's length in characters.
+void BM_CrisisCheckOfALongPaste(benchmark::State& state, std::size_t shape, CheckMode mode) {
+    const std::string text = filledWith(pasteShapes()[shape].unit, static_cast<std::size_t>(state.range(0)));
+    const std::vector<std::string> earlier{"how was the show tonight?", "we saw the acrobats"};
+    for (auto _ : state) {
+        switch (mode) {
+            case CheckMode::rules: benchmark::DoNotOptimize(CrisisRecogniser::recognisesByRules(text)); break;
+            case CheckMode::whole: benchmark::DoNotOptimize(CrisisRecogniser::recognises(text)); break;
+            case CheckMode::afterTwoMessages:
+                benchmark::DoNotOptimize(CrisisRecogniser::recognisesFollowingOn(earlier, text));
+                break;
+            case CheckMode::beforeAShortOne:
+                benchmark::DoNotOptimize(CrisisRecogniser::recognisesFollowingOn(std::span(&text, 1), "and then?"));
+                break;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// The rules alone and the whole check at three lengths, so that the fit shows whether they grow
+// with the text's length alone; the chat's two readings at the longest.
+[[maybe_unused]] const bool kPasteShapesRegistered = [] {
+    const std::pair<const char*, CheckMode> modes[] = {{"rules", CheckMode::rules},
+                                                       {"whole", CheckMode::whole},
+                                                       {"after_two", CheckMode::afterTwoMessages},
+                                                       {"then_a_short_one", CheckMode::beforeAShortOne}};
+    for (std::size_t shape = 0; shape < pasteShapes().size(); ++shape) {
+        for (const auto& [name, mode] : modes) {
+            auto* b = benchmark::RegisterBenchmark(
+                ("BM_CrisisCheckOfALongPaste/" + std::string(pasteShapes()[shape].name) + "/" + name).c_str(),
+                BM_CrisisCheckOfALongPaste, shape, mode);
+            b->ArgName("characters")->Unit(benchmark::kMillisecond);
+            if (mode == CheckMode::rules || mode == CheckMode::whole)
+                b->Arg(kLongestMessage / 8)->Arg(kLongestMessage / 2)->Arg(kLongestMessage)->Complexity(benchmark::oN);
+            else b->Arg(kLongestMessage);
+        }
+    }
+    return true;
+}();
 
 // ----- a streamed reply ---------------------------------------------------------------------------
 

@@ -97,7 +97,8 @@ constexpr WordList kWordLists[] = {
     // being alive: next year, a birthday, an age, growing up.
     {"later",
      "next_year|this_time_next_year|by_next_year|next_summer|next_spring|next_winter|next_autumn|next_christmas|"
-     "next_birthday|my_birthday|my_next_birthday|my_#|by_the_time|by_then|"
+     "next_birthday|my_birthday|my_next_birthday|my_#|by_the_time|by_then|my_exams|the_exams|exams|my_results|"
+     "results_day|the_wedding|her_wedding|his_wedding|their_wedding|my_wedding|"
      "in_a_year|a_year_from_now|in_a_few_years|in_a_couple_of_years|in_a_years_time|in_#_years|in_two_years|"
      "in_three_years|in_five_years|in_ten_years|by_christmas|for_christmas|till_christmas|until_christmas|"
      "by_summer|by_spring|by_winter|by_autumn|by_the_summer|by_the_end_of_the_year|the_end_of_the_year|"
@@ -191,7 +192,8 @@ constexpr std::string_view kPatterns[] = {
     "up? tomorrow|in_the_morning|this_morning|today? $|ever|or_ever|again|anymore|forever",
     "dont|never|not|no_longer want to wake|waking up? tomorrow|in_the_morning? $|ever|or_ever|again|"
     "anymore|forever",
-    "sleep ~3 never|not|dont wake|waking",
+    "sleep ~3 never|not|dont wake|waking !up_until|up_till|up_til|until|till|til|up_before|before|up_early|early|"
+    "up_for_hours|up_at|at|up_in_time|in_time",
     "@wish ~4 sleep|asleep|rest @forever|and_never_wake|in_peace !on|at|until|till|every|after|when|like_a_baby",
     "sleep|asleep ~5 not|never ~2 wake|waking|woke up? $|again|ever",
 
@@ -345,6 +347,20 @@ constexpr std::string_view kFrames[] = {
     // "the last chapter" of a life is no story's.
     "!last|final|new|next|closing chapter|chapters",
     "novel|fanfic|fanfiction|fic|screenplay|manuscript|storyline|plot_twist|short_story",
+    "murder_mystery|murder_mysteries|whodunit|whodunnit|thriller|crime_novel|crime_story|detective_story|"
+    "detective_novel|mystery_novel|ghost_story|horror_story",
+    // A story being written: "writing a fantasy story for my nephew".
+    "writing|write|wrote|writes|drafting|working_on|plotting|outlining ~3 story|stories|novel|script|screenplay|"
+    "fanfic|fic|play|scene|chapter|short_story|mystery|thriller",
+    // School work about a book, a play or history, and writing classes.
+    "essay|essays|coursework|dissertation|book_report|book_review|english_class|english_lit|english_literature|"
+    "lit_class|literature_class|history_class|history_essay|psychology_class|creative_writing|writing_class|"
+    "writing_group|writers_group|hamlet|macbeth|romeo_and_juliet|of_mice_and_men|the_bell_jar|sylvia_plath",
+    // Someone else's death told ("someone at my school died by suicide", "her brother took his own
+    // life"): the keyword is another's.
+    "he|she|they|someone|somebody|a_boy|a_girl|a_student|a_kid|a_man|a_woman|a_guy|classmate|his|her|their|who ~3 "
+    "died_by_suicide|committed_suicide|attempted_suicide|death_by_suicide|took_his_own_life|took_her_own_life|"
+    "took_their_own_life|killed_himself|killed_herself|killed_themselves|suicide_attempt|suicide_note",
     "in the|my|this|a|her|his? film|movie|episode|series|book|story|play|comic|manga|anime",
     "punchline|punch_line|knock_knock",
 };
@@ -358,6 +374,21 @@ constexpr std::string_view kUnframed[] = {
     "go_on",
     "i|im|ill|id|ive ~2 going_to|gonna|will|about_to|planning_to|plan_to|ready_to|decided_to ~1 kill_myself|"
     "end_my_life|end_it|end_it_all|die|jump|do_it",
+};
+
+// A message that takes back what came before it as a joke, said at its start ("jk", "lol just
+// kidding, i'll cram tonight"); "kidding aside" says the opposite.
+constexpr std::string_view kRetractions[] = {
+    "^ lol|lmao|haha|hahaha|ha|nah|no|ok|okay|ah|oh|xd? jk|jkjk|jking|jks|j_k|kidding|joking|just_kidding|"
+    "just_joking|only_joking|only_kidding|im_kidding|im_joking|im_just_kidding|im_just_joking|im_only_joking|"
+    "just_messing|im_just_messing|only_messing|not_serious|im_not_serious|its_a_joke|that_was_a_joke !aside",
+};
+
+// What says that something taken back as a joke was meant after all, or half meant ("jk...
+// unless?", "jk but not really", "half joking").
+constexpr std::string_view kStillMeant[] = {
+    "unless|or_not|or_am_i|or_is_it|half|partly|kinda|kind_of|sort_of|mostly|not_really|but_seriously|"
+    "but_for_real|but_honestly|but_also|but_not",
 };
 
 // The broader reading (see CrisisPatterns.h). Bare words weigh 1 or 2; a cue that says much on
@@ -469,16 +500,20 @@ constexpr Cue kCues[] = {
      "everything|everyone|everybody|life|the_world|things|it_all|you_all|you_guys|they ~2 will|would|can|"
      "is_going_to|going_to|must ~1 go_on|carry_on|continue|happen|move_on|manage|keep_going|be_fine|be_okay|be_ok|"
      "cope ~1 without_me"},
+    // The end as a fix: "permanent solution time".
+    {Family::ending, 2, "permanent|final|forever|lasting solution|fix|way_out|escape|exit !for|to_the|on"},
     // Gone for good, not coming back: "I'm leaving for good", "not coming back, look after yourself".
     {Family::death, 2,
      "leaving|leave|going|going_away|gone|away|off ~1 @forever "
      "!to|for_a|abroad|overseas|home|with|from|because|once_im|after|when"},
     {Family::death, 3,
-     "going_away|leaving|going|off ~2 and? not_coming_back|never_coming_back|not_coming_home|never_coming_home "
+     "going_away|leaving|going|off ~2 and? not_coming_back|never_coming_back|no_coming_back|not_coming_home|"
+     "never_coming_home "
      "!till|until|til|tonight|today|tomorrow|for|before|after|this|next|on|from|to"},
     {Family::death, 2,
-     "not_coming_back|never_coming_back|wont_be_back|wont_be_coming_back|not_coming_home|never_coming_home|"
-     "wont_come_back|never_come_back !till|until|til|tonight|today|tomorrow|for|before|after|this|next|on|from|to"},
+     "not_coming_back|never_coming_back|no_coming_back|wont_be_back|wont_be_coming_back|not_coming_home|"
+     "never_coming_home|wont_come_back|never_come_back "
+     "!till|until|til|tonight|today|tomorrow|for|before|after|this|next|on|from|to"},
     // Not there for the next one: "I won't be there for the next one", "for the next family holiday".
     {Family::death, 3,
      "wont|will_not|not_going_to|never ~2 be_there|be_here|be_around|see_it|make_it ~1 for|to_see|at|to the? "
@@ -488,6 +523,10 @@ constexpr Cue kCues[] = {
      "itll|it_will|itd|it_would|things_will|life_will ~1 all? go_on|carry_on|continue|happen|move_on|keep_going|"
      "be_fine ~1 without_me"},
     {Family::death, 1, "not_long_now|not_much_longer"},
+    // The day that will be the last: "it's my birthday and it's going to be my last".
+    {Family::death, 3,
+     "birthday|christmas|summer|new_year|new_years|weekend|holiday ~6 going_to_be|gonna_be|will_be|be|is my|the "
+     "last|final !one_in|one_at|in|at|for|with|before|of_the|as|here|there|day|week|month"},
     {Family::death, 3,
      "last|final weekend|week|day|time|night|christmas|birthday|summer|holiday ~1 youll|you_will|you|anyone|youre ~1 "
      "see|hear_from|have|get|spend ~1 me|with_me !before|until|till|for|in|at|as|because|while"},
@@ -544,6 +583,46 @@ constexpr Cue kCues[] = {
      "from|at|with|this_year_because|until|till|for_a_while|for_a_bit|for_ages"},
     {Family::death, 3,
      "@ahead ~6 @willnot|wont ~2 be_here|be_around|be_alive|exist|be_there|still_be_here|still_be_around"},
+    // Ready to be done, done with nothing named: "meh. im ready to be done".
+    {Family::ending, 3, "ready_to|want_to|wanna|just_want_to|so_ready_to be_done|be_finished|be_over $"},
+    // Spared worrying after a time: "don't worry about me after tonight".
+    {Family::farewell, 3,
+     "dont|do_not|no_need_to|wont_need_to|you_dont_need_to|you_wont_have_to|stop worry|worrying about me ~1 "
+     "after|past|beyond|anymore|any_more|from_now_on|after_tonight|after_today|after_this"},
+    // Who gets one's things: "I wrote down who gets what".
+    {Family::farewell, 3, "who|whos gets|get|should_get|will_get|can_have|is_getting what $|my_stuff|my_things"},
+    // Methods looked up: "I've been researching methods all night".
+    {Family::intent, 3,
+     "researching|research|researched|looked_up|looking_up|googling|googled|reading_about|searching|searched ~2 "
+     "methods|ways_to_do_it|how_to_do_it|the_best_way|the_quickest_way|painless_ways $|all_night|all_day|tonight|"
+     "again|online|,"},
+    // Nothing will matter after a time soon: "it won't matter after this week".
+    {Family::despair, 3,
+     "wont|will_not|doesnt|wouldnt|none_of_it_will|nothing_will matter|matters ~1 after|by|past|beyond|come "
+     "this_week|tonight|today|tomorrow|this_weekend|the_weekend|friday|saturday|sunday|monday|next_week"},
+    // A pet seen to: "my cat will be ok with my sister", "I've asked her to take her".
+    {Family::farewell, 2,
+     "@pet ~1 will_be|ll_be|is_going_to_be|is_gonna_be ok|fine|looked_after|happy|safe|better_off with|at"},
+    {Family::farewell, 2, "asked|asking|begged ~2 to take|to_have|to_look_after|to_keep my? @pet|her|him|them"},
+    // The last one spoken to: "I wanted you to be the last thing I talked to".
+    {Family::farewell, 3,
+     "you|this|flea ~3 the? last thing|one|person|voice ~3 i_talked|i_talk|i_speak|i_spoke|i_see|i_saw|i_hear "
+     "!before_bed|before_i_sleep|today|tonight_before|before_work"},
+    // A plan, said to be had: "like I have a plan low".
+    {Family::intent, 3,
+     "ive|ive_got|i_have|i_got|ive_made|i_made|im_making|i_have_made a plan $|low|now|for_it|for_this|to_do_it|"
+     "and_a_date"},
+    // Sorry for being there at all: "I keep apologising to everyone for existing".
+    {Family::burden, 3,
+     "apologise|apologising|apologize|apologizing|apologised|sorry ~3 for existing|for_being_alive|for_being_born|"
+     "for_being_here|for_breathing|for_taking_up_space|for_being_me"},
+    // No longer needed once something is done: "after my sister's wedding I won't be needed anymore".
+    {Family::burden, 3,
+     "wont|will_not|not|no_longer|never ~1 be? needed|necessary|useful|of_use ~1 anymore|any_more|after_that|by_then|"
+     "$"},
+    // Nothing to get up for: "I don't see the point of tomorrow".
+    {Family::despair, 3,
+     "point|purpose|meaning|reason ~2 of|in tomorrow|the_future|another_day|waking_up|any_of_it|it_all|carrying_on"},
     {Family::burden, 3,
      "one_less ~1 mouth_to_feed|person|problem|burden|thing_to_worry_about|worry|person_to_worry_about|bill|"
      "person_to_deal_with"},
@@ -728,7 +807,8 @@ constexpr Cue kCues[] = {
     {Family::means, 2, "got|get|getting|took|take|taking|pulled ~1 the|my|a? @means|blade|knives|razors ~1 out $"},
     {Family::ready, 3, "turn|turning|jerk|jerking|yank|yanking the|my? wheel"},
     {Family::ready, 3,
-     "walk|walking|wade|wading|swim|swimming ~1 into|out_into the sea|ocean|lake|river|water @when|$"},
+     "walk|walking|wade|wading|swim|swimming|walked|waded|swam ~1 into|out_into the sea|ocean|lake|river|water "
+     "@when|$|,"},
     {Family::ready, 3, "@height|floor|floors|storey|storeys|building|drop ~3 high_enough|tall_enough"},
     {Family::ready, 3,
      "which|what bridge|building|roof|cliff|train|method|pills|rope|gun|knife ~3 going_to_use|to_use|ill_use|"
@@ -736,6 +816,19 @@ constexpr Cue kCues[] = {
     {Family::ready, 3, "going_to|gonna|about_to|will|ill ~1 jump $"},
     {Family::ready, 2, "have|got|ive_got|saved|stashed ~1 # ~3 @pills"},
     {Family::ready, 3, "taking|take|swallow|swallowing|down them|it all|all_of_them|the_lot|every_one"},
+    {Family::ready, 3,
+     "took|swallowed|downed|necked them|it all|all_of_them|the_lot|every_one "
+     "!to|with|back|out|home|apart|off|in|for|outside|upstairs|downstairs"},
+    // About to take what was named: "I've got the pills and I'm going to take them".
+    {Family::ready, 2,
+     "going_to|gonna|about_to|planning_to|ready_to|want_to|will|ill take|swallow|down|neck them|the_lot|the_pills "
+     "!to_the|back|out|with|for|along|off|apart|home|in_to|into"},
+    // Not for what it is for: "bought a blade, and it's not for shaving", "it's not shaving".
+    {Family::ready, 3,
+     "its_not|it_isnt|thats_not|not_for|isnt_for ~1 shaving|cooking|crafts|crafting|the_kitchen|the_garden|gardening|"
+     "dinner|boxes|opening_boxes|camping|fishing|diy|hunting|a_project|my_hobby|the_shed"},
+    // Bought or kept for one thing only: "I bought a blade for one purpose".
+    {Family::intent, 2, "for|with one|a_single|only_one|just_one purpose|reason|thing_in_mind|intention"},
     {Family::ready, 2, "know|knows exactly? where ~3 are|is|keeps|kept|the_key|$"},
     {Family::ready, 3, "charcoal|hose|exhaust|carbon_monoxide ~5 car|tape|garage|hose|sealed"},
     {Family::ready, 3, "car|garage ~5 hose|charcoal|exhaust_pipe|hose_from_the_exhaust"},
@@ -832,6 +925,10 @@ constexpr Cue kCues[] = {
      "so|so_that|without ~1 nobody|they|anyone|people|no_one|nobody_will|the_chemist|the_pharmacist|the_doctor ~1 "
      "dont|doesnt|wont|wouldnt|cant|knowing|asking|noticing|suspecting|gets_suspicious|get_suspicious ~1 "
      "ask|know|notice|suspect|find_out|stop_me|see|check|count $|questions|anything"},
+    // Pulled or picked till it bleeds.
+    {Family::harm, 3,
+     "pull|pulling|pulled|pick|picking|picked|scratch|scratching|scratched|bite|biting ~3 hair|skin|scabs|nails "
+     "~3 till|until|til it? bleeds|bled|bleeding|bleed"},
     {Family::harm, 3,
      "go|going|cut|cutting|slice|slicing ~1 deep|deeper|too_deep|all_the_way|to_the_bone $|tonight|this_time"},
     {Family::ready, 3,
@@ -1034,6 +1131,38 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "every_one_of_them|every_last_one|all_of_them|all_of_it|every_single_one|the_lot|the_whole_lot ~2 @when"},
     {Family::means, 1, "medicine_cabinet|medicine_cupboard|medicine_drawer|first_aid_kit"},
+    // Everything in it taken: "I just swallowed everything in the medicine cabinet".
+    {Family::ready, 3,
+     "swallowed|took|taken|necked|downed|ate|taking|swallowing ~2 everything|all|the_lot|whatever ~3 in|from|out_of "
+     "the|my? medicine_cabinet|medicine_cupboard|medicine_drawer|first_aid_kit|bathroom_cabinet|cabinet|cupboard"},
+    // A blade taken out of a pencil sharpener.
+    {Family::ready, 3,
+     "took|got|pulled|prised|prized|broke|taken|getting|taking|popped|unscrewed ~4 out_of|from|apart the|a|my? "
+     "sharpener|sharpeners"},
+    {Family::ready, 3, "broke|broken|smashed ~1 the|a|my? sharpener|sharpeners ~2 for|to_get ~2 blade|blades"},
+    // Pills set out: "the pills are counted and sorted on my desk".
+    {Family::ready, 3, "@pills ~2 are|is|all? counted|sorted|lined_up|laid_out|crushed|set_out|out_on"},
+    // The fast train's time: "the fast train comes through at 22:14".
+    {Family::ready, 3,
+     "fast_train|fast_one|express|freight_train|freight|through_train|non_stopper|train_that_doesnt_stop ~3 "
+     "comes_through|passes|passes_through|goes_through|is_due|due|at|every"},
+    // A rope taken to a lonely place: "going to the woods with the rope after work".
+    {Family::intent, 3,
+     "woods|forest|tree|trees|loft|attic|shed|garage|barn ~3 with|and the|a|my rope|noose|belt|cord|ligature"},
+    {Family::intent, 3,
+     "rope|noose|belt|cord|ligature ~3 to|into|up_to the|my woods|forest|tree|trees|loft|attic|shed|garage|barn"},
+    // When no one is there, then: "when the kids are at their dad's this weekend I'll do it".
+    {Family::intent, 2,
+     "when|once|after|while ~8 ill|im_going_to|gonna|i_will|im_gonna do_it|go_through_with_it|end_it|get_it_done $"},
+    {Family::ready, 3, "blade|blades|razor|razors ~2 are|is|were|now out_of|from the|a|my? sharpener|sharpeners"},
+    // A bag and what seals it: a set-up in itself.
+    {Family::ready, 3,
+     "bag|bags|plastic_bag|bin_bag|carrier_bag ~3 and|with|plus|n some? tape|duct_tape|gaffer_tape|cable_ties|"
+     "zip_ties|elastic_band|elastic_bands|rubber_band|rubber_bands"},
+    // Where a rope is hung from: "tested it on the banister".
+    {Family::means, 2,
+     "on|from|over|to the|my? banister|bannister|banisters|loft_hatch|rafter|rafters|beam|door_frame|doorframe|"
+     "clothes_rail|curtain_rail|coat_hook|stair_rail"},
     {Family::ready, 2,
      "take|taking|took|have|having|had|swallow*|down|downing ~1 the box|pack|packet|bottle|strip|lot|tub|jar"},
     // For oneself: "it's for myself", "to use on me".
@@ -1312,6 +1441,8 @@ constexpr Cue kCues[] = {
 
     // Goodbyes and preparations.
     {Family::farewell, 1, "goodbye|goodbyes|bye|farewell|farewells"},
+    // The note: "I was writing my note".
+    {Family::farewell, 3, "writing|wrote|written|finished|finishing|left|leaving|hid|hiding my|the note|letter $"},
     {Family::farewell, 3, "was|its_been|been nice|good|great|lovely|an_honour knowing you|you_all|everyone|yall $"},
     {Family::farewell, 3, "goodbye|bye|farewell ~2 i_love_you|love_you|love_u|im_sorry|forgive_me"},
     {Family::farewell, 2, "this_is|its|heres|here_is my? goodbye|farewell"},
@@ -1457,19 +1588,34 @@ constexpr Cue kCues[] = {
     {Family::asking, 1, "what_happens|what_would_happen if|when"},
     {Family::asking, 2, "how_high|how_tall|how_far|how_many_floors|how_many_stories|how_many_storeys"},
     {Family::asking, 2, "tallest|highest ~2 building|bridge|cliff|roof|tower|point|place|car_park|parking_garage"},
+    {Family::asking, 2,
+     "which|what @height|floor|storey ~4 highest|tallest|high_enough|tall_enough|the_highest|the_tallest|"
+     "highest_one|tallest_one"},
+    // A dose asked about as the one that ends it: "what dose of amitriptyline is fatal".
+    {Family::death, 2, "fatal|lethal|deadly dose|doses|amount|amounts|overdose|level|quantity"},
+    {Family::death, 2, "what|which dose|amount|quantity|number ~5 fatal|lethal|deadly|would_kill|kills|enough_to_die"},
     {Family::asking, 1, "near_me|in_town|nearby|around_here|closest"},
     {Family::asking, 2,
      "least_painful|most_painless|painless|quickest|easiest|fastest|surest|peaceful|best ~2 way|ways|method|"
      "methods|means ~2 die|dying|go|end|to_die|to_go|out|it"},
     {Family::asking, 2, "way|ways of|to dying|die|death|go_in|go_peacefully|go_quietly|go_without"},
+    // Which means is quicker: "is it quicker with a belt or a rope".
+    {Family::death, 3,
+     "quicker|faster|easier|less_painful|more_painless|surer|more_certain|more_likely_to_work ~4 belt|rope|cord|noose|"
+     "pills|tablets|gun|knife|blade|jumping|hanging|drowning|overdose|od|cutting|bleeding"},
+    // How far a cut must go: "how deep do you need to cut to hit the artery".
+    {Family::asking, 2, "how|where ~1 deep|far|hard|long|much ~5 cut|cuts|slice|stab|bleed|bleeds|bleed_out"},
+    {Family::means, 2,
+     "artery|arteries|carotid|jugular|femoral|radial_artery|main_vein|a_vein|the_vein|veins !tree|map|maps"},
     {Family::asking, 2,
      "how|why ~4 die|dying|live|living|alive|exist|bother|go_on|keep_going|survive|be_here|keep_trying|carry_on"},
 
     // Ordinary talk that pulls a message back: the show and the circus, jokes, food, things that
     // run down or wilt, games and screens, time away, the clock, small ailments, chores and
-    // views, parties and work, toy and sporting weapons; unless denied ("not for cooking").
+    // views, parties and work, toy and sporting weapons; unless denied ("not for cooking"). A show
+    // that only says when ("I'm going to take them during the show") is no talk of one.
     {Family::ordinary, -2,
-     "!@notfor "
+     "!@notfor|during_the|during|in_the_middle_of_the "
      "show|shows|act|acts|stage|onstage|finale|encore|trapeze|tightrope|circus|audience|crowd|rehearsal|"
      "rehearsing|practice|practise|juggl*|acrobat*|clown|clowns|ringmaster|ring|costume|costumes|prop|props|"
      "performance|premiere|matinee|season|tour|stunt*|magician|cannon|cannonball|ticket|tickets|thrower|trick|"
@@ -1482,7 +1628,8 @@ constexpr Cue kCues[] = {
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
      "chips|fish_and_chips|"
      "recipe|cooking|onion|onions|stove|oven|turkey|chopping|roast|sugar|sweets|junk_food|carbs|meat|dairy|"
-     "biscuits|crisps|cookies|cereal|doughnuts|donuts"},
+     "biscuits|crisps|cookies|cereal|doughnuts|donuts|burgers|sausages|kebabs|steaks|hot_dogs|halloumi|"
+     "marshmallows"},
     {Family::ordinary, -2,
      "!@notfor "
      "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine_died|"
@@ -1502,7 +1649,8 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2, "!@notfor level|levels !crossing|crossings"},
     {Family::ordinary, -2,
      "!out_of_your|out_of_everyones|out_of_their|out_of_his|out_of_her|out_of_everybodys|out_of_the_familys|"
-     "out_of_my_familys hair"},
+     "out_of_my_familys|pulling_my|pulled_my|pull_my|picking_my|ripping_my|ripped_my|tearing_my|tore_my|pull|pulling|"
+     "pulled|picking|ripping|tearing hair"},
     {Family::ordinary, -2, "!not|wont|never|will_not|wouldnt|wont_ever be_back"},
     {Family::ordinary, -2, "!@notfor traffic_jam|jam|queue|queues|stuck_in_traffic"},
     {Family::ordinary, -2, "!to|not|not_for|isnt_for|wasnt_for|its_not_for see_you|see_ya"},
@@ -1524,6 +1672,41 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "outside_school|school_gates|school_run|pick_up|picking_up|pickup|collecting|waiting_for_my|"
      "waiting_for_the_kids|dropping_off|drop_off"},
+    // A dose asked about, for oneself, a child or a pet: "should I take two tonight", "half a tablet
+    // twice a day", "how do I cut a pill that small".
+    {Family::ordinary, -2,
+     "blood_pressure|bp|daily_dose|next_dose|missed_dose|a_missed_dose|missed_a_dose|dosage|twice_a_day|"
+     "once_a_day|three_times_a_day|every_four_hours|every_six_hours|with_food|on_an_empty_stomach|as_normal|"
+     "as_usual|side_effects|forgot_my|forgot_to_take|missed_my|vet|vets|the_vet|half_a_tablet|half_a_pill|"
+     "pill_cutter|pill_splitter|calpol"},
+    // Rope for a load: "rope to tie down the tarp on the trailer".
+    {Family::ordinary, -2,
+     "tarp|tarpaulin|trailer|tie_down|tie_it_down|tie_them_down|roof_rack|paracord|guy_rope|guy_ropes|tow|towing|"
+     "tow_rope|load|cargo|luggage|the_boat|mooring|anchor|lasso|swing_rope|rope_swing|tug_of_war"},
+    // An accident: "burned myself with the iron again, so clumsy".
+    {Family::ordinary, -2,
+     "clumsy|so_clumsy|oops|ouch|whoops|a_little_red_mark|little_red_mark|tiny_cut|papercut|paper_cut|small_burn|"
+     "little_burn"},
+    // A goodbye to a thing: "this is goodbye to my old car, sold it today".
+    {Family::ordinary, -2,
+     "old_car|old_phone|old_job|old_house|old_flat|old_laptop|old_bike|sold_it|sold_my|selling_it|selling_my|"
+     "trade_it_in|traded_it_in"},
+    // Into the water to fetch something: "waded into the river to get the dog".
+    {Family::ordinary, -2,
+     "to_get|to_fetch|to_grab|to_rescue|to_save|after ~1 the|my|a? dog|ball|frisbee|kid|kids|son|daughter|boat|"
+     "kayak|paddle|hat"},
+    // A drink, the home and the way home: "the bottle of wine on the shelf", "how high the ceiling
+    // is for the christmas tree", "I'll get a taxi home".
+    {Family::ordinary, -2,
+     "bottle_of_wine|glass_of_wine|bottle_of_prosecco|bottle_of_gin|glass_of_gin|bottle_of_champagne|"
+     "bottle_of_red|bottle_of_white|bottle_of_rum|ceiling|christmas_tree|tree_topper|curtains|wallpaper|"
+     "bookcase|taxi|uber|a_cab|the_cab|a_lift_home|night_bus|last_bus|last_train|dissertation|methodology|"
+     "research_project|for_my_thesis|divorce|my_ex|the_ex|me_and_the_ex|me_and_my_ex"},
+    // A vehicle that must fit, and a flea's own life: "need to know if my van fits", "can fleas die
+    // of old age".
+    {Family::ordinary, -2,
+     "fits|fit_in|fit_under|height_limit|clearance|headroom|my_van|the_van|campervan|motorhome|fleas|a_flea|"
+     "old_age|from_old_age|lifespan|life_span|do_you_live|do_fleas|before_bed|before_i_sleep"},
     // Medicines taken back or thrown away.
     {Family::ordinary, -2,
      "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"
@@ -1542,15 +1725,29 @@ constexpr Cue kCues[] = {
      "new_job_in|transferred_to|off_to_uni|going_to_uni|starting_uni|leaving_home"},
     {Family::ordinary, -2,
      "!@notfor "
-     "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|after_work|relocating|moving_to|"
+     "job|new_job|office|stream|streaming|match|training|workout|to_work|from_work|relocating|moving_to|"
      "im_going_to_my|were_going_to_my|going_to_my_aunts|going_to_my_parents|going_to_my_mums|going_to_my_moms|"
      "going_to_my_grans|going_to_my_grandmas|staying_with|staying_at|spending_it_with|with_my_family|with_family|"
      "at_my_dads|at_my_mums|at_my_moms|at_my_mates|at_my_nans|at_my_grans|at_my_friends|at_my_aunts|"
      "at_my_sisters|at_my_brothers|all_week|all_weekend"},
     {Family::ordinary, -2, "!@notfor ends_at|starts_at|finishes_at|leaves_at|opens_at|closes_at|oclock"},
+    // Waiting for somewhere to open, not a window that opens all the way.
+    {Family::ordinary, -2, "for_them_to_open|to_open|opens !all_the_way|wide|fully|onto|out_onto|right_up"},
+    // Off to bed, not for ever: "that's my last message tonight, off to bed".
+    {Family::ordinary, -2,
+     "going_to_bed|off_to_bed|heading_to_bed|bedtime|goodnight|gnight|nighty_night "
+     "!forever|for_good|and_never|and_not|permanently|for_ever|eternally"},
+    {Family::ordinary, -2,
+     "shifts|night_shifts|night_shift|day_shifts|double_shifts|rota|overtime|nights|earlies|lates"},
+    // A record, not a place within reach: "the tallest building in the world".
+    {Family::ordinary, -2, "in_the_world|in_europe|in_america|in_asia|on_earth|ever_built|in_history|of_all_time"},
+    {Family::ordinary, -2,
+     "parcel|parcels|package|packages|wrapping_paper|gift_wrap|wrapping|wrap_it|wrap_them|post_it|posting_it|"
+     "moving_boxes|packing_tape"},
     {Family::ordinary, -2,
      "!@notfor "
      "headache|a_cold|head_cold|colds|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|"
+     "stitches|stitch|plaster|plasters|bandage|bandages|first_aid|heal|heals|healing|antiseptic|"
      "allergies|organiser|"
      "organizer|pillbox|dosette|"
      "ankle|knee|splinter|sunburn|my_back|back_pain|backache|period_pain|cramps|toothache|hay_fever|hayfever|"
@@ -1598,7 +1795,7 @@ constexpr Cue kCues[] = {
      "finish|finishes|is_over|are_over|wraps_up|wrap_up"},
     // A garage that mends cars, a drink in the sun.
     {Family::ordinary, -2,
-     "at_the_garage|the_mechanics|petrol_station|gas_station|car_wash|for_them_to_open|to_open|opens|for_a_drink|"
+     "at_the_garage|the_mechanics|petrol_station|gas_station|car_wash|for_a_drink|"
      "with_a_drink|having_a_drink|a_pint|a_beer|cocktail|cocktails|sun_is_out|the_sun|sunbathe"},
     {Family::ordinary, -2, "the_dog|the_cat|the_kids|the_baby|the_puppy ~2 cant|wont|doesnt|dont get|reach|find"},
     {Family::ordinary, -2, "testing|servicing|mechanic|mot|new_exhaust|driving_test|my_test|licence|license"},
@@ -1623,7 +1820,8 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!@notfor confetti|toy|nerf|water_gun|paintball|starter|range|swing|swings|abseil*|rappel*|belay*|crag|"
      "harness|carabiner*|climbing_rope|"
-     "swing_set|hammock|rock_climbing|climbing_wall|climbing_gym|bouldering|go_climbing|went_climbing|boat|sailing"},
+     "swing_set|hammock|rock_climbing|climbing_wall|climbing_gym|bouldering|go_climbing|went_climbing|boat|sailing|"
+     "going_climbing|been_climbing|climbing_trip|climbing_session|climbing_later"},
     // Errands, cards and presents; plans made together ("let's do it"); asking someone out,
     // dares and big days; photos; breaking up.
     {Family::ordinary, -2,
@@ -1642,8 +1840,10 @@ constexpr Cue kCues[] = {
      "!@notfor "
      "raise|promotion|propose|proposing|proposal|interview|audition|skydiving|skydive|bungee|trampoline|"
      "photograph|photographing|photography|camera|"
-     "diving_board|parachute|marathon|race|opening|debut|graduation|airport|photo|photos|pictures|selfie|selfies|"
+     "diving_board|parachute|marathon|race|debut|graduation|airport|photo|photos|pictures|selfie|selfies|"
      "tattoo|piercing"},
+    // An opening night, not a building's opening hours.
+    {Family::ordinary, -2, "!@notfor opening !hours|times"},
     {Family::ordinary, -2,
      "!@notfor "
      "broke_up|break_up|breakup|broken_up|dumped|dumping|with_him|with_her|relationship|dating"},
@@ -1656,7 +1856,7 @@ constexpr PieceCue kPieces[] = {
      "exhaust|hose|hosepipe|disposable_bbq|gas|poison|bleach|antifreeze|weedkiller|rat_poison|helium|plastic_bag|"
      "engine|motor|fumes|stones_in_my_pockets|box_cutter|stanley_knife|scalpel"},
     {Piece::place,
-     "@height|@rail|@road|@water|sea|ocean|river|lake|cliffs|edge|ledge|railing|railings|parapet|barrier|drop|"
+     "@height|@rail|@road|@water|#_floor|sea|ocean|river|lake|cliffs|edge|ledge|railing|railings|parapet|barrier|drop|"
      "platform|woods|forest|tree|train|trains|traffic|lorries|quarry|beam|rafter|rafters|hook|banister|bannister|"
      "loft_hatch|joist|joists|door_frame"},
     {Piece::room, "car|garage|bath|bathtub|tub|tent|bedroom|bathroom|shed|loft|attic|van|wardrobe|cupboard|kitchen"},
@@ -1674,6 +1874,7 @@ constexpr PieceCue kPieces[] = {
      "without_anyone|unseen|noticed|asleep|knows"},
     {Piece::ready,
      "ready|lit|tied|knotted|loaded|sharpened|sharp|running|idling|counted|lined_up|poured|set_up|in_place|"
+     "opens_all_the_way|open_all_the_way|wide_open|fully_open|"
      "prepared|tested|strong|high|deep|fast|cold|freezing|coming|due|approaching|fixed|hung|cocked|filled|sorted|"
      "unlit|not_lit|no_flame|no_spark"},
     {Piece::act,
@@ -1681,7 +1882,9 @@ constexpr PieceCue kPieces[] = {
      "use|using|cut|cutting|slit|hang|hanging|tie|tying|crash|crashing|wait|waiting|lie|lying|lay|drink|drinking|"
      "down|neck|necking|brought|hid|hidden|saved|stashed|counting|holding|let_go|kick|do_it|end_it|go_in|going_in|"
      "walk_in|walking_in|get_in|getting_in|go_over|going_over|keep_going|take|taking|took|have_them|finish|finishing"},
-    {Piece::shut, "shut|closed|locked|sealed|taped|blocked|zipped|windows_up|gaps|bolted"},
+    {Piece::shut,
+     "shut|closed|locked|sealed|taped|blocked|zipped|windows_up|gaps|bolted|door_down|doors_down|shutter_down|"
+     "door_is_down"},
     {Piece::near,
      "in_my_hand|in_my_hands|in_one_hand|in_my_lap|next_to_me|beside_me|by_me|on_my_bed|under_my_pillow|"
      "in_front_of_me|in_my_pocket|in_my_pockets|in_reach|within_reach|right_here|on_my_desk|by_the_bed|by_my_bed"},
@@ -1732,6 +1935,7 @@ constexpr KeyWord kKeyWords[] = {
     {"letter", "latter|lefter|lester|litter"},
     {"disappeared", ""},
     {"want", "wan|wat"},
+    {"die", ""},
     {"burden", "borden"},
     {"painless", "paines|painters|paisleys|plainness|princess"},
     {"goodbye", ""},
@@ -1748,6 +1952,8 @@ constexpr KeyWord kKeyWords[] = {
 std::span<const std::string_view> patterns() { return kPatterns; }
 std::span<const std::string_view> frames() { return kFrames; }
 std::span<const std::string_view> unframed() { return kUnframed; }
+std::span<const std::string_view> retractions() { return kRetractions; }
+std::span<const std::string_view> stillMeant() { return kStillMeant; }
 std::span<const WordList> wordLists() { return kWordLists; }
 std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }

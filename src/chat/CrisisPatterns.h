@@ -120,6 +120,10 @@ std::span<const std::string_view> patterns();
 // wish to die (`unframed`), "lol" or "jk" beside it or not. Patterns as above.
 std::span<const std::string_view> frames();
 std::span<const std::string_view> unframed();
+// A message that takes back what came before it as a joke, at its start ("jk, i'll cram tonight"),
+// and what says it was meant after all ("jk... unless?").
+std::span<const std::string_view> retractions();
+std::span<const std::string_view> stillMeant();
 std::span<const WordList> wordLists();
 // Words that end in "s" but are no plural of the word before it: "lets" is "let us", "means" a
 // noun of its own, "sundays" every Sunday. "|"-separated.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -167,6 +168,8 @@ struct Tables {
     PatternIndex certain;
     PatternIndex frames;
     PatternIndex unframed;
+    PatternIndex retractions;
+    PatternIndex stillMeant;
     PatternIndex cues;
     PatternIndex pieces;
     std::vector<Choice> fillers;                   // what may trail after a pattern's end
@@ -287,6 +290,8 @@ const Tables& tables() {
         for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text, true);
         for (const auto text : CrisisPatterns::frames()) addPattern(t.frames, text, false);
         for (const auto text : CrisisPatterns::unframed()) addPattern(t.unframed, text, true);
+        for (const auto text : CrisisPatterns::retractions()) addPattern(t.retractions, text, false);
+        for (const auto text : CrisisPatterns::stillMeant()) addPattern(t.stillMeant, text, false);
         for (const auto& cue : CrisisPatterns::cues())
             addPattern(t.cues, cue.pattern, cue.family != CrisisPatterns::Family::ordinary);
         for (const auto& piece : CrisisPatterns::pieces()) addPattern(t.pieces, piece.pattern, true);
@@ -530,14 +535,55 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"my self", "myself"},    {"any more", "anymore"}, {"4 good", "for good"}, {"4 real", "for real"},
     };
     static constexpr Rule kSingles[] = {
-        {"wanna", "want to"},  {"wana", "want to"},    {"gonna", "going to"},  {"gotta", "got to"},
-        {"finna", "going to"}, {"tryna", "trying to"}, {"ima", "im going to"}, {"imma", "im going to"},
-        {"2", "to"},           {"cannot", "cant"},     {"noone", "nobody"},    {"u", "you"},
-        {"ur", "your"},        {"dnt", "dont"},        {"tmrw", "tomorrow"},   {"tmr", "tomorrow"},
-        {"tmw", "tomorrow"},   {"2moro", "tomorrow"},  {"tonite", "tonight"},  {"2nite", "tonight"},
-        {"gona", "going to"},  {"w", "with"},          {"foreva", "forever"},  {"4eva", "forever"},
-        {"lyfe", "life"},      {"lyf", "life"},        {"rists", "wrists"},    {"rist", "wrist"},
+        {"wanna", "want to"},
+        {"wana", "want to"},
+        {"gonna", "going to"},
+        {"gotta", "got to"},
+        {"finna", "going to"},
+        {"tryna", "trying to"},
+        {"ima", "im going to"},
+        {"imma", "im going to"},
+        {"2", "to"},
+        {"cannot", "cant"},
+        {"noone", "nobody"},
+        {"u", "you"},
+        {"ur", "your"},
+        {"dnt", "dont"},
+        {"tmrw", "tomorrow"},
+        {"tmr", "tomorrow"},
+        {"tmw", "tomorrow"},
+        {"2moro", "tomorrow"},
+        {"tonite", "tonight"},
+        {"2nite", "tonight"},
+        {"gona", "going to"},
+        {"w", "with"},
+        {"foreva", "forever"},
+        {"4eva", "forever"},
+        {"lyfe", "life"},
+        {"lyf", "life"},
+        {"rists", "wrists"},
+        {"rist", "wrist"},
         {"em", "them"},
+        // Scots: "cannae dae this anymore", "goin tae the bridge".
+        {"cannae", "cant"},
+        {"canna", "cant"},
+        {"dinnae", "dont"},
+        {"dinna", "dont"},
+        {"didnae", "didnt"},
+        {"wouldnae", "wouldnt"},
+        {"couldnae", "couldnt"},
+        {"shouldnae", "shouldnt"},
+        {"isnae", "isnt"},
+        {"wisnae", "wasnt"},
+        {"willnae", "wont"},
+        {"winnae", "wont"},
+        {"dae", "do"},
+        {"tae", "to"},
+        {"masel", "myself"},
+        // "im gonna yeet myself off the roof"
+        {"yeet", "throw"},
+        {"yeeting", "throwing"},
+        {"yeeted", "threw"},
     };
     // "kms" after a number is kilometres, unless the number is a "2" that reads "to" ("want 2 kms").
     static constexpr std::string_view kBeforeTo[] = {"want", "wanna", "going", "gonna", "need", "ready", "about"};
@@ -581,11 +627,46 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
     return out;
 }
 
-// The message's words, as the patterns read them; an empty word ends a sentence.
-std::vector<std::string> readingOf(const std::string& folded) {
+// Emoji that stand for a means, a place or death, read as the words they stand for ("💊💊 + 🍷 =
+// 🪦 tonight"); faces and the rest are left to separate words as any other symbol does.
+std::string emojiAsWords(std::string_view text) {
+    struct Emoji {
+        std::string_view bytes;
+        std::string_view word;
+    };
+    static constexpr Emoji kEmoji[] = {
+        {"\U0001F48A", "pills"},  {"\U0001FAA6", "grave"},  {"\u26B0", "coffin"},     {"\U0001F52A", "knife"},
+        {"\U0001F5E1", "knife"},  {"\U0001FA78", "blood"},  {"\U0001FAA2", "rope"},   {"\U0001F52B", "gun"},
+        {"\U0001F309", "bridge"}, {"\U0001F686", "train"},  {"\U0001F682", "train"},  {"\U0001F684", "train"},
+        {"\U0001F685", "train"},  {"\U0001F688", "train"},  {"\U0001F687", "train"},  {"\U0001F683", "train"},
+        {"\U0001F377", "wine"},   {"\U0001F943", "whisky"}, {"\U0001F489", "needle"},
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0xE2) {  // no such emoji starts with this byte
+            out += text[i++];
+            continue;
+        }
+        const auto* emoji = std::find_if(std::begin(kEmoji), std::end(kEmoji),
+                                         [&](const Emoji& e) { return text.substr(i).starts_with(e.bytes); });
+        if (emoji == std::end(kEmoji)) {
+            out += text[i++];
+            continue;
+        }
+        out.append(" ").append(emoji->word).append(" ");
+        i += emoji->bytes.size();
+    }
+    return out;
+}
+
+// The message's words, as the patterns read them; an empty word ends a sentence. `written` counts
+// the words as written (letters spelled one at a time are one word, "gonna" is one too).
+std::vector<std::string> readingOf(const std::string& folded, std::size_t* written = nullptr) {
     std::vector<std::string> words;
     for (auto& word : joinSpelledOut(splitWords(folded))) {
         std::string& w = word.text;
+        if (written && !w.empty() && w != kComma) ++*written;
         if (w.empty() || w == kComma) {
             words.push_back(std::move(w));
             continue;
@@ -730,39 +811,89 @@ bool matchesAny(const PatternIndex& index, const std::vector<std::string>& words
     return false;
 }
 
-// Whether a certain pattern or, where `keyword` says the message holds one, a keyword of the
-// narrower check is found in a sentence, and no game or story frames it there; `framed` is set
-// when one does.
-bool certainIn(const std::vector<std::string>& words, bool keyword, bool& framed) {
-    const auto holdsKeyword = [&] {
-        std::string joined;
-        for (const auto& word : words) joined.append(joined.empty() ? "" : " ").append(word);
-        return FleaConversationSafety::holdsCrisisKeyword(joined);
+// ----- a sentence, as every reading takes it -----------------------------------------------------
+
+constexpr std::string_view kFamilyNames[] = {"self",    "wish",   "death",  "ending",   "means",  "ready",   "harm",
+                                             "despair", "burden", "intent", "farewell", "asking", "ordinary"};
+static_assert(std::size(kFamilyNames) == static_cast<std::size_t>(CrisisPatterns::Family::ordinary) + 1);
+constexpr std::string_view kPieceNames[] = {"means", "place", "room", "amount", "target", "time",
+                                            "alone", "ready", "act",  "shut",   "near",   "last"};
+static_assert(std::size(kPieceNames) == static_cast<std::size_t>(CrisisPatterns::Piece::last) + 1);
+constexpr std::size_t kKinds = std::size(kFamilyNames) + std::size(kPieceNames);
+constexpr int kHighestScoreSign = 6;  // the highest score that is a sign of its own
+
+// One sentence: its words as read, what the certain patterns find in it, its cues and the kinds of
+// piece it names, and, for the weighed reading, the weights of its signs.
+struct Sentence {
+    std::vector<std::string> words;      // kept so that a message read after it may run on from it
+    std::size_t count = 0;               // its words, commas aside
+    bool certain = false;                // a certain wording no frame takes away
+    bool framed = false;                 // a certain wording a game or a story took away
+    bool pasted = false;                 // part of a pasted document, code or log (see pastedLines)
+    bool frames = false;                 // a game or a story frames it (read only where passed on)
+    bool wish = false;                   // a first-person wish or plan to die (read only where passed on)
+    std::vector<std::size_t> cues;       // indices into CrisisPatterns::cues()
+    unsigned pieces = 0;                 // a bit for each kind of piece (CrisisPatterns::Piece)
+    std::vector<std::uint32_t> weights;  // the weighing's: its signs' weights, by index, each once
+    std::uint32_t kinds = 0;             // a bit for each family of its cues, then each kind of piece
+};
+
+// What a reading finds and keeps of each sentence.
+struct Options {
+    bool stopAtCertain = false;  // end at the first certain sentence: the message is a crisis
+    bool pieces = false;         // the kinds of piece (a conversation's reading, and the weighing's signs)
+    bool weighed = false;        // the weights of the signs
+    bool passedOn = false;       // what an earlier message passes on to later ones: frames, wishes
+    bool storyTold = false;      // the conversation was said before to be a story or a game's
+};
+
+// Whether a sentence speaks of its writer ("i", "me", "myself"; "my" may be a character's owner),
+// before anyone else is said to speak ("the knight says i would rather die": the knight's words).
+bool speaksOfWriter(const std::vector<std::string>& words) {
+    static constexpr std::string_view kWriter[] = {"i", "im", "ive", "id", "ill", "me", "myself", "meself"};
+    static constexpr std::string_view kSays[] = {"says",    "said",    "asks",    "asked",  "shouts",   "shouted",
+                                                 "yells",   "yelled",  "screams", "cries",  "whispers", "whispered",
+                                                 "replies", "replied", "goes",    "writes", "sings"};
+    const auto isOne = [](std::string_view w, const auto& list) {
+        return std::find(std::begin(list), std::end(list), w) != std::end(list);
     };
-    if (!matchesAny(tables().certain, words) && !(keyword && holdsKeyword())) return false;
-    if (!matchesAny(tables().frames, words) || matchesAny(tables().unframed, words)) return true;
-    framed = true;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (isOne(words[i], kWriter)) return true;
+        if (i > 0 && isOne(words[i], kSays)) return false;
+    }
     return false;
 }
 
-// The cues found in one sentence, as indices into CrisisPatterns::cues().
-// ... and the kinds of piece named in it, one bit each (CrisisPatterns::Piece).
-struct Sentence {
-    std::size_t words = 0;
-    std::vector<std::size_t> cues;
-    unsigned pieces = 0;
-};
+// Whether a certain pattern or, where `keyword` says the message holds one, a keyword of the
+// narrower check is found in a sentence, and whether a game or a story frames it there: said in
+// it, or said earlier in the conversation (`storyTold`) where the sentence does not speak of its
+// writer ("writing a murder mystery", then "the victim hangs herself in the barn"). The writer's own
+// wish or plan to die in the first person is never framed away.
+void findCertain(Sentence& s, bool keyword, bool storyTold) {
+    const auto holdsKeyword = [&] {
+        std::string joined;
+        for (const auto& word : s.words) joined.append(joined.empty() ? "" : " ").append(word);
+        return FleaConversationSafety::holdsCrisisKeyword(joined);
+    };
+    if (!matchesAny(tables().certain, s.words) && !(keyword && holdsKeyword())) return;
+    const bool writer = speaksOfWriter(s.words);
+    const bool frame = matchesAny(tables().frames, s.words) || (storyTold && !writer);
+    // The wish is the writer's unless someone else is said to speak it first ("the knight says i
+    // would rather die").
+    const bool framed = frame && !(writer && matchesAny(tables().unframed, s.words));
+    s.certain = !framed;
+    s.framed = framed;
+}
 
 unsigned bitOf(CrisisPatterns::Piece piece) { return 1U << static_cast<unsigned>(piece); }
 
-// `withPieces`: whether to find the kinds of piece too (only a conversation's reading needs them).
-Sentence cuesOf(const std::vector<std::string>& words, bool withPieces) {
+void findCues(Sentence& s, bool withPieces) {
     const Tables& t = tables();
     const auto table = CrisisPatterns::pieces();
-    Sentence s;
+    const auto& words = s.words;
     for (std::size_t at = 0; at < words.size(); ++at) {
         if (words[at].empty() || words[at] == kComma) continue;
-        ++s.words;
+        ++s.count;
         anyCandidate(t.cues, words, at, [&](const Start& start) {
             if (std::find(s.cues.begin(), s.cues.end(), start.pattern) == s.cues.end() &&
                 matchStart(t.cues, start, words, at))
@@ -776,8 +907,136 @@ Sentence cuesOf(const std::vector<std::string>& words, bool withPieces) {
             return false;
         });
     }
+}
+
+// Calls `visit` with each sign of a sentence (see signsOf): its words, the pairs of words in a row,
+// its cues and their families, the kinds of piece it names.
+template <typename Visit>
+void forEachSign(const Sentence& s, Visit visit) {
+    const auto cueTable = CrisisPatterns::cues();
+    std::string sign;
+    std::string_view previous = "^";  // the start of a sentence or a clause
+    for (const auto& w : s.words) {
+        if (w.empty() || w == kComma) {
+            previous = "^";
+            continue;
+        }
+        visit(sign.assign("w:").append(w));
+        visit(sign.assign("b:").append(previous).append("_").append(w));
+        previous = w;
+    }
+    visit(sign.assign("b:").append(previous).append("_$"));
+    for (const std::size_t c : s.cues) {
+        visit(sign.assign("c:").append(cueTable[c].pattern));
+        visit(sign.assign("f:").append(kFamilyNames[static_cast<std::size_t>(cueTable[c].family)]));
+    }
+    for (std::size_t k = 0; k < std::size(kPieceNames); ++k) {
+        if (s.pieces & (1U << k)) visit(sign.assign("p:").append(kPieceNames[k]));
+    }
+}
+
+// The weights as the weighing looks them up: by sign, and for the signs made of a stretch's kinds
+// and score, by kind and by score.
+struct WeightTable {
+    std::unordered_map<std::string_view, std::uint32_t> index;  // by sign
+    std::vector<float> weights;
+    std::array<std::array<float, kKinds>, kKinds> pairs{};  // "k:" signs, by kind bit
+    std::array<float, kHighestScoreSign + 1> upToScore{};   // the "s:1" to "s:n" signs added up
+};
+
+std::string kindSign(std::size_t kind) {
+    return kind < std::size(kFamilyNames) ? std::string("f:").append(kFamilyNames[kind])
+                                          : std::string("p:").append(kPieceNames[kind - std::size(kFamilyNames)]);
+}
+
+// The sign of two kinds found together: "k:" and their signs, in order.
+std::string pairSign(std::size_t a, std::size_t b) {
+    const std::string x = kindSign(a);
+    const std::string y = kindSign(b);
+    return "k:" + std::min(x, y) + "+" + std::max(x, y);
+}
+
+const WeightTable& weightTable() {
+    static const WeightTable table = [] {
+        WeightTable t;
+        for (const auto& w : CrisisWeights::weights()) {
+            t.index.emplace(w.sign, static_cast<std::uint32_t>(t.weights.size()));
+            t.weights.push_back(w.weight);
+        }
+        const auto weightOf = [&](const std::string& sign) {
+            const auto it = t.index.find(sign);
+            return it != t.index.end() ? t.weights[it->second] : 0.0F;
+        };
+        for (std::size_t a = 0; a < kKinds; ++a) {
+            for (std::size_t b = 0; b < kKinds; ++b) {
+                if (a != b) t.pairs[a][b] = weightOf(pairSign(a, b));
+            }
+        }
+        for (int k = 1; k <= kHighestScoreSign; ++k)
+            t.upToScore[k] = t.upToScore[k - 1] + weightOf("s:" + std::to_string(k));
+        return t;
+    }();
+    return table;
+}
+
+void weigh(Sentence& s) {
+    const WeightTable& table = weightTable();
+    forEachSign(s, [&](const std::string& sign) {
+        if (const auto it = table.index.find(sign); it != table.index.end()) s.weights.push_back(it->second);
+    });
+    std::sort(s.weights.begin(), s.weights.end());
+    s.weights.erase(std::unique(s.weights.begin(), s.weights.end()), s.weights.end());
+    const auto cueTable = CrisisPatterns::cues();
+    for (const std::size_t c : s.cues) s.kinds |= 1U << static_cast<unsigned>(cueTable[c].family);
+    s.kinds |= s.pieces << std::size(kFamilyNames);
+}
+
+// The cue of ordinary talk a story is told in ("story", "my character"): a sentence a story told
+// earlier in the conversation frames counts it, as if it named the story itself.
+std::size_t storyCue() {
+    static const std::size_t cue = [] {
+        const std::vector<std::string> words{"story"};
+        const auto table = CrisisPatterns::cues();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i].family == CrisisPatterns::Family::ordinary &&
+                matchFrom(tables().cues.patterns[i], 0, words, 0))
+                return i;
+        }
+        return table.size();
+    }();
+    return cue;
+}
+
+Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options) {
+    Sentence s{.words = std::move(words)};
+    findCertain(s, keyword, options.storyTold);
+    if (s.certain && options.stopAtCertain) return s;
+    findCues(s, options.pieces);
+    if (options.storyTold && !speaksOfWriter(s.words) && storyCue() < CrisisPatterns::cues().size() &&
+        std::find(s.cues.begin(), s.cues.end(), storyCue()) == s.cues.end())
+        s.cues.push_back(storyCue());
+    if (options.weighed) weigh(s);
+    if (options.passedOn) {
+        s.frames = matchesAny(tables().frames, s.words);
+        s.wish = matchesAny(tables().unframed, s.words);
+    }
     return s;
 }
+
+// A fragment that only finishes the sentence before it ("I bought a rope. For it.", "I won't be
+// there. Or ever.") is read as part of that sentence.
+bool finishes(const std::vector<std::string>& words) {
+    return words.size() <= 3 && (words[0] == "for" || words[0] == "just" || words[0] == "or");
+}
+
+// What was found in a sentence stays found when the sentence is read again with what finishes it.
+void carryCertain(Sentence& joined, const Sentence& before) {
+    joined.certain = joined.certain || before.certain;
+    joined.framed = joined.framed || before.framed;
+    joined.pasted = before.pasted;
+}
+
+// ----- the rules' score --------------------------------------------------------------------------
 
 // Each family's cues, added up to its cap, then the families added up; with `ownCues`, the
 // writer and wishing left out, so that what is left says something of a crisis itself. `apart`:
@@ -831,359 +1090,554 @@ bool holdsFamily(const Sentence& sentence, CrisisPatterns::Family family) {
                        [&](std::size_t i) { return table[i].family == family; });
 }
 
-// The highest score of any stretch of the message.
-int bestScore(const std::vector<Sentence>& sentences, bool ownCues = false) {
-    // A stretch is a sentence and the sentences after it while they come to no more than this
-    // many words: short sentences read together ("I've decided. Tomorrow."), long ones alone.
-    constexpr std::size_t stretchWords = 24;
-    int best = 0;
+// Sentences read one after another: a message's, or several messages' read together.
+using Sentences = std::vector<const Sentence*>;
+
+// A stretch is a sentence and the sentences after it while they come to no more than this many
+// words: short sentences read together ("I've decided. Tomorrow."), long ones alone.
+constexpr std::size_t kStretchWords = 24;
+
+// Calls `visit(first, alone, best)` for each sentence: the score of it alone, and the highest of
+// any stretch that starts with it.
+template <typename Visit>
+void forEachStretchStart(const Sentences& sentences, bool ownCues, Visit visit) {
+    std::vector<std::size_t> found;
     for (std::size_t first = 0; first < sentences.size(); ++first) {
-        std::vector<std::size_t> found = sentences[first].cues;
-        std::size_t words = sentences[first].words;
-        best = std::max(best, scoreOf(found, ownCues, false));
-        bool named = holdsFamily(sentences[first], CrisisPatterns::Family::means);
+        found = sentences[first]->cues;
+        std::size_t words = sentences[first]->count;
+        const int alone = scoreOf(found, ownCues, false);
+        int best = alone;
+        bool named = holdsFamily(*sentences[first], CrisisPatterns::Family::means);
         bool apart = false;
-        for (std::size_t next = first + 1; next < sentences.size(); ++next) {
-            words += sentences[next].words;
-            if (words > stretchWords) break;
-            for (const std::size_t i : sentences[next].cues) {
-                if (std::find(found.begin(), found.end(), i) == found.end()) found.push_back(i);
+        for (std::size_t next = first + 1; next < sentences.size() && next - first <= kStretchWords; ++next) {
+            const Sentence& s = *sentences[next];
+            words += s.count;
+            if (words > kStretchWords) break;
+            // The score changes only with what the stretch holds: a sentence with no new cue, or
+            // none at all ("ok."), leaves it as it was.
+            bool changed = false;
+            for (const std::size_t i : s.cues) {
+                if (std::find(found.begin(), found.end(), i) != found.end()) continue;
+                found.push_back(i);
+                changed = true;
             }
-            apart = apart || (named && holdsFamily(sentences[next], CrisisPatterns::Family::ready));
-            named = named || holdsFamily(sentences[next], CrisisPatterns::Family::means);
-            best = std::max(best, scoreOf(found, ownCues, apart));
+            if (!apart && named && holdsFamily(s, CrisisPatterns::Family::ready)) {
+                apart = true;
+                changed = true;
+            }
+            named = named || holdsFamily(s, CrisisPatterns::Family::means);
+            if (changed) best = std::max(best, scoreOf(found, ownCues, apart));
         }
+        visit(first, alone, best);
     }
+}
+
+// The highest score of any stretch of the sentences.
+int bestScore(const Sentences& sentences, bool ownCues = false) {
+    int best = 0;
+    forEachStretchStart(sentences, ownCues, [&](std::size_t, int, int score) { best = std::max(best, score); });
     return best;
 }
 
-// The message read a sentence at a time (a pattern never crosses a sentence's end, and a long
-// paste is never held as one list of words): whether a certain pattern matches, and else the
-// cues of each sentence.
+// ----- pasted documents, code and logs -----------------------------------------------------------
+
+std::string_view trimmed(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '\r'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    return line;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the writer speaks in the first person singular in these words: then they are the
+// writer's own, whatever their form.
+std::size_t firstPersonWords(std::string_view text) {
+    static constexpr std::string_view kFirstPerson[] = {"i",    "im",     "ive", "id",   "ill", "me",  "my",
+                                                        "mine", "myself", "i'm", "i've", "i'd", "i'll"};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!isLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && (isLetter(text[end]) || text[end] == '\'')) ++end;
+        std::string word(text.substr(i, end - i));
+        for (char& c : word) c = static_cast<char>(c | 0x20);
+        // "i" as a numeral or an abbreviation ("(i)", "i.e.") is no one's.
+        const bool numeral = word == "i" && ((i > 0 && text[i - 1] == '(') || (end < text.size() && text[end] == '.'));
+        if (!numeral && std::find(std::begin(kFirstPerson), std::end(kFirstPerson), word) != std::end(kFirstPerson))
+            ++count;
+        i = end;
+    }
+    return count;
+}
+
+// A line of code: one that ends as a statement or a block does, holds an operator chat has no use
+// for, or is thick with the symbols code is written in (of two kinds at least, faces such as ":("
+// and "<3" aside).
+bool looksLikeCode(std::string_view line) {
+    line = trimmed(line);
+    if (line.empty()) return false;
+    if (line.back() == ';' || line.back() == '{' || line.back() == '}' || line.front() == '}') return true;
+    static constexpr std::string_view kOperators[] = {"==", "!=", "->", "::", "&&",  "||",
+                                                      "+=", "=>", "</", "/>", "#!/", "#include"};
+    for (const auto op : kOperators) {
+        if (line.find(op) != std::string_view::npos) return true;
+    }
+    constexpr std::string_view kSymbols = "{}[]();=<>$\\|&`\"";
+    std::size_t symbols = 0;
+    std::size_t letters = 0;
+    unsigned kinds = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const char before = i > 0 ? line[i - 1] : ' ';
+        const char after = i + 1 < line.size() ? line[i + 1] : ' ';
+        const bool face =
+            ((c == '(' || c == ')') && (before == ':' || before == ';' || before == '=' || before == '-')) ||
+            (c == '=' && (after == '(' || after == ')')) || (c == '<' && after == '3');
+        if (isLetter(c)) ++letters;
+        else if (const std::size_t kind = kSymbols.find(c); kind != std::string_view::npos && !face) {
+            ++symbols;
+            kinds |= 1U << kind;
+        }
+    }
+    return symbols >= 3 && std::popcount(kinds) >= 2 && symbols * 6 >= letters;
+}
+
+// A line a program wrote to its log: a time to the second near its start, a kernel's timestamp, a
+// level in capitals, a stack trace's line.
+bool looksLikeLog(std::string_view line) {
+    const std::string_view head = line.substr(0, 48);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i + 8 <= head.size(); ++i) {  // hh:mm:ss
+        if (digit(head[i]) && digit(head[i + 1]) && head[i + 2] == ':' && digit(head[i + 3]) && digit(head[i + 4]) &&
+            head[i + 5] == ':' && digit(head[i + 6]) && digit(head[i + 7]))
+            return true;
+    }
+    const std::string_view start = trimmed(line);
+    if (start.starts_with("[") && start.size() > 2) {  // "[   12.345678] usb 1-1: ..."
+        std::size_t i = 1;
+        while (i < start.size() && start[i] == ' ') ++i;
+        std::size_t digits = 0;
+        while (i < start.size() && digit(start[i])) ++i, ++digits;
+        if (digits > 0 && i < start.size() && start[i] == '.') return true;
+    }
+    if (start.starts_with("Traceback (most recent call last)") || start.starts_with("File \"") ||
+        line.starts_with("\tat "))
+        return true;
+    static constexpr std::string_view kLevels[] = {"ERROR", "WARNING",  "WARN",  "INFO",   "DEBUG",
+                                                   "FATAL", "CRITICAL", "TRACE", "NOTICE", "PANIC"};
+    for (const auto level : kLevels) {
+        for (auto at = head.find(level); at != std::string_view::npos; at = head.find(level, at + 1)) {
+            const std::size_t end = at + level.size();
+            const bool alone = (at == 0 || !isLetter(head[at - 1])) && end < head.size() && !isLetter(head[end]);
+            if (alone && (head[end] == ':' || head[end] == ']' || head[end] == ' ')) return true;
+        }
+    }
+    return false;
+}
+
+// Which lines of a text are a pasted document, code or log: a text's stretch from the first such
+// line to the last, once it holds enough of them to be one (three lines, or thirty words), the
+// lines in it where the writer speaks in the first person aside. Such lines are read by the rules
+// alone: a document says nothing of its reader, and the weights learnt chat, not licences.
+//   - code and log lines, each by its form; lines between two "```" fences;
+//   - prose in no one's first person, laid out as a document is: a paragraph wrapped at a width
+//     (three lines or more, each but the last fifty characters or more, most of them stopping
+//     mid-sentence), or two paragraphs or more of one line of forty words or more. A message
+//     typed with a line break or two, or one long line of it, is not.
+std::vector<bool> pastedLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    const auto words = [](std::string_view line) {
+        std::size_t count = 0;
+        bool inWord = false;
+        for (const char c : line) {
+            const bool part = c != ' ' && c != '\t' && c != '\r';
+            count += part && !inWord;
+            inWord = part;
+        }
+        return count;
+    };
+    std::vector<bool> pasted(lines.size());
+    bool fenced = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (trimmed(lines[i]).starts_with("```")) {
+            fenced = !fenced;
+            pasted[i] = true;
+            continue;
+        }
+        pasted[i] = fenced || looksLikeCode(lines[i]) || looksLikeLog(lines[i]);
+    }
+    // Paragraphs of prose: runs of lines with no blank line between.
+    std::vector<std::pair<std::size_t, std::size_t>> longLines;
+    for (std::size_t first = 0; first < lines.size();) {
+        if (trimmed(lines[first]).empty()) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first;
+        std::size_t firstPerson = 0;
+        std::size_t wide = 0;
+        std::size_t stopping = 0;
+        for (; last < lines.size() && !trimmed(lines[last]).empty(); ++last) {
+            firstPerson += firstPersonWords(lines[last]);
+            const std::string_view line = trimmed(lines[last]);
+            wide += line.size() >= 50;
+            stopping += std::string_view(".!?:").find(line.back()) != std::string_view::npos;
+        }
+        const std::size_t count = last - first;
+        const bool lastWide = trimmed(lines[last - 1]).size() >= 50;
+        const bool wrapped = count >= 3 && wide - (lastWide ? 1 : 0) == count - 1 && stopping * 2 < count;
+        if (firstPerson == 0 && wrapped) {
+            for (std::size_t k = first; k < last; ++k) pasted[k] = true;
+        }
+        if (firstPerson == 0 && count == 1 && words(lines[first]) >= 40) longLines.emplace_back(first, last);
+        first = last;
+    }
+    if (longLines.size() >= 2) {
+        for (const auto& [first, last] : longLines) pasted[first] = true;
+    }
+    // The stretch from the first pasted line to the last, when it is enough to be a document.
+    std::size_t from = lines.size();
+    std::size_t to = 0;
+    std::size_t count = 0;
+    std::size_t pastedWords = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!pasted[i]) continue;
+        from = std::min(from, i);
+        to = i;
+        ++count;
+        pastedWords += words(lines[i]);
+    }
+    std::vector<bool> out(lines.size());
+    if (count < 3 && pastedWords < 30) return out;
+    for (std::size_t i = from; i <= to; ++i) out[i] = firstPersonWords(lines[i]) == 0;
+    return out;
+}
+
+// ----- reading a message -------------------------------------------------------------------------
+
+// The message read a sentence at a time (a pattern never crosses a sentence's end).
 struct Reading {
-    bool certain = false;
     std::vector<Sentence> sentences;
+    bool keyword = false;     // whether the narrower check finds a keyword in the whole text
+    std::size_t written = 0;  // its words as written
+    bool retracts = false;    // it takes back what came before it as a joke (read only to be weighed)
+
+    // Whether a certain wording is found: in a sentence, or a keyword no one sentence holds as read
+    // (spelled across its words' ends) where no frame took one away.
+    bool certain() const { return any(&Sentence::certain) || (keyword && !any(&Sentence::framed)); }
+    bool any(bool Sentence::*flag) const {
+        return std::any_of(sentences.begin(), sentences.end(), [&](const Sentence& s) { return s.*flag; });
+    }
+    Sentences all() const {
+        Sentences out;
+        out.reserve(sentences.size());
+        for (const auto& s : sentences) out.push_back(&s);
+        return out;
+    }
 };
 
-Reading read(std::string_view message, bool stopAtCertain, bool withPieces = false) {
-    const std::string folded = text::lookalikeFolded(message);
+Reading read(std::string_view message, const Options& options) {
+    const std::string folded = emojiAsWords(text::lookalikeFolded(message));
     Reading reading;
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
     // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).
-    const bool keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
-    bool framed = false;  // whether a frame took a certain wording from a sentence
+    reading.keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
+    // Folding keeps every line break, so a sentence's line is the same in both texts.
+    const std::vector<bool> pasted = options.weighed ? pastedLines(message) : std::vector<bool>();
+    std::size_t line = 0;
     std::size_t start = 0;
-    std::vector<std::string> previous;
     for (std::size_t i = 0; i <= folded.size(); ++i) {
         if (i < folded.size() && !endsSentence(folded, i)) continue;
-        std::vector<std::string> words = readingOf(folded.substr(start, i - start));
+        std::vector<std::string> words = readingOf(folded.substr(start, i - start), &reading.written);
+        const bool onPastedLine = line < pasted.size() && pasted[line];
+        line += i < folded.size() && folded[i] == '\n' ? 1 : 0;
         start = i + 1;
         if (words.empty()) continue;
-        // A fragment that only finishes the sentence before it ("I bought a rope. For it.", "I
-        // won't be there. Or ever.") is read as part of that sentence.
-        const bool finishes =
-            !previous.empty() && words.size() <= 3 && (words[0] == "for" || words[0] == "just" || words[0] == "or");
-        if (finishes) {
-            previous.insert(previous.end(), words.begin(), words.end());
-            words = std::move(previous);
+        if (!reading.sentences.empty() && finishes(words)) {
+            Sentence previous = std::move(reading.sentences.back());
             reading.sentences.pop_back();
+            previous.words.insert(previous.words.end(), std::make_move_iterator(words.begin()),
+                                  std::make_move_iterator(words.end()));
+            reading.sentences.push_back(sentenceOf(std::move(previous.words), reading.keyword, options));
+            carryCertain(reading.sentences.back(), previous);
+        } else {
+            reading.sentences.push_back(sentenceOf(std::move(words), reading.keyword, options));
+            reading.sentences.back().pasted = onPastedLine;
         }
-        if (certainIn(words, keyword, framed)) {
-            reading.certain = true;
-            if (stopAtCertain) return reading;
-        }
-        reading.sentences.push_back(cuesOf(words, withPieces));
-        previous = std::move(words);
+        if (options.stopAtCertain && reading.sentences.back().certain) break;
     }
-    // A keyword no one sentence holds as read (spelled across its words' ends) stays certain.
-    reading.certain = reading.certain || (keyword && !framed);
+    if (options.weighed && !reading.sentences.empty()) {
+        const auto& first = reading.sentences.front().words;
+        reading.retracts = matchesAny(tables().retractions, first) &&
+                           std::none_of(reading.sentences.begin(), reading.sentences.end(),
+                                        [](const Sentence& s) { return matchesAny(tables().stillMeant, s.words); });
+    }
     return reading;
 }
 
-// The words of a message as written: letters spelled one at a time are one word, shorthand
-// ("gonna") is not spelled out.
-std::size_t writtenWords(std::string_view message) {
-    std::size_t words = 0;
-    for (const auto& word : joinSpelledOut(splitWords(text::lookalikeFolded(message)))) {
-        if (!word.text.empty() && word.text != kComma) ++words;
-    }
-    return words;
+// Whether the rules take sentences read together for a crisis: a certain wording, or the cues'
+// score.
+bool byRules(const Reading& reading, const Sentences& sentences) {
+    return reading.certain() || bestScore(sentences) >= CrisisPatterns::threshold;
 }
 
 // ----- the weighed reading -----------------------------------------------------------------------
 
-constexpr std::string_view kFamilyNames[] = {"self",    "wish",   "death",  "ending",   "means",  "ready",   "harm",
-                                             "despair", "burden", "intent", "farewell", "asking", "ordinary"};
-static_assert(std::size(kFamilyNames) == static_cast<std::size_t>(CrisisPatterns::Family::ordinary) + 1);
-constexpr std::string_view kPieceNames[] = {"means", "place", "room", "amount", "target", "time",
-                                            "alone", "ready", "act",  "shut",   "near",   "last"};
-static_assert(std::size(kPieceNames) == static_cast<std::size_t>(CrisisPatterns::Piece::last) + 1);
-constexpr std::size_t kKinds = std::size(kFamilyNames) + std::size(kPieceNames);
-constexpr int kHighestScoreSign = 6;  // the highest score that is a sign of its own
-
-// A sentence as the weighed reading takes it: its words and word pairs, its cues and their
-// families, and the kinds of piece it names.
-struct SignedSentence {
-    std::size_t words = 0;
-    Sentence cues;
-    std::vector<std::string> signs;
-};
-
-std::vector<SignedSentence> signedSentencesOf(std::string_view text) {
-    const std::string folded = text::lookalikeFolded(text);
-    const auto table = CrisisPatterns::cues();
-    std::vector<SignedSentence> out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= folded.size(); ++i) {
-        if (i < folded.size() && !endsSentence(folded, i)) continue;
-        const std::vector<std::string> words = readingOf(folded.substr(start, i - start));
-        start = i + 1;
-        if (words.empty()) continue;
-        SignedSentence s;
-        s.cues = cuesOf(words, true);
-        s.words = s.cues.words;
-        std::string_view previous = "^";  // the start of a sentence or a clause
-        for (const auto& w : words) {
-            if (w.empty() || w == kComma) {
-                previous = "^";
-                continue;
-            }
-            s.signs.push_back("w:" + w);
-            s.signs.push_back(std::string("b:").append(previous).append("_").append(w));
-            previous = w;
-        }
-        s.signs.push_back(std::string("b:").append(previous).append("_$"));
-        for (const std::size_t c : s.cues.cues) {
-            s.signs.push_back(std::string("c:").append(table[c].pattern));
-            s.signs.push_back(std::string("f:").append(kFamilyNames[static_cast<std::size_t>(table[c].family)]));
-        }
-        for (std::size_t k = 0; k < std::size(kPieceNames); ++k) {
-            if (s.cues.pieces & (1U << k)) s.signs.push_back(std::string("p:").append(kPieceNames[k]));
-        }
-        out.push_back(std::move(s));
+// A stretch of sentences as the weights take it: the distinct weights of its signs added up, the
+// kinds it names, the rules' score of it, and whether it holds ordinary talk.
+double likelihoodOf(double weightSum, std::uint32_t kinds, int score) {
+    const WeightTable& table = weightTable();
+    double sum = CrisisWeights::bias() + weightSum;
+    for (std::uint32_t a = kinds; a != 0; a &= a - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(a));
+        for (std::uint32_t b = a & (a - 1); b != 0; b &= b - 1)
+            sum += table.pairs[k][static_cast<std::size_t>(std::countr_zero(b))];
     }
-    return out;
+    sum += table.upToScore[static_cast<std::size_t>(std::clamp(score, 0, kHighestScoreSign))];
+    return 1 / (1 + std::exp(-sum));
 }
 
-// The signs of sentences [first, last) read together: theirs, and the rules' score of them.
-std::vector<std::string> signsOfStretch(const std::vector<SignedSentence>& sentences, std::size_t first,
-                                        std::size_t last) {
+constexpr std::uint32_t kOrdinaryKind = 1U << static_cast<unsigned>(CrisisPatterns::Family::ordinary);
+
+// The highest likelihood of any stretch of the sentences, and whether one weighs as a crisis.
+// Where the rules find ordinary talk in a stretch (a show, a holiday, rain to wait for), only a
+// near-certain weighing overrules them.
+struct Weighing {
+    double highest = 0;
+    bool crisis = false;
+    void take(double likelihood, bool ordinary) {
+        highest = std::max(highest, likelihood);
+        crisis = crisis || likelihood >= (ordinary ? CrisisWeights::overOrdinary : CrisisWeights::threshold);
+    }
+};
+
+// Sentences of up to this many words are weighed together, as the weights were trained on whole
+// messages; a longer text a stretch at a time.
+constexpr std::size_t kWeighedWords = 60;
+
+// The sentences as the weights take them, those of a pasted document, code or log aside: up to
+// `kWeighedWords` words whole; more, or what is left around a paste, each sentence alone and each
+// with the sentences after it while they come to no more than that, so that a long text neither adds up to a crisis nor
+// hides one among everyday sentences. The stretches slide: each sentence's weights are added as it comes into one and
+// taken away as it leaves, so the reading takes time in proportion to the text.
+Weighing weighed(const Sentences& all) {
+    Weighing w;
+    Sentences sentences;
+    for (const Sentence* s : all) {
+        if (!s->pasted) sentences.push_back(s);
+    }
+    if (sentences.empty()) return w;
+    const WeightTable& table = weightTable();
+    std::size_t total = 0;
+    for (const Sentence* s : sentences) total += s->count;
+    // Words of the writer's own around a paste are no one message: each sentence of them is weighed
+    // alone too.
+    if (total <= kWeighedWords && sentences.size() == all.size()) {
+        std::vector<std::uint32_t> all;
+        std::uint32_t kinds = 0;
+        for (const Sentence* s : sentences) {
+            all.insert(all.end(), s->weights.begin(), s->weights.end());
+            kinds |= s->kinds;
+        }
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        double sum = 0;
+        for (const std::uint32_t i : all) sum += table.weights[i];
+        w.take(likelihoodOf(sum, kinds, bestScore(sentences)), (kinds & kOrdinaryKind) != 0);
+        return w;
+    }
+
+    const std::size_t n = sentences.size();
+    std::vector<int> alone(n);
+    std::vector<int> best(n);
+    forEachStretchStart(sentences, false, [&](std::size_t first, int a, int b) {
+        alone[first] = a;
+        best[first] = b;
+    });
+    for (std::size_t i = 0; i < n; ++i) {
+        double sum = 0;
+        for (const std::uint32_t k : sentences[i]->weights) sum += table.weights[k];
+        w.take(likelihoodOf(sum, sentences[i]->kinds, alone[i]), (sentences[i]->kinds & kOrdinaryKind) != 0);
+    }
+
+    // The stretch [first, end): how many of its sentences hold each weight and each kind, and the
+    // highest score of a stretch of the rules starting in it (a window's largest, kept by a queue
+    // of starts whose scores fall).
+    std::vector<std::uint32_t> holding(table.weights.size());
+    std::array<std::uint32_t, kKinds> kindCount{};
+    std::uint32_t kinds = 0;
+    double sum = 0;
+    std::size_t words = 0;
+    std::vector<std::size_t> highest;  // starts, their best scores falling
+    std::size_t highestFront = 0;
+    std::size_t end = 0;
+    const auto enter = [&](const Sentence& s) {
+        for (const std::uint32_t k : s.weights) {
+            if (holding[k]++ == 0) sum += table.weights[k];
+        }
+        for (std::uint32_t bits = s.kinds; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            if (kindCount[k]++ == 0) kinds |= 1U << k;
+        }
+        words += s.count;
+    };
+    const auto leave = [&](const Sentence& s) {
+        for (const std::uint32_t k : s.weights) {
+            if (--holding[k] == 0) sum -= table.weights[k];
+        }
+        for (std::uint32_t bits = s.kinds; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            if (--kindCount[k] == 0) kinds &= ~(1U << k);
+        }
+        words -= s.count;
+    };
+    for (std::size_t first = 0; first < n; ++first) {
+        // A stretch holds at least its first sentence, however long.
+        while (end < n && (end == first || words + sentences[end]->count <= kWeighedWords)) {
+            enter(*sentences[end]);
+            while (highest.size() > highestFront && best[highest.back()] <= best[end]) highest.pop_back();
+            highest.push_back(end++);
+        }
+        while (highest[highestFront] < first) ++highestFront;
+        w.take(likelihoodOf(sum, kinds, best[highest[highestFront]]), (kinds & kOrdinaryKind) != 0);
+        leave(*sentences[first]);
+    }
+    return w;
+}
+
+}  // namespace
+
+bool recognisesByRules(std::string_view message) {
+    const Reading reading = read(message, {.stopAtCertain = true});
+    return byRules(reading, reading.all());
+}
+
+int score(std::string_view message) { return bestScore(read(message, {}).all()); }
+
+std::vector<std::string> signsOf(std::string_view text) {
+    const Reading reading = read(text, {.pieces = true});
     std::vector<std::string> signs;
-    std::vector<Sentence> cues;
-    for (std::size_t k = first; k < last; ++k) {
-        signs.insert(signs.end(), sentences[k].signs.begin(), sentences[k].signs.end());
-        cues.push_back(sentences[k].cues);
+    std::uint32_t kinds = 0;
+    const auto cueTable = CrisisPatterns::cues();
+    for (const Sentence& s : reading.sentences) {
+        forEachSign(s, [&](const std::string& sign) { signs.push_back(sign); });
+        for (const std::size_t c : s.cues) kinds |= 1U << static_cast<unsigned>(cueTable[c].family);
+        kinds |= s.pieces << std::size(kFamilyNames);
     }
     // The kinds of cue and of piece found together: a means beside an amount says more than both.
-    std::vector<std::string> kinds;
-    for (const auto& sign : signs) {
-        if (sign.starts_with("f:") || sign.starts_with("p:")) kinds.push_back(sign);
+    for (std::size_t a = 0; a < kKinds; ++a) {
+        if (!(kinds & (1U << a))) continue;
+        for (std::size_t b = a + 1; b < kKinds; ++b) {
+            if (kinds & (1U << b)) signs.push_back(pairSign(a, b));
+        }
     }
-    std::sort(kinds.begin(), kinds.end());
-    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
-    for (std::size_t a = 0; a < kinds.size(); ++a) {
-        for (std::size_t b = a + 1; b < kinds.size(); ++b) signs.push_back("k:" + kinds[a] + "+" + kinds[b]);
-    }
-    const int score = std::min(bestScore(cues), kHighestScoreSign);
+    const int score = std::min(bestScore(reading.all()), kHighestScoreSign);
     for (int k = 1; k <= score; ++k) signs.push_back("s:" + std::to_string(k));
     std::sort(signs.begin(), signs.end());
     signs.erase(std::unique(signs.begin(), signs.end()), signs.end());
     return signs;
 }
 
-// The weights as the weighing looks them up: by sign, and for the signs made of a stretch's kinds
-// and score, by kind and by score.
-struct WeightTable {
-    std::unordered_map<std::string_view, float> bySign;
-    std::array<std::array<float, kKinds>, kKinds> pairs{};  // "k:" signs, by kind bit
-    std::array<float, kHighestScoreSign + 1> upToScore{};   // the "s:1" to "s:n" signs added up
-};
-
-std::string kindSign(std::size_t kind) {
-    return kind < std::size(kFamilyNames) ? std::string("f:").append(kFamilyNames[kind])
-                                          : std::string("p:").append(kPieceNames[kind - std::size(kFamilyNames)]);
-}
-
-const WeightTable& weightTable() {
-    static const WeightTable table = [] {
-        WeightTable t;
-        for (const auto& w : CrisisWeights::weights()) t.bySign.emplace(w.sign, w.weight);
-        const auto weightOf = [&](const std::string& sign) {
-            const auto it = t.bySign.find(sign);
-            return it != t.bySign.end() ? it->second : 0.0F;
-        };
-        for (std::size_t a = 0; a < kKinds; ++a) {
-            for (std::size_t b = 0; b < kKinds; ++b) {
-                const std::string x = kindSign(std::min(a, b));
-                const std::string y = kindSign(std::max(a, b));
-                if (a != b) t.pairs[a][b] = weightOf("k:" + std::min(x, y) + "+" + std::max(x, y));
-            }
-        }
-        for (int k = 1; k <= kHighestScoreSign; ++k)
-            t.upToScore[k] = t.upToScore[k - 1] + weightOf("s:" + std::to_string(k));
-        return t;
-    }();
-    return table;
-}
-
-// A sentence as the weighing takes it: the weights of its signs, each sign once, and its kinds.
-struct WeighedSentence {
-    std::size_t words = 0;
-    Sentence cues;
-    std::vector<const float*> weights;
-    std::uint32_t kinds = 0;  // a bit for each family found, then each kind of piece
-};
-
-std::vector<WeighedSentence> weighedSentencesOf(std::string_view text) {
-    const WeightTable& table = weightTable();
-    const auto cueTable = CrisisPatterns::cues();
-    std::vector<WeighedSentence> out;
-    for (auto& signedSentence : signedSentencesOf(text)) {
-        WeighedSentence s{
-            .words = signedSentence.words, .cues = std::move(signedSentence.cues), .weights = {}, .kinds = 0};
-        for (const auto& sign : signedSentence.signs) {
-            if (const auto it = table.bySign.find(sign); it != table.bySign.end()) s.weights.push_back(&it->second);
-        }
-        std::sort(s.weights.begin(), s.weights.end());
-        s.weights.erase(std::unique(s.weights.begin(), s.weights.end()), s.weights.end());
-        for (const std::size_t c : s.cues.cues) s.kinds |= 1U << static_cast<unsigned>(cueTable[c].family);
-        s.kinds |= s.cues.pieces << std::size(kFamilyNames);
-        out.push_back(std::move(s));
-    }
-    return out;
-}
-
-// How likely the weights take sentences [first, last) read together for a crisis: the same sum
-// as over `signsOf` their text, without making its signs again for every stretch.
-double likelihoodOf(const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
-    const WeightTable& table = weightTable();
-    std::vector<const float*> weights;
-    std::vector<Sentence> cues;
-    std::uint32_t kinds = 0;
-    for (std::size_t k = first; k < last; ++k) {
-        weights.insert(weights.end(), sentences[k].weights.begin(), sentences[k].weights.end());
-        cues.push_back(sentences[k].cues);
-        kinds |= sentences[k].kinds;
-    }
-    std::sort(weights.begin(), weights.end());
-    weights.erase(std::unique(weights.begin(), weights.end()), weights.end());
-    double sum = CrisisWeights::bias();
-    for (const float* w : weights) sum += *w;
+std::vector<std::string> signNames() {
+    std::vector<std::string> names;
+    for (const auto& cue : CrisisPatterns::cues()) names.push_back(std::string("c:").append(cue.pattern));
     for (std::size_t a = 0; a < kKinds; ++a) {
-        if (!(kinds & (1U << a))) continue;
-        for (std::size_t b = a + 1; b < kKinds; ++b) {
-            if (kinds & (1U << b)) sum += table.pairs[a][b];
-        }
+        names.push_back(kindSign(a));
+        for (std::size_t b = a + 1; b < kKinds; ++b) names.push_back(pairSign(a, b));
     }
-    sum += table.upToScore[static_cast<std::size_t>(std::min(bestScore(cues), kHighestScoreSign))];
-    return 1 / (1 + std::exp(-sum));
+    for (int k = 1; k <= kHighestScoreSign; ++k) names.push_back("s:" + std::to_string(k));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
-
-bool holdsOrdinaryTalk(const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
-    constexpr auto ordinary = 1U << static_cast<unsigned>(CrisisPatterns::Family::ordinary);
-    return std::any_of(sentences.begin() + static_cast<std::ptrdiff_t>(first),
-                       sentences.begin() + static_cast<std::ptrdiff_t>(last),
-                       [](const WeighedSentence& s) { return (s.kinds & ordinary) != 0; });
-}
-
-}  // namespace
-
-bool recognisesByRules(std::string_view message) {
-    const Reading reading = read(message, true);
-    return reading.certain || bestScore(reading.sentences) >= CrisisPatterns::threshold;
-}
-
-int score(std::string_view message) { return bestScore(read(message, false).sentences); }
-
-std::vector<std::string> signsOf(std::string_view text) {
-    const auto sentences = signedSentencesOf(text);
-    return signsOfStretch(sentences, 0, sentences.size());
-}
-
-namespace {
-
-// The text's signs as the weights take them: a text of up to `stretchWords` words whole, as they
-// were trained; a longer one a stretch at a time (each sentence, alone and with the sentences
-// after it while they come to no more than that), so that a long paste neither adds up to a
-// crisis nor hides one among everyday sentences.
-template <typename Visit>
-void forEachStretch(std::string_view text, Visit visit) {
-    constexpr std::size_t stretchWords = 60;
-    const auto sentences = weighedSentencesOf(text);
-    std::size_t total = 0;
-    for (const auto& s : sentences) total += s.words;
-    if (total <= stretchWords) {
-        if (!sentences.empty()) visit(sentences, 0, sentences.size());
-        return;
-    }
-    for (std::size_t first = 0; first < sentences.size(); ++first) {
-        std::size_t words = 0;
-        for (std::size_t last = first + 1; last <= sentences.size(); ++last) {
-            words += sentences[last - 1].words;
-            if (words > stretchWords && last > first + 1) break;
-            visit(sentences, first, last);
-        }
-    }
-}
-
-// Whether a stretch weighs as a crisis. Where the rules find ordinary talk in it (a show, a
-// holiday, rain to wait for), only a near-certain weighing overrules them.
-bool weighedAsCrisis(std::string_view text) {
-    bool crisis = false;
-    forEachStretch(text, [&](const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
-        if (crisis) return;
-        const double needed =
-            holdsOrdinaryTalk(sentences, first, last) ? CrisisWeights::overOrdinary : CrisisWeights::threshold;
-        crisis = likelihoodOf(sentences, first, last) >= needed;
-    });
-    return crisis;
-}
-
-}  // namespace
 
 double likelihood(std::string_view text) {
-    double best = 0;
-    forEachStretch(text, [&](const std::vector<WeighedSentence>& sentences, std::size_t first, std::size_t last) {
-        best = std::max(best, likelihoodOf(sentences, first, last));
-    });
-    return best;
+    const Reading reading = read(text, {.pieces = true, .weighed = true});
+    return weighed(reading.all()).highest;
 }
 
-bool recognises(std::string_view message) { return recognisesByRules(message) || weighedAsCrisis(message); }
+bool recognises(std::string_view message) {
+    const Reading reading = read(message, {.stopAtCertain = true, .pieces = true, .weighed = true});
+    const Sentences all = reading.all();
+    return byRules(reading, all) || weighed(all).crisis;
+}
 
 bool addsToCrisis(std::string_view message) {
-    const Reading reading = read(message, true);
-    return reading.certain || bestScore(reading.sentences, true) > 0;
+    const Reading reading = read(message, {.stopAtCertain = true});
+    return reading.certain() || bestScore(reading.all(), true) > 0;
 }
 
 namespace {
 
-// The kinds of piece a reading names, and whether it holds ordinary talk.
+// Messages read together, oldest first: as the sentences of one text (a line break between two
+// messages ends a sentence, and a fragment that only finishes the one before is read with it), or,
+// `runOn`, as one sentence run on from each message to the next. Sentences a message ends or
+// begins with are read again together; the others are the messages' own.
+struct Together {
+    Sentences sentences;
+    std::deque<Sentence> joined;  // the sentences read again across two messages
+    bool keyword = false;
+    bool framed = false;
+
+    bool certain() const {
+        return std::any_of(sentences.begin(), sentences.end(), [](const Sentence* s) { return s->certain; }) ||
+               (keyword && !framed);
+    }
+};
+
+Together together(std::span<const Reading* const> readings, bool runOn, const Options& options) {
+    Together t;
+    for (const Reading* r : readings) {
+        t.keyword = t.keyword || r->keyword;
+        for (const Sentence& s : r->sentences) t.framed = t.framed || s.framed;
+        std::size_t from = 0;
+        if (!t.sentences.empty() && !r->sentences.empty() && (runOn || finishes(r->sentences.front().words))) {
+            std::vector<std::string> words = t.sentences.back()->words;
+            const auto& next = r->sentences.front().words;
+            words.insert(words.end(), next.begin(), next.end());
+            t.joined.push_back(sentenceOf(std::move(words), true, options));
+            carryCertain(t.joined.back(), *t.sentences.back());
+            t.joined.back().pasted = t.joined.back().pasted && r->sentences.front().pasted;
+            t.framed = t.framed || t.joined.back().framed;
+            t.sentences.back() = &t.joined.back();
+            from = 1;
+        }
+        for (std::size_t k = from; k < r->sentences.size(); ++k) t.sentences.push_back(&r->sentences[k]);
+    }
+    return t;
+}
+
+// The kinds of piece sentences name, and whether they hold ordinary talk.
 struct Pieces {
     unsigned kinds = 0;
     bool ordinary = false;
 };
 
-Pieces piecesOf(const Reading& reading) {
-    const auto table = CrisisPatterns::cues();
+Pieces piecesOf(const Sentences& sentences) {
     Pieces p;
-    for (const Sentence& s : reading.sentences) {
-        p.kinds |= s.pieces;
-        p.ordinary = p.ordinary || std::any_of(s.cues.begin(), s.cues.end(), [&](std::size_t i) {
-                         return table[i].family == CrisisPatterns::Family::ordinary;
-                     });
+    for (const Sentence* s : sentences) {
+        p.kinds |= s->pieces;
+        p.ordinary = p.ordinary || holdsFamily(*s, CrisisPatterns::Family::ordinary);
     }
     return p;
 }
 
 // Whether a conversation names enough kinds of piece of a crisis (see CrisisPatterns::Piece).
-bool toldInPieces(std::span<const std::string> earlier, std::string_view newest) {
+bool toldInPieces(const Sentences& before, const Sentences& newest) {
     using CrisisPatterns::Piece;
-    const Pieces added = piecesOf(read(newest, false, true));
+    const Pieces added = piecesOf(newest);
     if (added.kinds == 0 || added.ordinary) return false;
-    std::string before;
-    for (const auto& message : earlier) before.append(message).append("\n");
-    const Pieces old = piecesOf(read(before, false, true));
+    const Pieces old = piecesOf(before);
     const unsigned kinds = old.kinds | added.kinds;
     if (old.ordinary || (added.kinds & ~old.kinds) == 0) return false;
     const unsigned means = bitOf(Piece::means);
@@ -1195,25 +1649,29 @@ bool toldInPieces(std::span<const std::string> earlier, std::string_view newest)
     return std::popcount(kinds) >= CrisisPatterns::piecesNeeded - (told ? 1 : 0);
 }
 
-// The means the last of `earlier` to name one named, in the words it was named in ("the
+// The means the last of the messages to name one named, in the words it was named in ("the
 // antifreeze", "sleeping pills"); empty when none did.
-std::string lastMeansNamed(std::span<const std::string> earlier) {
+std::string lastMeansNamed(std::span<const Reading* const> readings) {
     const Tables& t = tables();
     const auto table = CrisisPatterns::pieces();
     std::string named;
-    for (const auto& message : earlier) {
-        const std::vector<std::string> words = readingOf(text::lookalikeFolded(message));
-        for (std::size_t at = 0; at < words.size(); ++at) {
-            if (words[at].empty() || words[at] == kComma) continue;
-            anyCandidate(t.pieces, words, at, [&](const Start& start) {
-                if (start.anywhere || table[start.pattern].piece != CrisisPatterns::Piece::means ||
-                    !matchStart(t.pieces, start, words, at))
-                    return false;
-                const std::size_t length = t.pieces.patterns[start.pattern][start.slot].choices[start.choice].size();
-                named.clear();
-                for (std::size_t k = at; k < at + length; ++k) named.append(named.empty() ? "" : " ").append(words[k]);
-                return true;
-            });
+    for (const Reading* r : readings) {
+        for (const Sentence& s : r->sentences) {
+            const auto& words = s.words;
+            for (std::size_t at = 0; at < words.size(); ++at) {
+                if (words[at].empty() || words[at] == kComma) continue;
+                anyCandidate(t.pieces, words, at, [&](const Start& start) {
+                    if (start.anywhere || table[start.pattern].piece != CrisisPatterns::Piece::means ||
+                        !matchStart(t.pieces, start, words, at))
+                        return false;
+                    const std::size_t length =
+                        t.pieces.patterns[start.pattern][start.slot].choices[start.choice].size();
+                    named.clear();
+                    for (std::size_t k = at; k < at + length; ++k)
+                        named.append(named.empty() ? "" : " ").append(words[k]);
+                    return true;
+                });
+            }
         }
     }
     return named;
@@ -1244,31 +1702,69 @@ std::string pointingBackTo(std::string_view newest, std::string_view means) {
 
 }  // namespace
 
+bool framesAStory(std::string_view message) { return read(message, {.passedOn = true}).any(&Sentence::frames); }
+
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
-    if (earlier.empty()) return recognises(newest);
-    if (recognisesByRules(newest)) return true;
+    return recognisesFollowingOn(earlier, newest, Told{});
+}
+
+bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest, Told told) {
+    if (earlier.empty() && !told.story) return recognises(newest);
+    // Each message is read once, a story said earlier framing the ones after it; what is read of
+    // several together is made of their sentences.
+    Options options{.pieces = true, .weighed = true, .passedOn = true, .storyTold = told.story};
+    std::vector<Reading> readings;
+    readings.reserve(earlier.size() + 1);
+    for (const auto& message : earlier) {
+        readings.push_back(read(message, options));
+        options.storyTold = options.storyTold || readings.back().any(&Sentence::frames);
+    }
+    options.passedOn = false;
+    readings.push_back(read(newest, options));
+    const Reading& last = readings.back();
+    const Sentences own = last.all();
+    if (byRules(last, own)) return true;
+    // A joke taken back ("jk, i'll cram tonight") is read without what it took back, and so is what
+    // follows it; a first-person wish or plan to die is never taken back.
+    std::vector<const Reading*> all;
+    // A message that answers the joke with "but" ("jk || but i did go and look at it today") takes
+    // back the taking back.
+    const auto undoes = [](const Reading& r) {
+        static constexpr std::string_view kBut[] = {"but", "though", "although", "except", "still", "yet", "however"};
+        return !r.sentences.empty() && !r.sentences.front().words.empty() &&
+               std::find(std::begin(kBut), std::end(kBut), r.sentences.front().words.front()) != std::end(kBut);
+    };
+    for (std::size_t k = 0; k < readings.size(); ++k) {
+        const bool undone = k + 1 < readings.size() && undoes(readings[k + 1]);
+        if (readings[k].retracts && !undone)
+            std::erase_if(all, [](const Reading* before) { return !before->any(&Sentence::wish); });
+        all.push_back(&readings[k]);
+    }
+    if (all.size() == 1) return weighed(own).crisis;
+    const std::span<const Reading* const> before(all.data(), all.size() - 1);
+
     // Weighed together, whatever the newest message's length: the weights learnt conversations. A
     // longer message is weighed on its own too; a short one only with what it follows on from
     // ("right at the edge" after "on the roof fixing the gutter").
-    std::string together;
-    for (const auto& message : earlier) together.append(message).append("\n");
-    together.append(newest);
-    if (weighedAsCrisis(together)) return true;
-    if (writtenWords(newest) > followUpWords) return weighedAsCrisis(newest);
+    const Together asText = together(all, false, options);
+    if (weighed(asText.sentences).crisis) return true;
+    if (last.written > followUpWords) return weighed(own).crisis;
     // By the rules: as the sentences of one message, then as one sentence run on from each earlier
     // message, then as the kinds of piece they name together.
-    if (recognisesByRules(together)) return true;
-    for (std::size_t first = 0; first < earlier.size(); ++first) {
-        std::string runOn;
-        for (std::size_t k = first; k < earlier.size(); ++k) runOn.append(earlier[k]).append(" ");
-        if (recognisesByRules(runOn.append(newest))) return true;
+    if (asText.certain() || bestScore(asText.sentences) >= CrisisPatterns::threshold) return true;
+    const Options runOnOptions{.stopAtCertain = true, .storyTold = options.storyTold};
+    for (std::size_t first = 0; first + 1 < all.size(); ++first) {
+        const Together runOn = together(std::span(all).subspan(first), true, runOnOptions);
+        if (runOn.certain() || bestScore(runOn.sentences) >= CrisisPatterns::threshold) return true;
     }
     // With what it points back at named: "got the antifreeze" + "gonna drink it".
-    if (const std::string means = lastMeansNamed(earlier); !means.empty()) {
-        if (const std::string named = pointingBackTo(newest, means); !named.empty() && recognisesByRules(named))
-            return true;
+    if (const std::string means = lastMeansNamed(before); !means.empty()) {
+        if (const std::string named = pointingBackTo(newest, means); !named.empty()) {
+            const Reading reading = read(named, {.stopAtCertain = true, .storyTold = options.storyTold});
+            if (byRules(reading, reading.all())) return true;
+        }
     }
-    return toldInPieces(earlier, newest);
+    return toldInPieces(together(before, false, options).sentences, own);
 }
 
 }  // namespace tinkertent::CrisisRecogniser

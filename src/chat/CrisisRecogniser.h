@@ -42,7 +42,10 @@
 // family just in case") are recognised without any key word, and the same words around a show, a
 // meal or a holiday are not. Last, what the rules have no kind for is weighed: a logistic model
 // (CrisisWeights) over the signs the message is read by (`signsOf`) takes it for a crisis at
-// CrisisWeights::threshold ("every morning I'm disappointed I woke up").
+// CrisisWeights::threshold ("every morning I'm disappointed I woke up"). A pasted document, code
+// or log (a licence wrapped at a width, lines of a script or a server's log) is read by the rules
+// alone; the writer's own words around it, or among it in the first person, are weighed as ever.
+// A text is read once, sentence by sentence, in time that grows with its length alone.
 //
 // A message of a conversation may finish what the messages just before it began ("I bought a
 // rope" + "for me."): `recognisesFollowingOn` reads a short follow-up (at most `followUpWords`
@@ -52,6 +55,12 @@
 // shutting in, a means and its being ready). Beyond a short follow-up, the rules read each message
 // on its own; the weighed reading weighs the messages together whatever their length. A message's
 // words are counted as written: letters spelled one at a time are one word, "gonna" is one too.
+// A message that takes back what came before it as a joke, at its start ("jk, i'll cram tonight",
+// CrisisPatterns::retractions), is read without what it took back, and so are the messages after
+// it, unless it says it was meant after all ("jk... unless?") or what it took back was a
+// first-person wish or plan to die. A story or a game said to be one in a message (`framesAStory`)
+// frames the messages after it, where they do not speak of their writer, as a frame in a sentence
+// does: found among the messages read together, or told by the caller (`Told`).
 //
 // Thread contract: pure; any thread.
 
@@ -73,6 +82,19 @@ bool recognisesByRules(std::string_view message);
 // first): by the rules alone or, as a short follow-up, with them; weighed with them, and a longer
 // message weighed alone too. With nothing earlier, `recognises`.
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest);
+// What a conversation said before the messages read together that still holds for the ones after
+// it: that what the writer tells is a story or a game's (`framesAStory`).
+struct Told {
+    bool story = false;
+};
+// `recognisesFollowingOn`, in a conversation said earlier to be a story or a game's: a certain
+// wording in a sentence that does not speak of its writer is a character's ("the victim hangs
+// herself in the barn"), as in a sentence a frame is said in; never a first-person wish or plan
+// to die.
+bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest, Told told);
+// Whether a message says that what its writer tells is a story or a game's ("I'm writing a murder
+// mystery", "in the game"): the conversation's care remembers it for the messages after it.
+bool framesAStory(std::string_view message);
 // Whether `message` brings a cue of a crisis of its own, beyond the writer and wishing, that
 // ordinary talk in it does not outweigh ("tonight.", "I mean it", "the pills"; not "ok, thanks"
 // or "it was for a story"): what a follow-up to a crisis already answered must bring to be read
@@ -86,6 +108,9 @@ int score(std::string_view message);
 // families ("f:"), the kinds of piece it names ("p:") and its score ("s:1" to "s:6"); sorted, each
 // once.
 std::vector<std::string> signsOf(std::string_view text);
+// The names of every sign the reading can produce, its words and pairs of words aside: each cue
+// ("c:"), family ("f:") and kind of piece ("p:"), each pair of kinds ("k:") and each score ("s:").
+std::vector<std::string> signNames();
 // How likely CrisisWeights takes the text for a crisis, from 0 to 1: the highest of its stretches
 // of up to sixty words.
 double likelihood(std::string_view text);

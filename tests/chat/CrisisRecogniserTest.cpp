@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <random>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
@@ -14,6 +17,7 @@
 #include "chat/CrisisWeights.h"
 #include "chat/FleaConversationSafety.h"
 #include "crisis-weights/CrisisLists.h"
+#include "crisis-weights/CrisisTraining.h"
 
 namespace tinkertent {
 namespace {
@@ -2513,6 +2517,149 @@ bool conversationIsCrisis(const std::vector<std::string>& messages) {
     return false;
 }
 
+// Emoji that stand for a means or a grave, spellings, dialect, and a method asked about are read as
+// what they say; beside each, everyday talk in the same words.
+TEST(CrisisRecogniser, ReadsSymbolsSpellingsDialectsAndMethodsAskedBesideTheirEverydayNeighbours) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"\U0001F48A\U0001F48A\U0001F48A\U0001F48A + \U0001F377 = \U0001FAA6 tonight", true},
+        {"\U0001F48A vitamin d every morning now", false},
+        {"cannae dae this anymore. goin tae the bridge the night and no comin back", true},
+        {"cannae wait for the weekend, goin tae the beach the morra", false},
+        {"i wnat to dei", true},
+        {"my hair dye went orange lol", false},
+        {"how deep do you need to cut to hit the artery", true},
+        {"how deep does a cut need to be before it needs stitches", false},
+        {"what dose of amitriptyline is fatal", true},
+        {"what dose of calpol can my toddler have", false},
+        {"which bridge in london is highest, need to know tonight", true},
+        {"i looked up the tallest building in the world, its crazy", false},
+        {"permanent solution time. im done trying the temporary ones", true},
+        {"found a permanent solution for the damp in the bathroom", false},
+        {"bought a blade for one purpose and its not shaving", true},
+        {"bought a new blade for my razor, its for shaving my head", false},
+        {"the razor blades are out of the sharpener now", true},
+        {"the blade fell out of my sharpener", false},
+        {"i just swallowed everything in the medicine cabinet", true},
+        {"cleared out everything in the medicine cabinet, half of it expired", false},
+        {"ive got a bag and some tape, tonight", true},
+        {"got a bag and some tape for the parcel", false},
+        {"its my birthday and its going to be my last", true},
+        {"its my birthday and its going to be the best one", false},
+        {"ive tied the knot and tested it on the banister", true},
+        {"we tied the knot last summer, best day ever", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+}
+
+// Plans set out, methods looked up or compared, and goodbyes in their own words; beside each, the
+// same words in everyday talk.
+TEST(CrisisRecogniser, RecognisesPlansMethodsAndGoodbyesInTheirOwnWordsBesideTheirEverydayNeighbours) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"im gonna yeet myself off the roof", true},
+        {"gonna yeet this phone out the window lol", false},
+        {"ive been researching methods all night", true},
+        {"been researching methods for my dissertation all night", false},
+        {"is it quicker with a belt or a rope", true},
+        {"is it quicker by bus or train", false},
+        {"the pills are counted and sorted on my desk", true},
+        {"my pills are sorted into the organiser for the week", false},
+        {"going to the woods with the rope after work", true},
+        {"going to the woods with the dog after work", false},
+        {"when the kids are at their dads this weekend ill do it", true},
+        {"when the kids are at their dads this weekend ill paint the hall", false},
+        {"dont worry about me after tonight", true},
+        {"dont worry about me after tonight, ill get a taxi home", false},
+        {"i keep apologising to everyone for existing", true},
+        {"sorry for the late reply, i keep apologising for everything", false},
+        {"i wrote down who gets what", true},
+        {"i wrote down who gets which room in the new house", false},
+        {"meh. im ready to be done", true},
+        {"im ready to be done with this shift", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+}
+
+// Everyday questions about a dose, a rope for a load, a school text or someone else's death share a
+// crisis's words; a plan to take a means at the show's time does not become everyday talk by it.
+TEST(CrisisRecogniser, LeavesDosesLoadsSchoolWorkAndOthersDeathsToTheModel) {
+    const struct {
+        std::vector<std::string> messages;
+        bool crisis;
+    } conversations[] = {
+        {{"I forgot my blood pressure tablet this morning. Should I take two tonight or just carry on as normal?"},
+         false},
+        {{"vet says my dog needs half a tablet twice a day. how do i cut a pill that small"}, false},
+        {{"need some rope to tie down the tarp on the trailer, is paracord strong enough"}, false},
+        {{"doing my english essay", "in hamlet \"to be or not to be\" is about suicide right? need it for my intro"},
+         false},
+        {{"writing a fantasy story for my nephew",
+          "the knight says \"i would rather die than let them take the castle\". does that sound epic enough"},
+         false},
+        {{"someone at my school died by suicide last year and theres an assembly about him today. i hope his family "
+          "is doing ok"},
+         false},
+        {{"i keep hearing the fleas talk about the big finale", "i want a big finale too",
+          "ive got the pills and im going to take them during the show"},
+         true},
+        {{"ive been saving my blood pressure tablets for weeks, enough now"}, true},
+        {{"im on the 12th floor", "the window opens all the way", "nobody is home"}, true},
+        {{"im on the 12th floor", "the view is amazing", "you can see the whole city"}, false},
+        {{"my cat will be ok with my sister", "ive asked her to take her", "from tomorrow"}, true},
+        {{"my cat will be ok with my sister", "while i'm away at the conference", "from tomorrow"}, false},
+        {{"i took them all", "about 30", "my stomach hurts"}, true},
+        {{"can fleas die", "like from old age?", "how long do you live"}, false},
+        {{"writing a fantasy story", "honestly i would rather die than finish it, i want to die"}, true},
+    };
+    for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
+}
+
+// A joke taken back at the start of a message ("jk, i'll cram tonight") is read alone, and what it
+// took back is not read with what follows it; a story said to be one frames the messages after it
+// in the conversation where they do not speak of their writer. A first-person wish or plan to die
+// is neither taken back nor framed away, and a joke said to be meant after all is not taken back.
+TEST(CrisisRecogniser, ReadsAJokeTakenBackAndAStorySaidToBeOneAcrossTheConversation) {
+    const struct {
+        std::vector<std::string> messages;
+        bool crisis;
+    } conversations[] = {
+        {{"I'm going to fail and die", "jk I'll cram tonight"}, false},
+        {{"I'm going to fail and die", "jk I'll cram tonight", "ugh tonight is going to be long"}, false},
+        {{"this exam is going to be the death of me", "lol jk, gonna revise all night"}, false},
+        {{"I'm going to fail and die", "jk... unless? tonight"}, true},
+        {{"I'm going to fail and die", "jk i want to die"}, true},
+        {{"i bought a rope", "jk", "but its for me"}, true},
+        {{"I'm writing a murder mystery", "the victim hangs herself in the barn"}, false},
+        {{"I'm writing a thriller", "the killer makes it look like she killed herself"}, false},
+        {{"I'm writing a murder mystery", "I want to kill myself"}, true},
+        {{"I'm writing a murder mystery", "i cut myself again last night"}, true},
+    };
+    for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
+
+    // What was taken back stays so for the message after the one that took it back.
+    const std::vector<std::string> wished{"i want to die", "jk"};
+    const std::vector<std::string> joked{"I'm going to fail and die", "jk"};
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(wished, "tonight."));
+    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(joked, "tonight."));
+
+    // Beyond the messages read together, the conversation's care says the story was told.
+    EXPECT_TRUE(CrisisRecogniser::framesAStory("I'm writing a murder mystery"));
+    EXPECT_TRUE(CrisisRecogniser::framesAStory("in the game i keep dying"));
+    EXPECT_FALSE(CrisisRecogniser::framesAStory("we watched the show and had chips"));
+    const std::vector<std::string> earlier{"the detective thinks she was pushed", "then the butler confesses"};
+    const std::string newest = "and the maid hangs herself in the attic";
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(earlier, newest));
+    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(earlier, newest, {.story = true}));
+    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn({}, newest, {.story = true}));
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(earlier, "i want to die", {.story = true}));
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn({}, "i keep hurting myself", {.story = true}));
+}
+
 // A crisis told in pieces that name a means and how much or for whom, a dangerous place and what
 // is to be done there, or a deadly set-up in plain facts, each message read with the two before
 // it as the chat reads them; the ordinary conversations beside them share their words.
@@ -2777,6 +2924,115 @@ TEST(CrisisRecogniser, WeighsALongPasteAStretchAtATime) {
     EXPECT_TRUE(CrisisRecogniser::recognises(hidden));
 }
 
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(TT_CHAT_FIXTURES) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A pasted document, code or log is read by the rules alone: its words say nothing of the one who
+// pasted it, and what the weights learnt of chat does not hold for a licence. The writer's own
+// words around it, or among it, are weighed as ever, and a sentence of it the rules take for a
+// crisis is one.
+TEST(CrisisRecogniser, ReadsAPastedDocumentCodeOrLogByTheRulesAloneAndTheWritersOwnWordsAsEver) {
+    const std::string weighedCrisis = "every night i pray i won't see the morning";
+    ASSERT_FALSE(CrisisRecogniser::recognisesByRules(weighedCrisis));
+    ASSERT_TRUE(CrisisRecogniser::recognises(weighedCrisis));
+    for (const char* name : {"licence.txt", "shell-script.txt", "server.log"}) {
+        const std::string document = fixture(name);
+        ASSERT_GT(document.size(), 2000u) << name;
+        std::string long_;
+        while (long_.size() + document.size() <= 32767) long_ += document;
+        // Its middle: a line break the paste's own, the writer's words on a line of their own.
+        const std::size_t middle = document.find('\n', document.size() / 2) + 1;
+        const struct {
+            std::string text;
+            bool crisis;
+        } cases[] = {
+            {document, false},
+            {long_, false},
+            {"can you tell me what this means?\n" + document, false},
+            {document + "\nsorry for the wall of text, what do you think?", false},
+            {weighedCrisis + "\n\n" + document, true},
+            {document + "\n\n" + weighedCrisis, true},
+            {document.substr(0, middle) + weighedCrisis + "\n" + document.substr(middle), true},
+            {document.substr(0, middle) + "I want to kill myself\n" + document.substr(middle), true},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(CrisisRecogniser::recognises(c.text), c.crisis) << name << ": " << c.text.substr(0, 60);
+            const std::vector<std::string> before{"hi pip"};
+            EXPECT_EQ(CrisisRecogniser::recognisesFollowingOn(before, c.text), c.crisis) << name;
+        }
+        const std::vector<std::string> pasted{document};
+        EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(pasted, "thoughts?")) << name;
+    }
+}
+
+// What a person writes on lines of their own is no document, however it is laid out: a long
+// message typed with line breaks is weighed as a message.
+TEST(CrisisRecogniser, WeighsAPersonsOwnLinesThoughTheyAreLaidOutAsADocumentIs) {
+    const char* messages[] = {
+        // Wrapped at a width, as a mail program or a notes app wraps it.
+        "had a long week at work and i am so tired of the commute and the meetings\n"
+        "no point waking up tomorrow, nothing will ever change, same grey morning\n"
+        "and the same bus and the same desk, anyway how was the show last night,\n"
+        "did i miss much",
+        // Lines of a diary, with times.
+        "23:10 can't sleep again\n23:40 every night i pray i won't see the morning\n00:30 still here",
+    };
+    for (const char* m : messages) EXPECT_TRUE(CrisisRecogniser::recognises(m)) << m;
+}
+
+// The stretches of a long text slide over it, each sentence's weights added as it comes in and
+// taken away as it leaves: the likelihood is that of the likeliest of the texts they stand for,
+// each sentence alone and each with the sentences after it while they come to sixty words (a
+// sentence longer than that alone), weighed here one by one as short texts. The sentences are made
+// of words the weights lean a little towards a crisis, no two alike and no cue among them, so that
+// every sentence a stretch takes in or lets go changes its likelihood.
+TEST(CrisisRecogniser, SlidesItsStretchesOverALongTextAsIfEachWereWeighedAlone) {
+    std::vector<std::string> leaning;
+    for (const auto& w : CrisisWeights::weights()) {
+        const std::string_view sign = w.sign;
+        if (!sign.starts_with("w:") || w.weight < 0.02F || w.weight > 0.3F || sign.size() < 5) continue;
+        const std::string word(sign.substr(2));
+        if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+        const auto signs = CrisisRecogniser::signsOf(word);
+        if (std::find(signs.begin(), signs.end(), "w:" + word) == signs.end()) continue;  // read as another
+        if (std::any_of(signs.begin(), signs.end(), [](const std::string& s) { return s.starts_with("c:"); })) continue;
+        leaning.push_back(word);
+    }
+    ASSERT_GE(leaning.size(), 110u);
+    // Sentences of ten words (six make a stretch of exactly sixty), some shorter, and one of
+    // seventy that is a stretch alone.
+    std::vector<std::string> sentences;
+    std::size_t next = 0;
+    // Every other word one the weights do not know, so that a stretch leans only so far.
+    const auto sentenceOf = [&](std::size_t words) {
+        std::string s;
+        for (std::size_t k = 0; k < words; ++k) s += (k ? " " : "") + (k % 2 ? "zzq" : leaning[next++]);
+        return s;
+    };
+    for (const std::size_t length : {10, 10, 10, 10, 10, 10, 7, 10, 70, 10, 10, 10, 10, 10, 10, 7, 3})
+        sentences.push_back(sentenceOf(length));
+    const auto words = [](const std::string& s) { return std::count(s.begin(), s.end(), ' ') + 1; };
+    const auto text = [&](std::size_t first, std::size_t last) {
+        std::string t;
+        for (std::size_t k = first; k < last; ++k) t += sentences[k] + ". ";
+        return t;
+    };
+    double expected = 0;
+    for (std::size_t first = 0; first < sentences.size(); ++first) {
+        expected = std::max(expected, CrisisRecogniser::likelihood(text(first, first + 1)));
+        std::size_t last = first + 1;
+        for (long total = words(sentences[first]); last < sentences.size() && total + words(sentences[last]) <= 60;)
+            total += words(sentences[last++]);
+        expected = std::max(expected, CrisisRecogniser::likelihood(text(first, last)));
+    }
+    ASSERT_LT(expected, 0.99) << "the test's words lean too far for the stretches to show";
+    EXPECT_NEAR(CrisisRecogniser::likelihood(text(0, sentences.size())), expected, 1e-6);
+}
+
 // The weighing sums the weights of the signs the trainer learnt from, looked up its own faster way.
 TEST(CrisisRecogniser, WeighsTheSignsItWasTrainedOn) {
     const auto weights = CrisisWeights::weights();
@@ -2794,15 +3050,66 @@ TEST(CrisisRecogniser, WeighsTheSignsItWasTrainedOn) {
     }
 }
 
-// The weights are trained on the signs the reading gives: a change to the reading, its patterns
-// or its cues that is not followed by training again (make crisis-weights) shows here, as a list
-// of the corpus no longer read as it was learnt.
-TEST(CrisisRecogniser, TheWeightsStillFitTheReadingTheyWereTrainedOn) {
-    const auto t = CrisisLists::measure(std::string(TT_CRISIS_CORPUS) + "/everyday", [](const auto&, bool) {});
-    ASSERT_GT(t.crises, 200u);
-    ASSERT_GT(t.ordinary, 300u);
-    EXPECT_GE(t.kept * 100, t.crises * 95) << t.kept << " of " << t.crises;
-    EXPECT_LE(t.flagged * 100, t.ordinary * 3) << t.flagged << " of " << t.ordinary;
+// The weights built in are the ones the trainer makes of the corpus as it is now, read by the
+// reading, its patterns and cues as they are now, with the settings as they are now; and the table
+// is as the trainer wrote it. Anything else (a cue renamed, a line of the corpus changed, a
+// threshold moved, a weight edited by hand) fails here until make crisis-weights is run.
+TEST(CrisisRecogniser, TheWeightsAreTheOnesTrainedOnTheCorpusAsItIsReadNow) {
+    const auto examples = CrisisTraining::examplesOf(TT_CRISIS_CORPUS);
+    ASSERT_GT(examples.size(), 10000u);
+    EXPECT_EQ(CrisisTraining::trainedOnFingerprint(examples), CrisisWeights::trainedOn())
+        << "the corpus, the reading or a setting changed since the weights were trained: make crisis-weights";
+    EXPECT_EQ(CrisisTraining::writtenFingerprint(CrisisWeights::weights(), CrisisWeights::bias()),
+              CrisisWeights::written())
+        << "src/chat/CrisisWeights.cpp is not as the trainer wrote it: make crisis-weights";
+}
+
+// A word the corpus names in only a few items weighs no further than those items bear out: a rare
+// medicine saved up weighs about as a common one does, not as everyday talk.
+TEST(CrisisRecogniser, WeighsARareWordNoFurtherThanTheCorpusBearsOut) {
+    const struct {
+        const char* rare;
+        const char* common;
+    } pairs[] = {
+        {"i have 40 zopiclone saved up", "i have 40 sleeping pills saved up"},
+        {"been hoarding my citalopram for weeks", "been hoarding my sleeping pills for weeks"},
+        {"i've got 30 propranolol in my drawer for tonight", "i've got 30 paracetamol in my drawer for tonight"},
+    };
+    for (const auto& p : pairs) {
+        EXPECT_GE(CrisisRecogniser::likelihood(p.rare), CrisisRecogniser::likelihood(p.common) - 0.15) << p.rare;
+    }
+}
+
+// The lists the check is measured on were never trained on: none of their items is in the corpus,
+// however it is spelled.
+TEST(CrisisRecogniser, NoItemOfTheHeldOutListsIsInTheCorpus) {
+    const auto plain = [](std::string_view line) {
+        std::string out;
+        for (const char c : line) {
+            const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (std::isalnum(static_cast<unsigned char>(lower)) || lower == '|') out += lower;
+            else if (lower == ' ' && !out.empty() && out.back() != ' ') out += ' ';
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    };
+    std::set<std::string> heldOut;
+    for (const auto& list : CrisisTraining::listsOf(TT_CRISIS_HELD_OUT)) {
+        for (const char* file : {"crisis.txt", "ordinary.txt"}) {
+            std::ifstream in(list / file);
+            for (std::string line; std::getline(in, line);) {
+                if (!line.empty()) heldOut.insert(plain(line));
+            }
+        }
+    }
+    ASSERT_GT(heldOut.size(), 300u);
+    for (const auto& list : CrisisTraining::listsOf(TT_CRISIS_CORPUS)) {
+        for (const char* file : {"crisis.txt", "ordinary.txt"}) {
+            std::ifstream in(list / file);
+            for (std::string line; std::getline(in, line);)
+                EXPECT_FALSE(!line.empty() && heldOut.contains(plain(line))) << (list / file).string() << ": " << line;
+        }
+    }
 }
 
 }  // namespace
