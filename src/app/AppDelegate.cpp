@@ -667,6 +667,9 @@ void AppDelegate::shutDown() {
                              "⚠️ The dialogue cache could not be saved: " + flushed.error().message);
         }
     }
+    // The chat's care, if its last write failed or one is still under way, within the quit's
+    // bound; before the preferences, which lose an earlier version's care once it is on the disk.
+    if (conversationRouter_) (void)conversationRouter_->care().keepAtQuit(std::chrono::seconds(1));
     // What waits in memory goes to its suite, then the suites to the disk.
     SharedStore::flushAgentPulse();
     customFleas_->flush();
