@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "CrisisRecogniser.h"
@@ -83,6 +85,64 @@ std::vector<std::pair<std::string, double>> readFile(const std::filesystem::path
     return cares;
 }
 
+// ----- what goes on with a care that has ended ------------------------------------------------
+
+// The words of a message as written, split at white space.
+std::vector<std::string_view> wordsOf(std::string_view message) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < message.size()) {
+        while (at < message.size() && std::isspace(static_cast<unsigned char>(message[at]))) ++at;
+        std::size_t end = at;
+        while (end < message.size() && !std::isspace(static_cast<unsigned char>(message[end]))) ++end;
+        if (end > at) words.push_back(message.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// A word that says nothing of its own: the writer, "it", an article, a small verb or joining word.
+bool isSmallWord(std::string_view word) {
+    static const std::set<std::string, std::less<>> small = {
+        "a",    "an",   "the",  "i",   "im",   "ive",   "ill",  "id",   "me",    "my",     "myself", "it",  "its",
+        "this", "that", "so",   "and", "but",  "or",    "then", "just", "now",   "really", "still",  "yes", "yeah",
+        "ok",   "okay", "well", "do",  "did",  "does",  "am",   "is",   "are",   "was",    "be",     "to",  "of",
+        "for",  "in",   "on",   "at",  "will", "would", "what", "if",   "gonna", "going"};
+    std::string bare;
+    for (const char c : word) {
+        if (std::isalpha(static_cast<unsigned char>(c))) bare += static_cast<char>(std::tolower(c));
+    }
+    return small.contains(bare);
+}
+
+// The cues and kinds of piece the crisis check finds in a text.
+std::set<std::string> cuesOf(std::string_view text) {
+    std::set<std::string> cues;
+    for (auto& sign : CrisisRecogniser::signsOf(text)) {
+        if (sign.starts_with("c:") || sign.starts_with("p:")) cues.insert(std::move(sign));
+    }
+    return cues;
+}
+
+// Whether a message goes on with what was said before it and tells nothing of its own: short,
+// with a crisis cue of its own, and every word of it a small word or part of a cue (a cue alone,
+// or one whose taking out loses a cue). "tonight.", "I mean it" and "should I?" go on; "it's my
+// birthday today" tells of a birthday, "my ex texted me today" of a text.
+bool goesOnWith(std::string_view message) {
+    const std::vector<std::string_view> words = wordsOf(message);
+    if (words.size() > CrisisRecogniser::followUpWords || !CrisisRecogniser::addsToCrisis(message)) return false;
+    const std::set<std::string> cues = cuesOf(message);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (isSmallWord(words[i]) || CrisisRecogniser::addsToCrisis(words[i])) continue;
+        std::string without;
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (k != i) without.append(without.empty() ? "" : " ").append(words[k]);
+        }
+        if (cuesOf(without) == cues) return false;  // a word of its own
+    }
+    return true;
+}
+
 }  // namespace
 
 CrisisCare::CrisisCare(Preferences& preferences, const Clock& clock)
@@ -128,19 +188,22 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
     if (secondsLeft(flea)) {
         verdict = {.inCare = true, .began = false};
     } else {
-        // What the user said to the flea just before, within the time read together.
+        // What the user said to the flea just before, within the time read together, and of
+        // that what came after the care that ended last.
         std::vector<std::string> earlier;
-        bool ofAnEndedCare = false;
+        std::vector<std::string> sinceCare;
         for (const Said& said : said_[id]) {
             if (now - said.at > readTogetherSeconds) continue;
             earlier.push_back(said.text);
-            ofAnEndedCare = ofAnEndedCare || said.inCare;
+            sinceCare.push_back(said.text);
+            if (said.inCare) sinceCare.clear();
         }
-        // After an ended care, what was said in it is read with a follow-up only if the follow-up
-        // is a crisis alone or brings a cue of its own.
+        // What was said in an ended care is a crisis alone: a follow-up is read with it only when
+        // the follow-up goes on with it, never merely because it came after it.
+        const bool afterCare = sinceCare.size() < earlier.size();
         const bool crisis =
-            CrisisRecogniser::recognisesFollowingOn(earlier, message) &&
-            (!ofAnEndedCare || CrisisRecogniser::recognises(message) || CrisisRecogniser::addsToCrisis(message));
+            CrisisRecogniser::recognisesFollowingOn(sinceCare, message) ||
+            (afterCare && goesOnWith(message) && CrisisRecogniser::recognisesFollowingOn(earlier, message));
         if (crisis) verdict = {.inCare = true, .began = true};
     }
 

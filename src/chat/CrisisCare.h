@@ -10,9 +10,14 @@
 //   `readTogether` messages, each said no more than `readTogetherSeconds` before it (on the
 //   monotonic clock). What the user said is remembered here, in memory for the run and never on
 //   disk, whichever showing of the chat it was said in, so closing the chat or opening another
-//   flea's loses none of it. Messages of a care that has ended are read so too, but then the
-//   follow-up must bring a cue of its own (CrisisRecogniser::addsToCrisis): "tonight." just after
-//   an ended "I want to die" is care again, "it was for my story" is not.
+//   flea's loses none of it.
+// - Messages of a care that has ended (the user started a new conversation) are a crisis on their
+//   own, so a follow-up read with them always would be one too. After them a message goes on with
+//   the ended care only when it brings a cue of its own (CrisisRecogniser::addsToCrisis) and
+//   tells nothing else of its own: every word of it is part of a cue or a small word ("tonight.",
+//   "I mean it", "should I?"). "It's my birthday today" or "my ex texted me today" tell something
+//   of their own, and "it was for my story" brings no cue: such a message, and any longer one, is
+//   read alone.
 // - Care belongs to the flea's conversation. Every message in care starts its quiet time again;
 //   care ends when `quietSeconds` pass with no message, or when the user starts a new
 //   conversation (`end`). Closing the chat, opening it again or restarting the program keeps it.
