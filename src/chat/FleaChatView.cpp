@@ -15,9 +15,12 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "colony/FleaPreviewWidget.h"
@@ -381,6 +384,23 @@ QIcon paperPlaneIcon() {
     return QIcon(pixmap);
 }
 
+// Keeps the field to a message's length: an edit that would pass it (a paste, a character typed
+// at the limit) is refused whole, as the field's own limit would cut it without a word.
+class MessageLengthLimit final : public QValidator {
+public:
+    MessageLengthLimit(std::function<void(std::size_t)> refused, QObject* parent)
+        : QValidator(parent), refused_(std::move(refused)) {}
+    State validate(QString& input, int&) const override {
+        const auto length = static_cast<std::size_t>(input.size());
+        if (length <= FleaChatViewModel::maxMessageLength) return Acceptable;
+        refused_(length);
+        return Invalid;
+    }
+
+private:
+    std::function<void(std::size_t)> refused_;
+};
+
 }  // namespace
 
 FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaArtSpec* art, QWidget* parent)
@@ -534,6 +554,13 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     browserNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     browserNotice_->hide();
     column->addWidget(browserNotice_);
+    // Where a paste or typing would make the message too long: so it says, by the field.
+    tooLongNotice_ = plainLabel("", this, 0.85, false, kPrimary);
+    tooLongNotice_->setObjectName("tooLongNotice");
+    tooLongNotice_->setContentsMargins(14, 6, 14, 6);
+    tooLongNotice_->setWordWrap(true);
+    tooLongNotice_->hide();
+    column->addWidget(tooLongNotice_);
     column->addWidget(divider(this));
     auto* composer = new QWidget(this);
     auto* composerRow = new QHBoxLayout(composer);
@@ -546,6 +573,15 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
         "QLineEdit { border: 1px solid rgba(255,255,255,60); border-radius: 6px; padding: 4px 6px;"
         " background: rgb(30,30,30); color: rgb(236,236,236); }"
         "QLineEdit:disabled { color: rgb(120,120,120); }");
+    // The field's own limit would cut a long paste without a word; the validator refuses it whole.
+    field_->setMaxLength(std::numeric_limits<int>::max());
+    field_->setValidator(new MessageLengthLimit(
+        [this](std::size_t length) {
+            // Told after the field has finished with the edit it refuses.
+            QMetaObject::invokeMethod(
+                this, [this, length] { model_->refuseDraft(length); }, Qt::QueuedConnection);
+        },
+        field_));
     composerRow->addWidget(field_, 1);
     send_ = new QPushButton(composer);
     send_->setObjectName("send");
@@ -678,6 +714,9 @@ void FleaChatView::sync() {
 
     showModelNotice();
     showCare();
+    const auto& tooLong = model_->tooLongNotice();
+    if (tooLong) tooLongNotice_->setText(QString::fromStdString(*tooLong));
+    tooLongNotice_->setVisible(tooLong.has_value());
     const QString draft = QString::fromStdString(model_->draft());
     if (field_->text() != draft) field_->setText(draft);
     field_->setEnabled(!model_->isSending());

@@ -14,6 +14,9 @@
 //   colour (object name "footer"); a web address in it is a link that the desktop's URL handler
 //   opens, kept on one line. Where no browser opens it, a line under the transcript says so and
 //   shows the address, to be selected and copied (object name "browserNotice").
+// - The field takes a message of at most FleaChatViewModel::maxMessageLength characters. An edit
+//   that would pass it (a paste, typing at the limit) is refused whole, and a line by the field
+//   says so (object name "tooLongNotice"), until the draft changes or a message is sent.
 // - While the model server cannot be reached, a quiet line under the transcript says so, with
 //   the address it tried (object name "modelNotice"; cut to one line, whole in its tool tip);
 //   never in care.
@@ -88,6 +91,7 @@ private:
     QWidget* question_ = nullptr;
     QLabel* questionText_ = nullptr;
     QLabel* browserNotice_ = nullptr;
+    QLabel* tooLongNotice_ = nullptr;
     bool appeared_ = false;
     bool followEnd_ = true;     // keep the newest item in sight while the range grows
     bool movingToEnd_ = false;  // the scroll is ours, not the user's

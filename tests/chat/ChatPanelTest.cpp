@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +225,60 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     testsupport::runEventsFor(100ms);
     EXPECT_EQ(chat.view()->bubbleTexts(), std::vector<QString>{"Hi. I am near the ring if you want to talk."});
     EXPECT_TRUE(chat.view()->field()->isEnabled());
+}
+
+// A paste into the real window, by keys from the clipboard or by the middle button from the
+// selection: one within a message's length is taken whole and sent whole; one beyond it is
+// refused whole, a line by the field says so, and what was typed before it stays.
+TEST(ChatPanelTest, APasteIsTakenWholeOrRefusedWholeWithALineThatSaysSo) {
+    ChatWithModel with(Model::cheerful, "deadpan");
+    ASSERT_NO_FATAL_FAILURE(with.open());
+    TinkertentChatPanel& chat = with.chat;
+    QLineEdit* field = chat.view()->field();
+    auto* notice = chat.view()->findChild<QLabel*>("tooLongNotice");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", "look: "}), 0);
+    ASSERT_TRUE(waitUntil([&] { return field->text() == "look: "; }));
+
+    const QString tooLong(40'000, 'x');
+    QGuiApplication::clipboard()->setText(tooLong, QClipboard::Clipboard);
+    ASSERT_EQ(XServer::run({"xdotool", "key", "ctrl+v"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+    EXPECT_EQ(notice->text(),
+              "That's too long for me: 32,767 characters at most, and that would make 40,006. Nothing of it was "
+              "added.");
+    EXPECT_EQ(field->text(), "look: ");
+    screenshot("paste-too-long");
+
+    // The selection, pasted with the middle button, once the line has gone with the next key.
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", "a"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !notice->isVisible() && field->text() == "look: a"; }));
+    ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+    QGuiApplication::clipboard()->setText(tooLong, QClipboard::Selection);
+    const QPoint middle = field->mapToGlobal(field->rect().center());
+    ASSERT_EQ(
+        XServer::run({"xdotool", "mousemove", std::to_string(middle.x()), std::to_string(middle.y()), "click", "2"}),
+        0);
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+    EXPECT_EQ(field->text(), "look: a");
+
+    // A long paste that fits is taken and sent whole.
+    QString fits;
+    for (int line = 0; fits.size() < 6'000; ++line) {
+        fits += QString("The rope sang over the ring while the crowd cheered the little acrobat, line %1. ").arg(line);
+    }
+    QGuiApplication::clipboard()->setText(fits, QClipboard::Clipboard);
+    ASSERT_EQ(XServer::run({"xdotool", "key", "ctrl+v"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return field->text().size() > fits.size(); }));
+    EXPECT_FALSE(notice->isVisible());
+    const std::string whole = ("look: a" + fits).toStdString();
+    ASSERT_EQ(field->text().toStdString(), whole);
+    ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return with.server.requestCount() == 1u; }, 20s));
+    const auto sent = nlohmann::json::parse(with.server.requests().at(0).body)["messages"].back()["content"];
+    EXPECT_EQ(sent, QString::fromStdString(whole).trimmed().toStdString());  // trimmed as every message is
+    ASSERT_TRUE(waitUntil([&] { return !chat.view()->model().isSending(); }, 20s));
+    EXPECT_EQ(chat.view()->bubbleTexts().at(1).toStdString(), sent);
 }
 
 TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLookedFor) {
