@@ -429,6 +429,8 @@ void AppDelegate::makePanelsAndExports() {
     exportSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
     TinkertentExports::registerActions(*exportSources_);
     host.setSignatureToast([this](const std::string& flea, AgentAction action, const std::string& line) {
+        // Not over an open chat, nor cheering while a conversation is in care.
+        if (chatPanel_ && chatPanel_->holdsBackNotices()) return;
         panels_->signatureToast().surface(fleaNames_->name(flea), action, line);
     });
 }

@@ -200,6 +200,15 @@ public:
     }
     Bubble* bubble() const { return bubble_; }
     QLabel* footer() const { return footer_; }
+    // Shows or hides the footer, the row growing or shrinking with it.
+    void showFooter(bool shown) {
+        if (footer_ == nullptr || shown == footerShown_) return;
+        footerShown_ = shown;
+        footer_->setVisible(shown);
+        height_ = heightAt(width());
+        updateGeometry();
+        placeBubble();
+    }
 
     QSize sizeHint() const override { return {bubble_->idealWidth() + spare, height_}; }
     QSize minimumSizeHint() const override { return {spare + 2 * Bubble::padding + 8, height_}; }
@@ -220,7 +229,7 @@ private:
     }
     int footerWidth(int rowWidth) const { return std::max(2 * Bubble::padding + 8, rowWidth - spare); }
     int footerHeight(int rowWidth) const {
-        return footer_ != nullptr ? footerGap + footer_->heightForWidth(footerWidth(rowWidth)) : 0;
+        return footer_ != nullptr && footerShown_ ? footerGap + footer_->heightForWidth(footerWidth(rowWidth)) : 0;
     }
     int heightAt(int rowWidth) const { return bubble_->heightForWidth(bubbleWidth(rowWidth)) + footerHeight(rowWidth); }
     void placeBubble() {
@@ -228,7 +237,7 @@ private:
         const int footer = footerHeight(width());
         const int bubbleHeight = std::max(height(), height_) - footer;
         bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, bubbleHeight);
-        if (footer_ != nullptr) {
+        if (footer_ != nullptr && footerShown_) {
             const int fw = footerWidth(width());
             footer_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - fw : 0, bubbleHeight + footerGap, fw,
                                  footer - footerGap);
@@ -238,6 +247,7 @@ private:
     FleaChatTurn::Role role_;
     Bubble* bubble_;
     QLabel* footer_ = nullptr;
+    bool footerShown_ = true;
     int height_ = 0;
 };
 
@@ -508,7 +518,8 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     auto* afresh = new QHBoxLayout(afresh_);
     afresh->setContentsMargins(0, 0, 0, 0);
     afresh->setSpacing(8);
-    careHint_ = plainLabel("", afresh_, 0.77, false, kSecondary);
+    // As readable as the bubbles: for someone taken into care by mistake it is the way on.
+    careHint_ = plainLabel("", afresh_, 0.85, false, kPrimary);
     careHint_->setObjectName("careHint");
     careHint_->setWordWrap(true);
     afresh->addWidget(careHint_, 1);
@@ -641,8 +652,12 @@ void FleaChatView::showModelNotice() {
 }
 
 void FleaChatView::showCare() {
-    care_->setVisible(model_->inCare());
-    if (!model_->inCare()) return;
+    // The line about the helpline's address belongs to the care it was asked in.
+    if (!care_->isHidden() && !model_->inCare()) browserNotice_->hide();
+    if (!model_->inCare()) {
+        care_->hide();
+        return;
+    }
     // Set again only when they change: sync runs with every partial text.
     const auto setText = [](QLabel* label, const QString& text) {
         if (label->text() != text) label->setText(text);
@@ -655,6 +670,9 @@ void FleaChatView::showCare() {
     afresh_->setVisible(!asking);
     question_->setVisible(asking);
     newConversation_->setEnabled(model_->canStartNewConversation());
+    // Shown once its parts are as they will be: it is laid out once, not again a moment later
+    // with its button elsewhere.
+    care_->show();
 }
 
 void FleaChatView::openLink(const QString& address) {
@@ -670,13 +688,16 @@ void FleaChatView::openLink(const QString& address) {
 void FleaChatView::sync() {
     auto* content = scroll_->widget();
     const auto& turns = model_->turns();
-    // A new conversation: the transcript starts again.
-    if (rows_.size() > turns.size()) {
+    // A new conversation: the transcript starts again, though it may have as many turns as before
+    // (a greeting in place of a greeting). What was said of the helpline before goes with it.
+    if (rows_.size() > turns.size() || (!rowTurns_.empty() && rowTurns_.front() != turns.front().id)) {
         for (auto* row : rows_) {
             transcriptLayout_->removeWidget(row);
             delete row;
         }
         rows_.clear();
+        rowTurns_.clear();
+        browserNotice_->hide();
     }
     // The live item: the growing bubble keeps its place and takes each new text; any other
     // change (the thinking line gives way, the reply arrives) replaces or removes it.
@@ -697,6 +718,16 @@ void FleaChatView::sync() {
         if (row->footer() != nullptr) connect(row->footer(), &QLabel::linkActivated, this, &FleaChatView::openLink);
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), row);
         rows_.push_back(row);
+        rowTurns_.push_back(turn.id);
+    }
+    // The helpline is said once on screen: in the care band while it shows, else under the last
+    // reply that has it.
+    bool footerShown = model_->inCare();
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+        auto* row = static_cast<BubbleRow*>(*it);
+        if (row->footer() == nullptr) continue;
+        row->showFooter(!footerShown);
+        footerShown = true;
     }
     if (model_->isSending() && partialRow_ == nullptr) {
         if (model_->partialReply().empty()) {

@@ -77,8 +77,8 @@ struct FleaChatCare {
 };
 
 // What one chat reads and calls besides its flea: the agent host's memories and stage lines, the
-// replies (required: the owner's conversation router answers), crisis care (none: never in care)
-// and the clock (the system's when null).
+// replies (required: the owner's conversation router answers), crisis care (none: never in care;
+// `anyInCare` asks about every flea's conversation) and the clock (the system's when null).
 struct FleaChatServices {
     using PartialHandler = std::function<void(const std::string&)>;
     using Responder =
@@ -89,6 +89,7 @@ struct FleaChatServices {
     const Clock* clock = nullptr;
     std::function<std::optional<FleaChatCare>(const Uuid& flea)> care{};
     std::function<void(const Uuid& flea)> endCare{};
+    std::function<bool()> anyInCare{};
 };
 
 class FleaChatViewModel final : public QObject, public std::enable_shared_from_this<FleaChatViewModel> {

@@ -216,6 +216,9 @@ TEST(ChatViewCare, ABandSaysTheFleaStaysAndWhereHelpIsAndANewConversationStartsA
     EXPECT_FALSE(afresh->isEnabled());  // not while the reply is pending
     replies.answer = FleaConversationSafety::crisisLine("lyrical", 1);
     ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 3 && afresh->isEnabled(); }));
+    // The helpline is said once: in the band, not under the calm reply as well.
+    ASSERT_EQ(view.findChildren<QLabel*>("footer").size(), 1);
+    EXPECT_TRUE(view.findChildren<QLabel*>("footer")[0]->isHidden());
     testsupport::runEventsFor(std::chrono::milliseconds(200));  // laid out, for the picture
     view.grab().save("/tmp/chat-view-care.png");
 
