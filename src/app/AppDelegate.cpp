@@ -448,7 +448,12 @@ void AppDelegate::makeChatAndColony() {
             .prefs = &Preferences::standard(),
             .spec = *shippedProgressionSpec(),
             .art = &shippedFleaArtSpec(),
-            .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
+            .chat =
+                [this](const CustomFlea& flea, const ProgressionSpec& spec) {
+                    // A notice showing as the chat opens goes: none covers the chat.
+                    if (QWidget* toast = panels_ ? panels_->signatureToast().panel() : nullptr) toast->hide();
+                    chatPanel_->show(flea, spec);
+                },
         },
         stripSurface_ != nullptr);
     ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
