@@ -466,7 +466,11 @@ void AppDelegate::startAgentsOnStage() {
     arcOverlay_->start();
     host_->start();
     // Yesterday's chapter, a moment after the strip is up.
-    QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
+    QTimer::singleShot(3000, this, [this] {
+        // Not over an open chat, nor while a conversation is in care: it waits for a later launch.
+        if (chatPanel_ && chatPanel_->holdsBackNotices()) return;
+        detach(TinkertentYesterdayBanner::surfaceIfApplicable());
+    });
 }
 
 void AppDelegate::watchScreenVisibility() {
