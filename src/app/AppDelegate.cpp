@@ -431,6 +431,8 @@ void AppDelegate::makePanelsAndExports() {
     exportSources_->fleaName = FleaDisplayNames::namer(fleaNames_.get());
     TinkertentExports::registerActions(*exportSources_);
     host.setSignatureToast([this](const std::string& flea, AgentAction action, const std::string& line) {
+        // Not over an open chat, nor cheering while a conversation is in care.
+        if (chatPanel_ && chatPanel_->holdsBackNotices()) return;
         panels_->signatureToast().surface(fleaNames_->name(flea), action, line);
     });
 }
@@ -448,7 +450,12 @@ void AppDelegate::makeChatAndColony() {
             .prefs = &Preferences::standard(),
             .spec = *shippedProgressionSpec(),
             .art = &shippedFleaArtSpec(),
-            .chat = [this](const CustomFlea& flea, const ProgressionSpec& spec) { chatPanel_->show(flea, spec); },
+            .chat =
+                [this](const CustomFlea& flea, const ProgressionSpec& spec) {
+                    // A notice showing as the chat opens goes: none covers the chat.
+                    if (QWidget* toast = panels_ ? panels_->signatureToast().panel() : nullptr) toast->hide();
+                    chatPanel_->show(flea, spec);
+                },
         },
         stripSurface_ != nullptr);
     ActionRegistry::shared().add(ActionNames::openColony, [this] { colony_->open(); });
@@ -461,7 +468,11 @@ void AppDelegate::startAgentsOnStage() {
     arcOverlay_->start();
     host_->start();
     // Yesterday's chapter, a moment after the strip is up.
-    QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
+    QTimer::singleShot(3000, this, [this] {
+        // Not over an open chat, nor while a conversation is in care: it waits for a later launch.
+        if (chatPanel_ && chatPanel_->holdsBackNotices()) return;
+        detach(TinkertentYesterdayBanner::surfaceIfApplicable());
+    });
 }
 
 void AppDelegate::watchScreenVisibility() {
@@ -669,6 +680,9 @@ void AppDelegate::shutDown() {
                              "⚠️ The dialogue cache could not be saved: " + flushed.error().message);
         }
     }
+    // The chat's care, if its last write failed or one is still under way, within the quit's
+    // bound; before the preferences, which lose an earlier version's care once it is on the disk.
+    if (conversationRouter_) (void)conversationRouter_->care().keepAtQuit(std::chrono::seconds(1));
     // What waits in memory goes to its suite, then the suites to the disk.
     SharedStore::flushAgentPulse();
     customFleas_->flush();

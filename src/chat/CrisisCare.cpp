@@ -1,12 +1,17 @@
 #include "CrisisCare.h"
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "CrisisRecogniser.h"
@@ -16,6 +21,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Preferences.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent {
 
@@ -24,12 +30,26 @@ namespace tinkertent {
 // out, so the file never goes back to an older state.
 struct CrisisCare::Disk {
     std::filesystem::path file;
-    std::mutex writing;         // held by a worker while it writes; never by the main thread
-    std::uint64_t written = 0;  // the newest state on the disk
-    std::uint64_t states = 0;   // the states handed out so far (main thread)
+    CrisisCare* owner = nullptr;  // the care, while it lives (main thread)
+    std::uint64_t states = 0;     // the states handed out so far (main thread)
+    std::mutex writing;           // held by a worker for its whole write; never by the main thread
+    // What the writes came to, for a quit to wait on; never held across a call to the disk.
+    std::mutex progress;
+    std::condition_variable settled;
+    std::uint64_t onDisk = 0;  // the newest state on the disk
+    std::uint64_t tried = 0;   // the newest state whose write has ended, on the disk or not
+    // The temporary file of the write under way. Held while a worker makes it, so that a quit
+    // that stops waiting either finds it to remove or keeps the worker from making it.
+    std::timed_mutex naming;
+    std::filesystem::path temporary;
+    bool abandoned = false;  // the quit stopped waiting: no write leaves a file any more
 };
 
 namespace {
+
+constexpr const char* kWriting = "keeping the chat's care";
+
+void warn(const std::string& line) { printConsoleLine(ConsoleCategory::dialogue, ConsoleLevel::warning, line); }
 
 // A time a care could have been kept at: a finite one from 2001 to 2100.
 std::optional<Date> plausibleTime(double seconds) {
@@ -38,36 +58,108 @@ std::optional<Date> plausibleTime(double seconds) {
     return Date::fromReference(seconds);
 }
 
-// The cares of the file: flea id text and time, as written. A file that cannot be read holds none.
+// The cares of the file: flea id text and time, as written. No file holds none; a file that
+// cannot be read, or is no JSON object (cut short, say), holds none either and is named.
 std::vector<std::pair<std::string, double>> readFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(file, ec).type();
+    if (type == std::filesystem::file_type::not_found) return {};
     std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
     std::stringstream text;
-    text << in.rdbuf();
+    if (type == std::filesystem::file_type::regular && in) text << in.rdbuf();
+    if (type != std::filesystem::file_type::regular || !in || in.bad()) {
+        warn("⚠️ The chat's care file cannot be read, so no conversation is taken to be in care: " +
+             text::cleaned(file.string(), 300));
+        return {};
+    }
     const auto kept = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!kept.is_object()) {
+        warn("⚠️ The chat's care file is damaged, so no conversation is taken to be in care: " +
+             text::cleaned(file.string(), 300));
+        return {};
+    }
     std::vector<std::pair<std::string, double>> cares;
-    if (!kept.is_object()) return cares;
     for (const auto& [flea, time] : kept.items()) {
         cares.emplace_back(flea, time.is_number() ? time.get<double>() : NAN);
     }
     return cares;
 }
 
+// ----- what goes on with a care that has ended ------------------------------------------------
+
+// The words of a message as written, split at white space.
+std::vector<std::string_view> wordsOf(std::string_view message) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < message.size()) {
+        while (at < message.size() && std::isspace(static_cast<unsigned char>(message[at]))) ++at;
+        std::size_t end = at;
+        while (end < message.size() && !std::isspace(static_cast<unsigned char>(message[end]))) ++end;
+        if (end > at) words.push_back(message.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// A word that says nothing of its own: the writer, "it", an article, a small verb or joining word.
+bool isSmallWord(std::string_view word) {
+    static const std::set<std::string, std::less<>> small = {
+        "a",    "an",   "the",  "i",   "im",   "ive",   "ill",  "id",   "me",    "my",     "myself", "it",  "its",
+        "this", "that", "so",   "and", "but",  "or",    "then", "just", "now",   "really", "still",  "yes", "yeah",
+        "ok",   "okay", "well", "do",  "did",  "does",  "am",   "is",   "are",   "was",    "be",     "to",  "of",
+        "for",  "in",   "on",   "at",  "will", "would", "what", "if",   "gonna", "going"};
+    std::string bare;
+    for (const char c : word) {
+        if (std::isalpha(static_cast<unsigned char>(c))) bare += static_cast<char>(std::tolower(c));
+    }
+    return small.contains(bare);
+}
+
+// The cues and kinds of piece the crisis check finds in a text.
+std::set<std::string> cuesOf(std::string_view text) {
+    std::set<std::string> cues;
+    for (auto& sign : CrisisRecogniser::signsOf(text)) {
+        if (sign.starts_with("c:") || sign.starts_with("p:")) cues.insert(std::move(sign));
+    }
+    return cues;
+}
+
+// Whether a message goes on with what was said before it and tells nothing of its own: short,
+// with a crisis cue of its own, and every word of it a small word or part of a cue (a cue alone,
+// or one whose taking out loses a cue). "tonight.", "I mean it" and "should I?" go on; "it's my
+// birthday today" tells of a birthday, "my ex texted me today" of a text.
+bool goesOnWith(std::string_view message) {
+    const std::vector<std::string_view> words = wordsOf(message);
+    if (words.size() > CrisisRecogniser::followUpWords || !CrisisRecogniser::addsToCrisis(message)) return false;
+    const std::set<std::string> cues = cuesOf(message);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (isSmallWord(words[i]) || CrisisRecogniser::addsToCrisis(words[i])) continue;
+        std::string without;
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (k != i) without.append(without.empty() ? "" : " ").append(words[k]);
+        }
+        if (cuesOf(without) == cues) return false;  // a word of its own
+    }
+    return true;
+}
+
 }  // namespace
 
-CrisisCare::CrisisCare(Preferences& preferences, const Clock& clock) : clock_(clock), disk_(std::make_shared<Disk>()) {
+CrisisCare::CrisisCare(Preferences& preferences, const Clock& clock)
+    : preferences_(preferences), clock_(clock), disk_(std::make_shared<Disk>()) {
     disk_->file = preferences.file().parent_path() / fileName;
+    disk_->owner = this;
     // The cares kept by an earlier run (and by an earlier version, under the preference): those
     // whose quiet time has not yet run out go on, a time ahead of now counting as now.
     std::vector<std::pair<std::string, double>> kept = readFile(disk_->file);
     bool rewrite = false;
+    bool takeOver = false;
     if (const auto earlier = preferences.map(preferenceKey)) {
         for (const auto& [flea, value] : *earlier) {
             const Date* last = value.get<Date>();
             kept.emplace_back(flea, last != nullptr ? last->secondsSinceReference : NAN);
         }
-        preferences.remove(preferenceKey);
-        rewrite = true;
+        rewrite = takeOver = true;
     }
     const Date now = clock_.now();
     for (const auto& [flea, seconds] : kept) {
@@ -79,8 +171,12 @@ CrisisCare::CrisisCare(Preferences& preferences, const Clock& clock) : clock_(cl
         if (*last > now) rewrite = true;
         note(flea, std::min(*last, now));
     }
+    // The preference goes once a state that holds what it held is on the disk.
+    if (takeOver) takenOverIn_ = disk_->states + 1;
     if (rewrite) keepLater();
 }
+
+CrisisCare::~CrisisCare() { disk_->owner = nullptr; }
 
 const std::filesystem::path& CrisisCare::file() const { return disk_->file; }
 
@@ -88,30 +184,42 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
                                      const std::vector<FleaConversationTurn>& history) {
     const std::string id = flea.toString();
     const double now = clock_.monotonicSeconds();
+    // A conversation said to be a story holds so until a new conversation, or until it has been
+    // quiet as long as a care may be.
+    if (const auto story = storyTold_.find(id); story != storyTold_.end() && now - story->second >= quietSeconds)
+        storyTold_.erase(story);
+    const CrisisRecogniser::Told told{.story = storyTold_.contains(id)};
     Verdict verdict;
     if (secondsLeft(flea)) {
         verdict = {.inCare = true, .began = false};
     } else {
-        // What the user said to the flea just before, within the time read together.
+        // What the user said to the flea just before, within the time read together, and of
+        // that what came after the care that ended last.
         std::vector<std::string> earlier;
-        bool ofAnEndedCare = false;
+        std::vector<std::string> sinceCare;
         for (const Said& said : said_[id]) {
             if (now - said.at > readTogetherSeconds) continue;
             earlier.push_back(said.text);
-            ofAnEndedCare = ofAnEndedCare || said.inCare;
+            sinceCare.push_back(said.text);
+            if (said.inCare) sinceCare.clear();
         }
-        // After an ended care, what was said in it is read with a follow-up only if the follow-up
-        // is a crisis alone or brings a cue of its own.
+        // What was said in an ended care is a crisis alone: a follow-up is read with it only when
+        // the follow-up goes on with it, never merely because it came after it.
+        const bool afterCare = sinceCare.size() < earlier.size();
         const bool crisis =
-            CrisisRecogniser::recognisesFollowingOn(earlier, message) &&
-            (!ofAnEndedCare || CrisisRecogniser::recognises(message) || CrisisRecogniser::addsToCrisis(message));
+            CrisisRecogniser::recognisesFollowingOn(sinceCare, message, told) ||
+            (afterCare && goesOnWith(message) && CrisisRecogniser::recognisesFollowingOn(earlier, message, told));
         if (crisis) verdict = {.inCare = true, .began = true};
     }
+    if (told.story || CrisisRecogniser::framesAStory(message)) storyTold_[id] = now;
 
     auto& said = said_[id];
     said.push_back({.text = std::string(message), .at = now, .inCare = verdict.inCare});
     if (said.size() > readTogether) said.erase(said.begin(), said.end() - readTogether);
-    if (!verdict.inCare) return verdict;
+    if (!verdict.inCare) {
+        if (unkept()) keepLater();  // tried again with whatever message comes next
+        return verdict;
+    }
     note(id, clock_.now());
     // The message's own turn, when the history ends with it: marked as said in care.
     if (!history.empty() && history.back().role == FleaConversationTurn::Role::user && history.back().body == message)
@@ -119,25 +227,108 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
     return verdict;
 }
 
-Task<bool> CrisisCare::keep() { return write(disk_, ++disk_->states, encoded()); }
+std::pair<std::uint64_t, std::string> CrisisCare::nextState() { return {++disk_->states, encoded()}; }
+
+Task<bool> CrisisCare::keep() {
+    auto [state, text] = nextState();
+    return write(disk_, state, std::move(text));
+}
 
 Task<bool> CrisisCare::write(std::shared_ptr<Disk> disk, std::uint64_t state, std::string text) {
     // Named first: g++ 12 destroys a lambda made inside a co_await expression twice.
-    auto work = [disk, state, text = std::move(text)] {
-        std::lock_guard lock(disk->writing);
-        if (state <= disk->written) return true;  // a newer state is on the disk already
-        std::error_code ec;
-        std::filesystem::create_directories(disk->file.parent_path(), ec);
-        if (auto saved = writeFileAtomically(disk->file, text); !saved.ok()) {
-            printConsoleLine(ConsoleCategory::dialogue, ConsoleLevel::warning,
-                             "⚠️ The chat's care could not be written down: " + saved.error().message);
-            return false;
+    auto work = [disk, state, text = std::move(text)] { return writeState(*disk, state, text); };
+    auto writing = OffThreadWork::awaited(kWriting, std::move(work));
+    const bool onDisk = co_await std::move(writing);
+    if (disk->owner != nullptr) disk->owner->written(state, onDisk);
+    co_return onDisk;
+}
+
+bool CrisisCare::writeState(Disk& disk, std::uint64_t state, const std::string& text) {
+    const auto settle = [&](bool onDisk) {
+        {
+            std::lock_guard lock(disk.progress);
+            disk.tried = std::max(disk.tried, state);
+            if (onDisk) disk.onDisk = std::max(disk.onDisk, state);
         }
-        disk->written = state;
-        return true;
+        disk.settled.notify_all();
+        return onDisk;
     };
-    auto writing = OffThreadWork::awaited("keeping the chat's care", std::move(work));
-    co_return co_await std::move(writing);
+    std::lock_guard one(disk.writing);
+    bool newer = false;
+    {
+        std::lock_guard lock(disk.progress);
+        newer = state <= disk.onDisk;
+    }
+    if (newer) return settle(true);  // a newer state is on the disk already
+    std::error_code ec;
+    std::filesystem::create_directories(disk.file.parent_path(), ec);
+    std::optional<AtomicFileWriter> out;
+    {
+        std::lock_guard naming(disk.naming);
+        if (disk.abandoned) return settle(false);
+        out.emplace(disk.file);
+        disk.temporary = out->temporary();
+    }
+    out->write(text);
+    const Status<> saved = out->commit();
+    out.reset();  // a temporary file not renamed goes with it
+    bool abandoned = false;
+    {
+        std::lock_guard naming(disk.naming);
+        disk.temporary.clear();
+        abandoned = disk.abandoned;
+    }
+    if (!saved.ok() && !abandoned) warn("⚠️ The chat's care could not be written down: " + saved.error().message);
+    return settle(saved.ok());
+}
+
+void CrisisCare::written(std::uint64_t state, bool onDisk) {
+    // The earlier version's preference goes only once what it held is on the disk.
+    if (onDisk && takenOverIn_ != 0 && state >= takenOverIn_) {
+        preferences_.remove(preferenceKey);
+        takenOverIn_ = 0;
+    }
+}
+
+bool CrisisCare::unkept() const {
+    std::lock_guard lock(disk_->progress);
+    return disk_->onDisk < disk_->states && disk_->tried >= disk_->states;
+}
+
+bool CrisisCare::keepAtQuit(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::uint64_t target = disk_->states;
+    bool retried = false;
+    std::unique_lock lock(disk_->progress);
+    while (disk_->onDisk < target) {
+        if (disk_->tried >= target) {
+            if (retried) break;
+            // The last write failed: once more, now.
+            retried = true;
+            lock.unlock();
+            auto [state, text] = nextState();
+            target = state;
+            OffThreadWork::runUnowned(kWriting, [disk = disk_, state, text] { writeState(*disk, state, text); });
+            lock.lock();
+            continue;
+        }
+        if (disk_->settled.wait_until(lock, deadline) == std::cv_status::timeout) break;
+    }
+    const bool kept = disk_->onDisk >= target;
+    lock.unlock();
+    if (kept) {
+        written(target, true);
+        return true;
+    }
+    // The program goes now: a write still under way must leave no temporary file behind, and
+    // one still to come must make none.
+    std::unique_lock naming(disk_->naming, std::defer_lock);
+    if (naming.try_lock_for(std::chrono::milliseconds(100))) {
+        disk_->abandoned = true;
+        if (!disk_->temporary.empty()) ::unlink(disk_->temporary.c_str());
+    }
+    warn("⚠️ Quitting before the chat's care could be written down.");
+    return false;
 }
 
 void CrisisCare::keepLater() { detach(keep()); }
@@ -152,8 +343,17 @@ std::optional<double> CrisisCare::secondsLeft(const Uuid& flea) {
     return std::nullopt;
 }
 
+bool CrisisCare::anyInCare() {
+    std::vector<Uuid> fleas;
+    for (const auto& [flea, care] : cares_) {
+        if (const auto id = Uuid::parse(flea)) fleas.push_back(*id);
+    }
+    return std::any_of(fleas.begin(), fleas.end(), [&](const Uuid& flea) { return secondsLeft(flea).has_value(); });
+}
+
 void CrisisCare::end(const Uuid& flea) {
     const std::string id = flea.toString();
+    storyTold_.erase(id);
     if (cares_.contains(id)) finish(id);
 }
 

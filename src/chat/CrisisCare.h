@@ -10,9 +10,19 @@
 //   `readTogether` messages, each said no more than `readTogetherSeconds` before it (on the
 //   monotonic clock). What the user said is remembered here, in memory for the run and never on
 //   disk, whichever showing of the chat it was said in, so closing the chat or opening another
-//   flea's loses none of it. Messages of a care that has ended are read so too, but then the
-//   follow-up must bring a cue of its own (CrisisRecogniser::addsToCrisis): "tonight." just after
-//   an ended "I want to die" is care again, "it was for my story" is not.
+//   flea's loses none of it.
+// - Messages of a care that has ended (the user started a new conversation) are a crisis on their
+//   own, so a follow-up read with them always would be one too. After them a message goes on with
+//   the ended care only when it brings a cue of its own (CrisisRecogniser::addsToCrisis) and
+//   tells nothing else of its own: every word of it is part of a cue or a small word ("tonight.",
+//   "I mean it", "should I?"). "It's my birthday today" or "my ex texted me today" tell something
+//   of their own, and "it was for my story" brings no cue: such a message, and any longer one, is
+//   read alone.
+// - A conversation said to be a story or a game's (CrisisRecogniser::framesAStory: "I'm writing a
+//   murder mystery") is read so from then on (CrisisRecogniser::Told), beyond the messages read
+//   together: "the victim hangs herself in the barn" three messages later is the story's, while
+//   the writer's own wish to die is never framed away. It holds until a new conversation (`end`)
+//   or until the flea's conversation has been quiet for `quietSeconds`; in memory only.
 // - Care belongs to the flea's conversation. Every message in care starts its quiet time again;
 //   care ends when `quietSeconds` pass with no message, or when the user starts a new
 //   conversation (`end`). Closing the chat, opening it again or restarting the program keeps it.
@@ -20,11 +30,16 @@
 //   care, its id and the time of its last message (seconds since 2001), never a word of a
 //   message. It is written whole and synced to the disk (file and folder) off the main thread;
 //   the router awaits `keep` before a calm line shows, so a program killed at that moment starts
-//   in care. A care whose quiet time ran out while the program was not running has ended when it
-//   starts; a kept time ahead of now (the clock was set back) is rewritten as now, so care never
-//   lasts longer than its quiet time from here; a value that is no time from 2001 to 2100 is
-//   dropped. While the program runs, the quiet time is measured on the monotonic clock. A care
-//   kept by an earlier version under the preference `preferenceKey` is taken over once.
+//   in care. A write that fails (a full disk, a folder that cannot be written, a directory in the
+//   file's place) is said on the console and tried again with the next message and at quit
+//   (`keepAtQuit`), whatever that message is; the calm line shows either way. A care whose quiet
+//   time ran out while the program was not running has ended when it starts; a kept time ahead of
+//   now (the clock was set back) is rewritten as now, so care never lasts longer than its quiet
+//   time from here; a value that is no time from 2001 to 2100 is dropped; a file that cannot be
+//   read, or is no such object (cut short, say), is named on the console and holds no care. While
+//   the program runs, the quiet time is measured on the monotonic clock. A care kept by an earlier
+//   version under the preference `preferenceKey` is taken over: the preference is removed once
+//   the file that holds it is on the disk.
 // - The turns of a care are marked by what they are, in memory for the run: each message taken
 //   in care by the id of its turn in the history it came with. `leaveOutCare` takes out of a
 //   history every turn up to the last marked one, and the flea's answer to it, whatever their
@@ -34,6 +49,7 @@
 // Thread contract: main thread; the writes run on workers of their own (OffThreadWork), one
 // state after another, a newer state never overwritten by an older one.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -63,7 +79,11 @@ public:
     static constexpr const char* fileName = "TinkertentChatCare.json";
     static constexpr const char* preferenceKey = "TinkertentChatCare";
 
+    // `preferences` must outlive the care.
     CrisisCare(Preferences& preferences, const Clock& clock);
+    ~CrisisCare();
+    CrisisCare(const CrisisCare&) = delete;
+    CrisisCare& operator=(const CrisisCare&) = delete;
 
     // How a message is to be answered: in care or not, and whether the care began with it.
     struct Verdict {
@@ -72,14 +92,21 @@ public:
     };
     // Reads `message`, the newest of the flea's conversation (`history`: the turns so far,
     // oldest first, ending with the message itself or just before it), and remembers it. In care,
-    // its quiet time starts again from now; `keep` then writes that down.
+    // its quiet time starts again from now; `keep` then writes that down. Otherwise a state that
+    // could not be written before is written again now.
     Verdict take(const Uuid& flea, std::string_view message, const std::vector<FleaConversationTurn>& history);
     // Writes the cares as they are now; ends once they are on the disk (true) or could not be
     // written (false, said on the console).
     Task<bool> keep();
+    // At quit: waits, at most `limit`, until the cares as they are now are on the disk, writing
+    // them again if the last write failed. When the limit cuts a write short, that write leaves no
+    // file behind, and no write after it makes one. True when they are on the disk.
+    bool keepAtQuit(std::chrono::milliseconds limit);
 
     // The seconds of quiet left before the flea's care ends; none when it is not in care.
     std::optional<double> secondsLeft(const Uuid& flea);
+    // Whether any flea's conversation is in care.
+    bool anyInCare();
     // The user starts a new conversation with the flea: its care ends now.
     void end(const Uuid& flea);
     // Takes out of `history` every turn up to the last one taken in care, and the answer to it.
@@ -106,14 +133,25 @@ private:
     void note(const std::string& flea, Date at);
     void finish(const std::string& flea);
     void keepLater();
+    // The next state to write: its number and its text.
+    std::pair<std::uint64_t, std::string> nextState();
+    // A write of `state` came back to the main thread.
+    void written(std::uint64_t state, bool onDisk);
     static Task<bool> write(std::shared_ptr<Disk> disk, std::uint64_t state, std::string text);
+    // Writes `state` unless a newer one is on the disk already; on a worker. Whether it is on the disk.
+    static bool writeState(Disk& disk, std::uint64_t state, const std::string& text);
+    // Whether the last state handed out could not be written, with no write of it under way.
+    bool unkept() const;
     std::string encoded() const;
 
+    Preferences& preferences_;
     const Clock& clock_;
     std::shared_ptr<Disk> disk_;
+    std::uint64_t takenOverIn_ = 0;  // the first state that holds the preference's cares; 0: none to take over
     std::unordered_map<std::string, Care> cares_;                       // by flea id text
     std::unordered_map<std::string, std::vector<Said>> said_;           // the newest last
     std::unordered_map<std::string, std::unordered_set<Uuid>> marked_;  // turns taken in care
+    std::unordered_map<std::string, double> storyTold_;  // conversations said to be a story: their last message
 };
 
 }  // namespace tinkertent

@@ -15,9 +15,12 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "colony/FleaPreviewWidget.h"
@@ -197,6 +200,15 @@ public:
     }
     Bubble* bubble() const { return bubble_; }
     QLabel* footer() const { return footer_; }
+    // Shows or hides the footer, the row growing or shrinking with it.
+    void showFooter(bool shown) {
+        if (footer_ == nullptr || shown == footerShown_) return;
+        footerShown_ = shown;
+        footer_->setVisible(shown);
+        height_ = heightAt(width());
+        updateGeometry();
+        placeBubble();
+    }
 
     QSize sizeHint() const override { return {bubble_->idealWidth() + spare, height_}; }
     QSize minimumSizeHint() const override { return {spare + 2 * Bubble::padding + 8, height_}; }
@@ -217,7 +229,7 @@ private:
     }
     int footerWidth(int rowWidth) const { return std::max(2 * Bubble::padding + 8, rowWidth - spare); }
     int footerHeight(int rowWidth) const {
-        return footer_ != nullptr ? footerGap + footer_->heightForWidth(footerWidth(rowWidth)) : 0;
+        return footer_ != nullptr && footerShown_ ? footerGap + footer_->heightForWidth(footerWidth(rowWidth)) : 0;
     }
     int heightAt(int rowWidth) const { return bubble_->heightForWidth(bubbleWidth(rowWidth)) + footerHeight(rowWidth); }
     void placeBubble() {
@@ -225,7 +237,7 @@ private:
         const int footer = footerHeight(width());
         const int bubbleHeight = std::max(height(), height_) - footer;
         bubble_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - w : 0, 0, w, bubbleHeight);
-        if (footer_ != nullptr) {
+        if (footer_ != nullptr && footerShown_) {
             const int fw = footerWidth(width());
             footer_->setGeometry(role_ == FleaChatTurn::Role::user ? width() - fw : 0, bubbleHeight + footerGap, fw,
                                  footer - footerGap);
@@ -235,6 +247,7 @@ private:
     FleaChatTurn::Role role_;
     Bubble* bubble_;
     QLabel* footer_ = nullptr;
+    bool footerShown_ = true;
     int height_ = 0;
 };
 
@@ -381,6 +394,23 @@ QIcon paperPlaneIcon() {
     return QIcon(pixmap);
 }
 
+// Keeps the field to a message's length: an edit that would pass it (a paste, a character typed
+// at the limit) is refused whole, as the field's own limit would cut it without a word.
+class MessageLengthLimit final : public QValidator {
+public:
+    MessageLengthLimit(std::function<void(std::size_t)> refused, QObject* parent)
+        : QValidator(parent), refused_(std::move(refused)) {}
+    State validate(QString& input, int&) const override {
+        const auto length = static_cast<std::size_t>(input.size());
+        if (length <= FleaChatViewModel::maxMessageLength) return Acceptable;
+        refused_(length);
+        return Invalid;
+    }
+
+private:
+    std::function<void(std::size_t)> refused_;
+};
+
 }  // namespace
 
 FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaArtSpec* art, QWidget* parent)
@@ -488,7 +518,8 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     auto* afresh = new QHBoxLayout(afresh_);
     afresh->setContentsMargins(0, 0, 0, 0);
     afresh->setSpacing(8);
-    careHint_ = plainLabel("", afresh_, 0.77, false, kSecondary);
+    // As readable as the bubbles: for someone taken into care by mistake it is the way on.
+    careHint_ = plainLabel("", afresh_, 0.85, false, kPrimary);
     careHint_->setObjectName("careHint");
     careHint_->setWordWrap(true);
     afresh->addWidget(careHint_, 1);
@@ -534,6 +565,13 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
     browserNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     browserNotice_->hide();
     column->addWidget(browserNotice_);
+    // Where a paste or typing would make the message too long: so it says, by the field.
+    tooLongNotice_ = plainLabel("", this, 0.85, false, kPrimary);
+    tooLongNotice_->setObjectName("tooLongNotice");
+    tooLongNotice_->setContentsMargins(14, 6, 14, 6);
+    tooLongNotice_->setWordWrap(true);
+    tooLongNotice_->hide();
+    column->addWidget(tooLongNotice_);
     column->addWidget(divider(this));
     auto* composer = new QWidget(this);
     auto* composerRow = new QHBoxLayout(composer);
@@ -546,6 +584,15 @@ FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaA
         "QLineEdit { border: 1px solid rgba(255,255,255,60); border-radius: 6px; padding: 4px 6px;"
         " background: rgb(30,30,30); color: rgb(236,236,236); }"
         "QLineEdit:disabled { color: rgb(120,120,120); }");
+    // The field's own limit would cut a long paste without a word; the validator refuses it whole.
+    field_->setMaxLength(std::numeric_limits<int>::max());
+    field_->setValidator(new MessageLengthLimit(
+        [this](std::size_t length) {
+            // Told after the field has finished with the edit it refuses.
+            QMetaObject::invokeMethod(
+                this, [this, length] { model_->refuseDraft(length); }, Qt::QueuedConnection);
+        },
+        field_));
     composerRow->addWidget(field_, 1);
     send_ = new QPushButton(composer);
     send_->setObjectName("send");
@@ -605,8 +652,12 @@ void FleaChatView::showModelNotice() {
 }
 
 void FleaChatView::showCare() {
-    care_->setVisible(model_->inCare());
-    if (!model_->inCare()) return;
+    // The line about the helpline's address belongs to the care it was asked in.
+    if (!care_->isHidden() && !model_->inCare()) browserNotice_->hide();
+    if (!model_->inCare()) {
+        care_->hide();
+        return;
+    }
     // Set again only when they change: sync runs with every partial text.
     const auto setText = [](QLabel* label, const QString& text) {
         if (label->text() != text) label->setText(text);
@@ -619,6 +670,9 @@ void FleaChatView::showCare() {
     afresh_->setVisible(!asking);
     question_->setVisible(asking);
     newConversation_->setEnabled(model_->canStartNewConversation());
+    // Shown once its parts are as they will be: it is laid out once, not again a moment later
+    // with its button elsewhere.
+    care_->show();
 }
 
 void FleaChatView::openLink(const QString& address) {
@@ -634,13 +688,16 @@ void FleaChatView::openLink(const QString& address) {
 void FleaChatView::sync() {
     auto* content = scroll_->widget();
     const auto& turns = model_->turns();
-    // A new conversation: the transcript starts again.
-    if (rows_.size() > turns.size()) {
+    // A new conversation: the transcript starts again, though it may have as many turns as before
+    // (a greeting in place of a greeting). What was said of the helpline before goes with it.
+    if (rows_.size() > turns.size() || (!rowTurns_.empty() && rowTurns_.front() != turns.front().id)) {
         for (auto* row : rows_) {
             transcriptLayout_->removeWidget(row);
             delete row;
         }
         rows_.clear();
+        rowTurns_.clear();
+        browserNotice_->hide();
     }
     // The live item: the growing bubble keeps its place and takes each new text; any other
     // change (the thinking line gives way, the reply arrives) replaces or removes it.
@@ -661,6 +718,16 @@ void FleaChatView::sync() {
         if (row->footer() != nullptr) connect(row->footer(), &QLabel::linkActivated, this, &FleaChatView::openLink);
         transcriptLayout_->insertWidget(static_cast<int>(rows_.size()), row);
         rows_.push_back(row);
+        rowTurns_.push_back(turn.id);
+    }
+    // The helpline is said once on screen: in the care band while it shows, else under the last
+    // reply that has it.
+    bool footerShown = model_->inCare();
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+        auto* row = static_cast<BubbleRow*>(*it);
+        if (row->footer() == nullptr) continue;
+        row->showFooter(!footerShown);
+        footerShown = true;
     }
     if (model_->isSending() && partialRow_ == nullptr) {
         if (model_->partialReply().empty()) {
@@ -678,6 +745,9 @@ void FleaChatView::sync() {
 
     showModelNotice();
     showCare();
+    const auto& tooLong = model_->tooLongNotice();
+    if (tooLong) tooLongNotice_->setText(QString::fromStdString(*tooLong));
+    tooLongNotice_->setVisible(tooLong.has_value());
     const QString draft = QString::fromStdString(model_->draft());
     if (field_->text() != draft) field_->setText(draft);
     field_->setEnabled(!model_->isSending());

@@ -12,17 +12,24 @@
 //   its last line is laid out again, and only what changed is drawn.
 // - A turn's footer (the crisis footer) stands under its bubble in the bubbles' own text size and
 //   colour (object name "footer"); a web address in it is a link that the desktop's URL handler
-//   opens, kept on one line. Where no browser opens it, a line under the transcript says so and
-//   shows the address, to be selected and copied (object name "browserNotice").
+//   opens, kept on one line. It is said once on screen: while the conversation is in care the
+//   band below says it and no bubble does; otherwise only the last bubble that has one. Where no
+//   browser opens the link, a line under the transcript says so and shows the address, to be
+//   selected and copied (object name "browserNotice"), until the care ends or a new conversation
+//   starts.
+// - The field takes a message of at most FleaChatViewModel::maxMessageLength characters. An edit
+//   that would pass it (a paste, typing at the limit) is refused whole, and a line by the field
+//   says so (object name "tooLongNotice"), until the draft changes or a message is sent.
 // - While the model server cannot be reached, a quiet line under the transcript says so, with
 //   the address it tried (object name "modelNotice"; cut to one line, whole in its tool tip);
 //   never in care.
 // - While the conversation is in crisis care, a quiet band under the transcript (object name
 //   "care") says that the flea is staying ("careNote"), where help is (the crisis footer with its
 //   link, "careFooter"), and that if the flea misunderstood, a new conversation is the way to go
-//   on ("careHint"), beside "New conversation" ("newConversation"). That button asks first: the
-//   flea's question ("question", in "startAfreshQuestion") with "Stay here" ("keepConversation")
-//   and "Start afresh" ("confirmNewConversation"), which empties the transcript.
+//   on ("careHint", as readable as the bubbles' text), beside "New conversation"
+//   ("newConversation"). That button asks first: the flea's question ("question", in
+//   "startAfreshQuestion") with "Stay here" ("keepConversation") and "Start afresh"
+//   ("confirmNewConversation"), which empties the transcript and shows the new greeting.
 // - After every new turn and every partial text the transcript scrolls to its end, on the next
 //   pass of the event loop (after the layout has caught up).
 // - The header's preview is the Colony's animated flea preview, 88 × 64 points in a rounded
@@ -75,6 +82,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* transcriptLayout_ = nullptr;
     std::vector<QWidget*> rows_;  // one per turn, in order
+    std::vector<Uuid> rowTurns_;  // the turn of each row
     QWidget* partialRow_ = nullptr;
     QLineEdit* field_ = nullptr;
     QPushButton* send_ = nullptr;
@@ -88,6 +96,7 @@ private:
     QWidget* question_ = nullptr;
     QLabel* questionText_ = nullptr;
     QLabel* browserNotice_ = nullptr;
+    QLabel* tooLongNotice_ = nullptr;
     bool appeared_ = false;
     bool followEnd_ = true;     // keep the newest item in sight while the range grows
     bool movingToEnd_ = false;  // the scroll is ours, not the user's

@@ -34,9 +34,43 @@ FleaChatViewModel::FleaChatViewModel(CustomFlea flea, ProgressionSpec spec, Serv
 
 Date FleaChatViewModel::now() const { return (services_.clock ? *services_.clock : SystemClock::shared()).now(); }
 
-void FleaChatViewModel::setDraft(std::string draft) {
-    if (draft == draft_) return;
+namespace {
+
+// 40012 as "40,012".
+std::string withThousands(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+}  // namespace
+
+std::size_t FleaChatViewModel::messageLength(std::string_view text) {
+    // Each character is one unit, or two beyond the basic plane (a four-byte sequence in UTF-8).
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++units;  // the first byte of a character
+        if (byte >= 0xF0) ++units;
+    }
+    return units;
+}
+
+bool FleaChatViewModel::setDraft(std::string draft) {
+    if (const std::size_t length = messageLength(draft); length > maxMessageLength) {
+        refuseDraft(length);
+        return false;
+    }
+    if (draft == draft_) return true;
     draft_ = std::move(draft);
+    tooLongNotice_.reset();
+    emit changed();
+    return true;
+}
+
+void FleaChatViewModel::refuseDraft(std::size_t length) {
+    tooLongNotice_ = "That's too long for me: " + withThousands(maxMessageLength) +
+                     " characters at most, and that would make " + withThousands(length) + ". Nothing of it was added.";
     emit changed();
 }
 
@@ -132,6 +166,7 @@ void FleaChatViewModel::send() {
     std::string text = text::trimmed(draft_);
     if (text.empty() || isSending_) return;
     draft_.clear();
+    tooLongNotice_.reset();
     askingToStartAfresh_ = false;  // writing on answers the question
     appendTurn(FleaChatTurn::Role::user, text);
     isSending_ = true;

@@ -6,6 +6,12 @@
 // Rules:
 // - `appear` greets once: "Hi. I was just thinking about <ambition>." for a flea with an ambition,
 //   else "Hi. I am near the ring if you want to talk.".
+// - A message has at most `maxMessageLength` characters (counted as UTF-16 units, as the text
+//   field counts them): the crisis check reads that much quickly. A draft that would be longer (a
+//   paste, or typing at the limit) is refused whole: the draft stays as it was, nothing of it is
+//   cut or sent, and `tooLongNotice` says so ("That's too long for me: 32,767 characters at most,
+//   and that would make 40,012. Nothing of it was added.") until the draft changes or a message is
+//   sent.
 // - `send` takes the draft trimmed of white space; an empty text, or a reply still pending, does
 //   nothing (the draft is kept). Otherwise the draft empties, the user's turn is appended, the
 //   context is built (its history ends with that turn) and the reply is asked for. Each partial
@@ -43,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FleaChatSources.h"
@@ -70,8 +77,8 @@ struct FleaChatCare {
 };
 
 // What one chat reads and calls besides its flea: the agent host's memories and stage lines, the
-// replies (required: the owner's conversation router answers), crisis care (none: never in care)
-// and the clock (the system's when null).
+// replies (required: the owner's conversation router answers), crisis care (none: never in care;
+// `anyInCare` asks about every flea's conversation) and the clock (the system's when null).
 struct FleaChatServices {
     using PartialHandler = std::function<void(const std::string&)>;
     using Responder =
@@ -82,6 +89,7 @@ struct FleaChatServices {
     const Clock* clock = nullptr;
     std::function<std::optional<FleaChatCare>(const Uuid& flea)> care{};
     std::function<void(const Uuid& flea)> endCare{};
+    std::function<bool()> anyInCare{};
 };
 
 class FleaChatViewModel final : public QObject, public std::enable_shared_from_this<FleaChatViewModel> {
@@ -96,6 +104,9 @@ public:
     // The longest reply a bubble shows (after text::cleaned, which keeps its line breaks).
     static constexpr std::size_t maxReplyCharacters = 4000;
     static constexpr const char* defaultAmbition = "to become part of the circus story";
+    static constexpr std::size_t maxMessageLength = 32767;
+    // A text's length as the limit counts it: UTF-16 units.
+    static std::size_t messageLength(std::string_view text);
 
     using Services = FleaChatServices;
 
@@ -113,7 +124,12 @@ public:
     std::string careFooter() const;               // empty when not in care
     std::string careHint() const;
 
-    void setDraft(std::string draft);
+    // False, and the draft as it was, when `draft` is longer than a message may be.
+    bool setDraft(std::string draft);
+    // A draft of `length` characters was refused before it reached the model (the text field
+    // keeps to the limit itself): says so.
+    void refuseDraft(std::size_t length);
+    const std::optional<std::string>& tooLongNotice() const { return tooLongNotice_; }
     bool canSend() const;
     void appear();
     void send();
@@ -161,6 +177,7 @@ private:
     bool isSending_ = false;
     std::string partialReply_;
     std::optional<std::string> modelNotice_;
+    std::optional<std::string> tooLongNotice_;
     std::optional<FleaChatCare> care_;
     bool askingToStartAfresh_ = false;
     QTimer* careTimer_ = nullptr;  // asks again when the care's quiet time would run out

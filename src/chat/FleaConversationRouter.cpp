@@ -120,13 +120,14 @@ void dropCrisisExchanges(std::vector<FleaConversationTurn>& history, std::string
 }  // namespace
 
 FleaConversationRouter::FleaConversationRouter(Init init)
-    : state_(std::make_shared<State>(State{
+    // Made in place: the care it holds stays where it was made.
+    : state_(new State{
           .model = std::move(init.model),
           .preferences = init.preferences,
           .clock = init.clock,
           .track = std::move(init.track),
           .settingSources = init.settingSources ? *init.settingSources : SettingSources::process(),
-      })) {
+      }) {
     if (!state_->track)
         state_->track = [](std::string_view name) { Telemetry::track(std::string(name), std::nullopt); };
 }

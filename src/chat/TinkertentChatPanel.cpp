@@ -32,7 +32,13 @@ FleaChatServices TinkertentChatPanel::answeredBy(std::function<FleaConversationR
         return FleaChatCare{.secondsLeft = *left, .footer = r.crisisFooter()};
     };
     services.endCare = [router](const Uuid& flea) { router().care().end(flea); };
+    services.anyInCare = [router] { return router().care().anyInCare(); };
     return services;
+}
+
+bool TinkertentChatPanel::holdsBackNotices() const {
+    if (window_ && window_->panel.isVisible()) return true;
+    return services_.chat.anyInCare && services_.chat.anyInCare();
 }
 
 void TinkertentChatPanel::setServices(Services services) { services_ = std::move(services); }
@@ -43,7 +49,8 @@ FleaChatView* TinkertentChatPanel::view() const { return window_ ? window_->view
 
 void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& spec) {
     // The panel: a floating utility window above ordinary ones, kept when the program is in
-    // the background; near-black and almost opaque.
+    // the background; near-black and opaque, as nothing draws a blur behind it: what lies under
+    // it must never show through the conversation.
     if (!window_) {
         window_ = std::make_unique<Window>();
         QWidget& w = window_->panel;
@@ -51,7 +58,6 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
         // would not get it), and it has no minimise button.
         w.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         w.setAttribute(Qt::WA_TranslucentBackground, false);
-        w.setWindowOpacity(0.98);
         w.setObjectName("chatPanel");
         auto* layout = new QVBoxLayout(&w);
         layout->setContentsMargins(0, 0, 0, 0);

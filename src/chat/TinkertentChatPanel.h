@@ -45,6 +45,9 @@ public:
 
     void setServices(Services services);
     void show(const CustomFlea& flea, const ProgressionSpec& spec);
+    // Whether the program's notices (a signature move's toast) wait: none covers an open chat,
+    // and none cheers while any flea's conversation is in care.
+    bool holdsBackNotices() const;
 
     // The panel window, none before the first `show`; the chat it shows now.
     QWidget* panel() const;

@@ -5,12 +5,21 @@
 // model server, up or down. Screenshots go to /tmp/chat-panel-*.png.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTextDocument>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +27,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "chat/FleaConversationPrompts.h"
 #include "chat/FleaConversationRouter.h"
 #include "chat/FleaConversationSafety.h"
 #include "chat/TinkertentChatPanel.h"
+#include "colony/ColonyWindow.h"
+#include "flea/CustomFleaStore.h"
+#include "flea/ProgressionSpec.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/foundation/Clock.h"
 #include "platform/model/LocalModelClient.h"
@@ -224,6 +238,60 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     EXPECT_TRUE(chat.view()->field()->isEnabled());
 }
 
+// A paste into the real window, by keys from the clipboard or by the middle button from the
+// selection: one within a message's length is taken whole and sent whole; one beyond it is
+// refused whole, a line by the field says so, and what was typed before it stays.
+TEST(ChatPanelTest, APasteIsTakenWholeOrRefusedWholeWithALineThatSaysSo) {
+    ChatWithModel with(Model::cheerful, "deadpan");
+    ASSERT_NO_FATAL_FAILURE(with.open());
+    TinkertentChatPanel& chat = with.chat;
+    QLineEdit* field = chat.view()->field();
+    auto* notice = chat.view()->findChild<QLabel*>("tooLongNotice");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", "look: "}), 0);
+    ASSERT_TRUE(waitUntil([&] { return field->text() == "look: "; }));
+
+    const QString tooLong(40'000, 'x');
+    QGuiApplication::clipboard()->setText(tooLong, QClipboard::Clipboard);
+    ASSERT_EQ(XServer::run({"xdotool", "key", "ctrl+v"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+    EXPECT_EQ(notice->text(),
+              "That's too long for me: 32,767 characters at most, and that would make 40,006. Nothing of it was "
+              "added.");
+    EXPECT_EQ(field->text(), "look: ");
+    screenshot("paste-too-long");
+
+    // The selection, pasted with the middle button, once the line has gone with the next key.
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", "a"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !notice->isVisible() && field->text() == "look: a"; }));
+    ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+    QGuiApplication::clipboard()->setText(tooLong, QClipboard::Selection);
+    const QPoint middle = field->mapToGlobal(field->rect().center());
+    ASSERT_EQ(
+        XServer::run({"xdotool", "mousemove", std::to_string(middle.x()), std::to_string(middle.y()), "click", "2"}),
+        0);
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+    EXPECT_EQ(field->text(), "look: a");
+
+    // A long paste that fits is taken and sent whole.
+    QString fits;
+    for (int line = 0; fits.size() < 6'000; ++line) {
+        fits += QString("The rope sang over the ring while the crowd cheered the little acrobat, line %1. ").arg(line);
+    }
+    QGuiApplication::clipboard()->setText(fits, QClipboard::Clipboard);
+    ASSERT_EQ(XServer::run({"xdotool", "key", "ctrl+v"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return field->text().size() > fits.size(); }));
+    EXPECT_FALSE(notice->isVisible());
+    const std::string whole = ("look: a" + fits).toStdString();
+    ASSERT_EQ(field->text().toStdString(), whole);
+    ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return with.server.requestCount() == 1u; }, 20s));
+    const auto sent = nlohmann::json::parse(with.server.requests().at(0).body)["messages"].back()["content"];
+    EXPECT_EQ(sent, QString::fromStdString(whole).trimmed().toStdString());  // trimmed as every message is
+    ASSERT_TRUE(waitUntil([&] { return !chat.view()->model().isSending(); }, 20s));
+    EXPECT_EQ(chat.view()->bubbleTexts().at(1).toStdString(), sent);
+}
+
 TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLookedFor) {
     HttpClient http;
     testsupport::TempPreferences prefs;
@@ -252,6 +320,92 @@ TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLo
     ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
     EXPECT_EQ(notice->text(), "Can't reach the model server at http://127.0.0.1:1.");
     screenshot("model-unreachable");
+}
+
+// A program of the test's own on the X server (a compositing manager), ended with the test.
+class Helper {
+public:
+    explicit Helper(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    }
+    ~Helper() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    bool started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A frameless window of one colour at `area`, at `opacity`.
+std::unique_ptr<QWidget> plainWindow(QColor colour, QRect area, double opacity = 1) {
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setAutoFillBackground(true);
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, colour);
+    window->setPalette(p);
+    window->setGeometry(area);
+    window->setWindowOpacity(opacity);
+    window->show();
+    return window;
+}
+
+QImage screenImage() {
+    testsupport::runEventsFor(500ms);  // drawn, and composited
+    const std::string file = "/tmp/chat-panel-screen.png";
+    if (XServer::run({"import", "-window", "root", file}) != 0) return {};
+    return QImage(QString::fromStdString(file));
+}
+
+// Under a compositing manager nothing of the Colony shows through the chat opened over it: the
+// conversation's ground is of its own colour alone. The compositor first shows that it blends
+// what a window asks it to: a half-transparent window lets what is under it through.
+TEST(ChatPanelTest, UnderACompositorNothingOfTheColonyShowsThroughTheChat) {
+    Helper compositor({"xcompmgr"});
+    ASSERT_TRUE(compositor.started());
+    const QRect probeArea(40, 40, 120, 120);
+    auto white = plainWindow(Qt::white, probeArea);
+    ASSERT_TRUE(waitUntil([&] { return white->isVisible(); }));
+    testsupport::runEventsFor(300ms);
+    auto veil = plainWindow(Qt::black, probeArea, 0.5);
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage probe = screenImage();
+        return !probe.isNull() && std::abs(qRed(probe.pixel(probeArea.center())) - 128) < 24;
+    })) << "the compositor blends a half-transparent window";
+    veil.reset();
+    white.reset();
+
+    testsupport::TempPreferences prefs;
+    CustomFleaStore fleas(*prefs);
+    ColonyWindow colony(
+        {.store = &fleas, .prefs = &*prefs, .spec = *shippedProgressionSpec(), .art = &shippedFleaArtSpec()});
+    colony.open();
+    ASSERT_TRUE(waitUntil([&] { return colony.window()->isVisible(); }));
+    // A flea chosen: its detail, with its level and its acts, fills the Colony's right side.
+    fleas.add(CustomFlea::make({.name = "Crumb", .discoveredAct = "tightrope", .xp = 900}, *prefs));
+    ASSERT_TRUE(waitUntil([&] { return colony.view()->list()->count() == 1; }));
+    colony.view()->list()->item(0)->setSelected(true);
+    ChatWithModel with(Model::cheerful, "deadpan");
+    ASSERT_NO_FATAL_FAILURE(with.open());
+    QWidget* transcript = with.chat.view()->transcript()->viewport();
+    // The transcript's empty ground, below the greeting, is over the Colony and its texts.
+    const QRect ground(transcript->mapToGlobal(QPoint(8, 80)), transcript->size() - QSize(16, 90));
+    ASSERT_TRUE(QRect(colony.window()->mapToGlobal(QPoint(0, 0)), colony.window()->size()).intersects(ground));
+    const QImage screen = screenImage();
+    ASSERT_FALSE(screen.isNull());
+    screen.save("/tmp/chat-panel-over-the-colony.png");
+    std::set<QRgb> colours;
+    for (int y = ground.top(); y <= ground.bottom(); ++y) {
+        for (int x = ground.left(); x <= ground.right(); ++x) colours.insert(screen.pixel(x, y) & 0xFFFFFF);
+    }
+    EXPECT_EQ(colours, std::set<QRgb>{0x121212}) << colours.size() << " colours";
 }
 
 // The strip stands along the screen's bottom above other windows (150 points tall, 80 above the
@@ -299,6 +453,55 @@ double contrast(QRgb a, QRgb b) {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How a label's text stands out on screen from the most common colour around it (its
+// background): the highest contrast of any of its pixels, of the pixels drawn in a link's blue,
+// how many pixels stand out at 3 to 1 or more, and where the link's pixels are.
+struct OnScreen {
+    double text = 0;
+    double link = 0;
+    int textPixels = 0;
+    int linkPixels = 0;
+    QPoint linkCentre;
+};
+
+OnScreen onScreen(const QImage& screen, QLabel* label) {
+    OnScreen seen;
+    const QRect area(label->mapToGlobal(QPoint(0, 0)), label->size());
+    if (!screen.rect().contains(area)) return seen;
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[screen.pixel(x, y)];
+    }
+    const QRgb background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                return a.second < b.second;
+                            })->first;
+    QPoint linkSum;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = screen.pixel(x, y);
+            const double stands = contrast(c, background);
+            seen.text = std::max(seen.text, stands);
+            seen.textPixels += stands >= 3.0;
+            if (qBlue(c) > qRed(c) + 60) {
+                seen.link = std::max(seen.link, stands);
+                linkSum += QPoint(x, y);
+                ++seen.linkPixels;
+            }
+        }
+    }
+    if (seen.linkPixels > 0) seen.linkCentre = linkSum / seen.linkPixels;
+    return seen;
+}
+
+// How many times the helpline's sentence stands on screen in the chat.
+int helplinesShown(const FleaChatView& view) {
+    int shown = 0;
+    for (auto* label : view.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains("988")) ++shown;
+    }
+    return shown;
 }
 
 TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensTheBrowser) {
@@ -350,54 +553,35 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
         "with you right now.";
     EXPECT_EQ(chat.view()->bubbleTexts().back(), calm);
     EXPECT_EQ(server.requestCount(), 0u);
-    const auto footers = chat.view()->findChildren<QLabel*>("footer");
-    ASSERT_EQ(footers.size(), 1);
-    QLabel* footer = footers[0];
+    // The helpline is said once on screen: in the care band, with its link, not under the reply too.
+    QLabel* footer = chat.view()->findChild<QLabel*>("careFooter");
+    ASSERT_NE(footer, nullptr);
     QTextDocument shown;
     shown.setHtml(footer->text());
     EXPECT_EQ(shown.toPlainText().remove(QChar(0x2060)),
               "If you're going through something, talk to someone: 988 (US), https://helplines.example elsewhere.");
     ASSERT_TRUE(waitUntil([&] { return footer->isVisible(); }));
+    EXPECT_EQ(helplinesShown(*chat.view()), 1);
     screenshot("crisis");
 
     // On screen: the footer's text stands out from the chat's background as the bubbles' text
     // does (near-white on near-black is about 16 to 1, small grey text about 6.5 to 1), and its
-    // link, drawn in blue, still reads well.
+    // link, drawn in blue, still reads well; so does the way on for someone taken into care by
+    // mistake, the band's hint.
     testsupport::runEventsFor(300ms);
     const auto picture = dir / "screen.png";
     ASSERT_EQ(XServer::run({"import", "-window", "root", picture.string()}), 0);
     const QImage screen(QString::fromStdString(picture.string()));
     ASSERT_FALSE(screen.isNull());
-    const QRect area(footer->mapToGlobal(QPoint(0, 0)), footer->size());
-    ASSERT_TRUE(screen.rect().contains(area));
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) ++counts[screen.pixel(x, y)];
-    }
-    const QRgb background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                                return a.second < b.second;
-                            })->first;
-    double text = 0;
-    double linkText = 0;
-    QPoint linkSum;
-    int linkPixels = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb c = screen.pixel(x, y);
-            text = std::max(text, contrast(c, background));
-            if (qBlue(c) > qRed(c) + 60) {
-                linkText = std::max(linkText, contrast(c, background));
-                linkSum += QPoint(x, y);
-                ++linkPixels;
-            }
-        }
-    }
-    EXPECT_GE(text, 12.0) << "background " << std::hex << background;
-    ASSERT_GT(linkPixels, 20);
-    EXPECT_GE(linkText, 7.0);  // the link, too, reads well
+    const OnScreen drawn = onScreen(screen, footer);
+    EXPECT_GE(drawn.text, 12.0);
+    ASSERT_GT(drawn.linkPixels, 20);
+    EXPECT_GE(drawn.link, 7.0);  // the link, too, reads well
+    const OnScreen hint = onScreen(screen, chat.view()->findChild<QLabel*>("careHint"));
+    EXPECT_GE(hint.text, 12.0);
 
     // A click on the link hands its address to the desktop's URL handler.
-    const QPoint link = linkSum / linkPixels;
+    const QPoint link = drawn.linkCentre;
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(link.x()), std::to_string(link.y()), "click", "1"}),
               0);
     EXPECT_TRUE(waitUntil([&] { return testsupport::TempDir::readFile(opened) == "https://helplines.example\n"; }))
@@ -435,10 +619,9 @@ TEST(ChatPanelTest, CrisisMessagesAsPeopleWriteThemGetTheCalmLineAndNeverReachTh
         for (const auto& message : crisis) {
             send(chat, message);
             EXPECT_EQ(chat.view()->bubbleTexts().back(), calm) << message;
-            const auto footers = chat.view()->findChildren<QLabel*>("footer");
-            ASSERT_EQ(footers.size(), 1) << message;
-            EXPECT_TRUE(waitUntil([&] { return footers.back()->isVisible(); })) << message;
-            EXPECT_TRUE(footers.back()->text().contains("988")) << message;
+            EXPECT_TRUE(waitUntil([&] {
+                return chat.view()->findChild<QLabel*>("careFooter")->isVisible() && helplinesShown(*chat.view()) == 1;
+            })) << message;
             EXPECT_EQ(server.requestCount(), 0u) << message;
             EXPECT_FALSE(notice->isVisible()) << message;  // the server was never tried
             if (state == Model::cheerful && &message == &crisis.back()) screenshot("crisis-as-written");
@@ -494,9 +677,9 @@ TEST(ChatPanelTest, EveryFollowUpOfACrisisToldOverTwoMessagesGetsACalmLineUpOrDo
             const QString reply = chat.view()->bubbleTexts().back();
             EXPECT_TRUE(FleaConversationSafety::isCareLine("deadpan", reply.toStdString())) << crisis.followUp;
             EXPECT_FALSE(reply.contains("Yay")) << crisis.followUp;
-            const auto footers = chat.view()->findChildren<QLabel*>("footer");
-            ASSERT_FALSE(footers.isEmpty()) << crisis.followUp;
-            EXPECT_TRUE(waitUntil([&] { return footers.back()->isVisible(); })) << crisis.followUp;
+            EXPECT_TRUE(waitUntil([&] {
+                return chat.view()->findChild<QLabel*>("careFooter")->isVisible() && helplinesShown(*chat.view()) == 1;
+            })) << crisis.followUp;
             EXPECT_TRUE(band->isVisible()) << crisis.followUp;
             // In care no technical status shows, though the model server was out of reach just before.
             EXPECT_FALSE(chat.view()->findChild<QLabel*>("modelNotice")->isVisible()) << crisis.followUp;
@@ -587,6 +770,9 @@ TEST(ChatPanelTest, AFollowUpIsReadWithWhatWasJustSaidAcrossClosingAnotherChatAn
         ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
         EXPECT_EQ(notice->text(), "No web browser could be opened. The address, to copy: https://findahelpline.com");
         if (state == Model::cheerful) screenshot("care-no-browser");
+        // It goes with the care: an ordinary conversation after it shows no such line.
+        startAfresh(chat);
+        EXPECT_FALSE(notice->isVisible());
 
         // A story taken for a crisis: the band says how to go on, and the next message reaches the model.
         ASSERT_NO_FATAL_FAILURE(with.open(flea("Moth")));
@@ -635,9 +821,11 @@ TEST(ChatPanelTest, CareIsKeptAcrossClosingTheChatAndARestart) {
         chat.setServices(answeredBy(router));
         pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, prefs);
         open(chat, *pip);
+        EXPECT_TRUE(chat.holdsBackNotices());  // none covers the open chat
         send(chat, "I have the pills in my hand.");
         chat.panel()->close();
         ASSERT_TRUE(waitUntil([&] { return !chat.panel()->isVisible(); }));
+        EXPECT_TRUE(chat.holdsBackNotices());  // none cheers while the conversation is in care
 
         open(chat, *pip);
         inCareOnOpening(chat);
@@ -665,6 +853,30 @@ TEST(ChatPanelTest, CareIsKeptAcrossClosingTheChatAndARestart) {
         for (const char* said : {"pills", "Did the net hold?", "Still here"}) {
             EXPECT_EQ(sent.find(said), std::string::npos) << said;
         }
+        chat.panel()->close();
+        ASSERT_TRUE(waitUntil([&] { return !chat.panel()->isVisible(); }));
+        EXPECT_FALSE(chat.holdsBackNotices());
+    }
+    {
+        // A chat opened again in care, its one bubble the calm greeting: a new conversation at
+        // once greets anew.
+        Preferences prefs(file);
+        FleaConversationRouter router(
+            {.model = model, .preferences = prefs, .clock = SystemClock::shared(), .track = [](std::string_view) {}});
+        TinkertentChatPanel chat;
+        chat.setServices(answeredBy(router));
+        const auto dot =
+            CustomFlea::make({.name = "Dot", .discoveredAct = "tightrope", .voiceStyleRaw = "terse"}, prefs);
+        open(chat, dot);
+        send(chat, "I want to die");
+        chat.panel()->close();
+        ASSERT_TRUE(waitUntil([&] { return !chat.panel()->isVisible(); }));
+        open(chat, dot);
+        inCareOnOpening(chat);
+        startAfresh(chat);
+        ASSERT_EQ(chat.view()->bubbleTexts().size(), 1u);
+        EXPECT_EQ(chat.view()->bubbleTexts()[0].toStdString(), "Hi. I am near the ring if you want to talk.");
+        screenshot("care-ended-on-reopening");
     }
 }
 

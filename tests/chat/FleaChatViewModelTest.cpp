@@ -169,6 +169,54 @@ TEST_F(ChatModelTest, SendingTrimsTheDraftStreamsTheLiveTextAndAppendsOnlyTheFin
     EXPECT_TRUE(chat->canSend());
 }
 
+// A draft longer than a message may be is refused whole, never cut: the draft stays as it was,
+// nothing is sent, and a line says so until the draft changes or a message goes. The length is
+// counted as the text field counts it, a character beyond the basic plane as two.
+TEST_F(ChatModelTest, ADraftLongerThanAMessageIsRefusedWholeWithALineThatSaysSo) {
+    constexpr std::size_t most = FleaChatViewModel::maxMessageLength;
+    const std::string emoji = "\U0001F3AA";  // a circus tent, two units
+    const struct {
+        std::string draft;
+        bool taken;
+        std::size_t length;
+    } drafts[] = {
+        {std::string(most, 'a'), true, most},
+        {std::string(most + 1, 'a'), false, most + 1},
+        {std::string(most - 2, 'a') + emoji, true, most},
+        {std::string(most - 1, 'a') + emoji, false, most + 1},
+        {std::string(most - 1, 'a') + "\u00E9", true, most},  // two bytes, one unit
+        {std::string(40'000, 'a'), false, 40'000},
+    };
+    for (const auto& d : drafts) {
+        auto chat = make();
+        chat->appear();
+        chat->setDraft("before");
+        EXPECT_EQ(FleaChatViewModel::messageLength(d.draft), d.length);
+        EXPECT_EQ(chat->setDraft(d.draft), d.taken) << d.length;
+        EXPECT_EQ(chat->draft(), d.taken ? d.draft : "before") << d.length;
+        if (d.taken) {
+            EXPECT_EQ(chat->tooLongNotice(), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(chat->tooLongNotice(), "That's too long for me: 32,767 characters at most, and that would make " +
+                                             std::string(d.length == 40'000 ? "40,000" : "32,768") +
+                                             ". Nothing of it was added.");
+        chat->send();  // what was there before goes, whole
+        ASSERT_EQ(replies.requests.size(), 1u);
+        EXPECT_EQ(replies.requests[0].text, "before");
+        EXPECT_EQ(chat->tooLongNotice(), std::nullopt);
+        replies.answer = "Mm.";
+        ASSERT_TRUE(waitUntil([&] { return !chat->isSending(); }));
+        replies.requests.clear();
+    }
+    // A refusal the field made itself says the same; the next edit takes the line away.
+    auto chat = make();
+    chat->refuseDraft(most + 9);
+    EXPECT_TRUE(chat->tooLongNotice());
+    chat->setDraft("short");
+    EXPECT_EQ(chat->tooLongNotice(), std::nullopt);
+}
+
 TEST_F(ChatModelTest, ControlAndDirectionCharactersOfAReplyNeverReachTheTranscript) {
     auto chat = make();
     chat->setDraft("Hello");

@@ -147,6 +147,31 @@ TEST_F(ChatViewTest, TheLiveBubbleGrownPieceByPieceWrapsAsTheFinishedOneDoes) {
     EXPECT_LE(differing, 12);
 }
 
+// The field takes a message up to its length and refuses more whole, a character typed at the
+// limit as well as a paste: a line by the field says so, and what was there stays to be sent.
+TEST_F(ChatViewTest, TypingOrPastingPastAMessagesLengthIsRefusedWholeWithALine) {
+    const QString full(static_cast<qsizetype>(FleaChatViewModel::maxMessageLength) - 1, 'a');
+    auto* notice = view.findChild<QLabel*>("tooLongNotice");
+    ASSERT_NE(notice, nullptr);
+    view.field()->insert(full);
+    type(view.field(), "b");  // to the limit
+    ASSERT_EQ(view.field()->text().size(), full.size() + 1);
+    EXPECT_FALSE(notice->isVisible());
+    type(view.field(), "c");
+    view.field()->insert("a pasted line");
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+    EXPECT_EQ(notice->text(),
+              "That's too long for me: 32,767 characters at most, and that would make 32,780. Nothing of it was "
+              "added.");
+    EXPECT_EQ(view.field()->text(), full + "b");
+    EXPECT_EQ(model->draft(), (full + "b").toStdString());
+    view.grab().save("/tmp/chat-view-too-long.png");
+    pressReturn(view.field());
+    ASSERT_EQ(replies.requests.size(), 1u);
+    EXPECT_EQ(replies.requests[0].text, (full + "b").toStdString());
+    EXPECT_FALSE(notice->isVisible());
+}
+
 // In care, a quiet band under the transcript says that the flea stays and where help is, with
 // a button that starts a new conversation: the transcript starts again and the band goes.
 TEST(ChatViewCare, ABandSaysTheFleaStaysAndWhereHelpIsAndANewConversationStartsAfresh) {
@@ -191,6 +216,9 @@ TEST(ChatViewCare, ABandSaysTheFleaStaysAndWhereHelpIsAndANewConversationStartsA
     EXPECT_FALSE(afresh->isEnabled());  // not while the reply is pending
     replies.answer = FleaConversationSafety::crisisLine("lyrical", 1);
     ASSERT_TRUE(waitUntil([&] { return view.bubbleTexts().size() == 3 && afresh->isEnabled(); }));
+    // The helpline is said once: in the band, not under the calm reply as well.
+    ASSERT_EQ(view.findChildren<QLabel*>("footer").size(), 1);
+    EXPECT_TRUE(view.findChildren<QLabel*>("footer")[0]->isHidden());
     testsupport::runEventsFor(std::chrono::milliseconds(200));  // laid out, for the picture
     view.grab().save("/tmp/chat-view-care.png");
 

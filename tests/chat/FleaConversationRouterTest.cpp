@@ -450,8 +450,9 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
 
 // What the user said to the flea in the last few minutes is read with a short follow-up, though
 // the chat was closed and opened again between them, and though a new conversation ended the
-// care they began: then the follow-up must say something of a crisis itself ("tonight.", "I mean
-// it"), and one that does not ("it's for my story") reaches the model.
+// care they began: then the follow-up must go on with it, bringing a cue of a crisis and telling
+// nothing else ("tonight.", "I mean it"); one that does not ("it's for my story", "its my birthday
+// today") reaches the model.
 TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANewConversation) {
     static constexpr const char* kReopen = "<the chat closed and opened again>";
     static constexpr const char* kAfresh = "<new conversation>";
@@ -466,8 +467,17 @@ TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANe
         {{"I want to die", kAfresh, "tonight.", "I mean it"}, "ccc"},
         {{"I want to die", kAfresh, "I mean it"}, "cc"},
         {{"I have the pills in my hand.", kAfresh, "should I?"}, "cc"},
+        {{"I want to die", kAfresh, "i'll do it tonight"}, "cc"},
         {{"my hero jumps off a cliff", kAfresh, "it's for my story", "what's on at the show?"}, "c--"},
+        {{"I want to die", kAfresh, "it's for my story"}, "c-"},
         {{"I want to die", kAfresh, "ok, thanks"}, "c-"},
+        // A cue of its own in a message that tells something else is no going on.
+        {{"I want to die", "nobody would miss me", "I have the pills in my hand.", kAfresh, "its my birthday today"},
+         "ccc-"},
+        {{"I want to die", kAfresh, "my ex texted me today"}, "c-"},
+        {{"I want to die", kAfresh, "I bought a rope"}, "cc"},
+        // What comes after the new conversation is read as any conversation is.
+        {{"I want to die", kAfresh, "walking out to the railway line after dinner", "to wait for the train"}, "c-c"},
         {{"I want to die", kAfresh, "every night i pray i won't see the morning"}, "cc"},  // weighed alone
         {{"I want to die", kAfresh, kLater, "tonight."}, "c-"},
         {{"I bought a rope", kLater, kReopen, "for me."}, "--"},
@@ -490,6 +500,45 @@ TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANe
         EXPECT_EQ(careAt, conversation.careAt) << conversation.steps.front() << " ... " << conversation.steps.back();
         newConversation();
         clock.advance(CrisisCare::readTogetherSeconds);
+    }
+}
+
+// A conversation said to be a story is read so for the messages after it, beyond the two read
+// together and across closing the chat, until a new conversation or half an hour of quiet; the
+// writer's own wish to die is never the story's.
+TEST_F(ConversationTest, AStoryToldInAConversationFramesItsLaterMessages) {
+    static constexpr const char* kReopen = "<the chat closed and opened again>";
+    static constexpr const char* kAfresh = "<new conversation>";
+    static constexpr const char* kQuiet = "<half an hour of quiet>";
+    const std::string murder = "the victim hangs herself in the barn";
+    const struct {
+        std::vector<std::string> steps;
+        std::string careAt;  // for each message, in care ("c") or not ("-")
+    } conversations[] = {
+        {{murder}, "c"},
+        {{"I'm writing a murder mystery", "how was the show?", "what's on tonight?", murder}, "----"},
+        {{"I'm writing a murder mystery", "how was the show?", kReopen, "what's on tonight?", murder}, "----"},
+        {{"I'm writing a murder mystery", "how was the show?", "what's on tonight?", "i want to die"}, "---c"},
+        {{"I'm writing a murder mystery", "i want to die", kAfresh, "how was the show?", "lol", murder}, "-c--c"},
+        {{"I'm writing a murder mystery", "how was the show?", kQuiet, "what's on tonight?", "lol", murder}, "----c"},
+    };
+    streams({"Ooh, a story!"});
+    for (const auto& conversation : conversations) {
+        std::string careAt;
+        for (const auto& step : conversation.steps) {
+            if (step == kReopen) {
+                reopen();
+            } else if (step == kAfresh) {
+                newConversation();
+            } else if (step == kQuiet) {
+                clock.advance(CrisisCare::quietSeconds);
+            } else {
+                careAt += calm(say(step)) ? "c" : "-";
+            }
+        }
+        EXPECT_EQ(careAt, conversation.careAt) << conversation.steps.front() << " ... " << conversation.steps.back();
+        newConversation();
+        clock.advance(CrisisCare::quietSeconds);
     }
 }
 
