@@ -59,7 +59,6 @@
 #include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/StartupFonts.h"
-#include "platform/desktop/StartupWarmUp.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11CoverWatch.h"
@@ -345,11 +344,10 @@ void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSet
 }
 
 void AppDelegate::showStripFirst(const StageSettings& stageSettings) {
-    // The strip comes first and everything else after its first frame. In tray mode the
-    // tray decides whether the strip shows at all, so it comes first there where the toolkit's
-    // session bus connection is made already (its interface waits on it); otherwise the strip
-    // shows, and the tray made later hides it.
-    if (resolvedTrayModeEnabled() && StartupWarmUp::sessionBusSettled()) {
+    // The strip comes first and everything else after its first frame. In tray mode the tray
+    // decides whether the strip shows at all, so it comes first there (the strip then shows once
+    // the trays have been heard from, unless one holds the circus).
+    if (resolvedTrayModeEnabled()) {
         makeTray(stageSettings);
     } else {
         window_->present();
@@ -367,12 +365,8 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
         std::function<void()>([this] { makePanelsAndExports(); }),
         std::function<void()>([this] { makeChatAndColony(); }),
         std::function<void()>([this] { startAgentsOnStage(); }),
-        // The tray's interface waits on the session bus on this thread: it comes once the
-        // toolkit's connection is made.
         std::function<void()>([this, stageSettings] {
-            StartupWarmUp::whenSessionBusSettled([self = QPointer<AppDelegate>(this), stageSettings] {
-                if (self && self->window_ && !self->tray_ && !self->terminated_) self->makeTray(stageSettings);
-            });
+            if (window_ && !tray_) makeTray(stageSettings);
         }),
         std::function<void()>([this] { runTroupeLaunchSteps(); }),
         std::function<void()>([this] { watchScreenVisibility(); }),
@@ -552,6 +546,8 @@ void AppDelegate::makeTray(const StageSettings& stageSettings) {
 void AppDelegate::applyTrayMode() {
     if (!window_) return;
     const bool modeOn = resolvedTrayModeEnabled();
+    // A tray on the session bus may yet answer (a second at most): the strip waits for it.
+    if (modeOn && tray_ && !tray_->traySettled() && !window_->isVisible()) return;
     const bool inTray = tray_ && tray_->followTray();
     if (!TrayModel::stripShown(modeOn, inTray)) {
         window_->hide();

@@ -38,6 +38,14 @@ bool reportsAFault(const std::string& output) {
            output.find("Segmentation") != std::string::npos;
 }
 
+// A home whose clicks and keys are written to the troupe log as experience, with the session's
+// start and end.
+void keepExperienceInTheLog(const testsupport::TempDir& home) {
+    fs::create_directories(home / "config" / "tinkertent");
+    testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
+                                    R"({"tt_troupe_dual_write_enabled":true})");
+}
+
 // Tells the program to quit as a terminal or a session does (SIGTERM) and expects it gone within
 // two seconds, cleanly, its session's end the last line of its troupe log.
 void expectAPromptCleanQuit(Program& program, const testsupport::TempDir& home, const fs::path& log) {
@@ -75,17 +83,14 @@ TEST(QuitDesktopTest, ASessionBusThatStopsAnsweringNeitherHoldsTheStripNorTheQui
 
 // A session bus that answered the probe and then stopped answering, before the toolkit's own
 // connection: the strip comes at once all the same, what would use the bus on the main thread
-// (the tray, the file browser) waits for the toolkit's connection, and a quit saves what was just
-// done and ends within two seconds.
+// (the file browser) waits for the toolkit's connection, and a quit saves what was just done and
+// ends within two seconds.
 TEST(QuitDesktopTest, ASessionBusThatAnswersOnceAndThenNeverHoldsNeitherTheStripNorTheQuit) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     testsupport::TempDir home;
-    // Each click's experience goes to the troupe log.
-    fs::create_directories(home / "config" / "tinkertent");
-    testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
-                                    R"({"tt_troupe_dual_write_enabled":true})");
+    keepExperienceInTheLog(home);
     testsupport::SilentBus bus(testsupport::SilentBus::Until::afterFirstConnection);
     ASSERT_TRUE(bus.ok());
     const fs::path log = home / "out.txt";
@@ -117,6 +122,58 @@ TEST(QuitDesktopTest, ASessionBusThatAnswersOnceAndThenNeverHoldsNeitherTheStrip
     EXPECT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("\"kind\":\"xp_earned\"") != std::string::npos; },
                           60s, Meanwhile::sleep))
         << "the click was heard";
+    std::this_thread::sleep_until(started + 6s);
+    expectAPromptCleanQuit(program, home, log);
+    EXPECT_NE(readFile(eventsOf(home)).find("\"kind\":\"xp_earned\""), std::string::npos) << "the click's experience";
+}
+
+// A session bus that answered the probe and the toolkit's own connection, and hung right after:
+// the program's calls to it go unanswered (the tray's question about a tray host among them, the
+// proof that the stall was met), and the strip draws on, a click is kept, and a quit six seconds
+// after the start ends it within two.
+TEST(QuitDesktopTest, ASessionBusThatStallsAfterTheProbeHoldsNeitherTheStripNorTheQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    keepExperienceInTheLog(home);
+    testsupport::SilentBus bus(testsupport::SilentBus::Until::afterProbe);
+    ASSERT_TRUE(bus.ok());
+    const fs::path log = home / "out.txt";
+    const auto started = std::chrono::steady_clock::now();
+    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}});
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 10s, Meanwhile::sleep))
+        << readFile(log);
+    // The tray has asked the stalled bus about a tray host, and had no answer.
+    const auto asked = [&] {
+        for (const auto& call : bus.unanswered())
+            if (call.find("org.kde.StatusNotifierWatcher") != std::string::npos) return true;
+        return false;
+    };
+    const auto heard = [&] {
+        std::string all;
+        for (const auto& call : bus.unanswered()) all += call + "\n";
+        return all;
+    };
+    ASSERT_TRUE(waitUntil(asked, 10s, Meanwhile::sleep)) << heard() << readFile(log);
+    EXPECT_EQ(bus.helloes(), 2) << "the probe's connection and the toolkit's";
+    EXPECT_EQ(readFile(log).find("The session bus does not answer"), std::string::npos) << readFile(log);
+
+    // The strip draws on while its calls wait, and a click on it is heard and kept.
+    const std::string repaints =
+        testsupport::output({TT_FPS_PROBE, strip, "2.5", "xdotool", "mousemove", "700", "300", "click", "1"});
+    double perSecond = 0;
+    double gap = 0;
+    ASSERT_EQ(std::sscanf(repaints.c_str(), "fps %lf gap %lf", &perSecond, &gap), 2) << repaints;
+    EXPECT_GE(perSecond, 5) << repaints;
+    EXPECT_LT(gap, 1000) << repaints;
+    EXPECT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("\"kind\":\"xp_earned\"") != std::string::npos; },
+                          4s, Meanwhile::sleep))
+        << "the click was heard\n"
+        << readFile(log);
+    ASSERT_LT(std::chrono::steady_clock::now() - started, 6s) << "too slow a machine for this test's timing";
     std::this_thread::sleep_until(started + 6s);
     expectAPromptCleanQuit(program, home, log);
     EXPECT_NE(readFile(eventsOf(home)).find("\"kind\":\"xp_earned\""), std::string::npos) << "the click's experience";

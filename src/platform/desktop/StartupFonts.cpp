@@ -1,14 +1,24 @@
 #include "StartupFonts.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <utility>
+
 #include "platform/desktop/TextPictures.h"
 #include "platform/foundation/FontFamilies.h"
 
 namespace tinkertent::StartupFonts {
+namespace {
+
+bool ready = true;
+// What waits for the fonts, each with the object it belongs to.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+
+}  // namespace
 
 void preferColourEmoji() {
     QFont font = QGuiApplication::font();
@@ -31,6 +41,30 @@ void resolveHere(const Sample& sample) {
     // Shaping the text here makes this thread's engine of the font, and of each fallback family
     // that has one of its characters.
     (void)QFontMetricsF(sample.font).horizontalAdvance(sample.text);
+}
+
+}  // namespace tinkertent::StartupFonts
+
+namespace tinkertent::StartupFonts {
+
+bool windowFontsReady() { return ready; }
+
+void setWindowFontsLoading() { ready = false; }
+
+void setWindowFontsReady() {
+    ready = true;
+    // What runs may ask again (a window that opens another): that runs at once now.
+    for (auto& [context, then] : std::exchange(waiting, {})) {
+        if (context) then();
+    }
+}
+
+void whenWindowFontsReady(QObject* context, std::function<void()> then) {
+    if (ready) {
+        then();
+        return;
+    }
+    waiting.emplace_back(context != nullptr ? context : QCoreApplication::instance(), std::move(then));
 }
 
 }  // namespace tinkertent::StartupFonts
