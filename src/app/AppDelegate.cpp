@@ -257,6 +257,9 @@ void AppDelegate::showTroupeWindow() {
 }
 
 void AppDelegate::warmUpFonts() {
+    // Until the windows' fonts are ready, no window, menu, notice or tool tip sets its texts on
+    // this thread (they wait for it): the font database may take seconds to load.
+    StartupFonts::setWindowFontsLoading();
     // Without a screen there is nothing to draw.
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
         const double ratio = screen->devicePixelRatio();
@@ -407,7 +410,12 @@ void AppDelegate::makeWindowFontsReady() {
         windowFontSteps_.pop_front();
         step();
     }
-    if (!windowFontSteps_.empty()) QTimer::singleShot(16, this, [this] { makeWindowFontsReady(); });
+    if (!windowFontSteps_.empty()) {
+        QTimer::singleShot(16, this, [this] { makeWindowFontsReady(); });
+        return;
+    }
+    // What waited for them (a window asked for meanwhile, a notice) comes now.
+    StartupFonts::setWindowFontsReady();
 }
 
 void AppDelegate::makePanelsAndExports() {
@@ -450,10 +458,14 @@ void AppDelegate::startAgentsOnStage() {
     // Without a screen there is no stage for the agents to act on.
     if (!window_) return;
     arcOverlay_ = std::make_unique<ArcOverlayController>();
-    arcOverlay_->start();
+    // The story arc's card and yesterday's chapter set their texts on this thread: not while the
+    // fonts are still being read.
+    StartupFonts::whenWindowFontsReady(this, [this] { arcOverlay_->start(); });
     host_->start();
     // Yesterday's chapter, a moment after the strip is up.
-    QTimer::singleShot(3000, this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
+    QTimer::singleShot(3000, this, [this] {
+        StartupFonts::whenWindowFontsReady(this, [] { detach(TinkertentYesterdayBanner::surfaceIfApplicable()); });
+    });
 }
 
 void AppDelegate::watchScreenVisibility() {
@@ -592,13 +604,16 @@ void AppDelegate::connectProcessInput() {
     input.setHotkeyHandler([](char letter, InputMonitor::Source) {
         const auto action = ActionNames::forHotkey(letter);
         if (!action) return;
-        // Deferred to the next turn of the loop, as an action may open a window.
+        // Deferred to the next turn of the loop, as an action may open a window; and until the
+        // fonts are read, as its window sets its texts on this thread.
         QTimer::singleShot(0, [letter, name = *action] {
-            if (!ActionRegistry::shared().run(name)) {
-                printConsoleLine(ConsoleCategory::app, ConsoleLevel::info,
-                                 std::string("ℹ️ Super+Shift+") + letter +
-                                     " is not available yet: its window has not been built.");
-            }
+            StartupFonts::whenWindowFontsReady(qApp, [letter, name] {
+                if (!ActionRegistry::shared().run(name)) {
+                    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info,
+                                     std::string("ℹ️ Super+Shift+") + letter +
+                                         " is not available yet: its window has not been built.");
+                }
+            });
         });
     });
 }
@@ -695,11 +710,20 @@ void AppDelegate::quitApp() {
 }
 
 void AppDelegate::openColony() {
-    if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony))
-        printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "ℹ️ The Colony window is not available.");
+    // Once the fonts are read: the window sets its texts on this thread.
+    StartupFonts::whenWindowFontsReady(this, [] {
+        if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony))
+            printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "ℹ️ The Colony window is not available.");
+    });
 }
 
 void AppDelegate::showControlMenu(QWidget* from) {
+    // The menu sets its rows' texts on this thread: it opens once the fonts are read.
+    if (!StartupFonts::windowFontsReady()) {
+        StartupFonts::whenWindowFontsReady(from != nullptr ? static_cast<QObject*>(from) : this,
+                                           [this, from] { showControlMenu(from); });
+        return;
+    }
     // A click in the moment after the strip shows finds the launch's later steps done, so the
     // menu has all its rows.
     completeLaunch();
@@ -765,6 +789,11 @@ void AppDelegate::fillControlMenu(QMenu& menu) {
 }
 
 void AppDelegate::openSettingsPanel() {
+    // The window sets its texts on this thread: it opens once the fonts are read.
+    if (!StartupFonts::windowFontsReady()) {
+        StartupFonts::whenWindowFontsReady(this, [this] { openSettingsPanel(); });
+        return;
+    }
     if (!settingsWindow_) {
         const auto autostart = AutostartEntry::forThisProgram();
         const SettingsForm form =

@@ -1,6 +1,7 @@
 #include "StartupFonts.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -17,6 +18,15 @@ namespace {
 bool ready = true;
 // What waits for the fonts, each with the object it belongs to.
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+
+// A tool tip sets its text as the pointer rests on a widget: none shows while the fonts are read.
+class HoldToolTips final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::ToolTip || event->type() == QEvent::WhatsThis;
+    }
+};
+QPointer<HoldToolTips> holding;
 
 }  // namespace
 
@@ -49,10 +59,17 @@ namespace tinkertent::StartupFonts {
 
 bool windowFontsReady() { return ready; }
 
-void setWindowFontsLoading() { ready = false; }
+void setWindowFontsLoading() {
+    ready = false;
+    if (!holding && QCoreApplication::instance() != nullptr) {
+        holding = new HoldToolTips();
+        QCoreApplication::instance()->installEventFilter(holding);
+    }
+}
 
 void setWindowFontsReady() {
     ready = true;
+    delete holding.data();
     // What runs may ask again (a window that opens another): that runs at once now.
     for (auto& [context, then] : std::exchange(waiting, {})) {
         if (context) then();

@@ -36,10 +36,10 @@ public:
     static constexpr std::chrono::milliseconds settleWithin{1000};
 
     struct Init {
-        std::function<void()> changed{};                // a host came or went, or the first answer came
-        std::function<void(QPoint at)> activated{};     // the host's left click, where it was
-        std::function<void(QPoint at)> menuAsked{};     // the host's right click, where it was
-        std::optional<QString> busAddress{};            // a bus of the test's own; the session bus when absent
+        std::function<void()> changed{};             // a host came or went, or the first answer came
+        std::function<void(QPoint at)> activated{};  // the host's left click, where it was
+        std::function<void(QPoint at)> menuAsked{};  // the host's right click, where it was
+        std::optional<QString> busAddress{};         // a bus of the test's own; the session bus when absent
     };
 
     explicit StatusNotifierItem(Init init);
@@ -72,7 +72,7 @@ private:
     bool subscribed_ = false;
     std::uint64_t asked_ = 0;
     struct Bus;
-    std::shared_ptr<Bus> bus_;  // once the connection is known to be made
+    std::shared_ptr<Bus> bus_;               // once the connection is known to be made
     std::unique_ptr<BusListener> listener_;  // last: goes first, and with it what its workers post
 };
 

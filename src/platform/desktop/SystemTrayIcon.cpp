@@ -2,7 +2,6 @@
 
 #include <xcb/xcb.h>
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +13,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/desktop/StartupFonts.h"
 #include "platform/desktop/StatusNotifierItem.h"
 #include "platform/desktop/SystemTrayWatcher.h"
 
@@ -175,12 +173,6 @@ protected:
             }
         }
         return QWidget::nativeEvent(type, message, result);
-    }
-
-    bool event(QEvent* event) override {
-        // A tool tip sets its text on this thread: not while the fonts are still being read.
-        if (event->type() == QEvent::ToolTip && !StartupFonts::windowFontsReady()) return true;
-        return QWidget::event(event);
     }
 
 private:

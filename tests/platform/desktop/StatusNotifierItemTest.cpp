@@ -45,7 +45,8 @@ public:
         if (message.member() == "RegisterStatusNotifierItem") {
             items.push_back(message.arguments().value(0).toString());
             connection.send(message.createReply());
-        } else if (message.member() == "Get" && message.arguments().value(1).toString() == "IsStatusNotifierHostRegistered") {
+        } else if (message.member() == "Get" &&
+                   message.arguments().value(1).toString() == "IsStatusNotifierHostRegistered") {
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
         } else {
             connection.send(message.createErrorReply(QDBusError::UnknownMethod, "no"));
