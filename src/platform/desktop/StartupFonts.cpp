@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include <utility>
 
@@ -67,17 +68,28 @@ void setWindowFontsLoading() {
     }
 }
 
-void setWindowFontsReady() {
-    ready = true;
-    delete holding.data();
-    // What runs may ask again (a window that opens another): that runs at once now.
-    for (auto& [context, then] : std::exchange(waiting, {})) {
-        if (context) then();
+// Runs the first of what waited, and the rest a frame's time later: each is a window's worth of
+// fonts set up on this thread, and a frame comes between two.
+void runWaiting() {
+    while (ready && !waiting.empty()) {
+        auto [context, then] = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        if (!context) continue;
+        then();
+        if (!waiting.empty()) QTimer::singleShot(16, QCoreApplication::instance(), runWaiting);
+        return;
     }
 }
 
+void setWindowFontsReady() {
+    ready = true;
+    delete holding.data();
+    runWaiting();
+}
+
 void whenWindowFontsReady(QObject* context, std::function<void()> then) {
-    if (ready) {
+    // Ready, and nothing asked earlier still waits its turn.
+    if (ready && waiting.empty()) {
         then();
         return;
     }

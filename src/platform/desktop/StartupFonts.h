@@ -39,7 +39,7 @@ void resolveHere(const Sample& sample);
 bool windowFontsReady();
 // The program's start: from now on until `setWindowFontsReady`, the fonts are not ready.
 void setWindowFontsLoading();
-// Runs what waited for the fonts, in the order it was asked for.
+// Runs what waited for the fonts, in the order it was asked for, a frame's time apart.
 void setWindowFontsReady();
 // Runs `then` now when the fonts are ready, else once they are, unless `context` (the application
 // when none) is gone by then.
