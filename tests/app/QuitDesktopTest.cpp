@@ -180,35 +180,50 @@ TEST(QuitDesktopTest, ASessionBusThatStallsAfterTheProbeHoldsNeitherTheStripNorT
 }
 
 // A desktop whose tray is a host on the session bus (a StatusNotifierItem host): the tray icon comes
-// once the toolkit's connection is made, and a bus that stops answering after that holds up no quit.
+// to it, in menu-bar mode with the strip never shown (it waits for the bus's word about a host), and a
+// bus that stops answering after that holds up no quit.
 TEST(QuitDesktopTest, ATrayOverTheSessionBusComesAndABusThatThenStopsHoldsNoQuit) {
-    XServer x(1440, 900);
-    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
-    testsupport::TempDir home;
-    const std::string bus = "unix:abstract=tt-session-" + std::to_string(::getpid());
-    Program daemon(home, home / "bus.txt",
-                   {.binary = "/usr/bin/dbus-daemon",
-                    .arguments = {"--session", "--nofork", "--print-address", "--address=" + bus}});
-    ASSERT_TRUE(waitUntil([&] { return !readFile(home / "bus.txt").empty(); }, 60s, Meanwhile::sleep));
-    Program host(home, home / "host.txt", {.binary = TT_TRAY_HOST, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
-    ASSERT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("ready") != std::string::npos; }, 60s,
-                          Meanwhile::sleep))
-        << readFile(home / "host.txt");
-    const fs::path log = home / "out.txt";
-    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
-    ASSERT_TRUE(program.started());
-    EXPECT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("registered") != std::string::npos; }, 60s,
-                          Meanwhile::sleep))
-        << "the tray icon registered with the tray host\n"
-        << readFile(log);
-    ASSERT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("device_session_start") != std::string::npos; },
-                          60s, Meanwhile::sleep))
-        << readFile(log);
+    for (const bool menuBarMode : {false, true}) {
+        SCOPED_TRACE(menuBarMode ? "in menu-bar mode" : "with the strip");
+        XServer x(1440, 900);
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+        testsupport::TempDir home;
+        if (menuBarMode) {
+            fs::create_directories(home / "config" / "tinkertent");
+            testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
+                                            R"({"TinkertentMenuBarMode":true})");
+        }
+        const std::string bus = "unix:abstract=tt-session-" + std::to_string(::getpid()) + (menuBarMode ? "-m" : "");
+        Program daemon(home, home / "bus.txt",
+                       {.binary = "/usr/bin/dbus-daemon",
+                        .arguments = {"--session", "--nofork", "--print-address", "--address=" + bus}});
+        ASSERT_TRUE(waitUntil([&] { return !readFile(home / "bus.txt").empty(); }, 60s, Meanwhile::sleep));
+        Program host(home, home / "host.txt",
+                     {.binary = TT_TRAY_HOST, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+        ASSERT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("ready") != std::string::npos; }, 60s,
+                              Meanwhile::sleep))
+            << readFile(home / "host.txt");
+        const fs::path log = home / "out.txt";
+        Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+        ASSERT_TRUE(program.started());
+        bool stripSeen = false;
+        const auto registered = [&] {
+            stripSeen = stripSeen ||
+                        !testsupport::output({"xdotool", "search", "--onlyvisible", "--name", "^Tinkertent$"}).empty();
+            return readFile(home / "host.txt").find("registered") != std::string::npos &&
+                   readFile(eventsOf(home)).find("device_session_start") != std::string::npos;
+        };
+        EXPECT_TRUE(waitUntil(registered, 60s, Meanwhile::sleep)) << "the tray icon registered with the tray host\n"
+                                                                  << readFile(log);
+        if (menuBarMode) {
+            EXPECT_FALSE(stripSeen) << "the tray holds the circus";
+        }
 
-    ::kill(daemon.pid(), SIGSTOP);
-    expectAPromptCleanQuit(program, home, log);
-    ::kill(daemon.pid(), SIGCONT);
+        ::kill(daemon.pid(), SIGSTOP);
+        expectAPromptCleanQuit(program, home, log);
+        ::kill(daemon.pid(), SIGCONT);
+    }
 }
 
 // `count` fonts newly installed in `folder`: links, under names of their own, to the files of the
