@@ -718,8 +718,11 @@ void AppDelegate::openColony() {
 }
 
 void AppDelegate::showControlMenu(QWidget* from) {
-    // The menu sets its rows' texts on this thread: it opens once the fonts are read.
-    if (!StartupFonts::windowFontsReady()) {
+    // The menu sets its rows' texts on this thread, which would wait there for a font database
+    // still being loaded: then it opens once the fonts are ready (on a layer surface, where the
+    // compositor opens a menu only in answer to the click that asked for it, that click goes
+    // unanswered). Once the database is loaded it opens at once, its fonts made ready or not.
+    if (!StartupFonts::windowFontsReady() && !TextPictures::shared().fontDatabaseLoaded()) {
         StartupFonts::whenWindowFontsReady(from != nullptr ? static_cast<QObject*>(from) : this,
                                            [this, from] { showControlMenu(from); });
         return;

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -153,6 +154,18 @@ TEST(StartupFonts, WhileTheFontsAreReadWhatSetsItsTextsOnTheMainThreadWaitsAndCo
     EXPECT_FALSE(tray.contextMenu()->isVisible());
     EXPECT_FALSE(tray.popup()->isVisible());
     EXPECT_FALSE(QToolTip::isVisible());
+
+    // The control menu answers the click that asked for it (a compositor opens a menu only then):
+    // the font database loaded, it opens at once, its fonts made ready or not.
+    bool menuShown = false;
+    QTimer::singleShot(100, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    delegate->showControlMenu(nullptr);
+    EXPECT_TRUE(menuShown);
 
     // Read: each comes now (the moment within its five seconds).
     StartupFonts::setWindowFontsReady();
