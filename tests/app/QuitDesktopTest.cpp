@@ -251,8 +251,9 @@ TEST(QuitDesktopTest, FontsNotCachedYetHoldUpNeitherTheFramesNorTheQuit) {
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     testsupport::TempDir home;
-    // More than fontconfig reads in the seconds this test watches, even in a fast build.
-    ASSERT_TRUE(installFonts(home / "data" / "fonts", 8000)) << "no DejaVu fonts (scripts/install-deps.sh)";
+    // More than fontconfig reads in the seconds this test watches, even in a fast build on a fast
+    // machine (16,000 take it about 4 s here).
+    ASSERT_TRUE(installFonts(home / "data" / "fonts", 24000)) << "no DejaVu fonts (scripts/install-deps.sh)";
     const fs::path log = home / "out.txt";
     Program program(home, log, {.variables = {"XDG_CACHE_HOME=" + (home / "cache").string()}});
     ASSERT_TRUE(program.started());
@@ -260,11 +261,13 @@ TEST(QuitDesktopTest, FontsNotCachedYetHoldUpNeitherTheFramesNorTheQuit) {
     ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
         << readFile(log);
 
-    // The strip draws on while the fonts are read: far more than a repaint or two in two seconds.
-    const std::string repaints = testsupport::output({TT_FPS_PROBE, strip, "2"});
+    // The strip draws on while the fonts are read, a window asked for meanwhile among them: far
+    // more than a repaint or two in two seconds, and the window waits for the fonts.
+    const std::string repaints = testsupport::output({TT_FPS_PROBE, strip, "2", "xdotool", "key", "super+shift+t"});
     double perSecond = 0;
     ASSERT_EQ(std::sscanf(repaints.c_str(), "fps %lf", &perSecond), 1) << repaints;
     EXPECT_GE(perSecond, 5) << repaints;
+    EXPECT_TRUE(testsupport::output({"xdotool", "search", "--onlyvisible", "--name", "^Recent thoughts$"}).empty());
 
     // Told to quit meanwhile, it is gone within two seconds, its session ended.
     expectAPromptCleanQuit(program, home, log);
