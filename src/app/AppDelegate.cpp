@@ -60,7 +60,6 @@
 #include "platform/desktop/FileBrowser.h"
 #include "platform/desktop/ScreenVisibility.h"
 #include "platform/desktop/StartupFonts.h"
-#include "platform/desktop/StartupWarmUp.h"
 #include "platform/desktop/StripScreen.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPlacement.h"
@@ -260,6 +259,9 @@ void AppDelegate::showTroupeWindow() {
 }
 
 void AppDelegate::warmUpFonts() {
+    // Until the windows' fonts are ready, no window, menu, notice or tool tip sets its texts on
+    // this thread (they wait for it): the font database may take seconds to load.
+    StartupFonts::setWindowFontsLoading();
     // Without a screen there is nothing to draw.
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
         const double ratio = screen->devicePixelRatio();
@@ -347,11 +349,10 @@ void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSet
 }
 
 void AppDelegate::showStripFirst(const StageSettings& stageSettings) {
-    // The strip comes first and everything else after its first frame. In tray mode the
-    // tray decides whether the strip shows at all, so it comes first there where the toolkit's
-    // session bus connection is made already (its interface waits on it); otherwise the strip
-    // shows, and the tray made later hides it.
-    if (resolvedTrayModeEnabled() && StartupWarmUp::sessionBusSettled()) {
+    // The strip comes first and everything else after its first frame. In tray mode the tray
+    // decides whether the strip shows at all, so it comes first there (the strip then shows once
+    // the trays have been heard from, unless one holds the circus).
+    if (resolvedTrayModeEnabled()) {
         makeTray(stageSettings);
     } else {
         window_->present();
@@ -369,12 +370,8 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
         std::function<void()>([this] { makePanelsAndExports(); }),
         std::function<void()>([this] { makeChatAndColony(); }),
         std::function<void()>([this] { startAgentsOnStage(); }),
-        // The tray's interface waits on the session bus on this thread: it comes once the
-        // toolkit's connection is made.
         std::function<void()>([this, stageSettings] {
-            StartupWarmUp::whenSessionBusSettled([self = QPointer<AppDelegate>(this), stageSettings] {
-                if (self && self->window_ && !self->tray_ && !self->terminated_) self->makeTray(stageSettings);
-            });
+            if (window_ && !tray_) makeTray(stageSettings);
         }),
         std::function<void()>([this] { runTroupeLaunchSteps(); }),
         std::function<void()>([this] { watchScreenVisibility(); }),
@@ -415,7 +412,12 @@ void AppDelegate::makeWindowFontsReady() {
         windowFontSteps_.pop_front();
         step();
     }
-    if (!windowFontSteps_.empty()) QTimer::singleShot(16, this, [this] { makeWindowFontsReady(); });
+    if (!windowFontSteps_.empty()) {
+        QTimer::singleShot(16, this, [this] { makeWindowFontsReady(); });
+        return;
+    }
+    // What waited for them (a window asked for meanwhile, a notice) comes now.
+    StartupFonts::setWindowFontsReady();
 }
 
 void AppDelegate::makePanelsAndExports() {
@@ -465,13 +467,17 @@ void AppDelegate::startAgentsOnStage() {
     // Without a screen there is no stage for the agents to act on.
     if (!window_) return;
     arcOverlay_ = std::make_unique<ArcOverlayController>();
-    arcOverlay_->start();
+    // The story arc's card and yesterday's chapter set their texts on this thread: not while the
+    // fonts are still being read.
+    StartupFonts::whenWindowFontsReady(this, [this] { arcOverlay_->start(); });
     host_->start();
     // Yesterday's chapter, a moment after the strip is up.
     QTimer::singleShot(3000, this, [this] {
-        // Not over an open chat, nor while a conversation is in care: it waits for a later launch.
-        if (chatPanel_ && chatPanel_->holdsBackNotices()) return;
-        detach(TinkertentYesterdayBanner::surfaceIfApplicable());
+        StartupFonts::whenWindowFontsReady(this, [this] {
+            // Not over an open chat, nor while a conversation is in care: it waits for a later launch.
+            if (chatPanel_ && chatPanel_->holdsBackNotices()) return;
+            detach(TinkertentYesterdayBanner::surfaceIfApplicable());
+        });
     });
 }
 
@@ -565,6 +571,8 @@ void AppDelegate::makeTray(const StageSettings& stageSettings) {
 void AppDelegate::applyTrayMode() {
     if (!window_) return;
     const bool modeOn = resolvedTrayModeEnabled();
+    // A tray on the session bus may yet answer (a second at most): the strip waits for it.
+    if (modeOn && tray_ && !tray_->traySettled() && !window_->isVisible()) return;
     const bool inTray = tray_ && tray_->followTray();
     if (!TrayModel::stripShown(modeOn, inTray)) {
         window_->hide();
@@ -609,13 +617,16 @@ void AppDelegate::connectProcessInput() {
     input.setHotkeyHandler([](char letter, InputMonitor::Source) {
         const auto action = ActionNames::forHotkey(letter);
         if (!action) return;
-        // Deferred to the next turn of the loop, as an action may open a window.
+        // Deferred to the next turn of the loop, as an action may open a window; and until the
+        // fonts are read, as its window sets its texts on this thread.
         QTimer::singleShot(0, [letter, name = *action] {
-            if (!ActionRegistry::shared().run(name)) {
-                printConsoleLine(ConsoleCategory::app, ConsoleLevel::info,
-                                 std::string("ℹ️ Super+Shift+") + letter +
-                                     " is not available yet: its window has not been built.");
-            }
+            StartupFonts::whenWindowFontsReady(qApp, [letter, name] {
+                if (!ActionRegistry::shared().run(name)) {
+                    printConsoleLine(ConsoleCategory::app, ConsoleLevel::info,
+                                     std::string("ℹ️ Super+Shift+") + letter +
+                                         " is not available yet: its window has not been built.");
+                }
+            });
         });
     });
 }
@@ -715,8 +726,11 @@ void AppDelegate::quitApp() {
 }
 
 void AppDelegate::openColony() {
-    if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony))
-        printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "ℹ️ The Colony window is not available.");
+    // Once the fonts are read: the window sets its texts on this thread.
+    StartupFonts::whenWindowFontsReady(this, [] {
+        if (!ActionRegistry::shared().run(ControlMenuModel::kOpenColony))
+            printConsoleLine(ConsoleCategory::app, ConsoleLevel::info, "ℹ️ The Colony window is not available.");
+    });
 }
 
 namespace {
@@ -746,6 +760,15 @@ private:
 }  // namespace
 
 void AppDelegate::showControlMenu(QWidget* from) {
+    // The menu sets its rows' texts on this thread, which would wait there for a font database
+    // still being loaded: then it opens once the fonts are ready (on a layer surface, where the
+    // compositor opens a menu only in answer to the click that asked for it, that click goes
+    // unanswered). Once the database is loaded it opens at once, its fonts made ready or not.
+    if (!StartupFonts::windowFontsReady() && !TextPictures::shared().fontDatabaseLoaded()) {
+        StartupFonts::whenWindowFontsReady(from != nullptr ? static_cast<QObject*>(from) : this,
+                                           [this, from] { showControlMenu(from); });
+        return;
+    }
     // A click in the moment after the strip shows finds the launch's later steps done, so the
     // menu has all its rows.
     completeLaunch();
@@ -817,6 +840,11 @@ void AppDelegate::fillControlMenu(QMenu& menu) {
 }
 
 void AppDelegate::openSettingsPanel() {
+    // The window sets its texts on this thread: it opens once the fonts are read.
+    if (!StartupFonts::windowFontsReady()) {
+        StartupFonts::whenWindowFontsReady(this, [this] { openSettingsPanel(); });
+        return;
+    }
     if (!settingsWindow_) {
         const auto autostart = AutostartEntry::forThisProgram();
         const SettingsForm form =

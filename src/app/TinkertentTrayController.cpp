@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -13,7 +12,8 @@
 #include "app/MenuShortcuts.h"
 #include "app/TicketIcon.h"
 #include "platform/desktop/ActionRegistry.h"
-#include "platform/desktop/SystemTrayWatcher.h"
+#include "platform/desktop/StartupFonts.h"
+#include "platform/desktop/SystemTrayIcon.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
@@ -36,14 +36,6 @@ TinkertentTrayController::TinkertentTrayController(Init init)
       notifications_(init.notifications != nullptr ? *init.notifications : NotificationCenter::shared()),
       trayAvailable_(std::move(init.trayAvailable)),
       trayChanged_(std::move(init.trayChanged)) {
-    // The tray icon: the ticket, its tool tip, a left click toggling the popup.
-    trayIcon_ = new QSystemTrayIcon(this);
-    trayIcon_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(0))));
-    trayIcon_->setToolTip(QString::fromStdString(TrayModel::toolTip(0)));
-    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) togglePopup();
-    });
-
     // The count, every 5 seconds, and once right after start.
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { refreshActivityTitle(); });
@@ -75,38 +67,35 @@ TinkertentTrayController::TinkertentTrayController(Init init)
     contextMenu_ = std::make_unique<QMenu>();
     rows_ = addMenuRows(*contextMenu_);
     connect(contextMenu_.get(), &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
-    trayIcon_->setContextMenu(contextMenu_.get());
 
-    if (!trayAvailable_) {
-        // A tray is watched where X11 lets us; one that Qt reaches another way (a desktop's own
-        // status-notifier host) is there from the start, and Qt keeps to it for the whole run.
-        trayWatcher_ = std::make_unique<SystemTrayWatcher>([this](bool) {
-            followTray();
-            if (trayChanged_) trayChanged_();
-        });
-        otherKindOfTray_ =
-            trayWatcher_->watching() && !trayWatcher_->present() && QSystemTrayIcon::isSystemTrayAvailable();
-    }
+    // The tray icon: the ticket, its tool tip, a left click toggling the popup, a right click
+    // opening the menu. It goes into whichever tray runs, and tells when one comes or goes.
+    trayIcon_ = std::make_unique<SystemTrayIcon>(SystemTrayIcon::Init{
+        .activated = [this](QPoint at) { togglePopup(at); },
+        .menuAsked = [this](QPoint at) { showMenu(at); },
+        .changed =
+            [this] {
+                followTray();
+                if (trayChanged_) trayChanged_();
+            },
+    });
+    trayIcon_->setImage(TicketIcon::draw(0));
+    trayIcon_->setToolTip(QString::fromStdString(TrayModel::toolTip(0)));
     followTray();
 }
 
-TinkertentTrayController::~TinkertentTrayController() {
-    if (trayIcon_ != nullptr) trayIcon_->setContextMenu(nullptr);
-}
+TinkertentTrayController::~TinkertentTrayController() = default;
 
 bool TinkertentTrayController::trayAvailable() const {
     if (trayAvailable_) return trayAvailable_();
-    if (trayWatcher_ && trayWatcher_->watching()) return trayWatcher_->present() || otherKindOfTray_;
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return trayIcon_->trayAvailable();
 }
 
+bool TinkertentTrayController::traySettled() const { return trayAvailable_ || trayIcon_->settled(); }
+
 bool TinkertentTrayController::followTray() {
-    if (!trayAvailable()) {
-        // Shown again when a tray returns; until then the popup has no icon to hang from.
-        if (trayIcon_->isVisible()) trayIcon_->hide();
-        return false;
-    }
-    if (!trayIcon_->isVisible()) trayIcon_->show();
+    // The icon itself goes into a tray as one starts and leaves with it.
+    if (!trayAvailable()) return false;
     // The tray holds the program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     return true;
@@ -214,21 +203,34 @@ void TinkertentTrayController::runRegistryAction(const std::string& name) {
 
 void TinkertentTrayController::toggleTrayMode() { tinkertent::toggleTrayMode(preferences_, notifications_); }
 
-void TinkertentTrayController::togglePopup() {
+void TinkertentTrayController::togglePopup(std::optional<QPoint> clickedAt) {
     if (!popup_) return;
     if (popup_->isVisible()) {
         popup_->hide();
         return;
     }
     if (std::chrono::steady_clock::now() - popupHiddenAt_ < kReopenGuard) return;
-    showPopup();
+    // Its stage sets no text on this thread, but the popup's window is laid out here: once the
+    // fonts are read.
+    StartupFonts::whenWindowFontsReady(this, [this, clickedAt] {
+        if (!popup_->isVisible()) showPopup(clickedAt);
+    });
 }
 
-void TinkertentTrayController::showPopup() {
+void TinkertentTrayController::showMenu(const QPoint& at) {
+    // The menu sets its rows' texts here.
+    StartupFonts::whenWindowFontsReady(this, [this, at] {
+        if (!contextMenu_->isVisible()) contextMenu_->popup(at);
+    });
+}
+
+void TinkertentTrayController::showPopup(std::optional<QPoint> clickedAt) {
     // Below the icon when the tray is in the upper half of the screen, above it otherwise, and
-    // always inside the screen's free area.
+    // always inside the screen's free area. A tray that does not say where the icon is said
+    // where it was clicked.
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect icon = trayIcon_ != nullptr ? trayIcon_->geometry() : QRect();
+    QRect icon = trayIcon_ ? trayIcon_->geometry() : QRect();
+    if (icon.isEmpty() && clickedAt) icon = QRect(*clickedAt, QSize(1, 1));
     if (!icon.isEmpty()) {
         if (QScreen* at = QGuiApplication::screenAt(icon.center())) screen = at;
     }
@@ -254,12 +256,12 @@ bool TinkertentTrayController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TinkertentTrayController::refreshActivityTitle() {
-    if (trayIcon_ == nullptr) return;
+    if (!trayIcon_) return;
     const std::int64_t count = services_.linesInLast ? services_.linesInLast(activityWindowSeconds, clock_.now()) : 0;
     title_ = TrayModel::activityTitle(count);
     if (count == shownCount_) return;
     const TextPictures::StandInCheck texts;
-    trayIcon_->setIcon(QIcon(QPixmap::fromImage(TicketIcon::draw(count))));
+    trayIcon_->setImage(TicketIcon::draw(count));
     trayIcon_->setToolTip(QString::fromStdString(TrayModel::toolTip(count)));
     shownCount_ = count;
     // A badge drawn before its number was set is drawn again a moment later.

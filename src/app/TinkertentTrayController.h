@@ -7,10 +7,12 @@
 //
 // Made once at launch, whatever the mode, and kept until the process ends; the popup's stage is
 // made with it, shown or not. A left click on the icon or "Show Tinkertent" toggles the popup; a
-// right click opens the menu. The icon follows the tray: it shows whenever a tray runs, started
+// right click opens the menu. The icon follows the tray (SystemTrayIcon: an X11 tray, or a tray
+// host on the session bus, asked only off the main thread): it shows whenever a tray runs, started
 // before the program or after it, and goes when the tray goes. `trayChanged` tells the shell, which
 // keeps the strip on screen while there is no tray (TrayModel::stripShown) and has the strip's
-// control menu carry this menu's rows (appendMenuRows) so that nothing is out of reach.
+// control menu carry this menu's rows (appendMenuRows) so that nothing is out of reach. While the
+// fonts are still being read at start, the menu and the popup open once they are read.
 //
 // The agent host, the panels and the roster are reached through `TrayServices`, so the
 // controller does not depend on them; the popup's stage comes from a factory.
@@ -18,6 +20,7 @@
 // Main thread only.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <chrono>
@@ -36,14 +39,13 @@ class QAction;
 class QEvent;
 class QMenu;
 class QSize;
-class QSystemTrayIcon;
 class QWidget;
 
 namespace tinkertent {
 
 class NotificationCenter;
 class Preferences;
-class SystemTrayWatcher;
+class SystemTrayIcon;
 
 struct TrayServices {
     // The agent host: lines spoken within the window (seconds) before `now`, the attended flea,
@@ -80,8 +82,7 @@ public:
         const Clock* clock = nullptr;                 // the system clock when absent
         Preferences* preferences = nullptr;           // the standard preferences when absent
         NotificationCenter* notifications = nullptr;  // the shared centre when absent
-        // Whether a tray runs; when absent, the X11 tray selection watched live, or where that
-        // cannot be watched (another kind of tray, no X server) QSystemTrayIcon's answer.
+        // Whether a tray runs; when absent, the trays the icon follows.
         std::function<bool()> trayAvailable{};
         std::function<void()> trayChanged{};  // after the icon followed a tray's start or end
     };
@@ -91,13 +92,19 @@ public:
 
     // Whether a system tray exists to hold the circus now.
     bool trayAvailable() const;
+    // Whether the trays have been heard from: the X11 one at once, a host on the session bus once
+    // the bus has answered (a second at most). Until then a tray may yet be found.
+    bool traySettled() const;
     // Shows the icon while a tray exists and takes it away while none does; whether one exists.
     bool followTray();
     // The context menu's rows, after what `into` holds already, with the submenus filled and the
     // rows' state as of now. The strip's control menu carries them while there is no tray.
     void appendMenuRows(QMenu& into);
 
-    void togglePopup();
+    // Beside the icon, or where it was clicked when the tray does not say where the icon is.
+    void togglePopup(std::optional<QPoint> clickedAt = std::nullopt);
+    // Opens the context menu at `at` (once the fonts are read).
+    void showMenu(const QPoint& at);
     void toggleTrayMode();
     // Runs a panel or export action by name after the current event.
     void runRegistryAction(const std::string& name);
@@ -108,7 +115,7 @@ public:
     void refreshActivityTitle();
 
     // For the shell and tests.
-    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    SystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
     QWidget* popup() const { return popup_.get(); }
     QWidget* circusView() const { return circusView_; }
     QMenu* contextMenu() const { return contextMenu_.get(); }
@@ -133,7 +140,7 @@ private:
     // The two submenus, the mode row's title, the rows' availability.
     void refreshMenuRows(const MenuRows& rows);
     void fillSubmenu(QMenu& menu, const std::vector<TrayMenuRow>& rows, bool spotlight);
-    void showPopup();
+    void showPopup(std::optional<QPoint> clickedAt);
     std::vector<CustomFlea> customFleas() const;
     bool hasAction(const std::string& name) const;
 
@@ -143,10 +150,7 @@ private:
     NotificationCenter& notifications_;
     std::function<bool()> trayAvailable_;
     std::function<void()> trayChanged_;
-    std::unique_ptr<SystemTrayWatcher> trayWatcher_;
-    bool otherKindOfTray_ = false;  // a tray Qt reaches without the X11 selection
 
-    QSystemTrayIcon* trayIcon_ = nullptr;
     std::unique_ptr<QWidget> popup_;
     QPointer<QWidget> circusView_;
     std::unique_ptr<QMenu> contextMenu_;
@@ -154,6 +158,7 @@ private:
     std::string title_;
     std::int64_t shownCount_ = -1;
     std::chrono::steady_clock::time_point popupHiddenAt_{};
+    std::unique_ptr<SystemTrayIcon> trayIcon_;  // last: what it tells reaches the rest
 };
 
 }  // namespace tinkertent

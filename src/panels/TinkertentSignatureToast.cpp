@@ -124,20 +124,32 @@ void TinkertentSignatureToast::surface(const std::string& flea, AgentAction acti
     // Remembered before any window is made: a moment that shows nothing still counts.
     lastShownAt_ = now;
     last_ = SignatureMoment{.flea = flea, .action = action, .line = line};
+    if (StartupFonts::windowFontsReady()) {
+        show(last_);
+        return;
+    }
+    // The fonts are still being read: shown once they are, while its time has not passed.
+    if (!waiting_) waiting_ = std::make_unique<QObject>();
+    StartupFonts::whenWindowFontsReady(waiting_.get(), [this, moment = last_, at = now] {
+        if (clock_.now() - at < shownSeconds && last_ == moment) show(moment);
+    });
+}
+
+void TinkertentSignatureToast::show(const SignatureMoment& moment) {
     if (!ensurePanel()) return;
 
     // Laid out before the first show too, so the texts are cut to the room they really have.
     if (QLayout* layout = panel_->layout()) layout->activate();
     const int room = std::max(1, lineLabel_->width() > 0 ? lineLabel_->width() : scale_.scaled(width - 16 - 16 - 40));
-    nameLabel_->setText(
-        toastFit(ToastFonts::name, scale_).fitted(QString::fromStdString(nameLabelText(flea, action)), room));
-    lineLabel_->setText(toastFit(ToastFonts::line, scale_).fitted(QString::fromStdString(line), room));
+    nameLabel_->setText(toastFit(ToastFonts::name, scale_)
+                            .fitted(QString::fromStdString(nameLabelText(moment.flea, moment.action)), room));
+    lineLabel_->setText(toastFit(ToastFonts::line, scale_).fitted(QString::fromStdString(moment.line), room));
     QWidget& toast = *panel_;
     setPanelOpacity(toast, 0);
     presentPanelWindow(toast, toastStyle);
 
     if (TinkertentSettingsPanel::boolFor(preferences_, TinkertentSettingsPanel::signatureChimeKey, true) &&
-        action == AgentAction::perform_signature) {
+        moment.action == AgentAction::perform_signature) {
         chime_();
     }
 
@@ -145,7 +157,7 @@ void TinkertentSignatureToast::surface(const std::string& flea, AgentAction acti
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
 
     QPointer<QWidget> held = &toast;
-    QTimer::singleShot(5000, &toast, [held] {
+    QTimer::singleShot(std::chrono::milliseconds(static_cast<int>(shownSeconds * 1000)), &toast, [held] {
         if (!held) return;
         QVariantAnimation* fadeOut = panelFade(*held, 0.0, std::chrono::milliseconds(450), held.data());
         QObject::connect(fadeOut, &QAbstractAnimation::finished, held.data(), [held] {

@@ -8,7 +8,9 @@
 // It sits just below the band the drag-down log comes down to, so that neither notice hides the
 // other, and below the title bars and tab rows of the windows at the top of the screen, where the
 // user works. It is at least 72 points high, higher where its fonts need it; its texts are cut at
-// a word to the room they have.
+// a word to the room they have. It sets and measures its texts on this thread, so while the fonts
+// are still being read at start (StartupFonts) a moment waits for them, and shows once they are,
+// unless its five seconds have passed by then.
 
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "platform/foundation/Clock.h"
 
 class QLabel;
+class QObject;
 class QWidget;
 
 namespace tinkertent {
@@ -30,7 +33,8 @@ class TinkertentSignatureToast {
 public:
     static constexpr double throttleSeconds = 30;
     static constexpr int width = 360;
-    static constexpr int height = 72;  // the least height
+    static constexpr int height = 72;          // the least height
+    static constexpr double shownSeconds = 5;  // before it fades
 
     // How far below the top of the screen's available area its top edge sits, in pixels.
     static int topBelowScreenTop(PanelScale scale);
@@ -66,6 +70,7 @@ public:
 
 private:
     bool ensurePanel();
+    void show(const SignatureMoment& moment);
 
     const Clock& clock_;
     Preferences& preferences_;
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<QWidget> panel_;
     QLabel* nameLabel_ = nullptr;
     QLabel* lineLabel_ = nullptr;
+    std::unique_ptr<QObject> waiting_;  // what a moment waiting for the fonts belongs to
 };
 
 }  // namespace tinkertent

@@ -46,6 +46,14 @@ bool reportsAFault(const std::string& output) {
            output.find("Segmentation") != std::string::npos;
 }
 
+// A home whose clicks and keys are written to the troupe log as experience, with the session's
+// start and end.
+void keepExperienceInTheLog(const testsupport::TempDir& home) {
+    fs::create_directories(home / "config" / "tinkertent");
+    testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
+                                    R"({"tt_troupe_dual_write_enabled":true})");
+}
+
 // Tells the program to quit as a terminal or a session does (SIGTERM) and expects it gone within
 // two seconds, cleanly, its session's end the last line of its troupe log.
 void expectAPromptCleanQuit(Program& program, const testsupport::TempDir& home, const fs::path& log) {
@@ -83,17 +91,14 @@ TEST(QuitDesktopTest, ASessionBusThatStopsAnsweringNeitherHoldsTheStripNorTheQui
 
 // A session bus that answered the probe and then stopped answering, before the toolkit's own
 // connection: the strip comes at once all the same, what would use the bus on the main thread
-// (the tray, the file browser) waits for the toolkit's connection, and a quit saves what was just
-// done and ends within two seconds.
+// (the file browser) waits for the toolkit's connection, and a quit saves what was just done and
+// ends within two seconds.
 TEST(QuitDesktopTest, ASessionBusThatAnswersOnceAndThenNeverHoldsNeitherTheStripNorTheQuit) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     testsupport::TempDir home;
-    // Each click's experience goes to the troupe log.
-    fs::create_directories(home / "config" / "tinkertent");
-    testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
-                                    R"({"tt_troupe_dual_write_enabled":true})");
+    keepExperienceInTheLog(home);
     testsupport::SilentBus bus(testsupport::SilentBus::Until::afterFirstConnection);
     ASSERT_TRUE(bus.ok());
     const fs::path log = home / "out.txt";
@@ -130,36 +135,103 @@ TEST(QuitDesktopTest, ASessionBusThatAnswersOnceAndThenNeverHoldsNeitherTheStrip
     EXPECT_NE(readFile(eventsOf(home)).find("\"kind\":\"xp_earned\""), std::string::npos) << "the click's experience";
 }
 
-// A desktop whose tray is a host on the session bus (a StatusNotifierItem host): the tray icon comes
-// once the toolkit's connection is made, and a bus that stops answering after that holds up no quit.
-TEST(QuitDesktopTest, ATrayOverTheSessionBusComesAndABusThatThenStopsHoldsNoQuit) {
+// A session bus that answered the probe and the toolkit's own connection, and hung right after:
+// the program's calls to it go unanswered (the tray's question about a tray host among them, the
+// proof that the stall was met), and the strip draws on, a click is kept, and a quit six seconds
+// after the start ends it within two.
+TEST(QuitDesktopTest, ASessionBusThatStallsAfterTheProbeHoldsNeitherTheStripNorTheQuit) {
     XServer x(1440, 900);
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     testsupport::TempDir home;
-    const std::string bus = "unix:abstract=tt-session-" + std::to_string(::getpid());
-    Program daemon(home, home / "bus.txt",
-                   {.binary = "/usr/bin/dbus-daemon",
-                    .arguments = {"--session", "--nofork", "--print-address", "--address=" + bus}});
-    ASSERT_TRUE(waitUntil([&] { return !readFile(home / "bus.txt").empty(); }, 60s, Meanwhile::sleep));
-    Program host(home, home / "host.txt", {.binary = TT_TRAY_HOST, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
-    ASSERT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("ready") != std::string::npos; }, 60s,
-                          Meanwhile::sleep))
-        << readFile(home / "host.txt");
+    keepExperienceInTheLog(home);
+    testsupport::SilentBus bus(testsupport::SilentBus::Until::afterProbe);
+    ASSERT_TRUE(bus.ok());
     const fs::path log = home / "out.txt";
-    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+    const auto started = std::chrono::steady_clock::now();
+    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}});
     ASSERT_TRUE(program.started());
-    EXPECT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("registered") != std::string::npos; }, 60s,
-                          Meanwhile::sleep))
-        << "the tray icon registered with the tray host\n"
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 10s, Meanwhile::sleep))
         << readFile(log);
-    ASSERT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("device_session_start") != std::string::npos; },
-                          60s, Meanwhile::sleep))
-        << readFile(log);
+    // The tray has asked the stalled bus about a tray host, and had no answer.
+    const auto asked = [&] {
+        for (const auto& call : bus.unanswered())
+            if (call.find("org.kde.StatusNotifierWatcher") != std::string::npos) return true;
+        return false;
+    };
+    const auto heard = [&] {
+        std::string all;
+        for (const auto& call : bus.unanswered()) all += call + "\n";
+        return all;
+    };
+    ASSERT_TRUE(waitUntil(asked, 10s, Meanwhile::sleep)) << heard() << readFile(log);
+    EXPECT_EQ(bus.helloes(), 2) << "the probe's connection and the toolkit's";
+    EXPECT_EQ(readFile(log).find("The session bus does not answer"), std::string::npos) << readFile(log);
 
-    ::kill(daemon.pid(), SIGSTOP);
+    // The strip draws on while its calls wait, and a click on it is heard and kept.
+    const std::string repaints =
+        testsupport::output({TT_FPS_PROBE, strip, "2.5", "xdotool", "mousemove", "700", "300", "click", "1"});
+    double perSecond = 0;
+    double gap = 0;
+    ASSERT_EQ(std::sscanf(repaints.c_str(), "fps %lf gap %lf", &perSecond, &gap), 2) << repaints;
+    EXPECT_GE(perSecond, 5) << repaints;
+    EXPECT_LT(gap, 1000) << repaints;
+    EXPECT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("\"kind\":\"xp_earned\"") != std::string::npos; },
+                          4s, Meanwhile::sleep))
+        << "the click was heard\n"
+        << readFile(log);
+    ASSERT_LT(std::chrono::steady_clock::now() - started, 6s) << "too slow a machine for this test's timing";
+    std::this_thread::sleep_until(started + 6s);
     expectAPromptCleanQuit(program, home, log);
-    ::kill(daemon.pid(), SIGCONT);
+    EXPECT_NE(readFile(eventsOf(home)).find("\"kind\":\"xp_earned\""), std::string::npos) << "the click's experience";
+}
+
+// A desktop whose tray is a host on the session bus (a StatusNotifierItem host): the tray icon comes
+// to it, in menu-bar mode with the strip never shown (it waits for the bus's word about a host), and a
+// bus that stops answering after that holds up no quit.
+TEST(QuitDesktopTest, ATrayOverTheSessionBusComesAndABusThatThenStopsHoldsNoQuit) {
+    for (const bool menuBarMode : {false, true}) {
+        SCOPED_TRACE(menuBarMode ? "in menu-bar mode" : "with the strip");
+        XServer x(1440, 900);
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+        testsupport::TempDir home;
+        if (menuBarMode) {
+            fs::create_directories(home / "config" / "tinkertent");
+            testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
+                                            R"({"TinkertentMenuBarMode":true})");
+        }
+        const std::string bus = "unix:abstract=tt-session-" + std::to_string(::getpid()) + (menuBarMode ? "-m" : "");
+        Program daemon(home, home / "bus.txt",
+                       {.binary = "/usr/bin/dbus-daemon",
+                        .arguments = {"--session", "--nofork", "--print-address", "--address=" + bus}});
+        ASSERT_TRUE(waitUntil([&] { return !readFile(home / "bus.txt").empty(); }, 60s, Meanwhile::sleep));
+        Program host(home, home / "host.txt",
+                     {.binary = TT_TRAY_HOST, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+        ASSERT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("ready") != std::string::npos; }, 60s,
+                              Meanwhile::sleep))
+            << readFile(home / "host.txt");
+        const fs::path log = home / "out.txt";
+        Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+        ASSERT_TRUE(program.started());
+        bool stripSeen = false;
+        const auto registered = [&] {
+            stripSeen = stripSeen ||
+                        !testsupport::output({"xdotool", "search", "--onlyvisible", "--name", "^Tinkertent$"}).empty();
+            return readFile(home / "host.txt").find("registered") != std::string::npos &&
+                   readFile(eventsOf(home)).find("device_session_start") != std::string::npos;
+        };
+        EXPECT_TRUE(waitUntil(registered, 60s, Meanwhile::sleep)) << "the tray icon registered with the tray host\n"
+                                                                  << readFile(log);
+        if (menuBarMode) {
+            EXPECT_FALSE(stripSeen) << "the tray holds the circus";
+        }
+
+        ::kill(daemon.pid(), SIGSTOP);
+        expectAPromptCleanQuit(program, home, log);
+        ::kill(daemon.pid(), SIGCONT);
+    }
 }
 
 // `count` fonts newly installed in `folder`: links, under names of their own, to the files of the
@@ -187,8 +259,9 @@ TEST(QuitDesktopTest, FontsNotCachedYetHoldUpNeitherTheFramesNorTheQuit) {
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     testsupport::TempDir home;
-    // More than fontconfig reads in the seconds this test watches, even in a fast build.
-    ASSERT_TRUE(installFonts(home / "data" / "fonts", 8000)) << "no DejaVu fonts (scripts/install-deps.sh)";
+    // More than fontconfig reads in the seconds this test watches, even in a fast build on a fast
+    // machine (16,000 take it about 4 s here).
+    ASSERT_TRUE(installFonts(home / "data" / "fonts", 24000)) << "no DejaVu fonts (scripts/install-deps.sh)";
     const fs::path log = home / "out.txt";
     Program program(home, log, {.variables = {"XDG_CACHE_HOME=" + (home / "cache").string()}});
     ASSERT_TRUE(program.started());
@@ -196,11 +269,13 @@ TEST(QuitDesktopTest, FontsNotCachedYetHoldUpNeitherTheFramesNorTheQuit) {
     ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
         << readFile(log);
 
-    // The strip draws on while the fonts are read: far more than a repaint or two in two seconds.
-    const std::string repaints = testsupport::output({TT_FPS_PROBE, strip, "2"});
+    // The strip draws on while the fonts are read, a window asked for meanwhile among them: far
+    // more than a repaint or two in two seconds, and the window waits for the fonts.
+    const std::string repaints = testsupport::output({TT_FPS_PROBE, strip, "2", "xdotool", "key", "super+shift+t"});
     double perSecond = 0;
     ASSERT_EQ(std::sscanf(repaints.c_str(), "fps %lf", &perSecond), 1) << repaints;
     EXPECT_GE(perSecond, 5) << repaints;
+    EXPECT_TRUE(testsupport::output({"xdotool", "search", "--onlyvisible", "--name", "^Recent thoughts$"}).empty());
 
     // Told to quit meanwhile, it is gone within two seconds, its session ended.
     expectAPromptCleanQuit(program, home, log);

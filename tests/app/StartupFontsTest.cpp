@@ -6,21 +6,31 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
 #include "DesktopTestEnvironment.h"
 #include "app/AppDelegate.h"
+#include "app/SettingsWindow.h"
 #include "app/TicketIcon.h"
+#include "app/TinkertentTrayController.h"
 #include "flea/paint/UIFonts.h"
 #include "panels/TinkertentDragDownLog.h"
 #include "panels/TinkertentPanels.h"
+#include "panels/TinkertentRecentThoughtsPanel.h"
 #include "panels/TinkertentSignatureToast.h"
 #include "platform/desktop/StartupFonts.h"
+#include "platform/input/InputMonitor.h"
 #include "stage/AgentAnchors.h"
 #include "stage/AgentOverlays.h"
 #include "stage/FakeAgentLink.h"
@@ -96,6 +106,76 @@ TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheWindowsFontsAndT
     // The count does see the main thread's look-ups: a size nothing shows is looked up here.
     (void)QFontMetricsF(UIFonts::systemOfSize(97)).height();
     EXPECT_GT(FontconfigCalls::onMainThread(), launched);
+}
+
+// A window of the program's that is shown, by its kind.
+template <class Window>
+bool shownWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<Window*>(top) != nullptr && top->isVisible()) return true;
+    }
+    return false;
+}
+
+TEST(StartupFonts, WhileTheFontsAreReadWhatSetsItsTextsOnTheMainThreadWaitsAndComesOnceTheyAre) {
+    FontconfigCalls::watch();
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->launch();
+    ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished() && delegate->windowFontsReady(); }));
+    // As in a start over thousands of fonts fontconfig has not read yet.
+    StartupFonts::setWindowFontsLoading();
+    const std::uint64_t before = FontconfigCalls::onMainThread();
+
+    // What the first seconds can bring: a signature moment, the settings asked for, a panel by its
+    // hotkey, the tray's menu and popup, and a tool tip, in a font and with an emoji no window has
+    // shown yet.
+    TinkertentSignatureToast& toast = delegate->panels()->signatureToast();
+    toast.surface("Pip", AgentAction::perform_signature, "Ta-da! ✨ Did you see that?");
+    delegate->openSettingsPanel();
+    InputMonitor::shared().keyPressed(InputKeys::T, false, true, InputMonitor::Source::local);
+    TinkertentTrayController& tray = *delegate->tray();
+    tray.showMenu(QPoint(200, 200));
+    tray.togglePopup(QPoint(300, 300));
+    QWidget tipped;
+    QFont tipFont = QApplication::font();
+    tipFont.setPointSizeF(23.5);
+    tipped.setFont(tipFont);
+    tipped.setToolTip("A tip 🎟");
+    tipped.show();
+    QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), tipped.mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(&tipped, &hover);
+    testsupport::runEventsFor(std::chrono::milliseconds(500));
+
+    EXPECT_EQ(FontconfigCalls::onMainThread(), before)
+        << "the main thread called " << FontconfigCalls::lastOnMainThread() << " while the fonts were read";
+    EXPECT_TRUE(toast.panel() == nullptr || !toast.panel()->isVisible());
+    EXPECT_FALSE(shownWindow<SettingsWindow>());
+    EXPECT_FALSE(delegate->panels()->recentThoughts().visible());
+    EXPECT_FALSE(tray.contextMenu()->isVisible());
+    EXPECT_FALSE(tray.popup()->isVisible());
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    // The control menu answers the click that asked for it (a compositor opens a menu only then):
+    // the font database loaded, it opens at once, its fonts made ready or not.
+    bool menuShown = false;
+    QTimer::singleShot(100, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    delegate->showControlMenu(nullptr);
+    EXPECT_TRUE(menuShown);
+
+    // Read: each comes now (the moment within its five seconds).
+    StartupFonts::setWindowFontsReady();
+    EXPECT_TRUE(waitUntil([&] { return toast.panel() != nullptr && toast.panel()->isVisible(); }));
+    EXPECT_EQ(toast.lineLabel()->text().toStdString(), "Ta-da! ✨ Did you see that?");
+    EXPECT_TRUE(waitUntil([] { return shownWindow<SettingsWindow>(); }));
+    EXPECT_TRUE(waitUntil([&] { return delegate->panels()->recentThoughts().visible(); }));
+    EXPECT_TRUE(waitUntil([&] { return tray.contextMenu()->isVisible() || tray.popup()->isVisible(); }));
+    tray.contextMenu()->hide();
+    tray.popup()->hide();
 }
 
 }  // namespace

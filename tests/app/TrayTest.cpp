@@ -26,6 +26,7 @@
 #include "panels/TinkertentPanels.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/desktop/SystemTrayIcon.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "stage/TinkertentStage.h"
@@ -139,7 +140,7 @@ int redPixels(const QImage& image) {
 }
 
 // The icon is in the tray where it says it is: the gold ticket shows at its place on the screen.
-bool iconOnScreen(QSystemTrayIcon* icon) {
+bool iconOnScreen(SystemTrayIcon* icon) {
     if (!icon->isVisible() || icon->geometry().isEmpty()) return false;
     return pixelsLike(grab(icon->geometry()), [](const QColor& c) {
                return c.red() > 220 && c.green() > 170 && c.green() < 230 && c.blue() < 100;
@@ -167,8 +168,11 @@ TEST(TrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     TrayFixture f;
     auto controller = f.make();
-    QSystemTrayIcon* icon = controller->trayIcon();
+    SystemTrayIcon* icon = controller->trayIcon();
     EXPECT_FALSE(icon->isVisible());
+    // The trays heard from (the first word, about the session bus's, is news too).
+    ASSERT_TRUE(testsupport::waitUntil([&] { return controller->traySettled(); }));
+    const int heard = f.trayChanges;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         {
@@ -176,11 +180,11 @@ TEST(TrayTest, TheIconAppearsWhenATrayStartsLateAndGoesWithIt) {
             ASSERT_TRUE(tray.ready());
             EXPECT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); })) << "no icon in the new tray";
             EXPECT_TRUE(controller->trayAvailable());
-            EXPECT_EQ(f.trayChanges, 2 * round + 1);
+            EXPECT_EQ(f.trayChanges, heard + 2 * round + 1);
             if (round == 0) testsupport::screenshot("tray-late");
         }
         EXPECT_TRUE(testsupport::waitUntil([&] { return !controller->trayAvailable() && !icon->isVisible(); }));
-        EXPECT_EQ(f.trayChanges, 2 * round + 2);
+        EXPECT_EQ(f.trayChanges, heard + 2 * round + 2);
     }
 }
 
@@ -189,7 +193,7 @@ TEST(TrayTest, TheIconSitsInTheTrayWithTheCountDrawnIntoIt) {
     ASSERT_TRUE(tray.ready());
     TrayFixture f;
     auto controller = f.make();
-    QSystemTrayIcon* icon = controller->trayIcon();
+    SystemTrayIcon* icon = controller->trayIcon();
     ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); }));
     EXPECT_EQ(controller->activityTitle(), "");
     EXPECT_EQ(icon->toolTip().toStdString(), "Tinkertent — open the tiny circus");
@@ -209,7 +213,7 @@ TEST(TrayTest, ALeftClickTogglesThePopupWithItsStageAndARightClickOpensTheMenu) 
     ASSERT_TRUE(tray.ready());
     TrayFixture f;
     auto controller = f.make();
-    QSystemTrayIcon* icon = controller->trayIcon();
+    SystemTrayIcon* icon = controller->trayIcon();
     ASSERT_TRUE(testsupport::waitUntil([&] { return iconOnScreen(icon); }));
     QWidget* popup = controller->popup();
     EXPECT_FALSE(popup->isVisible());
@@ -452,7 +456,7 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
     ASSERT_NE(delegate->circusView(), nullptr);
     TinkertentTrayController* controller = delegate->tray();
     ASSERT_NE(controller, nullptr);
-    EXPECT_TRUE(controller->trayIcon()->isVisible());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return controller->trayIcon()->isVisible(); }));
     auto* popupStage = dynamic_cast<TinkertentView*>(controller->circusView());
     ASSERT_NE(popupStage, nullptr) << "the popup holds the second stage view";
     EXPECT_EQ(popupStage->size(), QSize(380, 150));

@@ -36,6 +36,7 @@
 #include "panels/TinkertentWatchPanel.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/desktop/StartupFonts.h"
 #include "platform/foundation/Paths.h"
 #include "platform/input/InputMonitor.h"
 #include "support/TempPreferences.h"
@@ -442,6 +443,38 @@ TEST(SignatureToastTest, OneToastInThirtySecondsWithItsChime) {
     EXPECT_EQ(TinkertentSignatureToast::nameLabelText("Dot", AgentAction::join_flea), "DOT · JOIN_FLEA");
     EXPECT_EQ(TinkertentSignatureToast::badgePhrase(AgentAction::initiate_duet), " · started a duet");
     EXPECT_EQ(TinkertentSignatureToast::badgePhrase(AgentAction::pre_action_ritual), " · ritual");
+}
+
+TEST(SignatureToastTest, AMomentWhileTheFontsAreReadShowsOnceTheyAreUnlessItsTimeHasPassed) {
+    testsupport::ensureWidgetsApp();
+    ManualClock clock{jan6(10, 0)};
+    testsupport::TempPreferences prefs;
+    int chimes = 0;
+    TinkertentSignatureToast toast({.clock = &clock, .preferences = &*prefs, .chime = [&] { ++chimes; }});
+
+    StartupFonts::setWindowFontsLoading();
+    toast.surface("Nova", AgentAction::perform_signature, "Behold!");
+    EXPECT_EQ(toast.panel(), nullptr) << "nothing made while the fonts are read";
+    EXPECT_EQ(toast.lastMoment().flea, "Nova") << "the moment counts all the same";
+    EXPECT_EQ(chimes, 0);
+    clock.advance(4);
+    StartupFonts::setWindowFontsReady();
+    ASSERT_NE(toast.panel(), nullptr);
+    EXPECT_TRUE(toast.panel()->isVisible());
+    EXPECT_EQ(toast.lineLabel()->text(), "Behold!");
+    EXPECT_EQ(chimes, 1);
+    toast.panel()->hide();
+
+    // One whose five seconds passed while the fonts were read is not shown late.
+    StartupFonts::setWindowFontsLoading();
+    clock.advance(30);
+    toast.surface("Pip", AgentAction::perform_signature, "Hup");
+    clock.advance(6);
+    StartupFonts::setWindowFontsReady();
+    EXPECT_FALSE(toast.panel()->isVisible());
+    EXPECT_EQ(toast.lineLabel()->text(), "Behold!");
+    EXPECT_EQ(toast.lastMoment().flea, "Pip");
+    EXPECT_EQ(chimes, 1);
 }
 
 TEST(WatchPanelTest, CoversTheScreenAndLeavesOnItsKeys) {

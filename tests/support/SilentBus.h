@@ -4,8 +4,11 @@
 // when told, not even the login), and then reads and drops whatever comes, without a word: a bus
 // daemon that has hung. Told to, it answers everything on its first connection (`Hello` with a
 // name, any other call with an error) and then hangs before any later connection's login: a bus
-// that answered the first question asked and then stopped. Closing it (or its destruction) ends
-// every connection, which a waiting caller then hears at once.
+// that answered the first question asked and then stopped. Or it answers the first connection in
+// full, and every later one its login and `Hello`, and then nothing more (`afterProbe`): a bus that
+// answered the program's probe and its toolkit's connection, and hung just after; the calls it left
+// unanswered are kept (`unanswered`), so that a test can tell the program really asked it. Closing
+// it (or its destruction) ends every connection, which a waiting caller then hears at once.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,7 +30,7 @@ namespace tinkertent::testsupport {
 
 class SilentBus {
 public:
-    enum class Until { afterHello, beforeLogin, afterFirstConnection };
+    enum class Until { afterHello, beforeLogin, afterFirstConnection, afterProbe };
 
     explicit SilentBus(Until until = Until::afterHello) : until_(until) {
         char folder[] = "/tmp/tt-bus-XXXXXX";
@@ -59,6 +62,12 @@ public:
     std::string address() const { return "unix:path=" + path_.string(); }
     // Connections whose `Hello` was answered.
     int helloes() const { return helloes_; }
+    // The calls left unanswered after a later connection's `Hello` (`afterProbe`), each as
+    // "destination Member", with " first-argument" after it where that is a string.
+    std::vector<std::string> unanswered() const {
+        std::lock_guard lock(heardMutex_);
+        return unanswered_;
+    }
 
     // Ends every connection and takes no more.
     void close() {
@@ -130,18 +139,13 @@ private:
         std::memcpy(&serial, in.data() + 8, 4);  // the client's own byte order; ours is little-endian too
         const std::string name = ":1." + std::to_string(++helloes_);
         send(fd, helloReply(serial, name));
-        if (until_ != Until::afterFirstConnection) return silent();
+        if (until_ == Until::afterProbe && !first) return keepUnanswered(fd, in, serial);
+        if (until_ != Until::afterFirstConnection && until_ != Until::afterProbe) return silent();
         // Every later call gets an error, message by message as they come (Hello is among them).
         const std::uint32_t hello = serial;
         std::uint32_t sent = 1;
         while (true) {
-            while (in.size() >= 16) {
-                std::uint32_t body = 0;
-                std::uint32_t fieldsLength = 0;
-                std::memcpy(&body, in.data() + 4, 4);
-                std::memcpy(&fieldsLength, in.data() + 12, 4);
-                const std::size_t total = 16 + (fieldsLength + 7) / 8 * 8 + body;
-                if (in.size() < total) break;
+            while (const std::size_t total = wholeMessage(in)) {
                 if (total > 16 && in[1] == '\1') {
                     std::memcpy(&serial, in.data() + 8, 4);
                     if (serial != hello) send(fd, errorReply(++sent, serial, name));
@@ -150,6 +154,77 @@ private:
             }
             if (!more(fd, in)) return (void)::close(fd);
         }
+    }
+
+    // The length of the whole message `in` starts with (in this side's byte order, little-endian
+    // as the clients here write), or 0 while it has not all come.
+    static std::size_t wholeMessage(const std::string& in) {
+        if (in.size() < 16) return 0;
+        std::uint32_t body = 0;
+        std::uint32_t fieldsLength = 0;
+        std::memcpy(&body, in.data() + 4, 4);
+        std::memcpy(&fieldsLength, in.data() + 12, 4);
+        const std::size_t total = 16 + (std::size_t{fieldsLength} + 7) / 8 * 8 + body;
+        return in.size() < total ? 0 : total;
+    }
+
+    // Reads the calls that follow `Hello` and answers none of them, keeping what each asked.
+    void keepUnanswered(int fd, std::string& in, std::uint32_t hello) {
+        while (true) {
+            while (const std::size_t total = wholeMessage(in)) {
+                std::uint32_t serial = 0;
+                std::uint32_t fieldsLength = 0;
+                std::memcpy(&serial, in.data() + 8, 4);
+                std::memcpy(&fieldsLength, in.data() + 12, 4);
+                // A method call that wants its reply.
+                if (in[1] == '\1' && (in[2] & 1) == 0 && serial != hello) {
+                    const std::string asked = described(in.substr(0, total), 16 + fieldsLength);
+                    std::lock_guard lock(heardMutex_);
+                    unanswered_.push_back(asked);
+                }
+                in.erase(0, total);
+            }
+            if (!more(fd, in)) return (void)::close(fd);
+        }
+    }
+
+    // "destination Member" or "destination Member first-argument" of a whole little-endian message
+    // whose fields end at `fieldsEnd`.
+    static std::string described(const std::string& message, std::size_t fieldsEnd) {
+        std::string destination;
+        std::string member;
+        std::string signature;
+        const auto word = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            if (at + 4 <= message.size()) std::memcpy(&v, message.data() + at, 4);
+            return v;
+        };
+        for (std::size_t at = 16; at + 4 <= fieldsEnd;) {
+            at = (at + 7) / 8 * 8;
+            if (at + 4 > fieldsEnd) break;
+            const char code = message[at];
+            const char type = message[at + 2];
+            at += 4;
+            if (type == 's' || type == 'o') {
+                const std::uint32_t length = word(at);
+                if (code == 3) member = message.substr(at + 4, length);
+                if (code == 6) destination = message.substr(at + 4, length);
+                at += 4 + length + 1;
+            } else if (type == 'g') {
+                const auto length = static_cast<std::uint8_t>(message[at]);
+                if (code == 8) signature = message.substr(at + 1, length);
+                at += 1 + length + 1;
+            } else {
+                at += 4;  // a 'u': the reply serial or the count of file descriptors
+            }
+        }
+        std::string out = destination + " " + member;
+        const std::size_t body = (fieldsEnd + 7) / 8 * 8;
+        if (!signature.empty() && signature[0] == 's') {
+            const std::uint32_t length = word(body);
+            if (body + 4 + length <= message.size()) out += " " + message.substr(body + 4, length);
+        }
+        return out;
     }
 
     static void send(int fd, const std::string& bytes) { (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
@@ -226,6 +301,8 @@ private:
     int listener_ = -1;
     int stop_[2] = {-1, -1};
     std::atomic<int> helloes_{0};
+    mutable std::mutex heardMutex_;
+    std::vector<std::string> unanswered_;
     std::mutex mutex_;
     std::vector<std::thread> connections_;
     std::thread accepting_;

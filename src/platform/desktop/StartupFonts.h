@@ -6,8 +6,10 @@
 // family (with thousands of fonts, a tenth of a second and more).
 
 #include <QFont>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace tinkertent::StartupFonts {
@@ -27,5 +29,20 @@ void preferColourEmoji();
 // Makes the sample's font ready to set its text on this thread: the toolkit's engines of this
 // thread; what the process shares comes from the thread that sets texts (TextPictures).
 void resolveHere(const Sample& sample);
+
+// Whether a window may set and measure its texts on the main thread. While the font database is
+// being loaded (fontconfig reads every font it has not cached yet: seconds, with thousands
+// installed) the first look-up of a font there would wait for it, and the frames with it; so from
+// the start until the windows' fonts are ready nothing sets a text on the main thread, and what
+// would (a window, a menu, a notice, a tool tip) waits. Ready unless a start said otherwise, as in
+// a program that loads no fonts ahead. Main thread only.
+bool windowFontsReady();
+// The program's start: from now on until `setWindowFontsReady`, the fonts are not ready.
+void setWindowFontsLoading();
+// Runs what waited for the fonts, in the order it was asked for, a frame's time apart.
+void setWindowFontsReady();
+// Runs `then` now when the fonts are ready, else once they are, unless `context` (the application
+// when none) is gone by then.
+void whenWindowFontsReady(QObject* context, std::function<void()> then);
 
 }  // namespace tinkertent::StartupFonts

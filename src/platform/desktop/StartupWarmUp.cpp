@@ -171,8 +171,6 @@ void begin() {
     OffThreadWork::runUnowned("the font database", [] { (void)QFontDatabase::families(); });
 }
 
-bool sessionBusSettled() { return settled; }
-
 void whenSessionBusSettled(std::function<void()> then) {
     if (settled) {
         then();

@@ -7,7 +7,7 @@
 //   exists the answers are in. The bridge is then made with the accessibility bus's address (or
 //   none: accessibility stays off for the run), so that it never asks the session bus, and the
 //   toolkit's connection is begun on a thread of its own; what would use it on the main thread
-//   (the tray) waits until it is made (`whenSessionBusSettled`). A bus that took the connection
+//   (the file browser) waits until it is made (`whenSessionBusSettled`). A bus that took the connection
 //   and has not answered within a second is left alone for the whole run, and the console says so.
 //   Where none runs, the bus library would start one (X11 autolaunch: a tenth of a second and
 //   more, and a process forked from a busy program); the program goes without instead. Either way
@@ -34,6 +34,5 @@ void begin();
 // has failed (at once where none is being made): from then on the toolkit's calls on that
 // connection wait only for a bus that stops answering after it answered the connection.
 void whenSessionBusSettled(std::function<void()> then);
-bool sessionBusSettled();
 
 }  // namespace tinkertent::StartupWarmUp

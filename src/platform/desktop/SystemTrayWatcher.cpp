@@ -62,7 +62,7 @@ struct SystemTrayWatcher::Impl {
     }
 
     void drain() {
-        const bool before = owner != XCB_WINDOW_NONE;
+        const xcb_window_t before = owner;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             const auto type = event->response_type & 0x7f;
             if (type == XCB_CLIENT_MESSAGE) {
@@ -75,8 +75,8 @@ struct SystemTrayWatcher::Impl {
         }
         // The server is gone: nothing more will come, and no tray.
         if (xcb_connection_has_error(connection)) owner = XCB_WINDOW_NONE;
-        const bool now = owner != XCB_WINDOW_NONE;
-        if (now != before && changed) changed(now);
+        // A tray that took over from another is news too: its icons must dock anew.
+        if (owner != before && changed) changed(owner != XCB_WINDOW_NONE);
     }
 };
 
@@ -95,5 +95,7 @@ SystemTrayWatcher::~SystemTrayWatcher() = default;
 bool SystemTrayWatcher::watching() const { return impl_ != nullptr && impl_->x11.listening(); }
 
 bool SystemTrayWatcher::present() const { return impl_ != nullptr && impl_->owner != XCB_WINDOW_NONE; }
+
+std::uint32_t SystemTrayWatcher::manager() const { return impl_ != nullptr ? impl_->owner : std::uint32_t{0}; }
 
 }  // namespace tinkertent

@@ -5,6 +5,7 @@
 // connection of the watcher's own, read when the server writes to it, so nothing polls. Without an
 // X server the watcher watches nothing. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -12,7 +13,8 @@ namespace tinkertent {
 
 class SystemTrayWatcher {
 public:
-    // `changed` is told the new answer each time it changes, never for the first one.
+    // `changed` is told whether a tray runs each time the tray's window changes (one came, went, or
+    // took over from another), never for the first one.
     explicit SystemTrayWatcher(std::function<void(bool present)> changed = {});
     ~SystemTrayWatcher();
     SystemTrayWatcher(const SystemTrayWatcher&) = delete;
@@ -22,6 +24,8 @@ public:
     bool watching() const;
     // A tray host owns the selection now.
     bool present() const;
+    // Its window (the tray manager, which icons ask to dock them); 0 while none.
+    std::uint32_t manager() const;
 
 private:
     struct Impl;

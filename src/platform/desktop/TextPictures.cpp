@@ -136,6 +136,8 @@ struct TextPictures::State {
     std::optional<std::chrono::milliseconds> mainThreadMoment;
     // A main-thread question's moment ran out, and the thread has not caught up since.
     bool behind = false;
+    // The thread has set a text: the font database, which its first one waited for, is loaded.
+    bool setOne = false;
 
     static Answer make(Kind kind, const TextRequest& request) {
         switch (kind) {
@@ -193,6 +195,7 @@ struct TextPictures::State {
             }
             answers.insert_or_assign(working->key, std::move(made));
             working.reset();
+            setOne = true;
             if (jobs.empty()) behind = false;
             changed.notify_all();
         }
@@ -296,6 +299,12 @@ bool TextPictures::prepared() const {
     State& state = *state_;
     const std::lock_guard lock(state.mutex);
     return state.stopping || (state.jobs.empty() && !state.working);
+}
+
+bool TextPictures::fontDatabaseLoaded() const {
+    State& state = *state_;
+    const std::lock_guard lock(state.mutex);
+    return state.setOne;
 }
 
 bool TextPictures::setting() const {

@@ -119,6 +119,8 @@ public:
     bool prepared() const;
     // Whether the thread is setting a text now.
     bool setting() const;
+    // Whether it has set one: the font database, which the first text waits for, is loaded then.
+    bool fontDatabaseLoaded() const;
     void waitUntilPrepared();
 
     // Ends the thread: it sets no text after the one it is setting, if any, and later questions

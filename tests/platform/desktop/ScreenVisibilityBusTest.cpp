@@ -29,6 +29,7 @@
 #include "platform/desktop/SessionBusProbe.h"
 #include "platform/foundation/OffThreadWork.h"
 #include "support/MainThreadLoop.h"
+#include "support/PrivateBus.h"
 #include "support/SilentBus.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -41,30 +42,7 @@ using testsupport::waitUntil;
 const QString kSessionPath = "/org/freedesktop/login1/session/_7";
 const QString kSessionInterface = "org.freedesktop.login1.Session";
 
-// A bus daemon of the test's own, and a connection on it for the stand-in services.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (!daemon_.waitForStarted()) return;
-        if (!waitUntil([&] { return daemon_.canReadLine() || daemon_.waitForReadyRead(100); })) return;
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        services_ = QDBusConnection::connectToBus(address_, "services " + address_);
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus("services " + address_);
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    bool ok() const { return !address_.isEmpty() && services_.isConnected(); }
-    const QString& address() const { return address_; }
-    QDBusConnection& services() { return services_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-    QDBusConnection services_{QString()};
-};
+using testsupport::PrivateBus;
 
 // logind's manager and one session, whose properties the test sets and announces.
 class FakeLogind : public QDBusVirtualObject {
