@@ -27,6 +27,21 @@ constexpr std::chrono::milliseconds kReopenGuard{300};
 // Menu texts treat "&" as a mnemonic mark: names from users must show it as it is.
 QString menuText(const std::string& title) { return MenuShortcuts::rowText(title); }
 
+// The submenu holds these rows already, each the same flea under the same title (ticked or not).
+bool showsRows(const QMenu& menu, const std::vector<TrayMenuRow>& rows) {
+    const QList<QAction*> actions = menu.actions();
+    if (static_cast<std::size_t>(actions.size()) != rows.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QAction& action = *actions[static_cast<qsizetype>(i)];
+        const TrayMenuRow& row = rows[i];
+        if (action.isSeparator() != (row.kind == TrayMenuRow::Kind::separator)) return false;
+        if (action.isSeparator()) continue;
+        const QString fleaID = row.fleaID ? QString::fromStdString(*row.fleaID) : QString();
+        if (action.text() != menuText(row.title) || action.data().toString() != fleaID) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TinkertentTrayController::TinkertentTrayController(Init init)
@@ -73,15 +88,19 @@ TinkertentTrayController::TinkertentTrayController(Init init)
     trayIcon_ = std::make_unique<SystemTrayIcon>(SystemTrayIcon::Init{
         .activated = [this](QPoint at) { togglePopup(at); },
         .menuAsked = [this](QPoint at) { showMenu(at); },
+        .menu = contextMenu_.get(),
         .changed =
             [this] {
                 followTray();
                 if (trayChanged_) trayChanged_();
             },
+        .busAddress = std::move(init.busAddress),
     });
     trayIcon_->setImage(TicketIcon::draw(0));
     trayIcon_->setToolTip(QString::fromStdString(TrayModel::toolTip(0)));
     followTray();
+    // Filled from the start: a host on the bus may read the menu before it ever opens it.
+    menuWillOpen();
 }
 
 TinkertentTrayController::~TinkertentTrayController() = default;
@@ -157,6 +176,14 @@ void TinkertentTrayController::refreshMenuRows(const MenuRows& rows) {
 }
 
 void TinkertentTrayController::fillSubmenu(QMenu& menu, const std::vector<TrayMenuRow>& rows, bool spotlight) {
+    // The same rows are kept, their ticks brought up to date: a host on the bus holds them by
+    // their ids, which new rows would not have.
+    if (showsRows(menu, rows)) {
+        const QList<QAction*> actions = menu.actions();
+        for (qsizetype i = 0; i < actions.size(); ++i)
+            actions[i]->setChecked(rows[static_cast<std::size_t>(i)].checked);
+        return;
+    }
     menu.clear();
     for (const auto& row : rows) {
         if (row.kind == TrayMenuRow::Kind::separator) {
@@ -164,6 +191,7 @@ void TinkertentTrayController::fillSubmenu(QMenu& menu, const std::vector<TrayMe
             continue;
         }
         QAction* action = menu.addAction(menuText(row.title));
+        if (row.fleaID) action->setData(QString::fromStdString(*row.fleaID));
         // Until the agent host or the inner-life panel is wired in, its rows cannot be chosen.
         action->setEnabled(spotlight ? static_cast<bool>(services_.attendFlea)
                                      : static_cast<bool>(services_.showInnerLife));

@@ -12,7 +12,10 @@
 // before the program or after it, and goes when the tray goes. `trayChanged` tells the shell, which
 // keeps the strip on screen while there is no tray (TrayModel::stripShown) and has the strip's
 // control menu carry this menu's rows (appendMenuRows) so that nothing is out of reach. While the
-// fonts are still being read at start, the menu and the popup open once they are read.
+// fonts are still being read at start, the menu and the popup open once they are read. A tray host
+// on the session bus is handed the menu to show itself (one that shows only such menus would show
+// none otherwise): its rows are this menu's, filled as the host opens it, and a row it clicks runs
+// here as from the menu.
 //
 // The agent host, the panels and the roster are reached through `TrayServices`, so the
 // controller does not depend on them; the popup's stage comes from a factory.
@@ -22,6 +25,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 
 #include <chrono>
 #include <cstdint>
@@ -85,6 +89,7 @@ public:
         // Whether a tray runs; when absent, the trays the icon follows.
         std::function<bool()> trayAvailable{};
         std::function<void()> trayChanged{};  // after the icon followed a tray's start or end
+        std::optional<QString> busAddress{};  // a bus of the test's own; the session bus when absent
     };
 
     explicit TinkertentTrayController(Init init);

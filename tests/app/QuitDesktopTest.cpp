@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -187,9 +188,35 @@ TEST(QuitDesktopTest, ASessionBusThatStallsAfterTheProbeHoldsNeitherTheStripNorT
     EXPECT_NE(readFile(eventsOf(home)).find("\"kind\":\"xp_earned\""), std::string::npos) << "the click's experience";
 }
 
+// A session bus of the test's own (named after the test's process and `name`), with a desktop's tray
+// host on it (tests/app/StatusNotifierWatcher.cpp, given `hostArguments`); each writes its output
+// into `home`.
+struct BusWithTrayHost {
+    BusWithTrayHost(const testsupport::TempDir& home, const std::string& name,
+                    std::vector<std::string> hostArguments = {})
+        : address("unix:abstract=tt-session-" + std::to_string(::getpid()) + "-" + name) {
+        daemon.emplace(
+            home, home / "bus.txt",
+            testsupport::Launch{.binary = "/usr/bin/dbus-daemon",
+                                .arguments = {"--session", "--nofork", "--print-address", "--address=" + address}});
+        if (!waitUntil([&] { return !readFile(home / "bus.txt").empty(); }, 60s, Meanwhile::sleep)) return;
+        host.emplace(home, home / "host.txt",
+                     testsupport::Launch{.binary = TT_TRAY_HOST,
+                                         .arguments = std::move(hostArguments),
+                                         .variables = {"DBUS_SESSION_BUS_ADDRESS=" + address}});
+        ready = waitUntil([&] { return readFile(home / "host.txt").find("ready") != std::string::npos; }, 60s,
+                          Meanwhile::sleep);
+    }
+
+    std::string address;
+    std::optional<Program> daemon;
+    std::optional<Program> host;
+    bool ready = false;  // the host owns the watcher's name
+};
+
 // A desktop whose tray is a host on the session bus (a StatusNotifierItem host): the tray icon comes
-// to it, in menu-bar mode with the strip never shown (it waits for the bus's word about a host), and a
-// bus that stops answering after that holds up no quit.
+// to it, in menu-bar mode with the strip never shown (it waits for the bus's word about a host), the
+// host is handed the tray menu, and a bus that stops answering after that holds up no quit.
 TEST(QuitDesktopTest, ATrayOverTheSessionBusComesAndABusThatThenStopsHoldsNoQuit) {
     for (const bool menuBarMode : {false, true}) {
         SCOPED_TRACE(menuBarMode ? "in menu-bar mode" : "with the strip");
@@ -202,18 +229,10 @@ TEST(QuitDesktopTest, ATrayOverTheSessionBusComesAndABusThatThenStopsHoldsNoQuit
             testsupport::TempDir::writeFile(home / "config" / "tinkertent" / "preferences.json",
                                             R"({"TinkertentMenuBarMode":true})");
         }
-        const std::string bus = "unix:abstract=tt-session-" + std::to_string(::getpid()) + (menuBarMode ? "-m" : "");
-        Program daemon(home, home / "bus.txt",
-                       {.binary = "/usr/bin/dbus-daemon",
-                        .arguments = {"--session", "--nofork", "--print-address", "--address=" + bus}});
-        ASSERT_TRUE(waitUntil([&] { return !readFile(home / "bus.txt").empty(); }, 60s, Meanwhile::sleep));
-        Program host(home, home / "host.txt",
-                     {.binary = TT_TRAY_HOST, .variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
-        ASSERT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("ready") != std::string::npos; }, 60s,
-                              Meanwhile::sleep))
-            << readFile(home / "host.txt");
+        const BusWithTrayHost bus(home, menuBarMode ? "m" : "s");
+        ASSERT_TRUE(bus.ready) << readFile(home / "host.txt");
         const fs::path log = home / "out.txt";
-        Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus}});
+        Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address}});
         ASSERT_TRUE(program.started());
         bool stripSeen = false;
         const auto registered = [&] {
@@ -227,11 +246,39 @@ TEST(QuitDesktopTest, ATrayOverTheSessionBusComesAndABusThatThenStopsHoldsNoQuit
         if (menuBarMode) {
             EXPECT_FALSE(stripSeen) << "the tray holds the circus";
         }
+        EXPECT_TRUE(
+            waitUntil([&] { return readFile(home / "host.txt").find("|_Quit Tinkertent\n") != std::string::npos; }, 60s,
+                      Meanwhile::sleep))
+            << "the host read the tray menu\n"
+            << readFile(home / "host.txt");
 
-        ::kill(daemon.pid(), SIGSTOP);
+        ::kill(bus.daemon->pid(), SIGSTOP);
         expectAPromptCleanQuit(program, home, log);
-        ::kill(daemon.pid(), SIGCONT);
+        ::kill(bus.daemon->pid(), SIGCONT);
     }
+}
+
+// A tray host that shows only the menus it is handed: "Quit Tinkertent" clicked there ends the
+// program as from its own menu, its session's end written.
+TEST(QuitDesktopTest, QuitClickedInTheMenuATrayHostWasHandedEndsItCleanly) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const BusWithTrayHost bus(home, "click", {"--click", "_Quit Tinkertent"});
+    ASSERT_TRUE(bus.ready) << readFile(home / "host.txt");
+    const fs::path log = home / "out.txt";
+    Program program(home, log, {.variables = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitUntil([&] { return readFile(home / "host.txt").find("clicked") != std::string::npos; }, 60s,
+                          Meanwhile::sleep))
+        << readFile(home / "host.txt") << readFile(log);
+    const auto clicked = std::chrono::steady_clock::now();
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, 2s) << readFile(log);
+    const std::string events = readFile(eventsOf(home));
+    const auto lastLine = events.substr(events.rfind('\n', events.size() - 2) + 1);
+    EXPECT_NE(lastLine.find("\"kind\":\"device_session_end\""), std::string::npos) << lastLine;
 }
 
 // `count` fonts newly installed in `folder`: links, under names of their own, to the files of the

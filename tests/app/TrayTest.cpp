@@ -31,6 +31,9 @@
 #include "platform/foundation/Preferences.h"
 #include "stage/TinkertentStage.h"
 #include "stage/TinkertentView.h"
+#include "support/BusMenuHost.h"
+#include "support/FakeStatusNotifierWatcher.h"
+#include "support/PrivateBus.h"
 #include "support/TempPreferences.h"
 #include "support/Wait.h"
 
@@ -55,6 +58,7 @@ struct TrayFixture {
     int trayChanges = 0;
     std::vector<std::pair<QWidget*, QSize>> stagesMade;
     std::function<bool()> trayAvailable;  // none: the real tray's presence
+    std::optional<QString> busAddress;    // none: the session bus (none in these tests)
 
     std::unique_ptr<TinkertentTrayController> make() {
         return std::make_unique<TinkertentTrayController>(TinkertentTrayController::Init{
@@ -93,6 +97,7 @@ struct TrayFixture {
             .notifications = &center,
             .trayAvailable = trayAvailable,
             .trayChanged = [this] { ++trayChanges; },
+            .busAddress = busAddress,
         });
     }
 };
@@ -318,6 +323,74 @@ TEST(TrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
 
     row(menu, "Quit Tinkertent")->trigger();
     EXPECT_EQ(f.quits, 1);
+}
+
+// A tray host on the session bus that shows only the menus it is handed: it is handed this one,
+// filled, kept up to date as it opens, and its clicks run the rows here.
+TEST(TrayTest, AHostOnTheBusIsHandedTheMenuAndItsClicksRunTheRows) {
+    testsupport::PrivateBus bus;
+    ASSERT_TRUE(bus.ok());
+    testsupport::FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(bus.services().registerVirtualObject("/StatusNotifierWatcher", &watcher));
+    ASSERT_TRUE(bus.services().registerService("org.kde.StatusNotifierWatcher"));
+    TrayFixture f;
+    f.busAddress = bus.address();
+    CustomFlea pip;
+    pip.id = Uuid::fromHalves(1, 1);
+    pip.name = "Pip_2";
+    f.roster = {pip};
+    auto controller = f.make();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return controller->trayIcon()->isVisible(); }));
+    ASSERT_EQ(watcher.items.size(), 1u);
+    testsupport::BusMenuHost host(bus.services(), watcher.items[0],
+                                  testsupport::BusMenuHost::menuPathOf(bus.services(), watcher.items[0]));
+
+    // Its rows, the submenus filled before it ever opened.
+    testsupport::BusMenuRow menu = host.layout();
+    EXPECT_EQ(menu.children.size(), static_cast<std::size_t>(controller->contextMenu()->actions().size()));
+    EXPECT_EQ(menu.labels().front(), "Show Tinkertent");
+    EXPECT_EQ(menu.labels().back(), "_Quit Tinkertent");
+    ASSERT_NE(menu.find("Drag-down log"), nullptr);
+    EXPECT_EQ(menu.find("Drag-down log")->properties.value("enabled"), QVariant(false)) << "nobody registered it";
+    ASSERT_NE(menu.find("Spotlight"), nullptr);
+    const testsupport::BusMenuRow* pipRow = menu.find("Spotlight")->find("Pip__2 (custom)");
+    ASSERT_NE(pipRow, nullptr);
+    EXPECT_EQ(pipRow->properties.value("toggle-state"), QVariant(0));
+    EXPECT_NE(menu.find("Inner Life")->find("Pip__2 (custom)"), nullptr);
+
+    // Its clicks run the rows.
+    ASSERT_TRUE(host.click(menu.find("Recent thoughts…")->id));
+    ASSERT_TRUE(host.click(pipRow->id));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.actionsRun.size() == 1 && f.attended.has_value(); }));
+    EXPECT_EQ(f.actionsRun[0], ActionNames::toggleRecentThoughts);
+    EXPECT_EQ(f.attended, pip.id.toString());
+
+    // Opened again: the same rows, the tick moved, and the host told of it alone.
+    const std::uint32_t revision = host.revision;
+    host.aboutToShow(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !host.heard("ItemsPropertiesUpdated").empty(); }));
+    menu = host.layout();
+    EXPECT_EQ(host.revision, revision) << "no row made anew";
+    EXPECT_EQ(menu.find("Spotlight")->find("Pip__2 (custom)")->properties.value("toggle-state"), QVariant(1));
+    EXPECT_EQ(menu.find("Spotlight")->find("(none)")->properties.value("toggle-state"), QVariant(0));
+
+    // A new flea and the mode switched elsewhere: as it opens, the host has them.
+    CustomFlea rose;
+    rose.id = Uuid::fromHalves(2, 2);
+    rose.name = "Rose";
+    f.roster.push_back(rose);
+    f.prefs->set(TRAY_MODE_PREF_KEY, true);
+    EXPECT_TRUE(host.aboutToShow(0));
+    menu = host.layout();
+    EXPECT_GT(host.revision, revision);
+    EXPECT_NE(menu.find("Spotlight")->find("Rose (custom)"), nullptr);
+    EXPECT_NE(menu.find("Turn off Menu Bar Mode"), nullptr);
+
+    ASSERT_TRUE(host.click(menu.find("_Quit Tinkertent")->id));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.quits == 1; }));
+    EXPECT_FALSE(controller->contextMenu()->isVisible()) << "the host shows the menu, not the program";
+    controller.reset();
+    bus.services().unregisterObject("/StatusNotifierWatcher");
 }
 
 TEST(TrayTest, WhileTheStripIsHiddenTheTrayMenuCarriesTheColonyAndTheSettings) {

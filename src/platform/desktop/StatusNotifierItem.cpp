@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QList>
@@ -16,6 +17,8 @@
 #include <utility>
 
 #include "platform/desktop/BusListener.h"
+#include "platform/desktop/BusObjectCalls.h"
+#include "platform/desktop/StatusNotifierMenu.h"
 
 namespace tinkertent {
 namespace {
@@ -100,8 +103,7 @@ ItemPixmaps pixmapsOf(const QImage& image) {
     return out;
 }
 
-const char* const kIntrospection = R"xml(<node>
- <interface name="org.kde.StatusNotifierItem">
+const char* const kInterfaceXml = R"xml( <interface name="org.kde.StatusNotifierItem">
   <property name="Category" type="s" access="read"/>
   <property name="Id" type="s" access="read"/>
   <property name="Title" type="s" access="read"/>
@@ -117,6 +119,7 @@ const char* const kIntrospection = R"xml(<node>
   <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
   <property name="AttentionMovieName" type="s" access="read"/>
   <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+  <property name="Menu" type="o" access="read"/>
   <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
   <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
   <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -128,14 +131,6 @@ const char* const kIntrospection = R"xml(<node>
   <signal name="NewToolTip"/>
   <signal name="NewStatus"><arg name="status" type="s"/></signal>
  </interface>
- <interface name="org.freedesktop.DBus.Properties">
-  <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
-  <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
- </interface>
- <interface name="org.freedesktop.DBus.Introspectable">
-  <method name="Introspect"><arg type="s" direction="out"/></method>
- </interface>
-</node>
 )xml";
 
 // The object a host reads and clicks. The toolkit hands it each call on the main thread (the
@@ -144,29 +139,24 @@ class ItemObject final : public QDBusVirtualObject {
 public:
     // What the item made last shows and does.
     const void* owner = nullptr;
+    StatusNotifierMenu* menu = nullptr;  // the run's, beside this object on every connection
     std::function<void(QPoint)> activated;
     std::function<void(QPoint)> menuAsked;
     ItemPixmaps pixmaps;
     QString toolTip;
 
-    QString introspect(const QString&) const override { return QString::fromLatin1(kIntrospection); }
+    QString introspect(const QString&) const override { return description_; }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString& member = message.member();
         const QVariantList arguments = message.arguments();
-        if (member == QLatin1String("Introspect")) {
-            connection.send(message.createReply(QString::fromLatin1(kIntrospection)));
-        } else if (message.interface() == kProperties && member == QLatin1String("GetAll")) {
-            connection.send(message.createReply(arguments.value(0).toString() == kItem ? properties() : QVariantMap()));
-        } else if (message.interface() == kProperties && member == QLatin1String("Get")) {
-            const QVariantMap all = properties();
-            const auto found = all.constFind(arguments.value(1).toString());
-            if (arguments.value(0).toString() != kItem || found == all.constEnd()) {
-                connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
-                                                         QStringLiteral("No such property")));
-            } else {
-                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(*found))));
-            }
+        if (BusObjectCalls::answer(
+                message, connection, kItem, [this] { return properties(); }, description_)) {
+            return true;
+        } else if (member == QLatin1String("ContextMenu") && menu->menu() != nullptr &&
+                   menu->readBy(connection, message.service())) {
+            // The host shows the menu it was handed: a second one of ours would cover it.
+            connection.send(message.createReply());
         } else if (member == QLatin1String("Activate") || member == QLatin1String("ContextMenu")) {
             connection.send(message.createReply());
             const QPoint at(arguments.value(0).toInt(), arguments.value(1).toInt());
@@ -185,22 +175,28 @@ public:
     }
 
 private:
+    const QString description_ = BusObjectCalls::introspection(kInterfaceXml);
+
     QVariantMap properties() const {
-        return {{QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
-                {QStringLiteral("Id"), QStringLiteral("tinkertent")},
-                {QStringLiteral("Title"), QStringLiteral("Tinkertent")},
-                {QStringLiteral("Status"), QStringLiteral("Active")},
-                {QStringLiteral("WindowId"), 0},
-                {QStringLiteral("IconThemePath"), QString()},
-                {QStringLiteral("ItemIsMenu"), false},
-                {QStringLiteral("IconName"), QString()},
-                {QStringLiteral("IconPixmap"), QVariant::fromValue(pixmaps)},
-                {QStringLiteral("OverlayIconName"), QString()},
-                {QStringLiteral("OverlayIconPixmap"), QVariant::fromValue(ItemPixmaps())},
-                {QStringLiteral("AttentionIconName"), QString()},
-                {QStringLiteral("AttentionIconPixmap"), QVariant::fromValue(ItemPixmaps())},
-                {QStringLiteral("AttentionMovieName"), QString()},
-                {QStringLiteral("ToolTip"), QVariant::fromValue(ItemToolTip{{}, {}, toolTip, {}})}};
+        QVariantMap all{{QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
+                        {QStringLiteral("Id"), QStringLiteral("tinkertent")},
+                        {QStringLiteral("Title"), QStringLiteral("Tinkertent")},
+                        {QStringLiteral("Status"), QStringLiteral("Active")},
+                        {QStringLiteral("WindowId"), 0},
+                        {QStringLiteral("IconThemePath"), QString()},
+                        {QStringLiteral("ItemIsMenu"), false},
+                        {QStringLiteral("IconName"), QString()},
+                        {QStringLiteral("IconPixmap"), QVariant::fromValue(pixmaps)},
+                        {QStringLiteral("OverlayIconName"), QString()},
+                        {QStringLiteral("OverlayIconPixmap"), QVariant::fromValue(ItemPixmaps())},
+                        {QStringLiteral("AttentionIconName"), QString()},
+                        {QStringLiteral("AttentionIconPixmap"), QVariant::fromValue(ItemPixmaps())},
+                        {QStringLiteral("AttentionMovieName"), QString()},
+                        {QStringLiteral("ToolTip"), QVariant::fromValue(ItemToolTip{{}, {}, toolTip, {}})}};
+        // Named only while there is a menu: a host shows the menu it is handed rather than ask.
+        if (menu->menu() != nullptr)
+            all.insert(QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(StatusNotifierMenu::path())));
+        return all;
     }
 };
 
@@ -210,7 +206,9 @@ ItemObject& itemObject() {
         qDBusRegisterMetaType<ItemPixmap>();
         qDBusRegisterMetaType<ItemPixmaps>();
         qDBusRegisterMetaType<ItemToolTip>();
-        return new ItemObject();
+        auto* object = new ItemObject();
+        object->menu = new StatusNotifierMenu();
+        return object;
     }();
     return *object;
 }
@@ -255,6 +253,7 @@ StatusNotifierItem::StatusNotifierItem(Init init)
     object.owner = this;
     object.activated = std::move(init.activated);
     object.menuAsked = std::move(init.menuAsked);
+    object.menu->setMenu(init.menu);
     object.pixmaps.clear();
     object.toolTip.clear();
     QTimer::singleShot(settleWithin, listener_.get(), [this] { settle(); });
@@ -267,6 +266,7 @@ StatusNotifierItem::~StatusNotifierItem() {
     object.owner = nullptr;
     object.activated = nullptr;
     object.menuAsked = nullptr;
+    object.menu->setMenu(nullptr);
 }
 
 void StatusNotifierItem::ask() {
@@ -288,8 +288,9 @@ void StatusNotifierItem::ask() {
                     for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
                         setup.subscribe(bus, QString(), kWatcherPath, kWatcher, QString::fromLatin1(signal));
                 }
-                // Taken already (an earlier question put it there) is as good.
+                // Taken already (an earlier question put them there) is as good.
                 bus.registerVirtualObject(kItemPath, object);
+                bus.registerVirtualObject(StatusNotifierMenu::path(), object->menu);
                 if (const auto watcher = hostingWatcher(bus)) {
                     heard.host = true;
                     QDBusMessage item =
@@ -305,7 +306,10 @@ void StatusNotifierItem::ask() {
 void StatusNotifierItem::answered(std::uint64_t question, const Heard& heard) {
     // A later question's answer is the one that counts.
     if (question != asked_) return;
-    if (heard.bus && !bus_) bus_ = std::make_shared<Bus>(Bus{*heard.bus});
+    if (heard.bus && !bus_) {
+        bus_ = std::make_shared<Bus>(Bus{*heard.bus});
+        itemObject().menu->setConnection(*heard.bus);
+    }
     const bool changed = heard.host != hostPresent_ || !settled_;
     hostPresent_ = heard.host;
     registered_ = heard.registered;

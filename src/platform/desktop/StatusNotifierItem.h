@@ -6,6 +6,11 @@
 // unique name), with the icon, its tool tip, and the clicks the host passes on (a left click
 // activates it, a right click asks for its menu).
 //
+// The item's menu is handed to the host too (StatusNotifierMenu, named by the item's Menu
+// property), for the hosts that show only the menus they are handed. A host that has read it shows
+// it itself: its right click opens nothing more here, so the menu shows once. A host that never
+// reads it asks for the menu on a right click instead, and the program opens its own there.
+//
 // Nothing here waits on the bus on the main thread, where a bus that has stopped answering would
 // hold the frames 25 s a call: asking whether a host runs, registering the item and subscribing to
 // the watcher's comings and goings run off the main thread (BusListener), and what they learn
@@ -26,6 +31,8 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
+
 namespace tinkertent {
 
 class BusListener;
@@ -39,6 +46,7 @@ public:
         std::function<void()> changed{};             // a host came or went, or the first answer came
         std::function<void(QPoint at)> activated{};  // the host's left click, where it was
         std::function<void(QPoint at)> menuAsked{};  // the host's right click, where it was
+        QMenu* menu = nullptr;                       // handed to the host to show itself; none when absent
         std::optional<QString> busAddress{};         // a bus of the test's own; the session bus when absent
     };
 

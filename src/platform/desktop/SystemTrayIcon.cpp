@@ -198,6 +198,7 @@ SystemTrayIcon::SystemTrayIcon(Init init) : init_(std::move(init)) {
         .bus = StatusNotifierItem({.changed = changed,
                                    .activated = init_.activated,
                                    .menuAsked = init_.menuAsked,
+                                   .menu = init_.menu,
                                    .busAddress = init_.busAddress}),
     });
     place();

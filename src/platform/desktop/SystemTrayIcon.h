@@ -12,7 +12,8 @@
 // through the X server.
 //
 // A left click on the icon (or the host's activation) and a right click (the host's request for
-// a menu) are passed on with where they were on the screen. Main thread only.
+// a menu) are passed on with where they were on the screen. A host on the bus is handed the menu
+// too, to show itself (StatusNotifierItem); one that does so asks for no menu. Main thread only.
 
 #include <QImage>
 #include <QPoint>
@@ -24,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
+
 namespace tinkertent {
 
 class SystemTrayIcon {
@@ -31,6 +34,7 @@ public:
     struct Init {
         std::function<void(QPoint at)> activated{};
         std::function<void(QPoint at)> menuAsked{};
+        QMenu* menu = nullptr;  // the icon's menu, handed to a host on the bus that shows menus itself
         // A tray came or went, or the first word about the bus's came (`settled`).
         std::function<void()> changed{};
         std::optional<QString> busAddress{};  // a bus of the test's own; the session bus when absent

@@ -7,9 +7,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QImage>
 
 #include <chrono>
@@ -20,6 +18,8 @@
 #include "platform/desktop/SessionBusProbe.h"
 #include "platform/desktop/StatusNotifierItem.h"
 #include "platform/foundation/OffThreadWork.h"
+#include "support/BusMenuHost.h"
+#include "support/FakeStatusNotifierWatcher.h"
 #include "support/MainThreadLoop.h"
 #include "support/PrivateBus.h"
 #include "support/SilentBus.h"
@@ -34,36 +34,11 @@ using testsupport::waitUntil;
 const QString kWatcher = "org.kde.StatusNotifierWatcher";
 const QString kItem = "org.kde.StatusNotifierItem";
 
-// A desktop's watcher: it says whether a host is registered and keeps the items that register.
-class FakeWatcher : public QDBusVirtualObject {
-public:
-    bool hostRegistered = true;
-    std::vector<QString> items;
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.member() == "RegisterStatusNotifierItem") {
-            items.push_back(message.arguments().value(0).toString());
-            connection.send(message.createReply());
-        } else if (message.member() == "Get" &&
-                   message.arguments().value(1).toString() == "IsStatusNotifierHostRegistered") {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
-        } else {
-            connection.send(message.createErrorReply(QDBusError::UnknownMethod, "no"));
-        }
-        return true;
-    }
-};
-
 // Asks the item over the bus, as a host does, and waits for its answer (the item answers on this
 // thread).
 QDBusMessage askItem(QDBusConnection& bus, const QString& item, const QString& interface, const QString& member,
                      const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(item, "/StatusNotifierItem", interface, member);
-    call.setArguments(arguments);
-    QDBusPendingCallWatcher answer(bus.asyncCall(call));
-    EXPECT_TRUE(waitUntil([&] { return answer.isFinished(); }));
-    return answer.reply();
+    return testsupport::askOverBus(bus, item, "/StatusNotifierItem", interface, member, arguments);
 }
 
 // The sizes of the icons in an a(iiay).
@@ -107,7 +82,7 @@ protected:
 
     testsupport::MainThreadLoop mainThread;
     testsupport::PrivateBus bus;
-    FakeWatcher watcher;
+    testsupport::FakeStatusNotifierWatcher watcher;
     std::unique_ptr<StatusNotifierItem> item;
     int changes = 0;
     std::vector<QPoint> activatedAt;
