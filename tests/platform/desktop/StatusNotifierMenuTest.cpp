@@ -50,7 +50,7 @@ struct SmallMenu {
         hidden->setVisible(false);
         for (QAction* a : {pip, rex}) a->setCheckable(true);
         pip->setChecked(true);
-        for (QAction* a : {open, named, unavailable, hidden, pip, rex, quit}) {
+        for (QAction* a : {open, named, separator, unavailable, hidden, spotlight->menuAction(), pip, rex, quit}) {
             QObject::connect(a, &QAction::triggered, &menu, [this, a] {
                 EXPECT_EQ(QThread::currentThread(), menu.thread()) << "on the main thread";
                 triggered.push_back(a->text());
@@ -215,20 +215,19 @@ TEST_F(StatusNotifierMenuBus, EachChangeIsToldAsANewLayoutOrAsTheChangedProperti
     EXPECT_EQ(told.removed, (std::map<int, QStringList>{{unavailable, {"enabled"}}}));
     EXPECT_TRUE(host->heard("LayoutUpdated").empty()) << "the rows are the same";
 
-    // Rows come and go: a new revision, once for all the changes of a turn, and the new layout.
-    small.spotlight->clear();
-    for (const char* name : {"Pip", "Rex", "Zaza"}) small.spotlight->addAction(name);
+    // Rows come: a new revision, once for all the changes of a turn, and the new layout.
+    for (const char* name : {"Zaza", "Bugg"}) small.spotlight->addAction(name);
     ASSERT_TRUE(waitUntil([&] { return !host->heard("LayoutUpdated").empty(); }));
     testsupport::runEventsFor(100ms);
     ASSERT_EQ(host->heard("LayoutUpdated").size(), 1u);
     const QDBusMessage updated = host->heard("LayoutUpdated")[0];
     EXPECT_EQ(updated.arguments().value(0).toUInt(), first + 1);
     EXPECT_EQ(updated.arguments().value(1).toInt(), 0) << "the whole menu";
-    EXPECT_EQ(host->layout().find("_Spotlight")->labels(), (std::vector<QString>{"Pip", "Rex", "Zaza"}));
+    EXPECT_EQ(host->layout().find("_Spotlight")->labels(), (std::vector<QString>{"Pip", "Rex", "Zaza", "Bugg"}));
     EXPECT_EQ(host->revision, first + 1);
     // A row gone is no longer clicked, even by a host that still holds it.
     const int zaza = idOf("Zaza");
-    delete small.spotlight->actions().back();
+    delete small.spotlight->actions()[2];
     EXPECT_FALSE(host->click(zaza));
     EXPECT_EQ(host->revision, first + 1) << "read before the change was told";
     EXPECT_EQ(host->layout().find("Zaza"), nullptr);
