@@ -1,7 +1,6 @@
 #include "StatusNotifierMenu.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -142,10 +141,7 @@ QVariantMap propertiesOf(const QAction& action) {
         if (!label.isEmpty()) properties.insert(QStringLiteral("label"), label);
         if (!action.isEnabled()) properties.insert(QStringLiteral("enabled"), false);
         if (action.isCheckable()) {
-            const QActionGroup* group = action.actionGroup();
-            properties.insert(QStringLiteral("toggle-type"), group != nullptr && group->isExclusive()
-                                                                 ? QStringLiteral("radio")
-                                                                 : QStringLiteral("checkmark"));
+            properties.insert(QStringLiteral("toggle-type"), QStringLiteral("checkmark"));
             properties.insert(QStringLiteral("toggle-state"), action.isChecked() ? 1 : 0);
         }
         if (action.menu() != nullptr) properties.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
@@ -268,10 +264,11 @@ void StatusNotifierMenu::answerMenuCall(const QDBusMessage& message, const QDBus
     const auto noRow = [&] { connection.send(message.createErrorReply(kInvalidArgs, QStringLiteral("No such row"))); };
     // A host that asks for the menu shows it itself.
     readers_.insert(connection.name() + QLatin1Char('\n') + message.service());
+    // What changed is told first: the answer is of the layout as told, its revision and its rows
+    // (a host may still hold an older one; a row gone since is no row).
+    announce();
 
     if (member == QLatin1String("GetLayout")) {
-        // What changed is told first, so that the revision answered is the layout's.
-        announce();
         const int parent = arguments[0].toInt();
         if (!told_.contains(parent)) return noRow();
         const int depth = arguments[1].toInt();
@@ -288,7 +285,6 @@ void StatusNotifierMenu::answerMenuCall(const QDBusMessage& message, const QDBus
         connection.send(message.createReply(
             {QVariant::fromValue(revision_), QVariant::fromValue(layout(layout, parent, depth < 0 ? -1 : depth))}));
     } else if (member == QLatin1String("GetGroupProperties")) {
-        announce();
         QList<int> ids = intsOf(arguments[0]);
         // None named: every row.
         if (ids.isEmpty()) ids = told_.keys();
@@ -300,7 +296,6 @@ void StatusNotifierMenu::answerMenuCall(const QDBusMessage& message, const QDBus
         }
         connection.send(message.createReply(QVariant::fromValue(rows)));
     } else if (member == QLatin1String("GetProperty")) {
-        announce();
         const auto row = told_.constFind(arguments[0].toInt());
         if (row == told_.constEnd()) return noRow();
         const QString name = arguments[1].toString();
@@ -335,23 +330,26 @@ void StatusNotifierMenu::answerMenuCall(const QDBusMessage& message, const QDBus
         if (events > 0 && errors.size() == events) return noRow();
         connection.send(message.createReply(QVariant::fromValue(errors)));
     } else if (member == QLatin1String("AboutToShow")) {
-        announce();
         const int id = arguments[0].toInt();
         if (!told_.contains(id)) return noRow();
         // As before the menu opens here: what it fills as it opens, it fills now.
         if (QMenu* menu = menuOf(id)) Q_EMIT menu->aboutToShow();
         connection.send(message.createReply(announce()));
     } else {
-        announce();
         QList<int> shown;
         QList<int> errors;
+        QSet<QMenu*> opened;  // each once, however often it is named
         for (const int id : intsOf(arguments[0])) {
             if (!told_.contains(id)) {
                 errors.push_back(id);
                 continue;
             }
             shown.push_back(id);
-            if (QMenu* menu = menuOf(id)) Q_EMIT menu->aboutToShow();
+            QMenu* menu = menuOf(id);
+            if (menu != nullptr && !opened.contains(menu)) {
+                opened.insert(menu);
+                Q_EMIT menu->aboutToShow();
+            }
         }
         const bool changed = announce();
         connection.send(
@@ -360,8 +358,7 @@ void StatusNotifierMenu::answerMenuCall(const QDBusMessage& message, const QDBus
 }
 
 bool StatusNotifierMenu::rowEvent(int id, const QString& kind) {
-    // Only a row of the layout as last told: a host may hold an older one.
-    announce();
+    // Only a row of the layout as last told.
     if (!told_.contains(id)) return false;
     const QPointer<QAction> action = actions_.value(id);
     if (kind == QLatin1String("clicked") && action) {

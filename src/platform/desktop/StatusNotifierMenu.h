@@ -82,7 +82,7 @@ private:
     void changeSoon();
     void signal(const char* member, const QVariantList& arguments) const;
     void answerMenuCall(const QDBusMessage& message, const QDBusConnection& connection);
-    // A click or another event on a row; false when there is no such row.
+    // A click or another event on a row of the layout as told; false when it has no such row.
     bool rowEvent(int id, const QString& kind);
 
     const QString description_;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QMenu>
