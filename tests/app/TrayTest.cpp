@@ -564,6 +564,9 @@ TEST_F(DelegateModeTest, ATrayThatComesAndGoesHidesAndShowsTheStripInTrayMode) {
     launch();
     TransparentWindow* strip = delegate->window();
     ASSERT_NE(strip, nullptr);
+    // The strip waits for the bus's word about a tray host (a second at most), which a loaded
+    // machine may give after the launch's last step.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate->tray()->traySettled(); }));
     EXPECT_TRUE(strip->isVisible()) << "without a tray the strip is the circus";
     {
         TrayHost tray;
