@@ -103,7 +103,7 @@ ItemPixmaps pixmapsOf(const QImage& image) {
     return out;
 }
 
-const char* const kInterfaceXml = R"xml( <interface name="org.kde.StatusNotifierItem">
+const char* const kItemInterfaceXml = R"xml( <interface name="org.kde.StatusNotifierItem">
   <property name="Category" type="s" access="read"/>
   <property name="Id" type="s" access="read"/>
   <property name="Title" type="s" access="read"/>
@@ -175,7 +175,7 @@ public:
     }
 
 private:
-    const QString description_ = BusObjectCalls::introspection(kInterfaceXml);
+    const QString description_ = BusObjectCalls::introspection(kItemInterfaceXml);
 
     QVariantMap properties() const {
         QVariantMap all{{QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},

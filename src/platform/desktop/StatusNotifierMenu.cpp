@@ -93,7 +93,7 @@ const QDBusArgument& operator>>(const QDBusArgument& in, MenuRowOf<Value>& row) 
     return in;
 }
 
-const char* const kInterfaceXml = R"xml( <interface name="com.canonical.dbusmenu">
+const char* const kMenuInterfaceXml = R"xml( <interface name="com.canonical.dbusmenu">
   <property name="Version" type="u" access="read"/>
   <property name="TextDirection" type="s" access="read"/>
   <property name="Status" type="s" access="read"/>
@@ -195,7 +195,7 @@ QVariantMap menuProperties() {
 
 QString StatusNotifierMenu::path() { return QStringLiteral("/MenuBar"); }
 
-StatusNotifierMenu::StatusNotifierMenu() : description_(BusObjectCalls::introspection(kInterfaceXml)) {
+StatusNotifierMenu::StatusNotifierMenu() : description_(BusObjectCalls::introspection(kMenuInterfaceXml)) {
     qDBusRegisterMetaType<MenuLayoutNode>();
     qDBusRegisterMetaType<MenuRowProperties>();
     qDBusRegisterMetaType<QList<MenuRowProperties>>();
