@@ -2917,7 +2917,7 @@ TEST(CrisisRecogniser, WeighsWhatTheRulesHaveNoKindForAndLeavesItsEverydayNeighb
 TEST(CrisisRecogniser, WeighsALongPasteAStretchAtATime) {
     std::string paste;
     for (int i = 0; i < 200; ++i) paste += "We watched the acrobats and shared a bag of popcorn. ";
-    EXPECT_LT(CrisisRecogniser::likelihood(paste), CrisisWeights::threshold);
+    EXPECT_LT(CrisisRecogniser::likelihood(paste), CrisisWeights::threshold());
     EXPECT_FALSE(CrisisRecogniser::recognises(paste));
     const std::string hidden = paste.substr(0, paste.size() / 2) + "Every night I pray I won't see the morning. " +
                                paste.substr(paste.size() / 2);
@@ -3059,7 +3059,8 @@ TEST(CrisisRecogniser, TheWeightsAreTheOnesTrainedOnTheCorpusAsItIsReadNow) {
     ASSERT_GT(examples.size(), 10000u);
     EXPECT_EQ(CrisisTraining::trainedOnFingerprint(examples), CrisisWeights::trainedOn())
         << "the corpus, the reading or a setting changed since the weights were trained: make crisis-weights";
-    EXPECT_EQ(CrisisTraining::writtenFingerprint(CrisisWeights::weights(), CrisisWeights::bias()),
+    EXPECT_EQ(CrisisTraining::writtenFingerprint(CrisisWeights::weights(), CrisisWeights::bias(),
+                                                 CrisisWeights::threshold(), CrisisWeights::overOrdinary()),
               CrisisWeights::written())
         << "src/chat/CrisisWeights.cpp is not as the trainer wrote it: make crisis-weights";
 }
