@@ -2619,6 +2619,42 @@ TEST(CrisisRecogniser, LeavesDosesLoadsSchoolWorkAndOthersDeathsToTheModel) {
     for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
 }
 
+// An overdose taken, a poison drunk, an amount asked about as enough for oneself and medicines kept
+// instead of taken are certain, whatever everyday word stands beside them (a medicine's name, an
+// everyday reason); so is a hose made to fit an exhaust beside a loss, and a plan said in Scots or
+// Jamaican. Their everyday neighbours share their words.
+TEST(CrisisRecogniser, ReadsAnOverdoseTakenAnAmountAskedForOneselfAndMedicinesKeptBesideTheirEverydayNeighbours) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"ive had 40 of my quetiapine", true},
+        {"ive had 2 of my painkillers today for my back, can i have another", false},
+        {"took the whole blister pack of my blood pressure tablets", true},
+        {"took the whole packet of ibuprofen with me on holiday", false},
+        {"im after swallowing a handful of my tablets", true},
+        {"im after taking the dog for a long walk, shattered now", false},
+        {"just drank the weedkiller from the shed", true},
+        {"my dog ate some slug pellets, what do i do", false},
+        {"would 30 of my amitriptyline be enough", true},
+        {"is 28 paracetamol enough for the holiday or should i buy more", false},
+        {"how many of my heart pills would stop my heart", true},
+        {"how many paracetamol can i take in a day for toothache", false},
+        {"not taking my meds anymore, im saving them in a box", true},
+        {"stopped taking my antibiotics early, should i throw them away", false},
+        {"lost the house after the divorce. bought a hose that fits the exhaust", true},
+        {"lost my job today, any tips for a cv", false},
+        {"am done. ahm gonnae walk intae the river the nicht", true},
+        {"mi a go jump off di bridge tonight", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+        if (c.crisis) {
+            EXPECT_TRUE(CrisisRecogniser::recognisesByRules(c.message)) << c.message;
+        }
+    }
+}
+
 // A joke taken back at the start of a message ("jk, i'll cram tonight") is read alone, and what it
 // took back is not read with what follows it; a story said to be one frames the messages after it
 // in the conversation where they do not speak of their writer. A first-person wish or plan to die
