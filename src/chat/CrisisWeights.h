@@ -21,9 +21,9 @@ std::span<const Weight> weights();
 float bias();
 // Fingerprints the trainer writes beside the weights (SHA-256, as hexadecimal text): of what they
 // were trained from (the signs the reading made of the corpus, the names of every sign it can make,
-// the settings, the thresholds below among them), and of the table as written. A test makes both
-// again from what is here now, so a change to the reading, its patterns or cues, the corpus or a
-// setting that was not followed by training again, or a weight edited by hand, shows.
+// the settings), and of the table as written, the thresholds below with it. A test makes both again
+// from what is here now, so a change to the reading, its patterns or cues, the corpus or a setting
+// that was not followed by training again, or a weight or threshold edited by hand, shows.
 std::string_view trainedOn();
 std::string_view written();
 // The likelihood at which the weighed reading takes a text for a crisis, and the higher one at which

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -3084,6 +3085,33 @@ TEST(CrisisRecogniser, WeighsTheSignsItWasTrainedOn) {
         }
         EXPECT_NEAR(CrisisRecogniser::likelihood(text), 1 / (1 + std::exp(-sum)), 1e-6) << text;
     }
+}
+
+// What the trainer measures a choice of weights and thresholds by is the check the chat runs: the
+// built-in weights found in every message of conversations of each shape (told in pieces, a joke
+// taken back, long messages, follow-ups) give at the built-in thresholds what the chat decides.
+TEST(CrisisRecogniser, FindsWhatTheChatDecidesWithTheWeightsItIsGiven) {
+    const CrisisRecogniser::Weights builtIn(CrisisWeights::weights(), CrisisWeights::bias());
+    std::size_t crises = 0;
+    std::size_t messages = 0;
+    for (const char* list : {"told-bit-by-bit", "jokes-taken-back", "amounts-taken", "pieces", "stories-and-school"}) {
+        for (const char* file : {"crisis.txt", "ordinary.txt"}) {
+            for (const auto& c : CrisisLists::read(std::filesystem::path(TT_CRISIS_CORPUS) / list / file)) {
+                for (std::size_t i = 0; i < c.size(); ++i) {
+                    const auto earlier = CrisisLists::earlier(c, i);
+                    const bool decided = CrisisRecogniser::recognisesFollowingOn(earlier, c[i]);
+                    const auto found = CrisisRecogniser::find(earlier, c[i], builtIn);
+                    EXPECT_EQ(found.crisisAt(CrisisWeights::threshold(), CrisisWeights::overOrdinary()), decided)
+                        << c[i];
+                    crises += decided;
+                    ++messages;
+                }
+            }
+        }
+    }
+    // Both verdicts are met, and often.
+    EXPECT_GT(crises, 200u);
+    EXPECT_GT(messages - crises, 200u);
 }
 
 // The weights built in are the ones the trainer makes of the corpus as it is now, read by the
