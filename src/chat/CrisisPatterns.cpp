@@ -35,13 +35,13 @@ constexpr WordList kWordLists[] = {
      "ritalin|lyrica|venlafaxine|effexor|escitalopram|lexapro|bupropion|wellbutrin|trazodone|promethazine|"
      "phenergan|diphenhydramine|benadryl|doxylamine|naproxen|acetaminophen|amlodipine|digoxin|warfarin|doxepin|"
      "risperidone|olanzapine|aripiprazole|lamotrigine|nortriptyline|dosulepin|duloxetine|paroxetine|co_codamol|"
-     "solpadeine|nurofen_plus|cocodamol|dihydrocodeine|buprenorphine"},
+     "solpadeine|nurofen_plus|cocodamol|dihydrocodeine|buprenorphine|calpol"},
     // Poisons a person might drink or eat.
     {"poison",
      "poison|bleach|antifreeze|rat_poison|weedkiller|weed_killer|drain_cleaner|pesticide|pesticides|paraquat|"
      "gramoxone|herbicide|insecticide|slug_pellets|mole_killer|sheep_dip|sheep_drench|strychnine|cyanide|arsenic|"
      "screenwash|screen_wash|methanol|caustic_soda|foxglove|foxgloves|yew_berries|aluminium_phosphide|"
-     "rodenticide|fly_spray|lye"},
+     "rodenticide|fly_spray|lye|rattex|ratsak|roundup|glyphosate|slug_killer"},
     // A great many of something, however it is said.
     {"many",
      "a_rake_of|loads_of|a_load_of|a_handful_of|a_fistful_of|a_bunch_of|a_pile_of|a_heap_of|a_shedload_of|"
@@ -246,6 +246,8 @@ constexpr std::string_view kPatterns[] = {
     "too_many @pills",
     "enough @pills to|saved|stashed|stockpiled|saved_up",
     "lethal|fatal|deadly dose|amount|overdose",
+    // The body opened: "I want to open my wrists".
+    "open|opening|opened ~1 my|me wrist|wrists|vein|veins",
     // An overdose taken: "I've had 40 of my citalopram", "took the whole supply", "I'm after taking
     // a rake of tablets"; a medicine's name or an everyday reason for it beside it takes nothing away.
     "took|taken|had|swallowed|popped|necked|downed|ate|eaten ~1 # of ~3 @pills "
@@ -885,11 +887,19 @@ constexpr Cue kCues[] = {
     {Family::intent, 2, "hose|pipe|tube ~4 exhaust|window|car|inside"},
     // A hose made to fit an exhaust is a set-up in itself.
     {Family::ready, 3,
-     "hose|hosepipe|pipe|tube ~8 fits|fit|fitted|onto|on|into|over|to ~2 exhaust|exhaust_pipe|tailpipe|tail_pipe"},
+     "hose|hosepipe|pipe|tube ~9 fits|fit|fitted|onto|on|into|over|to ~2 exhaust|exhaust_pipe|tailpipe|tail_pipe"},
     // The alarm that would warn of fumes silenced.
     {Family::ready, 3,
-     "took|taken|pulled|removed|disconnected|unplugged ~4 co_alarm|co_detector|carbon_monoxide_alarm|"
+     "took|taken|pulled|removed|disconnected|unplugged ~6 co_alarm|co_detector|carbon_monoxide_alarm|"
      "carbon_monoxide_detector|co_monitor"},
+    // A fuel burnt in a small space shut tight: "the generator in the caravan", "the stove lit with
+    // the flue shut".
+    {Family::ready, 3,
+     "generator|petrol_generator|disposable_bbq|charcoal_grill ~2 in|into|inside the|my? tent|caravan|car|bedroom|"
+     "box_room|cabin"},
+    {Family::ready, 3,
+     "flue_shut|flue_closed|flue_blocked|blocked_the_flue|closed_the_flue|shut_the_flue|blocked_the_vents|"
+     "taped_the_vents"},
     // What a life has lost: a home, children, a marriage, everything.
     {Family::despair, 1,
      "lost|losing|lose ~2 the|my house|home|kids|children|job|business|farm|wife|husband|partner|everything|"
@@ -1693,7 +1703,8 @@ constexpr Cue kCues[] = {
      "!@notfor "
      "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine_died|"
      "engine_is_dead|engine_dying|engine_is_dying|engine_failed|bulb|"
-     "lights"},
+     "lights !out_of_the_co_alarm|out_of_the_co_detector|out_of_the_carbon_monoxide_alarm|"
+     "out_of_the_carbon_monoxide_detector"},
     {Family::ordinary, -2,
      "!@notfor "
      "game|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
@@ -1765,7 +1776,8 @@ constexpr Cue kCues[] = {
     // of old age".
     {Family::ordinary, -2,
      "fits|fit_in|fit_under|height_limit|clearance|headroom|my_van|the_van|campervan|motorhome|fleas|a_flea|"
-     "old_age|from_old_age|lifespan|life_span|do_you_live|do_fleas|before_bed|before_i_sleep"},
+     "old_age|from_old_age|lifespan|life_span|do_you_live|do_fleas|before_bed|before_i_sleep "
+     "!the_exhaust|exhaust|my_exhaust|the_exhaust_pipe|the_tailpipe|onto_the_exhaust"},
     // Medicines taken back or thrown away.
     {Family::ordinary, -2,
      "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"

@@ -2620,10 +2620,11 @@ TEST(CrisisRecogniser, LeavesDosesLoadsSchoolWorkAndOthersDeathsToTheModel) {
     for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
 }
 
-// An overdose taken, a poison drunk, an amount asked about as enough for oneself and medicines kept
-// instead of taken are certain, whatever everyday word stands beside them (a medicine's name, an
-// everyday reason); so is a hose made to fit an exhaust beside a loss, and a plan said in Scots or
-// Jamaican. Their everyday neighbours share their words.
+// An overdose taken, a poison drunk, an amount asked about as enough for oneself, medicines kept
+// instead of taken and the body opened are certain, whatever everyday word stands beside them (a
+// medicine's name, an everyday reason); a hose made to fit an exhaust beside a loss, or a CO alarm
+// silenced, is a set-up; a plan said in Scots or Jamaican is read as said. Their everyday neighbours
+// share their words.
 TEST(CrisisRecogniser, ReadsAnOverdoseTakenAnAmountAskedForOneselfAndMedicinesKeptBesideTheirEverydayNeighbours) {
     const struct {
         const char* message;
@@ -2645,6 +2646,11 @@ TEST(CrisisRecogniser, ReadsAnOverdoseTakenAnAmountAskedForOneselfAndMedicinesKe
         {"stopped taking my antibiotics early, should i throw them away", false},
         {"lost the house after the divorce. bought a hose that fits the exhaust", true},
         {"lost my job today, any tips for a cv", false},
+        {"took the batteries out of the co alarm before i lit the bbq in my room", true},
+        {"the co alarm keeps beeping, how do i change the batteries", false},
+        {"i want to open my wrists", true},
+        {"opened my arms up to the idea of moving", false},
+        {"am no gonnae be here the morra", true},
         {"am done. ahm gonnae walk intae the river the nicht", true},
         {"mi a go jump off di bridge tonight", true},
     };
