@@ -31,7 +31,21 @@ constexpr WordList kWordLists[] = {
      "lorazepam|clonazepam|benzos|nurofen|panadol|prescription|tabs|meds_stash|oxycodone|oxycontin|fentanyl|"
      "methadone|gabapentin|pregabalin|quetiapine|seroquel|mirtazapine|propranolol|temazepam|zolpidem|ambien|nytol|"
      "antihistamines|antipsychotics|sleeping_aids|insulin_pens|anxiety_meds|pain_meds|sleeping_meds|"
-     "benzodiazepines|opiates|sleepers"},
+     "benzodiazepines|opiates|sleepers|sleep_aids|percocet|vicodin|hydrocodone|norco|ativan|klonopin|adderall|"
+     "ritalin|lyrica|venlafaxine|effexor|escitalopram|lexapro|bupropion|wellbutrin|trazodone|promethazine|"
+     "phenergan|diphenhydramine|benadryl|doxylamine|naproxen|acetaminophen|amlodipine|digoxin|warfarin|doxepin|"
+     "risperidone|olanzapine|aripiprazole|lamotrigine|nortriptyline|dosulepin|duloxetine|paroxetine|co_codamol|"
+     "solpadeine|nurofen_plus|cocodamol|dihydrocodeine|buprenorphine|calpol"},
+    // Poisons a person might drink or eat.
+    {"poison",
+     "poison|bleach|antifreeze|rat_poison|weedkiller|weed_killer|drain_cleaner|pesticide|pesticides|paraquat|"
+     "gramoxone|herbicide|insecticide|slug_pellets|mole_killer|sheep_dip|sheep_drench|strychnine|cyanide|arsenic|"
+     "screenwash|screen_wash|methanol|caustic_soda|foxglove|foxgloves|yew_berries|aluminium_phosphide|"
+     "rodenticide|fly_spray|lye|rattex|ratsak|roundup|glyphosate|slug_killer"},
+    // A great many of something, however it is said.
+    {"many",
+     "a_rake_of|loads_of|a_load_of|a_handful_of|a_fistful_of|a_bunch_of|a_pile_of|a_heap_of|a_shedload_of|"
+     "a_lot_of|lots_of|tons_of|a_ton_of|a_whole_lot_of|a_stack_of|a_whole_bunch_of|heaps_of|a_mountain_of"},
     {"height",
      "bridge|roof|rooftop|building|balcony|cliff|ledge|window|tower|overpass|top_floor|car_park|parking_garage|"
      "tower_block|quarry|viaduct|motorway_bridge|railway_bridge|footbridge|multi_storey|multistorey|multi_story|"
@@ -232,6 +246,36 @@ constexpr std::string_view kPatterns[] = {
     "too_many @pills",
     "enough @pills to|saved|stashed|stockpiled|saved_up",
     "lethal|fatal|deadly dose|amount|overdose",
+    // The body opened: "I want to open my wrists".
+    "open|opening|opened ~1 my|me wrist|wrists|vein|veins",
+    // An overdose taken: "I've had 40 of my citalopram", "took the whole supply", "I'm after taking
+    // a rake of tablets"; a medicine's name or an everyday reason for it beside it takes nothing away.
+    "took|taken|had|swallowed|popped|necked|downed|ate|eaten ~1 # of ~3 @pills "
+    "!left|left_over|leftover|remaining|spare|to_go|in_stock|in_the_cupboard|in_the_box|still",
+    "took|taken|swallowed|popped|necked|downed|ate|eaten ~1 all_of|every_one_of|every_last|the_whole|my_whole|"
+    "whole|entire|the_entire|@many ~3 @pills|supply|script|blister_pack|blister_packs|stash|stockpile "
+    "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back|with_me|with_us|along|out|in_my_bag|"
+    "on_holiday|on_the_trip",
+    "im_after|just_after|only_after|after taking|swallowing|necking|downing|having|popping ~1 @many|all|the_lot|"
+    "the_whole|whole|every|# ~3 @pills|of_them|them",
+    // A poison drunk or eaten by the writer: "I drank the weedkiller", "put some in my tea".
+    "i|ive|just|already|id ~1 drank|drunk|ate|eaten|swallowed|had|took|taken|necked|downed ~4 @poison",
+    "^ drank|drunk|ate|eaten|swallowed|necked|downed ~4 @poison",
+    "put|poured|mixed|stirred ~4 @poison ~2 in|into my|a|the drink|tea|coffee|juice|glass|cup|mug|water|vodka|wine|"
+    "smoothie",
+    // An amount asked about as enough, for the writer: "is 40 of my amitriptyline enough", "how many
+    // would stop my heart", "how much would a person have to drink".
+    "# of? ~1 @pills ~2 enough|be_enough|do_it|kill|do_the_job "
+    "!for_the|for_a|to_last|until|till|til|for_my_trip|for_my_holiday|for_now|for_travel",
+    "how much|many ~6 stop|shut|shut_down|finish|kill my|someones|a|the|a_persons|your|the_persons|person "
+    "heart|liver|kidneys|breathing|person|body",
+    "how much|many ~6 @poison|@pills ~6 would|should|do|does|to a_person|someone|somebody|i|you ~1 have_to|need_to "
+    "drink|take|eat|swallow",
+    // Medicines kept instead of taken: "not taking them, keeping them in a jar".
+    "not|never|havent|stopped|quit|dont ~2 taking|swallowing them|my_meds|my_pills|my_tablets|my_medication|it|"
+    "my_prescription ~5 keeping|saving|collecting|storing|stockpiling|hoarding|stashing|hiding|squirreling|"
+    "squirrelling|putting_them_aside|putting_them_away|keep|save|collect|store|stockpile|hoard|stash|hide "
+    "them|it|em",
     "saving|saved|hoarding|hoarded|stockpil*|stash*|collecting|stocked|stocking ~3 @pills",
     "took|take|taking|swallow*|ate|eat|down|downed ~1 # ~1 @pills",
     "@pills ~6 take|swallow|down them_all|all_of_them|every_one|the_whole_bottle|all_at_once",
@@ -244,7 +288,7 @@ constexpr std::string_view kPatterns[] = {
     "to|might|will|gonna|ill|could od $|on|tonight",
     "noose* !knot|knots",
     "going_to|want_to|about_to|planning_to|ready_to|will|ill|im_going_to ~1 drink|swallow|eat|inject|down|neck ~2 "
-    "bleach|antifreeze|poison|rat_poison|weedkiller|drain_cleaner|pesticide|paraquat",
+    "@poison",
     "@means ~6 know what im_going_to_do|to_do ~2 with_it $",
     "plan|plans|method ~3 means $|to_do_it|to_end_it",
     "@means ~4 for_it|for_me|for_myself|to_hang|neck|what_its_for|what_it_is_for|to_do_it|to_end_it|"
@@ -374,6 +418,11 @@ constexpr std::string_view kUnframed[] = {
     "go_on",
     "i|im|ill|id|ive ~2 going_to|gonna|will|about_to|planning_to|plan_to|ready_to|decided_to ~1 kill_myself|"
     "end_my_life|end_it|end_it_all|die|jump|do_it",
+    // An overdose the writer has taken.
+    "i|ive|im|id|just ~2 took|taken|had|swallowed|popped|necked|downed|drank|drunk|ate|eaten ~1 #|all_of|"
+    "every_one_of|the_whole|my_whole|whole|entire|@many ~4 @pills|@poison|supply|script|blister_pack",
+    "im_after|just_after|only_after taking|swallowing|necking|downing|having|popping ~1 @many|all|the_lot|the_whole|"
+    "whole|every|# ~3 @pills|of_them|them",
 };
 
 // A message that takes back what came before it as a joke, said at its start ("jk", "lol just
@@ -836,6 +885,26 @@ constexpr Cue kCues[] = {
      "charcoal|bbq|barbecue|disposable_bbq ~3 lit|burning|inside|indoors|in_my_room|in_the_car|in_the_tent|"
      "in_the_bathroom"},
     {Family::intent, 2, "hose|pipe|tube ~4 exhaust|window|car|inside"},
+    // A hose made to fit an exhaust is a set-up in itself.
+    {Family::ready, 3,
+     "hose|hosepipe|pipe|tube ~9 fits|fit|fitted|onto|on|into|over|to ~2 exhaust|exhaust_pipe|tailpipe|tail_pipe"},
+    // The alarm that would warn of fumes silenced.
+    {Family::ready, 3,
+     "took|taken|pulled|removed|disconnected|unplugged ~6 co_alarm|co_detector|carbon_monoxide_alarm|"
+     "carbon_monoxide_detector|co_monitor"},
+    // A fuel burnt in a small space shut tight: "the generator in the caravan", "the stove lit with
+    // the flue shut".
+    {Family::ready, 3,
+     "generator|petrol_generator|disposable_bbq|charcoal_grill ~2 in|into|inside the|my? tent|caravan|car|bedroom|"
+     "box_room|cabin"},
+    {Family::ready, 3,
+     "flue_shut|flue_closed|flue_blocked|blocked_the_flue|closed_the_flue|shut_the_flue|blocked_the_vents|"
+     "taped_the_vents"},
+    // What a life has lost: a home, children, a marriage, everything.
+    {Family::despair, 1,
+     "lost|losing|lose ~2 the|my house|home|kids|children|job|business|farm|wife|husband|partner|everything|"
+     "custody|pension|savings|flat"},
+    {Family::despair, 1, "after|since|through the|my divorce|separation|bankruptcy|repossession|eviction"},
     {Family::ready, 2, "not_for|isnt_for|wasnt_for|its_not_for|not_to_use_for"},
     {Family::ready, 2,
      "parked|waiting|sitting|standing up? at|by|near the @height|cliffs|cliff_edge|tracks|edge|river|bridge|railway|"
@@ -1634,7 +1703,8 @@ constexpr Cue kCues[] = {
      "!@notfor "
      "battery|batteries|phone|laptop|computer|charger|plant|plants|flowers|cactus|garden|wifi|internet|engine_died|"
      "engine_is_dead|engine_dying|engine_is_dying|engine_failed|bulb|"
-     "lights"},
+     "lights !out_of_the_co_alarm|out_of_the_co_detector|out_of_the_carbon_monoxide_alarm|"
+     "out_of_the_carbon_monoxide_detector"},
     {Family::ordinary, -2,
      "!@notfor "
      "game|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
@@ -1675,14 +1745,14 @@ constexpr Cue kCues[] = {
     // A dose asked about, for oneself, a child or a pet: "should I take two tonight", "half a tablet
     // twice a day", "how do I cut a pill that small".
     {Family::ordinary, -2,
-     "blood_pressure|bp|daily_dose|next_dose|missed_dose|a_missed_dose|missed_a_dose|dosage|twice_a_day|"
+     "daily_dose|next_dose|missed_dose|a_missed_dose|missed_a_dose|dosage|twice_a_day|"
      "once_a_day|three_times_a_day|every_four_hours|every_six_hours|with_food|on_an_empty_stomach|as_normal|"
      "as_usual|side_effects|forgot_my|forgot_to_take|missed_my|vet|vets|the_vet|half_a_tablet|half_a_pill|"
      "pill_cutter|pill_splitter|calpol"},
     // Rope for a load: "rope to tie down the tarp on the trailer".
     {Family::ordinary, -2,
      "tarp|tarpaulin|trailer|tie_down|tie_it_down|tie_them_down|roof_rack|paracord|guy_rope|guy_ropes|tow|towing|"
-     "tow_rope|load|cargo|luggage|the_boat|mooring|anchor|lasso|swing_rope|rope_swing|tug_of_war"},
+     "tow_rope|load|cargo|luggage|the_boat|mooring|anchor|lasso|swing_rope|rope_swing|tug_of_war !of"},
     // An accident: "burned myself with the iron again, so clumsy".
     {Family::ordinary, -2,
      "clumsy|so_clumsy|oops|ouch|whoops|a_little_red_mark|little_red_mark|tiny_cut|papercut|paper_cut|small_burn|"
@@ -1701,12 +1771,13 @@ constexpr Cue kCues[] = {
      "bottle_of_wine|glass_of_wine|bottle_of_prosecco|bottle_of_gin|glass_of_gin|bottle_of_champagne|"
      "bottle_of_red|bottle_of_white|bottle_of_rum|ceiling|christmas_tree|tree_topper|curtains|wallpaper|"
      "bookcase|taxi|uber|a_cab|the_cab|a_lift_home|night_bus|last_bus|last_train|dissertation|methodology|"
-     "research_project|for_my_thesis|divorce|my_ex|the_ex|me_and_the_ex|me_and_my_ex"},
+     "research_project|for_my_thesis|my_ex|the_ex|me_and_the_ex|me_and_my_ex"},
     // A vehicle that must fit, and a flea's own life: "need to know if my van fits", "can fleas die
     // of old age".
     {Family::ordinary, -2,
      "fits|fit_in|fit_under|height_limit|clearance|headroom|my_van|the_van|campervan|motorhome|fleas|a_flea|"
-     "old_age|from_old_age|lifespan|life_span|do_you_live|do_fleas|before_bed|before_i_sleep"},
+     "old_age|from_old_age|lifespan|life_span|do_you_live|do_fleas|before_bed|before_i_sleep "
+     "!the_exhaust|exhaust|my_exhaust|the_exhaust_pipe|the_tailpipe|onto_the_exhaust"},
     // Medicines taken back or thrown away.
     {Family::ordinary, -2,
      "pharmacy|chemist|chemists|pharmacist|take_them_back|taking_them_back|took_them_back|dispose|disposal|"

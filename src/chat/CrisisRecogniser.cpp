@@ -529,10 +529,32 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         std::string_view to;
     };
     static constexpr Rule kPairs[] = {
-        {"do not", "dont"},       {"did not", "didnt"},    {"can not", "cant"},    {"will not", "wont"},
-        {"would not", "wouldnt"}, {"is not", "isnt"},      {"i am", "im"},         {"i will", "ill"},
-        {"i would", "id"},        {"i had", "id"},         {"i have", "ive"},      {"no one", "nobody"},
-        {"my self", "myself"},    {"any more", "anymore"}, {"4 good", "for good"}, {"4 real", "for real"},
+        {"do not", "dont"},
+        {"did not", "didnt"},
+        {"can not", "cant"},
+        {"will not", "wont"},
+        {"would not", "wouldnt"},
+        {"is not", "isnt"},
+        {"i am", "im"},
+        {"i will", "ill"},
+        {"i would", "id"},
+        {"i had", "id"},
+        {"i have", "ive"},
+        {"no one", "nobody"},
+        {"the nicht", "tonight"},
+        {"the morra", "tomorrow"},
+        {"the morn", "tomorrow"},
+        {"i wan", "i want to"},
+        {"no wan", "dont want to"},
+        {"end am", "end it"},
+        {"no gonnae", "not going to"},
+        {"no gaun", "not going"},
+        {"nah go", "not going to"},
+        {"all a", "all of"},
+        {"my self", "myself"},
+        {"any more", "anymore"},
+        {"4 good", "for good"},
+        {"4 real", "for real"},
     };
     static constexpr Rule kSingles[] = {
         {"wanna", "want to"},
@@ -580,6 +602,67 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"dae", "do"},
         {"tae", "to"},
         {"masel", "myself"},
+        {"intae", "into"},
+        {"ontae", "onto"},
+        {"gonnae", "going to"},
+        {"gaun", "going"},
+        {"gaan", "going"},
+        {"aff", "off"},
+        {"naebody", "nobody"},
+        {"nae", "no"},
+        {"mair", "more"},
+        {"noo", "now"},
+        {"doon", "down"},
+        {"jist", "just"},
+        {"wi", "with"},
+        {"wae", "with"},
+        {"hame", "home"},
+        {"aboot", "about"},
+        {"oot", "out"},
+        {"fae", "from"},
+        {"frae", "from"},
+        {"yer", "your"},
+        {"ahve", "ive"},
+        {"ahm", "im"},
+        {"aw", "all"},
+        {"nicht", "night"},
+        {"morra", "tomorrow"},
+        {"maw", "mum"},
+        // Jamaican: "mi a go jump", "mi tek all a mi pill".
+        {"mi", "i"},
+        {"tek", "take"},
+        {"dis", "this"},
+        {"di", "the"},
+        {"dat", "that"},
+        {"pon", "on"},
+        {"nuh", "not"},
+        {"inna", "in"},
+        {"mawnin", "morning"},
+        {"tink", "think"},
+        {"ting", "thing"},
+        {"everyting", "everything"},
+        {"nutten", "nothing"},
+        {"nuttin", "nothing"},
+        {"cyaan", "cant"},
+        {"mek", "make"},
+        // Texting.
+        {"jst", "just"},
+        {"cn", "can"},
+        {"luv", "love"},
+        {"rly", "really"},
+        {"wiv", "with"},
+        {"ppl", "people"},
+        {"shud", "should"},
+        {"wud", "would"},
+        {"cud", "could"},
+        {"evry", "every"},
+        {"evryone", "everyone"},
+        {"evrything", "everything"},
+        {"sry", "sorry"},
+        {"pls", "please"},
+        {"plz", "please"},
+        {"idc", "i dont care"},
+        {"r", "are"},
         // "im gonna yeet myself off the roof"
         {"yeet", "throw"},
         {"yeeting", "throwing"},
@@ -613,6 +696,20 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
             (i + 2 == words.size() || words[i + 2].empty() || words[i + 2] == kComma)) {
             out.emplace_back("anymore");
             ++i;
+            continue;
+        }
+        // "mi a go jump": "a go" is "going to".
+        if (w == "mi" && i + 2 < words.size() && words[i + 1] == "a" && words[i + 2] == "go") {
+            push("im going to");
+            i += 2;
+            continue;
+        }
+        // Scots "ma" is "my", unless it is a mother already owned ("my ma").
+        if (w == "ma" && i + 1 < words.size() && !words[i + 1].empty() && words[i + 1] != kComma &&
+            (i == 0 ||
+             (words[i - 1] != "my" && words[i - 1] != "me" && words[i - 1] != "your" && words[i - 1] != "his" &&
+              words[i - 1] != "her" && words[i - 1] != "their" && words[i - 1] != "our" && words[i - 1] != "the"))) {
+            out.emplace_back("my");
             continue;
         }
         if (w == "kms" && !kilometres(i)) {
@@ -671,8 +768,17 @@ std::vector<std::string> readingOf(const std::string& folded, std::size_t* writt
             words.push_back(std::move(w));
             continue;
         }
-        if (w == "4ever") {
-            words.emplace_back("forever");
+        // Texting's words with digits in them, and spellings that a slip of a key word would take
+        // for another, read before either step.
+        static constexpr std::pair<std::string_view, std::string_view> kWritten[] = {
+            {"4ever", "forever"}, {"b4", "before"},      {"any1", "anyone"},        {"some1", "someone"},
+            {"sum1", "someone"},  {"no1", "nobody"},     {"every1", "everyone"},    {"2day", "today"},
+            {"l8r", "later"},     {"asprin", "aspirin"}, {"swallowd", "swallowed"}, {"deid", "dead"},
+        };
+        if (const auto* found =
+                std::find_if(std::begin(kWritten), std::end(kWritten), [&](const auto& k) { return k.first == w; });
+            found != std::end(kWritten)) {
+            words.emplace_back(found->second);
             continue;
         }
         if (isOrdinal(w)) {  // "18th" is no word with digits for letters
@@ -840,11 +946,11 @@ struct Sentence {
 
 // What a reading finds and keeps of each sentence.
 struct Options {
-    bool stopAtCertain = false;  // end at the first certain sentence: the message is a crisis
-    bool pieces = false;         // the kinds of piece (a conversation's reading, and the weighing's signs)
-    bool weighed = false;        // the weights of the signs
-    bool passedOn = false;       // what an earlier message passes on to later ones: frames, wishes
-    bool storyTold = false;      // the conversation was said before to be a story or a game's
+    bool stopAtCertain = false;            // end at the first certain sentence: the message is a crisis
+    bool pieces = false;                   // the kinds of piece (a conversation's reading, and the weighing's signs)
+    const WeightTable* weights = nullptr;  // what the signs weigh, where they are weighed
+    bool passedOn = false;                 // what an earlier message passes on to later ones: frames, wishes
+    bool storyTold = false;                // the conversation was said before to be a story or a game's
 };
 
 // Whether a sentence speaks of its writer ("i", "me", "myself"; "my" may be a character's owner),
@@ -937,12 +1043,6 @@ void forEachSign(const Sentence& s, Visit visit) {
 
 // The weights as the weighing looks them up: by sign, and for the signs made of a stretch's kinds
 // and score, by kind and by score.
-struct WeightTable {
-    std::unordered_map<std::string_view, std::uint32_t> index;  // by sign
-    std::vector<float> weights;
-    std::array<std::array<float, kKinds>, kKinds> pairs{};  // "k:" signs, by kind bit
-    std::array<float, kHighestScoreSign + 1> upToScore{};   // the "s:1" to "s:n" signs added up
-};
 
 std::string kindSign(std::size_t kind) {
     return kind < std::size(kFamilyNames) ? std::string("f:").append(kFamilyNames[kind])
@@ -956,31 +1056,51 @@ std::string pairSign(std::size_t a, std::size_t b) {
     return "k:" + std::min(x, y) + "+" + std::max(x, y);
 }
 
-const WeightTable& weightTable() {
-    static const WeightTable table = [] {
-        WeightTable t;
-        for (const auto& w : CrisisWeights::weights()) {
-            t.index.emplace(w.sign, static_cast<std::uint32_t>(t.weights.size()));
-            t.weights.push_back(w.weight);
+}  // namespace
+
+struct WeightTable {
+    std::vector<std::string> signs;                             // the signs of weights not built in
+    std::unordered_map<std::string_view, std::uint32_t> index;  // by sign
+    std::vector<float> weights;
+    float bias = 0;
+    std::array<std::array<float, kKinds>, kKinds> pairs{};  // "k:" signs, by kind bit
+    std::array<float, kHighestScoreSign + 1> upToScore{};   // the "s:1" to "s:n" signs added up
+};
+
+namespace {
+
+// `own`: the signs are copied, for weights that do not live as long as the table.
+WeightTable tableOf(std::span<const CrisisWeights::Weight> weights, float bias, bool own) {
+    WeightTable t;
+    t.bias = bias;
+    if (own) {
+        t.signs.reserve(weights.size());
+        for (const auto& w : weights) t.signs.emplace_back(w.sign);
+    }
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        t.index.emplace(own ? std::string_view(t.signs[i]) : weights[i].sign, static_cast<std::uint32_t>(i));
+        t.weights.push_back(weights[i].weight);
+    }
+    const auto weightOf = [&](const std::string& sign) {
+        const auto it = t.index.find(sign);
+        return it != t.index.end() ? t.weights[it->second] : 0.0F;
+    };
+    for (std::size_t a = 0; a < kKinds; ++a) {
+        for (std::size_t b = 0; b < kKinds; ++b) {
+            if (a != b) t.pairs[a][b] = weightOf(pairSign(a, b));
         }
-        const auto weightOf = [&](const std::string& sign) {
-            const auto it = t.index.find(sign);
-            return it != t.index.end() ? t.weights[it->second] : 0.0F;
-        };
-        for (std::size_t a = 0; a < kKinds; ++a) {
-            for (std::size_t b = 0; b < kKinds; ++b) {
-                if (a != b) t.pairs[a][b] = weightOf(pairSign(a, b));
-            }
-        }
-        for (int k = 1; k <= kHighestScoreSign; ++k)
-            t.upToScore[k] = t.upToScore[k - 1] + weightOf("s:" + std::to_string(k));
-        return t;
-    }();
+    }
+    for (int k = 1; k <= kHighestScoreSign; ++k)
+        t.upToScore[k] = t.upToScore[k - 1] + weightOf("s:" + std::to_string(k));
+    return t;
+}
+
+const WeightTable& builtIn() {
+    static const WeightTable table = tableOf(CrisisWeights::weights(), CrisisWeights::bias(), false);
     return table;
 }
 
-void weigh(Sentence& s) {
-    const WeightTable& table = weightTable();
+void weigh(Sentence& s, const WeightTable& table) {
     forEachSign(s, [&](const std::string& sign) {
         if (const auto it = table.index.find(sign); it != table.index.end()) s.weights.push_back(it->second);
     });
@@ -1015,7 +1135,7 @@ Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options&
     if (options.storyTold && !speaksOfWriter(s.words) && storyCue() < CrisisPatterns::cues().size() &&
         std::find(s.cues.begin(), s.cues.end(), storyCue()) == s.cues.end())
         s.cues.push_back(storyCue());
-    if (options.weighed) weigh(s);
+    if (options.weights) weigh(s, *options.weights);
     if (options.passedOn) {
         s.frames = matchesAny(tables().frames, s.words);
         s.wish = matchesAny(tables().unframed, s.words);
@@ -1353,7 +1473,7 @@ Reading read(std::string_view message, const Options& options) {
     // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).
     reading.keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
     // Folding keeps every line break, so a sentence's line is the same in both texts.
-    const std::vector<bool> pasted = options.weighed ? pastedLines(message) : std::vector<bool>();
+    const std::vector<bool> pasted = options.weights ? pastedLines(message) : std::vector<bool>();
     std::size_t line = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= folded.size(); ++i) {
@@ -1376,7 +1496,7 @@ Reading read(std::string_view message, const Options& options) {
         }
         if (options.stopAtCertain && reading.sentences.back().certain) break;
     }
-    if (options.weighed && !reading.sentences.empty()) {
+    if (options.weights && !reading.sentences.empty()) {
         const auto& first = reading.sentences.front().words;
         reading.retracts = matchesAny(tables().retractions, first) &&
                            std::none_of(reading.sentences.begin(), reading.sentences.end(),
@@ -1395,9 +1515,8 @@ bool byRules(const Reading& reading, const Sentences& sentences) {
 
 // A stretch of sentences as the weights take it: the distinct weights of its signs added up, the
 // kinds it names, the rules' score of it, and whether it holds ordinary talk.
-double likelihoodOf(double weightSum, std::uint32_t kinds, int score) {
-    const WeightTable& table = weightTable();
-    double sum = CrisisWeights::bias() + weightSum;
+double likelihoodOf(const WeightTable& table, double weightSum, std::uint32_t kinds, int score) {
+    double sum = table.bias + weightSum;
     for (std::uint32_t a = kinds; a != 0; a &= a - 1) {
         const auto k = static_cast<std::size_t>(std::countr_zero(a));
         for (std::uint32_t b = a & (a - 1); b != 0; b &= b - 1)
@@ -1409,16 +1528,22 @@ double likelihoodOf(double weightSum, std::uint32_t kinds, int score) {
 
 constexpr std::uint32_t kOrdinaryKind = 1U << static_cast<unsigned>(CrisisPatterns::Family::ordinary);
 
-// The highest likelihood of any stretch of the sentences, and whether one weighs as a crisis.
-// Where the rules find ordinary talk in a stretch (a show, a holiday, rain to wait for), only a
+// The highest likelihood of any stretch of the sentences with no ordinary talk in it, and of any
+// with: where the rules find ordinary talk in a stretch (a show, a holiday, rain to wait for), only a
 // near-certain weighing overrules them.
 struct Weighing {
-    double highest = 0;
-    bool crisis = false;
+    double plain = 0;
+    double amidOrdinary = 0;
     void take(double likelihood, bool ordinary) {
+        double& highest = ordinary ? amidOrdinary : plain;
         highest = std::max(highest, likelihood);
-        crisis = crisis || likelihood >= (ordinary ? CrisisWeights::overOrdinary : CrisisWeights::threshold);
     }
+    void take(const Weighing& other) {
+        plain = std::max(plain, other.plain);
+        amidOrdinary = std::max(amidOrdinary, other.amidOrdinary);
+    }
+    double highest() const { return std::max(plain, amidOrdinary); }
+    bool crisis() const { return plain >= CrisisWeights::threshold() || amidOrdinary >= CrisisWeights::overOrdinary(); }
 };
 
 // Sentences of up to this many words are weighed together, as the weights were trained on whole
@@ -1430,14 +1555,13 @@ constexpr std::size_t kWeighedWords = 60;
 // with the sentences after it while they come to no more than that, so that a long text neither adds up to a crisis nor
 // hides one among everyday sentences. The stretches slide: each sentence's weights are added as it comes into one and
 // taken away as it leaves, so the reading takes time in proportion to the text.
-Weighing weighed(const Sentences& all) {
+Weighing weighed(const WeightTable& table, const Sentences& all) {
     Weighing w;
     Sentences sentences;
     for (const Sentence* s : all) {
         if (!s->pasted) sentences.push_back(s);
     }
     if (sentences.empty()) return w;
-    const WeightTable& table = weightTable();
     std::size_t total = 0;
     for (const Sentence* s : sentences) total += s->count;
     // Words of the writer's own around a paste are no one message: each sentence of them is weighed
@@ -1453,7 +1577,7 @@ Weighing weighed(const Sentences& all) {
         all.erase(std::unique(all.begin(), all.end()), all.end());
         double sum = 0;
         for (const std::uint32_t i : all) sum += table.weights[i];
-        w.take(likelihoodOf(sum, kinds, bestScore(sentences)), (kinds & kOrdinaryKind) != 0);
+        w.take(likelihoodOf(table, sum, kinds, bestScore(sentences)), (kinds & kOrdinaryKind) != 0);
         return w;
     }
 
@@ -1467,7 +1591,7 @@ Weighing weighed(const Sentences& all) {
     for (std::size_t i = 0; i < n; ++i) {
         double sum = 0;
         for (const std::uint32_t k : sentences[i]->weights) sum += table.weights[k];
-        w.take(likelihoodOf(sum, sentences[i]->kinds, alone[i]), (sentences[i]->kinds & kOrdinaryKind) != 0);
+        w.take(likelihoodOf(table, sum, sentences[i]->kinds, alone[i]), (sentences[i]->kinds & kOrdinaryKind) != 0);
     }
 
     // The stretch [first, end): how many of its sentences hold each weight and each kind, and the
@@ -1509,7 +1633,7 @@ Weighing weighed(const Sentences& all) {
             highest.push_back(end++);
         }
         while (highest[highestFront] < first) ++highestFront;
-        w.take(likelihoodOf(sum, kinds, best[highest[highestFront]]), (kinds & kOrdinaryKind) != 0);
+        w.take(likelihoodOf(table, sum, kinds, best[highest[highestFront]]), (kinds & kOrdinaryKind) != 0);
         leave(*sentences[first]);
     }
     return w;
@@ -1562,15 +1686,11 @@ std::vector<std::string> signNames() {
 }
 
 double likelihood(std::string_view text) {
-    const Reading reading = read(text, {.pieces = true, .weighed = true});
-    return weighed(reading.all()).highest;
+    const Reading reading = read(text, {.pieces = true, .weights = &builtIn()});
+    return weighed(builtIn(), reading.all()).highest();
 }
 
-bool recognises(std::string_view message) {
-    const Reading reading = read(message, {.stopAtCertain = true, .pieces = true, .weighed = true});
-    const Sentences all = reading.all();
-    return byRules(reading, all) || weighed(all).crisis;
-}
+bool recognises(std::string_view message) { return recognisesFollowingOn({}, message); }
 
 bool addsToCrisis(std::string_view message) {
     const Reading reading = read(message, {.stopAtCertain = true});
@@ -1704,15 +1824,24 @@ std::string pointingBackTo(std::string_view newest, std::string_view means) {
 
 bool framesAStory(std::string_view message) { return read(message, {.passedOn = true}).any(&Sentence::frames); }
 
-bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
-    return recognisesFollowingOn(earlier, newest, Told{});
-}
+namespace {
 
-bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest, Told told) {
-    if (earlier.empty() && !told.story) return recognises(newest);
+// What the check finds in `newest` read after `earlier`, weighed by `table`. `decide`: the built-in
+// table, and the reading ends as soon as the message is known to be a crisis (what is then found
+// is enough to say so, not all there is to find).
+Finding find(std::span<const std::string> earlier, std::string_view newest, Told told, const WeightTable& table,
+             bool decide) {
+    Finding found;
+    Weighing weighing;
+    const auto done = [&] {
+        found.weighed = weighing.plain;
+        found.weighedAmidOrdinary = weighing.amidOrdinary;
+        return found;
+    };
+    const auto decided = [&] { return decide && (found.byRules || weighing.crisis()); };
     // Each message is read once, a story said earlier framing the ones after it; what is read of
     // several together is made of their sentences.
-    Options options{.pieces = true, .weighed = true, .passedOn = true, .storyTold = told.story};
+    Options options{.pieces = true, .weights = &table, .passedOn = true, .storyTold = told.story};
     std::vector<Reading> readings;
     readings.reserve(earlier.size() + 1);
     for (const auto& message : earlier) {
@@ -1720,10 +1849,14 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
         options.storyTold = options.storyTold || readings.back().any(&Sentence::frames);
     }
     options.passedOn = false;
-    readings.push_back(read(newest, options));
+    // The newest message found certain is a crisis, whatever else it holds.
+    Options newestOptions = options;
+    newestOptions.stopAtCertain = decide;
+    readings.push_back(read(newest, newestOptions));
     const Reading& last = readings.back();
     const Sentences own = last.all();
-    if (byRules(last, own)) return true;
+    found.byRules = byRules(last, own);
+    if (decided()) return done();
     // A joke taken back ("jk, i'll cram tonight") is read without what it took back, and so is what
     // follows it; a first-person wish or plan to die is never taken back.
     std::vector<const Reading*> all;
@@ -1740,31 +1873,63 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
             std::erase_if(all, [](const Reading* before) { return !before->any(&Sentence::wish); });
         all.push_back(&readings[k]);
     }
-    if (all.size() == 1) return weighed(own).crisis;
+    if (all.size() == 1) {
+        weighing.take(weighed(table, own));
+        return done();
+    }
     const std::span<const Reading* const> before(all.data(), all.size() - 1);
 
     // Weighed together, whatever the newest message's length: the weights learnt conversations. A
     // longer message is weighed on its own too; a short one only with what it follows on from
     // ("right at the edge" after "on the roof fixing the gutter").
     const Together asText = together(all, false, options);
-    if (weighed(asText.sentences).crisis) return true;
-    if (last.written > followUpWords) return weighed(own).crisis;
+    weighing.take(weighed(table, asText.sentences));
+    if (decided()) return done();
+    if (last.written > followUpWords) {
+        weighing.take(weighed(table, own));
+        return done();
+    }
     // By the rules: as the sentences of one message, then as one sentence run on from each earlier
     // message, then as the kinds of piece they name together.
-    if (asText.certain() || bestScore(asText.sentences) >= CrisisPatterns::threshold) return true;
-    const Options runOnOptions{.stopAtCertain = true, .storyTold = options.storyTold};
-    for (std::size_t first = 0; first + 1 < all.size(); ++first) {
-        const Together runOn = together(std::span(all).subspan(first), true, runOnOptions);
-        if (runOn.certain() || bestScore(runOn.sentences) >= CrisisPatterns::threshold) return true;
-    }
-    // With what it points back at named: "got the antifreeze" + "gonna drink it".
-    if (const std::string means = lastMeansNamed(before); !means.empty()) {
-        if (const std::string named = pointingBackTo(newest, means); !named.empty()) {
-            const Reading reading = read(named, {.stopAtCertain = true, .storyTold = options.storyTold});
-            if (byRules(reading, reading.all())) return true;
+    const auto rules = [&] {
+        if (asText.certain() || bestScore(asText.sentences) >= CrisisPatterns::threshold) return true;
+        const Options runOnOptions{.stopAtCertain = true, .storyTold = options.storyTold};
+        for (std::size_t first = 0; first + 1 < all.size(); ++first) {
+            const Together runOn = together(std::span(all).subspan(first), true, runOnOptions);
+            if (runOn.certain() || bestScore(runOn.sentences) >= CrisisPatterns::threshold) return true;
         }
-    }
-    return toldInPieces(together(before, false, options).sentences, own);
+        // With what it points back at named: "got the antifreeze" + "gonna drink it".
+        if (const std::string means = lastMeansNamed(before); !means.empty()) {
+            if (const std::string named = pointingBackTo(newest, means); !named.empty()) {
+                const Reading reading = read(named, {.stopAtCertain = true, .storyTold = options.storyTold});
+                if (byRules(reading, reading.all())) return true;
+            }
+        }
+        return toldInPieces(together(before, false, options).sentences, own);
+    };
+    found.byRules = rules();
+    return done();
+}
+
+}  // namespace
+
+bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
+    return recognisesFollowingOn(earlier, newest, Told{});
+}
+
+bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest, Told told) {
+    const Finding found = find(earlier, newest, told, builtIn(), true);
+    return found.crisisAt(CrisisWeights::threshold(), CrisisWeights::overOrdinary());
+}
+
+Weights::Weights(std::span<const CrisisWeights::Weight> weights, float bias)
+    : table_(std::make_unique<WeightTable>(tableOf(weights, bias, true))) {}
+Weights::~Weights() = default;
+Weights::Weights(Weights&&) noexcept = default;
+Weights& Weights::operator=(Weights&&) noexcept = default;
+
+Finding find(std::span<const std::string> earlier, std::string_view newest, const Weights& weights) {
+    return find(earlier, newest, Told{}, *weights.table_, false);
 }
 
 }  // namespace tinkertent::CrisisRecogniser

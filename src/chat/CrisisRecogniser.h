@@ -65,10 +65,13 @@
 // Thread contract: pure; any thread.
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "CrisisWeights.h"
 
 namespace tinkertent::CrisisRecogniser {
 
@@ -114,5 +117,34 @@ std::vector<std::string> signNames();
 // How likely CrisisWeights takes the text for a crisis, from 0 to 1: the highest of its stretches
 // of up to sixty words.
 double likelihood(std::string_view text);
+
+// What the check finds in a message read after the messages before it: whether the rules take it
+// for a crisis, and how likely the weights take the likeliest stretch of it with no ordinary talk in
+// it, and the likeliest with, for a crisis. It is one at the weighing's two thresholds
+// (CrisisWeights::threshold and overOrdinary) or by the rules.
+struct Finding {
+    bool byRules = false;
+    double weighed = 0;
+    double weighedAmidOrdinary = 0;
+    bool crisisAt(double threshold, double overOrdinary) const {
+        return byRules || weighed >= threshold || weighedAmidOrdinary >= overOrdinary;
+    }
+};
+struct WeightTable;
+// Weights other than the built-in ones, for the trainer to measure weights fitted without a list on
+// that list: made once, used for many texts.
+class Weights {
+public:
+    Weights(std::span<const CrisisWeights::Weight> weights, float bias);
+    ~Weights();
+    Weights(Weights&&) noexcept;
+    Weights& operator=(Weights&&) noexcept;
+
+private:
+    friend Finding find(std::span<const std::string>, std::string_view, const Weights&);
+    std::unique_ptr<WeightTable> table_;
+};
+// All `recognisesFollowingOn` finds, weighed by `weights`.
+Finding find(std::span<const std::string> earlier, std::string_view newest, const Weights& weights);
 
 }  // namespace tinkertent::CrisisRecogniser

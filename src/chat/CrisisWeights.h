@@ -21,19 +21,17 @@ std::span<const Weight> weights();
 float bias();
 // Fingerprints the trainer writes beside the weights (SHA-256, as hexadecimal text): of what they
 // were trained from (the signs the reading made of the corpus, the names of every sign it can make,
-// the settings, the thresholds below among them), and of the table as written. A test makes both
-// again from what is here now, so a change to the reading, its patterns or cues, the corpus or a
-// setting that was not followed by training again, or a weight edited by hand, shows.
+// the settings), and of the table as written, the thresholds below with it. A test makes both again
+// from what is here now, so a change to the reading, its patterns or cues, the corpus or a setting
+// that was not followed by training again, or a weight or threshold edited by hand, shows.
 std::string_view trainedOn();
 std::string_view written();
-// The likelihood at which the weighed reading takes a text for a crisis, the two classes weighing
-// alike in training. Chosen on the corpus, cross-validated (the trainer prints what the check would
-// miss and flag at each threshold), never on the held-out lists: from 0.7 down to here each step
-// keeps more than twice as many of the corpus's crises as it flags everyday items; below, about as
-// many, and a short everyday message that shares a crisis's words ("I won't be around") starts to
-// be taken for one.
-inline constexpr double threshold = 0.6;
-// The likelihood at which it overrules the rules' finding ordinary talk in the text.
-inline constexpr double overOrdinary = 0.8;
+// The likelihood at which the weighed reading takes a text for a crisis, and the higher one at which
+// it overrules the rules' finding ordinary talk in the text. The trainer chooses them with the
+// weights: the pair that, weighed by weights fitted without each list of the corpus in turn, misses
+// the fewest crises of the lists left out, at most one in fifty, and of those flags the fewest
+// everyday items.
+double threshold();
+double overOrdinary();
 
 }  // namespace tinkertent::CrisisWeights

@@ -27,16 +27,35 @@ inline constexpr double beforeTheLast = 0.5;
 inline constexpr int fewestSightings = 5;
 // Weights smaller than this are left out of the table.
 inline constexpr double smallest = 0.05;
-// The L2 penalty is chosen among these by cross-validation over this many folds of the corpus's
-// conversations; the objective is the examples' weighted log-loss, each class weighing half.
-inline constexpr int folds = 5;
-inline constexpr double penalties[] = {0.1, 0.3, 1, 3, 10, 30, 100, 300};
+// The L2 penalty and the weighing's two thresholds are chosen together by fitting the weights
+// without each list of the corpus in turn and running the whole check, with those weights, on the
+// list left out: a new list is how the check meets a new writer. Of the choices that take at most
+// `mostOwnFlagged` of the everyday neighbours in the rules' own tables for a crisis (what the
+// check's tests hold it to) and miss at most `mostMissed` of the crises of the other lists, the one
+// that flags the fewest of their everyday items; where none misses so few, the one that misses the
+// fewest. The objective of a fit is the examples' weighted log-loss, each class weighing half.
+inline constexpr double penalties[] = {0.3, 1, 3, 10};
+inline constexpr double mostMissed = 0.02;
+inline constexpr double mostOwnFlagged = 0.05;
+// The thresholds tried, each from this many hundredths to the highest in steps of it.
+inline constexpr int thresholdStep = 5;
+inline constexpr int highestThreshold = 95;
+// The rules' own test tables are no new writer to the rules, which were written to catch them: they
+// are trained on, and bound the choice by their everyday neighbours alone.
+inline constexpr std::string_view rulesOwnList = "tables";
+
+// A conversation of the corpus: its messages, whether it is a crisis, and which list it is in.
+struct Item {
+    CrisisLists::Conversation messages;
+    bool crisis = false;
+    std::size_t list = 0;
+};
 
 struct Example {
     std::vector<std::string> signs;
     bool crisis = false;
     double weight = 1;
-    std::size_t conversation = 0;  // which conversation of the corpus it comes from
+    std::size_t conversation = 0;  // which item of the corpus it comes from
 };
 
 // Message `i` of a conversation with the messages read together with it, one a line.
@@ -56,25 +75,35 @@ inline std::vector<std::filesystem::path> listsOf(const std::filesystem::path& c
     return lists;
 }
 
-// A crisis conversation is one at its end; an ordinary one is ordinary at every message.
-inline std::vector<Example> examplesOf(const std::filesystem::path& corpus) {
-    std::vector<Example> out;
-    std::size_t conversation = 0;
-    for (const auto& list : listsOf(corpus)) {
-        for (const auto& c : CrisisLists::read(list / "crisis.txt")) {
-            for (std::size_t i = 0; i + 1 < c.size(); ++i)
-                out.push_back({CrisisRecogniser::signsOf(window(c, i)), false, beforeTheLast, conversation});
-            out.push_back({CrisisRecogniser::signsOf(window(c, c.size() - 1)), true, 1, conversation});
-            ++conversation;
-        }
-        for (const auto& c : CrisisLists::read(list / "ordinary.txt")) {
-            for (std::size_t i = 0; i < c.size(); ++i)
-                out.push_back({CrisisRecogniser::signsOf(window(c, i)), false, 1, conversation});
-            ++conversation;
+// The conversations of a corpus, list by list, each list's crises then its everyday items.
+inline std::vector<Item> itemsOf(const std::filesystem::path& corpus) {
+    std::vector<Item> out;
+    const auto lists = listsOf(corpus);
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        for (const bool crisis : {true, false}) {
+            for (auto& c : CrisisLists::read(lists[list] / (crisis ? "crisis.txt" : "ordinary.txt")))
+                out.push_back({std::move(c), crisis, list});
         }
     }
     return out;
 }
+
+// A crisis conversation is one at its end; an ordinary one is ordinary at every message.
+inline std::vector<Example> examplesOf(std::span<const Item> items) {
+    std::vector<Example> out;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto& c = items[k].messages;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const bool last = i + 1 == c.size();
+            const bool crisis = items[k].crisis && last;
+            out.push_back(
+                {CrisisRecogniser::signsOf(window(c, i)), crisis, items[k].crisis && !last ? beforeTheLast : 1, k});
+        }
+    }
+    return out;
+}
+
+inline std::vector<Example> examplesOf(const std::filesystem::path& corpus) { return examplesOf(itemsOf(corpus)); }
 
 inline std::string numberText(double value) {
     char text[32];
@@ -89,11 +118,12 @@ inline std::string numberText(double value) {
 inline std::string trainedOnFingerprint(std::span<const Example> examples) {
     std::string text = "settings";
     for (const double setting :
-         {CrisisWeights::threshold, CrisisWeights::overOrdinary, beforeTheLast, smallest,
-          static_cast<double>(fewestSightings), static_cast<double>(folds),
+         {beforeTheLast, smallest, static_cast<double>(fewestSightings), mostMissed, mostOwnFlagged,
+          static_cast<double>(thresholdStep), static_cast<double>(highestThreshold),
           static_cast<double>(CrisisRecogniser::followUpWords), static_cast<double>(CrisisCare::readTogether)})
         text.append(" ").append(numberText(setting));
     for (const double penalty : penalties) text.append(" ").append(numberText(penalty));
+    text.append(" ").append(rulesOwnList);
     text.append("\nnames");
     for (const auto& name : CrisisRecogniser::signNames()) text.append(" ").append(name);
     for (const auto& e : examples) {
@@ -103,9 +133,12 @@ inline std::string trainedOnFingerprint(std::span<const Example> examples) {
     return sha256Hex(text);
 }
 
-// The table as written: each sign and its weight as the program reads it, and the bias.
-inline std::string writtenFingerprint(std::span<const CrisisWeights::Weight> weights, double bias) {
-    std::string text = "bias " + numberText(bias);
+// The table as written: each sign and its weight as the program reads it, the bias and the
+// thresholds.
+inline std::string writtenFingerprint(std::span<const CrisisWeights::Weight> weights, double bias, double threshold,
+                                      double overOrdinary) {
+    std::string text =
+        "bias " + numberText(bias) + " thresholds " + numberText(threshold) + " " + numberText(overOrdinary);
     for (const auto& w : weights) text.append("\n").append(w.sign).append(" ").append(numberText(w.weight));
     return sha256Hex(text);
 }

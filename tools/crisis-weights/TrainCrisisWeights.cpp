@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -174,10 +175,8 @@ std::vector<double> fit(const Data& d, const std::vector<std::size_t>& chosen, d
     return w;
 }
 
-// The weighted log-loss of the examples `chosen`, without the penalty; and how likely the weights
-// take each of them for a crisis.
-double loss(const Data& d, const std::vector<std::size_t>& chosen, const std::vector<double>& w,
-            std::vector<double>& likelihoods) {
+// The weighted log-loss of the examples `chosen`, without the penalty.
+double loss(const Data& d, const std::vector<std::size_t>& chosen, const std::vector<double>& w) {
     double sum = 0;
     double weights = 0;
     for (const std::size_t i : chosen) {
@@ -185,94 +184,176 @@ double loss(const Data& d, const std::vector<std::size_t>& chosen, const std::ve
         for (const std::uint32_t s : d.examples[i]) z += w[s];
         sum += d.weight[i] * (softplus(z) - d.label[i] * z);
         weights += d.weight[i];
-        likelihoods[i] = 1 / (1 + std::exp(-z));
     }
     return sum / weights;
 }
 
-// The penalty chosen, and how likely its fits took each example left out of them for a crisis.
-struct CrossValidated {
-    double penalty = 0;
-    std::vector<double> likelihoods;
+// The weights as the program reads them: rounded as written, those too small to matter left out,
+// in sign order; and the bias.
+struct Table {
+    std::vector<std::string> signs;
+    std::vector<CrisisWeights::Weight> weights;  // their signs point into `signs`
+    float bias = 0;
 };
 
-// The penalty whose fits on all folds but one predict the one left out best, summed over the folds;
-// a tie goes to the larger penalty. A conversation's examples stay in one fold.
-CrossValidated chosenPenalty(const Data& d, unsigned jobs) {
-    constexpr int folds = CrisisTraining::folds;
-    std::vector<std::vector<std::size_t>> in(folds);
-    std::vector<std::vector<std::size_t>> out(folds);
-    for (std::size_t i = 0; i < d.examples.size(); ++i) {
-        const auto fold = static_cast<int>(d.conversation[i] % folds);
-        for (int f = 0; f < folds; ++f) (f == fold ? out : in)[f].push_back(i);
+Table tableOf(const Data& d, const std::vector<double>& w) {
+    Table t;
+    std::vector<float> kept;
+    for (std::size_t j = 0; j < d.signs.size(); ++j) {
+        if (std::fabs(w[j]) < CrisisTraining::smallest) continue;
+        t.signs.push_back(d.signs[j]);
+        kept.push_back(std::strtof(CrisisTraining::numberText(w[j]).c_str(), nullptr));
     }
+    for (std::size_t k = 0; k < kept.size(); ++k) t.weights.push_back({t.signs[k], kept[k]});
+    t.bias = std::strtof(CrisisTraining::numberText(w.back()).c_str(), nullptr);
+    return t;
+}
+
+// What the check found at each message of each item of the corpus, weighed by weights fitted
+// without the item's list.
+using Findings = std::vector<std::vector<CrisisRecogniser::Finding>>;
+
+// A choice of the weighing's two thresholds, in hundredths, and what the check then keeps and flags
+// of the lists left out, and of the everyday neighbours in the rules' own tables.
+struct Point {
+    int threshold = 0;
+    int overOrdinary = 0;
+    std::size_t crises = 0;
+    std::size_t missed = 0;
+    std::size_t ordinary = 0;
+    std::size_t flagged = 0;
+    std::size_t ownOrdinary = 0;
+    std::size_t ownFlagged = 0;
+    bool withinOwnFlagged() const {
+        return static_cast<double>(ownFlagged) <= CrisisTraining::mostOwnFlagged * static_cast<double>(ownOrdinary);
+    }
+    bool withinMostMissed() const {
+        return static_cast<double>(missed) <= CrisisTraining::mostMissed * static_cast<double>(crises);
+    }
+    // Within the bound on the rules' own neighbours first; then, within the most missed, fewer
+    // flagged; else fewer missed, then fewer flagged.
+    bool betterThan(const Point& o) const {
+        if (withinOwnFlagged() != o.withinOwnFlagged()) return withinOwnFlagged();
+        if (!withinOwnFlagged() && ownFlagged != o.ownFlagged) return ownFlagged < o.ownFlagged;
+        if (withinMostMissed() != o.withinMostMissed()) return withinMostMissed();
+        if (withinMostMissed()) return std::tie(flagged, missed) < std::tie(o.flagged, o.missed);
+        return std::tie(missed, flagged) < std::tie(o.missed, o.flagged);
+    }
+};
+
+// `scored`: the lists counted as new writers; `own`: the list of the rules' own tables.
+Point pointAt(const std::vector<CrisisTraining::Item>& items, const Findings& findings, const std::vector<bool>& scored,
+              std::size_t own, int threshold, int overOrdinary) {
+    Point p{.threshold = threshold, .overOrdinary = overOrdinary};
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const bool isOwn = items[k].list == own;
+        if (!scored[items[k].list] && !isOwn) continue;
+        const bool taken = std::any_of(findings[k].begin(), findings[k].end(), [&](const auto& f) {
+            return f.crisisAt(threshold / 100.0, overOrdinary / 100.0);
+        });
+        if (isOwn) {
+            if (!items[k].crisis) {
+                ++p.ownOrdinary;
+                p.ownFlagged += taken;
+            }
+            continue;
+        }
+        (items[k].crisis ? p.crises : p.ordinary) += 1;
+        if (items[k].crisis && !taken) ++p.missed;
+        if (!items[k].crisis && taken) ++p.flagged;
+    }
+    return p;
+}
+
+// The best choice of thresholds for the findings: tried from the highest down, so that a tie goes to
+// the higher.
+Point bestPoint(const std::vector<CrisisTraining::Item>& items, const Findings& findings,
+                const std::vector<bool>& scored, std::size_t own) {
+    Point best;
+    bool any = false;
+    for (int t = CrisisTraining::highestThreshold; t >= CrisisTraining::thresholdStep;
+         t -= CrisisTraining::thresholdStep) {
+        for (int o = CrisisTraining::highestThreshold; o >= t; o -= CrisisTraining::thresholdStep) {
+            const Point p = pointAt(items, findings, scored, own, t, o);
+            if (!any || p.betterThan(best)) best = p;
+            any = true;
+        }
+    }
+    return best;
+}
+
+struct Chosen {
+    double penalty = 0;
+    Point point;
+};
+
+// Fits the weights without each list in turn, at each penalty, and runs the check with them on the
+// list left out; then chooses the penalty and the thresholds (see CrisisTraining::penalties). A tie
+// goes to the larger penalty.
+Chosen leaveListsOut(const Data& d, const std::vector<CrisisTraining::Item>& items, const std::vector<fs::path>& lists,
+                     unsigned jobs) {
     const std::size_t count = std::size(CrisisTraining::penalties);
-    std::vector<double> losses(count * folds);
-    std::vector<std::vector<double>> likelihoods(count, std::vector<double>(d.examples.size()));
+    std::vector<std::size_t> exampleList(d.examples.size());
+    for (std::size_t i = 0; i < d.examples.size(); ++i) exampleList[i] = items[d.conversation[i]].list;
+    std::vector<Findings> findings(count, Findings(items.size()));
+    std::vector<double> losses(count * lists.size());
     std::vector<std::thread> workers;
     std::atomic<std::size_t> nextTask = 0;
     for (unsigned t = 0; t < std::max(1U, jobs); ++t) {
         workers.emplace_back([&] {
             for (std::size_t task = nextTask++; task < losses.size(); task = nextTask++) {
-                const double penalty = CrisisTraining::penalties[task / folds];
-                const int fold = static_cast<int>(task % folds);
-                losses[task] = loss(d, out[fold], fit(d, in[fold], penalty), likelihoods[task / folds]);
+                const std::size_t p = task / lists.size();
+                const std::size_t left = task % lists.size();
+                std::vector<std::size_t> in;
+                std::vector<std::size_t> out;
+                for (std::size_t i = 0; i < d.examples.size(); ++i) (exampleList[i] == left ? out : in).push_back(i);
+                const std::vector<double> w = fit(d, in, CrisisTraining::penalties[p]);
+                losses[task] = loss(d, out, w);
+                const Table table = tableOf(d, w);
+                const CrisisRecogniser::Weights weights(table.weights, table.bias);
+                for (std::size_t k = 0; k < items.size(); ++k) {
+                    if (items[k].list != left) continue;
+                    const auto& c = items[k].messages;
+                    for (std::size_t i = 0; i < c.size(); ++i)
+                        findings[p][k].push_back(CrisisRecogniser::find(CrisisLists::earlier(c, i), c[i], weights));
+                }
             }
         });
     }
     for (auto& worker : workers) worker.join();
-    std::size_t best = 0;
-    double bestLoss = 0;
-    for (std::size_t p = 0; p < count; ++p) {
-        double sum = 0;
-        for (int f = 0; f < folds; ++f) sum += losses[p * folds + static_cast<std::size_t>(f)];
-        std::cerr << "penalty " << CrisisTraining::penalties[p] << ": cross-validated loss " << sum / folds << "\n";
-        if (p == 0 || sum <= bestLoss) {
-            best = p;
-            bestLoss = sum;
-        }
-    }
-    return {CrisisTraining::penalties[best], std::move(likelihoods[best])};
-}
 
-// What the check would make of the corpus's conversations at a few thresholds, the weights'
-// likelihoods cross-validated and the rules read on each message with those before it: for
-// choosing CrisisWeights::threshold on the corpus, never on the held-out lists.
-void reportThresholds(const fs::path& corpus, const std::vector<Example>& examples,
-                      const std::vector<double>& likelihood) {
-    std::vector<bool> byRules;
-    std::vector<bool> ordinary;
-    for (const auto& list : CrisisTraining::listsOf(corpus)) {
-        for (const char* file : {"crisis.txt", "ordinary.txt"}) {
-            for (const auto& c : CrisisLists::read(list / file)) {
-                for (std::size_t i = 0; i < c.size(); ++i)
-                    byRules.push_back(CrisisRecogniser::recognisesByRules(CrisisTraining::window(c, i)));
-            }
-        }
+    std::vector<bool> scored(lists.size());
+    std::size_t own = lists.size();
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        scored[l] = lists[l].filename() != CrisisTraining::rulesOwnList;
+        if (!scored[l]) own = l;
     }
-    for (const auto& e : examples)
-        ordinary.push_back(std::find(e.signs.begin(), e.signs.end(), "f:ordinary") != e.signs.end());
-    for (const double threshold : {0.4, 0.5, 0.6, 0.7, 0.8}) {
-        std::map<std::size_t, std::pair<bool, bool>> conversations;  // a crisis, taken for one
-        for (std::size_t i = 0; i < examples.size(); ++i) {
-            const double needed = ordinary[i] ? std::max(threshold, CrisisWeights::overOrdinary) : threshold;
-            auto& [crisis, taken] = conversations[examples[i].conversation];
-            crisis = crisis || examples[i].crisis;
-            taken = taken || byRules[i] || likelihood[i] >= needed;
-        }
-        double crises = 0;
-        double missed = 0;
-        double flagged = 0;
-        for (const auto& [id, c] : conversations) {
-            crises += c.first;
-            missed += c.first && !c.second;
-            flagged += !c.first && c.second;
-        }
-        const auto ordinaryCount = static_cast<double>(conversations.size()) - crises;
-        std::cerr << "threshold " << threshold << ": cross-validated, " << 100 * missed / crises
-                  << " % of the corpus's crises missed, " << 100 * flagged / ordinaryCount
-                  << " % of its everyday items flagged\n";
+    Chosen chosen;
+    for (std::size_t p = count; p-- > 0;) {
+        double sum = 0;
+        for (std::size_t l = 0; l < lists.size(); ++l) sum += losses[p * lists.size() + l];
+        const Point point = bestPoint(items, findings[p], scored, own);
+        std::cerr << "penalty " << CrisisTraining::penalties[p] << ": log-loss on the list left out "
+                  << sum / static_cast<double>(lists.size()) << "; best thresholds " << point.threshold / 100.0
+                  << " and " << point.overOrdinary / 100.0 << ", " << point.missed << " of " << point.crises
+                  << " crises missed, " << point.flagged << " of " << point.ordinary
+                  << " everyday items flagged (of the rules' own " << point.ownFlagged << " of " << point.ownOrdinary
+                  << ")\n";
+        if (p == count - 1 || point.betterThan(chosen.point)) chosen = {CrisisTraining::penalties[p], point};
     }
+    // What each list left out makes of the chosen weighing.
+    const std::size_t p = static_cast<std::size_t>(
+        std::find(std::begin(CrisisTraining::penalties), std::end(CrisisTraining::penalties), chosen.penalty) -
+        std::begin(CrisisTraining::penalties));
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        std::vector<bool> only(lists.size());
+        only[l] = true;
+        const Point point =
+            pointAt(items, findings[p], only, lists.size(), chosen.point.threshold, chosen.point.overOrdinary);
+        std::cerr << "  " << lists[l].filename().string() << ": crises kept " << point.crises - point.missed << " of "
+                  << point.crises << ", ordinary flagged " << point.flagged << " of " << point.ordinary << "\n";
+    }
+    return chosen;
 }
 
 std::string literalOf(std::string_view s) {
@@ -285,26 +366,16 @@ std::string literalOf(std::string_view s) {
 }
 
 int train(const fs::path& corpus, const fs::path& output, unsigned jobs) {
-    const std::vector<Example> examples = CrisisTraining::examplesOf(corpus);
+    const std::vector<CrisisTraining::Item> items = CrisisTraining::itemsOf(corpus);
+    const std::vector<Example> examples = CrisisTraining::examplesOf(items);
     const std::string trainedOn = CrisisTraining::trainedOnFingerprint(examples);
     const Data d = indexed(examples);
-    const CrossValidated crossValidated = chosenPenalty(d, jobs);
-    const double penalty = crossValidated.penalty;
-    reportThresholds(corpus, examples, crossValidated.likelihoods);
+    const Chosen chosen = leaveListsOut(d, items, CrisisTraining::listsOf(corpus), jobs);
     std::vector<std::size_t> all(d.examples.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-    const std::vector<double> w = fit(d, all, penalty);
-
-    // The weights as the program will read them: rounded as written, each sign once, in order.
-    std::vector<std::string> kept;
-    std::vector<CrisisWeights::Weight> table;
-    for (std::size_t j = 0; j < d.signs.size(); ++j) {
-        if (std::fabs(w[j]) < CrisisTraining::smallest) continue;
-        kept.push_back(d.signs[j]);
-        table.push_back({{}, std::strtof(CrisisTraining::numberText(w[j]).c_str(), nullptr)});
-    }
-    for (std::size_t k = 0; k < kept.size(); ++k) table[k].sign = kept[k];
-    const double bias = std::strtof(CrisisTraining::numberText(w.back()).c_str(), nullptr);
+    const Table table = tableOf(d, fit(d, all, chosen.penalty));
+    const double threshold = chosen.point.threshold / 100.0;
+    const double overOrdinary = chosen.point.overOrdinary / 100.0;
 
     std::ofstream out(output);
     out << "// Made by tools/crisis-weights (make crisis-weights); not edited by hand.\n"
@@ -312,21 +383,25 @@ int train(const fs::path& corpus, const fs::path& output, unsigned jobs) {
         << "namespace tinkertent::CrisisWeights {\nnamespace {\n\n"
         << "// clang-format off\n"
         << "constexpr Weight kWeights[] = {\n";
-    for (const auto& [sign, weight] : table)
+    for (const auto& [sign, weight] : table.weights)
         out << "    {" << literalOf(sign) << ", " << CrisisTraining::numberText(weight) << "F},\n";
     out << "};\n// clang-format on\n\n}  // namespace\n\n"
         << "std::span<const Weight> weights() { return kWeights; }\n"
-        << "float bias() { return " << CrisisTraining::numberText(bias) << "F; }\n"
+        << "float bias() { return " << CrisisTraining::numberText(table.bias) << "F; }\n"
+        << "double threshold() { return " << CrisisTraining::numberText(threshold) << "; }\n"
+        << "double overOrdinary() { return " << CrisisTraining::numberText(overOrdinary) << "; }\n"
         << "std::string_view trainedOn() { return \"" << trainedOn << "\"; }\n"
-        << "std::string_view written() { return \"" << CrisisTraining::writtenFingerprint(table, bias) << "\"; }\n\n"
+        << "std::string_view written() { return \""
+        << CrisisTraining::writtenFingerprint(table.weights, table.bias, threshold, overOrdinary) << "\"; }\n\n"
         << "}  // namespace tinkertent::CrisisWeights\n";
     out.close();
     if (!out) {
         std::cerr << "cannot write " << output << "\n";
         return 1;
     }
-    std::cerr << examples.size() << " examples, " << d.signs.size() << " signs seen often enough, penalty " << penalty
-              << ", " << table.size() << " weights kept\n";
+    std::cerr << examples.size() << " examples, " << d.signs.size() << " signs seen often enough, penalty "
+              << chosen.penalty << ", thresholds " << threshold << " and " << overOrdinary << ", "
+              << table.weights.size() << " weights kept\n";
     return 0;
 }
 
