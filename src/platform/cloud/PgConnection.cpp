@@ -146,6 +146,8 @@ PgConnection::PgConnection(PgConnectionSettings settings, Timing timing, QObject
     });
     relisten_ = new QTimer(this);
     relisten_->setSingleShot(true);
+    // A coarse timer may fire a twentieth early, and the waits between logins are promised in full.
+    relisten_->setTimerType(Qt::PreciseTimer);
     connect(relisten_, &QTimer::timeout, this, [this] {
         if (state_ == State::idle && !channels_.empty()) startConnect();
     });
