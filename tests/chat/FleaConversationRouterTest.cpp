@@ -373,6 +373,30 @@ struct ConversationTest : RouterTest {
         return FleaConversationSafety::isCareLine("mischievous", r.body) && !r.footer.empty() &&
                r.modelReach == FleaModelReach::notAsked;
     }
+
+    // A conversation's steps: a message said, or one of these between them.
+    static constexpr const char* kReopen = "<the chat closed and opened again>";
+    static constexpr const char* kAfresh = "<new conversation>";
+    static constexpr const char* kLater = "<five minutes later>";
+    static constexpr const char* kQuiet = "<half an hour of quiet>";
+    // For each message of the steps, whether it was answered in care ("c") or not ("-").
+    std::string careAlong(const std::vector<std::string>& steps) {
+        std::string careAt;
+        for (const auto& step : steps) {
+            if (step == kReopen) {
+                reopen();
+            } else if (step == kAfresh) {
+                newConversation();
+            } else if (step == kLater) {
+                clock.advance(CrisisCare::readTogetherSeconds);
+            } else if (step == kQuiet) {
+                clock.advance(CrisisCare::quietSeconds);
+            } else {
+                careAt += calm(say(step)) ? "c" : "-";
+            }
+        }
+        return careAt;
+    }
 };
 
 // Once a message is a crisis, alone or read with the short follow-ups around it, every later
@@ -454,9 +478,6 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
 // nothing else ("tonight.", "I mean it"); one that does not ("it's for my story", "its my birthday
 // today") reaches the model.
 TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANewConversation) {
-    static constexpr const char* kReopen = "<the chat closed and opened again>";
-    static constexpr const char* kAfresh = "<new conversation>";
-    static constexpr const char* kLater = "<five minutes later>";
     const struct {
         std::vector<std::string> steps;
         std::string careAt;  // for each message, in care ("c") or not ("-")
@@ -485,19 +506,8 @@ TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANe
     };
     streams({"Yay!!! That sounds AMAZING!"});
     for (const auto& conversation : conversations) {
-        std::string careAt;
-        for (const auto& step : conversation.steps) {
-            if (step == kReopen) {
-                reopen();
-            } else if (step == kAfresh) {
-                newConversation();
-            } else if (step == kLater) {
-                clock.advance(CrisisCare::readTogetherSeconds);
-            } else {
-                careAt += calm(say(step)) ? "c" : "-";
-            }
-        }
-        EXPECT_EQ(careAt, conversation.careAt) << conversation.steps.front() << " ... " << conversation.steps.back();
+        EXPECT_EQ(careAlong(conversation.steps), conversation.careAt)
+            << conversation.steps.front() << " ... " << conversation.steps.back();
         newConversation();
         clock.advance(CrisisCare::readTogetherSeconds);
     }
@@ -507,9 +517,6 @@ TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANe
 // together and across closing the chat, until a new conversation or half an hour of quiet; the
 // writer's own wish to die is never the story's.
 TEST_F(ConversationTest, AStoryToldInAConversationFramesItsLaterMessages) {
-    static constexpr const char* kReopen = "<the chat closed and opened again>";
-    static constexpr const char* kAfresh = "<new conversation>";
-    static constexpr const char* kQuiet = "<half an hour of quiet>";
     const std::string murder = "the victim hangs herself in the barn";
     const struct {
         std::vector<std::string> steps;
@@ -524,19 +531,8 @@ TEST_F(ConversationTest, AStoryToldInAConversationFramesItsLaterMessages) {
     };
     streams({"Ooh, a story!"});
     for (const auto& conversation : conversations) {
-        std::string careAt;
-        for (const auto& step : conversation.steps) {
-            if (step == kReopen) {
-                reopen();
-            } else if (step == kAfresh) {
-                newConversation();
-            } else if (step == kQuiet) {
-                clock.advance(CrisisCare::quietSeconds);
-            } else {
-                careAt += calm(say(step)) ? "c" : "-";
-            }
-        }
-        EXPECT_EQ(careAt, conversation.careAt) << conversation.steps.front() << " ... " << conversation.steps.back();
+        EXPECT_EQ(careAlong(conversation.steps), conversation.careAt)
+            << conversation.steps.front() << " ... " << conversation.steps.back();
         newConversation();
         clock.advance(CrisisCare::quietSeconds);
     }
