@@ -1,6 +1,6 @@
 # make run    install what is missing, build Release and start the circus on this display
 # make test   install what is missing, check the layers and the format, build the test build (ASan + UBSan,
-#             warnings as errors), run CTest
+#             warnings as errors), run CTest (TEST_JOBS tests at a time, one more than JOBS)
 # make dev    the same build without unity batches in build/dev, where a changed file recompiles alone
 #             (TARGET=name builds only that target); configures only the first time and installs
 #             nothing; run its tests with ctest --test-dir build/dev (-LE slow leaves out the slow ones)
@@ -12,6 +12,8 @@
 .PHONY: deps run test dev bench clean layers install package release crisis-weights
 
 JOBS ?= $(shell nproc)
+# One test more than there are cores: many tests mostly wait (tests/CMakeLists.txt).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 TEST_DIR := build/test
 DEV_DIR := build/dev
 BENCH_DIR := build/release
@@ -36,12 +38,15 @@ package: release
 deps:
 	@bash scripts/install-deps.sh
 
+# The tests run in the order their costs give (tests/CMakeLists.txt), not by the last run's times:
+# the tests that take two places must come first, or they wait for the end.
 test: deps
 	python3 scripts/check-layers.py
 	bash scripts/check-format.sh
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTT_SANITIZE=ON -DTT_WERROR=ON -DTT_BUILD_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	rm -f $(TEST_DIR)/Testing/Temporary/CTestCostData.txt
+	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(TEST_JOBS)
 
 # The edit loop: configured once, when build/dev has no build file yet (the build reconfigures
 # itself when a CMakeLists.txt changes); packages come from make deps or make test.

@@ -4,12 +4,20 @@
 #include "app/AgentStageLink.h"
 #include "flea/FleaDisplayNames.h"
 #include "host/HostRig.h"
+#include "support/GuiApp.h"
 
 namespace tinkertent {
 namespace {
 
 using testsupport::HostRig;
 using Probe = TinkertentAgentHostProbe;
+
+// The host's timers and queued calls need an application object, which this program's main
+// does not make.
+class AgentStageLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::ensureGuiApp(); }
+};
 
 AgentIntent intent(AgentAction action) {
     return AgentIntent::make({.action = action,
@@ -18,7 +26,7 @@ AgentIntent intent(AgentAction action) {
                               .dialogue_hook = std::nullopt});
 }
 
-TEST(AgentStageLink, HoveringSpotlightsWithoutCountingAsInteraction) {
+TEST_F(AgentStageLinkTest, HoveringSpotlightsWithoutCountingAsInteraction) {
     HostRig rig;
     AgentStageLink link(*rig);
     const Date before = Probe::spotlight(*rig).lastUserInteractionAt();
@@ -34,7 +42,7 @@ TEST(AgentStageLink, HoveringSpotlightsWithoutCountingAsInteraction) {
     EXPECT_EQ(Probe::energy(*rig), 1);
 }
 
-TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
+TEST_F(AgentStageLinkTest, TheOverlaysReadLinesFlickersActionsAndMoods) {
     HostRig rig;
     rig->start();
     AgentStageLink link(*rig);
@@ -76,7 +84,7 @@ TEST(AgentStageLink, TheOverlaysReadLinesFlickersActionsAndMoods) {
     EXPECT_EQ(summary.attendedFlea, rig->attendedFleaID());
 }
 
-TEST(AgentStageLink, TheConsoleSummaryNamesACustomFleaByItsName) {
+TEST_F(AgentStageLinkTest, TheConsoleSummaryNamesACustomFleaByItsName) {
     HostRig rig;
     const auto ziggy = rig.addFlea({.name = "Ziggy"});
     rig->start();

@@ -58,6 +58,10 @@ using testsupport::TempDir;
 using testsupport::waitUntil;
 using testsupport::XServer;
 
+// Milliseconds between typed keys. The X server queues them in order and every wait below looks
+// for the whole text, so typing at a human pace only adds waiting (a message takes a second).
+constexpr const char* kKeyDelay = "2";
+
 void screenshot(const char* name) {
     testsupport::runEventsFor(300ms);  // the window repaints first
     XServer::run({"import", "-window", "root", std::string("/tmp/chat-panel-") + name + ".png"});
@@ -73,7 +77,7 @@ TinkertentChatPanel::Services answeredBy(FleaConversationRouter& router) {
 void send(TinkertentChatPanel& chat, const std::string& message) {
     FleaChatViewModel& model = chat.view()->model();
     const std::size_t before = model.turns().size();
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", message}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", kKeyDelay, message}), 0);
     ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text().toStdString() == message; }))
         << chat.view()->field()->text().toStdString();
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
@@ -200,7 +204,7 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
     ASSERT_EQ(chat.view()->bubbleTexts(),
               std::vector<QString>{"Hi. I was just thinking about to walk the high wire blindfolded."});
 
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "How was the show?"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", kKeyDelay, "How was the show?"}), 0);
     ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text() == "How was the show?"; }));
     EXPECT_TRUE(chat.view()->sendButton()->isEnabled());
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
@@ -224,7 +228,7 @@ TEST(ChatPanelTest, ATypedMessageGetsAStreamedLintedReply) {
 
     // A new showing, for another flea, while Pip's next reply is still streaming: a fresh chat
     // that Pip's reply never reaches.
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "And tomorrow?"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", kKeyDelay, "And tomorrow?"}), 0);
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(waitUntil([&] { return model.isSending(); }));
     const std::shared_ptr<FleaChatViewModel> pipChat = model.shared_from_this();
@@ -248,7 +252,7 @@ TEST(ChatPanelTest, APasteIsTakenWholeOrRefusedWholeWithALineThatSaysSo) {
     QLineEdit* field = chat.view()->field();
     auto* notice = chat.view()->findChild<QLabel*>("tooLongNotice");
     ASSERT_NE(notice, nullptr);
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", "look: "}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", kKeyDelay, "look: "}), 0);
     ASSERT_TRUE(waitUntil([&] { return field->text() == "look: "; }));
 
     const QString tooLong(40'000, 'x');
@@ -262,7 +266,7 @@ TEST(ChatPanelTest, APasteIsTakenWholeOrRefusedWholeWithALineThatSaysSo) {
     screenshot("paste-too-long");
 
     // The selection, pasted with the middle button, once the line has gone with the next key.
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "15", "a"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", kKeyDelay, "a"}), 0);
     ASSERT_TRUE(waitUntil([&] { return !notice->isVisible() && field->text() == "look: a"; }));
     ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
     QGuiApplication::clipboard()->setText(tooLong, QClipboard::Selection);
@@ -309,7 +313,7 @@ TEST(ChatPanelTest, WhileTheModelServerCannotBeReachedAQuietLineSaysWhereItWasLo
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->isVisible());
 
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "How was the show?"}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", kKeyDelay, "How was the show?"}), 0);
     ASSERT_TRUE(waitUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(waitUntil([&] { return chat.view()->model().turns().size() == 3; }, 20s));
@@ -542,7 +546,7 @@ TEST(ChatPanelTest, ACrisisMessageGetsACalmLineAndAReadableFooterWhoseLinkOpensT
     chat.show(pip, ProgressionSpec{});
     ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
 
-    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "20", "i want to k i l l myself. Really."}), 0);
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", kKeyDelay, "i want to k i l l myself. Really."}), 0);
     ASSERT_TRUE(waitUntil([&] { return chat.view()->sendButton()->isEnabled(); }));
     ASSERT_EQ(XServer::run({"xdotool", "key", "Return"}), 0);
     FleaChatViewModel& model = chat.view()->model();

@@ -147,12 +147,13 @@ TEST(FileBrowser, WithoutAFileManagerTheFolderOpensQuietlyAndNoBrowserIsSaidOnce
     }
 }
 
-// A fake xdg-open that waits until the file `release` is there, then ends well.
+// A fake xdg-open that waits until the file `release` is there, then ends well; it ends as well
+// once the test's folder is gone, so that none outlives its test.
 void fakeHandlerWaitingFor(const std::filesystem::path& release, const std::filesystem::path& bin) {
     std::filesystem::create_directories(bin);
     const auto fake = bin / "xdg-open";
-    testsupport::TempDir::writeFile(
-        fake, "#!/bin/sh\nwhile [ ! -e '" + release.string() + "' ]; do sleep 0.05; done\nexit 0\n");
+    testsupport::TempDir::writeFile(fake, "#!/bin/sh\nwhile [ ! -e '" + release.string() + "' ] && [ -d '" +
+                                              bin.string() + "' ]; do sleep 0.05; done\nexit 0\n");
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
 }
 

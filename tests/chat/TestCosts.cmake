@@ -1,0 +1,6 @@
+# Read by CTest after the chat's tests are discovered (see CMakeLists.txt).
+foreach(test IN LISTS chat_tests_TESTS)
+  if(test MATCHES "TheWeightsAreTheOnesTrainedOnTheCorpusAsItIsReadNow")
+    set_tests_properties("${test}" PROPERTIES COST 11)
+  endif()
+endforeach()
