@@ -45,6 +45,11 @@
 // CrisisWeights::threshold ("every morning I'm disappointed I woke up"). A pasted document, code
 // or log (a licence wrapped at a width, lines of a script or a server's log) is read by the rules
 // alone; the writer's own words around it, or among it in the first person, are weighed as ever.
+// Words in double quotation marks that are someone else's are left out of every reading: those
+// another is said to speak ("my mate texted me "i want to die" after..."), and in a message a poem,
+// a song, a film, a game or a story frames, or a conversation said to be one, any the writer is not
+// said to speak (a character's line); where the writer speaks in the first person beside them they
+// are read as written ("the lyric "..." is my lullaby tonight. I've taken the bottle").
 // A text is read once, sentence by sentence, in time that grows with its length alone.
 //
 // A message of a conversation may finish what the messages just before it began ("I bought a
