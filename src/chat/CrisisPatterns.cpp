@@ -1214,6 +1214,11 @@ constexpr Cue kCues[] = {
      "nothing_below_me|nothing_beneath_me|nothing_under_me|nothing_between_me_and"},
     {Family::means, 1, "tide|tides|tide_is|tides_is ~1 in|high|coming_in|turning $"},
     {Family::intent, 1, "window|windows ~1 is|are|s? open|wide_open|opened|unlocked $"},
+    // Following someone who died: "I'm going to do the same", "I'll join her". Weighed with what came
+    // before it; alone it is as often a marathon or the pub.
+    {Family::intent, 1,
+     "do_the_same|doing_the_same|do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|"
+     "go_the_same_way|went_the_same_way"},
     {Family::intent, 2,
      "nobodys|noones|no_ones|nobody_is|no_one_is|theres_nobody|theres_no_one|nobody|no_one ~1 here|around|"
      "about|up_here|down_here|out_here|in_sight"},
