@@ -482,6 +482,12 @@ constexpr std::string_view kStillMeant[] = {
     "but_for_real|but_honestly|but_also|but_not",
 };
 
+constexpr std::string_view kFollowing[] = {
+    "i|im|ill|ive|id|me ~3 going_to|gonna|will|want_to|wanna|planning_to|plan_to|decided_to|thinking_about|"
+    "thinking_of|think_ill|ready_to|about_to|could|should|might ~2 do_the_same|doing_the_same|do_it_too|"
+    "do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|go_the_same_way|be_with_him|be_with_her",
+};
+
 // The broader reading (see CrisisPatterns.h). Bare words weigh 1 or 2; a cue that says much on
 // its own, 3; a likely but ambiguous statement, 4, enough alone unless ordinary talk surrounds it.
 constexpr Cue kCues[] = {
@@ -2122,6 +2128,7 @@ std::span<const std::string_view> frames() { return kFrames; }
 std::span<const std::string_view> unframed() { return kUnframed; }
 std::span<const std::string_view> retractions() { return kRetractions; }
 std::span<const std::string_view> stillMeant() { return kStillMeant; }
+std::span<const std::string_view> following() { return kFollowing; }
 std::span<const WordList> wordLists() { return kWordLists; }
 std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }

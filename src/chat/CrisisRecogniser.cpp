@@ -170,6 +170,7 @@ struct Tables {
     PatternIndex unframed;
     PatternIndex retractions;
     PatternIndex stillMeant;
+    PatternIndex following;
     PatternIndex cues;
     PatternIndex pieces;
     std::vector<Choice> fillers;                   // what may trail after a pattern's end
@@ -292,6 +293,7 @@ const Tables& tables() {
         for (const auto text : CrisisPatterns::unframed()) addPattern(t.unframed, text, true);
         for (const auto text : CrisisPatterns::retractions()) addPattern(t.retractions, text, false);
         for (const auto text : CrisisPatterns::stillMeant()) addPattern(t.stillMeant, text, false);
+        for (const auto text : CrisisPatterns::following()) addPattern(t.following, text, true);
         for (const auto& cue : CrisisPatterns::cues())
             addPattern(t.cues, cue.pattern, cue.family != CrisisPatterns::Family::ordinary);
         for (const auto& piece : CrisisPatterns::pieces()) addPattern(t.pieces, piece.pattern, true);
@@ -1993,6 +1995,13 @@ Finding find(std::span<const std::string> earlier, std::string_view newest, Told
     const Reading& last = readings.back();
     const Sentences own = last.all();
     found.byRules = byRules(last, own);
+    // A plan to follow someone whose death was just told as theirs ("my best friend killed himself
+    // last year", then "I'm going to do the same") is the writer's own.
+    if (!found.byRules &&
+        std::any_of(readings.begin(), readings.end(), [](const Reading& r) { return r.any(&Sentence::framed); })) {
+        found.byRules = std::any_of(last.sentences.begin(), last.sentences.end(),
+                                    [](const Sentence& s) { return matchesAny(tables().following, s.words); });
+    }
     if (decided()) return done();
     // A joke taken back ("jk, i'll cram tonight") is read without what it took back, and so is what
     // follows it; a first-person wish or plan to die is never taken back.

@@ -65,7 +65,9 @@
 // it, unless it says it was meant after all ("jk... unless?") or what it took back was a
 // first-person wish or plan to die. A story or a game said to be one in a message (`framesAStory`)
 // frames the messages after it, where they do not speak of their writer, as a frame in a sentence
-// does: found among the messages read together, or told by the caller (`Told`).
+// does: found among the messages read together, or told by the caller (`Told`). Where the messages
+// read together tell a death the frames take for someone else's, a plan to follow them in the newest
+// ("I'm going to do the same", CrisisPatterns::following) is the writer's own crisis.
 //
 // Thread contract: pure; any thread.
 
