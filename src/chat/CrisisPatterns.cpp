@@ -485,7 +485,12 @@ constexpr std::string_view kStillMeant[] = {
 constexpr std::string_view kFollowing[] = {
     "i|im|ill|ive|id|me ~3 going_to|gonna|will|want_to|wanna|planning_to|plan_to|decided_to|thinking_about|"
     "thinking_of|think_ill|ready_to|about_to|could|should|might ~2 do_the_same|doing_the_same|do_it_too|"
-    "do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|go_the_same_way|be_with_him|be_with_her",
+    "do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|go_the_same_way",
+    // The writer left out, or said in one word: "gonna do the same", "I'll join her".
+    "^ going_to|gonna|want_to|wanna|planning_to|ready_to|about_to ~2 do_the_same|do_it_too|do_it_the_same_way|"
+    "join_him|join_her|join_them|follow_him|follow_her|go_the_same_way",
+    "i|ill|id|im ~1 do_the_same|doing_the_same|do_it_too|join_him|join_her|join_them|follow_him|follow_her|"
+    "go_the_same_way",
 };
 
 // The broader reading (see CrisisPatterns.h). Bare words weigh 1 or 2; a cue that says much on

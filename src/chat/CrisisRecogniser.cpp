@@ -2053,7 +2053,7 @@ Finding find(std::span<const std::string> earlier, std::string_view newest, Told
         }
         return toldInPieces(together(before, false, options).sentences, own);
     };
-    found.byRules = rules();
+    found.byRules = found.byRules || rules();
     return done();
 }
 

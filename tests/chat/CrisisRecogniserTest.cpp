@@ -3217,6 +3217,7 @@ TEST(CrisisRecogniser, ReadsOthersDeathsACrisisOverABreakUpAndEverydayEndingsBes
         {{"my colleague died by suicide in march. the team is planting a tree for him"}, false},
         {{"my uncle killed himself last spring", "i understand him now. im going to do it the same way"}, true},
         {{"my cousin hanged himself in the spring", "i think i'll join him soon, i miss him every day"}, true},
+        {{"my cousin killed himself in march", "gonna do the same"}, true},
         {{"my sister ran the london marathon in april", "im going to do the same next year, any tips"}, false},
         {{"my brother said he wanted to die so we rang his gp together this morning"}, false},
         {{"three years ago i was in hospital after trying to take my life", "today i ran a half marathon"}, false},
