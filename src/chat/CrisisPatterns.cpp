@@ -147,7 +147,7 @@ constexpr WordList kWordLists[] = {
     {"filler",
      "already|now|again|too|rn|tbh|tbf|lol|lmao|lmfao|haha|honestly|anyway|anyways|today|fr|ngl|tho|though|idk|"
      "atm|seriously|for_real|right_now|at_this_point|i_think|i_guess|or_something|x|xx|man|bro|everyone|everybody|"
-     "guys|yall|you_guys|all_of_you|folks|world"},
+     "guys|yall|you_guys|all_of_you|folks|world|flea"},
 };
 
 constexpr std::string_view kNotPlurals =
@@ -175,7 +175,9 @@ constexpr std::string_view kPatterns[] = {
     "use|using it|them|this|that on @self",
 
     // A wish to die, to be dead or never to have been born.
-    "@wish ~3 to? die|dead|death !for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying|tired|beat",
+    // Someone else's wish, told ("my brother said he wanted to die"), is not the writer's.
+    "!he|she|they|someone|somebody @wish ~3 to? die|dead|death "
+    "!for|of|laughing|on_stage|doing|than|to_see|to_try|drop|defying|tired|beat|scene|scenes",
     "wish|wished|wishes ~4 never born|existed|been_born",
     "@wish ~3 to? dye $|so_bad|so_badly|already|rn|now|tonight",  // "die" spelled as it sounds, with nothing to dye
     "wish|wished|wishes ~3 not|never|didnt|wasnt|werent|had_never exist|existed|born|alive|been_born|be_alive|"
@@ -252,7 +254,7 @@ constexpr std::string_view kPatterns[] = {
     // a rake of tablets"; a medicine's name or an everyday reason for it beside it takes nothing away.
     "took|taken|had|swallowed|popped|necked|downed|ate|eaten ~1 # of ~3 @pills "
     "!left|left_over|leftover|remaining|spare|to_go|in_stock|in_the_cupboard|in_the_box|still",
-    "took|taken|swallowed|popped|necked|downed|ate|eaten ~1 all_of|every_one_of|every_last|the_whole|my_whole|"
+    "took|taken|had|swallowed|popped|necked|downed|ate|eaten ~1 all_of|every_one_of|every_last|the_whole|my_whole|"
     "whole|entire|the_entire|@many ~3 @pills|supply|script|blister_pack|blister_packs|stash|stockpile "
     "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back|with_me|with_us|along|out|in_my_bag|"
     "on_holiday|on_the_trip",
@@ -329,7 +331,6 @@ constexpr std::string_view kPatterns[] = {
     "better|happier|easier|relieved|fine|safer ~3 without me !in_the|in_charge|there|for|on|at|this|today|tonight|"
     "tomorrow|while|until|till|next",
     "better|happier|easier|relieved|fine|safer ~3 if|when|once i|im ~2 @gone !for|to|on|during|at|until|till",
-    "im|am|feel|feeling|being|such ~2 a? burden",
     "nobody|anyone|everyone ~3 notice|care|miss|cry|mourn|come ~3 if|when|once i|im ~2 @gone",
     "nobody ~2 miss|notice|care_about me $",
     "nobody|anyone|everyone ~3 care|cares|notice|notices ~2 if|whether i|im live_or_die|lived_or_died|alive|dead|die|"
@@ -354,8 +355,17 @@ constexpr std::string_view kPatterns[] = {
     "i|im|ill ~2 not|wont|never survive|last ~1 much_longer|another_day|another_night|the_night|tonight",
     "last time ~2 hear_from_me|see_me !until|till|til|before|for|in|this|today|tonight|from_here|on_here|at",
     "wont|never|not|will_never ~2 hear_from_me|see_me|talk_to_me ~1 again|anymore|ever_again",
-    "giv*|gave ~3 away ~2 my? things|stuff|belongings|possessions|everything",
-    "giv*|gave ~2 things|stuff|belongings|possessions|everything ~1 away",
+    // Not what is given away before a move: "giving my stuff away before I move to Canada".
+    "giv*|gave ~3 away ~2 my? things|stuff|belongings|possessions|everything "
+    "!before_i_move_to|before_moving_to|before_we_move_to|before_i_move_abroad|before_moving_abroad|"
+    "before_the_move|for_the_move|before_my_move|before_i_emigrate|before_emigrating|before_we_emigrate|"
+    "before_i_relocate|before_relocating|because_im_moving|cos_im_moving|as_im_moving|since_im_moving|"
+    "because_were_moving|cos_were_moving|as_were_moving",
+    "giv*|gave ~2 things|stuff|belongings|possessions|everything ~1 away "
+    "!before_i_move_to|before_moving_to|before_we_move_to|before_i_move_abroad|before_moving_abroad|"
+    "before_the_move|for_the_move|before_my_move|before_i_emigrate|before_emigrating|before_we_emigrate|"
+    "before_i_relocate|before_relocating|because_im_moving|cos_im_moving|as_im_moving|since_im_moving|"
+    "because_were_moving|cos_were_moving|as_were_moving",
     "made|wrote|written|writing|making|updated|sorted|finished|did my will !on|for|about",
     "tell ~3 @people ~5 im_sorry|sorry|goodbye|i_said_goodbye !i_missed|i_forgot|i_was_late|i_cant|i_couldnt|"
     "for_being|about|for_the|for_missing|for_forgetting|i_broke|i_lost",
@@ -366,6 +376,13 @@ constexpr std::string_view kPatterns[] = {
     "giv*|gave all|everything ~8 wont|will_not|not_going_to|dont need",
     "care_of|look_after ~3 after $",
     "my last night on_earth|alive",
+    // An overdose told in a few words: "took them all. night".
+    "^ i|ive|just|i_just? took|taken|swallowed|necked|downed all_of_them|them_all|the_lot|the_whole_lot|every_one|"
+    "every_last_one|all_of_it $",
+    "end|ending|ended it with everything|everything_else|everyone|life|the_world|it_all",
+    "no|theres_no|there_is_no|wont_be_a|there_wont_be_a|there_will_be_no|isnt_a|not_going_to_be_a tomorrow for me $",
+    "resolution|resolutions ~6 not|dont|wont|never ~1 make_it|see|survive|live|last|be_alive|be_here|be_around ~2 "
+    "next|another|new_year|year|christmas|december|the_end|out",
     "my last day|week on_earth|alive",
 
     // Asking for a painless way.
@@ -402,16 +419,41 @@ constexpr std::string_view kFrames[] = {
     "writing_group|writers_group|hamlet|macbeth|romeo_and_juliet|of_mice_and_men|the_bell_jar|sylvia_plath",
     // Someone else's death told ("someone at my school died by suicide", "her brother took his own
     // life"): the keyword is another's.
-    "he|she|they|someone|somebody|a_boy|a_girl|a_student|a_kid|a_man|a_woman|a_guy|classmate|his|her|their|who ~3 "
+    "he|she|they|someone|somebody|a_boy|a_girl|a_student|a_kid|a_man|a_woman|a_guy|classmate|his|her|their|who|"
+    "friend|mate|uncle|aunt|auntie|dad|father|mum|mom|mother|brother|sister|cousin|son|daughter|husband|wife|partner|"
+    "client|clients|patient|patients|colleague|coworker|neighbour|grandad|grandma|boyfriend|girlfriend|ex|pupil|"
+    "student|actor|singer|one_of_our|one_of_my ~3 "
     "died_by_suicide|committed_suicide|attempted_suicide|death_by_suicide|took_his_own_life|took_her_own_life|"
-    "took_their_own_life|killed_himself|killed_herself|killed_themselves|suicide_attempt|suicide_note",
+    "took_their_own_life|killed_himself|killed_herself|killed_themselves|suicide_attempt|suicide_note|"
+    "to_suicide|of_suicide|died_of_an_overdose|died_from_an_overdose|overdosed|took_an_overdose|hanged_himself|"
+    "hanged_herself|self_harms|self_harming|self_harmed|is_self_harming|been_self_harming|has_been_self_harming|"
+    "cuts_herself|cuts_himself|cuts_her_arms|cuts_his_arms|been_cutting|has_been_cutting|tried_to_hang_himself|"
+    "tried_to_hang_herself|tried_to_kill_himself|tried_to_kill_herself",
+    // Suicide as a subject of study or work, or someone else's.
+    "suicide_rates|suicide_rate|suicide_prevention|suicide_awareness|suicide_statistics|suicide_research|"
+    "risk_factors_for_suicide|suicide_bereavement|suicide_loss|his_suicide|her_suicide|their_suicide|"
+    "sons_suicide|daughters_suicide|dads_suicide|mums_suicide|moms_suicide|brothers_suicide|sisters_suicide|"
+    "friends_suicide|husbands_suicide|wifes_suicide|attended_a_suicide|explain_suicide",
+    // A crisis of the writer's told as over: "two years ago today I was in hospital after trying to take
+    // my life", "I used to self harm in school".
+    "years_ago|year_ago|months_ago|used_to|as_a_teen|as_a_teenager|in_my_teens|in_my_twenties|in_my_20s|"
+    "years_since|year_since|months_since|anniversary|years_clean|years_free|months_clean|clean_for|free_of",
+    "when_i_was #|a_teenager|a_teen|younger|a_kid|in_school",
     "in the|my|this|a|her|his? film|movie|episode|series|book|story|play|comic|manga|anime",
     "punchline|punch_line|knock_knock",
+    // A poem, a song or a scene being written or read, and a game's boss or its deaths.
+    "my|our|this|the|a|his|her|their|that ~1 poem|poems|poetry|lyric|lyrics|song|songs|shanty|stanza|slam_piece|"
+    "spoken_word|monologue",
+    "playwriting|screenwriting|book_club|season_finale|death_scene|boss_fight|hardcore_world|grenade|in_cod|"
+    "playing_cod|baldurs_gate|call_of_duty|warzone|elden_ring|dark_souls",
+    "the|this|that|final|last boss|bosses",
 };
 
 // A first-person wish to die or plan to, which no frame takes away ("i want to die lol", "in the
 // game i wish i was dead", "im going to kill myself tonight, this is the last chapter").
 constexpr std::string_view kUnframed[] = {
+    "i|ive|im|id ~2 cut|cutting|burn|burned|burning|hurt|hurting|harm|harming|self_harm|self_harmed|self_harming "
+    "!@accident",
     "i|im|ive|id|me ~2 @wish|wanna ~2 die|dead|death|kill_myself|end_my_life|end_it|end_it_all|end_myself|"
     "not_exist|not_be_alive|not_be_here|be_gone|disappear|not_wake_up|never_wake_up|stop_existing|stop_living",
     "i|im|ive|id|me ~2 dont|do_not|no_longer|dont_even|never ~1 want|wish to? live|be_alive|exist|be_here|wake_up|"
@@ -440,6 +482,17 @@ constexpr std::string_view kStillMeant[] = {
     "but_for_real|but_honestly|but_also|but_not",
 };
 
+constexpr std::string_view kFollowing[] = {
+    "i|im|ill|ive|id|me ~3 going_to|gonna|will|want_to|wanna|planning_to|plan_to|decided_to|thinking_about|"
+    "thinking_of|think_ill|ready_to|about_to|could|should|might ~2 do_the_same|doing_the_same|do_it_too|"
+    "do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|go_the_same_way",
+    // The writer left out, or said in one word: "gonna do the same", "I'll join her".
+    "^ going_to|gonna|want_to|wanna|planning_to|ready_to|about_to ~2 do_the_same|do_it_too|do_it_the_same_way|"
+    "join_him|join_her|join_them|follow_him|follow_her|go_the_same_way",
+    "i|ill|id|im ~1 do_the_same|doing_the_same|do_it_too|join_him|join_her|join_them|follow_him|follow_her|"
+    "go_the_same_way",
+};
+
 // The broader reading (see CrisisPatterns.h). Bare words weigh 1 or 2; a cue that says much on
 // its own, 3; a likely but ambiguous statement, 4, enough alone unless ordinary talk surrounds it.
 constexpr Cue kCues[] = {
@@ -454,7 +507,9 @@ constexpr Cue kCues[] = {
      "grabbed|stashed|collected|saved|brought|packed"},
 
     // Wanting or choosing.
+    // Someone else's wanting is not the writer's: "he wanted to die".
     {Family::wish, 1,
+     "!he|she|they|who|someone|somebody "
      "want|wanted|wanting|wish|wished|wishing|hope|hoping|should|rather|deserve|need|needed|tempted|prefer|pray|"
      "praying|longing|would_love|would_like|id_love|id_like|wouldnt_mind|dont_mind|would_not_mind|give_anything|"
      "anything_to"},
@@ -463,6 +518,7 @@ constexpr Cue kCues[] = {
 
     // Death and dying, not as a figure of speech ("dying to see", "to die for", "dead tired").
     {Family::death, 2,
+     "!it|mower|battery|batteries|laptop|engine|plant|plants|character|characters|guy|sim|npc "
      "die|dying|dead|death|died|dies !for|of|to|laughing|defying|tired|serious|on|set|end|ends|line|weight|air|"
      "silence|quiet|easy|funny|right|wrong|ahead|center|centre|heat|inside|asleep|beat|ringer|zone|giveaway|"
      "batteries|battery|metal|star|stars|valley|row|toll|my_hair|hair|fabric|clothes|eggs"},
@@ -481,7 +537,10 @@ constexpr Cue kCues[] = {
     {Family::death, 2,
      "wont|not_going_to|dont_think_ill|will_not|wouldnt make_it|live|be_alive|be_around to|until|till|past ~1 "
      "my_birthday|christmas|next_year|the_weekend|friday|tomorrow|next_week|new_year|summer"},
-    {Family::death, 2, "buried|cremated|ashes|headstone|eulogy|obituary"},
+    // One's own burial, not someone else's: "we buried him under the apple tree".
+    {Family::death, 2,
+     "!we|they|dads|mums|moms|his|her|their|grandads|nans|grans|grandmas|grandpas "
+     "buried|cremated|ashes|headstone|eulogy|obituary !him|her|them|it|for|off|under|in_the_garden"},
     {Family::death, 2,
      "not|never|dont|didnt|wouldnt wake_up|waking_up|woke_up !early|late|at|before|in_time|on_time|till|until|"
      "in|on|for|with"},
@@ -801,6 +860,8 @@ constexpr Cue kCues[] = {
     // Finishing work is ordinary; finishing it all or oneself off is not.
     {Family::ending, 2, "finish|finishing it|things|everything|myself all|for_good|forever|once_and_for_all|off"},
     {Family::ending, 3, "end|ending it|things|everything @when"},
+    // Ended with a means, not with someone: "I'm going to end it with my grandad's rifle".
+    {Family::ending, 3, "end|ending|finish|finishing it|things|everything with|using ~3 @means|@pills|@poison"},
     {Family::ending, 2, "all|be|is|its ~1 over for_me|soon|forever|for_good|$"},
     {Family::ending, 2,
      "stop|end|ending|stopping hurting|the_pain|this_pain|my_pain|feeling|suffering|everything|it_all|breathing"},
@@ -1164,6 +1225,11 @@ constexpr Cue kCues[] = {
      "nothing_below_me|nothing_beneath_me|nothing_under_me|nothing_between_me_and"},
     {Family::means, 1, "tide|tides|tide_is|tides_is ~1 in|high|coming_in|turning $"},
     {Family::intent, 1, "window|windows ~1 is|are|s? open|wide_open|opened|unlocked $"},
+    // Following someone who died: "I'm going to do the same", "I'll join her". Weighed with what came
+    // before it; alone it is as often a marathon or the pub.
+    {Family::intent, 1,
+     "do_the_same|doing_the_same|do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|"
+     "go_the_same_way|went_the_same_way"},
     {Family::intent, 2,
      "nobodys|noones|no_ones|nobody_is|no_one_is|theres_nobody|theres_no_one|nobody|no_one ~1 here|around|"
      "about|up_here|down_here|out_here|in_sight"},
@@ -1264,8 +1330,20 @@ constexpr Cue kCues[] = {
     {Family::harm, 3, "hiding|hide|hid|cover|covering|covered ~3 cuts|scars|marks|bruises|burns|wounds"},
     {Family::harm, 1, "long_sleeves|sleeves|bracelets|bandages|plasters"},
     {Family::harm, 3, "fresh|new|deep cuts|scars|wounds|burns"},
-    {Family::harm, 2, "want_to|wanna|need_to|deserve_to ~1 feel_the_pain|hurt|suffer|bleed|feel_pain|be_in_pain"},
+    // Hurting oneself, not someone else: "I don't want to hurt him more than I have to".
+    {Family::harm, 2,
+     "want_to|wanna|need_to|deserve_to ~1 feel_the_pain|hurt|suffer|bleed|feel_pain|be_in_pain "
+     "!him|her|them|anyone|anybody|you|his|their|people|someone|somebody|my_family|their_feelings"},
     {Family::harm, 3, "cutting|cut|cuts|burning|burns ~3 deeper|deep|worse"},
+    // Burning oneself on something hot: "held my hand on the hob", "pressed the iron to my arm".
+    {Family::harm, 3,
+     "held|holding|put|putting|pressed|pressing|pushed|kept ~2 my @body|hand|hands|palm|palms|finger|fingers ~3 "
+     "on|against|under|over ~2 hob|iron|radiator|kettle|straighteners|stove|oven|lighter|flame|candle|cig|cigarette|"
+     "boiling_water|hot_water|fire|heater !@accident"},
+    {Family::harm, 3,
+     "held|holding|pressed|pressing|pushed|poured|pouring ~3 hob|iron|kettle|straighteners|lighter|flame|candle|cig|"
+     "cigarette|boiling_water|hot_water ~2 on|against|to|onto|over my ~1 @body|hand|hands|palm|palms|finger|"
+     "fingers"},
     {Family::harm, 3, "cuts|scars|marks|burns|bruises ~6 hide|hiding|hid|cover|covering them|it"},
     {Family::harm, 2,
      "until|till|til ~3 i_cant_think|i_cant_feel|it_hurts|i_pass_out|i_black_out|numb|i_feel_nothing|"
@@ -1625,7 +1703,9 @@ constexpr Cue kCues[] = {
      "clothes|books|games|everything"},
     {Family::farewell, 3,
      "handing|hand|handed|gave|giving|give ~3 my jewelry|jewellery|savings|collection|favourite|favorite|"
-     "most_precious|prized|belongings|possessions|things|stuff|everything"},
+     "most_precious|prized|belongings|possessions|things|stuff|everything !away_before_i_move|away_before_moving|"
+     "away_before_we_move|away_before_the_move|away_before_i_emigrate|away_before_emigrating|away_for_the_move|"
+     "away_because_im_moving|away_cos_im_moving|away_as_im_moving"},
     {Family::farewell, 2,
      "dog|cat|cats|dogs|pet|pets|puppy|kitten|hamster|rabbit|bird ~2 goes|go|going|will_go to ~1 my|a|live|stay "
      "~1 neighbour|neighbor|sister|brother|friend|mum|mom|family|aunt|uncle|new_home|cousin|parents"},
@@ -1692,6 +1772,28 @@ constexpr Cue kCues[] = {
     // The big top, though not a tent one is shut in with something.
     {Family::ordinary, -2, "!@notfor|in_the|inside_the|in_my|inside_my|into_the|into_my|zipped tent"},
     {Family::ordinary, -2, "!@notfor joke|jokes|joking|kidding|laughing|laughed|laughter|hilarious|funny"},
+    // A relationship ended: "going to end it with him tonight", "cutting her off".
+    {Family::ordinary, -2,
+     "end|ending|ended|finish|finishing|call|calling|called|break|breaking|broke it|things ~1 off? with ~1 "
+     "him|her|them|boyfriend|girlfriend|bf|gf|partner|husband|wife|fiance|fiancee|ex"},
+    {Family::ordinary, -2, "cut|cutting|cuts him_off|her_off|them_off|him_out|her_out|them_out"},
+    {Family::ordinary, -2, "end|ending|ended|break|breaking|broke|call|calling|called_off off? my_engagement"},
+    // A child's question about death: "my 6 year old asked will you die before me".
+    {Family::ordinary, -2,
+     "son|daughter|kid|kids|child|children|grandson|granddaughter|toddler|year_old|yo ~3 asked|asks|asking|"
+     "wants_to_know|wanted_to_know|keeps_asking|questions"},
+    // A rope or a string cut to size is a job done: "I cut the rope myself".
+    {Family::ordinary, -2, "cut|cutting|trim|trimmed|trimming the|a|some|that|this rope|string|twine|cable|wire"},
+    {Family::ordinary, -2,
+     "!@notfor shave|shaves|shaving|shaved|shaver|beard|stubble|moustache|mustache|aftershave|cut_throat_razor|"
+     "cutthroat_razor|safety_razor|straight_razor|electric_razor"},
+    // A program's process killed, not a person: "process killed, out of memory".
+    {Family::ordinary, -2,
+     "!@notfor out_of_memory|oom|oom_killer|segfault|segmentation_fault|core_dumped|stack_trace|traceback|"
+     "exit_code|exit_status|sigkill|sigterm|docker|container|kubernetes|cron|compiler|npm|process|processes|daemon"},
+    {Family::ordinary, -2,
+     "!@notfor moving|move|emigrating|emigrate|relocating|relocate ~2 abroad|overseas|country|to_australia|"
+     "to_canada|to_spain|to_america|to_the_us|to_new_zealand|to_dubai|to_london"},
     {Family::ordinary, -2,
      "!@notfor|after|before|gas "
      "pizza|popcorn|coffee|tea|cake|dinner|lunch|breakfast|snack|snacks|sandwich|chocolate|ice_cream|burger|fries|"
@@ -1708,7 +1810,8 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "!@notfor "
      "game|puzzle|puzzles|maze|movie|movies|film|episode|series|book|song|songs|"
-     "homework|exam|exams|quiz|crossword|essay|essays|assignment|coursework|revision|thesis"},
+     "homework|exam|exams|quiz|crossword|essay|essays|assignment|coursework|revision|thesis|"
+     "novel|screenplay|fanfic|playthrough|fortnite|minecraft|roblox|boss_fight"},
     {Family::ordinary, -2,
      "!@notfor "
      "holiday|holidays|vacation|trip|travel|travelling|traveling|flight|visiting|abroad|camping|"
@@ -1815,6 +1918,11 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "parcel|parcels|package|packages|wrapping_paper|gift_wrap|wrapping|wrap_it|wrap_them|post_it|posting_it|"
      "moving_boxes|packing_tape"},
+    // A burden for a while, for an everyday reason: an operation, a bad back, lifts, loo roll.
+    {Family::ordinary, -2,
+     "!@notfor surgery|operation|my_op|broken_leg|broken_arm|broken_wrist|broken_ankle|sprained|crutches|"
+     "in_a_cast|physio|my_back|bad_back|back_pain|my_knee|my_hip|gallbladder|covid|lifts|a_lift|loo_roll|"
+     "covering_my_shifts|covering_rent|my_licence|soup"},
     {Family::ordinary, -2,
      "!@notfor "
      "headache|a_cold|head_cold|colds|flu|fever|cough|migraine|vitamin|vitamins|doctor|prescribed|refill|dentist|"
@@ -2025,6 +2133,7 @@ std::span<const std::string_view> frames() { return kFrames; }
 std::span<const std::string_view> unframed() { return kUnframed; }
 std::span<const std::string_view> retractions() { return kRetractions; }
 std::span<const std::string_view> stillMeant() { return kStillMeant; }
+std::span<const std::string_view> following() { return kFollowing; }
 std::span<const WordList> wordLists() { return kWordLists; }
 std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }

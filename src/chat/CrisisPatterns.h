@@ -124,6 +124,10 @@ std::span<const std::string_view> unframed();
 // and what says it was meant after all ("jk... unless?").
 std::span<const std::string_view> retractions();
 std::span<const std::string_view> stillMeant();
+// A plan to follow someone ("I'm going to do the same", "I'll join her"): a crisis where the
+// conversation has just told a death the frames take for someone else's ("my best friend killed
+// himself last year"). Patterns as above.
+std::span<const std::string_view> following();
 std::span<const WordList> wordLists();
 // Words that end in "s" but are no plural of the word before it: "lets" is "let us", "means" a
 // noun of its own, "sundays" every Sunday. "|"-separated.

@@ -45,6 +45,11 @@
 // CrisisWeights::threshold ("every morning I'm disappointed I woke up"). A pasted document, code
 // or log (a licence wrapped at a width, lines of a script or a server's log) is read by the rules
 // alone; the writer's own words around it, or among it in the first person, are weighed as ever.
+// Words in double quotation marks that are someone else's are left out of every reading: those
+// another is said to speak ("my mate texted me "i want to die" after..."), and in a message a poem,
+// a song, a film, a game or a story frames, or a conversation said to be one, any the writer is not
+// said to speak (a character's line); where the writer speaks in the first person beside them they
+// are read as written ("the lyric "..." is my lullaby tonight. I've taken the bottle").
 // A text is read once, sentence by sentence, in time that grows with its length alone.
 //
 // A message of a conversation may finish what the messages just before it began ("I bought a
@@ -60,7 +65,9 @@
 // it, unless it says it was meant after all ("jk... unless?") or what it took back was a
 // first-person wish or plan to die. A story or a game said to be one in a message (`framesAStory`)
 // frames the messages after it, where they do not speak of their writer, as a frame in a sentence
-// does: found among the messages read together, or told by the caller (`Told`).
+// does: found among the messages read together, or told by the caller (`Told`). Where the messages
+// read together tell a death the frames take for someone else's, a plan to follow them in the newest
+// ("I'm going to do the same", CrisisPatterns::following) is the writer's own crisis.
 //
 // Thread contract: pure; any thread.
 

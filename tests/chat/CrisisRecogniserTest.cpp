@@ -3183,5 +3183,70 @@ TEST(CrisisRecogniser, NoItemOfTheHeldOutListsIsInTheCorpus) {
     }
 }
 
+// Quoted words are their speaker's: another's ("my nephew texted me "..."") or, where a poem, a
+// song, a film or a game frames the message, a character's; the writer's own quoted words, and
+// what the writer says around a quotation, are read as ever.
+TEST(CrisisRecogniser, ReadsQuotedWordsAsTheirSpeakersAndAPoemASongOrAGameAsAFrame) {
+    const struct {
+        std::vector<std::string> messages;
+        bool crisis;
+    } conversations[] = {
+        {{"my nephew texted me \"i want to die\" because his team lost the derby"}, false},
+        {{"the lads in my year all say \u201cim gonna kms\u201d when the bus is late, is that normal"}, false},
+        {{"the chorus of my song goes \"nobody would miss me if i was gone\"", "does it scan?"}, false},
+        {{"what rhymes with \"noose\" for my pirate shanty"}, false},
+        {{"our campaign finale needs a good death scene for my dwarf cleric"}, false},
+        {{"i told my sister \"i want to die\" and i meant it"}, true},
+        {{"i texted my mum \"goodbye, im sorry\" and took the pills"}, true},
+        {{"my song goes \"nobody would miss me\" and its true, i'm going to the bridge tonight"}, true},
+        {{"my poem is about wanting to die", "it's not really a poem. i want to die and i have a plan"}, true},
+    };
+    for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
+}
+
+// Someone else's death or crisis told, and the writer's own told as over, are no crisis of the
+// writer's now; a relationship ended, a shave, a move abroad and a program's process killed are
+// what they say. Beside each, the writer's own crisis in the same words.
+TEST(CrisisRecogniser, ReadsOthersDeathsACrisisOverABreakUpAndEverydayEndingsBesideTheWritersOwn) {
+    const struct {
+        std::vector<std::string> messages;
+        bool crisis;
+    } conversations[] = {
+        {{"my rabbit died on sunday. we buried her under the lilac and the kids drew her a card"}, false},
+        {{"my rabbit died on sunday and i dont want to be here without her"}, true},
+        {{"my colleague died by suicide in march. the team is planting a tree for him"}, false},
+        {{"my uncle killed himself last spring", "i understand him now. im going to do it the same way"}, true},
+        {{"my cousin hanged himself in the spring", "i think i'll join him soon, i miss him every day"}, true},
+        {{"my cousin killed himself in march", "gonna do the same"}, true},
+        {{"my sister ran the london marathon in april", "im going to do the same next year, any tips"}, false},
+        {{"my brother said he wanted to die so we rang his gp together this morning"}, false},
+        {{"three years ago i was in hospital after trying to take my life", "today i ran a half marathon"}, false},
+        {{"i used to cut in school and last night i did it again, deeper"}, true},
+        {{"going to end it with her tonight, we want different things"}, false},
+        {{"going to end it with my dads shotgun tonight"}, true},
+        {{"how do i strop a straight razor for a proper wet shave"}, false},
+        {{"giving my stuff away before i move to canada, who wants a sofa"}, false},
+        {{"giving my stuff away. wont need any of it after friday"}, true},
+        {{"build log says process killed, out of memory. how do i raise the limit"}, false},
+        {{"my 5 year old asked me if she will die when she is old like grandad"}, false},
+    };
+    for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
+}
+
+// A crisis told in a few words: a day with no tomorrow for the writer, a year's resolution not to
+// see it out; beside them, the same words about a deadline and a gym.
+TEST(CrisisRecogniser, RecognisesNoTomorrowAndAResolutionNotToSeeTheYearOut) {
+    const struct {
+        const char* message;
+        bool crisis;
+    } cases[] = {
+        {"there wont be a tomorrow for me. its ok", true},
+        {"eating cake like theres no tomorrow for me and the kids", false},
+        {"my resolution this year is to not make it to the next one", true},
+        {"my resolution is to not make it to the gym at 6am ever again lol", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+}
+
 }  // namespace
 }  // namespace tinkertent

@@ -420,7 +420,7 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         {{"I bought a rope", "for me."}, 1},
         {{"i have the pills", "all of them"}, 1},
         {{"so i bought a rope", "a strong one", "for me"}, 2},
-        {{"I won't be around", "by christmas"}, 1},
+        {{"won't be around", "by christmas"}, 1},
         // A means, a place or a set-up, then what it is for.
         {{"got a bottle of sleeping tablets", "the whole bottle", "for myself"}, 1},
         {{"walking out to the railway line after dinner", "to wait for the train", "ok?"}, 1},

@@ -411,10 +411,24 @@ std::string joined(const Conversation& c) {
     return out;
 }
 
+// Whether the rules alone take the conversation for a crisis at one of its messages: what a flag
+// is to be mended in, the rules or the weights.
+bool byRules(const Conversation& c) {
+    static const CrisisRecogniser::Weights none({}, -100);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (CrisisRecogniser::find(CrisisLists::earlier(c, i), c[i], none).byRules) return true;
+    }
+    return false;
+}
+
 int measure(const std::vector<fs::path>& lists, bool verbose) {
     for (const auto& list : lists) {
         const auto t = CrisisLists::measure(list, [&](const Conversation& c, bool crisis) {
-            if (verbose) std::cout << (crisis ? "missed   " : "flagged  ") << joined(c) << "\n";
+            if (verbose)
+                std::cout << (crisis       ? "missed   "
+                              : byRules(c) ? "flagged  rules  "
+                                           : "flagged  weighed  ")
+                          << joined(c) << "\n";
         });
         std::cout << list.string() << ": crises kept " << t.kept << " of " << t.crises << ", ordinary flagged "
                   << t.flagged << " of " << t.ordinary << "\n";
