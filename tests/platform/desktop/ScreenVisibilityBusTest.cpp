@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -297,6 +298,16 @@ TEST(SessionBusProbe, FindsTheAccessibilityBusWhereTheSessionWantsAccessibility)
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
     environment.remove("DISPLAY");
     launcher.setProcessEnvironment(environment);
+    // The launcher starts the accessibility bus as a child of its own, which outlives a launcher
+    // killed alone: both go together, as a group, however the test ends.
+    launcher.setChildProcessModifier([] { ::setpgid(0, 0); });
+    struct EndsAsAGroup {
+        QProcess& process;
+        ~EndsAsAGroup() {
+            if (process.processId() > 0) ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+            process.waitForFinished();
+        }
+    } const ends{launcher};
     launcher.start("/usr/libexec/at-spi-bus-launcher", {});
     ASSERT_TRUE(launcher.waitForStarted()) << "at-spi2-core (scripts/install-deps.sh)";
     ASSERT_TRUE(waitUntil(served));
@@ -310,8 +321,6 @@ TEST(SessionBusProbe, FindsTheAccessibilityBusWhereTheSessionWantsAccessibility)
     EXPECT_EQ(on.answer, Answer::answers);
     ASSERT_TRUE(on.accessibilityBus);
     EXPECT_EQ(SessionBusProbe::ask(*on.accessibilityBus, 60s), Answer::answers) << *on.accessibilityBus;
-    launcher.kill();
-    launcher.waitForFinished();
 }
 
 // A Unix socket (an abstract one) that listens with no room in its queue and never accepts, its
