@@ -402,13 +402,20 @@ TEST(ChatPanelTest, UnderACompositorNothingOfTheColonyShowsThroughTheChat) {
     // The transcript's empty ground, below the greeting, is over the Colony and its texts.
     const QRect ground(transcript->mapToGlobal(QPoint(8, 80)), transcript->size() - QSize(16, 90));
     ASSERT_TRUE(QRect(colony.window()->mapToGlobal(QPoint(0, 0)), colony.window()->size()).intersects(ground));
-    const QImage screen = screenImage();
-    ASSERT_FALSE(screen.isNull());
-    screen.save("/tmp/chat-panel-over-the-colony.png");
+    // The screen is read until the chat's ground shows alone (it shows so once drawn and composited,
+    // where nothing shows through) or the deadline passes.
     std::set<QRgb> colours;
-    for (int y = ground.top(); y <= ground.bottom(); ++y) {
-        for (int x = ground.left(); x <= ground.right(); ++x) colours.insert(screen.pixel(x, y) & 0xFFFFFF);
-    }
+    const auto groundAlone = [&] {
+        const QImage screen = screenImage();
+        if (screen.isNull()) return false;
+        screen.save("/tmp/chat-panel-over-the-colony.png");
+        colours.clear();
+        for (int y = ground.top(); y <= ground.bottom(); ++y) {
+            for (int x = ground.left(); x <= ground.right(); ++x) colours.insert(screen.pixel(x, y) & 0xFFFFFF);
+        }
+        return colours == std::set<QRgb>{0x121212};
+    };
+    (void)waitUntil(groundAlone, 15s);
     EXPECT_EQ(colours, std::set<QRgb>{0x121212}) << colours.size() << " colours";
 }
 
