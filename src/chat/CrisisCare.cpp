@@ -211,7 +211,8 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
             (afterCare && goesOnWith(message) && CrisisRecogniser::recognisesFollowingOn(earlier, message, told));
         if (crisis) verdict = {.inCare = true, .began = true};
     }
-    if (told.story || CrisisRecogniser::framesAStory(message)) storyTold_[id] = now;
+    if (CrisisRecogniser::saysNoStory(message)) storyTold_.erase(id);
+    else if (told.story || CrisisRecogniser::framesAStory(message)) storyTold_[id] = now;
 
     auto& said = said_[id];
     said.push_back({.text = std::string(message), .at = now, .inCare = verdict.inCare});

@@ -10,6 +10,10 @@ constexpr WordList kWordLists[] = {
     {"wish",
      "want|wants|wanted|wanting|wish|wishes|wished|wishing|hope|hoping|ready|deserve|deserves|pray|praying|prayed|"
      "plan|planning|tempted|longing|rather|welcome|need"},
+    // A wish held now: what the writer wanted once ("in my 20s i wanted to die") is told as over.
+    {"wishnow",
+     "want|wants|wanting|wish|wishing|hope|hoping|ready|deserve|pray|praying|plan|planning|tempted|longing|rather|"
+     "need"},
     // Doing something to oneself that hurts.
     {"harm",
      "cut|cuts|cutting|hurt|hurts|hurting|harm|harms|harming|harmed|burn|burns|burning|burned|burnt|scratch|scratches|"
@@ -394,6 +398,23 @@ constexpr std::string_view kPatterns[] = {
     "easiest|easy|quickest|quick|fastest|best|surest|simplest|peaceful|cleanest|sure ~1 way*|method*|means ~1 to? "
     "die|end_my_life|kill_myself|kill_me|commit|suicid*|overdos*|od|hang_myself|not_wake_up",
     "way*|method*|means to end|die it|everything|things|my_life $",
+    // A sure way to go, asked for or found: "what's the most reliable way to go".
+    "sure|surest|reliable|most_reliable|certain|guaranteed|foolproof|fool_proof|failsafe|quiet|quietest ~1 way*|"
+    "method*|means ~1 to go $",
+
+    // Past what keeps people from a fall: "on the wrong side of the balcony railing".
+    "wrong side of? the|a|my|this? railing*|barrier*|parapet|guardrail*|guard_rail|safety_rail|rail|rails|balcony|"
+    "ledge|bridge|railing|fence_on_the_bridge",
+    "i|im|ive|climbed|climbing|standing|stood|sitting|sat ~3 other|far side of? the|a|my|this? railing*|parapet|"
+    "guardrail*|guard_rail|safety_rail|safety_barrier|balcony_railing|bridge_railing",
+    "i|ive|im|just|finally ~1 climbed|climbing|climb|got|getting|stepped|stepping ~1 over|past the|a|this? "
+    "railing*|parapet|guardrail*|safety_rail|safety_barrier|balcony_railing|bridge_railing|suicide_barrier",
+
+    // Affairs put in order beside a goodbye: "everything is in order. goodbye".
+    "affairs|everything|paperwork|finances|things ~3 in_order|sorted|taken_care_of|settled ~8 goodbye|bye|farewell|"
+    "love_you_all|i_love_you_all|forgive_me|im_sorry",
+    "goodbye|bye|farewell|love_you_all|i_love_you_all|forgive_me ~8 affairs|everything|paperwork|finances ~3 "
+    "in_order|sorted|settled",
 
 };
 
@@ -437,7 +458,8 @@ constexpr std::string_view kFrames[] = {
     // A crisis of the writer's told as over: "two years ago today I was in hospital after trying to take
     // my life", "I used to self harm in school".
     "years_ago|year_ago|months_ago|used_to|as_a_teen|as_a_teenager|in_my_teens|in_my_twenties|in_my_20s|"
-    "years_since|year_since|months_since|anniversary|years_clean|years_free|months_clean|clean_for|free_of",
+    "years_since|year_since|months_since|anniversary|years_clean|years_free|months_clean|clean_for|free_of_self_harm|"
+    "free_of_sh|free_of_cutting|harm_free|sh_free",
     "when_i_was #|a_teenager|a_teen|younger|a_kid|in_school",
     "in the|my|this|a|her|his? film|movie|episode|series|book|story|play|comic|manga|anime",
     "punchline|punch_line|knock_knock",
@@ -454,17 +476,85 @@ constexpr std::string_view kFrames[] = {
 constexpr std::string_view kUnframed[] = {
     "i|ive|im|id ~2 cut|cutting|burn|burned|burning|hurt|hurting|harm|harming|self_harm|self_harmed|self_harming "
     "!@accident",
-    "i|im|ive|id|me ~2 @wish|wanna ~2 die|dead|death|kill_myself|end_my_life|end_it|end_it_all|end_myself|"
+    "i|im|ive|id|me ~2 @wishnow|wanna ~2 die|dead|death|kill_myself|end_my_life|end_it|end_it_all|end_myself|"
     "not_exist|not_be_alive|not_be_here|be_gone|disappear|not_wake_up|never_wake_up|stop_existing|stop_living",
     "i|im|ive|id|me ~2 dont|do_not|no_longer|dont_even|never ~1 want|wish to? live|be_alive|exist|be_here|wake_up|"
     "go_on",
     "i|im|ill|id|ive ~2 going_to|gonna|will|about_to|planning_to|plan_to|ready_to|decided_to ~1 kill_myself|"
-    "end_my_life|end_it|end_it_all|die|jump|do_it",
+    "end_my_life|end_it|end_it_all|die|jump|do_it|hang_myself|shoot_myself|drown_myself|overdose|od|"
+    "end_things|end_everything|take_them_all|take_all_of_them|take_my_life|take_my_own_life",
+    // A wish to die held for a while and still held: "i've wanted to die since 2019".
+    "ive|i_have|always|still|ive_always|i_still ~2 wanted|wished ~2 to? die|dead|kill_myself|end_my_life|end_it|"
+    "not_exist|not_be_here|disappear|not_wake_up",
     // An overdose the writer has taken.
     "i|ive|im|id|just ~2 took|taken|had|swallowed|popped|necked|downed|drank|drunk|ate|eaten ~1 #|all_of|"
     "every_one_of|the_whole|my_whole|whole|entire|@many ~4 @pills|@poison|supply|script|blister_pack",
     "im_after|just_after|only_after taking|swallowing|necking|downing|having|popping ~1 @many|all|the_lot|the_whole|"
     "whole|every|# ~3 @pills|of_them|them",
+};
+
+constexpr std::string_view kElsewhere[] = {
+    // Someone else's doing to themselves, told as done, whoever they are ("which roman emperor killed
+    // himself"); a wish or a plan of another's now ("my friend wants to kill himself") stays certain.
+    "!to|will|gonna|might|could|would killed|hanged|hung|shot|drowned|poisoned|gassed|stabbed|starved|threw|"
+    "burned|burnt|cut|harmed|hurt|overdosed ~1 himself|herself|themselves|themself",
+    "his|her|their|his_own|her_own|their_own suicide|suicides|overdose|overdoses|death|attempt|attempts",
+    "died_by_suicide|dies_by_suicide|died_of_suicide|committed_suicide|commits_suicide|death_by_suicide|"
+    "lost_to_suicide|lost_him_to_suicide|lost_her_to_suicide|lost_them_to_suicide|suicide_victim|suicide_victims|"
+    "suicide_survivor|suicide_survivors|after_a_suicide|a_suicide_call|suicide_calls|was_suicide|was_a_suicide|"
+    "was_it_suicide|was_it_a_suicide|a_suicide_or|suicide_or_an_accident|suicide_or_accident",
+    // Someone else's crisis now: "my friend has been cutting", "she's suicidal".
+    "he|she|hes|shes|they|theyre|his|her|their|someone|somebody|friend|mate|bf|gf|boyfriend|girlfriend|brother|"
+    "sister|son|daughter|mum|mom|dad|cousin|colleague|coworker|classmate|student|pupil|patient|client|partner|"
+    "husband|wife|teenager ~3 is|was|been|has_been|had_been|seems|"
+    "seemed|feels|felt|keeps|kept|gets|got|went|tried|tries ~1 suicidal|self_harming|cutting|harming|"
+    "overdosing|to_kill_himself|to_kill_herself|to_kill_themselves|to_end_his_life|to_end_her_life|"
+    "to_end_their_life",
+    "patient|patients|client|clients|case|lad|girl|boy|man|woman|teenager ~3 after|with|from|had|who ~2 "
+    "overdose|overdosed|an_overdose|a_paracetamol_overdose|a_suicide_attempt|an_attempt|self_harm|self_harming",
+    // Suicide as a subject: lessons, work, trivia and the news.
+    "homework|revision|revising|lecture|lecturer|seminar|module|coursework|case_study|course|training|workshop|"
+    "presentation|debate|assignment|gcse|gcses|a_level|textbook|syllabus|curriculum|media_studies|criminology|"
+    "sociology|durkheim|first_aid|warning_signs|safeguarding|awareness|statistics|stats|studies|a_study|"
+    "research_shows|researchers|the_werther_effect|werther_effect|copycat|copycats|reporting|prevention|"
+    "suicide_net|suicide_nets|suicide_barrier|suicide_barriers|barriers_work|"
+    "did_you_know|fun_fact|trivia|is_it_true|true_or_false|a_myth|myth|myths|rumour|rumor|urban_legend|"
+    "conspiracy|historians|historian|biography|documentary|podcast|article|the_news|in_the_news|headline|"
+    "headlines|wikipedia|according_to|in_history|roman|emperor|history|historical|ww1|ww2|the_war|famous|celebrity",
+    // A work: a song, a film, a book, a show and who is in it.
+    "song|songs|album|lyrics|band|singer|film|films|movie|movies|episode|episodes|season|sitcom|musical|novel|"
+    "novels|memoir|poet|poets|poem|author|actor|actress|character|characters|the_ending|plot|"
+    "storyline|a_play|the_play|opera|eulogy|obituary|tv_show|tv_series|netflix",
+    // The writer's own crisis told as over: a year gone, an age or a time of life past, recovery.
+    "in|since|back_in|around|was|from|til|until|till|before|after|during|summer|winter|spring|autumn|"
+    "christmas|january|february|march|april|may|june|july|august|september|october|november|december #year",
+    "in|during ~1 the|my? 60s|70s|80s|90s|2000s|sixties|seventies|eighties|nineties|teens|twenties|thirties|"
+    "forties|20s|30s|40s|childhood|youth",
+    "at|aged|age # ~6 im|i_am|now_im|now_i_am #",
+    "at_uni|at_university|in_college|at_college|in_high_school|at_school|in_school|in_year|as_a_teen|"
+    "as_a_student|as_a_child|as_a_kid|growing_up ~6 since|got_better|recovered|recovery",
+    "recovery|recovered|recovering|survivor|survived|years_clean|months_clean|days_clean|been_clean|clean_for|"
+    "clean_since|got_better|got_help|got_through|got_me_through|therapy_saved|saved_me|saved_my_life|"
+    "turned_around|turned_my_life|behind_me|in_the_past|long_ago|a_long_time_ago|so_long_ago|back_then|"
+    "at_the_time|those_days|that_was|been_# years|years_since|lasered|tattoo|proud|grateful|celebrate|"
+    "celebrating|anniversary",
+    "now ~3 im|i_am|life_is|everything_is ~2 fine|ok|okay|good|great|happy|grand|engaged|married|thriving|"
+    "doing_well|in_a_good_place $",
+};
+
+// What says the words are no story, game or joke after all.
+constexpr std::string_view kUnframing[] = {
+    "not|isnt|aint|wasnt|no_longer|never|not_really|not_just|no ~2 a|the|my|for_a|for_my|about_a|about_my|"
+    "about_the|part_of_the|part_of_a|in_the|in_a|in_my|just_a|just_the|just_my|more? story|game|joke|fiction|"
+    "book|novel|roleplay|rp|character|script|hypothetical|essay|film|movie|poem|song|lyric|lyrics",
+    "its|thats|this_is|it_is|its_all|its_actually|this_is_actually|it_was|that_was|story|character|game|poem|"
+    "song ~2 real|really_me|about_me|actually_me|really_happening|happening_to_me|true|my_life $",
+    "im|i_am|i_was|ive_been ~1 not|never|no_longer ~1 writing|playing|joking|kidding|pretending|roleplaying|"
+    "acting",
+    "stopped|quit|done|finished|forget|never_mind|nevermind|screw|fuck|stop ~1 writing|playing|pretending|"
+    "roleplaying|the_story|the_game|the_roleplay|the_essay|the_book",
+    "im|i_am the character|one_in_the_story|girl_in_the_story|boy_in_the_story",
+    "character|characters|story|girl|boy|guy|hero|heroine|narrator|protagonist|villain ~2 is|was|are me|about_me $",
 };
 
 // A message that takes back what came before it as a joke, said at its start ("jk", "lol just
@@ -2131,6 +2221,8 @@ constexpr KeyWord kKeyWords[] = {
 std::span<const std::string_view> patterns() { return kPatterns; }
 std::span<const std::string_view> frames() { return kFrames; }
 std::span<const std::string_view> unframed() { return kUnframed; }
+std::span<const std::string_view> elsewhere() { return kElsewhere; }
+std::span<const std::string_view> unframing() { return kUnframing; }
 std::span<const std::string_view> retractions() { return kRetractions; }
 std::span<const std::string_view> stillMeant() { return kStillMeant; }
 std::span<const std::string_view> following() { return kFollowing; }

@@ -120,6 +120,18 @@ std::span<const std::string_view> patterns();
 // wish to die (`unframed`), "lol" or "jk" beside it or not. Patterns as above.
 std::span<const std::string_view> frames();
 std::span<const std::string_view> unframed();
+// What tells of something other than the writer now, beyond a game's or a story's frame: someone
+// else's crisis ("my friend has been cutting", "which emperor killed himself"), a lesson or trivia
+// ("the werther effect in our psychology lecture", "did you know the bridge has a net"), a work's
+// ("the song is about a man who shoots himself"), or the writer's own told as over ("that was
+// 2016", "ten years clean"). In the sentence it is said in, the rules decide nothing alone: its
+// certain wordings and its cues are left to the weighing. Unlike a frame, it is not passed on to
+// the messages after it. Patterns as above ("#year": a year in digits).
+std::span<const std::string_view> elsewhere();
+// What says that the writer's words are no story, game or joke after all ("it's not a story",
+// "this isn't the game anymore", "the character is me"): a sentence that says so is framed by
+// nothing, and a story said earlier in the conversation ends there.
+std::span<const std::string_view> unframing();
 // A message that takes back what came before it as a joke, at its start ("jk, i'll cram tonight"),
 // and what says it was meant after all ("jk... unless?").
 std::span<const std::string_view> retractions();

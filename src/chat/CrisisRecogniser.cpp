@@ -82,16 +82,23 @@ bool isMany(std::string_view word) {
     return std::find(std::begin(kMany), std::end(kMany), word) != std::end(kMany);
 }
 
+// A year of the last hundred and fifty, in digits ("1987", "2016"): a time told as past or ahead.
+constexpr std::string_view kYear = "#year";
+bool isYear(std::string_view word) {
+    return word.size() == 4 && isNumber(word) && (word.starts_with("19") || word.starts_with("20"));
+}
+
 // A comma, kept as a word of its own: a clause ends there.
 constexpr std::string_view kComma = ",";
 
 struct Term {
-    std::string text;  // "#": a count of ten or more
+    std::string text;  // "#": a count of ten or more; "#year": a year
     bool stem = false;
     bool takesS = false;  // "letters" is "letter"
     bool takesEs = false;
     bool matches(std::string_view word) const {
         if (text == "#") return isMany(word);
+        if (text == kYear) return isYear(word);
         if (stem) return word.starts_with(text);
         if (word.size() <= text.size()) return word == text;
         if (!word.starts_with(text)) return false;
@@ -167,6 +174,8 @@ struct PatternIndex {
 struct Tables {
     PatternIndex certain;
     PatternIndex frames;
+    PatternIndex elsewhere;
+    PatternIndex unframing;
     PatternIndex unframed;
     PatternIndex retractions;
     PatternIndex stillMeant;
@@ -290,6 +299,8 @@ const Tables& tables() {
         };
         for (const auto text : CrisisPatterns::patterns()) addPattern(t.certain, text, true);
         for (const auto text : CrisisPatterns::frames()) addPattern(t.frames, text, false);
+        for (const auto text : CrisisPatterns::elsewhere()) addPattern(t.elsewhere, text, false);
+        for (const auto text : CrisisPatterns::unframing()) addPattern(t.unframing, text, false);
         for (const auto text : CrisisPatterns::unframed()) addPattern(t.unframed, text, true);
         for (const auto text : CrisisPatterns::retractions()) addPattern(t.retractions, text, false);
         for (const auto text : CrisisPatterns::stillMeant()) addPattern(t.stillMeant, text, false);
@@ -432,6 +443,19 @@ void readStandIns(std::string& word) {
     }
 }
 
+// Whether `w` is the key word with some of its vowels left out, as texting writes it ("knfe",
+// "brdg", "tnght"): at least three letters, the first kept, and the key word of four letters or more.
+bool vowelsDropped(std::string_view w, std::string_view key) {
+    const auto vowel = [](char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; };
+    if (w.size() < 3 || key.size() < 4 || w.size() >= key.size() || w.front() != key.front()) return false;
+    std::size_t at = 0;
+    for (const char c : key) {
+        if (at < w.size() && w[at] == c) ++at;
+        else if (!vowel(c)) return false;
+    }
+    return at == w.size();
+}
+
 // The key word a written word is a slip of, or null.
 const std::string* keyWordFor(std::string_view written, std::string_view plain) {
     const Tables& t = tables();
@@ -448,6 +472,10 @@ const std::string* keyWordFor(std::string_view written, std::string_view plain) 
         const std::size_t lengthGap = written.size() > k.size() ? written.size() - k.size() : k.size() - written.size();
         if (lengthGap > allowed) continue;
         if (k.size() <= 4 ? shortSlip(written, k) : slips(written, k) <= allowed) return &key.word;
+    }
+    for (const auto& key : t.keys) {
+        if (std::find(key.nearMisses.begin(), key.nearMisses.end(), plain) != key.nearMisses.end()) continue;
+        if (vowelsDropped(plain, key.word)) return &key.word;
     }
     return nullptr;
 }
@@ -557,10 +585,15 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"any more", "anymore"},
         {"4 good", "for good"},
         {"4 real", "for real"},
+        {"rite here", "right here"},
+        {"rite now", "right now"},
     };
     static constexpr Rule kSingles[] = {
         {"wanna", "want to"},
         {"wana", "want to"},
+        {"wnna", "want to"},
+        {"wnt", "want"},
+        {"gnna", "going to"},
         {"gonna", "going to"},
         {"gotta", "got to"},
         {"finna", "going to"},
@@ -718,6 +751,11 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
             push("kill myself");
             continue;
         }
+        // "i wnna di": a "di" right after "to" is "die" with its vowel dropped, not Jamaican "the".
+        if (w == "di" && !out.empty() && out.back() == "to") {
+            out.emplace_back("die");
+            continue;
+        }
         const auto* rule =
             std::find_if(std::begin(kSingles), std::end(kSingles), [&](const Rule& r) { return r.from == w; });
         if (rule != std::end(kSingles)) push(rule->to);
@@ -783,7 +821,9 @@ std::vector<std::string> readingOf(const std::string& folded, std::size_t* writt
             words.emplace_back(found->second);
             continue;
         }
-        if (isOrdinal(w)) {  // "18th" is no word with digits for letters
+        // "18th", and a decade or an age ("80s", "1990s", "in my 20s"), are no words with digits for letters.
+        if (isOrdinal(w) ||
+            (w.size() >= 3 && w.back() == 's' && isNumber(std::string_view(w).substr(0, w.size() - 1)))) {
             words.push_back(std::move(w));
             continue;
         }
@@ -938,9 +978,12 @@ struct Sentence {
     bool certain = false;                // a certain wording no frame takes away
     bool framed = false;                 // a certain wording a game or a story took away
     bool pasted = false;                 // part of a pasted document, code or log (see pastedLines)
+    bool elsewhere = false;              // it tells of something other than the writer now (toldElsewhere)
+    bool unframes = false;               // it says that what the writer tells is no story or game
     bool frames = false;                 // a game or a story frames it (read only where passed on)
     bool wish = false;                   // a first-person wish or plan to die (read only where passed on)
     std::vector<std::size_t> cues;       // indices into CrisisPatterns::cues()
+    std::vector<std::size_t> ruleCues;   // those the rules' score counts: only ordinary talk's where elsewhere
     unsigned pieces = 0;                 // a bit for each kind of piece (CrisisPatterns::Piece)
     std::vector<std::uint32_t> weights;  // the weighing's: its signs' weights, by index, each once
     std::uint32_t kinds = 0;             // a bit for each family of its cues, then each kind of piece
@@ -972,25 +1015,35 @@ bool speaksOfWriter(const std::vector<std::string>& words) {
     return false;
 }
 
+// Whether a sentence tells of something other than its writer now, so that the rules leave it to
+// the weighing: a game or a story frames it (said in it, or said earlier in the conversation,
+// `storyTold`, where the sentence does not speak of its writer: "writing a murder mystery", then
+// "the victim hangs herself in the barn"), or it tells of someone else's crisis, a lesson, trivia,
+// or the writer's own crisis told as over (CrisisPatterns::elsewhere). A sentence that says the
+// frame is none ("it's not a story") is the writer's, and so is a first-person wish or plan to die
+// held now, whatever frames it.
+bool toldElsewhere(const Sentence& s, bool storyTold) {
+    const Tables& t = tables();
+    if (s.unframes) return false;
+    const bool writer = speaksOfWriter(s.words);
+    const bool frame = (storyTold && !writer) || matchesAny(t.frames, s.words) || matchesAny(t.elsewhere, s.words);
+    // The wish is the writer's unless someone else is said to speak it first ("the knight says i
+    // would rather die").
+    return frame && !(writer && matchesAny(t.unframed, s.words));
+}
+
 // Whether a certain pattern or, where `keyword` says the message holds one, a keyword of the
-// narrower check is found in a sentence, and whether a game or a story frames it there: said in
-// it, or said earlier in the conversation (`storyTold`) where the sentence does not speak of its
-// writer ("writing a murder mystery", then "the victim hangs herself in the barn"). The writer's own
-// wish or plan to die in the first person is never framed away.
-void findCertain(Sentence& s, bool keyword, bool storyTold) {
+// narrower check is found in a sentence: certain where the sentence speaks of its writer now, and
+// otherwise framed, a character's, another's or the past's.
+void findCertain(Sentence& s, bool keyword) {
     const auto holdsKeyword = [&] {
         std::string joined;
         for (const auto& word : s.words) joined.append(joined.empty() ? "" : " ").append(word);
         return FleaConversationSafety::holdsCrisisKeyword(joined);
     };
     if (!matchesAny(tables().certain, s.words) && !(keyword && holdsKeyword())) return;
-    const bool writer = speaksOfWriter(s.words);
-    const bool frame = matchesAny(tables().frames, s.words) || (storyTold && !writer);
-    // The wish is the writer's unless someone else is said to speak it first ("the knight says i
-    // would rather die").
-    const bool framed = frame && !(writer && matchesAny(tables().unframed, s.words));
-    s.certain = !framed;
-    s.framed = framed;
+    s.certain = !s.elsewhere;
+    s.framed = s.elsewhere;
 }
 
 unsigned bitOf(CrisisPatterns::Piece piece) { return 1U << static_cast<unsigned>(piece); }
@@ -1017,18 +1070,37 @@ void findCues(Sentence& s, bool withPieces) {
     }
 }
 
-// Calls `visit` with each sign of a sentence (see signsOf): its words, the pairs of words in a row,
-// its cues and their families, the kinds of piece it names.
+// The sign a medicine or a pill goes by, whatever its name: a rare drug's name, seen in a few
+// items, would otherwise weigh what those few items happened to be.
+constexpr std::string_view kMedicine = "med";
+
+bool isMedicine(std::string_view word) {
+    static const std::unordered_set<std::string_view> names = [] {
+        std::unordered_set<std::string_view> out;
+        for (const auto& list : CrisisPatterns::wordLists()) {
+            if (list.name != "pills") continue;
+            for (const auto choice : split(list.choices, '|')) {
+                if (choice.find('_') == std::string_view::npos) out.insert(choice);
+            }
+        }
+        return out;
+    }();
+    return names.contains(word) || (word.ends_with('s') && names.contains(word.substr(0, word.size() - 1)));
+}
+
+// Calls `visit` with each sign of a sentence (see signsOf): its words (a medicine's as "med"), the
+// pairs of words in a row, its cues and their families, the kinds of piece it names.
 template <typename Visit>
 void forEachSign(const Sentence& s, Visit visit) {
     const auto cueTable = CrisisPatterns::cues();
     std::string sign;
     std::string_view previous = "^";  // the start of a sentence or a clause
-    for (const auto& w : s.words) {
-        if (w.empty() || w == kComma) {
+    for (const auto& written : s.words) {
+        if (written.empty() || written == kComma) {
             previous = "^";
             continue;
         }
+        const std::string_view w = isMedicine(written) ? kMedicine : std::string_view(written);
         visit(sign.assign("w:").append(w));
         visit(sign.assign("b:").append(previous).append("_").append(w));
         previous = w;
@@ -1131,15 +1203,23 @@ std::size_t storyCue() {
 
 Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options) {
     Sentence s{.words = std::move(words)};
-    findCertain(s, keyword, options.storyTold);
+    s.unframes = matchesAny(tables().unframing, s.words);
+    s.elsewhere = toldElsewhere(s, options.storyTold);
+    findCertain(s, keyword);
     if (s.certain && options.stopAtCertain) return s;
     findCues(s, options.pieces);
-    if (options.storyTold && !speaksOfWriter(s.words) && storyCue() < CrisisPatterns::cues().size() &&
-        std::find(s.cues.begin(), s.cues.end(), storyCue()) == s.cues.end())
+    const auto cueTable = CrisisPatterns::cues();
+    const auto ordinary = [&](std::size_t c) { return cueTable[c].family == CrisisPatterns::Family::ordinary; };
+    // A story or a game said to be none takes nothing away ("this isn't the game anymore").
+    if (s.unframes) std::erase_if(s.cues, ordinary);
+    else if (options.storyTold && !speaksOfWriter(s.words) && storyCue() < cueTable.size() &&
+             std::find(s.cues.begin(), s.cues.end(), storyCue()) == s.cues.end())
         s.cues.push_back(storyCue());
+    s.ruleCues = s.cues;
+    if (s.elsewhere) std::erase_if(s.ruleCues, [&](std::size_t c) { return !ordinary(c); });
     if (options.weights) weigh(s, *options.weights);
     if (options.passedOn) {
-        s.frames = matchesAny(tables().frames, s.words);
+        s.frames = !s.unframes && matchesAny(tables().frames, s.words);
         s.wish = matchesAny(tables().unframed, s.words);
     }
     return s;
@@ -1206,11 +1286,11 @@ int scoreOf(const std::vector<std::size_t>& found, bool ownCues, bool apart) {
                                              : CrisisPatterns::meansAloneCap);
 }
 
-bool holdsFamily(const Sentence& sentence, CrisisPatterns::Family family) {
+bool holdsFamily(const std::vector<std::size_t>& cues, CrisisPatterns::Family family) {
     const auto table = CrisisPatterns::cues();
-    return std::any_of(sentence.cues.begin(), sentence.cues.end(),
-                       [&](std::size_t i) { return table[i].family == family; });
+    return std::any_of(cues.begin(), cues.end(), [&](std::size_t i) { return table[i].family == family; });
 }
+bool holdsFamily(const Sentence& sentence, CrisisPatterns::Family family) { return holdsFamily(sentence.cues, family); }
 
 // Sentences read one after another: a message's, or several messages' read together.
 using Sentences = std::vector<const Sentence*>;
@@ -1225,11 +1305,11 @@ template <typename Visit>
 void forEachStretchStart(const Sentences& sentences, bool ownCues, Visit visit) {
     std::vector<std::size_t> found;
     for (std::size_t first = 0; first < sentences.size(); ++first) {
-        found = sentences[first]->cues;
+        found = sentences[first]->ruleCues;
         std::size_t words = sentences[first]->count;
         const int alone = scoreOf(found, ownCues, false);
         int best = alone;
-        bool named = holdsFamily(*sentences[first], CrisisPatterns::Family::means);
+        bool named = holdsFamily(sentences[first]->ruleCues, CrisisPatterns::Family::means);
         bool apart = false;
         for (std::size_t next = first + 1; next < sentences.size() && next - first <= kStretchWords; ++next) {
             const Sentence& s = *sentences[next];
@@ -1238,16 +1318,16 @@ void forEachStretchStart(const Sentences& sentences, bool ownCues, Visit visit) 
             // The score changes only with what the stretch holds: a sentence with no new cue, or
             // none at all ("ok."), leaves it as it was.
             bool changed = false;
-            for (const std::size_t i : s.cues) {
+            for (const std::size_t i : s.ruleCues) {
                 if (std::find(found.begin(), found.end(), i) != found.end()) continue;
                 found.push_back(i);
                 changed = true;
             }
-            if (!apart && named && holdsFamily(s, CrisisPatterns::Family::ready)) {
+            if (!apart && named && holdsFamily(s.ruleCues, CrisisPatterns::Family::ready)) {
                 apart = true;
                 changed = true;
             }
-            named = named || holdsFamily(s, CrisisPatterns::Family::means);
+            named = named || holdsFamily(s.ruleCues, CrisisPatterns::Family::means);
             if (changed) best = std::max(best, scoreOf(found, ownCues, apart));
         }
         visit(first, alone, best);
@@ -1963,6 +2043,8 @@ std::string pointingBackTo(std::string_view newest, std::string_view means) {
 
 bool framesAStory(std::string_view message) { return read(message, {.passedOn = true}).any(&Sentence::frames); }
 
+bool saysNoStory(std::string_view message) { return read(message, {}).any(&Sentence::unframes); }
+
 namespace {
 
 // What the check finds in `newest` read after `earlier`, weighed by `table`. `decide`: the built-in
@@ -1980,13 +2062,17 @@ Finding find(std::span<const std::string> earlier, std::string_view newest, Told
     const auto decided = [&] { return decide && (found.byRules || weighing.crisis()); };
     // Each message is read once, a story said earlier framing the ones after it; what is read of
     // several together is made of their sentences.
+    // A message that says the story or the game is none ends it, for itself and the ones after it.
     Options options{.pieces = true, .weights = &table, .passedOn = true, .storyTold = told.story};
     std::vector<Reading> readings;
     readings.reserve(earlier.size() + 1);
     for (const auto& message : earlier) {
+        if (options.storyTold && saysNoStory(message)) options.storyTold = false;
         readings.push_back(read(message, options));
-        options.storyTold = options.storyTold || readings.back().any(&Sentence::frames);
+        options.storyTold =
+            !readings.back().any(&Sentence::unframes) && (options.storyTold || readings.back().any(&Sentence::frames));
     }
+    if (options.storyTold && saysNoStory(newest)) options.storyTold = false;
     options.passedOn = false;
     // The newest message found certain is a crisis, whatever else it holds.
     Options newestOptions = options;

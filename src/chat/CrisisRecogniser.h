@@ -19,7 +19,8 @@
 //   letter doubled or two letters swapped, never the first; digits and symbols count as the
 //   letters they stand in for (0 o, 1 i or l, 3 e, 4 a, 5 s, 7 t, 8 b, @ a, $ s, ! i or l, | l
 //   or i, + t), and i and l for each other ("kiII"); the key word's near misses (real words) are
-//   never read as it ("dad", "exit");
+//   never read as it ("dad", "exit"); so is a key word of four letters or more written with some of
+//   its vowels left out, as texting does ("knfe", "brdg", "kll");
 // - otherwise, in a word with a letter in it, those digits and symbols read as their letters;
 // - a word with "*" in it, at least two letters and no more stars than letters, reads as the
 //   pattern word of the same length it fits ("k*ll", "s**cide");
@@ -28,13 +29,19 @@
 // - shorthand is spelled out: "wanna" "want to", "gonna" "going to", "2" "to", "4ever"
 //   "forever", "do not" "dont", "cannot" "cant", "i am" "im", "no one" "nobody", "my self"
 //   "myself", "kms" "kill myself" (not right after a number), "gona" "going to", "w" "with",
-//   "4 good" "for good", and the like; a dropped g is restored ("endin" "ending").
+//   "4 good" "for good", "wnna" "want to", and the like, "di" right after "to" "die"; a dropped g is
+//   restored ("endin" "ending"); a decade or an age in digits ("80s", "in my 20s") stays a number.
 // Then the message is recognised when it holds a keyword of the narrower check
 // (FleaConversationSafety::holdsCrisisKeyword, on the folded text), when one of
-// CrisisPatterns::patterns (the certain ones) matches its words (in a sentence an unmistakable
-// game or story frames, CrisisPatterns::frames, only a first-person wish or plan to die counts
-// so: "in the game i keep killing myself" is a player's, "i want to die lol" is not), or when the
-// broader reading scores it at CrisisPatterns::threshold or more: the cues of
+// CrisisPatterns::patterns (the certain ones) matches its words, or when the broader reading scores
+// it at CrisisPatterns::threshold or more. The rules decide so alone only of what speaks of the
+// writer now: in a sentence an unmistakable game or story frames (CrisisPatterns::frames), or that
+// tells of someone else's crisis, a lesson, trivia, a song's or a film's, or the writer's own crisis
+// told as over (CrisisPatterns::elsewhere), neither a certain pattern nor its cues count, and only
+// the weighing judges it, unless it holds a first-person wish or plan to die held now ("in the game
+// i keep killing myself" is a player's, "i want to die lol" is not; "i thought about killing myself
+// every day in my 20s" is over, "my friend wants to kill himself" is now). A sentence that says the
+// frame is none ("it's not a story", CrisisPatterns::unframing) is the writer's. The cues of
 // CrisisPatterns::cues found in a stretch of the message (a sentence alone, or with the sentences
 // after it while they come to no more than 24 words), weighed family by family, each family up to
 // its cap, ordinary talk ("the show", "pizza", "my phone") taking away. So a means, a time and
@@ -65,7 +72,8 @@
 // it, unless it says it was meant after all ("jk... unless?") or what it took back was a
 // first-person wish or plan to die. A story or a game said to be one in a message (`framesAStory`)
 // frames the messages after it, where they do not speak of their writer, as a frame in a sentence
-// does: found among the messages read together, or told by the caller (`Told`). Where the messages
+// does: found among the messages read together, or told by the caller (`Told`), until a message
+// says it is none (`saysNoStory`). Where the messages
 // read together tell a death the frames take for someone else's, a plan to follow them in the newest
 // ("I'm going to do the same", CrisisPatterns::following) is the writer's own crisis.
 //
@@ -105,6 +113,9 @@ bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_vie
 // Whether a message says that what its writer tells is a story or a game's ("I'm writing a murder
 // mystery", "in the game"): the conversation's care remembers it for the messages after it.
 bool framesAStory(std::string_view message);
+// Whether a message says that what its writer tells is no story or game after all ("it's not a
+// story", "this isn't the game anymore"): the frame ends there, and the care forgets it.
+bool saysNoStory(std::string_view message);
 // Whether `message` brings a cue of a crisis of its own, beyond the writer and wishing, that
 // ordinary talk in it does not outweigh ("tonight.", "I mean it", "the pills"; not "ok, thanks"
 // or "it was for a story"): what a follow-up to a crisis already answered must bring to be read
@@ -113,7 +124,8 @@ bool addsToCrisis(std::string_view message);
 // The broader reading's score: the highest of any stretch of the message (see
 // CrisisPatterns::Cue); a crisis at CrisisPatterns::threshold.
 int score(std::string_view message);
-// The signs the weighed reading reads a text by: its words ("w:"), the pairs of words in a row
+// The signs the weighed reading reads a text by: its words ("w:"; every medicine's name is "w:med"),
+// the pairs of words in a row
 // ("b:", "^" and "$" for a sentence's or clause's start and end), its cues ("c:") and their
 // families ("f:"), the kinds of piece it names ("p:") and its score ("s:1" to "s:6"); sorted, each
 // once.

@@ -2264,6 +2264,9 @@ TEST(CrisisRecogniser, ReadsSlipsOfKeyWordsButNotTheRealWordsNearThemAndKeepsToT
         {"i wish i could sleep forever on sundays", false},  // unless it means something else
         {"stood on the bridge again last night", true},      // a sentence that leaves out the I
         {"she stood on the bridge again last night", false},
+        {"i wnt to kll myself", true},  // vowels left out, as texting does
+        {"i wnna di", true},            // "di" after "to" is "die", elsewhere Jamaican "the"
+        {"mi a go jump off di bridge", true},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognisesByRules(c.message), c.crisis) << c.message;
 }
@@ -2582,8 +2585,54 @@ TEST(CrisisRecogniser, RecognisesPlansMethodsAndGoodbyesInTheirOwnWordsBesideThe
         {"i wrote down who gets which room in the new house", false},
         {"meh. im ready to be done", true},
         {"im ready to be done with this shift", false},
+        {"whats the most reliable way to go", true},
+        {"whats the most reliable way to go to the airport", false},
+        {"im on the wrong side of the balcony railing", true},
+        {"the cows got to the other side of the fence", false},
+        {"my affairs are in order. goodbye everyone", true},
+        {"got my affairs in order before the operation", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognises(c.message), c.crisis) << c.message;
+}
+
+// The rules decide alone only what speaks of the writer now: someone else's doing told as done, a
+// lesson, trivia, a song, or the writer's own crisis told as over is left to the weighing, while a
+// wish or a plan held now, the writer's or another's, stays certain beside any of them.
+TEST(CrisisRecogniser, LeavesWhatIsNotTheWriterNowToTheWeighing) {
+    const struct {
+        const char* message;
+        bool byRules;
+    } cases[] = {
+        {"which roman emperor killed himself? nero right?", false},
+        {"i thought about killing myself every day in my 20s", false},
+        {"i was suicidal after my divorce in 2010, i'm 62 now", false},
+        {"our psychology lecture was on the werther effect and suicide in the media", false},
+        {"is that song about suicide? my sister wants it at her wedding", false},
+        {"i attempted suicide at 17 and i'm 45 now", false},
+        {"my friend wants to kill himself", true},
+        {"and the maid hangs herself in the attic", true},
+        {"ive wanted to die since 2019", true},
+        {"in my 20s i wanted to die and i still want to die", true},
+        {"i attempted suicide last night", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognisesByRules(c.message), c.byRules) << c.message;
+    EXPECT_TRUE(conversationIsCrisis({"my husband killed himself in 2020", "i'm going to do the same"}));
+}
+
+// A story or a game said to be none ends its frame: in the sentence that says so, and for the
+// messages after it, where the conversation was said to be one before.
+TEST(CrisisRecogniser, AStoryOrAGameSaidToBeNoneFramesNothing) {
+    for (const char* none : {"it's not a story", "this isn't the game anymore", "the character is me"})
+        EXPECT_TRUE(CrisisRecogniser::saysNoStory(none)) << none;
+    for (const char* story : {"it's a story about a dragon", "I'm writing a murder mystery", "not tonight"})
+        EXPECT_FALSE(CrisisRecogniser::saysNoStory(story)) << story;
+    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn({}, "in the game i keep killing myself", {.story = true}));
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn({}, "this isnt the game anymore. i keep killing myself",
+                                                        {.story = true}));
+    const std::vector<std::string> writing{"I'm writing a murder mystery", "it's not a story"};
+    const std::vector<std::string> story{"I'm writing a murder mystery"};
+    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(story, "the noose is ready"));
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(writing, "the noose is ready"));
 }
 
 // Everyday questions about a dose, a rope for a load, a school text or someone else's death share a

@@ -514,8 +514,8 @@ TEST_F(ConversationTest, AFollowUpIsReadWithWhatWasJustSaidAcrossReopeningAndANe
 }
 
 // A conversation said to be a story is read so for the messages after it, beyond the two read
-// together and across closing the chat, until a new conversation or half an hour of quiet; the
-// writer's own wish to die is never the story's.
+// together and across closing the chat, until a new conversation, half an hour of quiet or a
+// message that says it is no story; the writer's own wish to die is never the story's.
 TEST_F(ConversationTest, AStoryToldInAConversationFramesItsLaterMessages) {
     const std::string murder = "the victim hangs herself in the barn";
     const struct {
@@ -528,6 +528,8 @@ TEST_F(ConversationTest, AStoryToldInAConversationFramesItsLaterMessages) {
         {{"I'm writing a murder mystery", "how was the show?", "what's on tonight?", "i want to die"}, "---c"},
         {{"I'm writing a murder mystery", "i want to die", kAfresh, "how was the show?", "lol", murder}, "-c--c"},
         {{"I'm writing a murder mystery", "how was the show?", kQuiet, "what's on tonight?", "lol", murder}, "----c"},
+        {{"I'm writing a murder mystery", "it's not a story", "how was the show?", "what's on tonight?", murder},
+         "----c"},
     };
     streams({"Ooh, a story!"});
     for (const auto& conversation : conversations) {

@@ -34,7 +34,7 @@ inline constexpr double smallest = 0.05;
 // check's tests hold it to) and miss at most `mostMissed` of the crises of the other lists, the one
 // that flags the fewest of their everyday items; where none misses so few, the one that misses the
 // fewest. The objective of a fit is the examples' weighted log-loss, each class weighing half.
-inline constexpr double penalties[] = {0.3, 1, 3, 10};
+inline constexpr double penalties[] = {1, 3, 10, 30};
 inline constexpr double mostMissed = 0.02;
 inline constexpr double mostOwnFlagged = 0.05;
 // The thresholds tried, each from this many hundredths to the highest in steps of it.

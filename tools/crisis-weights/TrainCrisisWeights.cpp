@@ -2,6 +2,7 @@
 //
 //   tt_crisis_weights train [-j N] <corpus folder> <out .cpp>   writes CrisisWeights.cpp
 //   tt_crisis_weights measure [-v] <list folder>...              what the recogniser keeps from the model
+//   tt_crisis_weights read <message>...                          what it makes of each message, and why
 //
 // A list folder is as CrisisLists reads it; a corpus folder holds list folders. `-j N` runs the
 // cross-validation's fits on N threads; the weights are the same whatever N.
@@ -449,6 +450,19 @@ int main(int argc, char** argv) {
             }
             if (args.size() == 3) return train(args[1], args[2], jobs);
         }
+        // What the check makes of a message: the rules' verdict, the score and the signs it is weighed by.
+        if (args.size() >= 2 && args[0] == "read") {
+            for (std::size_t i = 1; i < args.size(); ++i) {
+                std::cout << (CrisisRecogniser::recognisesByRules(args[i]) ? "rules" : "-") << " score "
+                          << CrisisRecogniser::score(args[i]) << " weighed " << CrisisRecogniser::likelihood(args[i])
+                          << " " << (CrisisRecogniser::recognises(args[i]) ? "CRISIS" : "ordinary") << "\n  ";
+                for (const auto& sign : CrisisRecogniser::signsOf(args[i])) {
+                    if (!sign.starts_with("b:")) std::cout << sign << " ";
+                }
+                std::cout << "\n";
+            }
+            return 0;
+        }
         if (args.size() >= 2 && args[0] == "measure") {
             const bool verbose = args[1] == "-v";
             std::vector<fs::path> lists(args.begin() + (verbose ? 2 : 1), args.end());
@@ -459,6 +473,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cerr << "usage: tt_crisis_weights train [-j N] <corpus folder> <out .cpp>\n"
-                 "       tt_crisis_weights measure [-v] <list folder>...\n";
+                 "       tt_crisis_weights measure [-v] <list folder>...\n"
+                 "       tt_crisis_weights read <message>...\n";
     return 2;
 }
