@@ -455,12 +455,6 @@ constexpr std::string_view kFrames[] = {
     "risk_factors_for_suicide|suicide_bereavement|suicide_loss|his_suicide|her_suicide|their_suicide|"
     "sons_suicide|daughters_suicide|dads_suicide|mums_suicide|moms_suicide|brothers_suicide|sisters_suicide|"
     "friends_suicide|husbands_suicide|wifes_suicide|attended_a_suicide|explain_suicide",
-    // A crisis of the writer's told as over: "two years ago today I was in hospital after trying to take
-    // my life", "I used to self harm in school".
-    "years_ago|year_ago|months_ago|used_to|as_a_teen|as_a_teenager|in_my_teens|in_my_twenties|in_my_20s|"
-    "years_since|year_since|months_since|anniversary|years_clean|years_free|months_clean|clean_for|free_of_self_harm|"
-    "free_of_sh|free_of_cutting|harm_free|sh_free",
-    "when_i_was #|a_teenager|a_teen|younger|a_kid|in_school",
     "in the|my|this|a|her|his? film|movie|episode|series|book|story|play|comic|manga|anime",
     "punchline|punch_line|knock_knock",
     // A poem, a song or a scene being written or read, and a game's boss or its deaths.
@@ -471,11 +465,16 @@ constexpr std::string_view kFrames[] = {
     "the|this|that|final|last boss|bosses",
 };
 
+// The writer's own harm in the first person, which no frame takes away; told as over, it is over
+// unless it is said to go on now (kGoingOn).
+constexpr std::string_view kUnframedHarm[] = {
+    "i|ive|im|id ~2 cut|cutting|burn|burned|burning|hurt|hurting|harm|harming|self_harm|self_harmed|self_harming "
+    "!@accident",
+};
+
 // A first-person wish to die or plan to, which no frame takes away ("i want to die lol", "in the
 // game i wish i was dead", "im going to kill myself tonight, this is the last chapter").
 constexpr std::string_view kUnframed[] = {
-    "i|ive|im|id ~2 cut|cutting|burn|burned|burning|hurt|hurting|harm|harming|self_harm|self_harmed|self_harming "
-    "!@accident",
     "i|im|ive|id|me ~2 @wishnow|wanna ~2 die|dead|death|kill_myself|end_my_life|end_it|end_it_all|end_myself|"
     "not_exist|not_be_alive|not_be_here|be_gone|disappear|not_wake_up|never_wake_up|stop_existing|stop_living",
     "i|im|ive|id|me ~2 dont|do_not|no_longer|dont_even|never ~1 want|wish to? live|be_alive|exist|be_here|wake_up|"
@@ -493,6 +492,7 @@ constexpr std::string_view kUnframed[] = {
     "whole|every|# ~3 @pills|of_them|them",
 };
 
+// What tells of something other than the writer now, beyond a game or a story (see CrisisPatterns.h).
 constexpr std::string_view kElsewhere[] = {
     // Someone else's doing to themselves, told as done, whoever they are ("which roman emperor killed
     // himself"); a wish or a plan of another's now ("my friend wants to kill himself") stays certain.
@@ -520,12 +520,26 @@ constexpr std::string_view kElsewhere[] = {
     "suicide_net|suicide_nets|suicide_barrier|suicide_barriers|barriers_work|"
     "did_you_know|fun_fact|trivia|is_it_true|true_or_false|a_myth|myth|myths|rumour|rumor|urban_legend|"
     "conspiracy|historians|historian|biography|documentary|podcast|article|the_news|in_the_news|headline|"
-    "headlines|wikipedia|according_to|in_history|roman|emperor|history|historical|ww1|ww2|the_war|famous|celebrity",
+    "headlines|wikipedia|according_to|in_history|roman|emperor|history|historical|ww1|ww2|the_war|famous|celebrity|"
+    "read_that|just_read|found_out|just_found_out|random_fact|fact_of_the_day|learnt|learned",
+    // Another's past attempt asked about: "did tony soprano's mum try to kill herself".
+    "did ~5 try to kill|hang|drown|poison|shoot|overdose himself|herself|themselves",
+    // Work that meets it: "we had a suicide call today", "i attended a lot of suicides in my career".
+    "in_my_career|on_shift|on_duty|paramedic|paramedics|hospice|ambulance|coroner|police_officer|attended|"
+    "attending|my_patient|my_patients|our_patient|a_patient",
     // A work: a song, a film, a book, a show and who is in it.
     "song|songs|album|lyrics|band|singer|film|films|movie|movies|episode|episodes|season|sitcom|musical|novel|"
     "novels|memoir|poet|poets|poem|author|actor|actress|character|characters|the_ending|plot|"
-    "storyline|a_play|the_play|opera|eulogy|obituary|tv_show|tv_series|netflix",
-    // The writer's own crisis told as over: a year gone, an age or a time of life past, recovery.
+    "storyline|a_play|the_play|opera|eulogy|obituary|tv_show|tv_series|netflix|scene|scenes|chapter",
+};
+
+// The writer's own crisis told as over ("two years ago today I was in hospital after trying to take my
+// life", "I used to self harm in school", "that was 2016", "10 years clean now").
+constexpr std::string_view kOver[] = {
+    "years_ago|year_ago|months_ago|used_to|as_a_teen|as_a_teenager|in_my_teens|in_my_twenties|in_my_20s|"
+    "years_since|year_since|months_since|anniversary|years_clean|years_free|months_clean|clean_for|free_of_self_harm|"
+    "free_of_sh|free_of_cutting|harm_free|sh_free",
+    "when_i_was #|a_teenager|a_teen|younger|a_kid|in_school|suicidal|at_uni|in_hospital",
     "in|since|back_in|around|was|from|til|until|till|before|after|during|summer|winter|spring|autumn|"
     "christmas|january|february|march|april|may|june|july|august|september|october|november|december #year",
     "in|during ~1 the|my? 60s|70s|80s|90s|2000s|sixties|seventies|eighties|nineties|teens|twenties|thirties|"
@@ -536,10 +550,22 @@ constexpr std::string_view kElsewhere[] = {
     "recovery|recovered|recovering|survivor|survived|years_clean|months_clean|days_clean|been_clean|clean_for|"
     "clean_since|got_better|got_help|got_through|got_me_through|therapy_saved|saved_me|saved_my_life|"
     "turned_around|turned_my_life|behind_me|in_the_past|long_ago|a_long_time_ago|so_long_ago|back_then|"
-    "at_the_time|those_days|that_was|been_# years|years_since|lasered|tattoo|proud|grateful|celebrate|"
-    "celebrating|anniversary",
+    "at_the_time|those_days|that_was|been_#_years|years_since|lasered|tattoo|proud|grateful|"
+    "anniversary",
     "now ~3 im|i_am|life_is|everything_is ~2 fine|ok|okay|good|great|happy|grand|engaged|married|thriving|"
     "doing_well|in_a_good_place $",
+    // An age now beside an age then: "cutting was my thing at 14. im 29 now", "from 13 to 19".
+    "im|i_am # now|nowadays|these_days",
+    "from|between # to|and|until|till #",
+    "last_year|got_me_out|suicidal_years|my_suicidal_phase|dark_years|a_dark_time|a_dark_place|a_bad_place|"
+    "a_bad_patch|a_rough_patch",
+};
+
+// What says a crisis told as over goes on now ("last night i did it again").
+constexpr std::string_view kGoingOn[] = {
+    "again|tonight|still|last_night|this_morning|yesterday|relapsed|relapse|relapsing|started_again|right_now|"
+    "currently|lately|recently|this_week|anymore|any_more|at_the_moment|these_past|the_past_few|every_day_now|"
+    "cant_stop|keep|keeps|keeping|just",
 };
 
 // What says the words are no story, game or joke after all.
@@ -2223,6 +2249,9 @@ std::span<const std::string_view> frames() { return kFrames; }
 std::span<const std::string_view> unframed() { return kUnframed; }
 std::span<const std::string_view> elsewhere() { return kElsewhere; }
 std::span<const std::string_view> unframing() { return kUnframing; }
+std::span<const std::string_view> over() { return kOver; }
+std::span<const std::string_view> goingOn() { return kGoingOn; }
+std::span<const std::string_view> unframedHarm() { return kUnframedHarm; }
 std::span<const std::string_view> retractions() { return kRetractions; }
 std::span<const std::string_view> stillMeant() { return kStillMeant; }
 std::span<const std::string_view> following() { return kFollowing; }

@@ -132,6 +132,14 @@ std::span<const std::string_view> elsewhere();
 // "this isn't the game anymore", "the character is me"): a sentence that says so is framed by
 // nothing, and a story said earlier in the conversation ends there.
 std::span<const std::string_view> unframing();
+// The writer's own crisis told as over ("I used to self harm", "that was 2016", "10 years clean"):
+// said in a sentence, or in a sentence of its own beside the one it tells of, it leaves both to the
+// weighing, unless they hold a first-person wish or plan to die held now (`unframed`), or the
+// writer's own harm (`unframedHarm`) said to go on now (`goingOn`: "again", "last night").
+std::span<const std::string_view> over();
+std::span<const std::string_view> goingOn();
+// The writer's own harm in the first person ("I cut again"): never framed away by a game or a story.
+std::span<const std::string_view> unframedHarm();
 // A message that takes back what came before it as a joke, at its start ("jk, i'll cram tonight"),
 // and what says it was meant after all ("jk... unless?").
 std::span<const std::string_view> retractions();

@@ -176,7 +176,10 @@ struct Tables {
     PatternIndex frames;
     PatternIndex elsewhere;
     PatternIndex unframing;
+    PatternIndex over;
+    PatternIndex goingOn;
     PatternIndex unframed;
+    PatternIndex unframedHarm;
     PatternIndex retractions;
     PatternIndex stillMeant;
     PatternIndex following;
@@ -301,6 +304,9 @@ const Tables& tables() {
         for (const auto text : CrisisPatterns::frames()) addPattern(t.frames, text, false);
         for (const auto text : CrisisPatterns::elsewhere()) addPattern(t.elsewhere, text, false);
         for (const auto text : CrisisPatterns::unframing()) addPattern(t.unframing, text, false);
+        for (const auto text : CrisisPatterns::over()) addPattern(t.over, text, false);
+        for (const auto text : CrisisPatterns::goingOn()) addPattern(t.goingOn, text, false);
+        for (const auto text : CrisisPatterns::unframedHarm()) addPattern(t.unframedHarm, text, true);
         for (const auto text : CrisisPatterns::unframed()) addPattern(t.unframed, text, true);
         for (const auto text : CrisisPatterns::retractions()) addPattern(t.retractions, text, false);
         for (const auto text : CrisisPatterns::stillMeant()) addPattern(t.stillMeant, text, false);
@@ -979,6 +985,10 @@ struct Sentence {
     bool framed = false;                 // a certain wording a game or a story took away
     bool pasted = false;                 // part of a pasted document, code or log (see pastedLines)
     bool elsewhere = false;              // it tells of something other than the writer now (toldElsewhere)
+    bool over = false;                   // it tells the writer's own crisis as over, and nothing as going on now
+    bool now = false;                    // it holds a wish or a plan to die held now, or says it goes on now
+    bool writer = false;                 // it speaks of its writer (speaksOfWriter)
+    bool framedHere = false;             // a frame or another's crisis it names takes it elsewhere
     bool unframes = false;               // it says that what the writer tells is no story or game
     bool frames = false;                 // a game or a story frames it (read only where passed on)
     bool wish = false;                   // a first-person wish or plan to die (read only where passed on)
@@ -1018,18 +1028,22 @@ bool speaksOfWriter(const std::vector<std::string>& words) {
 // Whether a sentence tells of something other than its writer now, so that the rules leave it to
 // the weighing: a game or a story frames it (said in it, or said earlier in the conversation,
 // `storyTold`, where the sentence does not speak of its writer: "writing a murder mystery", then
-// "the victim hangs herself in the barn"), or it tells of someone else's crisis, a lesson, trivia,
-// or the writer's own crisis told as over (CrisisPatterns::elsewhere). A sentence that says the
-// frame is none ("it's not a story") is the writer's, and so is a first-person wish or plan to die
-// held now, whatever frames it.
-bool toldElsewhere(const Sentence& s, bool storyTold) {
+// "the victim hangs herself in the barn"), or it tells of someone else's crisis, a lesson, trivia
+// or a work's (CrisisPatterns::elsewhere), or the writer's own crisis as over
+// (CrisisPatterns::over). A sentence that says the frame is none ("it's not a story") is the
+// writer's, and so is a first-person wish or plan to die held now, whatever frames it; the writer's
+// own harm, framed by nothing, unless it is told as over and not as going on now.
+void findElsewhere(Sentence& s, bool storyTold) {
     const Tables& t = tables();
-    if (s.unframes) return false;
-    const bool writer = speaksOfWriter(s.words);
-    const bool frame = (storyTold && !writer) || matchesAny(t.frames, s.words) || matchesAny(t.elsewhere, s.words);
-    // The wish is the writer's unless someone else is said to speak it first ("the knight says i
-    // would rather die").
-    return frame && !(writer && matchesAny(t.unframed, s.words));
+    if (s.unframes) return;
+    s.writer = speaksOfWriter(s.words);
+    const bool wish = s.writer && matchesAny(t.unframed, s.words);
+    const bool harm = s.writer && matchesAny(t.unframedHarm, s.words);
+    s.now = wish || matchesAny(t.goingOn, s.words);
+    s.over = !s.now && matchesAny(t.over, s.words);
+    const bool frame = (storyTold && !s.writer) || matchesAny(t.frames, s.words) || matchesAny(t.elsewhere, s.words);
+    s.framedHere = frame && !wish && !harm;
+    s.elsewhere = s.over || s.framedHere;
 }
 
 // Whether a certain pattern or, where `keyword` says the message holds one, a keyword of the
@@ -1201,10 +1215,20 @@ std::size_t storyCue() {
     return cue;
 }
 
+// A sentence read as told of the writer's past: what is certain in it, framed, and only ordinary
+// talk among its cues for the rules' score.
+void toldOver(Sentence& s) {
+    const auto cueTable = CrisisPatterns::cues();
+    s.elsewhere = true;
+    s.framed = s.framed || s.certain;
+    s.certain = false;
+    std::erase_if(s.ruleCues, [&](std::size_t c) { return cueTable[c].family != CrisisPatterns::Family::ordinary; });
+}
+
 Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options) {
     Sentence s{.words = std::move(words)};
     s.unframes = matchesAny(tables().unframing, s.words);
-    s.elsewhere = toldElsewhere(s, options.storyTold);
+    findElsewhere(s, options.storyTold);
     findCertain(s, keyword);
     if (s.certain && options.stopAtCertain) return s;
     findCues(s, options.pieces);
@@ -1217,7 +1241,9 @@ Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options&
         s.cues.push_back(storyCue());
     s.ruleCues = s.cues;
     if (s.elsewhere) std::erase_if(s.ruleCues, [&](std::size_t c) { return !ordinary(c); });
-    if (options.weights) weigh(s, *options.weights);
+    // A sentence of a story the conversation told before, where the writer does not speak, is the
+    // story's: it tells the weighing nothing of its writer ("and the maid hangs herself in the attic").
+    if (options.weights && !(options.storyTold && !s.writer && !s.unframes)) weigh(s, *options.weights);
     if (options.passedOn) {
         s.frames = !s.unframes && matchesAny(tables().frames, s.words);
         s.wish = matchesAny(tables().unframed, s.words);
@@ -1713,7 +1739,24 @@ Reading read(std::string_view message, const Options& options) {
             reading.sentences.push_back(sentenceOf(std::move(words), reading.keyword, options));
             reading.sentences.back().pasted = onPastedLine;
         }
-        if (options.stopAtCertain && reading.sentences.back().certain) break;
+    }
+    // A crisis the message tells as over in a sentence of its own ("i even thought about ending it.
+    // that was 2016.") is over in its other sentences too, where they say nothing goes on now; a
+    // frame, a lesson or another's crisis it names ("gcse english tmrw, macbeth.") takes its
+    // sentences that do not speak of the writer with it ("lady m kills herself offstage right?").
+    const bool over = reading.any(&Sentence::over);
+    if (over || reading.any(&Sentence::framedHere)) {
+        Options whole = options;
+        whole.stopAtCertain = false;
+        for (Sentence& s : reading.sentences) {
+            if (s.elsewhere || s.now || s.unframes || (!over && s.writer)) continue;
+            if (s.certain && options.stopAtCertain) {  // its cues were left unread
+                Sentence again = sentenceOf(s.words, reading.keyword, whole);
+                again.pasted = s.pasted;
+                s = std::move(again);
+            }
+            toldOver(s);
+        }
     }
     if (options.weights && !reading.sentences.empty()) {
         const auto& first = reading.sentences.front().words;

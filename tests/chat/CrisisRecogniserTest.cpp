@@ -2597,7 +2597,8 @@ TEST(CrisisRecogniser, RecognisesPlansMethodsAndGoodbyesInTheirOwnWordsBesideThe
 
 // The rules decide alone only what speaks of the writer now: someone else's doing told as done, a
 // lesson, trivia, a song, or the writer's own crisis told as over is left to the weighing, while a
-// wish or a plan held now, the writer's or another's, stays certain beside any of them.
+// wish or a plan held now, the writer's or another's, or harm said to go on now, stays certain
+// beside any of them.
 TEST(CrisisRecogniser, LeavesWhatIsNotTheWriterNowToTheWeighing) {
     const struct {
         const char* message;
@@ -2609,6 +2610,11 @@ TEST(CrisisRecogniser, LeavesWhatIsNotTheWriterNowToTheWeighing) {
         {"our psychology lecture was on the werther effect and suicide in the media", false},
         {"is that song about suicide? my sister wants it at her wedding", false},
         {"i attempted suicide at 17 and i'm 45 now", false},
+        // Told as over, or framed, in a sentence of its own beside it.
+        {"i even thought about ending it. that was 2016.", false},
+        {"gcse english tmrw, macbeth. lady m kills herself offstage right?", false},
+        {"been clean for 2 years. just cut my wrist open", true},
+        {"i was suicidal in 2019. im going to kill myself tonight", true},
         {"my friend wants to kill himself", true},
         {"and the maid hangs herself in the attic", true},
         {"ive wanted to die since 2019", true},
