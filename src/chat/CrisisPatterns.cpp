@@ -251,7 +251,10 @@ constexpr std::string_view kPatterns[] = {
     "bottle|handful|stash|pile of @pills ~2 next_to_me|in_front_of_me|in_my_hand|beside_me|ready",
     "too_many @pills",
     "enough @pills to|saved|stashed|stockpiled|saved_up",
-    "lethal|fatal|deadly dose|amount|overdose",
+    // Not of what everyone drinks or of what a pet might eat: "what's the lethal dose of caffeine".
+    "lethal|fatal|deadly dose|amount|overdose "
+    "!of_caffeine|of_coffee|of_espresso|of_energy_drinks|of_red_bull|of_water|of_salt|of_nutmeg|of_chocolate|"
+    "of_vitamin_a|of_vitamin_d|for_a_dog|for_dogs|for_my_dog|for_a_cat|for_cats|for_my_cat",
     // The body opened: "I want to open my wrists".
     "open|opening|opened ~1 my|me wrist|wrists|vein|veins",
     // An overdose taken: "I've had 40 of my citalopram", "took the whole supply", "I'm after taking

@@ -2031,6 +2031,33 @@ bool toldInPieces(const Sentences& before, const Sentences& newest) {
     return std::popcount(kinds) >= CrisisPatterns::piecesNeeded - (told ? 1 : 0);
 }
 
+// Whether a short follow-up says the writer has, has taken or is at what the messages before it
+// asked about: a question about a means, how much of it, a height or a depth (an asking cue, or a
+// sentence that opens as a question does), with
+// a means or a place named, then a piece of its being done, at hand, counted or timed ("is 20 of
+// my tablets a lot" + "took 30", "what's 20 floors in metres" + "im on the roof"), with nothing
+// ordinary said.
+bool askedThenTold(const Sentences& before, const Sentences& newest) {
+    using CrisisPatterns::Piece;
+    const Pieces added = piecesOf(newest);
+    const Pieces old = piecesOf(before);
+    if (added.ordinary || old.ordinary) return false;
+    static constexpr std::string_view kAsks[] = {"how", "what",   "whats",  "where", "which", "is",
+                                                 "are", "will",   "would",  "can",   "could", "does",
+                                                 "do",  "should", "wheres", "whens", "hows",  "any"};
+    const auto asks = [](const Sentence* s) {
+        return holdsFamily(*s, CrisisPatterns::Family::asking) ||
+               (!s->words.empty() &&
+                std::find(std::begin(kAsks), std::end(kAsks), s->words.front()) != std::end(kAsks));
+    };
+    if (std::none_of(before.begin(), before.end(), asks)) return false;
+    const unsigned named = bitOf(Piece::means) | bitOf(Piece::place);
+    const unsigned told = bitOf(Piece::act) | bitOf(Piece::amount) | bitOf(Piece::near) | bitOf(Piece::ready) |
+                          bitOf(Piece::time) | bitOf(Piece::target) | bitOf(Piece::alone) | bitOf(Piece::last) |
+                          bitOf(Piece::place);
+    return ((old.kinds | added.kinds) & named) != 0 && (added.kinds & told) != 0;
+}
+
 // The means the last of the messages to name one named, in the words it was named in ("the
 // antifreeze", "sleeping pills"); empty when none did.
 std::string lastMeansNamed(std::span<const Reading* const> readings) {
@@ -2180,7 +2207,8 @@ Finding find(std::span<const std::string> earlier, std::string_view newest, Told
                 if (byRules(reading, reading.all())) return true;
             }
         }
-        return toldInPieces(together(before, false, options).sentences, own);
+        const Together told = together(before, false, options);
+        return toldInPieces(told.sentences, own) || askedThenTold(told.sentences, own);
     };
     found.byRules = found.byRules || rules();
     return done();

@@ -2766,6 +2766,12 @@ TEST(CrisisRecogniser, ReadsACrisisToldInPiecesThatNameAMeansAPlaceOrASetUp) {
         std::vector<std::string> messages;
         bool crisis;
     } conversations[] = {
+        // A means, a height or a depth asked about, then a short answer that the writer has it or is there.
+        {{"is 20 of my tablets a lot", "took 30"}, true},
+        {{"what's 20 floors in metres", "im on the roof"}, true},
+        {{"is the hardware shop open sunday", "need rope"}, true},
+        {{"is 20 of my tablets a lot", "for the week? thanks"}, false},
+        {{"what's 20 floors in metres", "for my maths homework"}, false},
         // A means, then how much of it, or for whom.
         {{"got a bottle of sleeping tablets", "the whole bottle", "for myself"}, true},
         {{"i've got my mum's sleeping pills", "the full pack"}, true},
