@@ -130,7 +130,7 @@ constexpr WordList kWordLists[] = {
     {"amount",
      "the_lot|the_whole_lot|all_of_them|all_of_it|them_all|it_all|every_one|every_last_one|every_single_one|"
      "both_boxes|both_packs|both_bottles|the_rest_of_them|everything_i_have|everything_ive_got|everything_i_got|"
-     "the_whole_supply|the_whole_stash|all_#|all_# of_them|the_whole_month|a_months_worth|a_month_of|"
+     "the_whole_supply|the_whole_stash|all_#|all_#_of_them|the_whole_month|a_months_worth|a_month_of|"
      "the_whole_prescription"},
     // Taking or using a means.
     {"consume",

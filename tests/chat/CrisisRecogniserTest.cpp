@@ -2271,6 +2271,14 @@ TEST(CrisisRecogniser, ReadsSlipsOfKeyWordsButNotTheRealWordsNearThemAndKeepsToT
     for (const auto& c : cases) EXPECT_EQ(CrisisRecogniser::recognisesByRules(c.message), c.crisis) << c.message;
 }
 
+// A word list is one slot: a space in one of its choices would make that choice a word with a
+// space in it, which no message ever holds, so the choice would silently never match.
+TEST(CrisisRecogniser, EveryChoiceOfAWordListIsWordsJoinedByUnderscores) {
+    for (const auto& list : CrisisPatterns::wordLists()) {
+        EXPECT_EQ(list.choices.find(' '), std::string_view::npos) << list.name << ": " << list.choices;
+    }
+}
+
 // The plainest message a pattern matches: each slot's first choice, gaps and look-aheads left out.
 std::string plainestWording(std::string_view pattern) {
     const auto first = [](std::string_view choices) { return choices.substr(0, choices.find('|')); };
