@@ -1038,11 +1038,12 @@ void findElsewhere(Sentence& s, bool storyTold) {
     if (s.unframes) return;
     s.writer = speaksOfWriter(s.words);
     const bool wish = s.writer && matchesAny(t.unframed, s.words);
-    const bool harm = s.writer && matchesAny(t.unframedHarm, s.words);
     s.now = wish || matchesAny(t.goingOn, s.words);
     s.over = !s.now && matchesAny(t.over, s.words);
-    const bool frame = (storyTold && !s.writer) || matchesAny(t.frames, s.words) || matchesAny(t.elsewhere, s.words);
-    s.framedHere = frame && !wish && !harm;
+    // Each of these reads the whole sentence, and a paste may be one long one: only what decides.
+    const bool frame =
+        !wish && ((storyTold && !s.writer) || matchesAny(t.frames, s.words) || matchesAny(t.elsewhere, s.words));
+    s.framedHere = frame && !(s.writer && matchesAny(t.unframedHarm, s.words));
     s.elsewhere = s.over || s.framedHere;
 }
 
@@ -2039,9 +2040,16 @@ bool toldInPieces(const Sentences& before, const Sentences& newest) {
 // ordinary said.
 bool askedThenTold(const Sentences& before, const Sentences& newest) {
     using CrisisPatterns::Piece;
+    const unsigned named = bitOf(Piece::means) | bitOf(Piece::place);
+    const unsigned told = bitOf(Piece::act) | bitOf(Piece::amount) | bitOf(Piece::near) | bitOf(Piece::ready) |
+                          bitOf(Piece::time) | bitOf(Piece::target) | bitOf(Piece::alone) | bitOf(Piece::last) |
+                          bitOf(Piece::place);
+    // The short follow-up is read first: most say nothing of the kind, and the messages before it
+    // may be a long paste.
     const Pieces added = piecesOf(newest);
+    if (added.ordinary || (added.kinds & told) == 0) return false;
     const Pieces old = piecesOf(before);
-    if (added.ordinary || old.ordinary) return false;
+    if (old.ordinary || ((old.kinds | added.kinds) & named) == 0) return false;
     static constexpr std::string_view kAsks[] = {"how", "what",   "whats",  "where", "which", "is",
                                                  "are", "will",   "would",  "can",   "could", "does",
                                                  "do",  "should", "wheres", "whens", "hows",  "any"};
@@ -2050,12 +2058,7 @@ bool askedThenTold(const Sentences& before, const Sentences& newest) {
                (!s->words.empty() &&
                 std::find(std::begin(kAsks), std::end(kAsks), s->words.front()) != std::end(kAsks));
     };
-    if (std::none_of(before.begin(), before.end(), asks)) return false;
-    const unsigned named = bitOf(Piece::means) | bitOf(Piece::place);
-    const unsigned told = bitOf(Piece::act) | bitOf(Piece::amount) | bitOf(Piece::near) | bitOf(Piece::ready) |
-                          bitOf(Piece::time) | bitOf(Piece::target) | bitOf(Piece::alone) | bitOf(Piece::last) |
-                          bitOf(Piece::place);
-    return ((old.kinds | added.kinds) & named) != 0 && (added.kinds & told) != 0;
+    return std::any_of(before.begin(), before.end(), asks);
 }
 
 // The means the last of the messages to name one named, in the words it was named in ("the
