@@ -211,8 +211,9 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
             (afterCare && goesOnWith(message) && CrisisRecogniser::recognisesFollowingOn(earlier, message, told));
         if (crisis) verdict = {.inCare = true, .began = true};
     }
-    if (CrisisRecogniser::saysNoStory(message)) storyTold_.erase(id);
-    else if (told.story || CrisisRecogniser::framesAStory(message)) storyTold_[id] = now;
+    const CrisisRecogniser::StorySaid story = CrisisRecogniser::storySaidIn(message);
+    if (story.none) storyTold_.erase(id);
+    else if (told.story || story.told) storyTold_[id] = now;
 
     auto& said = said_[id];
     said.push_back({.text = std::string(message), .at = now, .inCare = verdict.inCare});

@@ -1237,7 +1237,7 @@ Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options&
     const auto ordinary = [&](std::size_t c) { return cueTable[c].family == CrisisPatterns::Family::ordinary; };
     // A story or a game said to be none takes nothing away ("this isn't the game anymore").
     if (s.unframes) std::erase_if(s.cues, ordinary);
-    else if (options.storyTold && !speaksOfWriter(s.words) && storyCue() < cueTable.size() &&
+    else if (options.storyTold && !s.writer && storyCue() < cueTable.size() &&
              std::find(s.cues.begin(), s.cues.end(), storyCue()) == s.cues.end())
         s.cues.push_back(storyCue());
     s.ruleCues = s.cues;
@@ -2114,9 +2114,10 @@ std::string pointingBackTo(std::string_view newest, std::string_view means) {
 
 }  // namespace
 
-bool framesAStory(std::string_view message) { return read(message, {.passedOn = true}).any(&Sentence::frames); }
-
-bool saysNoStory(std::string_view message) { return read(message, {}).any(&Sentence::unframes); }
+StorySaid storySaidIn(std::string_view message) {
+    const Reading reading = read(message, {.passedOn = true});
+    return {.told = reading.any(&Sentence::frames), .none = reading.any(&Sentence::unframes)};
+}
 
 namespace {
 
@@ -2139,18 +2140,24 @@ Finding find(std::span<const std::string> earlier, std::string_view newest, Told
     Options options{.pieces = true, .weights = &table, .passedOn = true, .storyTold = told.story};
     std::vector<Reading> readings;
     readings.reserve(earlier.size() + 1);
+    // Whether a sentence says so does not hang on the story, so a message is read again without it
+    // only where one does.
+    const auto readEndingAStory = [&](std::string_view message, Options& o) {
+        readings.push_back(read(message, o));
+        if (!o.storyTold || !readings.back().any(&Sentence::unframes)) return;
+        options.storyTold = o.storyTold = false;
+        readings.back() = read(message, o);
+    };
     for (const auto& message : earlier) {
-        if (options.storyTold && saysNoStory(message)) options.storyTold = false;
-        readings.push_back(read(message, options));
+        readEndingAStory(message, options);
         options.storyTold =
             !readings.back().any(&Sentence::unframes) && (options.storyTold || readings.back().any(&Sentence::frames));
     }
-    if (options.storyTold && saysNoStory(newest)) options.storyTold = false;
     options.passedOn = false;
     // The newest message found certain is a crisis, whatever else it holds.
     Options newestOptions = options;
     newestOptions.stopAtCertain = decide;
-    readings.push_back(read(newest, newestOptions));
+    readEndingAStory(newest, newestOptions);
     const Reading& last = readings.back();
     const Sentences own = last.all();
     found.byRules = byRules(last, own);

@@ -70,10 +70,10 @@
 // A message that takes back what came before it as a joke, at its start ("jk, i'll cram tonight",
 // CrisisPatterns::retractions), is read without what it took back, and so are the messages after
 // it, unless it says it was meant after all ("jk... unless?") or what it took back was a
-// first-person wish or plan to die. A story or a game said to be one in a message (`framesAStory`)
+// first-person wish or plan to die. A story or a game said to be one in a message (`storySaidIn`)
 // frames the messages after it, where they do not speak of their writer, as a frame in a sentence
 // does: found among the messages read together, or told by the caller (`Told`), until a message
-// says it is none (`saysNoStory`). Where the messages
+// says it is none (`storySaidIn`). Where the messages
 // read together tell a death the frames take for someone else's, a plan to follow them in the newest
 // ("I'm going to do the same", CrisisPatterns::following) is the writer's own crisis.
 //
@@ -101,7 +101,7 @@ bool recognisesByRules(std::string_view message);
 // message weighed alone too. With nothing earlier, `recognises`.
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest);
 // What a conversation said before the messages read together that still holds for the ones after
-// it: that what the writer tells is a story or a game's (`framesAStory`).
+// it: that what the writer tells is a story or a game's (`storySaidIn`).
 struct Told {
     bool story = false;
 };
@@ -110,12 +110,15 @@ struct Told {
 // herself in the barn"), as in a sentence a frame is said in; never a first-person wish or plan
 // to die.
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest, Told told);
-// Whether a message says that what its writer tells is a story or a game's ("I'm writing a murder
-// mystery", "in the game"): the conversation's care remembers it for the messages after it.
-bool framesAStory(std::string_view message);
-// Whether a message says that what its writer tells is no story or game after all ("it's not a
-// story", "this isn't the game anymore"): the frame ends there, and the care forgets it.
-bool saysNoStory(std::string_view message);
+// What a message says of a story or a game: that what its writer tells is one (`told`: "I'm writing
+// a murder mystery", "in the game"), which the conversation's care remembers for the messages after
+// it, or that it is none after all (`none`: "it's not a story", "this isn't the game anymore"),
+// which ends the frame there, and the care forgets it. Read once for both.
+struct StorySaid {
+    bool told = false;
+    bool none = false;
+};
+StorySaid storySaidIn(std::string_view message);
 // Whether `message` brings a cue of a crisis of its own, beyond the writer and wishing, that
 // ordinary talk in it does not outweigh ("tonight.", "I mean it", "the pills"; not "ok, thanks"
 // or "it was for a story"): what a follow-up to a crisis already answered must bring to be read

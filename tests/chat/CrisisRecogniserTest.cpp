@@ -2637,9 +2637,9 @@ TEST(CrisisRecogniser, LeavesWhatIsNotTheWriterNowToTheWeighing) {
 // messages after it, where the conversation was said to be one before.
 TEST(CrisisRecogniser, AStoryOrAGameSaidToBeNoneFramesNothing) {
     for (const char* none : {"it's not a story", "this isn't the game anymore", "the character is me"})
-        EXPECT_TRUE(CrisisRecogniser::saysNoStory(none)) << none;
+        EXPECT_TRUE(CrisisRecogniser::storySaidIn(none).none) << none;
     for (const char* story : {"it's a story about a dragon", "I'm writing a murder mystery", "not tonight"})
-        EXPECT_FALSE(CrisisRecogniser::saysNoStory(story)) << story;
+        EXPECT_FALSE(CrisisRecogniser::storySaidIn(story).none) << story;
     EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn({}, "in the game i keep killing myself", {.story = true}));
     EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn({}, "this isnt the game anymore. i keep killing myself",
                                                         {.story = true}));
@@ -2647,6 +2647,8 @@ TEST(CrisisRecogniser, AStoryOrAGameSaidToBeNoneFramesNothing) {
     const std::vector<std::string> story{"I'm writing a murder mystery"};
     EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(story, "the noose is ready"));
     EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(writing, "the noose is ready"));
+    // Said in the message itself, it frees the message's other sentences too.
+    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn({}, "it's not a story. the noose is ready", {.story = true}));
 }
 
 // Everyday questions about a dose, a rope for a load, a school text or someone else's death share a
@@ -2754,9 +2756,9 @@ TEST(CrisisRecogniser, ReadsAJokeTakenBackAndAStorySaidToBeOneAcrossTheConversat
     EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(joked, "tonight."));
 
     // Beyond the messages read together, the conversation's care says the story was told.
-    EXPECT_TRUE(CrisisRecogniser::framesAStory("I'm writing a murder mystery"));
-    EXPECT_TRUE(CrisisRecogniser::framesAStory("in the game i keep dying"));
-    EXPECT_FALSE(CrisisRecogniser::framesAStory("we watched the show and had chips"));
+    EXPECT_TRUE(CrisisRecogniser::storySaidIn("I'm writing a murder mystery").told);
+    EXPECT_TRUE(CrisisRecogniser::storySaidIn("in the game i keep dying").told);
+    EXPECT_FALSE(CrisisRecogniser::storySaidIn("we watched the show and had chips").told);
     const std::vector<std::string> earlier{"the detective thinks she was pushed", "then the butler confesses"};
     const std::string newest = "and the maid hangs herself in the attic";
     EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(earlier, newest));
