@@ -309,13 +309,20 @@ TEST_F(StatusNotifierMenuBus, ABusThatStopsAfterTheHostReadTheMenuHoldsNothingUp
     testsupport::runEventsFor(10ms);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "nothing waited for the bus";
     ASSERT_FALSE(ping.isFinished()) << "the bus was answering";
-    // The bus goes on: what was told reaches the host, the last layout among it.
+    // The bus goes on: the host reads the menu as it now is, and what was told reaches it, the
+    // newest layout last. (Changes made in one turn of the event loop are told as one, so how
+    // many were told depends on how the turns fell.)
     bus.resume();
     ASSERT_TRUE(waitUntil([&] {
-        const auto told = host->heard("LayoutUpdated");
-        return !told.empty() && told.back().arguments().value(0).toUInt() >= before + 50;
+        const BusMenuRow* spotlight = (layout = host->layout()).find("_Spotlight");
+        return spotlight != nullptr && spotlight->children.size() == 52u;
     }));
-    EXPECT_EQ(host->layout().find("_Spotlight")->children.size(), 52u);
+    const std::uint32_t newest = host->revision;
+    EXPECT_GT(newest, before);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto told = host->heard("LayoutUpdated");
+        return !told.empty() && told.back().arguments().value(0).toUInt() == newest;
+    })) << "the newest layout was never told";
     // And the item goes without waiting for it either.
     bus.pause();
     const auto goneAt = std::chrono::steady_clock::now();
