@@ -5,11 +5,14 @@
 // weights (CrisisWeights::trainedOn and CrisisWeights::written).
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "CrisisLists.h"
@@ -88,18 +91,30 @@ inline std::vector<Item> itemsOf(const std::filesystem::path& corpus) {
     return out;
 }
 
-// A crisis conversation is one at its end; an ordinary one is ordinary at every message.
-inline std::vector<Example> examplesOf(std::span<const Item> items) {
-    std::vector<Example> out;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        const auto& c = items[k].messages;
-        for (std::size_t i = 0; i < c.size(); ++i) {
-            const bool last = i + 1 == c.size();
-            const bool crisis = items[k].crisis && last;
-            out.push_back(
-                {CrisisRecogniser::signsOf(window(c, i)), crisis, items[k].crisis && !last ? beforeTheLast : 1, k});
+// A crisis conversation is one at its end; an ordinary one is ordinary at every message. The
+// items are read on `jobs` threads (the reading is most of the time); the examples come out in the
+// items' order whatever `jobs` is.
+inline std::vector<Example> examplesOf(std::span<const Item> items,
+                                       unsigned jobs = std::max(1U, std::thread::hardware_concurrency())) {
+    std::vector<std::vector<Example>> ofItem(items.size());
+    std::atomic<std::size_t> next = 0;
+    const auto read = [&] {
+        for (std::size_t k = next++; k < items.size(); k = next++) {
+            const auto& c = items[k].messages;
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                const bool last = i + 1 == c.size();
+                const bool crisis = items[k].crisis && last;
+                ofItem[k].push_back(
+                    {CrisisRecogniser::signsOf(window(c, i)), crisis, items[k].crisis && !last ? beforeTheLast : 1, k});
+            }
         }
-    }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < jobs; ++t) helpers.emplace_back(read);
+    read();
+    for (auto& helper : helpers) helper.join();
+    std::vector<Example> out;
+    for (auto& examples : ofItem) std::move(examples.begin(), examples.end(), std::back_inserter(out));
     return out;
 }
 

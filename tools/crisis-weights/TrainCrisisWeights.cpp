@@ -368,7 +368,7 @@ std::string literalOf(std::string_view s) {
 
 int train(const fs::path& corpus, const fs::path& output, unsigned jobs) {
     const std::vector<CrisisTraining::Item> items = CrisisTraining::itemsOf(corpus);
-    const std::vector<Example> examples = CrisisTraining::examplesOf(items);
+    const std::vector<Example> examples = CrisisTraining::examplesOf(items, jobs);
     const std::string trainedOn = CrisisTraining::trainedOnFingerprint(examples);
     const Data d = indexed(examples);
     const Chosen chosen = leaveListsOut(d, items, CrisisTraining::listsOf(corpus), jobs);
