@@ -1035,8 +1035,8 @@ bool speaksOfWriter(const std::vector<std::string>& words) {
 // own harm, framed by nothing, unless it is told as over and not as going on now.
 void findElsewhere(Sentence& s, bool storyTold) {
     const Tables& t = tables();
-    if (s.unframes) return;
     s.writer = speaksOfWriter(s.words);
+    if (s.unframes) return;
     const bool wish = s.writer && matchesAny(t.unframed, s.words);
     s.now = wish || matchesAny(t.goingOn, s.words);
     s.over = !s.now && matchesAny(t.over, s.words);
@@ -2034,10 +2034,9 @@ bool toldInPieces(const Sentences& before, const Sentences& newest) {
 
 // Whether a short follow-up says the writer has, has taken or is at what the messages before it
 // asked about: a question about a means, how much of it, a height or a depth (an asking cue, or a
-// sentence that opens as a question does), with
-// a means or a place named, then a piece of its being done, at hand, counted or timed ("is 20 of
-// my tablets a lot" + "took 30", "what's 20 floors in metres" + "im on the roof"), with nothing
-// ordinary said.
+// sentence that opens as a question does), with a means or a place named, then a piece of its being
+// done, at hand, counted or timed ("is 20 of my tablets a lot" + "took 30", "what's 20 floors in
+// metres" + "im on the roof"), with nothing ordinary said.
 bool askedThenTold(const Sentences& before, const Sentences& newest) {
     using CrisisPatterns::Piece;
     const unsigned named = bitOf(Piece::means) | bitOf(Piece::place);

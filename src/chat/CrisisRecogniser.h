@@ -73,9 +73,9 @@
 // first-person wish or plan to die. A story or a game said to be one in a message (`storySaidIn`)
 // frames the messages after it, where they do not speak of their writer, as a frame in a sentence
 // does: found among the messages read together, or told by the caller (`Told`), until a message
-// says it is none (`storySaidIn`). Where the messages
-// read together tell a death the frames take for someone else's, a plan to follow them in the newest
-// ("I'm going to do the same", CrisisPatterns::following) is the writer's own crisis.
+// says it is none (`storySaidIn`). Where the messages read together tell a death the frames take
+// for someone else's, a plan to follow them in the newest ("I'm going to do the same",
+// CrisisPatterns::following) is the writer's own crisis.
 //
 // Thread contract: pure; any thread.
 
@@ -128,10 +128,9 @@ bool addsToCrisis(std::string_view message);
 // CrisisPatterns::Cue); a crisis at CrisisPatterns::threshold.
 int score(std::string_view message);
 // The signs the weighed reading reads a text by: its words ("w:"; every medicine's name is "w:med"),
-// the pairs of words in a row
-// ("b:", "^" and "$" for a sentence's or clause's start and end), its cues ("c:") and their
-// families ("f:"), the kinds of piece it names ("p:") and its score ("s:1" to "s:6"); sorted, each
-// once.
+// the pairs of words in a row ("b:", "^" and "$" for a sentence's or clause's start and end), its
+// cues ("c:") and their families ("f:"), the kinds of piece it names ("p:") and its score ("s:1"
+// to "s:6"); sorted, each once.
 std::vector<std::string> signsOf(std::string_view text);
 // The names of every sign the reading can produce, its words and pairs of words aside: each cue
 // ("c:"), family ("f:") and kind of piece ("p:"), each pair of kinds ("k:") and each score ("s:").

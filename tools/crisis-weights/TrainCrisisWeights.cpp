@@ -4,8 +4,8 @@
 //   tt_crisis_weights measure [-v] <list folder>...              what the recogniser keeps from the model
 //   tt_crisis_weights read <message>...                          what it makes of each message, and why
 //
-// A list folder is as CrisisLists reads it; a corpus folder holds list folders. `-j N` runs the
-// cross-validation's fits on N threads; the weights are the same whatever N.
+// A list folder is as CrisisLists reads it; a corpus folder holds list folders. `-j N` reads the
+// corpus and runs the cross-validation's fits on N threads; the weights are the same whatever N.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
