@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -157,14 +158,21 @@ bool importThroughTheTroupeWindow(const XServer& x, const fs::path& bundle) {
     }
     if (!visible("^Import troupe$")) return failed("the import's file dialog did not open");
     // Shown is not yet focused: typed before the window manager gives it the keyboard, the path
-    // would go nowhere.
-    XServer::run({"xdotool", "search", "--onlyvisible", "--name", "^Import troupe$", "windowactivate", "--sync"});
-    XServer::run({"xdotool", "type", "--delay", "20", bundle.string()});
-    // A completion the dialog offers for the typed path takes the first Return. Once the dialog
-    // has gone no Return follows: the question's default answer would take it.
-    for (int attempt = 0; attempt < 3 && visible("^Import troupe$"); ++attempt) {
-        XServer::run({"xdotool", "key", "Return"});
-        waitUntil([] { return !visible("^Import troupe$"); }, 10s, Meanwhile::sleep);
+    // would go nowhere. Keys sent by xdotool can still go astray now and then (once, after the
+    // path was typed, the field stood empty); Return then finds no name, or only the folder's,
+    // which the dialog enters, emptying the name: the whole path is typed again, over whatever the
+    // field holds.
+    for (int typed = 0; typed < 3 && visible("^Import troupe$"); ++typed) {
+        if (typed > 0) std::cerr << "[ note ] the bundle's path typed again\n";
+        XServer::run({"xdotool", "search", "--onlyvisible", "--name", "^Import troupe$", "windowactivate", "--sync"});
+        XServer::run({"xdotool", "key", "ctrl+a"});
+        XServer::run({"xdotool", "type", "--delay", "20", bundle.string()});
+        // A completion the dialog offers for the typed path takes the first Return. Once the
+        // dialog has gone no Return follows: the question's default answer would take it.
+        for (int enter = 0; enter < 2 && visible("^Import troupe$"); ++enter) {
+            XServer::run({"xdotool", "key", "Return"});
+            waitUntil([] { return !visible("^Import troupe$"); }, 10s, Meanwhile::sleep);
+        }
     }
     if (visible("^Import troupe$")) return failed("the file dialog did not take the bundle");
     if (!waitUntil([] { return visible("^Merge or replace\\?$"); }, 60s, Meanwhile::sleep))
