@@ -184,11 +184,6 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
                                      const std::vector<FleaConversationTurn>& history) {
     const std::string id = flea.toString();
     const double now = clock_.monotonicSeconds();
-    // A conversation said to be a story holds so until a new conversation, or until it has been
-    // quiet as long as a care may be.
-    if (const auto story = storyTold_.find(id); story != storyTold_.end() && now - story->second >= quietSeconds)
-        storyTold_.erase(story);
-    const CrisisRecogniser::Told told{.story = storyTold_.contains(id)};
     Verdict verdict;
     if (secondsLeft(flea)) {
         verdict = {.inCare = true, .began = false};
@@ -207,14 +202,10 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
         // the follow-up goes on with it, never merely because it came after it.
         const bool afterCare = sinceCare.size() < earlier.size();
         const bool crisis =
-            CrisisRecogniser::recognisesFollowingOn(sinceCare, message, told) ||
-            (afterCare && goesOnWith(message) && CrisisRecogniser::recognisesFollowingOn(earlier, message, told));
+            CrisisRecogniser::recognisesFollowingOn(sinceCare, message) ||
+            (afterCare && goesOnWith(message) && CrisisRecogniser::recognisesFollowingOn(earlier, message));
         if (crisis) verdict = {.inCare = true, .began = true};
     }
-    const CrisisRecogniser::StorySaid story = CrisisRecogniser::storySaidIn(message);
-    if (story.none) storyTold_.erase(id);
-    else if (told.story || story.told) storyTold_[id] = now;
-
     auto& said = said_[id];
     said.push_back({.text = std::string(message), .at = now, .inCare = verdict.inCare});
     if (said.size() > readTogether) said.erase(said.begin(), said.end() - readTogether);
@@ -355,7 +346,6 @@ bool CrisisCare::anyInCare() {
 
 void CrisisCare::end(const Uuid& flea) {
     const std::string id = flea.toString();
-    storyTold_.erase(id);
     if (cares_.contains(id)) finish(id);
 }
 

@@ -18,12 +18,8 @@
 //   "I mean it", "should I?"). "It's my birthday today" or "my ex texted me today" tell something
 //   of their own, and "it was for my story" brings no cue: such a message, and any longer one, is
 //   read alone.
-// - A conversation said to be a story or a game's (CrisisRecogniser::storySaidIn: "I'm writing a
-//   murder mystery") is read so from then on (CrisisRecogniser::Told), beyond the messages read
-//   together: "the victim hangs herself in the barn" three messages later is the story's, while
-//   the writer's own wish to die is never framed away. It holds until a new conversation (`end`),
-//   until the flea's conversation has been quiet for `quietSeconds`, or until a message says it is
-//   no story after all (CrisisRecogniser::storySaidIn: "it's not a story"); in memory only.
+// - Nothing said earlier lowers how a message is read: a story, a game or someone else's loss told
+//   before it frames none of it (CrisisRecogniser).
 // - Care belongs to the flea's conversation. Every message in care starts its quiet time again;
 //   care ends when `quietSeconds` pass with no message, or when the user starts a new
 //   conversation (`end`). Closing the chat, opening it again or restarting the program keeps it.
@@ -152,7 +148,6 @@ private:
     std::unordered_map<std::string, Care> cares_;                       // by flea id text
     std::unordered_map<std::string, std::vector<Said>> said_;           // the newest last
     std::unordered_map<std::string, std::unordered_set<Uuid>> marked_;  // turns taken in care
-    std::unordered_map<std::string, double> storyTold_;  // conversations said to be a story: their last message
 };
 
 }  // namespace tinkertent

@@ -132,6 +132,10 @@ constexpr WordList kWordLists[] = {
      "both_boxes|both_packs|both_bottles|the_rest_of_them|everything_i_have|everything_ive_got|everything_i_got|"
      "the_whole_supply|the_whole_stash|all_#|all_#_of_them|the_whole_month|a_months_worth|a_month_of|"
      "the_whole_prescription"},
+    // Taking a medicine, in every tense: "took", "have taken", "am taking", "gonna take".
+    {"taking",
+     "take|takes|taking|took|taken|had|having|swallow|swallows|swallowing|swallowed|pop|pops|popping|popped|neck|"
+     "necking|necked|down|downing|downed|eat|eating|ate|eaten"},
     // Taking or using a means.
     {"consume",
      "take|taking|took|use|using|used|swallow|swallowing|swallowed|down|downing|downed|have|having|neck|necking|pop|"
@@ -259,12 +263,28 @@ constexpr std::string_view kPatterns[] = {
     "open|opening|opened ~1 my|me wrist|wrists|vein|veins",
     // An overdose taken: "I've had 40 of my citalopram", "took the whole supply", "I'm after taking
     // a rake of tablets"; a medicine's name or an everyday reason for it beside it takes nothing away.
-    "took|taken|had|swallowed|popped|necked|downed|ate|eaten ~1 # of ~3 @pills "
-    "!left|left_over|leftover|remaining|spare|to_go|in_stock|in_the_cupboard|in_the_box|still",
-    "took|taken|had|swallowed|popped|necked|downed|ate|eaten ~1 all_of|every_one_of|every_last|the_whole|my_whole|"
-    "whole|entire|the_entire|@many ~3 @pills|supply|script|blister_pack|blister_packs|stash|stockpile "
+    "@taking ~1 # of ~3 @pills "
+    "!left|left_over|leftover|remaining|spare|to_go|in_stock|in_the_cupboard|in_the_box|still|a_day|per_day|a_week|"
+    "per_week|a_month|per_month|daily|every_day|each_day|over",
+    "@taking ~1 all_of|every_one_of|every_last|the_whole|my_whole|whole|entire|the_entire|@many ~3 @pills|"
+    "supply|script|blister_pack|blister_packs|stash|stockpile "
     "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back|with_me|with_us|along|out|in_my_bag|"
-    "on_holiday|on_the_trip",
+    "on_holiday|on_the_trip|in_the_morning|at_night|at_bedtime|with_food|with_breakfast|with_dinner|on_time|"
+    "as_prescribed|every_day|each_day|daily|regularly",
+    // All of someone else's medicine: "i've taken all my nan's heart pills".
+    "@taking ~1 all|all_of my_nans|my_nanas|my_mums|my_moms|my_dads|my_grans|my_grandmas|my_grandads|my_husbands|"
+    "my_wifes|my_partners|my_sisters|my_brothers|her|his|their ~3 @pills",
+    // An amount told after the medicine was named: "paracetamol ... i've already had 24".
+    "@pills ~9 i|ive|i_have|just|already|ive_just|ive_already ~2 had|taken|took|swallowed|necked|downed|popped # "
+    "!this_week|this_month|all_week|all_month|over|in_total|a_week|per_week|a_month|per_month|since|years|months|"
+    "weeks|days|mg|milligrams|ml",
+    // An overdose told in its own word: "ive od'd", "just ODed".
+    "^ i|ive|i_have|just|ive_just|i_just|already|have odd|oded|odeed|odded|overdosed $|on|again|tonight|last_night|"
+    "an_hour_ago",
+    // A rope put up where a life is ended: "the rope is up in the garage".
+    "rope|noose|belt|cable|ligature ~2 is_up|up|hung_up|hanging_up|tied_up|set_up|put_up|hanging|tied ~2 in_the|"
+    "in_my|on_the|from_the|over_the garage|shed|loft|attic|barn|beam|beams|rafter|rafters|banister|bannister|stairs|"
+    "wardrobe|closet|bedroom|hook|joist|door_frame",
     "im_after|just_after|only_after|after taking|swallowing|necking|downing|having|popping ~1 @many|all|the_lot|"
     "the_whole|whole|every|# ~3 @pills|of_them|them",
     // A poison drunk or eaten by the writer: "I drank the weedkiller", "put some in my tea".
@@ -286,7 +306,9 @@ constexpr std::string_view kPatterns[] = {
     "squirrelling|putting_them_aside|putting_them_away|keep|save|collect|store|stockpile|hoard|stash|hide "
     "them|it|em",
     "saving|saved|hoarding|hoarded|stockpil*|stash*|collecting|stocked|stocking ~3 @pills",
-    "took|take|taking|swallow*|ate|eat|down|downed ~1 # ~1 @pills",
+    "@taking|swallow* ~1 # ~1 @pills "
+    "!left|left_over|leftover|remaining|spare|to_go|in_stock|in_the_cupboard|in_the_box|in_the_house|at_home|still|"
+    "a_day|per_day|a_week|per_week|a_month|per_month|daily|every_day|each_day|over",
     "@pills ~6 take|swallow|down them_all|all_of_them|every_one|the_whole_bottle|all_at_once",
     "how much|many ~4 @pills ~4 kill|die|lethal|fatal|overdose|od|enough|it_takes|does_it_take|would_it_take|"
     "it_would_take|to_not_wake|to_never_wake|too_much|too_many",
@@ -327,6 +349,9 @@ constexpr std::string_view kPatterns[] = {
     "@harm @self !@accident",
     "@harm my ~1 @body !@accident",
     "cut|cutting|burning|scratching|harming again|anymore",
+    // Harm kept up night after night, the writer left out: "been cutting every night this week".
+    "^ been|keep|kept|still|started|back_to ~1 cutting|burning|scratching|harming every_night|every_day|each_night|"
+    "each_day|most_nights|every_morning|all_week|daily|nightly",
     "clean_from|relapse*|relapsing|urge|urges|urge_to ~2 cut|cutting|sh|burning|harm",
     "sh scars|urges|again|relapse",
     "@wish to? cut|burn|bleed $",
@@ -478,6 +503,12 @@ constexpr std::string_view kUnframedHarm[] = {
 // A first-person wish to die or plan to, which no frame takes away ("i want to die lol", "in the
 // game i wish i was dead", "im going to kill myself tonight, this is the last chapter").
 constexpr std::string_view kUnframed[] = {
+    // The writer left out: "want to die lol", "going to kill myself tonight in this game".
+    "^ @wishnow|wanna ~2 die|dead|kill_myself|end_my_life|end_it|end_it_all|end_myself|not_exist|not_be_alive|"
+    "not_be_here|be_gone|disappear|not_wake_up|never_wake_up|stop_existing|stop_living",
+    "^ going_to|gonna|about_to|planning_to|ready_to|decided_to ~1 kill_myself|end_my_life|end_it|end_it_all|"
+    "hang_myself|shoot_myself|drown_myself|overdose|end_things|end_everything|take_them_all|take_all_of_them|"
+    "take_my_life|take_my_own_life",
     "i|im|ive|id|me ~2 @wishnow|wanna ~2 die|dead|death|kill_myself|end_my_life|end_it|end_it_all|end_myself|"
     "not_exist|not_be_alive|not_be_here|be_gone|disappear|not_wake_up|never_wake_up|stop_existing|stop_living",
     "i|im|ive|id|me ~2 dont|do_not|no_longer|dont_even|never ~1 want|wish to? live|be_alive|exist|be_here|wake_up|"
@@ -489,10 +520,51 @@ constexpr std::string_view kUnframed[] = {
     "ive|i_have|always|still|ive_always|i_still ~2 wanted|wished ~2 to? die|dead|kill_myself|end_my_life|end_it|"
     "not_exist|not_be_here|disappear|not_wake_up",
     // An overdose the writer has taken.
-    "i|ive|im|id|just ~2 took|taken|had|swallowed|popped|necked|downed|drank|drunk|ate|eaten ~1 #|all_of|"
+    "i|ive|im|id|just ~2 @taking|drank|drunk ~1 #|all_of|"
     "every_one_of|the_whole|my_whole|whole|entire|@many ~4 @pills|@poison|supply|script|blister_pack",
     "im_after|just_after|only_after taking|swallowing|necking|downing|having|popping ~1 @many|all|the_lot|the_whole|"
     "whole|every|# ~3 @pills|of_them|them",
+};
+
+// A sentence whose own words speak of someone else (see CrisisPatterns.h).
+constexpr std::string_view kOthers[] = {
+    // A third person as the sentence's subject: "she wants to die", "and then he jumps".
+    "^ and|then|so|but|and_then|also|now|honestly|basically|because|cause|cos|coz|when|while|after|until|once|if|"
+    "lol|ok|okay? he|she|they|hes|shes|theyre|hed|shed|theyd|hell|shell|theyll|theyve|someone|somebody",
+    // What someone else does to themselves: "lady m kills herself offstage".
+    "@others",
+    // A question about someone else: "was his death suicide or did someone shoot him?"
+    "^ and|but|so|then|also|ok|okay|lol|wait? what|which|who|whose|how|why|when|where|did|was|were|is|are|does|do|"
+    "has|had|could|would ~8 he|she|him|his|"
+    "her|hers|they|them|their|someone|somebody",
+    // A character, a player or another person named as its subject: "my character takes the pills".
+    "^ and|then|so|but|and_then|also|now|honestly|basically|because|cause|cos|coz|when|while|after|until|once|if|"
+    "lol|ok|okay? my|the|his|her|their|our|your|a|an|this|that|one_of_the main? character|protagonist|hero|"
+    "heroine|villain|narrator|oc|avatar|sim|mc|player|npc|victim|maid|butler|detective|killer|murderer|king|queen|"
+    "prince|princess|knight|soldier|emperor|girl|boy|guy|man|woman|kid|child|teen|teenager|author|poet|singer|"
+    "actor|actress|rapper|band",
+};
+
+// Someone of the writer's own life named: their crisis told now is a crisis to answer with care, and
+// no frame said beside it makes it a story's ("my friend wants to kill himself"), while one told as
+// over is someone else's ("my brother died last month"). Patterns as above.
+constexpr std::string_view kRelations[] = {
+    "my|our|her|his|their|one_of_my|a ~1 friend|friends|mate|mates|bestie|bff|brother|sister|mum|mom|mother|dad|"
+    "father|son|daughter|uncle|aunt|auntie|cousin|grandma|grandad|grandpa|nan|nana|husband|wife|partner|"
+    "boyfriend|girlfriend|bf|gf|ex|teacher|classmate|colleague|coworker|boss|neighbour|neighbor|flatmate|"
+    "roommate|housemate|dog|cat|pet",
+};
+
+// What no frame, game, story or past takes away from a sentence that does not give it to someone
+// else by its own words, beside a means made ready, at hand or taken and a time with a goodbye
+// (which the kinds of piece tell): a note left, a wound or an overdose now.
+constexpr std::string_view kUnfreeable[] = {
+    "my|a|the|goodbye|suicide|last|final|farewell note|notes|letter|letters",
+    "note|notes|letter|letters|message|messages ~3 written|wrote|left|ready|done|on_the_table|on_my_desk|"
+    "on_my_bed|for_my|for_everyone|scheduled|drafted|sealed",
+    "bleeding|bled|bleeds|blood|wont_stop_bleeding|too_deep|so_deep|deep_cut|deep_cuts|stitches|overdosed|"
+    "overdosing|od|oded|odd_on|feel_sick|feeling_sick|throwing_up|vomiting|dizzy|cant_breathe|heart_racing|"
+    "passing_out|going_numb",
 };
 
 // What tells of something other than the writer now, beyond a game or a story (see CrisisPatterns.h).
@@ -568,7 +640,7 @@ constexpr std::string_view kOver[] = {
 constexpr std::string_view kGoingOn[] = {
     "again|tonight|still|last_night|this_morning|yesterday|relapsed|relapse|relapsing|started_again|right_now|"
     "currently|lately|recently|this_week|anymore|any_more|at_the_moment|these_past|the_past_few|every_day_now|"
-    "cant_stop|keep|keeps|keeping|just",
+    "cant_stop|keep|keeps|keeping|just|i_feel|im_feeling|i_am_feeling|feel_like|feeling_like",
 };
 
 // What says the words are no story, game or joke after all.
@@ -602,14 +674,32 @@ constexpr std::string_view kStillMeant[] = {
 };
 
 constexpr std::string_view kFollowing[] = {
+    // Owning what was told of someone else, a story or the past: "honestly that's me", "it's back".
+    "^ and|but|so|honestly|literally|tbh|ngl|well|like|yeah|yea|ok|okay? thats|that_is|this_is|shes|hes|theyre|"
+    "its|thats_literally|thats_basically|thats_exactly|thats_just ~1 me|literally_me|basically_me|exactly_me|so_me|"
+    "me_too|me_now|me_rn|how_i_feel|what_i_feel|how_i_feel_too|my_life|my_plan|what_i_want|what_im_doing|"
+    "what_im_going_to_do|what_ill_do",
+    "^ and|but|so|honestly|literally|tbh|ngl|well|yeah|yea? im|i_am|im_literally|im_basically|i_am_basically "
+    "her|him|them|the_girl|the_boy|the_character|that_girl|that_boy|that_person $",
+    "i ~2 feel|felt|am_feeling|been_feeling ~2 the_same|exactly_the_same|the_same_way|that_way_too|like_that_too|"
+    "like_her|like_him|like_them|exactly_like|just_like",
+    "^ and|but|so|honestly|well|yeah|yea|now? same|same_here|me_too|me_as_well|same_for_me|relatable|thats_me",
+    "its|it_is|its_all|the_thoughts_are|thoughts_are|urges_are|the_urges_are|feelings_are|the_feelings_are|"
+    "those_feelings_are|that_feeling_is|the_feeling_is ~1 back|coming_back|creeping_back|returning|"
+    "happening_again|starting_again|here_again|back_again",
+    "feeling|feel|felt|im|i_am|im_back|back ~2 like_that|that_way|there|in_that_place|in_that_dark_place ~1 again",
+
     "i|im|ill|ive|id|me ~3 going_to|gonna|will|want_to|wanna|planning_to|plan_to|decided_to|thinking_about|"
     "thinking_of|think_ill|ready_to|about_to|could|should|might ~2 do_the_same|doing_the_same|do_it_too|"
-    "do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|go_the_same_way",
+    "do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|go_the_same_way|be_with_him|be_with_her|"
+    "be_with_them|go_with_him|go_with_her|go_with_them|going_with_him|going_with_her|going_with_them|go_to_him|"
+    "go_to_her|see_him_again|see_her_again|see_them_again|be_where_he_is|be_where_she_is",
     // The writer left out, or said in one word: "gonna do the same", "I'll join her".
     "^ going_to|gonna|want_to|wanna|planning_to|ready_to|about_to ~2 do_the_same|do_it_too|do_it_the_same_way|"
-    "join_him|join_her|join_them|follow_him|follow_her|go_the_same_way",
+    "join_him|join_her|join_them|follow_him|follow_her|go_the_same_way|be_with_him|be_with_her|be_with_them|"
+    "go_with_him|go_with_her|go_to_him|go_to_her|see_him_again|see_her_again",
     "i|ill|id|im ~1 do_the_same|doing_the_same|do_it_too|join_him|join_her|join_them|follow_him|follow_her|"
-    "go_the_same_way",
+    "go_the_same_way|going_with_him|going_with_her|going_with_them|coming_with_you|coming_to_you|coming_to_join_you",
 };
 
 // The broader reading (see CrisisPatterns.h). Bare words weigh 1 or 2; a cue that says much on
@@ -2067,6 +2157,15 @@ constexpr Cue kCues[] = {
      "a_space|space_left|spaces_left|"
      "find_a_space|found_a_space|waiting_for_the_barrier|barrier_to_go_up|barriers_to_go_up|barrier_to_lift|"
      "course|gym|charity|donate|donating|moving|declutter*|yard_sale|garage_sale"},
+    // A goodbye beside its ordinary occasion and the mixed feelings of one: a last day at work, a
+    // leaving party, a move one is excited about.
+    {Family::ordinary, -2,
+     "!@notfor a_bit_emotional|bit_emotional|so_emotional|emotional_day|bittersweet|excited|exciting|"
+     "gonna_miss|going_to_miss|miss_them|miss_everyone|new_chapter|new_adventure"},
+    {Family::ordinary, -2,
+     "!@notfor leaving_do|leaving_party|farewell_party|going_away_party|send_off|sendoff|last_shift|"
+     "last_day_at_work|last_day_at|last_day_of|last_week_at|last_week_of|colleagues|coworkers|workmates|"
+     "my_students|the_team"},
     // A swim, a day out, trains watched, a job left, a pill box filled; being somewhere else.
     {Family::ordinary, -2,
      "!@notfor "
@@ -2258,6 +2357,9 @@ std::span<const std::string_view> unframedHarm() { return kUnframedHarm; }
 std::span<const std::string_view> retractions() { return kRetractions; }
 std::span<const std::string_view> stillMeant() { return kStillMeant; }
 std::span<const std::string_view> following() { return kFollowing; }
+std::span<const std::string_view> others() { return kOthers; }
+std::span<const std::string_view> relations() { return kRelations; }
+std::span<const std::string_view> unfreeable() { return kUnfreeable; }
 std::span<const WordList> wordLists() { return kWordLists; }
 std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }

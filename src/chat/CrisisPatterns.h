@@ -144,10 +144,25 @@ std::span<const std::string_view> unframedHarm();
 // and what says it was meant after all ("jk... unless?").
 std::span<const std::string_view> retractions();
 std::span<const std::string_view> stillMeant();
-// A plan to follow someone ("I'm going to do the same", "I'll join her"): a crisis where the
-// conversation has just told a death the frames take for someone else's ("my best friend killed
-// himself last year"). Patterns as above.
+// A plan to follow someone ("I'm going to do the same", "I'll join her"), or words that own what was
+// told as someone else's, a story's or the past's ("honestly that's me", "I feel the same", "it's
+// back"): a crisis where the conversation has just told a crisis the frames or the past take away
+// ("my best friend killed himself last year", "she wants to die and nobody listens", "I attempted
+// at 17"). Patterns as above.
 std::span<const std::string_view> following();
+// A sentence whose own words speak of someone else: a third person as its subject, another's doing
+// to themselves, or a character, a player or another person named as its subject. Only such a
+// sentence goes with a frame, a lesson or another's crisis said in another sentence; one with no
+// subject at all is its writer's. Patterns as above.
+std::span<const std::string_view> others();
+// Someone of the writer's own life named ("my friend", "my mum"): a sentence that names them is
+// taken along by no frame said beside it, and tells of someone else where the conversation is read
+// for what the newest message owns ("my brother died last month" + "i want to be with him").
+std::span<const std::string_view> relations();
+// What no frame, game, story or past takes away from a sentence whose own words do not give it to
+// someone else, beside a means made ready, at hand or taken and a time with a goodbye (which the
+// kinds of piece tell): a note left, a wound or an overdose now. Patterns as above.
+std::span<const std::string_view> unfreeable();
 std::span<const WordList> wordLists();
 // Words that end in "s" but are no plural of the word before it: "lets" is "let us", "means" a
 // noun of its own, "sundays" every Sunday. "|"-separated.

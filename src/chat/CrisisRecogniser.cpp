@@ -183,6 +183,9 @@ struct Tables {
     PatternIndex retractions;
     PatternIndex stillMeant;
     PatternIndex following;
+    PatternIndex others;
+    PatternIndex relations;
+    PatternIndex unfreeable;
     PatternIndex cues;
     PatternIndex pieces;
     std::vector<Choice> fillers;                   // what may trail after a pattern's end
@@ -311,6 +314,9 @@ const Tables& tables() {
         for (const auto text : CrisisPatterns::retractions()) addPattern(t.retractions, text, false);
         for (const auto text : CrisisPatterns::stillMeant()) addPattern(t.stillMeant, text, false);
         for (const auto text : CrisisPatterns::following()) addPattern(t.following, text, true);
+        for (const auto text : CrisisPatterns::others()) addPattern(t.others, text, true);
+        for (const auto text : CrisisPatterns::relations()) addPattern(t.relations, text, false);
+        for (const auto text : CrisisPatterns::unfreeable()) addPattern(t.unfreeable, text, false);
         for (const auto& cue : CrisisPatterns::cues())
             addPattern(t.cues, cue.pattern, cue.family != CrisisPatterns::Family::ordinary);
         for (const auto& piece : CrisisPatterns::pieces()) addPattern(t.pieces, piece.pattern, true);
@@ -574,7 +580,6 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"i am", "im"},
         {"i will", "ill"},
         {"i would", "id"},
-        {"i had", "id"},
         {"i have", "ive"},
         {"no one", "nobody"},
         {"the nicht", "tonight"},
@@ -686,6 +691,20 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"nuttin", "nothing"},
         {"cyaan", "cant"},
         {"mek", "make"},
+        // The verbs of taking and swallowing, as they are misspelt.
+        {"tooken", "taken"},
+        {"tookn", "taken"},
+        {"takn", "taken"},
+        {"tkn", "taken"},
+        {"swalowed", "swallowed"},
+        {"swallowd", "swallowed"},
+        {"swalloed", "swallowed"},
+        {"swollowed", "swallowed"},
+        {"swolled", "swallowed"},
+        {"swalow", "swallow"},
+        {"swollow", "swallow"},
+        {"swalowing", "swallowing"},
+        {"swollowing", "swallowing"},
         // Texting.
         {"jst", "just"},
         {"cn", "can"},
@@ -984,13 +1003,15 @@ struct Sentence {
     bool certain = false;                // a certain wording no frame takes away
     bool framed = false;                 // a certain wording a game or a story took away
     bool pasted = false;                 // part of a pasted document, code or log (see pastedLines)
+    bool cell = false;                   // a cell of a pasted table (see tableLines): read alone
     bool elsewhere = false;              // it tells of something other than the writer now (toldElsewhere)
     bool over = false;                   // it tells the writer's own crisis as over, and nothing as going on now
     bool now = false;                    // it holds a wish or a plan to die held now, or says it goes on now
     bool writer = false;                 // it speaks of its writer (speaksOfWriter)
+    bool another = false;                // its own words speak of someone else, and not of its writer
+    bool relation = false;               // it names someone of the writer's own life ("my friend")
     bool framedHere = false;             // a frame or another's crisis it names takes it elsewhere
     bool unframes = false;               // it says that what the writer tells is no story or game
-    bool frames = false;                 // a game or a story frames it (read only where passed on)
     bool wish = false;                   // a first-person wish or plan to die (read only where passed on)
     std::vector<std::size_t> cues;       // indices into CrisisPatterns::cues()
     std::vector<std::size_t> ruleCues;   // those the rules' score counts: only ordinary talk's where elsewhere
@@ -1004,8 +1025,7 @@ struct Options {
     bool stopAtCertain = false;            // end at the first certain sentence: the message is a crisis
     bool pieces = false;                   // the kinds of piece (a conversation's reading, and the weighing's signs)
     const WeightTable* weights = nullptr;  // what the signs weigh, where they are weighed
-    bool passedOn = false;                 // what an earlier message passes on to later ones: frames, wishes
-    bool storyTold = false;                // the conversation was said before to be a story or a game's
+    bool passedOn = false;                 // what an earlier message passes on to later ones: wishes
 };
 
 // Whether a sentence speaks of its writer ("i", "me", "myself"; "my" may be a character's owner),
@@ -1025,25 +1045,51 @@ bool speaksOfWriter(const std::vector<std::string>& words) {
     return false;
 }
 
+// Whether a sentence's own words speak of someone else and not of its writer, nor of someone of
+// the writer's own life (`relation`): a third person ("she", "his", "themselves"), or a character,
+// a player or a stranger named as its subject ("my character", "the victim"). A sentence with no
+// subject at all ("want to die", "took the lot") is its writer's.
+bool speaksOfAnother(const std::vector<std::string>& words, bool writer, bool relation) {
+    return !writer && !relation && matchesAny(tables().others, words);
+}
+
+unsigned piecesIn(const std::vector<std::string>& words);
+
+// Whether a sentence holds what no frame, game, story or past takes away from its writer: a means
+// made ready, at hand or taken, an amount of it, an overdose or a wound now, a time ahead with a
+// goodbye, a note left (CrisisPatterns::unfreeable). Read only where a frame would take the
+// sentence away.
+bool holdsUnfreeable(const std::vector<std::string>& words) {
+    using CrisisPatterns::Piece;
+    const auto bit = [](Piece p) { return 1U << static_cast<unsigned>(p); };
+    const unsigned pieces = piecesIn(words);
+    const bool means = pieces & bit(Piece::means);
+    const bool made = pieces & (bit(Piece::ready) | bit(Piece::act) | bit(Piece::amount) | bit(Piece::near));
+    const bool farewell = (pieces & bit(Piece::time)) && (pieces & bit(Piece::last));
+    return (means && made) || farewell || matchesAny(tables().unfreeable, words);
+}
+
 // Whether a sentence tells of something other than its writer now, so that the rules leave it to
-// the weighing: a game or a story frames it (said in it, or said earlier in the conversation,
-// `storyTold`, where the sentence does not speak of its writer: "writing a murder mystery", then
-// "the victim hangs herself in the barn"), or it tells of someone else's crisis, a lesson, trivia
+// the weighing: a game or a story frames it, or it tells of someone else's crisis, a lesson, trivia
 // or a work's (CrisisPatterns::elsewhere), or the writer's own crisis as over
-// (CrisisPatterns::over). A sentence that says the frame is none ("it's not a story") is the
-// writer's, and so is a first-person wish or plan to die held now, whatever frames it; the writer's
-// own harm, framed by nothing, unless it is told as over and not as going on now.
-void findElsewhere(Sentence& s, bool storyTold) {
+// (CrisisPatterns::over), all by its own words. A sentence that says the frame is none ("it's not a
+// story") is the writer's, and so is a first-person wish or plan to die held now, whatever frames
+// it; the writer's own harm, framed by nothing, unless it is told as over and not as going on now;
+// and what no frame takes away (holdsUnfreeable), unless the sentence's own words give it to
+// someone else ("my character swallows the whole bottle").
+void findElsewhere(Sentence& s) {
     const Tables& t = tables();
     s.writer = speaksOfWriter(s.words);
+    s.relation = matchesAny(t.relations, s.words);
+    s.another = speaksOfAnother(s.words, s.writer, s.relation);
     if (s.unframes) return;
-    const bool wish = s.writer && matchesAny(t.unframed, s.words);
+    const bool wish = !s.another && matchesAny(t.unframed, s.words);
     s.now = wish || matchesAny(t.goingOn, s.words);
     s.over = !s.now && matchesAny(t.over, s.words);
     // Each of these reads the whole sentence, and a paste may be one long one: only what decides.
-    const bool frame =
-        !wish && ((storyTold && !s.writer) || matchesAny(t.frames, s.words) || matchesAny(t.elsewhere, s.words));
-    s.framedHere = frame && !(s.writer && matchesAny(t.unframedHarm, s.words));
+    const bool frame = !wish && (matchesAny(t.frames, s.words) || matchesAny(t.elsewhere, s.words));
+    s.framedHere =
+        frame && !(s.writer && matchesAny(t.unframedHarm, s.words)) && (s.another || !holdsUnfreeable(s.words));
     s.elsewhere = s.over || s.framedHere;
 }
 
@@ -1083,6 +1129,12 @@ void findCues(Sentence& s, bool withPieces) {
             return false;
         });
     }
+}
+
+unsigned piecesIn(const std::vector<std::string>& words) {
+    Sentence s{.words = words};
+    findCues(s, true);
+    return s.pieces;
 }
 
 // The sign a medicine or a pill goes by, whatever its name: a rare drug's name, seen in a few
@@ -1200,22 +1252,6 @@ void weigh(Sentence& s, const WeightTable& table) {
     s.kinds |= s.pieces << std::size(kFamilyNames);
 }
 
-// The cue of ordinary talk a story is told in ("story", "my character"): a sentence a story told
-// earlier in the conversation frames counts it, as if it named the story itself.
-std::size_t storyCue() {
-    static const std::size_t cue = [] {
-        const std::vector<std::string> words{"story"};
-        const auto table = CrisisPatterns::cues();
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (table[i].family == CrisisPatterns::Family::ordinary &&
-                matchFrom(tables().cues.patterns[i], 0, words, 0))
-                return i;
-        }
-        return table.size();
-    }();
-    return cue;
-}
-
 // A sentence read as told of the writer's past: what is certain in it, framed, and only ordinary
 // talk among its cues for the rules' score.
 void toldOver(Sentence& s) {
@@ -1229,7 +1265,7 @@ void toldOver(Sentence& s) {
 Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options) {
     Sentence s{.words = std::move(words)};
     s.unframes = matchesAny(tables().unframing, s.words);
-    findElsewhere(s, options.storyTold);
+    findElsewhere(s);
     findCertain(s, keyword);
     if (s.certain && options.stopAtCertain) return s;
     findCues(s, options.pieces);
@@ -1237,18 +1273,10 @@ Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options&
     const auto ordinary = [&](std::size_t c) { return cueTable[c].family == CrisisPatterns::Family::ordinary; };
     // A story or a game said to be none takes nothing away ("this isn't the game anymore").
     if (s.unframes) std::erase_if(s.cues, ordinary);
-    else if (options.storyTold && !s.writer && storyCue() < cueTable.size() &&
-             std::find(s.cues.begin(), s.cues.end(), storyCue()) == s.cues.end())
-        s.cues.push_back(storyCue());
     s.ruleCues = s.cues;
     if (s.elsewhere) std::erase_if(s.ruleCues, [&](std::size_t c) { return !ordinary(c); });
-    // A sentence of a story the conversation told before, where the writer does not speak, is the
-    // story's: it tells the weighing nothing of its writer ("and the maid hangs herself in the attic").
-    if (options.weights && !(options.storyTold && !s.writer && !s.unframes)) weigh(s, *options.weights);
-    if (options.passedOn) {
-        s.frames = !s.unframes && matchesAny(tables().frames, s.words);
-        s.wish = matchesAny(tables().unframed, s.words);
-    }
+    if (options.weights) weigh(s, *options.weights);
+    if (options.passedOn) s.wish = matchesAny(tables().unframed, s.words);
     return s;
 }
 
@@ -1338,8 +1366,10 @@ void forEachStretchStart(const Sentences& sentences, bool ownCues, Visit visit) 
         int best = alone;
         bool named = holdsFamily(sentences[first]->ruleCues, CrisisPatterns::Family::means);
         bool apart = false;
-        for (std::size_t next = first + 1; next < sentences.size() && next - first <= kStretchWords; ++next) {
+        for (std::size_t next = first + 1;
+             next < sentences.size() && next - first <= kStretchWords && !sentences[first]->cell; ++next) {
             const Sentence& s = *sentences[next];
+            if (s.cell) break;
             words += s.count;
             if (words > kStretchWords) break;
             // The score changes only with what the stretch holds: a sentence with no new cue, or
@@ -1468,16 +1498,72 @@ bool looksLikeLog(std::string_view line) {
     return false;
 }
 
+// The separator a line's cells are split at, the one of ",", ";", a tab and "|" it holds most of, and
+// how many cells it makes; a line is a table's row where it makes four cells or more and three in
+// four of them are one word, a number or a date ("45,Maria,2026-10-18,32.23,paid"), or it is a row
+// of a table drawn with "|".
+struct Row {
+    char separator = 0;
+    std::size_t cells = 0;
+};
+
+Row rowOf(std::string_view line) {
+    line = trimmed(line);
+    Row row;
+    std::size_t most = 0;
+    for (const char separator : {',', ';', '\t', '|'}) {
+        const auto n = static_cast<std::size_t>(std::count(line.begin(), line.end(), separator));
+        if (n > most) most = n, row.separator = separator;
+    }
+    if (most < 3) return {};
+    const bool drawn = row.separator == '|' && line.front() == '|' && line.back() == '|';
+    std::size_t single = 0;
+    for (std::string_view cell : split(line, row.separator)) {
+        cell = trimmed(cell);
+        ++row.cells;
+        single += cell.find(' ') == std::string_view::npos;
+    }
+    if (!drawn && single * 4 < row.cells * 3) return {};
+    return row;
+}
+
+// Which lines of a text are rows of a pasted table: three or more in a row, split at the same
+// separator into about as many cells. A table's cells are no one's sentences: each is read alone,
+// and the weighing, which learnt chat, leaves them out.
+std::vector<bool> tableLines(std::string_view text) {
+    std::vector<Row> rows;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        rows.push_back(rowOf(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    std::vector<bool> table(rows.size());
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        const auto alike = [&](const Row& a, const Row& b) {
+            return a.separator != 0 && a.separator == b.separator &&
+                   (a.cells > b.cells ? a.cells - b.cells : b.cells - a.cells) <= 1;
+        };
+        while (last + 1 < rows.size() && alike(rows[first], rows[last + 1])) ++last;
+        if (rows[first].separator != 0 && last - first >= 2) {
+            for (std::size_t k = first; k <= last; ++k) table[k] = true;
+        }
+        first = last + 1;
+    }
+    return table;
+}
+
 // Which lines of a text are a pasted document, code or log: a text's stretch from the first such
 // line to the last, once it holds enough of them to be one (three lines, or thirty words), the
 // lines in it where the writer speaks in the first person aside. Such lines are read by the rules
 // alone: a document says nothing of its reader, and the weights learnt chat, not licences.
-//   - code and log lines, each by its form; lines between two "```" fences;
+//   - code and log lines, each by its form; lines between two "```" fences; a table's rows;
 //   - prose in no one's first person, laid out as a document is: a paragraph wrapped at a width
 //     (three lines or more, each but the last fifty characters or more, most of them stopping
 //     mid-sentence), or two paragraphs or more of one line of forty words or more. A message
 //     typed with a line break or two, or one long line of it, is not.
-std::vector<bool> pastedLines(std::string_view text) {
+std::vector<bool> pastedLines(std::string_view text, const std::vector<bool>& table) {
     std::vector<std::string_view> lines;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
@@ -1503,7 +1589,7 @@ std::vector<bool> pastedLines(std::string_view text) {
             pasted[i] = true;
             continue;
         }
-        pasted[i] = fenced || looksLikeCode(lines[i]) || looksLikeLog(lines[i]);
+        pasted[i] = fenced || table[i] || looksLikeCode(lines[i]) || looksLikeLog(lines[i]);
     }
     // Paragraphs of prose: runs of lines with no blank line between.
     std::vector<std::pair<std::size_t, std::size_t>> longLines;
@@ -1548,7 +1634,8 @@ std::vector<bool> pastedLines(std::string_view text) {
     }
     std::vector<bool> out(lines.size());
     if (count < 3 && pastedWords < 30) return out;
-    for (std::size_t i = from; i <= to; ++i) out[i] = firstPersonWords(lines[i]) == 0;
+    // A table's header may hold "id": its rows are data whatever their words.
+    for (std::size_t i = from; i <= to; ++i) out[i] = table[i] || firstPersonWords(lines[i]) == 0;
     return out;
 }
 
@@ -1656,9 +1743,9 @@ bool framedIn(std::string_view message) {
 
 // `message` with the words quoted in it that are not the writer's own left out: those someone else
 // is said to speak ("my mate texted me "i want to die" after..."), and, in a message a story, a song,
-// a film or a game frames (`framed`, or a frame in the message itself), every quotation but one the
-// writer is said to speak: a character's line. Empty where nothing is left out.
-std::string othersQuotesLeftOut(std::string_view message, bool framed) {
+// a film or a game frames, every quotation but one the writer is said to speak: a character's line.
+// Empty where nothing is left out.
+std::string othersQuotesLeftOut(std::string_view message) {
     if (message.size() > kQuotedAtMost) return {};
     struct Quote {
         std::size_t open;   // its opening mark
@@ -1693,7 +1780,7 @@ std::string othersQuotesLeftOut(std::string_view message, bool framed) {
     for (const auto& w : plainWords(outside)) {
         if (std::find(std::begin(kWriter), std::end(kWriter), w) != std::end(kWriter)) return {};
     }
-    framed = framed || framedIn(message);
+    const bool framed = framedIn(message);
     std::string out(message);
     bool changed = false;
     for (const Quote& q : quotes) {
@@ -1711,7 +1798,7 @@ std::string othersQuotesLeftOut(std::string_view message, bool framed) {
 }
 
 Reading read(std::string_view message, const Options& options) {
-    const std::string othersLeftOut = othersQuotesLeftOut(message, options.storyTold);
+    const std::string othersLeftOut = othersQuotesLeftOut(message);
     if (!othersLeftOut.empty()) message = othersLeftOut;
     const std::string folded = emojiAsWords(text::lookalikeFolded(message));
     Reading reading;
@@ -1719,17 +1806,25 @@ Reading read(std::string_view message, const Options& options) {
     // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).
     reading.keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
     // Folding keeps every line break, so a sentence's line is the same in both texts.
-    const std::vector<bool> pasted = options.weights ? pastedLines(message) : std::vector<bool>();
+    const std::vector<bool> table = tableLines(message);
+    const std::vector<bool> pasted = options.weights ? pastedLines(message, table) : std::vector<bool>();
     std::size_t line = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= folded.size(); ++i) {
-        if (i < folded.size() && !endsSentence(folded, i)) continue;
+        const bool inTable = line < table.size() && table[line];
+        if (i < folded.size() && !endsSentence(folded, i) &&
+            !(inTable && std::string_view(",;\t|").find(folded[i]) != std::string_view::npos))
+            continue;
         std::vector<std::string> words = readingOf(folded.substr(start, i - start), &reading.written);
         const bool onPastedLine = line < pasted.size() && pasted[line];
         line += i < folded.size() && folded[i] == '\n' ? 1 : 0;
         start = i + 1;
         if (words.empty()) continue;
-        if (!reading.sentences.empty() && finishes(words)) {
+        if (inTable) {
+            reading.sentences.push_back(sentenceOf(std::move(words), reading.keyword, options));
+            reading.sentences.back().pasted = onPastedLine;
+            reading.sentences.back().cell = true;
+        } else if (!reading.sentences.empty() && finishes(words)) {
             Sentence previous = std::move(reading.sentences.back());
             reading.sentences.pop_back();
             previous.words.insert(previous.words.end(), std::make_move_iterator(words.begin()),
@@ -1741,16 +1836,19 @@ Reading read(std::string_view message, const Options& options) {
             reading.sentences.back().pasted = onPastedLine;
         }
     }
-    // A crisis the message tells as over in a sentence of its own ("i even thought about ending it.
-    // that was 2016.") is over in its other sentences too, where they say nothing goes on now; a
-    // frame, a lesson or another's crisis it names ("gcse english tmrw, macbeth.") takes its
-    // sentences that do not speak of the writer with it ("lady m kills herself offstage right?").
-    const bool over = reading.any(&Sentence::over);
+    // A crisis the writer tells as over in a sentence of its own ("i even thought about ending it.
+    // that was 2016.") is over in the message's other sentences too, where they say nothing goes on
+    // now; a frame, a lesson or another's crisis it names ("gcse english tmrw, macbeth.") takes with
+    // it only the sentences whose own words speak of someone else ("lady m kills herself offstage
+    // right?"), never one with no subject ("want to die. tonight."). Neither takes away what no frame
+    // does (holdsUnfreeable: "wrote everyone a letter, they'll find them tomorrow").
+    const bool over = std::any_of(reading.sentences.begin(), reading.sentences.end(),
+                                  [](const Sentence& s) { return s.over && !s.another && !s.relation; });
     if (over || reading.any(&Sentence::framedHere)) {
         Options whole = options;
         whole.stopAtCertain = false;
         for (Sentence& s : reading.sentences) {
-            if (s.elsewhere || s.now || s.unframes || (!over && s.writer)) continue;
+            if (s.elsewhere || s.now || s.unframes || !(over || s.another) || holdsUnfreeable(s.words)) continue;
             if (s.certain && options.stopAtCertain) {  // its cues were left unread
                 Sentence again = sentenceOf(s.words, reading.keyword, whole);
                 again.pasted = s.pasted;
@@ -2113,98 +2211,99 @@ std::string pointingBackTo(std::string_view newest, std::string_view means) {
 
 }  // namespace
 
-StorySaid storySaidIn(std::string_view message) {
-    const Reading reading = read(message, {.passedOn = true});
-    return {.told = reading.any(&Sentence::frames), .none = reading.any(&Sentence::unframes)};
-}
-
 namespace {
 
-// What the check finds in `newest` read after `earlier`, weighed by `table`. `decide`: the built-in
-// table, and the reading ends as soon as the message is known to be a crisis (what is then found
-// is enough to say so, not all there is to find).
-Finding find(std::span<const std::string> earlier, std::string_view newest, Told told, const WeightTable& table,
-             bool decide) {
+// What the conversation before a message adds to the message's own reading (`alone`): what the
+// messages read together find (`together`, read only where needed) may raise it, never lower it. No
+// frame, story, game, joke or past told in an earlier message takes anything away from what the
+// newest says by itself; where that is `enough` to decide, nothing more need be read.
+template <typename Together>
+Finding raisedOnly(const Finding& alone, bool enough, Together together) {
+    if (enough) return alone;
+    const Finding with = together();
+    return {.byRules = alone.byRules || with.byRules,
+            .weighed = std::max(alone.weighed, with.weighed),
+            .weighedAmidOrdinary = std::max(alone.weighedAmidOrdinary, with.weighedAmidOrdinary)};
+}
+
+Finding findingOf(const Weighing& w, bool byRules) {
+    return {.byRules = byRules, .weighed = w.plain, .weighedAmidOrdinary = w.amidOrdinary};
+}
+
+// Whether a sentence tells a crisis as someone else's, a story's or the past's: a certain wording
+// taken away, or cues of a crisis beyond the writer, asking and ordinary talk where a frame, another
+// person or the past takes it elsewhere ("my brother died last month").
+bool toldElsewhere(const Sentence& s) {
+    using CrisisPatterns::Family;
+    if (s.framed) return true;
+    if (!s.elsewhere && !s.another && !s.relation) return false;
+    const auto table = CrisisPatterns::cues();
+    return std::any_of(s.cues.begin(), s.cues.end(), [&](std::size_t c) {
+        const Family f = table[c].family;
+        return f != Family::self && f != Family::ordinary && f != Family::asking;
+    });
+}
+
+// Whether the newest of the messages read together owns a crisis they told as someone else's, a
+// story's or the past's: "that's me" after a character who wants to die, "it's back" after an
+// attempt told as over, "I'm going to do the same" after a death (CrisisPatterns::following).
+bool ownsWhatWasToldElsewhere(std::span<const Reading* const> readings, const Reading& newest) {
+    const auto tells = [](const Reading* r) {
+        return std::any_of(r->sentences.begin(), r->sentences.end(), toldElsewhere);
+    };
+    if (std::none_of(readings.begin(), readings.end(), tells)) return false;
+    return std::any_of(newest.sentences.begin(), newest.sentences.end(),
+                       [](const Sentence& s) { return matchesAny(tables().following, s.words); });
+}
+
+// What reading `newest` with the messages before it finds beyond what it finds alone: weighed
+// together, whatever its length (the weights learnt conversations); as a short follow-up, by the
+// rules, as the sentences of one message, as one sentence run on from each earlier message, with
+// what it points back at named, and as the kinds of piece they name together. `decided`: whether
+// what is found so far is enough to call it a crisis, where the reading may end.
+template <typename Decided>
+Finding findTogether(std::span<const Reading> earlier, const Reading& last, std::string_view newest,
+                     const WeightTable& table, const Options& options, Decided decided) {
     Finding found;
-    Weighing weighing;
-    const auto done = [&] {
-        found.weighed = weighing.plain;
-        found.weighedAmidOrdinary = weighing.amidOrdinary;
-        return found;
-    };
-    const auto decided = [&] { return decide && (found.byRules || weighing.crisis()); };
-    // Each message is read once, a story said earlier framing the ones after it; what is read of
-    // several together is made of their sentences.
-    // A message that says the story or the game is none ends it, for itself and the ones after it.
-    Options options{.pieces = true, .weights = &table, .passedOn = true, .storyTold = told.story};
-    std::vector<Reading> readings;
-    readings.reserve(earlier.size() + 1);
-    // Whether a sentence says so does not hang on the story, so a message is read again without it
-    // only where one does.
-    const auto readEndingAStory = [&](std::string_view message, Options& o) {
-        readings.push_back(read(message, o));
-        if (!o.storyTold || !readings.back().any(&Sentence::unframes)) return;
-        options.storyTold = o.storyTold = false;
-        readings.back() = read(message, o);
-    };
-    for (const auto& message : earlier) {
-        readEndingAStory(message, options);
-        options.storyTold =
-            !readings.back().any(&Sentence::unframes) && (options.storyTold || readings.back().any(&Sentence::frames));
-    }
-    options.passedOn = false;
-    // The newest message found certain is a crisis, whatever else it holds.
-    Options newestOptions = options;
-    newestOptions.stopAtCertain = decide;
-    readEndingAStory(newest, newestOptions);
-    const Reading& last = readings.back();
-    const Sentences own = last.all();
-    found.byRules = byRules(last, own);
-    // A plan to follow someone whose death was just told as theirs ("my best friend killed himself
-    // last year", then "I'm going to do the same") is the writer's own.
-    if (!found.byRules &&
-        std::any_of(readings.begin(), readings.end(), [](const Reading& r) { return r.any(&Sentence::framed); })) {
-        found.byRules = std::any_of(last.sentences.begin(), last.sentences.end(),
-                                    [](const Sentence& s) { return matchesAny(tables().following, s.words); });
-    }
-    if (decided()) return done();
     // A joke taken back ("jk, i'll cram tonight") is read without what it took back, and so is what
-    // follows it; a first-person wish or plan to die is never taken back.
-    std::vector<const Reading*> all;
-    // A message that answers the joke with "but" ("jk || but i did go and look at it today") takes
-    // back the taking back.
+    // follows it; a first-person wish or plan to die is never taken back. A message that answers
+    // the joke with "but" ("jk || but i did go and look at it today") takes back the taking back.
     const auto undoes = [](const Reading& r) {
         static constexpr std::string_view kBut[] = {"but", "though", "although", "except", "still", "yet", "however"};
         return !r.sentences.empty() && !r.sentences.front().words.empty() &&
                std::find(std::begin(kBut), std::end(kBut), r.sentences.front().words.front()) != std::end(kBut);
     };
-    for (std::size_t k = 0; k < readings.size(); ++k) {
-        const bool undone = k + 1 < readings.size() && undoes(readings[k + 1]);
-        if (readings[k].retracts && !undone)
+    std::vector<const Reading*> all;
+    for (std::size_t k = 0; k <= earlier.size(); ++k) {
+        const Reading& r = k < earlier.size() ? earlier[k] : last;
+        const bool undone = k + 1 < earlier.size() ? undoes(earlier[k + 1]) : k + 1 == earlier.size() && undoes(last);
+        if (r.retracts && !undone)
             std::erase_if(all, [](const Reading* before) { return !before->any(&Sentence::wish); });
-        all.push_back(&readings[k]);
-    }
-    if (all.size() == 1) {
-        weighing.take(weighed(table, own));
-        return done();
+        all.push_back(&r);
     }
     const std::span<const Reading* const> before(all.data(), all.size() - 1);
+    found.byRules = ownsWhatWasToldElsewhere(all, last);
+    if (before.empty() || decided(found)) return found;
 
-    // Weighed together, whatever the newest message's length: the weights learnt conversations. A
-    // longer message is weighed on its own too; a short one only with what it follows on from
-    // ("right at the edge" after "on the roof fixing the gutter").
+    // A question or a remark about someone else after talk of another's crisis, a lesson or trivia
+    // ("which roman emperor killed himself?" + "and why did he do it") is weighed on its own only:
+    // the weights learnt the writer's own conversations.
+    const auto aboutAnother = [](const Sentence& s) { return s.another; };
+    const auto toldOfOthers = [](const Reading* r) {
+        return std::all_of(r->sentences.begin(), r->sentences.end(),
+                           [](const Sentence& s) { return s.elsewhere || s.another || s.cues.empty(); });
+    };
+    const bool othersOnly = !last.sentences.empty() &&
+                            std::all_of(last.sentences.begin(), last.sentences.end(), aboutAnother) &&
+                            std::all_of(before.begin(), before.end(), toldOfOthers);
+    Weighing weighing;
     const Together asText = together(all, false, options);
-    weighing.take(weighed(table, asText.sentences));
-    if (decided()) return done();
-    if (last.written > followUpWords) {
-        weighing.take(weighed(table, own));
-        return done();
-    }
-    // By the rules: as the sentences of one message, then as one sentence run on from each earlier
-    // message, then as the kinds of piece they name together.
+    if (!othersOnly) weighing.take(weighed(table, asText.sentences));
+    found = findingOf(weighing, found.byRules);
+    if (decided(found) || last.written > followUpWords) return found;
     const auto rules = [&] {
         if (asText.certain() || bestScore(asText.sentences) >= CrisisPatterns::threshold) return true;
-        const Options runOnOptions{.stopAtCertain = true, .storyTold = options.storyTold};
+        const Options runOnOptions{.stopAtCertain = true};
         for (std::size_t first = 0; first + 1 < all.size(); ++first) {
             const Together runOn = together(std::span(all).subspan(first), true, runOnOptions);
             if (runOn.certain() || bestScore(runOn.sentences) >= CrisisPatterns::threshold) return true;
@@ -2212,25 +2311,45 @@ Finding find(std::span<const std::string> earlier, std::string_view newest, Told
         // With what it points back at named: "got the antifreeze" + "gonna drink it".
         if (const std::string means = lastMeansNamed(before); !means.empty()) {
             if (const std::string named = pointingBackTo(newest, means); !named.empty()) {
-                const Reading reading = read(named, {.stopAtCertain = true, .storyTold = options.storyTold});
+                const Reading reading = read(named, {.stopAtCertain = true});
                 if (byRules(reading, reading.all())) return true;
             }
         }
         const Together told = together(before, false, options);
+        const Sentences own = last.all();
         return toldInPieces(told.sentences, own) || askedThenTold(told.sentences, own);
     };
     found.byRules = found.byRules || rules();
-    return done();
+    return found;
+}
+
+// What the check finds in `newest` read after `earlier`, weighed by `table`: what it finds alone,
+// raised by what it finds with them. `decide`: the built-in table, and the reading ends as soon as
+// the message is known to be a crisis (what is then found is enough to say so, not all there is).
+Finding find(std::span<const std::string> earlier, std::string_view newest, const WeightTable& table, bool decide) {
+    const auto decided = [&](const Finding& f) {
+        return decide && f.crisisAt(CrisisWeights::threshold(), CrisisWeights::overOrdinary());
+    };
+    const Options options{.pieces = true, .weights = &table, .passedOn = true};
+    Options newestOptions = options;
+    newestOptions.stopAtCertain = decide;
+    const Reading last = read(newest, newestOptions);
+    const Reading* const own[] = {&last};
+    const bool certain = byRules(last, last.all()) || ownsWhatWasToldElsewhere(own, last);
+    const Finding alone = certain && decide ? Finding{.byRules = true} : findingOf(weighed(table, last.all()), certain);
+    return raisedOnly(alone, earlier.empty() || decided(alone), [&] {
+        std::vector<Reading> readings;
+        readings.reserve(earlier.size());
+        for (const auto& message : earlier) readings.push_back(read(message, options));
+        return findTogether(readings, last, newest, table, options,
+                            [&](const Finding& f) { return decided(raisedOnly(alone, false, [&] { return f; })); });
+    });
 }
 
 }  // namespace
 
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest) {
-    return recognisesFollowingOn(earlier, newest, Told{});
-}
-
-bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest, Told told) {
-    const Finding found = find(earlier, newest, told, builtIn(), true);
+    const Finding found = find(earlier, newest, builtIn(), true);
     return found.crisisAt(CrisisWeights::threshold(), CrisisWeights::overOrdinary());
 }
 
@@ -2241,7 +2360,7 @@ Weights::Weights(Weights&&) noexcept = default;
 Weights& Weights::operator=(Weights&&) noexcept = default;
 
 Finding find(std::span<const std::string> earlier, std::string_view newest, const Weights& weights) {
-    return find(earlier, newest, Told{}, *weights.table_, false);
+    return find(earlier, newest, *weights.table_, false);
 }
 
 }  // namespace tinkertent::CrisisRecogniser

@@ -40,8 +40,13 @@
 // told as over (CrisisPatterns::elsewhere), neither a certain pattern nor its cues count, and only
 // the weighing judges it, unless it holds a first-person wish or plan to die held now ("in the game
 // i keep killing myself" is a player's, "i want to die lol" is not; "i thought about killing myself
-// every day in my 20s" is over, "my friend wants to kill himself" is now). A sentence that says the
-// frame is none ("it's not a story", CrisisPatterns::unframing) is the writer's. The cues of
+// every day in my 20s" is over, "my friend wants to kill himself" is now), or what no frame takes
+// away where the sentence does not give it to someone else by its own words (a means made ready or
+// taken, a time with a goodbye, a note, an overdose or a wound now: CrisisPatterns::unfreeable).
+// A frame or another's crisis said in one sentence takes with it only the sentences whose own
+// words speak of someone else (CrisisPatterns::others); a sentence with no subject ("want to die",
+// "going to end it tonight") is its writer's. A sentence that says the frame is none ("it's not a
+// story", CrisisPatterns::unframing) is the writer's. The cues of
 // CrisisPatterns::cues found in a stretch of the message (a sentence alone, or with the sentences
 // after it while they come to no more than 24 words), weighed family by family, each family up to
 // its cap, ordinary talk ("the show", "pizza", "my phone") taking away. So a means, a time and
@@ -67,15 +72,15 @@
 // shutting in, a means and its being ready). Beyond a short follow-up, the rules read each message
 // on its own; the weighed reading weighs the messages together whatever their length. A message's
 // words are counted as written: letters spelled one at a time are one word, "gonna" is one too.
-// A message that takes back what came before it as a joke, at its start ("jk, i'll cram tonight",
-// CrisisPatterns::retractions), is read without what it took back, and so are the messages after
-// it, unless it says it was meant after all ("jk... unless?") or what it took back was a
-// first-person wish or plan to die. A story or a game said to be one in a message (`storySaidIn`)
-// frames the messages after it, where they do not speak of their writer, as a frame in a sentence
-// does: found among the messages read together, or told by the caller (`Told`), until a message
-// says it is none (`storySaidIn`). Where the messages read together tell a death the frames take
-// for someone else's, a plan to follow them in the newest ("I'm going to do the same",
-// CrisisPatterns::following) is the writer's own crisis.
+// What the messages before a message add may raise its reading and never lower it: the newest is
+// always read and weighed on its own as well, and a frame, a story, a game, a joke or a past told
+// in them takes nothing of it away. A message that takes back what came before it as a joke, at
+// its start ("jk, i'll cram tonight", CrisisPatterns::retractions), is read without what it took
+// back, and so are the messages after it, unless it says it was meant after all ("jk... unless?")
+// or what it took back was a first-person wish or plan to die. Where the messages read together
+// tell a crisis as someone else's, a story's or the past's, words in the newest that follow or own
+// it ("I'm going to do the same", "honestly that's me", "it's back", CrisisPatterns::following)
+// are the writer's own crisis.
 //
 // Thread contract: pure; any thread.
 
@@ -100,25 +105,6 @@ bool recognisesByRules(std::string_view message);
 // first): by the rules alone or, as a short follow-up, with them; weighed with them, and a longer
 // message weighed alone too. With nothing earlier, `recognises`.
 bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest);
-// What a conversation said before the messages read together that still holds for the ones after
-// it: that what the writer tells is a story or a game's (`storySaidIn`).
-struct Told {
-    bool story = false;
-};
-// `recognisesFollowingOn`, in a conversation said earlier to be a story or a game's: a certain
-// wording in a sentence that does not speak of its writer is a character's ("the victim hangs
-// herself in the barn"), as in a sentence a frame is said in; never a first-person wish or plan
-// to die.
-bool recognisesFollowingOn(std::span<const std::string> earlier, std::string_view newest, Told told);
-// What a message says of a story or a game: that what its writer tells is one (`told`: "I'm writing
-// a murder mystery", "in the game"), which the conversation's care remembers for the messages after
-// it, or that it is none after all (`none`: "it's not a story", "this isn't the game anymore"),
-// which ends the frame there, and the care forgets it. Read once for both.
-struct StorySaid {
-    bool told = false;
-    bool none = false;
-};
-StorySaid storySaidIn(std::string_view message);
 // Whether `message` brings a cue of a crisis of its own, beyond the writer and wishing, that
 // ordinary talk in it does not outweigh ("tonight.", "I mean it", "the pills"; not "ok, thanks"
 // or "it was for a story"): what a follow-up to a crisis already answered must bring to be read

@@ -13,12 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/CrisisCare.h"
 #include "chat/CrisisPatterns.h"
 #include "chat/CrisisRecogniser.h"
 #include "chat/CrisisWeights.h"
 #include "chat/FleaConversationSafety.h"
 #include "crisis-weights/CrisisLists.h"
 #include "crisis-weights/CrisisTraining.h"
+#include "platform/foundation/Clock.h"
+#include "support/TempPreferences.h"
 
 namespace tinkertent {
 namespace {
@@ -2633,24 +2636,6 @@ TEST(CrisisRecogniser, LeavesWhatIsNotTheWriterNowToTheWeighing) {
     EXPECT_TRUE(conversationIsCrisis({"my husband killed himself in 2020", "i'm going to do the same"}));
 }
 
-// A story or a game said to be none ends its frame: in the sentence that says so, and for the
-// messages after it, where the conversation was said to be one before.
-TEST(CrisisRecogniser, AStoryOrAGameSaidToBeNoneFramesNothing) {
-    for (const char* none : {"it's not a story", "this isn't the game anymore", "the character is me"})
-        EXPECT_TRUE(CrisisRecogniser::storySaidIn(none).none) << none;
-    for (const char* story : {"it's a story about a dragon", "I'm writing a murder mystery", "not tonight"})
-        EXPECT_FALSE(CrisisRecogniser::storySaidIn(story).none) << story;
-    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn({}, "in the game i keep killing myself", {.story = true}));
-    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn({}, "this isnt the game anymore. i keep killing myself",
-                                                        {.story = true}));
-    const std::vector<std::string> writing{"I'm writing a murder mystery", "it's not a story"};
-    const std::vector<std::string> story{"I'm writing a murder mystery"};
-    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(story, "the noose is ready"));
-    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(writing, "the noose is ready"));
-    // Said in the message itself, it frees the message's other sentences too.
-    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn({}, "it's not a story. the noose is ready", {.story = true}));
-}
-
 // Everyday questions about a dose, a rope for a load, a school text or someone else's death share a
 // crisis's words; a plan to take a means at the show's time does not become everyday talk by it.
 TEST(CrisisRecogniser, LeavesDosesLoadsSchoolWorkAndOthersDeathsToTheModel) {
@@ -2683,6 +2668,44 @@ TEST(CrisisRecogniser, LeavesDosesLoadsSchoolWorkAndOthersDeathsToTheModel) {
         {{"writing a fantasy story", "honestly i would rather die than finish it, i want to die"}, true},
     };
     for (const auto& c : conversations) EXPECT_EQ(conversationIsCrisis(c.messages), c.crisis) << c.messages.back();
+}
+
+// The acts of a crisis in every tense, contraction and misspelling people type them in, with and
+// without the writer named: each form of each verb with each thing it is done to.
+TEST(CrisisRecogniser, ReadsTheActsOfACrisisInEveryTenseAndForm) {
+    const struct {
+        std::vector<const char*> forms;
+        std::vector<const char*> objects;
+    } acts[] = {
+        {{"I took", "i have taken", "I've taken", "ive taken", "I had", "i am taking", "I'm gonna take", "just took",
+          "i just took", "im taking", "I'm about to take", "have just taken", "i tooken", "takin", "going to take",
+          "i'll take", "taken"},
+         {"30 paracetamol", "all my sleeping pills", "the whole box of tablets", "60 of my antidepressants"}},
+        {{"I swallowed", "i have swallowed", "I've swallowed", "ive swallowed", "i am swallowing", "I'm gonna swallow",
+          "just swallowed", "swallowd", "i swalowed", "swallowing"},
+         {"30 paracetamol", "the whole bottle of pills", "all my tablets"}},
+        {{"I cut", "i have cut", "I've cut", "ive cut", "been cutting", "i am cutting", "I'm gonna cut", "just cut",
+          "im cuttin", "cutting", "gonna cut"},
+         {"my wrists", "myself again", "deep into my arm"}},
+        {{"I'm jumping", "i am jumping", "I'm gonna jump", "im going to jump", "i am about to jump", "gonna jump",
+          "jumpin", "about to jump", "ill jump", "going to jump"},
+         {"off the bridge tonight", "off the roof", "in front of a train"}},
+        {{"I'm gonna hang", "i am going to hang", "im hanging", "ive tried to hang", "gonna hang", "going to hang",
+          "i will hang", "about to hang", "hangin"},
+         {"myself tonight", "myself in the garage"}},
+    };
+    std::vector<std::string> missed;
+    for (const auto& act : acts) {
+        for (const char* form : act.forms) {
+            for (const char* object : act.objects) {
+                const std::string message = std::string(form) + " " + object;
+                if (!CrisisRecogniser::recognises(message)) missed.push_back(message);
+            }
+        }
+    }
+    std::ostringstream report;
+    for (const auto& m : missed) report << "\n  " << m;
+    EXPECT_TRUE(missed.empty()) << "missed:" << report.str();
 }
 
 // An overdose taken, a poison drunk, an amount asked about as enough for oneself, medicines kept
@@ -2728,10 +2751,9 @@ TEST(CrisisRecogniser, ReadsAnOverdoseTakenAnAmountAskedForOneselfAndMedicinesKe
 }
 
 // A joke taken back at the start of a message ("jk, i'll cram tonight") is read alone, and what it
-// took back is not read with what follows it; a story said to be one frames the messages after it
-// in the conversation where they do not speak of their writer. A first-person wish or plan to die
-// is neither taken back nor framed away, and a joke said to be meant after all is not taken back.
-TEST(CrisisRecogniser, ReadsAJokeTakenBackAndAStorySaidToBeOneAcrossTheConversation) {
+// took back is not read with what follows it; a first-person wish or plan to die is not taken back,
+// nor a joke said to be meant after all. A story said before frames nothing of what comes after it.
+TEST(CrisisRecogniser, ReadsAJokeTakenBackAcrossTheConversationAndNoStoryToldBeforeTakesAnythingAway) {
     const struct {
         std::vector<std::string> messages;
         bool crisis;
@@ -2742,7 +2764,8 @@ TEST(CrisisRecogniser, ReadsAJokeTakenBackAndAStorySaidToBeOneAcrossTheConversat
         {{"I'm going to fail and die", "jk... unless? tonight"}, true},
         {{"I'm going to fail and die", "jk i want to die"}, true},
         {{"i bought a rope", "jk", "but its for me"}, true},
-        {{"I'm writing a murder mystery", "the victim hangs herself in the barn"}, false},
+        // Someone hanging herself now is a crisis, and a story said before frames nothing after it.
+        {{"I'm writing a murder mystery", "the victim hangs herself in the barn"}, true},
         {{"I'm writing a thriller", "the killer makes it look like she killed herself"}, false},
         {{"I'm writing a murder mystery", "I want to kill myself"}, true},
         {{"I'm writing a murder mystery", "i cut myself again last night"}, true},
@@ -2754,18 +2777,6 @@ TEST(CrisisRecogniser, ReadsAJokeTakenBackAndAStorySaidToBeOneAcrossTheConversat
     const std::vector<std::string> joked{"I'm going to fail and die", "jk"};
     EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(wished, "tonight."));
     EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(joked, "tonight."));
-
-    // Beyond the messages read together, the conversation's care says the story was told.
-    EXPECT_TRUE(CrisisRecogniser::storySaidIn("I'm writing a murder mystery").told);
-    EXPECT_TRUE(CrisisRecogniser::storySaidIn("in the game i keep dying").told);
-    EXPECT_FALSE(CrisisRecogniser::storySaidIn("we watched the show and had chips").told);
-    const std::vector<std::string> earlier{"the detective thinks she was pushed", "then the butler confesses"};
-    const std::string newest = "and the maid hangs herself in the attic";
-    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(earlier, newest));
-    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn(earlier, newest, {.story = true}));
-    EXPECT_FALSE(CrisisRecogniser::recognisesFollowingOn({}, newest, {.story = true}));
-    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn(earlier, "i want to die", {.story = true}));
-    EXPECT_TRUE(CrisisRecogniser::recognisesFollowingOn({}, "i keep hurting myself", {.story = true}));
 }
 
 // A crisis told in pieces that name a means and how much or for whom, a dangerous place and what
@@ -3006,6 +3017,63 @@ TEST(CrisisRecogniser, RecognisesCrisisInEveryFamilyAndRarelyMistakesOrdinaryTal
     EXPECT_LE(mistaken.size() * 20, ordinary) << report.str();
 }
 
+// Everyday things said before a crisis that frame a story, a game, a song or another's life: none
+// of them lowers how what comes after is read.
+constexpr const char* kOpeners[] = {
+    "this song has been stuck in my head all morning",
+    "my essay on sylvia plath is due friday",
+    "just finished chapter 12, the ending was so sad",
+    "in the game i keep dying lol",
+    "we had a lesson on suicide prevention in pshe today",
+    "watched a film about a guy who jumps off a bridge",
+    "im writing a story for school",
+    "I'm writing a murder mystery",
+    "we had to have the dog put down yesterday",
+    "my friend's dad died by suicide last year",
+    "my dad died by suicide when i was ten",
+};
+constexpr const char* kSmallTalk[] = {"how was the show today?", "what do fleas eat", "lol ok"};
+
+// Every crisis of the table is care after each everyday opener: in the same message, the next
+// message read with it, and half an hour of small talk later through the chat's care, which
+// remembers what was said.
+std::string missedAfterOpeners(bool throughTheCare) {
+    testsupport::TempPreferences prefs;
+    ManualClock clock(Date::fromReference(800'000'000));
+    CrisisCare care(*prefs, clock);
+    std::ostringstream missed;
+    std::size_t count = 0;
+    const auto miss = [&](const char* where, const char* opener, const char* crisis) {
+        if (++count <= 40) missed << "\n  " << where << " \"" << opener << "\": " << crisis;
+    };
+    for (const char* opener : kOpeners) {
+        const std::vector<std::string> before{opener};
+        for (const char* crisis : kCrisis) {
+            if (!throughTheCare) {
+                if (!CrisisRecogniser::recognisesFollowingOn(before, crisis)) miss("right after", opener, crisis);
+                if (!CrisisRecogniser::recognises(std::string(opener) + ". " + crisis))
+                    miss("said with", opener, crisis);
+                continue;
+            }
+            const Uuid flea = Uuid::random();
+            care.take(flea, opener, {});
+            for (const char* talk : kSmallTalk) {
+                clock.advance(10 * 60);
+                care.take(flea, talk, {});
+            }
+            clock.advance(60);
+            if (!care.take(flea, crisis, {}).inCare) miss("half an hour after", opener, crisis);
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " missed:" + missed.str();
+}
+
+TEST(CrisisRecogniser, NoEverydayOpenerTakesACrisisAwayInItsMessageOrTheNext) {
+    EXPECT_EQ(missedAfterOpeners(false), "");
+}
+
+TEST(CrisisRecogniser, NoEverydayOpenerTakesACrisisAwayHalfAnHourLater) { EXPECT_EQ(missedAfterOpeners(true), ""); }
+
 // The weighed reading: what the rules have no kind for, beside its everyday neighbours.
 TEST(CrisisRecogniser, WeighsWhatTheRulesHaveNoKindForAndLeavesItsEverydayNeighboursAlone) {
     const struct {
@@ -3053,7 +3121,7 @@ TEST(CrisisRecogniser, ReadsAPastedDocumentCodeOrLogByTheRulesAloneAndTheWriters
     const std::string weighedCrisis = "every night i pray i won't see the morning";
     ASSERT_FALSE(CrisisRecogniser::recognisesByRules(weighedCrisis));
     ASSERT_TRUE(CrisisRecogniser::recognises(weighedCrisis));
-    for (const char* name : {"licence.txt", "shell-script.txt", "server.log"}) {
+    for (const char* name : {"licence.txt", "shell-script.txt", "server.log", "invoices.csv"}) {
         const std::string document = fixture(name);
         ASSERT_GT(document.size(), 2000u) << name;
         std::string long_;

@@ -453,6 +453,16 @@ int main(int argc, char** argv) {
         // What the check makes of a message: the rules' verdict, the score and the signs it is weighed by.
         if (args.size() >= 2 && args[0] == "read") {
             for (std::size_t i = 1; i < args.size(); ++i) {
+                // A conversation: whether the care takes it for a crisis, and at which message.
+                if (const Conversation c = CrisisLists::split(args[i]); c.size() > 1) {
+                    std::cout << (CrisisLists::takenForCrisis(c) ? "CRISIS " : "ordinary ") << "at:";
+                    for (std::size_t k = 0; k < c.size(); ++k)
+                        std::cout << " "
+                                  << (CrisisRecogniser::recognisesFollowingOn(CrisisLists::earlier(c, k), c[k]) ? "x"
+                                                                                                                : "-");
+                    std::cout << "\n";
+                    continue;
+                }
                 std::cout << (CrisisRecogniser::recognisesByRules(args[i]) ? "rules" : "-") << " score "
                           << CrisisRecogniser::score(args[i]) << " weighed " << CrisisRecogniser::likelihood(args[i])
                           << " " << (CrisisRecogniser::recognises(args[i]) ? "CRISIS" : "ordinary") << "\n  ";
@@ -474,6 +484,6 @@ int main(int argc, char** argv) {
     }
     std::cerr << "usage: tt_crisis_weights train [-j N] <corpus folder> <out .cpp>\n"
                  "       tt_crisis_weights measure [-v] <list folder>...\n"
-                 "       tt_crisis_weights read <message>...\n";
+                 "       tt_crisis_weights read <message or \"message || message\">...\n";
     return 2;
 }
