@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include "panels/TinkertentPanels.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/desktop/StripScreen.h"
 #include "platform/desktop/SystemTrayIcon.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
@@ -535,6 +537,40 @@ TEST(TrayTest, MenusNameTheLogoKeySuper) {
     EXPECT_EQ(row(menu, "Quit Tinkertent")->text(), "&Quit Tinkertent");
     // The stored, portable form is unchanged.
     EXPECT_EQ(row(menu, "Recent thoughts…")->shortcut().toString(QKeySequence::PortableText), "Meta+Shift+T");
+}
+
+// Whatever menu or popup of the program's is open as the strip's screen changes closes, the
+// innermost first: the tray's menu with its submenu, its popup, another window's drop-down list.
+TEST(TrayTest, AScreenChangeClosesEveryOpenMenuAndPopup) {
+    TrayFixture f;
+    auto controller = f.make();
+    QComboBox list;
+    list.addItems({"one", "two", "three"});
+    list.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list.isVisible(); }));
+    const auto openAll = [&](bool menu) {
+        list.showPopup();
+        if (menu) {
+            controller->contextMenu()->popup(QPoint(300, 200));
+            controller->spotlightSubmenu()->popup(QPoint(500, 240));
+        } else {
+            controller->togglePopup(QPoint(300, 200));
+        }
+        return testsupport::waitUntil(
+            [&] { return menu ? controller->spotlightSubmenu()->isVisible() : controller->popup()->isVisible(); });
+    };
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "the menu" : "the popup");
+        ASSERT_TRUE(openAll(menu));
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        // The strip's screen: an output of a compositor's, then the primary screen again.
+        StripScreen::shared().setOutput(StripScreen::Output{.name = "test", .area = QRect(0, 0, 1024, 768)});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu or popup is still open";
+        EXPECT_FALSE(controller->contextMenu()->isVisible());
+        EXPECT_FALSE(controller->popup()->isVisible());
+        StripScreen::forgetOutput();
+        testsupport::runEventsFor(400ms);  // past the guard against a click reopening the popup
+    }
 }
 
 // Counts the application's quit requests and swallows them, so the test program goes on.
