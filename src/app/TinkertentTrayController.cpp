@@ -13,6 +13,7 @@
 #include "app/TicketIcon.h"
 #include "platform/desktop/ActionRegistry.h"
 #include "platform/desktop/StartupFonts.h"
+#include "platform/desktop/StripScreen.h"
 #include "platform/desktop/SystemTrayIcon.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -82,6 +83,13 @@ TinkertentTrayController::TinkertentTrayController(Init init)
     contextMenu_ = std::make_unique<QMenu>();
     rows_ = addMenuRows(*contextMenu_);
     connect(contextMenu_.get(), &QMenu::aboutToShow, this, [this] { menuWillOpen(); });
+    // The rows that hang on the mode follow it at once: a host on the bus that shows the menu
+    // itself lays it out from the rows it was last told of, before it asks whether they changed.
+    modeObserver_ =
+        notifications_.addObserver(TRAY_MODE_CHANGED_NOTIFICATION, [this](const Notification&) { menuWillOpen(); });
+    // Where the screen changes under them, the menus and the popup close, as the strip's own
+    // menu does (the strip is laid out anew on the same word).
+    connect(&StripScreen::shared(), &StripScreen::changed, this, [] { closeOpenPopups(); });
 
     // The tray icon: the ticket, its tool tip, a left click toggling the popup, a right click
     // opening the menu. It goes into whichever tray runs, and tells when one comes or goes.
@@ -92,6 +100,8 @@ TinkertentTrayController::TinkertentTrayController(Init init)
         .changed =
             [this] {
                 followTray();
+                // Whether the strip shows, and so which rows the menu holds, hangs on the tray.
+                menuWillOpen();
                 if (trayChanged_) trayChanged_();
             },
         .busAddress = std::move(init.busAddress),
@@ -103,7 +113,17 @@ TinkertentTrayController::TinkertentTrayController(Init init)
     menuWillOpen();
 }
 
-TinkertentTrayController::~TinkertentTrayController() = default;
+TinkertentTrayController::~TinkertentTrayController() { notifications_.removeObserver(modeObserver_); }
+
+void TinkertentTrayController::closeOpenPopups() {
+    // The innermost first: a submenu goes before its menu. One that will not close ends it.
+    for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;) {
+        open->close();
+        QWidget* next = QApplication::activePopupWidget();
+        if (next == open) break;
+        open = next;
+    }
+}
 
 bool TinkertentTrayController::trayAvailable() const {
     if (trayAvailable_) return trayAvailable_();

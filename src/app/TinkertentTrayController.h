@@ -15,7 +15,13 @@
 // fonts are still being read at start, the menu and the popup open once they are read. A tray host
 // on the session bus is handed the menu to show itself (one that shows only such menus would show
 // none otherwise): its rows are this menu's, filled as the host opens it, and a row it clicks runs
-// here as from the menu.
+// here as from the menu; its rows follow a switch of the mode as it happens, so a host that
+// opens the menu next shows them as they are.
+//
+// A change of the strip's screen (its size, its place, another screen made the primary one)
+// closes every menu and popup the program has open, this one's and any other's (a submenu, a
+// list's drop-down, a field's own menu): one left open keeps the keyboard and the pointer, and
+// stands where the screen was.
 //
 // The agent host, the panels and the roster are reached through `TrayServices`, so the
 // controller does not depend on them; the popup's stage comes from a factory.
@@ -118,6 +124,8 @@ public:
     // Before the context menu opens: the two submenus, the mode row's title, the rows' availability.
     void menuWillOpen();
     void refreshActivityTitle();
+    // Closes every menu and popup of the application's that is open, the innermost first.
+    static void closeOpenPopups();
 
     // For the shell and tests.
     SystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
@@ -163,6 +171,7 @@ private:
     std::string title_;
     std::int64_t shownCount_ = -1;
     std::chrono::steady_clock::time_point popupHiddenAt_{};
+    std::uint64_t modeObserver_ = 0;
     std::unique_ptr<SystemTrayIcon> trayIcon_;  // last: what it tells reaches the rest
 };
 

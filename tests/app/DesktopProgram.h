@@ -149,12 +149,12 @@ inline std::set<std::string> shownMenus() {
     return menus;
 }
 
-// Right-clicks the strip's close button at (`x`, `y`) until its control menu is up (a click the
-// strip missed is made again); the menu's window, or "" when it never came.
-inline std::string openControlMenu(int x, int y) {
+// Clicks at (`x`, `y`) with `button` until a menu or popup of the program's comes up (a click the
+// program missed is made again); its window, or "" when none came.
+inline std::string openByClick(int x, int y, int button) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto before = shownMenus();
-        XServer::run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3"});
+        XServer::run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
         std::string menu;
         const auto opened = [&] {
             for (const auto& id : shownMenus())
@@ -165,6 +165,10 @@ inline std::string openControlMenu(int x, int y) {
     }
     return "";
 }
+
+// Right-clicks the strip's close button at (`x`, `y`) until its control menu is up; the menu's
+// window, or "" when it never came.
+inline std::string openControlMenu(int x, int y) { return openByClick(x, y, 3); }
 
 // Opens the strip's control menu from its close button at (`x`, `y`) and types `keys` into the
 // menu's own window: keys typed at the keyboard before the menu has taken it would go by on a busy

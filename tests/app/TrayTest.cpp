@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +28,7 @@
 #include "panels/TinkertentPanels.h"
 #include "platform/desktop/ActionNames.h"
 #include "platform/desktop/ActionRegistry.h"
+#include "platform/desktop/StripScreen.h"
 #include "platform/desktop/SystemTrayIcon.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
@@ -325,25 +328,45 @@ TEST(TrayTest, MenuRowsReachTheHostThePanelsAndTheModeSwitch) {
     EXPECT_EQ(f.quits, 1);
 }
 
+// A private session bus whose watcher says a tray host runs, and that host's side of the menu of
+// the item registered there.
+struct HostOnBus {
+    testsupport::PrivateBus bus;
+    testsupport::FakeStatusNotifierWatcher watcher;
+
+    HostOnBus() {
+        registered = bus.ok() && bus.services().registerVirtualObject("/StatusNotifierWatcher", &watcher) &&
+                     bus.services().registerService("org.kde.StatusNotifierWatcher");
+    }
+    ~HostOnBus() { bus.services().unregisterObject("/StatusNotifierWatcher"); }
+    bool ok() const { return registered; }
+
+    // The host of the one item registered; none when there is not exactly one.
+    std::unique_ptr<testsupport::BusMenuHost> hostOfItem() {
+        if (watcher.items.size() != 1) return nullptr;
+        return std::make_unique<testsupport::BusMenuHost>(
+            bus.services(), watcher.items[0], testsupport::BusMenuHost::menuPathOf(bus.services(), watcher.items[0]));
+    }
+
+    bool registered = false;
+};
+
 // A tray host on the session bus that shows only the menus it is handed: it is handed this one,
 // filled, kept up to date as it opens, and its clicks run the rows here.
 TEST(TrayTest, AHostOnTheBusIsHandedTheMenuAndItsClicksRunTheRows) {
-    testsupport::PrivateBus bus;
-    ASSERT_TRUE(bus.ok());
-    testsupport::FakeStatusNotifierWatcher watcher;
-    ASSERT_TRUE(bus.services().registerVirtualObject("/StatusNotifierWatcher", &watcher));
-    ASSERT_TRUE(bus.services().registerService("org.kde.StatusNotifierWatcher"));
+    HostOnBus onBus;
+    ASSERT_TRUE(onBus.ok());
     TrayFixture f;
-    f.busAddress = bus.address();
+    f.busAddress = onBus.bus.address();
     CustomFlea pip;
     pip.id = Uuid::fromHalves(1, 1);
     pip.name = "Pip_2";
     f.roster = {pip};
     auto controller = f.make();
     ASSERT_TRUE(testsupport::waitUntil([&] { return controller->trayIcon()->isVisible(); }));
-    ASSERT_EQ(watcher.items.size(), 1u);
-    testsupport::BusMenuHost host(bus.services(), watcher.items[0],
-                                  testsupport::BusMenuHost::menuPathOf(bus.services(), watcher.items[0]));
+    const auto hostPointer = onBus.hostOfItem();
+    ASSERT_NE(hostPointer, nullptr);
+    testsupport::BusMenuHost& host = *hostPointer;
 
     // Its rows, the submenus filled before it ever opened.
     testsupport::BusMenuRow menu = host.layout();
@@ -389,8 +412,84 @@ TEST(TrayTest, AHostOnTheBusIsHandedTheMenuAndItsClicksRunTheRows) {
     ASSERT_TRUE(host.click(menu.find("_Quit Tinkertent")->id));
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.quits == 1; }));
     EXPECT_FALSE(controller->contextMenu()->isVisible()) << "the host shows the menu, not the program";
-    controller.reset();
-    bus.services().unregisterObject("/StatusNotifierWatcher");
+}
+
+// Every row's properties as a host holds them that read the layout once and then follows what it
+// is told, as a host that lays the menu out before it asks whether it changed: each change of
+// properties heard since `from` applied, the layout read anew where it was told of a new one.
+std::map<int, QVariantMap> rowsAsTold(testsupport::BusMenuHost& host, const testsupport::BusMenuRow& read,
+                                      std::size_t from) {
+    std::map<int, QVariantMap> rows;
+    const auto add = [&rows](const testsupport::BusMenuRow& row, const auto& self) -> void {
+        rows[row.id] = row.properties;
+        for (const auto& child : row.children) self(child, self);
+    };
+    add(read, add);
+    for (std::size_t i = from; i < host.heard().size(); ++i) {
+        const QDBusMessage signal = host.heard()[i];
+        if (signal.member() == "LayoutUpdated") {
+            rows.clear();
+            add(host.layout(), add);
+            continue;
+        }
+        const auto update = testsupport::propertiesUpdateOf(signal);
+        for (const auto& [id, properties] : update.updated) rows[id].insert(properties);
+        for (const auto& [id, names] : update.removed)
+            for (const QString& name : names) rows[id].remove(name);
+    }
+    return rows;
+}
+
+// The mode switched from the host's own menu: before the host opens the menu again (and asks
+// whether it changed), it has been told of the rows that come and go with the mode and of the
+// mode row's new title, so the menu it lays out has every row and no gap.
+TEST(TrayTest, AHostOnTheBusIsToldOfTheModesRowsBeforeItOpensTheMenuAgain) {
+    HostOnBus onBus;
+    ASSERT_TRUE(onBus.ok());
+    TrayFixture f;
+    f.busAddress = onBus.bus.address();
+    auto controller = f.make();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return controller->trayIcon()->isVisible(); }));
+    const auto hostPointer = onBus.hostOfItem();
+    ASSERT_NE(hostPointer, nullptr);
+    testsupport::BusMenuHost& host = *hostPointer;
+    ASSERT_TRUE(controller->trayAvailable());
+
+    struct Case {
+        const char* name;
+        const char* switchRow;  // the mode row as the host shows it before the switch
+        const char* nextTitle;
+        bool stripRowsShown;
+    };
+    const Case cases[] = {
+        {"turned on", "Turn on Menu Bar Mode", "Turn off Menu Bar Mode", true},
+        {"turned off", "Turn off Menu Bar Mode", "Turn on Menu Bar Mode", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::BusMenuRow menu = host.layout();
+        const std::size_t heard = host.heard().size();
+        const testsupport::BusMenuRow* modeRow = menu.find(c.switchRow);
+        const testsupport::BusMenuRow* colony = menu.find("_Colony (Create a Flea)…");
+        const testsupport::BusMenuRow* settings = menu.find("Settings…");
+        ASSERT_NE(modeRow, nullptr);
+        ASSERT_NE(colony, nullptr);
+        ASSERT_NE(settings, nullptr);
+        const bool modeWas = f.prefs->boolValue(TRAY_MODE_PREF_KEY);
+        const auto shown = [](const QVariantMap& row) { return row.value("visible", true).toBool(); };
+        ASSERT_NE(shown(colony->properties), c.stripRowsShown) << "the fault is met: the rows change with the mode";
+
+        ASSERT_TRUE(host.click(modeRow->id));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return f.prefs->boolValue(TRAY_MODE_PREF_KEY) != modeWas; }));
+        const int modeID = modeRow->id;
+        const int colonyID = colony->id;
+        const int settingsID = settings->id;
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            auto rows = rowsAsTold(host, menu, heard);
+            return rows[modeID].value("label").toString() == c.nextTitle && shown(rows[colonyID]) == c.stripRowsShown &&
+                   shown(rows[settingsID]) == c.stripRowsShown;
+        })) << "the host, not asking again, still holds the rows as they were";
+    }
 }
 
 TEST(TrayTest, WhileTheStripIsHiddenTheTrayMenuCarriesTheColonyAndTheSettings) {
@@ -438,6 +537,40 @@ TEST(TrayTest, MenusNameTheLogoKeySuper) {
     EXPECT_EQ(row(menu, "Quit Tinkertent")->text(), "&Quit Tinkertent");
     // The stored, portable form is unchanged.
     EXPECT_EQ(row(menu, "Recent thoughts…")->shortcut().toString(QKeySequence::PortableText), "Meta+Shift+T");
+}
+
+// Whatever menu or popup of the program's is open as the strip's screen changes closes, the
+// innermost first: the tray's menu with its submenu, its popup, another window's drop-down list.
+TEST(TrayTest, AScreenChangeClosesEveryOpenMenuAndPopup) {
+    TrayFixture f;
+    auto controller = f.make();
+    QComboBox list;
+    list.addItems({"one", "two", "three"});
+    list.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list.isVisible(); }));
+    const auto openAll = [&](bool menu) {
+        list.showPopup();
+        if (menu) {
+            controller->contextMenu()->popup(QPoint(300, 200));
+            controller->spotlightSubmenu()->popup(QPoint(500, 240));
+        } else {
+            controller->togglePopup(QPoint(300, 200));
+        }
+        return testsupport::waitUntil(
+            [&] { return menu ? controller->spotlightSubmenu()->isVisible() : controller->popup()->isVisible(); });
+    };
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "the menu" : "the popup");
+        ASSERT_TRUE(openAll(menu));
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        // The strip's screen: an output of a compositor's, then the primary screen again.
+        StripScreen::shared().setOutput(StripScreen::Output{.name = "test", .area = QRect(0, 0, 1024, 768)});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu or popup is still open";
+        EXPECT_FALSE(controller->contextMenu()->isVisible());
+        EXPECT_FALSE(controller->popup()->isVisible());
+        StripScreen::forgetOutput();
+        testsupport::runEventsFor(400ms);  // past the guard against a click reopening the popup
+    }
 }
 
 // Counts the application's quit requests and swallows them, so the test program goes on.

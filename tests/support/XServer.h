@@ -37,6 +37,8 @@ public:
     struct Mode {
         int width;
         int height;
+        // As RandR names it: "1920x1080".
+        std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
     };
     // Xorg with the dummy video driver, its one output (DUMMY0) in the first of `modes` and
     // offering the others, on a configuration of its own in a temporary folder. It runs as root.
@@ -53,7 +55,7 @@ public:
             // server asks of a monitor that says nothing of reduced blanking.
             const int across = m.width + 280;
             const int down = m.height + 45;
-            const std::string name = "\"" + std::to_string(m.width) + "x" + std::to_string(m.height) + "\"";
+            const std::string name = "\"" + m.name() + "\"";
             lines += "    Modeline " + name + " " + std::to_string(across * down * 60 / 1000000.0) + " " +
                      std::to_string(m.width) + " " + std::to_string(m.width + 88) + " " +
                      std::to_string(m.width + 132) + " " + std::to_string(across) + " " + std::to_string(m.height) +

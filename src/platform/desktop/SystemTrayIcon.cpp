@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -168,8 +167,10 @@ protected:
                 reinterpret_cast<const xcb_client_message_event_t*>(event)->data.data32[1] == 0;  // EMBEDDED_NOTIFY
             if (embedded) {
                 docked_ = true;
-                // Once the toolkit has mapped it where the tray put it.
-                QTimer::singleShot(0, this, [this] { show(); });
+                // Shown now, while it is still unmapped: the toolkit maps every window it hears
+                // is embedded as it handles this message, next, and a window shown after that
+                // would have its states set as if it were not mapped yet.
+                show();
             }
         }
         return QWidget::nativeEvent(type, message, result);
