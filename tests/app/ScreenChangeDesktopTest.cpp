@@ -1,6 +1,7 @@
 // The real program on a private X server whose screen changes size through RandR (as display
 // settings do) at awkward moments: while the drag-down log is coming down, it comes down across the
-// new width.
+// new width; the program's windows that the window manager leaves outside a smaller screen come
+// back inside it, clear of the strip.
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,67 @@ TEST_F(ScreenChangeDesktopTest, ALogComingDownTakesTheScreensNewWidth) {
             << describe(rect);
         keepScreenshot("log-" + c.to.mode());
     }
+}
+
+// The screen shrinks under the Colony and the Settings window, opened in the middle of the larger
+// one, and the watch panel over all of it: each window comes back inside the smaller screen, whole
+// and clear of the strip there, and the watch panel covers that screen. The strip stays across its
+// bottom, though a panel there (trayer, 100 pixels high) keeps the bottom of the screen to itself
+// and the strip reaches into it.
+TEST_F(ScreenChangeDesktopTest, WindowsLeftOutsideASmallerScreenComeBackInside) {
+    const Screen large{1920, 1080}, small{1024, 768};
+    x.startHelper({"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request", "--height", "100",
+                   "--SetPartialStrut", "true", "--SetDockType", "true"});
+    const QRect onLarge = stripOn(large);
+    const auto fromMenu = [&](std::vector<std::string> keys, const std::string& name) {
+        return testsupport::chooseFromControlMenu(large.width - 10 - 11, onLarge.top() + 6 + 11, keys,
+                                                  [&] { return !windowNamed(name).empty(); });
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> windows = {
+        {"^Tinkertent Colony$", {"c"}},
+        {"^Tinkertent Settings$", {"Down", "Down", "Return"}},
+    };
+    for (const auto& [name, keys] : windows) {
+        ASSERT_TRUE(fromMenu(keys, name)) << name << "\n" << readFile(log);
+        // Framed by the window manager, and out past the smaller screen's right edge.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return output({"xprop", "-id", windowNamed(name), "_NET_FRAME_EXTENTS"}).find(" = ") !=
+                           std::string::npos &&
+                       framedRect(windowNamed(name)).right() >= small.width;
+            },
+            30s, Meanwhile::sleep))
+            << name << " at " << describe(framedRect(windowNamed(name)));
+    }
+
+    XServer::run({"xdotool", "key", "super+shift+f"});
+    ASSERT_TRUE(waitUntil([] { return !windowNamed("^Watch the Troupe$").empty(); }, 30s, Meanwhile::sleep))
+        << readFile(log);
+
+    ASSERT_TRUE(setMode(small));
+    ASSERT_TRUE(waitUntil([&] { return stripFollowed(strip, small); }, 60s, Meanwhile::sleep))
+        << describe(framedRect(strip));
+    for (const auto& [name, keys] : windows) {
+        SCOPED_TRACE(name);
+        QRect rect;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                rect = framedRect(windowNamed(name));
+                return small.rect().contains(rect) && !rect.intersects(stripOn(small));
+            },
+            30s, Meanwhile::sleep))
+            << describe(rect);
+    }
+    QRect watch;
+    EXPECT_TRUE(waitUntil([&] { return (watch = framedRect(windowNamed("^Watch the Troupe$"))) == small.rect(); }, 30s,
+                          Meanwhile::sleep))
+        << describe(watch);
+    EXPECT_EQ(describe(framedRect(strip)), describe(stripOn(small)));
+    keepScreenshot("windows-back-watch-" + small.mode());
+    // The windows beneath it, to look at.
+    XServer::run({"xdotool", "key", "Escape"});
+    (void)waitUntil([] { return windowNamed("^Watch the Troupe$").empty(); }, 10s, Meanwhile::sleep);
+    keepScreenshot("windows-back-" + small.mode());
 }
 
 }  // namespace
