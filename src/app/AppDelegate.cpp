@@ -63,6 +63,7 @@
 #include "platform/desktop/StripScreen.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/desktop/WindowPlacement.h"
+#include "platform/desktop/WindowsBackOnScreen.h"
 #include "platform/desktop/X11CoverWatch.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -346,6 +347,8 @@ void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSet
     // button keeps its corner and the layer surface its size.
     window_->setContent(circusView_);
     window_->followScreen(place);
+    // The program's other windows come back onto the screen where a change of it leaves them out.
+    WindowsBackOnScreen::watch();
 }
 
 void AppDelegate::showStripFirst(const StageSettings& stageSettings) {

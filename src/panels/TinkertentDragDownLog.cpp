@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWindow>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "PanelTextFit.h"
 #include "PanelTextView.h"
 #include "platform/desktop/InputRegion.h"
+#include "platform/desktop/StripScreen.h"
 #include "platform/input/InputMonitor.h"
 
 namespace tinkertent {
@@ -167,6 +168,16 @@ std::unique_ptr<QWidget> TinkertentDragDownLog::makeWindow(const QRect& area) {
     chips_->setSpacing(scaled(DragDownLogModel::chipSpacing));
     chips_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addLayout(chips_, 1);
+    // Laid across the screen's new area, wherever it is in a slide, once the notices' own following
+    // of the screen has moved it (the same turn); its chips fitted to the new width.
+    QObject::connect(
+        &StripScreen::shared(), &StripScreen::changed, window.get(),
+        [this] {
+            if (!this->window()->isVisible()) return;
+            placeAt(offset_);
+            refresh();
+        },
+        Qt::QueuedConnection);
     upByItself_ = new QTimer(window.get());
     upByItself_->setSingleShot(true);
     upByItself_->setInterval(DragDownLogModel::upByItselfAfter);
@@ -203,22 +214,17 @@ void TinkertentDragDownLog::show() {
     const bool seesEveryClick = input_.seesEveryProgram();
     hint_->setText(QString::fromStdString(DragDownLogModel::hintText(seesEveryClick)));
     refresh();
-    const auto area = stripScreenArea();
-    if (!area) return;
+    if (!stripScreenArea()) return;
     QWidget& strip = *window();
     stopMotion();
     leaving_ = false;
-    const QRect down(area->left(), area->top() + scaled(belowTop), area->width(), strip.height());
     // From just above the screen's top edge.
-    strip.setGeometry(down.translated(0, -(down.bottom() + 1 - area->top())));
+    placeAt(-(scaled(belowTop) + strip.height()));
     setPanelOpacity(strip, 0);
     presentPanelWindow(strip, style_);
 
     motion_ = new QParallelAnimationGroup(&strip);
-    auto* slide = new QPropertyAnimation(&strip, "geometry", motion_);
-    slide->setDuration(320);
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    slide->setEndValue(down);
+    slideTo(0, std::chrono::milliseconds(320), QEasingCurve::OutCubic);
     QVariantAnimation* fade = panelFade(strip, 1.0, std::chrono::milliseconds(320), motion_);
     fade->setEasingCurve(QEasingCurve::OutCubic);
     motion_->start(QAbstractAnimation::DeleteWhenStopped);
@@ -235,6 +241,26 @@ void TinkertentDragDownLog::show() {
             QTimer::singleShot(0, window(), [this] { clicked(); });
         });
     }
+}
+
+void TinkertentDragDownLog::slideTo(int offset, std::chrono::milliseconds duration, QEasingCurve::Type curve) {
+    // The offset is what moves, not the place: each step lays the strip across the screen as it is
+    // then, whatever its size was as the slide began.
+    auto* slide = new QVariantAnimation(motion_);
+    slide->setStartValue(offset_);
+    slide->setEndValue(offset);
+    slide->setDuration(static_cast<int>(duration.count()));
+    slide->setEasingCurve(curve);
+    QObject::connect(slide, &QVariantAnimation::valueChanged, window(),
+                     [this](const QVariant& value) { placeAt(value.toInt()); });
+}
+
+void TinkertentDragDownLog::placeAt(int offset) {
+    offset_ = offset;
+    const auto area = stripScreenArea();
+    if (!area) return;
+    QWidget& strip = *window();
+    strip.setGeometry(area->left(), area->top() + scaled(belowTop) + offset, area->width(), strip.height());
 }
 
 bool TinkertentDragDownLog::visible() const { return PanelController::visible() && !leaving_; }
@@ -254,19 +280,15 @@ void TinkertentDragDownLog::hide() {
     }
     QWidget& strip = *window();
     stopMotion();
-    const auto area = stripScreenArea();
-    if (!area || !strip.isVisible()) {
+    if (!stripScreenArea() || !strip.isVisible()) {
         leaving_ = false;
         strip.hide();
         return;
     }
     leaving_ = true;
     motion_ = new QParallelAnimationGroup(&strip);
-    auto* slide = new QPropertyAnimation(&strip, "geometry", motion_);
-    slide->setDuration(220);
-    slide->setEasingCurve(QEasingCurve::InCubic);
-    const QRect now = strip.geometry();
-    slide->setEndValue(QRect(now.left(), area->top() - now.height(), now.width(), now.height()));
+    // Until its bottom edge is at the screen's top.
+    slideTo(-(scaled(belowTop) + strip.height()), std::chrono::milliseconds(220), QEasingCurve::InCubic);
     QVariantAnimation* fade = panelFade(strip, 0.0, std::chrono::milliseconds(220), motion_);
     fade->setEasingCurve(QEasingCurve::InCubic);
     QObject::connect(motion_, &QAbstractAnimation::finished, &strip, [this, &strip] {

@@ -1,18 +1,21 @@
 #pragma once
-// The drag-down log: a full-width strip that slides down from the top of the main screen with
-// chips of the newest lines. It never takes a click (the mouse goes through it), and a left click
-// in another application made after it came down sends it back up (so the click on a menu row
-// that opened it does not). Where the program cannot see the clicks of every other window (under
-// Wayland, the native ones), it also goes up by itself a few seconds after it came down, and its
-// hint says which holds. Refreshed every second while shown.
+// The drag-down log: a full-width strip that slides down from the top of the strip's screen with
+// chips of the newest lines; as that screen changes, it lies across it anew, at rest or sliding.
+// It never takes a click (the mouse goes through it), and a left click in another application
+// made after it came down sends it back up (so the click on a menu row that opened it does not).
+// Where the program cannot see the clicks of every other window (under Wayland, the native ones),
+// it also goes up by itself a few seconds after it came down, and its hint says which holds.
+// Refreshed every second while shown.
 //
 // The strip is at least 86 points high, taller where its fonts need it: every line of every chip
 // is whole, descenders included. Only as many chips as fit the screen's width are shown (the
 // newest), each narrowed to fit if need be, with its text cut at a word.
 
+#include <QEasingCurve>
 #include <QParallelAnimationGroup>
 #include <QPointer>
 
+#include <chrono>
 #include <optional>
 
 #include "DragDownLogModel.h"
@@ -67,6 +70,12 @@ private:
     static int stripHeight(const Texts& texts);
     void clicked();
     void stopMotion();
+    // Adds to the motion a slide from where the strip is to `offset`.
+    void slideTo(int offset, std::chrono::milliseconds duration, QEasingCurve::Type curve);
+    // Lays the strip across the screen's area as it is now, `offset` points below its place down
+    // (above it where negative): a slide under way follows a change of the screen as a strip at
+    // rest does.
+    void placeAt(int offset);
 
     const PanelSources& sources_;
     InputMonitor& input_;
@@ -76,6 +85,7 @@ private:
     std::unique_ptr<Texts> texts_;
     std::optional<std::uint64_t> monitor_;
     QPointer<QParallelAnimationGroup> motion_;
+    int offset_ = 0;  // as last placed
     bool leaving_ = false;
 };
 

@@ -2,6 +2,8 @@
 // The real program run by a desktop test: its own XDG folders, the X11 platform plugin, its output
 // in a file; and the small helpers such tests share (reading a file, a helper's output).
 
+#include <QRect>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +43,29 @@ inline std::string output(std::vector<std::string> args) {
     std::string out;
     XServer::run(std::move(args), &out);
     return out;
+}
+
+// Where a window is on the screen, the window manager's frame included, as xwininfo and the
+// frame's extents say.
+inline QRect framedRect(const std::string& id) {
+    const std::string info = output({"xwininfo", "-id", id});
+    const auto value = [&](const std::string& label) {
+        const auto at = info.find(label + ":");
+        return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size() + 1));
+    };
+    QRect rect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+    const std::string extents = output({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (const auto at = extents.find(" = "); at != std::string::npos)
+        std::sscanf(extents.c_str() + at + 3, "%d, %d, %d, %d", &left, &right, &top, &bottom);
+    return rect.adjusted(-left, -top, right, bottom);
+}
+
+// A rectangle as X11 geometry reads: 800x600+10+20.
+inline std::string describe(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
 }
 
 // How the program is started: which executable, with what arguments, and which variables of the

@@ -10,7 +10,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -23,6 +22,8 @@ namespace tinkertent {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::describe;
+using testsupport::framedRect;
 using testsupport::Meanwhile;
 using testsupport::output;
 using testsupport::Program;
@@ -129,29 +130,6 @@ TEST_F(PanelsDesktopTest, EscapeLeavesTheWatchPanelAndAClickSendsTheLogUp) {
     // And the next press brings it down again.
     press("super+shift+l");
     EXPECT_TRUE(waitUntil([] { return shown("^Latest thoughts$"); }, 30s, Meanwhile::sleep));
-}
-
-int infoValue(const std::string& info, const std::string& label) {
-    const auto at = info.find(label + ":");
-    return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size() + 1));
-}
-
-// Where a window is on the screen, the window manager's frame included.
-QRect framedRect(const std::string& id) {
-    const std::string info = output({"xwininfo", "-id", id});
-    QRect rect(infoValue(info, "Absolute upper-left X"), infoValue(info, "Absolute upper-left Y"),
-               infoValue(info, "Width"), infoValue(info, "Height"));
-    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
-    const std::string extents = output({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
-    int left = 0, right = 0, top = 0, bottom = 0;
-    if (const auto at = extents.find(" = "); at != std::string::npos)
-        std::sscanf(extents.c_str() + at + 3, "%d, %d, %d, %d", &left, &right, &top, &bottom);
-    return rect.adjusted(-left, -top, right, bottom);
-}
-
-std::string describe(const QRect& r) {
-    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
-           std::to_string(r.y());
 }
 
 // On a small screen at a large interface scale, where the panels' own places and the middle of the

@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QScreen>
 
@@ -1242,6 +1245,81 @@ TEST_P(SwaySmallOutputControlMenu, OpensBesideTheCloseButtonInOneColumnThatScrol
 
 INSTANTIATE_TEST_SUITE_P(NativelyAndOnXWayland, SwaySmallOutputControlMenu, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Native" : "XWayland"; });
+
+}  // namespace
+}  // namespace tinkertent
+
+namespace tinkertent {
+namespace {
+
+// Where the output named so lies in the layout, as the compositor says; none once it has gone.
+std::optional<QRect> outputArea(const std::string& name) {
+    std::string said;
+    XServer::run({"swaymsg", "-r", "-t", "get_outputs"}, &said);
+    for (const auto& o : QJsonDocument::fromJson(QByteArray::fromStdString(said)).array()) {
+        const QJsonObject output = o.toObject();
+        if (output["name"].toString().toStdString() != name) continue;
+        const QJsonObject r = output["rect"].toObject();
+        return QRect(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt());
+    }
+    return std::nullopt;
+}
+
+// In a sway nested in another, whose outputs are windows of the outer one, the strip's output is
+// destroyed (its window closed) with the drag-down log down there, as a screen unplugged: the
+// compositor lives on, and so does the program, its strip and its log across the output left, whole.
+// (With the strip's control menu open instead, sway 1.7 itself dies as it takes down the menu's
+// popup with the output, before any client hears of it: the README says so.)
+TEST(SwayDesktopTest, TheStripAndTheLogMoveToTheOutputLeftWhenTheirsIsDestroyed) {
+    Sway outer({{.width = 2048, .height = 720}});
+    ASSERT_TRUE(outer.ok()) << outer.log();
+    Sway sway(outer, {.outputs = 2});
+    ASSERT_TRUE(sway.ok()) << sway.log();
+    const std::string first = Sway::nestedOutputName(0), second = Sway::nestedOutputName(1);
+    // Each as large as the outer sway tiles its window, once it has.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto one = outputArea(first), other = outputArea(second);
+            return one && other && one->width() == 1024 && other->width() == 1024;
+        },
+        60s, Meanwhile::sleep))
+        << Sway::tree();
+    testsupport::TempDir home;
+    const fs::path log = home / "out.txt";
+    Program program(home, log, launchedOnSway(false, {"TINKERTENT_UI_SCALE=1"}));
+    ASSERT_TRUE(program.started());
+    QImage shot;
+    ASSERT_TRUE(waitUntil([&] { return wholeCloseButton(shot = screen(home / "start.png", first), 1).has_value(); },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+    // The log's gold edge at both ends of the output.
+    const auto logAcross = [](const QImage& image) {
+        const auto edge = [&](int x) {
+            const QColor c = image.pixelColor(x, 60);
+            return c.red() > 80 && c.green() > 90 && c.blue() < 60;
+        };
+        return !image.isNull() && edge(0) && edge(image.width() - 1);
+    };
+    ASSERT_EQ(XServer::run({"xdotool", "key", "super+shift+l"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return logAcross(shot = screen(home / "log.png", first)); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+
+    ASSERT_EQ(
+        XServer::run({"swaymsg", "-s", outer.ipc().string(), "[title=\"" + Sway::nestedOutputTitle(0) + "\"]", "kill"}),
+        0);
+    ASSERT_TRUE(waitUntil([&] { return !sway.running() || !outputArea(first); }, 60s, Meanwhile::sleep));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shot = screen(home / "moved.png", second);
+            return !sway.running() || (wholeCloseButton(shot, 1).has_value() && logAcross(shot));
+        },
+        60s, Meanwhile::sleep))
+        << readFile(log);
+    keep(shot, "sway-output-destroyed");
+    ASSERT_TRUE(sway.running()) << sway.log();
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
+}
 
 }  // namespace
 }  // namespace tinkertent

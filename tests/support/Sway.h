@@ -4,9 +4,10 @@
 // tests do, it runs as `nobody` in a runtime folder of its own, and root is let onto its XWayland
 // (xhost). Its one output is kWidth × kHeight points at `scale` pixels a point (a `grim` shot has
 // that many pixels a point); or it has the outputs asked for, HEADLESS-1, HEADLESS-2 … side by
-// side from the left, one of them focused at start. While the object lives, WAYLAND_DISPLAY (a
-// full path), DISPLAY and SWAYSOCK point at it; `ok()` says whether it came up within the
-// deadline. `windows()` reads what sway manages.
+// side from the left, one of them focused at start; or it runs nested in another such sway, its
+// outputs that one's windows. While the object lives, WAYLAND_DISPLAY (a full path), DISPLAY and
+// SWAYSOCK point at it; `ok()` says whether it came up within the deadline. `windows()` reads what
+// sway manages.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,15 +54,7 @@ public:
     explicit Sway(int scale = 1) : Sway({Output{.width = kWidth * scale, .height = kHeight * scale, .scale = scale}}) {}
 
     Sway(const std::vector<Output>& outputs, std::size_t focused = 0) {
-        namespace fs = std::filesystem;
-        const bool root = ::geteuid() == 0;
-        // Short: a socket's path has room for about a hundred characters.
-        char folder[] = "/tmp/sway-XXXXXX";
-        if (::mkdtemp(folder) == nullptr) return;
-        runtime_ = folder;
-        if (root && ::chown(runtime_.c_str(), 65534, 65534) != 0) return;
-        const fs::path config = runtime_ / "config";
-        std::string lines = "xwayland force\n";
+        std::string lines;
         int x = 0;
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             const Output& o = outputs[i];
@@ -71,20 +64,112 @@ public:
             x += o.width / o.scale;
         }
         lines += "focus output " + outputName(focused) + "\n";
-        TempDir::writeFile(config, lines + "default_border none\n" +
+        start(lines, {"WLR_BACKENDS=headless", "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size())});
+    }
+
+    // A sway nested in `parent` (its Wayland backend): each of its `outputs`, WL-1, WL-2 …, is a
+    // window of the parent's, as large as the parent tiles it (side by side across the parent's
+    // output); closing that window destroys the output, as unplugging a screen does. The first
+    // has the focus at start.
+    struct Nested {
+        std::size_t outputs = 2;
+    };
+    Sway(const Sway& parent, Nested nested) {
+        if (!parent.ok()) return;
+        start(std::string("output * bg ") + kBackground + " solid_color\n",
+              {"WLR_BACKENDS=wayland", "WLR_WL_OUTPUTS=" + std::to_string(nested.outputs),
+               "WAYLAND_DISPLAY=" + parent.wayland_.string()});
+    }
+
+    ~Sway() {
+        for (const auto& [name, value] : previous_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            for (int i = 0; i < 200 && ::waitpid(pid_, nullptr, WNOHANG) != pid_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        if (!runtime_.empty()) std::filesystem::remove_all(runtime_, ec);
+    }
+
+    bool ok() const { return up_; }
+    // Whether it still runs (it may have crashed).
+    bool running() {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        return pid_ > 0;
+    }
+    // Its IPC socket, for `swaymsg -s` (SWAYSOCK names the innermost sway's).
+    const std::filesystem::path& ipc() const { return ipc_; }
+
+    // The name sway gives the output made `index`th (from 0).
+    static std::string outputName(std::size_t index) { return "HEADLESS-" + std::to_string(index + 1); }
+    // The name a nested sway gives its output made `index`th, and the title of the parent's window
+    // that shows it.
+    static std::string nestedOutputName(std::size_t index) { return "WL-" + std::to_string(index + 1); }
+    static std::string nestedOutputTitle(std::size_t index) { return "wlroots - " + nestedOutputName(index); }
+
+    // The window tree as sway gives it.
+    static std::string tree() {
+        std::string out;
+        XServer::run({"swaymsg", "-t", "get_tree"}, &out);
+        return out;
+    }
+    // The names of the windows sway manages (tiled or floating), and which one has the focus.
+    struct Windows {
+        std::vector<std::string> names;
+        std::string focused;
+
+        bool has(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+    };
+    static Windows windows() {
+        Windows found;
+        const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+            const std::string type = node["type"].toString().toStdString();
+            const std::string name = node["name"].toString().toStdString();
+            if (type == "con" || type == "floating_con") {
+                found.names.push_back(name);
+                if (node["focused"].toBool()) found.focused = name;
+            }
+            for (const char* children : {"nodes", "floating_nodes"})
+                for (const auto& child : node[children].toArray()) walk(child.toObject());
+        };
+        walk(QJsonDocument::fromJson(QByteArray::fromStdString(tree())).object());
+        return found;
+    }
+
+    // What sway said, for a failure's message.
+    std::string log() const {
+        std::ifstream in(runtime_ / "sway.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    // Starts sway with `outputLines` of configuration and the backend's `backend` variables; up
+    // once its sockets and its XWayland are there.
+    void start(const std::string& outputLines, const std::vector<std::string>& backend) {
+        namespace fs = std::filesystem;
+        const bool root = ::geteuid() == 0;
+        // Short: a socket's path has room for about a hundred characters.
+        char folder[] = "/tmp/sway-XXXXXX";
+        if (::mkdtemp(folder) == nullptr) return;
+        runtime_ = folder;
+        if (root && ::chown(runtime_.c_str(), 65534, 65534) != 0) return;
+        const fs::path config = runtime_ / "config";
+        TempDir::writeFile(config, "xwayland force\n" + outputLines + "default_border none\n" +
                                        "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/display.tmp\" && mv "
                                        "\"$XDG_RUNTIME_DIR/display.tmp\" \"$XDG_RUNTIME_DIR/display\"'\n");
         std::vector<std::string> args;
         if (root) args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         for (const char* a : {"sway", "-c"}) args.emplace_back(a);
         args.push_back(config.string());
-        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_.string(),
-                                        "HOME=" + runtime_.string(),
-                                        "WLR_BACKENDS=headless",
-                                        "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size()),
-                                        "WLR_LIBINPUT_NO_DEVICES=1",
-                                        "WLR_RENDERER=pixman",
-                                        "PATH=/usr/bin:/bin"};
+        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_.string(), "HOME=" + runtime_.string(),
+                                        "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "PATH=/usr/bin:/bin"};
+        env.insert(env.end(), backend.begin(), backend.end());
         pid_ = spawn(args, env, runtime_ / "sway.log");
         if (pid_ <= 0) return;
 
@@ -133,63 +218,6 @@ public:
         }
     }
 
-    ~Sway() {
-        for (const auto& [name, value] : previous_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            for (int i = 0; i < 200 && ::waitpid(pid_, nullptr, WNOHANG) != pid_; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ec;
-        if (!runtime_.empty()) std::filesystem::remove_all(runtime_, ec);
-    }
-
-    bool ok() const { return up_; }
-
-    // The name sway gives the output made `index`th (from 0).
-    static std::string outputName(std::size_t index) { return "HEADLESS-" + std::to_string(index + 1); }
-
-    // The window tree as sway gives it.
-    static std::string tree() {
-        std::string out;
-        XServer::run({"swaymsg", "-t", "get_tree"}, &out);
-        return out;
-    }
-    // The names of the windows sway manages (tiled or floating), and which one has the focus.
-    struct Windows {
-        std::vector<std::string> names;
-        std::string focused;
-
-        bool has(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
-    };
-    static Windows windows() {
-        Windows found;
-        const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-            const std::string type = node["type"].toString().toStdString();
-            const std::string name = node["name"].toString().toStdString();
-            if (type == "con" || type == "floating_con") {
-                found.names.push_back(name);
-                if (node["focused"].toBool()) found.focused = name;
-            }
-            for (const char* children : {"nodes", "floating_nodes"})
-                for (const auto& child : node[children].toArray()) walk(child.toObject());
-        };
-        walk(QJsonDocument::fromJson(QByteArray::fromStdString(tree())).object());
-        return found;
-    }
-
-    // What sway said, for a failure's message.
-    std::string log() const {
-        std::ifstream in(runtime_ / "sway.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-private:
     static pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
                        const std::filesystem::path& output) {
         posix_spawn_file_actions_t actions;

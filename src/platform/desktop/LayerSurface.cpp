@@ -619,6 +619,10 @@ struct LayerSurface::Impl {
         const auto it =
             std::find_if(outputs.begin(), outputs.end(), [name](const KnownOutput& o) { return o.name == name; });
         if (it == outputs.end()) return;
+        // The surface's output announced gone: its menu closes at once, before the surface it
+        // stands on goes (the compositor closes that next).
+        const bool ours = std::find(entered.begin(), entered.end(), it->output) != entered.end();
+        if (ours && popup != nullptr) std::exchange(popup, nullptr)->parentGone();
         std::erase(entered, it->output);
         if (it->described != nullptr) zxdg_output_v1_destroy(it->described);
         wl_output_destroy(it->output);

@@ -23,7 +23,8 @@
 // connection's first questions at creation. The surface shows on the output named at creation
 // (`Init::output`, or later `setOutput`), else on the one the compositor chooses (the focused one).
 // When the surface's output goes away, a new surface is made on whichever output the compositor
-// chooses; with none to choose, once one is there.
+// chooses; with none to choose, once one is there. An open menu closes as soon as the compositor
+// announces that output gone, before the surface goes.
 //
 // A frame left unanswered for a while (a fullscreen window over the surface, its output off) or
 // no output at all means the compositor shows nothing sent: the drawing handler hears so, and

@@ -106,6 +106,8 @@ void shrinkTo(QWidget& window, const QRect& area) {
 
 void keepClearOf(const QWidget* strip) { band() = strip; }
 
+bool isBand(const QWidget& window) { return band() == &window; }
+
 std::optional<QRect> openingArea() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return std::nullopt;

@@ -17,6 +17,8 @@ namespace tinkertent::WindowPlacement {
 // The band the program's other windows keep clear of while it is shown (the strip). One at a
 // time; a band that goes is forgotten.
 void keepClearOf(const QWidget* band);
+// Whether `window` is that band.
+bool isBand(const QWidget& window);
 
 // The area our windows open in: the primary screen's available area, its bottom cut at the top of
 // the band while the band is shown and reaches into it; none without a screen.

@@ -1,0 +1,200 @@
+// The real program on a private X server whose screen changes size through RandR (as display
+// settings do) at awkward moments: while the drag-down log is coming down, it comes down across the
+// new width; the program's windows that the window manager leaves outside a smaller screen come
+// back inside it, clear of the strip.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DesktopProgram.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::describe;
+using testsupport::framedRect;
+using testsupport::Meanwhile;
+using testsupport::output;
+using testsupport::Program;
+using testsupport::readFile;
+using testsupport::waitUntil;
+using testsupport::XServer;
+namespace fs = std::filesystem;
+
+struct Screen {
+    int width, height;
+    std::string mode() const { return std::to_string(width) + "x" + std::to_string(height); }
+    QRect rect() const { return QRect(0, 0, width, height); }
+};
+
+// Xvfb started at the largest size, offering the smaller ones as modes of its one output.
+bool addModes(const std::vector<Screen>& screens) {
+    for (const Screen& s : screens) {
+        const std::string w = std::to_string(s.width), h = std::to_string(s.height);
+        if (XServer::run({"xrandr", "--newmode", s.mode(), "60", w, std::to_string(s.width + 20),
+                          std::to_string(s.width + 40), std::to_string(s.width + 60), h, std::to_string(s.height + 2),
+                          std::to_string(s.height + 4), std::to_string(s.height + 6)}) != 0 ||
+            XServer::run({"xrandr", "--addmode", "screen", s.mode()}) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool setMode(const Screen& s) { return XServer::run({"xrandr", "--output", "screen", "--mode", s.mode()}) == 0; }
+
+// The first visible window of that name ("" when none).
+std::string windowNamed(const std::string& namePattern) {
+    const std::string ids = output({"xdotool", "search", "--onlyvisible", "--name", namePattern});
+    return ids.substr(0, ids.find('\n'));
+}
+
+// The strip on a screen of that size: 150 points high, 80 above the bottom edge, across it.
+QRect stripOn(const Screen& s) { return QRect(0, s.height - 80 - 150, s.width, 150); }
+
+bool stripFollowed(const std::string& strip, const Screen& s) { return framedRect(strip) == stripOn(s); }
+
+void keepScreenshot(const std::string& name) {
+    XServer::run({"import", "-window", "root", (fs::temp_directory_path() / ("tinkertent-" + name + ".png")).string()});
+}
+
+class ScreenChangeDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+        ASSERT_TRUE(addModes({{1280, 720}, {1024, 768}}));
+        program = std::make_unique<Program>(home, log, testsupport::Launch{.variables = {"TINKERTENT_UI_SCALE=1"}});
+        ASSERT_TRUE(program->started());
+        ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
+            << readFile(log);
+        // The pointer rests away from every window.
+        XServer::run({"xdotool", "mousemove", "300", "300"});
+    }
+    void TearDown() override {
+        if (!program) return;
+        ::kill(program->pid(), SIGTERM);
+        EXPECT_EQ(program->waitForExit(), 0) << readFile(log);
+    }
+
+    XServer x{1920, 1080};
+    testsupport::TempDir home;
+    fs::path log = home / "out.txt";
+    std::unique_ptr<Program> program;
+    std::string strip;
+};
+
+// The screen changes size while the drag-down log slides down (Super+Shift+L a moment before): it
+// comes down across the new width, whole, as a log already down follows a change; smaller or
+// larger.
+TEST_F(ScreenChangeDesktopTest, ALogComingDownTakesTheScreensNewWidth) {
+    struct Case {
+        Screen from, to;
+    };
+    const Case cases[] = {{{1920, 1080}, {1024, 768}}, {{1280, 720}, {1920, 1080}}};
+    const auto logWindow = [] { return windowNamed("^Latest thoughts$"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.mode() + " to " + c.to.mode());
+        ASSERT_TRUE(setMode(c.from));
+        ASSERT_TRUE(waitUntil([&] { return stripFollowed(strip, c.from); }, 60s, Meanwhile::sleep))
+            << describe(framedRect(strip));
+        // The log comes down, and is seen on the screen still above its place (28 points below the
+        // top) as the screen changes; a slide that ended before it was seen is tried again.
+        bool sliding = false;
+        for (int attempt = 0; attempt < 5 && !sliding; ++attempt) {
+            if (!logWindow().empty()) {
+                XServer::run({"xdotool", "key", "super+shift+l"});
+                ASSERT_TRUE(waitUntil([&] { return logWindow().empty(); }, 30s, Meanwhile::sleep));
+            }
+            XServer::run({"xdotool", "key", "super+shift+l"});
+            std::string id;
+            ASSERT_TRUE(waitUntil([&] { return !(id = logWindow()).empty(); }, 30s, Meanwhile::sleep)) << readFile(log);
+            sliding = framedRect(id).top() < 28;
+            if (sliding) {
+                ASSERT_TRUE(setMode(c.to));
+            }
+        }
+        ASSERT_TRUE(sliding) << "the log was down each time before the screen could change under it";
+        QRect rect;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                rect = framedRect(logWindow());
+                return rect.topLeft() == QPoint(0, 28) && rect.width() == c.to.width;
+            },
+            30s, Meanwhile::sleep))
+            << describe(rect);
+        keepScreenshot("log-" + c.to.mode());
+    }
+}
+
+// The screen shrinks under the Colony and the Settings window, opened in the middle of the larger
+// one, and the watch panel over all of it: each window comes back inside the smaller screen, whole
+// and clear of the strip there, and the watch panel covers that screen. The strip stays across its
+// bottom, though a panel there (trayer, 100 pixels high) keeps the bottom of the screen to itself
+// and the strip reaches into it.
+TEST_F(ScreenChangeDesktopTest, WindowsLeftOutsideASmallerScreenComeBackInside) {
+    const Screen large{1920, 1080}, small{1024, 768};
+    x.startHelper({"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request", "--height", "100",
+                   "--SetPartialStrut", "true", "--SetDockType", "true"});
+    const QRect onLarge = stripOn(large);
+    const auto fromMenu = [&](std::vector<std::string> keys, const std::string& name) {
+        return testsupport::chooseFromControlMenu(large.width - 10 - 11, onLarge.top() + 6 + 11, keys,
+                                                  [&] { return !windowNamed(name).empty(); });
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> windows = {
+        {"^Tinkertent Colony$", {"c"}},
+        {"^Tinkertent Settings$", {"Down", "Down", "Return"}},
+    };
+    for (const auto& [name, keys] : windows) {
+        ASSERT_TRUE(fromMenu(keys, name)) << name << "\n" << readFile(log);
+        // Framed by the window manager, and out past the smaller screen's right edge.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return output({"xprop", "-id", windowNamed(name), "_NET_FRAME_EXTENTS"}).find(" = ") !=
+                           std::string::npos &&
+                       framedRect(windowNamed(name)).right() >= small.width;
+            },
+            30s, Meanwhile::sleep))
+            << name << " at " << describe(framedRect(windowNamed(name)));
+    }
+
+    XServer::run({"xdotool", "key", "super+shift+f"});
+    ASSERT_TRUE(waitUntil([] { return !windowNamed("^Watch the Troupe$").empty(); }, 30s, Meanwhile::sleep))
+        << readFile(log);
+
+    ASSERT_TRUE(setMode(small));
+    ASSERT_TRUE(waitUntil([&] { return stripFollowed(strip, small); }, 60s, Meanwhile::sleep))
+        << describe(framedRect(strip));
+    for (const auto& [name, keys] : windows) {
+        SCOPED_TRACE(name);
+        QRect rect;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                rect = framedRect(windowNamed(name));
+                return small.rect().contains(rect) && !rect.intersects(stripOn(small));
+            },
+            30s, Meanwhile::sleep))
+            << describe(rect);
+    }
+    QRect watch;
+    EXPECT_TRUE(waitUntil([&] { return (watch = framedRect(windowNamed("^Watch the Troupe$"))) == small.rect(); }, 30s,
+                          Meanwhile::sleep))
+        << describe(watch);
+    EXPECT_EQ(describe(framedRect(strip)), describe(stripOn(small)));
+    keepScreenshot("windows-back-watch-" + small.mode());
+    // The windows beneath it, to look at.
+    XServer::run({"xdotool", "key", "Escape"});
+    (void)waitUntil([] { return windowNamed("^Watch the Troupe$").empty(); }, 10s, Meanwhile::sleep);
+    keepScreenshot("windows-back-" + small.mode());
+}
+
+}  // namespace
+}  // namespace tinkertent
