@@ -2,7 +2,8 @@
 // stacks and focuses what it manages (openbox, or xfwm4 or metacity as TT_WINDOW_MANAGER says),
 // with the strip shown along the screen's bottom as in the program: a window the user asks for
 // comes up in front of the program's other windows, whole, and takes the keyboard (the settings
-// window over an open chat, the timeline over the panels it is opened from).
+// window over an open chat, the timeline over the panels it is opened from); a panel opened while
+// the strip was away moves clear of it, and of its ×, when the strip comes back.
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -30,6 +31,7 @@
 #include "flea/CustomFlea.h"
 #include "flea/ProgressionSpec.h"
 #include "panels/PanelSources.h"
+#include "panels/TinkertentDialogueInspector.h"
 #include "panels/TinkertentInnerLifePanel.h"
 #include "panels/TinkertentPanels.h"
 #include "panels/TinkertentSettingsPanel.h"
@@ -288,6 +290,40 @@ TEST_F(WindowsInFrontTest, TheTimelineComesUpOverThePanelsItIsOpenedFrom) {
     ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
     EXPECT_TRUE(waitUntil([&] { return inFrontWithTheKeyboard(*timeline.window()); }, 30s))
         << "covered by " << describe(coveringWindows(*timeline.window()));
+}
+
+// A panel opened while the strip was away (menu-bar mode) stands where the strip comes back; it
+// moves clear of the strip and its × as the strip shows, and one opened again later stays clear.
+TEST_F(WindowsInFrontTest, APanelOpenedWhileTheStripWasAwayMovesClearWhenItComesBack) {
+    const PanelSources sources;
+    TinkertentPanels panels(sources, InputMonitor::shared(), *prefs, Paths::current());
+    TinkertentDialogueInspector& inspector = panels.dialogueInspector();
+    inspector.show();
+    QWidget* window = inspector.window();
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameOf(*window).isNull(); }));
+    // Met: in its own place, over where the strip shows.
+    ASSERT_TRUE(frameOf(*window).intersects(Strip::place())) << describe(stacking());
+    const QSize size = window->size();
+
+    ASSERT_NO_FATAL_FAILURE(strip.show());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto clear = [&] {
+        const QRect frame = frameOf(*window);
+        return !frame.isNull() && !frame.intersects(Strip::place()) && screen.contains(frame);
+    };
+    EXPECT_TRUE(waitUntil(clear)) << describe(stacking());
+    EXPECT_EQ(window->size(), size) << "the room above the strip holds it whole";
+    screenshot("inspector-clear-of-the-strip");
+
+    // Moved over the strip's place while the strip is away, then closed: it shows clear of the
+    // strip once that has come back.
+    strip.hide();
+    window->move(window->x(), Strip::place().top() - 40);
+    ASSERT_TRUE(waitUntil([&] { return frameOf(*window).intersects(Strip::place()); })) << describe(stacking());
+    inspector.hide();
+    ASSERT_NO_FATAL_FAILURE(strip.show());
+    inspector.show();
+    EXPECT_TRUE(waitUntil([&] { return window->isVisible() && clear(); })) << describe(stacking());
 }
 
 }  // namespace
