@@ -107,8 +107,9 @@ public:
     explicit BandReturn(QWidget& band) : QObject(&band) { band.installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Show) return false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A band let go of (keepClearOf another, or none) no longer counts.
+        if (event->type() != QEvent::Show || watched != band()) return false;
         // Once the band is shown where it stands.
         QTimer::singleShot(0, this, [] {
             const auto windows = placed();  // keepWithinArea remembers the windows it places
