@@ -280,7 +280,7 @@ void AppDelegate::launch() {
     // The settings window, for the tray menu while the strip and its menu are hidden.
     ActionRegistry::shared().add(ActionNames::openSettings, [this] { openSettingsPanel(); });
     troupeActionAdded_ = true;
-    // The interface scale of the main screen, which every window is sized by.
+    // The interface scale of the main screen, which the strip and the panels are sized by.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) uiScale_ = resolvedUIScale(screen->devicePixelRatio());
     const auto environment = SettingSources::process().environment;

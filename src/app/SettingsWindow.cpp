@@ -79,10 +79,12 @@ QHBoxLayout* titledRow(const char* title, QWidget* control) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions) : QWidget(nullptr, Qt::Window) {
+SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions)
+    // A floating dialog, of the kind the chat and the panels are: window managers keep the program's
+    // dialogs and utility windows above its ordinary ones (mutter and metacity in the strip's
+    // layer, as of its group), so as an ordinary window it would open under an open chat.
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle("Tinkertent Settings");
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setObjectName("settingsWindow");
     setStyleSheet("#settingsWindow { background-color: rgb(41, 26, 8); }");
     setAttribute(Qt::WA_StyledBackground);

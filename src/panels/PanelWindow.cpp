@@ -14,6 +14,7 @@
 
 #include "PanelLayer.h"
 #include "platform/desktop/StripScreen.h"
+#include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11Window.h"
 
 namespace tinkertent {
@@ -85,7 +86,9 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
         case PanelWindowKind::fullScreen:
             flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
             break;
-        case PanelWindowKind::ordinary: flags = Qt::Window; break;
+        case PanelWindowKind::ordinary:
+            flags = Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+            break;
     }
     window.setWindowFlags(flags);
     const bool takesFocus = style.kind == PanelWindowKind::keyPanel || style.kind == PanelWindowKind::fullScreen ||
@@ -106,15 +109,18 @@ void presentPanelWindow(QWidget& window, const PanelWindowStyle& style) {
         window.show();
         return;
     }
+    if (style.kind == PanelWindowKind::ordinary) {
+        WindowPlacement::bringToFront(window);
+        return;
+    }
     const bool firstShow = !window.testAttribute(Qt::WA_WState_Created);
     window.winId();  // the native window exists before it is mapped, so the hints are read at map
     QWindow* handle = window.windowHandle();
-    const bool hinted = style.kind != PanelWindowKind::ordinary;
-    if (handle != nullptr && hinted && firstShow)
+    if (handle != nullptr && firstShow)
         x11::preparePanelWindow(*handle, style.allWorkspaces, bypassesWindowManager(style));
     window.show();
     window.raise();
-    if (handle != nullptr && hinted) x11::requestPanelStates(*handle, style.allWorkspaces);
+    if (handle != nullptr) x11::requestPanelStates(*handle, style.allWorkspaces);
     if (!window.testAttribute(Qt::WA_ShowWithoutActivating)) window.activateWindow();
 }
 

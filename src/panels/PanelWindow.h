@@ -26,7 +26,9 @@ enum class PanelWindowKind {
     clickThrough,    // frameless, translucent, lets every click through and never takes focus: on a
                      // layer surface where the compositor offers one, else past the X11 window manager
     fullScreen,      // frameless, covers the screen and takes the keyboard
-    ordinary,        // an ordinary titled window
+    ordinary,        // a titled, resizable window that takes the focus; opened from a panel, it comes up
+                     // in front of the panels (a dialog above other windows, of their kind to the window
+                     // manager, which keeps the program's dialogs and utility windows above its others)
 };
 
 struct PanelWindowStyle {
@@ -38,7 +40,8 @@ struct PanelWindowStyle {
 // its place (a click-through window's layer surface is put there).
 void configurePanelWindow(QWidget& window, const PanelWindowStyle& style);
 // Shows and raises the window, with the window manager's hints set before it is mapped; takes
-// the focus only for the kinds that do.
+// the focus only for the kinds that do. An ordinary window comes to the front as asked for by the
+// user (WindowPlacement::bringToFront).
 void presentPanelWindow(QWidget& window, const PanelWindowStyle& style);
 
 // A panel window's opacity (0 to 1): its window's, or the layer surface's it is shown on (the

@@ -1,7 +1,8 @@
 #pragma once
 // The timeline window: one flea's recent life in the feed — a header, a count summary, a chart of
-// its lines per minute over the last hour and all its lines still in the feed, newest first. An
-// ordinary window; each `show` points it at a flea. Refreshed every 2 seconds while shown.
+// its lines per minute over the last hour and all its lines still in the feed, newest first. A
+// titled, resizable window that comes up in front of the panels it is opened from, with the
+// keyboard; each `show` points it at a flea. Refreshed every 2 seconds while shown.
 
 #include <optional>
 #include <string>

@@ -24,6 +24,7 @@
 #include "app/TinkertentTrayController.h"
 #include "app/TransparentWindow.h"
 #include "app/TrayModel.h"
+#include "panels/TinkertentDialogueInspector.h"
 #include "panels/TinkertentInnerLifePanel.h"
 #include "panels/TinkertentPanels.h"
 #include "platform/desktop/ActionNames.h"
@@ -678,9 +679,22 @@ TEST_F(DelegateModeTest, TheModeSwitchHidesAndShowsTheStripWhileTheTrayHoldsTheC
     const auto popupFrames = popupStage->stage().frameCount();
     EXPECT_GT(popupFrames, 0);
 
+    // The dialogue inspector, opened from the tray while the strip is away, stands where the strip
+    // shows; it moves clear of the strip, and of its ×, when the mode is turned off.
+    controller->contextMenu()->aboutToShow();
+    row(controller->contextMenu(), "Dialogue inspector…")->trigger();
+    QWidget* inspector = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        inspector = delegate->panels()->dialogueInspector().window();
+        return inspector != nullptr && inspector->isVisible();
+    }));
+    ASSERT_TRUE(inspector->frameGeometry().intersects(strip->geometry()));
+
     controller->contextMenu()->aboutToShow();
     row(controller->contextMenu(), "Turn off Menu Bar Mode")->trigger();
     ASSERT_TRUE(testsupport::waitUntil([&] { return strip->isVisible(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !inspector->frameGeometry().intersects(strip->geometry()); }))
+        << inspector->frameGeometry().bottom() << " below the strip's top " << strip->geometry().top();
     EXPECT_TRUE(controller->trayIcon()->isVisible()) << "the tray stays in both modes";
     testsupport::runEventsFor(500ms);
     EXPECT_EQ(popupStage->stage().frameCount(), popupFrames) << "and runs no frame while closed";

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 #include "X11Window.h"
 
@@ -19,6 +20,18 @@ namespace {
 QPointer<const QWidget>& band() {
     static QPointer<const QWidget> kept;
     return kept;
+}
+
+// The windows placed here, which the band's return moves clear of it.
+std::vector<QPointer<QWidget>>& placed() {
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void remember(QWidget& window) {
+    auto& windows = placed();
+    std::erase_if(windows, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    if (std::find(windows.begin(), windows.end(), &window) == windows.end()) windows.emplace_back(&window);
 }
 
 // Room left between a window and the area's edges.
@@ -54,6 +67,61 @@ void placeFrameAt(QWidget& window, QPoint topLeft) {
 QSize roomIn(const QWidget& window, const QRect& area) {
     return area.size() - frameExtra(window) - QSize(2 * kAir, 2 * kAir);
 }
+
+// Gives the widget a watch of the kind `Watch` (an event filter that is the widget's child) unless
+// it has one.
+template <typename Watch>
+void watchOnce(QWidget& widget) {
+    for (QObject* child : widget.children())
+        if (dynamic_cast<Watch*>(child) != nullptr) return;
+    new Watch(widget);
+}
+
+// Keeps a window hidden as the band came back within the opening area as it next shows: a new
+// place given to a hidden window does not hold (the toolkit takes the old one back from the window
+// system before it maps the window again).
+class PlaceOnShow : public QObject {
+public:
+    explicit PlaceOnShow(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Before the window is mapped: the place is the one it maps at.
+        if (watched == &window_ && event->type() == QEvent::Show) {
+            window_.removeEventFilter(this);
+            deleteLater();
+            keepWithinArea(window_);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// Moves the placed windows clear of the band each time it shows: a window opened while it was
+// away (menu-bar mode) may stand where it comes back, over its ×. A hidden window moves as it next
+// shows; one the user has maximised or made full screen is left as it is.
+class BandReturn : public QObject {
+public:
+    explicit BandReturn(QWidget& band) : QObject(&band) { band.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A band let go of (keepClearOf another, or none) no longer counts.
+        if (event->type() != QEvent::Show || watched != band()) return false;
+        // Once the band is shown where it stands.
+        QTimer::singleShot(0, this, [] {
+            const auto windows = placed();  // keepWithinArea remembers the windows it places
+            for (const QPointer<QWidget>& window : windows) {
+                if (!window || window->isMaximized() || window->isFullScreen()) continue;
+                if (window->isVisible()) keepWithinArea(*window);
+                else watchOnce<PlaceOnShow>(*window);
+            }
+        });
+        return false;
+    }
+};
 
 // Fixes a native Wayland window's size as it shows, until its first picture is on the screen:
 // sway decides whether a window floats as it maps it, from its limits then.
@@ -104,7 +172,10 @@ void shrinkTo(QWidget& window, const QRect& area) {
 
 }  // namespace
 
-void keepClearOf(const QWidget* strip) { band() = strip; }
+void keepClearOf(QWidget* strip) {
+    band() = strip;
+    if (strip != nullptr) watchOnce<BandReturn>(*strip);
+}
 
 bool isBand(const QWidget& window) { return band() == &window; }
 
@@ -130,6 +201,7 @@ std::optional<QSize> roomFor(const QWidget& window) {
 void centreOnScreen(QWidget& window) {
     const auto area = openingArea();
     if (!area) return;
+    remember(window);
     shrinkTo(window, *area);
     const QSize outer = outerRect(window).size();
     // A window larger than the area even at its minimum keeps its title bar on the screen.
@@ -140,6 +212,7 @@ void centreOnScreen(QWidget& window) {
 void keepWithinArea(QWidget& window) {
     const auto area = openingArea();
     if (!area) return;
+    remember(window);
     shrinkTo(window, *area);
     const QRect frame = outerRect(window);
     const QRect inside = area->adjusted(kAir, kAir, -kAir, -kAir);

@@ -4,6 +4,7 @@
 // for, come to the front with the keyboard (out of their icon too); the panels keep to that area
 // from their own places. The strip stands above other windows along the screen's bottom: a window
 // opened under it would have its lower part (a wizard's "Find My Act") covered, and the strip's ×.
+// A window placed while the strip was away (menu-bar mode) moves clear of it when it shows again.
 
 #include <QRect>
 #include <QSize>
@@ -15,8 +16,9 @@ class QWidget;
 namespace tinkertent::WindowPlacement {
 
 // The band the program's other windows keep clear of while it is shown (the strip). One at a
-// time; a band that goes is forgotten.
-void keepClearOf(const QWidget* band);
+// time; a band that goes is forgotten. Each time it shows, every window placed here (shown or
+// hidden) is kept within the opening area again, as keepWithinArea keeps it.
+void keepClearOf(QWidget* band);
 // Whether `window` is that band.
 bool isBand(const QWidget& window);
 

@@ -1,0 +1,345 @@
+// The program's windows against one another on a private X server, under a window manager that
+// stacks and focuses what it manages (openbox, or xfwm4 or metacity as TT_WINDOW_MANAGER says),
+// with the strip shown along the screen's bottom as in the program: a window the user asks for
+// comes up in front of the program's other windows, whole, and takes the keyboard (the settings
+// window over an open chat, the timeline over the panels it is opened from); a panel opened while
+// the strip was away moves clear of it, and of its ×, when the strip comes back.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/SettingsWindow.h"
+#include "app/TransparentWindow.h"
+#include "chat/TinkertentChatPanel.h"
+#include "flea/CustomFlea.h"
+#include "flea/ProgressionSpec.h"
+#include "panels/PanelSources.h"
+#include "panels/TinkertentDialogueInspector.h"
+#include "panels/TinkertentInnerLifePanel.h"
+#include "panels/TinkertentPanels.h"
+#include "panels/TinkertentSettingsPanel.h"
+#include "panels/TinkertentTimelineWindow.h"
+#include "platform/desktop/WindowPlacement.h"
+#include "platform/foundation/Paths.h"
+#include "platform/input/InputMonitor.h"
+#include "support/TempPreferences.h"
+#include "support/Wait.h"
+#include "support/WidgetsOnXServer.h"
+#include "support/XServer.h"
+
+namespace tinkertent {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+using testsupport::XServer;
+
+std::string managerName() {
+    const char* name = std::getenv("TT_WINDOW_MANAGER");
+    return name != nullptr ? name : "openbox";
+}
+
+void screenshot(const std::string& name) {
+    testsupport::runEventsFor(300ms);  // the windows repaint first
+    XServer::run({"import", "-window", "root", "/tmp/windows-in-front-" + managerName() + "-" + name + ".png"});
+}
+
+xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root; }
+
+// A window property of 32-bit values (none where it is not set).
+std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* name) {
+    xcb_connection_t* c = connection();
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    if (atom == nullptr) return {};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+    std::free(atom);
+    std::vector<std::uint32_t> values;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// The root's child that holds the window (its frame, or the window itself).
+xcb_window_t topLevelOf(xcb_window_t window) {
+    xcb_connection_t* c = connection();
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (tree == nullptr) return XCB_NONE;
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_NONE) return window;
+        window = parent;
+    }
+}
+
+// Where a window shows on the screen: its own rectangle, with the frame the window manager says it
+// drew around it (a frame's invisible borders, which metacity's have, are no part of it).
+QRect shownRect(xcb_window_t window) {
+    xcb_connection_t* c = connection();
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, rootWindow(), 0, 0), nullptr);
+    QRect rect;
+    if (g != nullptr && at != nullptr) rect = QRect(at->dst_x, at->dst_y, g->width, g->height);
+    std::free(g);
+    std::free(at);
+    const auto extents = cardinals(window, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
+    if (extents.size() == 4 && !rect.isNull()) {
+        rect.adjust(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]), static_cast<int>(extents[1]),
+                    static_cast<int>(extents[3]));
+    }
+    return rect;
+}
+
+// One window of the X server as it stands on the screen: a managed window with its frame, or a
+// window of the root's that no window manager frames.
+struct Shown {
+    xcb_window_t id;
+    QRect rect;
+};
+
+// The shown windows, bottom first, in the order the server stacks them: what truly covers what,
+// whatever the window manager says of it.
+std::vector<Shown> stacking() {
+    xcb_connection_t* c = connection();
+    std::map<xcb_window_t, xcb_window_t> clientOf;  // a frame's window
+    for (const std::uint32_t client : cardinals(rootWindow(), "_NET_CLIENT_LIST"))
+        clientOf[topLevelOf(client)] = client;
+    std::vector<Shown> shown;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow()), nullptr);
+    if (tree == nullptr) return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!viewable) continue;
+        const auto client = clientOf.find(children[i]);
+        const xcb_window_t id = client != clientOf.end() ? client->second : children[i];
+        shown.push_back({id, shownRect(id)});
+    }
+    std::free(tree);
+    return shown;
+}
+
+// The shown windows above `window` that cover part of it, frame and all (a covered title bar
+// hides the close button); empty when it shows whole.
+std::vector<Shown> coveringWindows(const QWidget& window) {
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    std::vector<Shown> over;
+    std::optional<QRect> own;
+    for (const Shown& s : stacking()) {
+        if (s.id == id) own = s.rect;
+        else if (own && s.rect.intersects(*own)) over.push_back(s);
+    }
+    if (!own) return {{id, QRect()}};  // not shown at all
+    return over;
+}
+
+QRect frameOf(const QWidget& window) {
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    for (const Shown& s : stacking())
+        if (s.id == id) return s.rect;
+    return {};
+}
+
+// The window that has the keyboard focus, as the server says.
+xcb_window_t focusedWindow() {
+    xcb_connection_t* c = connection();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply != nullptr ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+}
+
+std::string describe(const std::vector<Shown>& windows) {
+    std::ostringstream s;
+    for (const Shown& w : windows) {
+        const std::string name = [&] {
+            std::string out;
+            XServer::run({"xprop", "-id", std::to_string(w.id), "WM_NAME"}, &out);
+            return out;
+        }();
+        s << "0x" << std::hex << w.id << std::dec << " at " << w.rect.x() << "," << w.rect.y() << " " << w.rect.width()
+          << "x" << w.rect.height() << " " << name;
+    }
+    return s.str();
+}
+
+// In front and with the keyboard: no window covers any of it, and it has the focus (in itself or
+// a child the toolkit gives it to).
+bool inFrontWithTheKeyboard(const QWidget& window) {
+    if (!window.isVisible() || !coveringWindows(window).empty()) return false;
+    const xcb_window_t focus = focusedWindow();
+    return focus == static_cast<xcb_window_t>(window.winId()) || QApplication::activeWindow() == &window;
+}
+
+// The strip along the screen's bottom, 150 points tall and 80 above the bottom edge, shown (or not)
+// as the program shows it; the program's other windows keep clear of it.
+class Strip {
+public:
+    Strip() : window_(place()) { window_.setObjectName("strip"); }
+    static QRect place() {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        return {screen.x(), screen.bottom() + 1 - 80 - 150, screen.width(), 150};
+    }
+    void show() {
+        window_.present();
+        ASSERT_TRUE(waitUntil([&] { return window_.isVisible() && !frameOf(window_).isNull(); }));
+    }
+    void hide() { window_.hide(); }
+    ~Strip() { WindowPlacement::keepClearOf(nullptr); }
+
+private:
+    TransparentWindow window_;
+};
+
+class WindowsInFrontTest : public ::testing::Test {
+protected:
+    testsupport::TempPreferences prefs;
+    Strip strip;
+};
+
+// With the chat open and typed into, "Settings…" (as the program opens it: placed, then brought
+// forward) comes up over the chat, whole, with its Save and Cancel, and takes the keyboard.
+TEST_F(WindowsInFrontTest, TheSettingsWindowComesUpOverAnOpenChat) {
+    ASSERT_NO_FATAL_FAILURE(strip.show());
+    TinkertentChatPanel chat;
+    chat.show(CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope"}, *prefs), ProgressionSpec{});
+    ASSERT_TRUE(waitUntil([&] { return chat.panel()->isVisible() && chat.view()->field()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return inFrontWithTheKeyboard(*chat.panel()); })) << describe(stacking());
+    // The user's latest input is in the chat, as when one asks for the settings while chatting.
+    ASSERT_EQ(XServer::run({"xdotool", "type", "--delay", "5", "hello"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return chat.view()->field()->text() == "hello"; }));
+
+    SettingsWindow settings(SettingsForm{}, {});
+    WindowPlacement::centreOnScreen(settings);
+    WindowPlacement::bringToFront(settings);
+    // Met: the two overlap, so one must stand in front of the other.
+    ASSERT_TRUE(waitUntil([&] { return !frameOf(settings).isNull(); }));
+    ASSERT_TRUE(frameOf(settings).intersects(frameOf(*chat.panel())));
+    EXPECT_TRUE(waitUntil([&] { return inFrontWithTheKeyboard(settings); }, 30s))
+        << "covered by " << describe(coveringWindows(settings));
+    screenshot("settings-over-chat");
+    // And the chat, asked for again, comes back in front of the settings.
+    chat.show(CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope"}, *prefs), ProgressionSpec{});
+    EXPECT_TRUE(waitUntil([&] { return inFrontWithTheKeyboard(*chat.panel()); }, 30s))
+        << "covered by " << describe(coveringWindows(*chat.panel()));
+}
+
+// "Open timeline →" in Inner Life, clicked, brings the timeline up over the Inner Life and Agent
+// settings panels, whole, with the keyboard.
+TEST_F(WindowsInFrontTest, TheTimelineComesUpOverThePanelsItIsOpenedFrom) {
+    ASSERT_NO_FATAL_FAILURE(strip.show());
+    const PanelSources sources;
+    TinkertentPanels panels(sources, InputMonitor::shared(), *prefs, Paths::current());
+    panels.settings().toggle();
+    panels.showInnerLife("Nova", "Nova");
+    QWidget* agentSettings = panels.settings().window();
+    QWidget* innerLife = panels.innerLife().window();
+    ASSERT_TRUE(waitUntil([&] {
+        return agentSettings->isVisible() && innerLife->isVisible() && !frameOf(*agentSettings).isNull() &&
+               !frameOf(*innerLife).isNull();
+    })) << describe(stacking());
+    // The two side by side, the timeline's button in view.
+    agentSettings->move(frameOf(*innerLife).left() - frameOf(*agentSettings).width() - 40, agentSettings->y());
+    ASSERT_TRUE(waitUntil([&] { return coveringWindows(*innerLife).empty(); })) << describe(stacking());
+
+    QPushButton* button = panels.innerLife().timelineButton();
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
+    TinkertentTimelineWindow& timeline = panels.timeline();
+    ASSERT_TRUE(waitUntil([&] { return timeline.window() != nullptr && !frameOf(*timeline.window()).isNull(); }));
+    // Met: the timeline overlaps both panels.
+    ASSERT_TRUE(frameOf(*timeline.window()).intersects(frameOf(*agentSettings)));
+    ASSERT_TRUE(frameOf(*timeline.window()).intersects(frameOf(*innerLife)));
+    EXPECT_TRUE(waitUntil([&] { return inFrontWithTheKeyboard(*timeline.window()); }, 30s))
+        << "covered by " << describe(coveringWindows(*timeline.window()));
+    screenshot("timeline-over-panels");
+
+    // Put away into its icon, it comes back in front from the button.
+    const std::string id = std::to_string(timeline.window()->winId());
+    ASSERT_EQ(XServer::run({"xdotool", "windowminimize", id}), 0);
+    ASSERT_TRUE(waitUntil([&] { return frameOf(*timeline.window()).isNull(); })) << describe(stacking());
+    ASSERT_EQ(XServer::run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return inFrontWithTheKeyboard(*timeline.window()); }, 30s))
+        << "covered by " << describe(coveringWindows(*timeline.window()));
+}
+
+// A panel opened while the strip was away (menu-bar mode) stands where the strip comes back; it
+// moves clear of the strip and its × as the strip shows, and one opened again later stays clear.
+TEST_F(WindowsInFrontTest, APanelOpenedWhileTheStripWasAwayMovesClearWhenItComesBack) {
+    const PanelSources sources;
+    TinkertentPanels panels(sources, InputMonitor::shared(), *prefs, Paths::current());
+    TinkertentDialogueInspector& inspector = panels.dialogueInspector();
+    inspector.show();
+    QWidget* window = inspector.window();
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && !frameOf(*window).isNull(); }));
+    // Met: in its own place, over where the strip shows.
+    ASSERT_TRUE(frameOf(*window).intersects(Strip::place())) << describe(stacking());
+    const QSize size = window->size();
+
+    ASSERT_NO_FATAL_FAILURE(strip.show());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto clear = [&] {
+        const QRect frame = frameOf(*window);
+        return !frame.isNull() && !frame.intersects(Strip::place()) && screen.contains(frame);
+    };
+    EXPECT_TRUE(waitUntil(clear)) << describe(stacking());
+    EXPECT_EQ(window->size(), size) << "the room above the strip holds it whole";
+    screenshot("inspector-clear-of-the-strip");
+
+    // Moved over the strip's place while the strip is away, then closed: it shows clear of the
+    // strip once that has come back.
+    strip.hide();
+    window->move(window->x(), Strip::place().top() - 40);
+    ASSERT_TRUE(waitUntil([&] { return frameOf(*window).intersects(Strip::place()); })) << describe(stacking());
+    inspector.hide();
+    ASSERT_NO_FATAL_FAILURE(strip.show());
+    inspector.show();
+    EXPECT_TRUE(waitUntil([&] { return window->isVisible() && clear(); })) << describe(stacking());
+}
+
+}  // namespace
+}  // namespace tinkertent
+
+int main(int argc, char** argv) {
+    const std::string manager = tinkertent::managerName();
+    std::vector<std::string> command = {"openbox"};
+    if (manager == "xfwm4") {
+        // xfwm4 reads its settings over a session bus of its own; the whole group goes when told
+        // to, the bus with it.
+        command = {"setsid", "sh", "-c",
+                   "trap 'trap - TERM; kill 0' TERM; NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off & "
+                   "wait"};
+    } else if (manager == "metacity") {
+        command = {"metacity"};
+    }
+    return tinkertent::testsupport::runTestsOnXServer(argc, argv, {}, std::move(command));
+}
