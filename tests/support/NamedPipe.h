@@ -1,7 +1,7 @@
 #pragma once
 // A named pipe put where a test's code expects a file, and a way to run that code so that, if it
 // waits on the pipe, the test fails by its own deadline rather than hanging: the code runs on a
-// thread of its own, and once the deadline has passed the pipe is given a writer that leaves at
+// thread of its own, and once the deadline has passed the pipe is given writers that leave at
 // once, which frees a reader held in open() or read().
 
 #include <fcntl.h>
@@ -35,7 +35,7 @@ public:
     bool ok() const { return handle_ >= 0; }
 
     // Runs `call` and tells whether it ended within `deadline` by itself; when it did not, the
-    // pipe's reader is freed, the call is waited for, and the answer is false.
+    // pipe's readers are freed until the call has ended, and the answer is false.
     bool endsWithoutWaiting(const std::function<void()>& call,
                             std::chrono::milliseconds deadline = std::chrono::seconds(30)) const {
         auto ended = std::make_shared<std::atomic<bool>>(false);
@@ -48,10 +48,12 @@ public:
         while (!*ended && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const bool byItself = *ended;
-        if (!byItself) {
-            const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+        // Freed again for as long as it lasts: code that waits once may well wait again.
+        const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+        while (!*ended) {
             const int writer = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0) ::close(writer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         runner.join();
         return byItself;
