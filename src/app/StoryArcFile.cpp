@@ -1,10 +1,5 @@
 #include "StoryArcFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 
 #include "platform/foundation/Files.h"
@@ -13,28 +8,6 @@
 
 namespace tinkertent {
 namespace {
-
-// The file's bytes, or nullopt when it is missing, not a regular file or too large.
-std::optional<std::string> readCapped(const std::filesystem::path& file, std::size_t cap) {
-    // Non-blocking, so a pipe put in the file's place cannot hold the main thread.
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.ok()) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > cap) return std::nullopt;
-    std::string bytes;
-    char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        // The file may have grown since it was measured.
-        if (bytes.size() > cap) return std::nullopt;
-    }
-    return bytes;
-}
 
 std::optional<std::string> textValue(const JsonValue& root, const char* key) {
     const auto value = root.find(key);
@@ -62,7 +35,8 @@ std::int64_t dayValue(const JsonValue& root, const char* key) {
 StoryArcFile StoryArcFile::inDataFolder() { return StoryArcFile(Paths::current().dataDir / fileName); }
 
 StoryArc StoryArcFile::read() const {
-    const auto bytes = readCapped(file_, maxFileBytes);
+    // Missing, not a regular file (never waited on) or too large: no arc.
+    const auto bytes = readRegularFile(file_, maxFileBytes);
     if (!bytes) return {};
     JsonParser parser;
     const auto root = parser.parse(*bytes);

@@ -9,10 +9,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 #include "CrisisRecogniser.h"
 #include "platform/foundation/Clock.h"
@@ -58,21 +56,28 @@ std::optional<Date> plausibleTime(double seconds) {
     return Date::fromReference(seconds);
 }
 
-// The cares of the file: flea id text and time, as written. No file holds none; a file that
-// cannot be read, or is no JSON object (cut short, say), holds none either and is named.
+// The cares of the file: flea id text and time, as written. No file holds none. Only a regular
+// file of at most `maxFileBytes` is read, and never waited on: anything else in its place (a named
+// pipe, which would hold the start until something wrote to it; a directory, which no write could
+// replace; a file far too large to be one the care wrote) holds none, is named and set aside, so
+// the next write makes a proper file. A file that cannot be read (no permission), or is no JSON
+// object (cut short, say), holds none either and is named.
 std::vector<std::pair<std::string, double>> readFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto type = std::filesystem::status(file, ec).type();
-    if (type == std::filesystem::file_type::not_found) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (type == std::filesystem::file_type::regular && in) text << in.rdbuf();
-    if (type != std::filesystem::file_type::regular || !in || in.bad()) {
-        warn("⚠️ The chat's care file cannot be read, so no conversation is taken to be in care: " +
-             text::cleaned(file.string(), 300));
+    const auto bytes = readRegularFile(file, CrisisCare::maxFileBytes);
+    if (!bytes) {
+        const ReadRefusal& refusal = bytes.error();
+        if (refusal.kind == ReadRefusal::Kind::missing) return {};
+        std::string line = "⚠️ The chat's care file cannot be read (" + refusal.reason +
+                           "), so no conversation is taken to be in care: " + text::cleaned(file.string(), 300);
+        if (refusal.kind == ReadRefusal::Kind::notRegular || refusal.kind == ReadRefusal::Kind::tooLarge) {
+            const auto aside = setAsideDamaged(file);
+            line += aside ? "; kept aside as " + text::cleaned(aside->filename().string(), 300)
+                          : "; " + text::cleaned(aside.error().message, 300);
+        }
+        warn(line);
         return {};
     }
-    const auto kept = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto kept = nlohmann::json::parse(*bytes, nullptr, false);
     if (!kept.is_object()) {
         warn("⚠️ The chat's care file is damaged, so no conversation is taken to be in care: " +
              text::cleaned(file.string(), 300));

@@ -33,7 +33,10 @@
 //   time ran out while the program was not running has ended when it starts; a kept time ahead of
 //   now (the clock was set back) is rewritten as now, so care never lasts longer than its quiet
 //   time from here; a value that is no time from 2001 to 2100 is dropped; a file that cannot be
-//   read, or is no such object (cut short, say), is named on the console and holds no care. While
+//   read, or is no such object (cut short, say), is named on the console and holds no care. Only a
+//   regular file of at most `maxFileBytes` is read, and the start never waits on it: anything else
+//   in its place (a named pipe, a socket, a device, a directory, a larger file) is also renamed
+//   aside (".damaged-" and the time), so the next write makes a proper file. While
 //   the program runs, the quiet time is measured on the monotonic clock. A care kept by an earlier
 //   version under the preference `preferenceKey` is taken over: the preference is removed once
 //   the file that holds it is on the disk.
@@ -75,6 +78,8 @@ public:
     static constexpr std::size_t readTogether = 2;
     static constexpr const char* fileName = "TinkertentChatCare.json";
     static constexpr const char* preferenceKey = "TinkertentChatCare";
+    // The largest care file read: some 60 bytes a flea in care, so room for thousands of them.
+    static constexpr std::size_t maxFileBytes = 1 << 20;
 
     // `preferences` must outlive the care.
     CrisisCare(Preferences& preferences, const Clock& clock);

@@ -3,9 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -30,15 +28,6 @@ void appendSortedJoined(std::string& out, std::vector<std::string> items) {
 
 // A line with nothing to say, which no one should be shown.
 bool isBlank(const AgentDialogueLine& line) { return text::trimmed(line.text).empty(); }
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(s).str();
-}
 
 }  // namespace
 
@@ -191,8 +180,16 @@ void DialogueCache::ensureLoaded() {
 }
 
 void DialogueCache::load() {
-    const auto bytes = readWholeFile(*diskURL_);
-    if (!bytes) return;  // no file yet, or unreadable: start empty
+    // Never waited on: a named pipe in the file's place would hold whoever reads first.
+    const auto bytes = readRegularFile(*diskURL_);
+    if (!bytes) {
+        // No file yet, or none that can be read: start empty.
+        if (bytes.error().kind != ReadRefusal::Kind::missing) {
+            report("⚠️ Dialogue cache: " + diskURL_->filename().string() + " cannot be read (" +
+                   bytes.error().reason + "); starting with an empty cache");
+        }
+        return;
+    }
 
     JsonParser parser;
     auto root = parser.parse(*bytes);

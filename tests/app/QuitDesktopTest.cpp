@@ -1,7 +1,8 @@
 // The real program quits promptly and cleanly whatever it is doing: beside a session bus that has
 // stopped answering (from the start, or after its first answers), when it is told to in its first moments, while its
 // warm-up threads still run, while fontconfig reads thousands of fonts it has not cached yet (its frames going on
-// meanwhile), and once the limit on its user's processes has been reached while it runs (painting on meanwhile).
+// meanwhile), with a named pipe in place of its chat's care file (drawing on meanwhile), and once the limit on its
+// user's processes has been reached while it runs (painting on meanwhile).
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@
 
 #include "DesktopProgram.h"
 #include "support/ChildProcess.h"
+#include "support/NamedPipe.h"
 #include "support/SilentBus.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -329,6 +332,96 @@ TEST(QuitDesktopTest, FontsNotCachedYetHoldUpNeitherTheFramesNorTheQuit) {
     EXPECT_NE(readFile(log).find("Quitting without waiting any longer for the font database"), std::string::npos)
         << "the fonts were still being read\n"
         << readFile(log);
+}
+
+// Whether the strip draws on: far more than a repaint or two in two seconds.
+::testing::AssertionResult drawsOn(const std::string& strip) {
+    const std::string repaints = testsupport::output({TT_FPS_PROBE, strip, "2"});
+    double perSecond = 0;
+    if (std::sscanf(repaints.c_str(), "fps %lf", &perSecond) == 1 && perSecond >= 5)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << repaints;
+}
+
+// A named pipe in place of the chat's care file, which is read as the program starts, holds
+// nothing up: the console names it and where it was set aside, the strip draws on, and a quit ends
+// the program within two seconds.
+TEST(QuitDesktopTest, ANamedPipeInPlaceOfTheChatsCareFileHoldsNeitherTheStripNorTheQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const fs::path folder = home / "config" / "tinkertent";
+    fs::create_directories(folder);
+    testsupport::NamedPipe pipe(folder / "TinkertentChatCare.json");
+    ASSERT_TRUE(pipe.ok());
+    const fs::path log = home / "out.txt";
+    Program program(home, log);
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+    ASSERT_TRUE(waitUntil([&] { return readFile(eventsOf(home)).find("device_session_start") != std::string::npos; },
+                          60s, Meanwhile::sleep))
+        << readFile(log);
+    // The care is read a moment after the start (whether yesterday's chapter may be offered); a
+    // deadline short enough that a held program fails here and at its quit within the test's time.
+    const std::string named =
+        "The chat's care file cannot be read (it is a named pipe), so no conversation is taken "
+        "to be in care: " +
+        (folder / "TinkertentChatCare.json").string() + "; kept aside as TinkertentChatCare.json.damaged-";
+    EXPECT_TRUE(waitUntil([&] { return readFile(log).find(named) != std::string::npos; }, 30s, Meanwhile::sleep))
+        << readFile(log);
+
+    EXPECT_TRUE(drawsOn(strip));
+    expectAPromptCleanQuit(program, home, log);
+}
+
+// Nor do named pipes in place of the other files it reads from its folders as it starts (the
+// preferences, the shared suite, the troupe log, the dialogue cache, the story arc) and of the
+// desktop's user-dirs.dirs: the console names what it could not read or save (the dialogue cache
+// once a line is first asked for), the strip draws on, and a quit ends the program within two
+// seconds.
+TEST(QuitDesktopTest, NamedPipesInPlaceOfTheFilesItReadsAtStartHoldNeitherTheStripNorTheQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const fs::path config = home / "config" / "tinkertent";
+    std::vector<std::unique_ptr<testsupport::NamedPipe>> pipes;
+    for (const fs::path& file :
+         {config / "preferences.json", config / "group.tinkertent.json", home / "config" / "user-dirs.dirs",
+          eventsOf(home), home / "data" / "tinkertent" / "Tinkertent" / "DialogueCache.json",
+          home / "data" / "tinkertent" / "story_arc.json"}) {
+        fs::create_directories(file.parent_path());
+        pipes.push_back(std::make_unique<testsupport::NamedPipe>(file));
+        ASSERT_TRUE(pipes.back()->ok()) << file;
+    }
+    const fs::path log = home / "out.txt";
+    Program program(home, log);
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+    const auto said = [&] {
+        const std::string out = readFile(log);
+        for (const std::string& line :
+             {"preferences file " + (config / "preferences.json").string() + " cannot be read (it is a named pipe)",
+              "preferences file " + (config / "group.tinkertent.json").string() +
+                  " cannot be read (it is a named pipe)",
+              eventsOf(home).string() + " is not a regular file"}) {
+            if (out.find(line) == std::string::npos) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(said, 30s, Meanwhile::sleep)) << readFile(log);
+
+    EXPECT_TRUE(drawsOn(strip));
+    const auto told = std::chrono::steady_clock::now();
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(30s), 0) << readFile(log);
+    EXPECT_LT(std::chrono::steady_clock::now() - told, 2s) << readFile(log);
+    EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
 }
 
 // The process its lock file names is one a signal quits as its menu does: the program names

@@ -27,6 +27,7 @@
 #include "support/AwaitTask.h"
 #include "support/CapturedOutput.h"
 #include "support/ChildProcess.h"
+#include "support/NamedPipe.h"
 #include "support/SyncFaults.h"
 #include "support/TempDir.h"
 #include "support/TempPreferences.h"
@@ -101,21 +102,19 @@ TEST(CrisisCare, ACareFileThatCannotBeReadIsNamedOnTheConsole) {
     const std::string pip = Uuid::random().toString();
     const struct {
         const char* what;
-        std::optional<std::string> bytes;  // none: a directory in the file's place
-        const char* said;                  // none: nothing
+        std::string bytes;
+        const char* said;  // none: nothing
     } files[] = {
         {"cut short", "{\"" + pip + "\": 799999", "is damaged"},
         {"no object", "[\"" + pip + "\", 799999000]", "is damaged"},
         {"empty", "", "is damaged"},
-        {"a directory", std::nullopt, "cannot be read"},
         {"healthy", nlohmann::json{{pip, 799'999'000}}.dump(), nullptr},
     };
     ManualClock clock(Date::fromReference(800'000'000));
     for (const auto& kept : files) {
         testsupport::TempPreferences prefs;
         const auto file = prefs.dir() / CrisisCare::fileName;
-        if (kept.bytes) TempDir::writeFile(file, *kept.bytes);
-        else std::filesystem::create_directory(file);
+        TempDir::writeFile(file, kept.bytes);
         std::string said;
         {
             testsupport::CapturedOutput output;
@@ -133,6 +132,73 @@ TEST(CrisisCare, ACareFileThatCannotBeReadIsNamedOnTheConsole) {
     }
 }
 
+// Only a regular file of a care file's size is read, and the start never waits on the care file:
+// a named pipe (also behind a link), a directory or a file past the limit (though it holds a
+// care) holds no care, is named with what it is and set aside, and the next write makes a proper
+// care file in its place. A link is set aside itself, its target untouched.
+TEST(CrisisCare, ACareFileThatIsNoRegularFileOrTooLargeIsSetAsideWithoutWaiting) {
+    const Uuid pip = Uuid::random();
+    const std::string kept = nlohmann::json{{pip.toString(), 799'999'000}}.dump();
+    const struct {
+        const char* what;
+        const char* reason;
+        std::filesystem::file_type aside;  // what is found aside
+    } cases[] = {
+        {"a named pipe", "it is a named pipe", std::filesystem::file_type::fifo},
+        {"a link to a named pipe", "it is a named pipe", std::filesystem::file_type::symlink},
+        {"a directory", "it is a directory", std::filesystem::file_type::directory},
+        {"a file past the limit", "it is larger than 1 MiB", std::filesystem::file_type::regular},
+    };
+    ManualClock clock(Date::fromReference(800'000'000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempPreferences prefs;
+        const auto file = prefs.dir() / CrisisCare::fileName;
+        std::optional<testsupport::NamedPipe> pipe;
+        const std::string_view what = c.what;
+        if (what == "a named pipe") pipe.emplace(file);
+        if (what == "a link to a named pipe") {
+            pipe.emplace(prefs.dir() / "pipe");
+            std::filesystem::create_symlink(prefs.dir() / "pipe", file);
+        }
+        if (what == "a directory") std::filesystem::create_directory(file);
+        if (what == "a file past the limit")
+            TempDir::writeFile(file, kept + std::string(CrisisCare::maxFileBytes, ' '));
+        ASSERT_TRUE(!pipe || pipe->ok());
+
+        std::optional<CrisisCare> care;
+        std::string said;
+        {
+            testsupport::CapturedOutput output;
+            const auto start = [&] { care.emplace(*prefs, clock); };
+            if (pipe) EXPECT_TRUE(pipe->endsWithoutWaiting(start)) << "the start waited on the pipe";
+            else start();
+            said = output.err() + output.out();
+        }
+        EXPECT_FALSE(care->secondsLeft(pip));
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(prefs.dir().path())) {
+            if (entry.path().filename().string().starts_with(std::string(CrisisCare::fileName) + ".damaged-"))
+                aside.push_back(entry.path());
+        }
+        ASSERT_EQ(aside.size(), 1u) << said;
+        EXPECT_EQ(std::filesystem::symlink_status(aside[0]).type(), c.aside);
+        EXPECT_EQ(said, std::string("⚠️ The chat's care file cannot be read (") + c.reason +
+                            "), so no conversation is taken to be in care: " + file.string() + "; kept aside as " +
+                            aside[0].filename().string() + "\n");
+        if (what == "a link to a named pipe") {
+            EXPECT_EQ(std::filesystem::status(prefs.dir() / "pipe").type(), std::filesystem::file_type::fifo);
+        }
+
+        EXPECT_TRUE(care->take(pip, "I want to die", {}).inCare);
+        EXPECT_TRUE(testsupport::awaitTask(care->keep()));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        EXPECT_TRUE(CrisisCare(*prefs, clock).secondsLeft(pip));
+        care.reset();
+        EXPECT_TRUE(testsupport::waitUntil([] { return OffThreadWork::runningCount() == 0; }));
+    }
+}
+
 // What an earlier version kept under the preference stays there until the file holds it: a
 // failed write keeps it, and the next message writes the file again, after which it goes.
 TEST(CrisisCare, AnEarlierVersionsCareLeavesItsPreferenceOnlyOnceTheFileHoldsIt) {
@@ -141,7 +207,10 @@ TEST(CrisisCare, AnEarlierVersionsCareLeavesItsPreferenceOnlyOnceTheFileHoldsIt)
     const Uuid pip = Uuid::random();
     const auto file = prefs.dir() / CrisisCare::fileName;
     prefs->set(CrisisCare::preferenceKey, PrefValue(PrefMap{{pip.toString(), PrefValue(clock.now() - 60.0)}}));
-    std::filesystem::create_directory(file);  // in the file's place: every write fails
+    testsupport::SyncFaults::set(CrisisCare::fileName, 0ms, ENOSPC);  // every write fails
+    const struct Cleared {
+        ~Cleared() { testsupport::SyncFaults::clear(); }  // for the tests after this one, whatever happens
+    } cleared;
     const auto settled = [] {
         const bool ended = testsupport::waitUntil([] { return OffThreadWork::runningCount() == 0; });
         QCoreApplication::processEvents();  // what the last write posted
@@ -150,7 +219,8 @@ TEST(CrisisCare, AnEarlierVersionsCareLeavesItsPreferenceOnlyOnceTheFileHoldsIt)
     {
         CrisisCare care(*prefs, clock);
         ASSERT_TRUE(settled());
-        EXPECT_TRUE(std::filesystem::is_directory(file));  // the write met the directory
+        EXPECT_GT(testsupport::SyncFaults::met(), 0);  // the write met the fault
+        EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_TRUE(prefs->contains(CrisisCare::preferenceKey));
     }
     // The next start is in care all the same; once the way is clear, its next message keeps it.
@@ -158,7 +228,7 @@ TEST(CrisisCare, AnEarlierVersionsCareLeavesItsPreferenceOnlyOnceTheFileHoldsIt)
     EXPECT_TRUE(care.secondsLeft(pip));
     ASSERT_TRUE(settled());
     EXPECT_TRUE(prefs->contains(CrisisCare::preferenceKey));
-    std::filesystem::remove(file);
+    testsupport::SyncFaults::clear();
     EXPECT_FALSE(care.take(Uuid::random(), "How was the show?", {}).inCare);
     EXPECT_TRUE(keptOnDisk(file, {{pip.toString(), 799'999'940}})) << TempDir::readFile(file);
     EXPECT_FALSE(prefs->contains(CrisisCare::preferenceKey));
@@ -231,7 +301,7 @@ TEST(CrisisCareChild, KeepsACareThatCouldNotBeWrittenOnceItCan) {
     const std::string_view staged = fault;
     std::function<void()> clear;
     if (staged == "a directory in the file's place") {
-        std::filesystem::create_directory(file);
+        // Made once the chat has started: one there at the start would be set aside then.
         clear = [file] { std::filesystem::remove(file); };
     } else if (staged == "a folder that cannot be written") {
         ASSERT_TRUE(becomeOwnerOf(folder));
@@ -242,6 +312,7 @@ TEST(CrisisCareChild, KeepsACareThatCouldNotBeWrittenOnceItCan) {
         clear = [] { testsupport::SyncFaults::clear(); };
     }
     ChildChat chat(folder);
+    if (staged == "a directory in the file's place") std::filesystem::create_directory(file);
     // The calm line shows though its care could not be written down: the fault was met.
     EXPECT_TRUE(chat.answeredCalmly(chat.pip, "I want to die"));
     ASSERT_FALSE(std::filesystem::is_regular_file(file));

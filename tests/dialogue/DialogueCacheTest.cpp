@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "DialogueFixtures.h"
 #include "dialogue/DialogueCache.h"
+#include "support/NamedPipe.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -205,18 +207,30 @@ TEST_F(DialogueCacheTest, ABadEntryIsSkippedAndReportedOnceWithoutLosingTheRest)
     EXPECT_NE(reports[0].find("skipped 3 unreadable entries"), std::string::npos) << reports[0];
 }
 
+// A file that is no object, or a named pipe in the file's place (never waited on), loads empty,
+// is reported, and is replaced by the next store.
 TEST_F(DialogueCacheTest, AFileThatIsNoObjectLoadsEmptyAndIsReplacedByTheNextStore) {
-    for (const std::string bytes : {"not json", "[1,2]"}) {
+    for (const std::string bytes : {"not json", "[1,2]", "a named pipe"}) {
         reports.clear();
-        TempDir::writeFile(file, bytes);
+        std::filesystem::remove(file);
+        std::optional<testsupport::NamedPipe> pipe;
+        if (bytes == "a named pipe") pipe.emplace(file);
+        else TempDir::writeFile(file, bytes);
+        ASSERT_TRUE(!pipe || pipe->ok());
         {
             auto cache = open();
-            EXPECT_EQ(cache->count(), 0u);
+            std::size_t count = 1;
+            if (pipe) EXPECT_TRUE(pipe->endsWithoutWaiting([&] { count = cache->count(); })) << "waited on the pipe";
+            else count = cache->count();
+            EXPECT_EQ(count, 0u) << bytes;
             cache->set("k", line("fresh"));
         }
-        EXPECT_EQ(reports.size(), 1u);
-        EXPECT_TRUE(nlohmann::json::parse(TempDir::readFile(file)).contains("k"));
+        ASSERT_EQ(reports.size(), 1u) << bytes;
+        EXPECT_TRUE(nlohmann::json::parse(TempDir::readFile(file)).contains("k")) << bytes;
     }
+    EXPECT_EQ(reports[0],
+              "⚠️ Dialogue cache: DialogueCache.json cannot be read (it is a named pipe); starting with an "
+              "empty cache");
 }
 
 TEST_F(DialogueCacheTest, ALoadTakesAtMostTwoThousandAndTheNextStoreTrimsToFiveHundred) {

@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <random>
+
+#include "Date.h"
 
 namespace tinkertent {
 
@@ -47,6 +52,86 @@ void syncDirectory(const std::filesystem::path& dir) {
 }
 
 std::string describeErrno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+
+namespace {
+
+// What a file that is not a regular one is, in plain words.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a directory";
+    if (S_ISFIFO(mode)) return "it is a named pipe";
+    if (S_ISSOCK(mode)) return "it is a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+    return "it is not a regular file";
+}
+
+std::string sizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+Failure<ReadRefusal> refused(ReadRefusal::Kind kind, std::string reason) {
+    return fail(ReadRefusal{.kind = kind, .reason = std::move(reason)});
+}
+
+Failure<ReadRefusal> refusedFor(int error) {
+    return refused(error == ENOENT || error == ENOTDIR ? ReadRefusal::Kind::missing : ReadRefusal::Kind::unreadable,
+                   std::strerror(error));
+}
+
+}  // namespace
+
+Result<std::string, ReadRefusal> readRegularFile(const std::filesystem::path& file,
+                                                 std::optional<std::size_t> maxBytes) {
+    // Looked at first, so that a pipe, a socket or a device is never opened at all: opening some
+    // devices does something of its own.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return refusedFor(errno);
+    if (!S_ISREG(info.st_mode)) return refused(ReadRefusal::Kind::notRegular, kindOf(info.st_mode));
+    // Without blocking, so a pipe swapped in since cannot hold the open; then the descriptor's own type.
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.ok()) return refusedFor(errno);
+    if (::fstat(fd.get(), &info) != 0) return refusedFor(errno);
+    if (!S_ISREG(info.st_mode)) return refused(ReadRefusal::Kind::notRegular, kindOf(info.st_mode));
+    const auto tooLarge = [&] {
+        return refused(ReadRefusal::Kind::tooLarge, "it is larger than " + sizeText(*maxBytes));
+    };
+    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    if (maxBytes && size > *maxBytes) return tooLarge();
+    std::string bytes;
+    bytes.reserve(size);
+    char buffer[64 * 1024];
+    for (;;) {
+        // Never more than one byte past the limit: enough to tell that the file grew beyond it.
+        std::size_t want = sizeof buffer;
+        if (maxBytes) {
+            const std::size_t left = *maxBytes - bytes.size();
+            if (left < want) want = left + 1;
+        }
+        const ssize_t n = ::read(fd.get(), buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refusedFor(errno);
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (maxBytes && bytes.size() > *maxBytes) return tooLarge();
+    }
+    return bytes;
+}
+
+Result<std::filesystem::path> setAsideDamaged(const std::filesystem::path& file) {
+    const std::string stamp =
+        ".damaged-" + formatDate(Date::fromUnix(static_cast<double>(std::time(nullptr))), "yyyyMMdd-HHmmss");
+    std::filesystem::path aside = file;
+    aside += stamp;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found; ++n) {
+        aside = file;
+        aside += stamp + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(file, aside, ec);
+    if (ec) return fail("cannot move " + file.string() + " aside: " + ec.message());
+    return aside;
+}
 
 namespace {
 

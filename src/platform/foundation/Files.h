@@ -1,7 +1,9 @@
 #pragma once
 // Small POSIX file helpers for files the program owns.
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +79,31 @@ private:
 // Replaces `file` with `data` in one step through an AtomicFileWriter. On failure the old file is
 // left as it was.
 Status<> writeFileAtomically(const std::filesystem::path& file, std::string_view data, int mode = 0600);
+
+// Why `readRegularFile` gave no bytes.
+struct ReadRefusal {
+    enum class Kind {
+        missing,     // nothing by that name, or a symbolic link to nothing
+        notRegular,  // a directory, a named pipe, a socket or a device
+        tooLarge,    // larger than the reader's limit
+        unreadable,  // could not be opened or read (no permission, an I/O error)
+    };
+    Kind kind = Kind::missing;
+    std::string reason;  // plain words for the console: "it is a named pipe", "it is larger than 1 MiB"
+};
+
+// Reads a regular file whole, following a symbolic link, and never waits on anything else: a
+// named pipe, a socket, a device or a directory is refused before it is opened, and the
+// descriptor, opened without blocking, is checked again (a swap in between gains nothing). With
+// `maxBytes`, a larger file is refused, and no more than that is ever read or held (a file that
+// grows while it is read is refused too).
+Result<std::string, ReadRefusal> readRegularFile(const std::filesystem::path& file,
+                                                 std::optional<std::size_t> maxBytes = std::nullopt);
+
+// Renames `file` aside as "<name>.damaged-<yyyyMMdd-HHmmss>" beside it ("-2", "-3" and so on where
+// that name is taken), so what it holds is kept and a new file can be made in its place. A
+// symbolic link is moved itself, never its target. The new path, or why it could not be moved.
+Result<std::filesystem::path> setAsideDamaged(const std::filesystem::path& file);
 
 // "<what>: <strerror(error)>".
 std::string describeErrno(const std::string& what, int error);

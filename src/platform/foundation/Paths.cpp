@@ -5,7 +5,9 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+
+#include "Files.h"
 
 namespace tinkertent {
 namespace {
@@ -27,7 +29,10 @@ std::optional<fs::path> absoluteDir(const Paths::Environment& env, const char* n
 
 // XDG_DESKTOP_DIR from user-dirs.dirs: a line such as XDG_DESKTOP_DIR="$HOME/Desktop".
 std::optional<fs::path> userDesktopDir(const fs::path& configHome, const fs::path& home) {
-    std::ifstream in(configHome / "user-dirs.dirs");
+    // Read at start: a named pipe in its place must not hold it, nor a huge file.
+    const auto text = readRegularFile(configHome / "user-dirs.dirs", 1 << 20);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
         const std::string key = "XDG_DESKTOP_DIR=\"";

@@ -6,9 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <unordered_map>
 
 #include "Base64.h"
@@ -176,10 +174,6 @@ std::int64_t saturatingInteger(double d) {
     return static_cast<std::int64_t>(d);
 }
 
-std::string timestampForFileName() {
-    return formatDate(Date::fromUnix(static_cast<double>(std::time(nullptr))), "yyyyMMdd-HHmmss");
-}
-
 }  // namespace
 
 // ----- construction --------------------------------------------------------------------------------
@@ -232,35 +226,26 @@ void Preferences::report(const std::string& line) const {
 }
 
 void Preferences::load() {
-    std::error_code ec;
-    const auto status = fs::status(file_, ec);
-    if (status.type() == fs::file_type::not_found) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream buffer;
-    if (in.is_open()) buffer << in.rdbuf();
-    if (status.type() != fs::file_type::regular || !in.is_open() || in.bad()) {
+    // Never waited on: a named pipe in the file's place would hold the start until something wrote to it.
+    auto bytes = readRegularFile(file_);
+    if (!bytes) {
+        if (bytes.error().kind == ReadRefusal::Kind::missing) return;
         // Unreadable, but maybe only for now: keep it where it is and do not write over it.
         keepFileUntouched_ = true;
-        loadProblem_ = "preferences file " + file_.string() + " cannot be read";
+        loadProblem_ = "preferences file " + file_.string() + " cannot be read (" + bytes.error().reason + ")";
         report("⚠️ " + *loadProblem_);
         return;
     }
-    auto decoded = decodeFile(buffer.str());
+    auto decoded = decodeFile(*bytes);
     if (decoded.ok()) {
         values_ = std::move(decoded.value());
         return;
     }
     // Damaged: keep the bytes aside for the user and start empty.
-    fs::path aside = file_;
-    aside += ".damaged-" + timestampForFileName();
-    for (int n = 2; fs::exists(aside, ec); ++n) {
-        aside = file_;
-        aside += ".damaged-" + timestampForFileName() + "-" + std::to_string(n);
-    }
-    fs::rename(file_, aside, ec);
-    keepFileUntouched_ = static_cast<bool>(ec);  // still in place: saving over it would lose it
+    const auto aside = setAsideDamaged(file_);
+    keepFileUntouched_ = !aside.ok();  // still in place: saving over it would lose it
     loadProblem_ = "preferences file " + file_.string() + " was damaged (" + decoded.error().message + ")" +
-                   (ec ? "; it could not be moved aside" : "; kept aside as " + aside.filename().string());
+                   (aside ? "; kept aside as " + aside->filename().string() : "; it could not be moved aside");
     report("⚠️ " + *loadProblem_);
 }
 

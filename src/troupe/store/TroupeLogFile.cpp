@@ -62,7 +62,9 @@ Result<std::size_t> copyContents(int from, off_t size, int to) {
 }  // namespace
 
 TroupeLogFile::TroupeLogFile(fs::path file) : file_(std::move(file)) {
-    known_ = UniqueFd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, as every open for reading here: a named pipe in the log's place must not hold
+    // the start until something writes to it. It is no regular file, so it is then left alone.
+    known_ = UniqueFd(::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!regularSize(known_.get())) known_ = UniqueFd();
 }
 
@@ -169,7 +171,7 @@ Status<> TroupeLogFile::rewrite(const LineSource& next) {
         out.spill();
     }
     if (auto committed = out.commit(); !committed) return committed;
-    known_ = UniqueFd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    known_ = UniqueFd(::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     restorePending_ = false;
     return Ok{};
 }
@@ -184,7 +186,7 @@ Status<> TroupeLogFile::remove() {
 }
 
 void TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(std::string_view)>& f) {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!regularSize(fd.get())) return;
     // A writer of another process finishes its line first. Without the lock (a file system that
     // has none) the read goes on: a torn last line is skipped like any unreadable one. Lines

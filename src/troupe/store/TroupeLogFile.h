@@ -15,6 +15,8 @@
 //   (its folder deleted, say): an append that finds the file gone first writes back every line
 //   the removed file held, then appends. Only `remove` forgets it.
 // - Reading goes through the file in pieces of a few MiB, so memory does not grow with the log.
+// - Nothing waits on what is not a regular file in the log's place (a named pipe): reading finds
+//   no line in it, and appending refuses it.
 
 #include <cstddef>
 #include <filesystem>

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/foundation/Files.h"
+#include "support/NamedPipe.h"
 #include "support/TempDir.h"
 
 using namespace tinkertent;
@@ -107,4 +112,105 @@ TEST(AtomicFileWriter, TemporariesLeftByWritersThatWereKilledAreRemovedByTheNext
     EXPECT_TRUE(fs::exists(dir / ofLiving));
     EXPECT_TRUE(fs::exists(dir / notOurs));
     EXPECT_TRUE(fs::exists(dir / otherTarget));
+}
+
+// Only a regular file is read, within the reader's limit, and nothing else is waited on or read:
+// what is refused says why in plain words. A symbolic link is followed.
+TEST(ReadRegularFile, ReadsOnlyARegularFileWithinItsLimitAndWaitsOnNothingElse) {
+    using Kind = ReadRefusal::Kind;
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::optional<std::size_t> limit;
+        std::optional<Kind> refused;  // none: read
+        std::string said;             // the bytes read, or the reason
+    } cases[] = {
+        {"a file", [](const fs::path& p) { TempDir::writeFile(p, "{}"); }, std::nullopt, std::nullopt, "{}"},
+        {"a file of the limit", [](const fs::path& p) { TempDir::writeFile(p, std::string(16, 'x')); }, 16,
+         std::nullopt, std::string(16, 'x')},
+        {"a file past the limit", [](const fs::path& p) { TempDir::writeFile(p, std::string(17, 'x')); }, 16,
+         Kind::tooLarge, "it is larger than 16 bytes"},
+        {"a file that says it is empty and is not", [](const fs::path& p) { fs::create_symlink("/proc/self/maps", p); },
+         1 << 10, Kind::tooLarge, "it is larger than 1 KiB"},
+        {"a link to a file",
+         [&](const fs::path& p) {
+             TempDir::writeFile(dir / "target", "linked");
+             fs::create_symlink(dir / "target", p);
+         },
+         std::nullopt, std::nullopt, "linked"},
+        {"nothing", [](const fs::path&) {}, std::nullopt, Kind::missing, "No such file or directory"},
+        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, std::nullopt, Kind::missing,
+         "No such file or directory"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, std::nullopt, Kind::notRegular,
+         "it is a directory"},
+        {"a device that never ends", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, std::nullopt,
+         Kind::notRegular, "it is a device"},
+        {"a socket",
+         [](const fs::path& p) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+             p.string().copy(address.sun_path, sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(s);
+         },
+         std::nullopt, Kind::notRegular, "it is a socket"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / ("file-" + std::to_string(++n));
+        c.make(file);
+        const auto read = readRegularFile(file, c.limit);
+        ASSERT_EQ(read.ok(), !c.refused) << (read ? *read : read.error().reason);
+        if (read) {
+            EXPECT_EQ(*read, c.said);
+            continue;
+        }
+        EXPECT_EQ(read.error().kind, *c.refused);
+        EXPECT_EQ(read.error().reason, c.said);
+    }
+}
+
+// A named pipe, also behind a link, is refused at once: no writer ever comes.
+TEST(ReadRegularFile, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    TempDir dir;
+    testsupport::NamedPipe pipe(dir / "pipe");
+    ASSERT_TRUE(pipe.ok());
+    fs::create_symlink(dir / "pipe", dir / "link");
+    for (const char* name : {"pipe", "link"}) {
+        std::optional<Result<std::string, ReadRefusal>> read;
+        EXPECT_TRUE(pipe.endsWithoutWaiting([&] { read.emplace(readRegularFile(dir / name, 1 << 20)); })) << name;
+        ASSERT_TRUE(read && !read->ok()) << name;
+        EXPECT_EQ((*read).error().kind, ReadRefusal::Kind::notRegular) << name;
+        EXPECT_EQ((*read).error().reason, "it is a named pipe") << name;
+    }
+}
+
+// A damaged file goes aside under a name of its own beside it, one after another; a link goes
+// itself, its target untouched.
+TEST(SetAsideDamaged, MovesTheFileAsideUnderANewNameAndALinkWithoutItsTarget) {
+    TempDir dir;
+    const fs::path file = dir / "care.json";
+    std::vector<fs::path> aside;
+    for (const char* bytes : {"first", "second"}) {
+        TempDir::writeFile(file, bytes);
+        const auto moved = setAsideDamaged(file);
+        ASSERT_TRUE(moved.ok()) << moved.error().message;
+        EXPECT_EQ(moved->parent_path(), dir.path());
+        EXPECT_TRUE(moved->filename().string().starts_with("care.json.damaged-")) << *moved;
+        EXPECT_EQ(TempDir::readFile(*moved), bytes);
+        EXPECT_FALSE(fs::exists(file));
+        aside.push_back(*moved);
+    }
+    EXPECT_NE(aside[0], aside[1]);
+
+    TempDir::writeFile(dir / "target", "the user's");
+    fs::create_symlink(dir / "target", file);
+    const auto moved = setAsideDamaged(file);
+    ASSERT_TRUE(moved.ok()) << moved.error().message;
+    EXPECT_TRUE(fs::is_symlink(*moved));
+    EXPECT_EQ(TempDir::readFile(dir / "target"), "the user's");
+
+    EXPECT_FALSE(setAsideDamaged(dir / "nothing").ok());
 }

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "platform/foundation/Paths.h"
+#include "support/NamedPipe.h"
+#include "support/TempDir.h"
 
 using namespace tinkertent;
 namespace fs = std::filesystem;
@@ -40,4 +43,18 @@ TEST(Paths, DesktopComesFromUserDirs) {
     EXPECT_EQ(p.desktopDir, fs::path("/home/ann/Schreibtisch"));
     EXPECT_EQ(p.configDir, config / "tinkertent");
     fs::remove_all(config);
+}
+
+// A named pipe in place of user-dirs.dirs, read as the program starts, is not waited on: the
+// Desktop is the default one.
+TEST(Paths, ANamedPipeInPlaceOfUserDirsIsNotWaitedOn) {
+    testsupport::TempDir config;
+    testsupport::NamedPipe pipe(config / "user-dirs.dirs");
+    ASSERT_TRUE(pipe.ok());
+    std::optional<Paths> p;
+    EXPECT_TRUE(pipe.endsWithoutWaiting([&] {
+        p = Paths::fromEnvironment(envOf({{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", config.path().string()}}));
+    }));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->desktopDir, fs::path("/home/ann/Desktop"));
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/Preferences.h"
+#include "support/NamedPipe.h"
 #include "support/TempDir.h"
 
 using namespace tinkertent;
@@ -203,6 +204,21 @@ TEST_F(PreferencesTest, AFailedSaveIsReportedAndKept) {
     prefs->set("k", 2);
     EXPECT_TRUE(prefs->flush().ok());
     EXPECT_EQ(open()->integer("k"), 2);
+}
+
+// A named pipe in the file's place is not waited on: it cannot be read, is reported with what it
+// is and stays untouched, as an unreadable file does.
+TEST_F(PreferencesTest, ANamedPipeInTheFilesPlaceIsNotWaitedOn) {
+    testsupport::NamedPipe pipe(file());
+    ASSERT_TRUE(pipe.ok());
+    std::unique_ptr<Preferences> prefs;
+    EXPECT_TRUE(pipe.endsWithoutWaiting([&] { prefs = open(); }));
+    ASSERT_TRUE(prefs && prefs->loadProblem());
+    EXPECT_EQ(*prefs->loadProblem(), "preferences file " + file().string() + " cannot be read (it is a named pipe)");
+    EXPECT_EQ(reports_, std::vector<std::string>{"⚠️ " + *prefs->loadProblem()});
+    prefs->set("k", 1);
+    EXPECT_FALSE(prefs->flush().ok());
+    EXPECT_EQ(fs::status(file()).type(), fs::file_type::fifo);
 }
 
 TEST_F(PreferencesTest, AFileNestedTooDeeplyIsDamagedNotACrash) {

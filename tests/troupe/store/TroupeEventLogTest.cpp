@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
+#include "support/NamedPipe.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 #include "troupe/store/TroupeEventLog.h"
@@ -117,23 +119,41 @@ TEST_F(TroupeEventLogTest, ALongLogIsReadInPiecesAndEveryLineParsesInPlace) {
     EXPECT_EQ(seen, written.size());
 }
 
+// A folder or a named pipe where the log should be: every write fails, the lines stay queued and
+// the failure is reported once; nothing waits on the pipe, and reading finds no line in it.
 TEST_F(TroupeEventLogTest, AFailedWriteKeepsTheLinesQueuedAndReportsOnce) {
-    fs::create_directories(file());  // a folder where the log should be: every write fails
-    TroupeEventLog log(file(), recorder());
-    log.appendLine("one");
-    log.appendLine("two");
-    EXPECT_FALSE(log.flush().ok());
-    EXPECT_FALSE(log.flush().ok());
-    EXPECT_EQ(log.pendingLineCount(), 2u);
-    ASSERT_TRUE(log.writeProblem());
-    ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_TRUE(reports_[0].starts_with("[Troupe] append failure: "));
+    for (const std::string what : {"a folder", "a named pipe"}) {
+        SCOPED_TRACE(what);
+        reports_.clear();
+        std::optional<testsupport::NamedPipe> pipe;
+        if (what == "a folder") fs::create_directories(file());
+        else pipe.emplace(file());
+        std::optional<TroupeEventLog> log;
+        std::vector<std::string> read{"not read"};
+        const auto start = [&] {
+            log.emplace(file(), recorder());
+            read = lines();
+        };
+        if (pipe) EXPECT_TRUE(pipe->endsWithoutWaiting(start)) << "waited on the pipe";
+        else start();
+        EXPECT_EQ(read, std::vector<std::string>{});
+        log->appendLine("one");
+        log->appendLine("two");
+        EXPECT_FALSE(log->flush().ok());
+        EXPECT_FALSE(log->flush().ok());
+        EXPECT_EQ(log->pendingLineCount(), 2u);
+        ASSERT_TRUE(log->writeProblem());
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_TRUE(reports_[0].starts_with("[Troupe] append failure: "));
 
-    fs::remove_all(file());  // the disk allows it again
-    log.appendLine("three");
-    ASSERT_TRUE(log.flush().ok());
-    EXPECT_EQ(bytes(), "one\ntwo\nthree\n");
-    EXPECT_FALSE(log.writeProblem());
+        fs::remove_all(file());  // the disk allows it again
+        log->appendLine("three");
+        ASSERT_TRUE(log->flush().ok());
+        EXPECT_EQ(bytes(), "one\ntwo\nthree\n");
+        EXPECT_FALSE(log->writeProblem());
+        log.reset();
+        fs::remove(file());
+    }
 }
 
 TEST_F(TroupeEventLogTest, RewriteReplacesTheFileOrLeavesItAlone) {
