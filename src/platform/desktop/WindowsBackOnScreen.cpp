@@ -13,9 +13,11 @@ namespace {
 
 // A window of ours the window manager places and we may move: no menu, tooltip or notice, not
 // the strip, not on a surface of its own, shown and not left to the window manager to fit (full
-// screen, maximised).
+// screen, maximised). One the window manager never sees (the tray's icon, taken into the tray's
+// own window) is placed by whoever holds it.
 bool movable(const QWidget& window) {
     if (!window.isWindow() || !window.isVisible() || window.isMinimized()) return false;
+    if (window.windowFlags().testFlag(Qt::BypassWindowManagerHint)) return false;
     switch (window.windowType()) {
         case Qt::Popup:
         case Qt::ToolTip:
