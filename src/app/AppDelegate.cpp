@@ -495,8 +495,13 @@ void AppDelegate::watchScreenVisibility() {
                 circusView_->setHidden(HideReason::coveredByWindow,
                                        covered ? HideReasons(HideReason::coveredByWindow) : HideReasons());
         };
-        stripCover_ = std::make_unique<X11CoverWatch>(static_cast<std::uint32_t>(window_->winId()), cover);
+        // Whether it can be transparent follows the compositing manager too, on the console.
+        const auto composited = [this](bool composited) {
+            if (window_) window_->followCompositing(composited);
+        };
+        stripCover_ = std::make_unique<X11CoverWatch>(static_cast<std::uint32_t>(window_->winId()), cover, composited);
         cover(stripCover_->covered());
+        composited(stripCover_->compositing());
     }
 }
 
