@@ -60,11 +60,13 @@ for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 
 # Starts the program with its home under $1 and waits for the strip on screen: sets pid, strip,
 # mapped and first (the milliseconds from exec to the strip mapped and to its first repaint).
+# Variables of launchEnv ("NAME=value") go to the program besides.
+launchEnv=()
 launch() {
   local home="$1"
   mkdir -p "$home/run" "$home/home" && chmod 700 "$home/run"
-  HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
-    XDG_CACHE_HOME="$home/cache" QT_QPA_PLATFORM=xcb TINKERTENT_TARGET_FPS="$fps" \
+  env "${launchEnv[@]}" HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_RUNTIME_DIR="$home/run" XDG_CACHE_HOME="$home/cache" QT_QPA_PLATFORM=xcb TINKERTENT_TARGET_FPS="$fps" \
     "$startProbe" "$home/pid" "$home/out" 60 "$program" >"$home/start" || { echo "the strip never showed"; exit 1; }
   pid=$(cat "$home/pid")
   strip=$(awk '{print $6}' "$home/start")
@@ -152,6 +154,71 @@ if [ -n "$longLog" ]; then
     "$(awk '{printf "%s ms (%.1f s after it)", $4, $10 / 1000}' "$work/fps"); at most $(awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$pid/status") resident"
   quit
 fi
+
+# Fonts fontconfig has not read yet: 16,000 newly installed (links, each under a name of its own,
+# to the DejaVu files), in a configuration of the bench's own that keeps their cache in the start's
+# folder, so that each of three starts reads them afresh. Once they are read (their cache written)
+# and the windows' fonts made ready, the Colony is brought up by a second launch, a flea's details
+# by a click on its row and the chat by a click on "Chat with Pip": the strip's longest gap between
+# two repaints as each first opens.
+fonts="$work/fonts"
+python3 - "$(dirname "$(fc-match -f '%{file}' 'DejaVu Sans')")" "$fonts/installed" <<'PY'
+import glob, os, sys
+files = sorted(glob.glob(os.path.join(sys.argv[1], "*.ttf")))
+os.makedirs(sys.argv[2])
+for i in range(16000):
+    os.symlink(files[i % len(files)], os.path.join(sys.argv[2], f"font-{i}.ttf"))
+PY
+pip='[{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","name":"Pip","bodyColorIndex":2,"hatKind":"topHat",'
+pip+='"discoveredAct":"cannon","createdAt":757382400,"customTraits":[],"voicePitchSemitones":0,"voiceTempo":1,'
+pip+='"voiceTexture":0.4,"superstitions":[],"xp":0,"unlockedNodeIDs":[]}]'
+xset s off
+# Clicks `x` `y` points into the window titled $1 once it shows; prints the strip's repaints.
+clickInto() {
+  local at
+  at=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" getwindowgeometry | awk '/Position/ {print $2}')
+  # In the background: the probe reads the strip's repaints once its command has ended.
+  "$probe" "$strip" 3 sh -c "xdotool mousemove $(( ${at%,*} + $2 )) $(( ${at#*,} + $3 )) click 1 &"
+}
+# The gap of the probe's words $2, or "none" where no window titled $1 came.
+gapIf() {
+  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null || { echo none; return; }
+  awk '{print $4}' <<<"$2"
+}
+colonies=(); details=(); chats=(); reads=()
+for n in 1 2 3; do
+  home="$work/fonts$n"
+  mkdir -p "$home/config/tinkertent" "$home/fontcache"
+  printf '{"tt_custom_fleas":{"$bytes":"%s"}}' "$(printf '%s' "$pip" | base64 -w0)" \
+    >"$home/config/tinkertent/preferences.json"
+  cat >"$home/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>$fonts/installed</dir>
+  <cachedir>$home/fontcache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+</fontconfig>
+CONF
+  launchEnv=(FONTCONFIG_FILE="$home/fonts.conf")
+  started=$(date +%s%N)
+  launch "$home"
+  for _ in $(seq 1200); do compgen -G "$home/fontcache/*.cache-[0-9]" >/dev/null && break; sleep 0.1; done
+  reads+=("$(( ($(date +%s%N) - started) / 100000000 ))")
+  sleep 3  # the windows' fonts made ready, one a frame
+  again="env FONTCONFIG_FILE=$home/fonts.conf HOME=$home/home XDG_CONFIG_HOME=$home/config"
+  again+=" XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run XDG_CACHE_HOME=$home/cache QT_QPA_PLATFORM=xcb"
+  colony=$("$probe" "$strip" 3 sh -c "$again $program >/dev/null 2>&1 &")
+  colonies+=("$(gapIf 'Tinkertent Colony' "$colony")")
+  details+=("$(gapIf 'Tinkertent Colony' "$(clickInto 'Tinkertent Colony' 80 59)")")
+  chats+=("$(gapIf 'Chat with Pip' "$(clickInto 'Tinkertent Colony' 350 568)")")
+  quit
+  launchEnv=()
+done
+tenths() { for t in "$@"; do printf '%s.%s s ' "$(( t / 10 ))" "$(( t % 10 ))"; done; }
+echo "fonts:  16,000 not read yet, three starts: read $(tenths "${reads[@]}")after the start; the strip's" \
+  "longest gap between repaints as the Colony first opens ${colonies[*]} ms, a flea's details" \
+  "${details[*]} ms, the chat ${chats[*]} ms"
 
 command -v sway >/dev/null || exit 0
 

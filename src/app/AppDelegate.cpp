@@ -36,6 +36,7 @@
 #include "app/UpdateCheck.h"
 #include "chat/FleaConversationRouter.h"
 #include "chat/TinkertentChatPanel.h"
+#include "colony/ColonyStyle.h"
 #include "colony/ColonyWindow.h"
 #include "dialogue/DialogueCache.h"
 #include "dialogue/FleaDialogueRouter.h"
@@ -134,6 +135,15 @@ StartupFonts::Samples windowFonts(double uiScale) {
             std::any_of(fonts.begin(), fonts.end(), [&](const auto& f) { return f.font == sample.font; });
         if (!known) fonts.push_back(std::move(sample));
     }
+    return fonts;
+}
+
+// The fonts of the Colony's and a flea's details' texts, whose first opening would otherwise make
+// each on the main thread (with thousands of fonts installed, a fontconfig match of several
+// milliseconds a font).
+StartupFonts::Samples colonyFonts() {
+    StartupFonts::Samples fonts;
+    for (const QFont& font : ColonyStyle::everyFont()) fonts.push_back({font, QStringLiteral("Pip Lv 1")});
     return fonts;
 }
 
@@ -381,12 +391,13 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
     };
     launchSteps_.assign(steps.begin(), steps.end());
     runLaunchStep();
-    // Emoji in every window come from the colour emoji font, as on the stage, before a window
-    // sets a text: otherwise the toolkit would try every installed family for its first emoji.
-    // It takes the font database, so it waits until the thread that sets texts has set the
-    // start's (the database is loaded then, and no longer held by that thread).
+    // Emoji and a name's isolates in every window come from the fonts named for them, as on the
+    // stage, before a window sets a text: otherwise the toolkit would try every installed family
+    // for its first emoji or isolate. It takes the font database, so it waits until the thread
+    // that sets texts has set the start's (the database is loaded then, and no longer held by
+    // that thread).
     windowFontSteps_.push_back([this] {
-        StartupFonts::preferColourEmoji();
+        StartupFonts::nameFallbackFamilies();
         if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
             TextPictures::shared().prepare(windowTexts(uiScale_, screen->devicePixelRatio()));
         }
@@ -401,6 +412,8 @@ void AppDelegate::finishLaunch(const StageSettings& stageSettings) {
         windowFontSteps_.push_back([this] {
             if (panels_) panels_->signatureToast().prepare();
         });
+        // After what waits for the fonts, those of windows opened later, one a turn as well.
+        StartupFonts::resolveInTurns(colonyFonts());
     });
     QTimer::singleShot(0, this, [this] { makeWindowFontsReady(); });
 }
@@ -498,8 +511,13 @@ void AppDelegate::watchScreenVisibility() {
                 circusView_->setHidden(HideReason::coveredByWindow,
                                        covered ? HideReasons(HideReason::coveredByWindow) : HideReasons());
         };
-        stripCover_ = std::make_unique<X11CoverWatch>(static_cast<std::uint32_t>(window_->winId()), cover);
+        // Whether it can be transparent follows the compositing manager too, on the console.
+        const auto composited = [this](bool composited) {
+            if (window_) window_->followCompositing(composited);
+        };
+        stripCover_ = std::make_unique<X11CoverWatch>(static_cast<std::uint32_t>(window_->winId()), cover, composited);
         cover(stripCover_->covered());
+        composited(stripCover_->compositing());
     }
 }
 

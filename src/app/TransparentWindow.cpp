@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <string>
+
 #include "platform/desktop/StripScreen.h"
 #include "platform/desktop/WindowPlacement.h"
 #include "platform/desktop/X11Window.h"
@@ -48,6 +50,9 @@ TransparentWindow::TransparentWindow(const QRect& geometry) : QWidget(nullptr) {
     // The program's other windows open above it, never under it.
     WindowPlacement::keepClearOf(this);
     if (QCoreApplication::instance() != nullptr) goneWatch_ = std::make_unique<GoneWatch>(*this);
+    compositingSettle_.setSingleShot(true);
+    compositingSettle_.setInterval(compositingSettles);
+    connect(&compositingSettle_, &QTimer::timeout, this, [this] { tellCompositing(); });
 }
 
 TransparentWindow::~TransparentWindow() = default;
@@ -95,16 +100,51 @@ void TransparentWindow::present() {
     }
 
     static bool told = false;
-    if (told) return;
+    if (told || x11::available()) return;
     told = true;
-    if (!x11::available()) {
+    printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
+                     "⚠️ Not running on X11: the strip may not stay above other windows or on every workspace. "
+                     "Start it with QT_QPA_PLATFORM=xcb (XWayland) for that.");
+}
+
+namespace {
+constexpr const char* kStartOne = "Start one (your desktop's own, or picom or xcompmgr) to see through it.";
+}
+
+void TransparentWindow::followCompositing(bool composited) {
+    composited_ = composited;
+    if (!toldComposited_) {
+        toldComposited_ = composited;
+        if (!composited) {
+            printConsoleLine(
+                ConsoleCategory::app, ConsoleLevel::warning,
+                std::string("⚠️ No compositing manager is running, so the strip cannot be transparent: "
+                            "the sky shows black. ") +
+                    kStartOne);
+        }
+        return;
+    }
+    // Said once the change has held: a change undone meanwhile says nothing.
+    if (composited == *toldComposited_) {
+        compositingSettle_.stop();
+    } else if (!compositingSettle_.isActive()) {
+        compositingSettle_.start();
+    }
+}
+
+// Says what the screen is now, where the console last heard otherwise.
+void TransparentWindow::tellCompositing() {
+    if (toldComposited_ == composited_) return;
+    toldComposited_ = composited_;
+    if (composited_) {
+        printConsoleLine(ConsoleCategory::app, ConsoleLevel::info,
+                         "✨ A compositing manager runs now: the strip is transparent, its sky showing what lies "
+                         "beneath.");
+    } else {
         printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
-                         "⚠️ Not running on X11: the strip may not stay above other windows or on every workspace. "
-                         "Start it with QT_QPA_PLATFORM=xcb (XWayland) for that.");
-    } else if (!x11::compositingManagerRunning()) {
-        printConsoleLine(ConsoleCategory::app, ConsoleLevel::warning,
-                         "⚠️ No compositing manager is running, so the strip cannot be transparent: the sky shows "
-                         "black. Start one (your desktop's own, or picom or xcompmgr) to see through it.");
+                         std::string("⚠️ The compositing manager has stopped, so the strip cannot be transparent: "
+                                     "the sky shows black. ") +
+                             kStartOne);
     }
 }
 

@@ -3,10 +3,13 @@
 // task bar and the pager, and never taking focus from the window the user types into.
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tinkertent {
 
@@ -23,9 +26,16 @@ public:
     // The child that fills the window at every size (the stage).
     void setContent(QWidget* content);
 
-    // Shows the window with its window-manager states. Says once, plainly, when transparency or
-    // the X11 states are not to be had.
+    // Shows the window with its window-manager states. Says once, plainly, when the X11 states
+    // are not to be had.
     void present();
+
+    // Whether the screen is composited, as told first and then at each change (a compositing
+    // manager started or quit): without, the strip cannot be transparent. The console says so
+    // when the first word is no, and again each time a change has held for a second: a manager
+    // replaced or restarted says nothing, one that quits and one that starts say so once each.
+    void followCompositing(bool composited);
+    static constexpr std::chrono::milliseconds compositingSettles{1000};
 
     ~TransparentWindow() override;
 
@@ -44,11 +54,15 @@ private:
     void nativeWindowGone();
     // Takes the place the screen now asks for.
     void placeOnScreen();
+    void tellCompositing();
 
     std::function<bool()> onClose_;
     std::unique_ptr<GoneWatch> goneWatch_;
     std::function<QRect(const QRect&)> place_;
     QPointer<QWidget> content_;
+    bool composited_ = false;
+    std::optional<bool> toldComposited_;  // what the console last heard, or the first word
+    QTimer compositingSettle_;
 };
 
 }  // namespace tinkertent

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "WheelGuard.h"
@@ -72,6 +73,19 @@ QFont font(TextStyle style, bool bold) {
     f.setPointSizeF(pointSize(style));
     f.setBold(bold || style == TextStyle::headline);
     return f;
+}
+
+std::vector<QFont> everyFont() {
+    std::vector<QFont> fonts;
+    for (const TextStyle style :
+         {TextStyle::largeTitle, TextStyle::title, TextStyle::title2, TextStyle::title3, TextStyle::headline,
+          TextStyle::subheadline, TextStyle::body, TextStyle::caption, TextStyle::caption2}) {
+        for (const bool bold : {false, true}) {
+            const QFont f = font(style, bold);
+            if (std::find(fonts.begin(), fonts.end(), f) == fonts.end()) fonts.push_back(f);
+        }
+    }
+    return fonts;
 }
 
 void setColor(QLabel* label, const QColor& color) {

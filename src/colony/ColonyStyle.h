@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QSlider;
@@ -28,6 +29,9 @@ enum class TextStyle { largeTitle, title, title2, title3, headline, subheadline,
 
 // The application font at the style's size; bold when asked.
 QFont font(TextStyle style, bool bold = false);
+// Every style's font, plain and bold, each once: the fonts of most of the Colony's and the detail
+// pane's texts, for a start to make ready ahead.
+std::vector<QFont> everyFont();
 
 // A plain-text label in the style and colour (none: the palette's text colour).
 QLabel* label(const std::string& text, TextStyle style, bool bold = false, const QColor& color = QColor(),

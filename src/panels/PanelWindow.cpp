@@ -5,10 +5,12 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -124,17 +126,28 @@ void presentPanelWindow(QWidget& window, const PanelWindowStyle& style) {
     if (!window.testAttribute(Qt::WA_ShowWithoutActivating)) window.activateWindow();
 }
 
+namespace {
+// The toolkit sets a window's opacity only on X11: its other platforms (Wayland's among them) say
+// on the console, each time they are asked, that they cannot. There a window shows at full
+// opacity, and the opacity it was given is kept beside it, for a fade to go on from.
+constexpr const char* kOpacityGiven = "tinkertentOpacityGiven";
+}  // namespace
+
 double panelOpacity(const QWidget& window) {
-    const PanelLayer* layer = PanelLayer::of(window);
-    return layer != nullptr ? layer->opacity() : window.windowOpacity();
+    if (const PanelLayer* layer = PanelLayer::of(window)) return layer->opacity();
+    if (x11::available()) return window.windowOpacity();
+    const QVariant given = window.property(kOpacityGiven);
+    return given.isValid() ? given.toDouble() : 1.0;
 }
 
 void setPanelOpacity(QWidget& window, double opacity) {
     if (PanelLayer* layer = PanelLayer::of(window)) {
         layer->setOpacity(opacity);
-        return;
+    } else if (x11::available()) {
+        window.setWindowOpacity(opacity);
+    } else {
+        window.setProperty(kOpacityGiven, std::clamp(opacity, 0.0, 1.0));
     }
-    window.setWindowOpacity(opacity);
 }
 
 QVariantAnimation* panelFade(QWidget& window, double to, std::chrono::milliseconds duration, QObject* parent) {

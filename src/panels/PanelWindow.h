@@ -44,8 +44,9 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style);
 // user (WindowPlacement::bringToFront).
 void presentPanelWindow(QWidget& window, const PanelWindowStyle& style);
 
-// A panel window's opacity (0 to 1): its window's, or the layer surface's it is shown on (the
-// toolkit cannot fade a window on every platform, Wayland's among them).
+// A panel window's opacity (0 to 1): its window's, or the layer surface's it is shown on. The
+// toolkit fades a window only on X11: elsewhere (natively on a Wayland compositor without the
+// layer shell, as GNOME's) the window shows at full opacity and the opacity is only noted.
 double panelOpacity(const QWidget& window);
 void setPanelOpacity(QWidget& window, double opacity);
 // An animation, owned by `parent`, of the window's opacity from what it is now to `to`.

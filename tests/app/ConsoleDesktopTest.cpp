@@ -1,7 +1,8 @@
 // What the real program writes to its console, as a desktop session's journal keeps it: clicked at
 // many times under a private X server, it prints its start notices and warnings and none of the
 // lines of each frame, click and tick, which TINKERTENT_DEBUG or a logging rule brings back.
-// Warnings, among them each unusable environment value, go to standard error.
+// Warnings, among them each unusable environment value, go to standard error. It follows the
+// compositing manager as it comes and goes, saying each change once.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "DesktopProgram.h"
+#include "support/CompositeOverlay.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
 
@@ -117,6 +119,47 @@ TEST(ConsoleDesktopTest, ClickedAtItPrintsNoLineOfEachClickOrFrameUntilAskedTo) 
             EXPECT_GE(count(loud.out, line), 1u) << line;
         for (const char* line : kPerClick) EXPECT_EQ(loud.err.find(line), std::string::npos) << line;
     }
+}
+
+// Started under picom, it says nothing of compositing; picom quits, and it says once that the sky
+// shows black and how to start a compositing manager; xcompmgr starts, and it says once that the
+// strip is transparent. Each is said once however long the state lasts, frames going on meanwhile.
+TEST(ConsoleDesktopTest, ItSaysOnceEachTimeTheCompositingManagerComesOrGoes) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    const pid_t picom = x.startHelper({"picom", "--config", "/dev/null"});
+    ASSERT_TRUE(waitUntil(testsupport::compositingManagerRuns, 60s, Meanwhile::sleep)) << "picom did not start";
+    TempDir home;
+    const fs::path out = home / "out.txt";
+    const fs::path err = home / "err.txt";
+    Program program(home, out, Launch{.errors = err.string()});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitUntil([] { return !stripWindowId().empty(); }, 60s, Meanwhile::sleep)) << readFile(err);
+    // The launch has run its steps once the session's start is in the troupe log.
+    const fs::path events = home / "data" / "tinkertent" / "Troupe" / "events.jsonl";
+    ASSERT_TRUE(waitUntil([&] { return readFile(events).find("device_session_start") != std::string::npos; }, 60s,
+                          Meanwhile::sleep));
+
+    const std::string black = "the sky shows black. Start one (your desktop's own, or picom or xcompmgr)";
+    const std::string transparent = "✨ A compositing manager runs now: the strip is transparent";
+    x.stopHelper(picom);
+    ASSERT_TRUE(waitUntil([] { return !testsupport::compositingManagerRuns(); }, 60s, Meanwhile::sleep));
+    EXPECT_TRUE(waitUntil([&] { return readFile(err).find(black) != std::string::npos; }, 60s, Meanwhile::sleep))
+        << "nothing said as picom quit\n"
+        << readFile(out) << readFile(err);
+    EXPECT_EQ(readFile(out).find(transparent), std::string::npos) << readFile(out);
+
+    const pid_t xcompmgr = x.startHelper({"xcompmgr"});
+    ASSERT_TRUE(waitUntil(testsupport::compositingManagerRuns, 60s, Meanwhile::sleep)) << "xcompmgr did not start";
+    EXPECT_TRUE(waitUntil([&] { return readFile(out).find(transparent) != std::string::npos; }, 60s, Meanwhile::sleep))
+        << "nothing said as xcompmgr started\n"
+        << readFile(out) << readFile(err);
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << readFile(err);
+    x.stopHelper(xcompmgr);
+    EXPECT_EQ(count(readFile(err), black), 1u) << readFile(err);
+    EXPECT_EQ(count(readFile(out), transparent), 1u) << readFile(out);
 }
 
 }  // namespace

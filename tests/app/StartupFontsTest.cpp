@@ -24,6 +24,7 @@
 #include "app/SettingsWindow.h"
 #include "app/TicketIcon.h"
 #include "app/TinkertentTrayController.h"
+#include "colony/ColonyStyle.h"
 #include "flea/paint/UIFonts.h"
 #include "panels/TinkertentDragDownLog.h"
 #include "panels/TinkertentPanels.h"
@@ -70,9 +71,18 @@ void drawWhatTheStartShows(AppDelegate& delegate, TinkertentView& strip) {
     (void)box.sizeHint();
 }
 
+bool shownWindowTitled(const QString& title) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == title) return true;
+    }
+    return false;
+}
+
 TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheWindowsFontsAndThenNone) {
     FontconfigCalls::watch();
-    // As the program's main does, right after the application is made.
+    // As the program's main does, right after the application is made (its isolates font added
+    // on the thread that reads the font database).
+    ASSERT_TRUE(StartupFonts::addIsolatesFont());
     AppDelegate::warmUpFonts();
     auto delegate = std::make_unique<AppDelegate>();
     delegate->launch();
@@ -81,15 +91,18 @@ TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheWindowsFontsAndT
     ASSERT_TRUE(testsupport::waitForFirstFrame(*strip));
     const std::uint64_t atFirstFrame = FontconfigCalls::onMainThread();
 
-    // The rest of the launch: panels, chat, Colony, the agents, the tray; then the windows' fonts.
-    ASSERT_TRUE(waitUntil([&] { return delegate->launchFinished() && delegate->windowFontsReady(); }));
+    // The rest of the launch: panels, chat, Colony, the agents, the tray; then the windows' fonts,
+    // and after them the Colony's.
+    ASSERT_TRUE(waitUntil(
+        [&] { return delegate->launchFinished() && delegate->windowFontsReady() && StartupFonts::resolvedInTurns(); }));
     const std::uint64_t launched = FontconfigCalls::onMainThread();
-    // The toast's and the drag-down log's fonts as drawn and as measured, and the application's
-    // (its family looked up first).
+    // The toast's and the drag-down log's fonts as drawn and as measured, the application's (its
+    // family looked up first) and the Colony's.
     const std::size_t windowFonts = TinkertentSignatureToast::fontSamples(PanelScale(1)).size() +
-                                    TinkertentDragDownLog::fontSamples(PanelScale(1)).size() + 2;
-    EXPECT_LE(launched - atFirstFrame, windowFonts * 4)
-        << "an engine and an emoji engine for each of the windows' fonts";
+                                    TinkertentDragDownLog::fontSamples(PanelScale(1)).size() + 2 +
+                                    ColonyStyle::everyFont().size();
+    EXPECT_LE(launched - atFirstFrame, windowFonts * 5)
+        << "an engine, an isolates engine and an emoji engine for each of the windows' fonts";
     EXPECT_EQ(FontconfigCalls::sortsOnMainThread(), 0u) << "fallback lists are made off the main thread";
 
     // Clicks that raise words of every size as they shrink, a status message, and what else the
@@ -102,6 +115,12 @@ TEST(StartupFonts, AfterTheFirstFrameTheMainThreadLooksUpOnlyTheWindowsFontsAndT
 
     EXPECT_EQ(FontconfigCalls::onMainThread(), launched)
         << "the main thread called " << FontconfigCalls::lastOnMainThread() << " after the launch";
+
+    // The Colony's first opening finds its texts' fonts made.
+    delegate->openColony();
+    ASSERT_TRUE(waitUntil([] { return shownWindowTitled("Tinkertent Colony"); }));
+    EXPECT_EQ(FontconfigCalls::onMainThread(), launched)
+        << "the main thread called " << FontconfigCalls::lastOnMainThread() << " as the Colony first opened";
 
     // The count does see the main thread's look-ups: a size nothing shows is looked up here.
     (void)QFontMetricsF(UIFonts::systemOfSize(97)).height();

@@ -12,8 +12,11 @@ namespace {
 
 QFont make(const char* family, double size, QFont::Weight weight) {
     QFont font(QString::fromLatin1(family));
-    // Emoji in the stage's texts (a flea's line, a mark beside it) come from the colour emoji font.
-    font.setFamilies({QString::fromLatin1(family), QString::fromLatin1(FontFamilies::colourEmoji)});
+    // Emoji in the stage's texts (a flea's line, a mark beside it) come from the colour emoji font,
+    // and the isolates around a name from the program's own font of them.
+    QStringList families{QString::fromLatin1(family)};
+    for (const char* named : FontFamilies::afterOwn) families << QString::fromLatin1(named);
+    font.setFamilies(families);
     // Pixel sizes keep text the same size on every paint device, whatever its dots per inch.
     font.setPixelSize(pixelSize(size));
     font.setWeight(weight);

@@ -9,8 +9,8 @@ namespace tinkertent::UIFonts {
 // max(size, size × scale): a scale below 1 never shrinks text below its base size.
 double scaledSize(double size, double scale = 1);
 
-// The system face (DejaVu Sans, with the colour emoji font for emoji) at scaledSize(size, scale)
-// points in the given weight.
+// The system face (DejaVu Sans, with the fonts of FontFamilies::afterOwn for isolates and emoji)
+// at scaledSize(size, scale) points in the given weight.
 QFont system(double size, double scale = 1, QFont::Weight weight = QFont::Bold);
 // The monospaced face (DejaVu Sans Mono), the same way.
 QFont mono(double size, double scale = 1, QFont::Weight weight = QFont::Bold);

@@ -2,16 +2,20 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
 
+#include <iterator>
 #include <utility>
 
+#include "platform/desktop/IsolatesFont.h"
 #include "platform/desktop/TextPictures.h"
 #include "platform/foundation/FontFamilies.h"
+#include "platform/foundation/Text.h"
 
 namespace tinkertent::StartupFonts {
 namespace {
@@ -31,17 +35,23 @@ QPointer<HoldToolTips> holding;
 
 }  // namespace
 
-void preferColourEmoji() {
+bool addIsolatesFont() {
+    static const bool added = QFontDatabase::addApplicationFontFromData(IsolatesFont::data()) >= 0;
+    return added;
+}
+
+void nameFallbackFamilies() {
     QFont font = QGuiApplication::font();
-    const QString emoji = QString::fromLatin1(FontFamilies::colourEmoji);
-    if (font.families().contains(emoji)) return;
+    QStringList named;
+    for (const char* family : FontFamilies::afterOwn) named << QString::fromLatin1(family);
+    if (font.families().mid(1) == named) return;
     // The family its texts are set in, by name: the desktop's font is often an alias such as
     // "Sans Serif", which the toolkit resolves only while it is the one family asked for. Listed
     // before another family, the alias would be passed over and every letter, space and digit
-    // would come from the emoji font.
+    // would come from the next one.
     const QString own = QFontInfo(font).family();
-    if (own.isEmpty() || own == emoji) return;
-    font.setFamilies({own, emoji});
+    if (own.isEmpty() || named.contains(own)) return;
+    font.setFamilies(QStringList{own} + named);
     QGuiApplication::setFont(font);
 }
 
@@ -50,9 +60,36 @@ void resolveHere(const Sample& sample) {
     // the thread that sets texts, which has made it already when the sample was asked for ahead.
     (void)TextPictures::shared().metrics(sample.font, sample.text);
     // Shaping the text here makes this thread's engine of the font, and of each fallback family
-    // that has one of its characters.
-    (void)QFontMetricsF(sample.font).horizontalAdvance(sample.text);
+    // that has one of its characters; the isolates bring in the isolates font at that size.
+    (void)QFontMetricsF(sample.font).horizontalAdvance(sample.text + QString::fromStdString(text::isolated("")));
 }
+
+namespace {
+// The samples given to resolveInTurns, from the next one on.
+Samples inTurns;
+
+void resolveNextInTurn() {
+    if (inTurns.empty()) return;
+    // Not while the fonts are read: the look-up would wait for them here.
+    if (!windowFontsReady()) {
+        whenWindowFontsReady(nullptr, resolveNextInTurn);
+        return;
+    }
+    const Sample next = std::move(inTurns.front());
+    inTurns.erase(inTurns.begin());
+    resolveHere(next);
+    if (!inTurns.empty()) QTimer::singleShot(16, QCoreApplication::instance(), resolveNextInTurn);
+}
+}  // namespace
+
+void resolveInTurns(Samples samples) {
+    if (samples.empty() || QCoreApplication::instance() == nullptr) return;
+    const bool idle = inTurns.empty();
+    inTurns.insert(inTurns.end(), std::make_move_iterator(samples.begin()), std::make_move_iterator(samples.end()));
+    if (idle) QTimer::singleShot(16, QCoreApplication::instance(), resolveNextInTurn);
+}
+
+bool resolvedInTurns() { return inTurns.empty(); }
 
 }  // namespace tinkertent::StartupFonts
 

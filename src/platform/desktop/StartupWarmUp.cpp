@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/desktop/SessionBusProbe.h"
+#include "platform/desktop/StartupFonts.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/OffThreadWork.h"
 
@@ -168,7 +169,11 @@ void begin() {
         // Asked for by name (autolaunch): left to the toolkit.
         case SessionBus::onDemand: break;
     }
-    OffThreadWork::runUnowned("the font database", [] { (void)QFontDatabase::families(); });
+    OffThreadWork::runUnowned("the font database", [] {
+        // Added while the database is not yet read, it is read with the rest.
+        (void)StartupFonts::addIsolatesFont();
+        (void)QFontDatabase::families();
+    });
 }
 
 void whenSessionBusSettled(std::function<void()> then) {

@@ -14,7 +14,8 @@
 //   it goes on as wherever no bus can be reached (no tray over D-Bus, no secret store, and the
 //   folders opened directly).
 // - the font database, which the first frame's text would otherwise load (fontconfig reads every
-//   font's description): loaded on a thread of its own.
+//   font's description): loaded on a thread of its own, with the program's isolates font
+//   (StartupFonts::addIsolatesFont) added just before.
 // The threads run through OffThreadWork, so a quit waits for them, a bounded time: the
 // application is never destroyed while one of them is inside the font database or the bus library.
 

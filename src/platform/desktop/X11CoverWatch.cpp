@@ -102,6 +102,7 @@ struct Look {
 
 struct X11CoverWatch::Impl {
     std::function<void(bool)> changed;
+    std::function<void(bool)> compositingChanged;
     X11EventConnection x11;
     xcb_connection_t* connection = nullptr;
     xcb_window_t watched = XCB_WINDOW_NONE;
@@ -176,6 +177,7 @@ struct X11CoverWatch::Impl {
         if (now == compositing) return;
         compositing = now;
         forgetLooks();
+        if (compositingChanged) compositingChanged(compositing);
     }
 
     // ----- the stacking ------------------------------------------------------------------------------
@@ -542,7 +544,8 @@ struct X11CoverWatch::Impl {
     }
 };
 
-X11CoverWatch::X11CoverWatch(std::uint32_t window, std::function<void(bool)> changed)
+X11CoverWatch::X11CoverWatch(std::uint32_t window, std::function<void(bool)> changed,
+                             std::function<void(bool)> compositingChanged)
     : impl_(std::make_unique<Impl>()) {
     impl_->watched = window;
     if (!impl_->open()) {
@@ -554,10 +557,13 @@ X11CoverWatch::X11CoverWatch(std::uint32_t window, std::function<void(bool)> cha
     // is the state at start, which the owner reads rather than hears.
     impl->x11.listen([impl] { impl->drain(); });
     impl->changed = std::move(changed);
+    impl->compositingChanged = std::move(compositingChanged);
 }
 
 X11CoverWatch::~X11CoverWatch() = default;
 
 bool X11CoverWatch::covered() const { return impl_ && impl_->covered; }
+
+bool X11CoverWatch::compositing() const { return impl_ && impl_->compositing; }
 
 }  // namespace tinkertent

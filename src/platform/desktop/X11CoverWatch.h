@@ -14,8 +14,9 @@
 // A window that covers only part of it, or lies below it, covers nothing.
 //
 // The compositing manager is the owner of the screen's _NET_WM_CM_S<n> selection, followed as it
-// comes and goes (XFixes), and every window is judged again then. On a Wayland session's XWayland
-// (WAYLAND_DISPLAY set) the Wayland compositor blends every window, whoever owns the selection.
+// comes and goes (XFixes), and every window is judged again then; the owner is told each time the
+// screen turns composited or not. On a Wayland session's XWayland (WAYLAND_DISPLAY set) the
+// Wayland compositor blends every window, whoever owns the selection.
 // The composite extension's overlay window, which the server reports made and mapped at the top
 // of the tree but leaves out of the tree it lists, is where a manager draws the screen, the
 // watched window with it: it never counts, nor does it while some other program alone holds it.
@@ -38,13 +39,18 @@ namespace tinkertent {
 class X11CoverWatch {
 public:
     // Watches the X window `window` (of DISPLAY's default screen); `changed` is told each time
-    // whether it is covered.
-    X11CoverWatch(std::uint32_t window, std::function<void(bool covered)> changed);
+    // whether it is covered, and `compositingChanged` (where given) whether the screen is
+    // composited, each time that changes.
+    X11CoverWatch(std::uint32_t window, std::function<void(bool covered)> changed,
+                  std::function<void(bool compositing)> compositingChanged = {});
     ~X11CoverWatch();
     X11CoverWatch(const X11CoverWatch&) = delete;
     X11CoverWatch& operator=(const X11CoverWatch&) = delete;
 
     bool covered() const;
+    // Whether the screen is composited now: a compositing manager runs, or a Wayland compositor
+    // blends the XWayland windows. Not without an X server.
+    bool compositing() const;
 
 private:
     struct Impl;

@@ -9,4 +9,11 @@ namespace tinkertent::FontFamilies {
 // more for each font that meets its first emoji).
 inline constexpr const char* colourEmoji = "Noto Color Emoji";
 
+// The program's own font of the directional isolates that set a name apart (IsolatesFont), which
+// installed fonts seldom have; listed right after a text's own family for the same reason.
+inline constexpr const char* isolates = "Tinkertent Isolates";
+
+// The families a text lists right after its own, in this order.
+inline constexpr const char* afterOwn[] = {isolates, colourEmoji};
+
 }  // namespace tinkertent::FontFamilies
