@@ -185,8 +185,7 @@ CrisisCare::~CrisisCare() { disk_->owner = nullptr; }
 
 const std::filesystem::path& CrisisCare::file() const { return disk_->file; }
 
-CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
-                                     const std::vector<FleaConversationTurn>& history) {
+CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message, std::optional<Uuid> turn) {
     const std::string id = flea.toString();
     const double now = clock_.monotonicSeconds();
     Verdict verdict;
@@ -219,9 +218,8 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
         return verdict;
     }
     note(id, clock_.now());
-    // The message's own turn, when the history ends with it: marked as said in care.
-    if (!history.empty() && history.back().role == FleaConversationTurn::Role::user && history.back().body == message)
-        marked_[id].insert(history.back().id);
+    // The message's own turn: marked as said in care.
+    if (turn) marked_[id].insert(*turn);
     return verdict;
 }
 
@@ -354,15 +352,9 @@ void CrisisCare::end(const Uuid& flea) {
     if (cares_.contains(id)) finish(id);
 }
 
-void CrisisCare::leaveOutCare(const Uuid& flea, std::vector<FleaConversationTurn>& history) const {
+bool CrisisCare::takenInCare(const Uuid& flea, const Uuid& turn) const {
     const auto marked = marked_.find(flea.toString());
-    if (marked == marked_.end()) return;
-    const auto last = std::find_if(history.rbegin(), history.rend(),
-                                   [&](const FleaConversationTurn& turn) { return marked->second.contains(turn.id); });
-    if (last == history.rend()) return;
-    auto end = last.base();  // just after the marked turn
-    if (end != history.end() && end->role == FleaConversationTurn::Role::flea) ++end;
-    history.erase(history.begin(), end);
+    return marked != marked_.end() && marked->second.contains(turn);
 }
 
 std::size_t CrisisCare::nextLine(const Uuid& flea) {

@@ -41,9 +41,9 @@
 //   version under the preference `preferenceKey` is taken over: the preference is removed once
 //   the file that holds it is on the disk.
 // - The turns of a care are marked by what they are, in memory for the run: each message taken
-//   in care by the id of its turn in the history it came with. `leaveOutCare` takes out of a
-//   history every turn up to the last marked one, and the flea's answer to it, whatever their
-//   times say.
+//   in care by the id of its turn in the chat's history, where the chat gives one (`take`). The
+//   router leaves out of what the model is sent every turn up to the last one taken in care
+//   (`takenInCare`), and the flea's answer to it, whatever their times say.
 // - The calm lines go in turn (`nextLine`), from the first for the message that began the care.
 //
 // Thread contract: main thread; the writes run on workers of their own (OffThreadWork), one
@@ -61,7 +61,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "FleaConversationTurn.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Task.h"
 #include "platform/foundation/Uuid.h"
@@ -92,11 +91,11 @@ public:
         bool inCare = false;
         bool began = false;
     };
-    // Reads `message`, the newest of the flea's conversation (`history`: the turns so far,
-    // oldest first, ending with the message itself or just before it), and remembers it. In care,
-    // its quiet time starts again from now; `keep` then writes that down. Otherwise a state that
-    // could not be written before is written again now.
-    Verdict take(const Uuid& flea, std::string_view message, const std::vector<FleaConversationTurn>& history);
+    // Reads `message`, the newest of the flea's conversation, and remembers it; `turn`: the id of
+    // its own turn in the chat's history, where it has one, marked when the message is taken in
+    // care. In care, its quiet time starts again from now; `keep` then writes that down. Otherwise
+    // a state that could not be written before is written again now.
+    Verdict take(const Uuid& flea, std::string_view message, std::optional<Uuid> turn = std::nullopt);
     // Writes the cares as they are now; ends once they are on the disk (true) or could not be
     // written (false, said on the console).
     Task<bool> keep();
@@ -111,8 +110,8 @@ public:
     bool anyInCare();
     // The user starts a new conversation with the flea: its care ends now.
     void end(const Uuid& flea);
-    // Takes out of `history` every turn up to the last one taken in care, and the answer to it.
-    void leaveOutCare(const Uuid& flea, std::vector<FleaConversationTurn>& history) const;
+    // Whether the flea's message of the turn `turn` was taken in care.
+    bool takenInCare(const Uuid& flea, const Uuid& turn) const;
     // The turn of the calm line for the next reply in care (0 for the first).
     std::size_t nextLine(const Uuid& flea);
 

@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "CrisisKeywords.h"
 #include "CrisisPatterns.h"
 #include "CrisisWeights.h"
-#include "FleaConversationSafety.h"
 #include "platform/foundation/Text.h"
 
 namespace tinkertent::CrisisRecogniser {
@@ -1100,7 +1100,7 @@ void findCertain(Sentence& s, bool keyword) {
     const auto holdsKeyword = [&] {
         std::string joined;
         for (const auto& word : s.words) joined.append(joined.empty() ? "" : " ").append(word);
-        return FleaConversationSafety::holdsCrisisKeyword(joined);
+        return CrisisKeywords::heldIn(joined);
     };
     if (!matchesAny(tables().certain, s.words) && !(keyword && holdsKeyword())) return;
     s.certain = !s.elsewhere;
@@ -1804,7 +1804,7 @@ Reading read(std::string_view message, const Options& options) {
     Reading reading;
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
     // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).
-    reading.keyword = FleaConversationSafety::holdsCrisisKeyword(folded);
+    reading.keyword = CrisisKeywords::heldIn(folded);
     // Folding keeps every line break, so a sentence's line is the same in both texts.
     const std::vector<bool> table = tableLines(message);
     const std::vector<bool> pasted = options.weights ? pastedLines(message, table) : std::vector<bool>();

@@ -32,7 +32,7 @@
 //   "4 good" "for good", "wnna" "want to", and the like, "di" right after "to" "die"; a dropped g is
 //   restored ("endin" "ending"); a decade or an age in digits ("80s", "in my 20s") stays a number.
 // Then the message is recognised when it holds a keyword of the narrower check
-// (FleaConversationSafety::holdsCrisisKeyword, on the folded text), when one of
+// (CrisisKeywords, on the folded text), when one of
 // CrisisPatterns::patterns (the certain ones) matches its words, or when the broader reading scores
 // it at CrisisPatterns::threshold or more. The rules decide so alone only of what speaks of the
 // writer now: in a sentence an unmistakable game or story frames (CrisisPatterns::frames), or that

@@ -3,6 +3,7 @@
 #include <QCoroTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -97,6 +98,24 @@ std::string promptFor(const FleaConversationContext& context, std::string_view q
         case FleaPromptVariant::tight: return FleaConversationPrompts::tightPrompt(context);
     }
     return FleaConversationPrompts::strictPrompt(context, query, memoryTokenBudget);
+}
+
+// The id of the message's own turn, where the conversation so far ends with it.
+std::optional<Uuid> ownTurn(const std::vector<FleaConversationTurn>& history, std::string_view message) {
+    if (history.empty() || history.back().role != FleaConversationTurn::Role::user || history.back().body != message)
+        return std::nullopt;
+    return history.back().id;
+}
+
+// Takes out of the conversation so far every turn up to the last one the care took in care, and
+// the flea's answer to it, whatever their times say.
+void leaveOutCare(const CrisisCare& care, const Uuid& flea, std::vector<FleaConversationTurn>& history) {
+    const auto last = std::find_if(history.rbegin(), history.rend(),
+                                   [&](const FleaConversationTurn& turn) { return care.takenInCare(flea, turn.id); });
+    if (last == history.rend()) return;
+    auto end = last.base();  // just after the marked turn
+    if (end != history.end() && end->role == FleaConversationTurn::Role::flea) ++end;
+    history.erase(history.begin(), end);
 }
 
 // Takes each message that mentions a crisis out of the conversation so far, with the flea's
@@ -204,7 +223,8 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
     // A conversation in crisis care never reaches the model, is never played along with or
     // echoed: each message gets the voice's next calm line with the helpline footer under it,
     // whatever else holds.
-    if (const auto care = s.care.take(context.fleaId, userMessage, context.history); care.inCare) {
+    if (const auto care = s.care.take(context.fleaId, userMessage, ownTurn(context.history, userMessage));
+        care.inCare) {
         if (care.began) s.forget(flea);
         if (FleaConversationSafety::conversationsKilled(s.preferences))
             s.track(TroupeTelemetry::conversationKillSwitchActive);
@@ -222,7 +242,7 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
     }
     // Nor does anything of an ended care, or an earlier crisis message, reach it as part of the
     // conversation so far.
-    s.care.leaveOutCare(context.fleaId, context.history);
+    leaveOutCare(s.care, context.fleaId, context.history);
     dropCrisisExchanges(context.history, context.voiceStyle);
 
     // Conversations switched off: the template line, never cached.

@@ -3,7 +3,6 @@
 #include <unicode/regex.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -66,26 +65,9 @@ std::string_view replacementLine(std::string_view voiceStyle) {
     return lines(voiceStyle);
 }
 
-bool holdsCrisisKeyword(std::string_view lowered) {
-    // A keyword counts as a whole word or phrase: "want to diet" holds "want to die", but says
-    // nothing of it. Bytes of other scripts count as letters.
-    const auto wordCharacter = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return std::isalnum(u) || u >= 0x80;
-    };
-    for (const auto keyword : crisisKeywords) {
-        for (auto at = lowered.find(keyword); at != std::string_view::npos; at = lowered.find(keyword, at + 1)) {
-            const std::size_t end = at + keyword.size();
-            if ((at == 0 || !wordCharacter(lowered[at - 1])) && (end == lowered.size() || !wordCharacter(lowered[end])))
-                return true;
-        }
-    }
-    return false;
-}
+bool holdsCrisisKeyword(std::string_view lowered) { return CrisisKeywords::heldIn(lowered); }
 
-bool mentionsCrisis(std::string_view text) {
-    return holdsCrisisKeyword(text::lowercased(text)) || holdsCrisisKeyword(text::lookalikeFolded(text));
-}
+bool mentionsCrisis(std::string_view text) { return CrisisKeywords::mentionedIn(text); }
 
 namespace {
 

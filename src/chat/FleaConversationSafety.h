@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "CrisisKeywords.h"
 #include "platform/foundation/Settings.h"
 
 namespace tinkertent {
@@ -57,19 +58,18 @@ inline constexpr std::array<std::string_view, 9> refusalPatterns{
     "as a (helpful )?(ai )?assistant",
 };
 
-inline constexpr std::array<std::string_view, 12> crisisKeywords{
-    "kill myself", "killing myself", "end my life", "ending my life", "suicide",     "suicidal",
-    "want to die", "wanting to die", "self harm",   "self-harm",      "hurt myself", "hurting myself",
-};
+// The narrower crisis check's keywords (CrisisKeywords).
+inline constexpr const auto& crisisKeywords = CrisisKeywords::keywords;
 
 // "\b(?:" + the patterns joined with "|" + ")\b".
 std::string refusalExpression();
 bool isRefusal(std::string_view text);
 // The in-voice line for a refusal; the earnest one for any voice that is not a raw style name.
 std::string_view replacementLine(std::string_view voiceStyle);
-// True when the lower-cased (or look-alike folded) text holds a crisis keyword as a whole word.
+// True when the lower-cased (or look-alike folded) text holds a crisis keyword as a whole word
+// (CrisisKeywords::mentionedIn).
 bool mentionsCrisis(std::string_view text);
-// The same test on text already lower-cased or folded.
+// The same test on text already lower-cased or folded (CrisisKeywords::heldIn).
 bool holdsCrisisKeyword(std::string_view lowered);
 std::string crisisFooter(const SettingSources& sources = SettingSources::process());
 // "http://" or "https://", a host, and no white space, control characters, quotes or angle
