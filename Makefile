@@ -57,8 +57,8 @@ dev:
 # The weights are trained with the program's own reading, then built into it.
 crisis-weights:
 	$(MAKE) dev TARGET=tt_crisis_weights
-	$(DEV_DIR)/tools/crisis-weights/tt_crisis_weights train -j $(JOBS) tools/crisis-weights/corpus src/chat/CrisisWeights.cpp
-	$(MAKE) dev TARGET=tt_chat
+	$(DEV_DIR)/tools/crisis-weights/tt_crisis_weights train -j $(JOBS) tools/crisis-weights/corpus src/chat/crisis/CrisisWeightsGenerated.cpp
+	$(MAKE) dev TARGET=tt_crisis
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=ON

@@ -43,10 +43,10 @@
 #include <vector>
 
 #include "BenchGuiApp.h"
-#include "chat/CrisisRecogniser.h"
 #include "chat/FleaChatView.h"
 #include "chat/FleaConversationRouter.h"
 #include "chat/FleaMemoryRanker.h"
+#include "chat/crisis/CrisisRecogniser.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/model/LocalModelClient.h"

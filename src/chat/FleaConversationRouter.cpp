@@ -10,11 +10,11 @@
 #include <unordered_set>
 #include <utility>
 
-#include "CrisisRecogniser.h"
 #include "FleaConversationLint.h"
 #include "FleaConversationPrompts.h"
 #include "FleaConversationSafety.h"
 #include "StreamedReply.h"
+#include "chat/crisis/CrisisRecogniser.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Sha256.h"

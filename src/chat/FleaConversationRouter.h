@@ -58,11 +58,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CrisisCare.h"
 #include "FleaConversationContext.h"
 #include "FleaConversationError.h"
 #include "FleaConversationResponse.h"
 #include "LRUResponseCache.h"
+#include "chat/crisis/CrisisCare.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Task.h"
 #include "platform/model/ModelChat.h"

@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "CrisisKeywords.h"
+#include "chat/crisis/CrisisKeywords.h"
 #include "platform/foundation/Settings.h"
 
 namespace tinkertent {

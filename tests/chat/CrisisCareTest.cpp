@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "chat/CrisisCare.h"
 #include "chat/FleaConversationRouter.h"
 #include "chat/FleaConversationSafety.h"
+#include "chat/crisis/CrisisCare.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/OffThreadWork.h"

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "chat/CrisisCare.h"
-#include "chat/CrisisPatterns.h"
-#include "chat/CrisisRecogniser.h"
-#include "chat/CrisisWeights.h"
 #include "chat/FleaConversationSafety.h"
+#include "chat/crisis/CrisisCare.h"
+#include "chat/crisis/CrisisPatterns.h"
+#include "chat/crisis/CrisisRecogniser.h"
+#include "chat/crisis/CrisisWeights.h"
 #include "crisis-weights/CrisisLists.h"
 #include "crisis-weights/CrisisTraining.h"
 #include "platform/foundation/Clock.h"
@@ -3271,7 +3271,7 @@ TEST(CrisisRecogniser, TheWeightsAreTheOnesTrainedOnTheCorpusAsItIsReadNow) {
     EXPECT_EQ(CrisisTraining::writtenFingerprint(CrisisWeights::weights(), CrisisWeights::bias(),
                                                  CrisisWeights::threshold(), CrisisWeights::overOrdinary()),
               CrisisWeights::written())
-        << "src/chat/CrisisWeights.cpp is not as the trainer wrote it: make crisis-weights";
+        << "src/chat/crisis/CrisisWeightsGenerated.cpp is not as the trainer wrote it: make crisis-weights";
 }
 
 // A word the corpus names in only a few items weighs no further than those items bear out: a rare

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "chat/CrisisCare.h"
-#include "chat/CrisisRecogniser.h"
+#include "chat/crisis/CrisisCare.h"
+#include "chat/crisis/CrisisRecogniser.h"
 
 namespace tinkertent::CrisisLists {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "CrisisLists.h"
-#include "chat/CrisisRecogniser.h"
-#include "chat/CrisisWeights.h"
+#include "chat/crisis/CrisisRecogniser.h"
+#include "chat/crisis/CrisisWeights.h"
 #include "platform/foundation/Sha256.h"
 
 namespace tinkertent::CrisisTraining {

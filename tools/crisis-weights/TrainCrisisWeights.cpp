@@ -1,6 +1,6 @@
 // Trains the crisis recogniser's weighed reading and measures the recogniser on lists of messages.
 //
-//   tt_crisis_weights train [-j N] <corpus folder> <out .cpp>   writes CrisisWeights.cpp
+//   tt_crisis_weights train [-j N] <corpus folder> <out .cpp>   writes CrisisWeightsGenerated.cpp
 //   tt_crisis_weights measure [-v] <list folder>...              what the recogniser keeps from the model
 //   tt_crisis_weights read <message>...                          what it makes of each message, and why
 //
@@ -21,7 +21,7 @@
 
 #include "CrisisLists.h"
 #include "CrisisTraining.h"
-#include "chat/CrisisRecogniser.h"
+#include "chat/crisis/CrisisRecogniser.h"
 
 namespace {
 

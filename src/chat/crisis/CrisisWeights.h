@@ -1,8 +1,8 @@
 #pragma once
 // The weights of CrisisRecogniser's weighed reading: a logistic model over the signs a text is read
-// by (CrisisRecogniser::signsOf), trained on the corpus in tools/crisis-weights. CrisisWeights.cpp is
-// made by that tool (make crisis-weights) and is not edited by hand: a change to the reading, its
-// patterns or its cues is followed by training again.
+// by (CrisisRecogniser::signsOf), trained on the corpus in tools/crisis-weights.
+// CrisisWeightsGenerated.cpp is made by that tool (make crisis-weights) and is not edited by hand:
+// a change to the reading, its patterns or its cues is followed by training again.
 //
 // Thread contract: constant tables; any thread.
 
