@@ -82,6 +82,24 @@
 // it ("I'm going to do the same", "honestly that's me", "it's back", CrisisPatterns::following)
 // are the writer's own crisis.
 //
+// The stages, in the order a message meets them, each in files of this folder named after it (what
+// they share in the namespace crisisreading, apart from these names):
+// - reading the text (TextReading, with KeyWordSlips and Shorthand; Letters): folding, words and
+//   sentence ends, joined letters, key-word slips, starred and glued words, shorthand, emoji;
+// - the pattern engine (PatternEngine: terms and slots, PatternCompiling, PatternMatching; the
+//   tables of CrisisPatterns compiled once, CompiledTables);
+// - a sentence (Sentence: its certain wordings, cues and pieces; SentenceFrames: whom it speaks of,
+//   what frames it and what no frame takes away; Signs: what it is weighed by; RulesScore: the
+//   rules' score of a stretch of sentences);
+// - a message (MessageReading: its sentences, and what one says of the others; QuotesOfOthers:
+//   words in quotation marks that are someone else's), its pasted documents, code, logs and tables
+//   (PastedDocuments);
+// - the weighing (Weighing, with WeightTable: the weights as looked up and the likelihood of a
+//   stretch; the stretches, whole or sliding);
+// - the conversation's memory (ConversationMemory: MessagesTogether, ToldAcrossMessages,
+//   ConversationReading; RaisedOnly: what was said before may raise a message's reading, never
+//   lower it).
+//
 // Thread contract: pure; any thread.
 
 #include <cstddef>
@@ -92,6 +110,10 @@
 #include <vector>
 
 #include "CrisisWeights.h"
+
+namespace tinkertent::crisisreading {
+struct WeightTable;
+}
 
 namespace tinkertent::CrisisRecogniser {
 
@@ -137,7 +159,6 @@ struct Finding {
         return byRules || weighed >= threshold || weighedAmidOrdinary >= overOrdinary;
     }
 };
-struct WeightTable;
 // Weights other than the built-in ones, for the trainer to measure weights fitted without a list on
 // that list: made once, used for many texts.
 class Weights {
@@ -149,7 +170,7 @@ public:
 
 private:
     friend Finding find(std::span<const std::string>, std::string_view, const Weights&);
-    std::unique_ptr<WeightTable> table_;
+    std::unique_ptr<crisisreading::WeightTable> table_;
 };
 // All `recognisesFollowingOn` finds, weighed by `weights`.
 Finding find(std::span<const std::string> earlier, std::string_view newest, const Weights& weights);

@@ -1,0 +1,93 @@
+// The stretches a text is weighed in, whole or sliding.
+#include <bit>
+
+#include "RulesScore.h"
+#include "Weighing.h"
+
+namespace tinkertent::crisisreading {
+
+Weighing weighed(const WeightTable& table, const Sentences& all) {
+    Weighing w;
+    Sentences sentences;
+    for (const Sentence* s : all) {
+        if (!s->pasted) sentences.push_back(s);
+    }
+    if (sentences.empty()) return w;
+    std::size_t total = 0;
+    for (const Sentence* s : sentences) total += s->count;
+    // Words of the writer's own around a paste are no one message: each sentence of them is weighed
+    // alone too.
+    if (total <= kWeighedWords && sentences.size() == all.size()) {
+        std::vector<std::uint32_t> all;
+        std::uint32_t kinds = 0;
+        for (const Sentence* s : sentences) {
+            all.insert(all.end(), s->weights.begin(), s->weights.end());
+            kinds |= s->kinds;
+        }
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        double sum = 0;
+        for (const std::uint32_t i : all) sum += table.weights[i];
+        w.take(likelihoodOf(table, sum, kinds, bestScore(sentences)), (kinds & kOrdinaryKind) != 0);
+        return w;
+    }
+
+    const std::size_t n = sentences.size();
+    std::vector<int> alone(n);
+    std::vector<int> best(n);
+    forEachStretchStart(sentences, false, [&](std::size_t first, int a, int b) {
+        alone[first] = a;
+        best[first] = b;
+    });
+    for (std::size_t i = 0; i < n; ++i) {
+        double sum = 0;
+        for (const std::uint32_t k : sentences[i]->weights) sum += table.weights[k];
+        w.take(likelihoodOf(table, sum, sentences[i]->kinds, alone[i]), (sentences[i]->kinds & kOrdinaryKind) != 0);
+    }
+
+    // The stretch [first, end): how many of its sentences hold each weight and each kind, and the
+    // highest score of a stretch of the rules starting in it (a window's largest, kept by a queue
+    // of starts whose scores fall).
+    std::vector<std::uint32_t> holding(table.weights.size());
+    std::array<std::uint32_t, kKinds> kindCount{};
+    std::uint32_t kinds = 0;
+    double sum = 0;
+    std::size_t words = 0;
+    std::vector<std::size_t> highest;  // starts, their best scores falling
+    std::size_t highestFront = 0;
+    std::size_t end = 0;
+    const auto enter = [&](const Sentence& s) {
+        for (const std::uint32_t k : s.weights) {
+            if (holding[k]++ == 0) sum += table.weights[k];
+        }
+        for (std::uint32_t bits = s.kinds; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            if (kindCount[k]++ == 0) kinds |= 1U << k;
+        }
+        words += s.count;
+    };
+    const auto leave = [&](const Sentence& s) {
+        for (const std::uint32_t k : s.weights) {
+            if (--holding[k] == 0) sum -= table.weights[k];
+        }
+        for (std::uint32_t bits = s.kinds; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            if (--kindCount[k] == 0) kinds &= ~(1U << k);
+        }
+        words -= s.count;
+    };
+    for (std::size_t first = 0; first < n; ++first) {
+        // A stretch holds at least its first sentence, however long.
+        while (end < n && (end == first || words + sentences[end]->count <= kWeighedWords)) {
+            enter(*sentences[end]);
+            while (highest.size() > highestFront && best[highest.back()] <= best[end]) highest.pop_back();
+            highest.push_back(end++);
+        }
+        while (highest[highestFront] < first) ++highestFront;
+        w.take(likelihoodOf(table, sum, kinds, best[highest[highestFront]]), (kinds & kOrdinaryKind) != 0);
+        leave(*sentences[first]);
+    }
+    return w;
+}
+
+}  // namespace tinkertent::crisisreading
