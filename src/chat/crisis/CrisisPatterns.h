@@ -1,6 +1,10 @@
 #pragma once
 // The tables CrisisRecogniser reads a message with: the patterns, the word lists they name, the
-// key words whose misspellings are read as the word, and the weighed cues.
+// key words whose misspellings are read as the word, and the weighed cues. They are kept in three
+// files: CrisisPatterns.cpp (the word lists, the certain patterns, the key words),
+// CrisisPatternsFrames.cpp (what tells of something other than the writer now, and what owns it
+// again) and CrisisPatternsCues.cpp (the cues, their families' caps, the kinds of piece). A table's
+// order is part of it: the recogniser's index and the weights' fingerprint follow it.
 //
 // A pattern is a row of slots, separated by single spaces, matched against consecutive words of
 // the message as CrisisRecogniser reads it (lower case, apostrophes gone, shorthand spelled out):
