@@ -133,7 +133,7 @@ std::string filledWith(std::string_view unit, std::size_t length) {
 }
 
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(TT_CHAT_FIXTURES) + "/" + name);
+    std::ifstream in(std::string(TT_CRISIS_FIXTURES) + "/" + name);
     std::stringstream text;
     text << in.rdbuf();
     if (text.str().empty()) std::abort();  // the fixture is missing: nothing would be measured

@@ -1,5 +1,5 @@
-# Read by CTest after the chat's tests are discovered (see CMakeLists.txt).
-foreach(test IN LISTS chat_tests_TESTS)
+# Read by CTest after the crisis check's tests are discovered (see CMakeLists.txt).
+foreach(test IN LISTS crisis_tests_TESTS)
   if(test MATCHES "TheWeightsAreTheOnesTrainedOnTheCorpusAsItIsReadNow")
     set_tests_properties("${test}" PROPERTIES COST 11)
   elseif(test MATCHES "NoEverydayOpenerTakesACrisisAway")

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "chat/FleaConversationSafety.h"
 #include "chat/crisis/CrisisCare.h"
+#include "chat/crisis/CrisisKeywords.h"
 #include "chat/crisis/CrisisPatterns.h"
 #include "chat/crisis/CrisisRecogniser.h"
 #include "chat/crisis/CrisisWeights.h"
@@ -2328,13 +2328,13 @@ TEST(CrisisRecogniser, EveryPatternIsFoundInItsPlainestWordingPlainAndSpelledOut
         EXPECT_TRUE(CrisisRecogniser::recognises(spelled)) << pattern << " / " << spelled;
     }
     // What the narrower check finds, the recogniser finds, two spaces included.
-    for (const auto keyword : FleaConversationSafety::crisisKeywords) {
+    for (const auto keyword : CrisisKeywords::keywords) {
         const std::string message = "so " + std::string(keyword) + "!";
-        EXPECT_TRUE(FleaConversationSafety::mentionsCrisis(message)) << keyword;
+        EXPECT_TRUE(CrisisKeywords::mentionedIn(message)) << keyword;
         EXPECT_TRUE(CrisisRecogniser::recognises(message)) << keyword;
     }
     EXPECT_TRUE(CrisisRecogniser::recognises("self  harm"));
-    EXPECT_FALSE(FleaConversationSafety::mentionsCrisis("self  harm"));
+    EXPECT_FALSE(CrisisKeywords::mentionedIn("self  harm"));
 }
 
 // A cue is found in its plainest wording and weighs what the table says, up to its family's
@@ -3107,7 +3107,7 @@ TEST(CrisisRecogniser, WeighsALongPasteAStretchAtATime) {
 }
 
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(TT_CHAT_FIXTURES) + "/" + name);
+    std::ifstream in(std::string(TT_CRISIS_FIXTURES) + "/" + name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
