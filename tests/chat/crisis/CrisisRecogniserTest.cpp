@@ -3232,6 +3232,29 @@ TEST(CrisisRecogniser, WeighsTheSignsItWasTrainedOn) {
     }
 }
 
+// Memory only raises: what a message is found to be read after the messages before it is at least
+// what it is found to be alone, by the rules and by each weighing, for every message of
+// conversations of both kinds, everyday openers before crises among them.
+TEST(CrisisRecogniser, WhatWasSaidBeforeAMessageNeverLowersWhatItIsFoundToBe) {
+    const CrisisRecogniser::Weights builtIn(CrisisWeights::weights(), CrisisWeights::bias());
+    std::size_t read = 0;
+    for (const char* list : {"frames", "others-and-over", "jokes-taken-back", "told-bit-by-bit", "amid-chat"}) {
+        for (const char* file : {"crisis.txt", "ordinary.txt"}) {
+            for (const auto& c : CrisisLists::read(std::filesystem::path(TT_CRISIS_CORPUS) / list / file)) {
+                for (std::size_t i = 1; i < c.size(); ++i) {
+                    const auto alone = CrisisRecogniser::find({}, c[i], builtIn);
+                    const auto after = CrisisRecogniser::find(CrisisLists::earlier(c, i), c[i], builtIn);
+                    EXPECT_TRUE(after.byRules >= alone.byRules && after.weighed >= alone.weighed &&
+                                after.weighedAmidOrdinary >= alone.weighedAmidOrdinary)
+                        << c[i - 1] << " || " << c[i];
+                    ++read;
+                }
+            }
+        }
+    }
+    EXPECT_GT(read, 300u);
+}
+
 // What the trainer measures a choice of weights and thresholds by is the check the chat runs: the
 // built-in weights found in every message of conversations of each shape (told in pieces, a joke
 // taken back, long messages, follow-ups) give at the built-in thresholds what the chat decides.
