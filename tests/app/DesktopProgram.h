@@ -62,6 +62,18 @@ inline QRect framedRect(const std::string& id) {
     return rect.adjusted(-left, -top, right, bottom);
 }
 
+// The first visible window whose name matches the pattern ("" when none).
+inline std::string windowNamed(const std::string& namePattern) {
+    const std::string ids = output({"xdotool", "search", "--onlyvisible", "--name", namePattern});
+    return ids.substr(0, ids.find('\n'));
+}
+
+// The whole X screen kept as tinkertent-<name>.png in the temporary folder, to look at.
+inline void keepScreenshot(const std::string& name) {
+    XServer::run({"import", "-window", "root",
+                  (std::filesystem::temp_directory_path() / ("tinkertent-" + name + ".png")).string()});
+}
+
 // A rectangle as X11 geometry reads: 800x600+10+20.
 inline std::string describe(const QRect& r) {
     return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +

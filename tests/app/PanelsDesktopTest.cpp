@@ -24,22 +24,18 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::describe;
 using testsupport::framedRect;
+using testsupport::keepScreenshot;
 using testsupport::Meanwhile;
 using testsupport::output;
 using testsupport::Program;
 using testsupport::readFile;
 using testsupport::waitUntil;
+using testsupport::windowNamed;
 using testsupport::XServer;
 namespace fs = std::filesystem;
 
 bool shown(const std::string& namePattern) {
     return !output({"xdotool", "search", "--onlyvisible", "--name", namePattern}).empty();
-}
-
-// The first visible window of that name ("" when none).
-std::string windowNamed(const std::string& namePattern) {
-    const std::string ids = output({"xdotool", "search", "--onlyvisible", "--name", namePattern});
-    return ids.substr(0, ids.find('\n'));
 }
 
 // The window with the keyboard focus.
@@ -51,11 +47,6 @@ std::string focusedWindow() {
 // The window manager states and workspace of the first visible window of that name.
 std::string hints(const std::string& namePattern) {
     return output({"xprop", "-id", windowNamed(namePattern), "_NET_WM_STATE", "_NET_WM_DESKTOP"});
-}
-
-void keepScreenshot(const std::string& name) {
-    const fs::path shot = fs::temp_directory_path() / ("tinkertent-panel-" + name + ".png");
-    XServer::run({"import", "-window", "root", shot.string()});
 }
 
 class PanelsDesktopTest : public ::testing::Test {
@@ -94,7 +85,7 @@ TEST_F(PanelsDesktopTest, EachHotkeyOpensItsPanelOnceAndAgainClosesIt) {
         SCOPED_TRACE(c.keys);
         press(c.keys);
         ASSERT_TRUE(waitUntil([&] { return shown(c.name); }, 30s, Meanwhile::sleep)) << readFile(log);
-        keepScreenshot(c.shot);
+        keepScreenshot("panel-" + std::string(c.shot));
         // Above other windows, out of the task bar; on every workspace where the panel says so.
         EXPECT_TRUE(waitUntil(
             [&] {
@@ -218,7 +209,7 @@ TEST(PanelsPlacementDesktopTest, NoWindowOpensOverTheStrip) {
             30s, Meanwhile::sleep))
             << describe(rect) << " beside the strip at " << describe(stripRect);
     }
-    keepScreenshot("placement");
+    keepScreenshot("panel-placement");
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << readFile(log);
 }

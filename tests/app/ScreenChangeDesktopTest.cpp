@@ -22,11 +22,13 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::describe;
 using testsupport::framedRect;
+using testsupport::keepScreenshot;
 using testsupport::Meanwhile;
 using testsupport::output;
 using testsupport::Program;
 using testsupport::readFile;
 using testsupport::waitUntil;
+using testsupport::windowNamed;
 using testsupport::XServer;
 namespace fs = std::filesystem;
 
@@ -51,20 +53,10 @@ bool addModes(const std::vector<Screen>& screens) {
 
 bool setMode(const Screen& s) { return XServer::run({"xrandr", "--output", "screen", "--mode", s.mode()}) == 0; }
 
-// The first visible window of that name ("" when none).
-std::string windowNamed(const std::string& namePattern) {
-    const std::string ids = output({"xdotool", "search", "--onlyvisible", "--name", namePattern});
-    return ids.substr(0, ids.find('\n'));
-}
-
 // The strip on a screen of that size: 150 points high, 80 above the bottom edge, across it.
 QRect stripOn(const Screen& s) { return QRect(0, s.height - 80 - 150, s.width, 150); }
 
 bool stripFollowed(const std::string& strip, const Screen& s) { return framedRect(strip) == stripOn(s); }
-
-void keepScreenshot(const std::string& name) {
-    XServer::run({"import", "-window", "root", (fs::temp_directory_path() / ("tinkertent-" + name + ".png")).string()});
-}
 
 class ScreenChangeDesktopTest : public ::testing::Test {
 protected:
