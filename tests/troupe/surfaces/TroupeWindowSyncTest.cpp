@@ -207,37 +207,12 @@ TEST(TroupeWindowSyncTest, ALongHostIsCutInTheMiddleAndAnOverlongSettingIsRefuse
 
 namespace {
 
-// A log of `count` events: a flea made, then experience for it. The lines are one event's line
-// with the id changed, which writes 100,000 of them in a blink even in the checked test build.
+// A log of `count` events: a flea made, then experience for it.
 void writeLog(const std::filesystem::path& troupeFolder, int count) {
     std::filesystem::create_directories(troupeFolder);
     std::ofstream out(troupeFolder / TroupeStore::logFileName);
-    const Uuid device = Uuid::random();
-    const Date made = SystemClock::shared().now() - 60;
-    out << *writeJson(TroupeEvent::make({.id = Uuid::random(),
-                                         .payload = TroupeFleaCreated{.fleaId = kBundled,
-                                                                      .name = "Bundle",
-                                                                      .hatKind = "crown",
-                                                                      .discoveredAct = "cannon",
-                                                                      .createdAt = made},
-                                         .ts = made,
-                                         .deviceId = device})
-                          .toJson())
-        << '\n';
-    const Uuid first = *Uuid::parse("00000000-0000-4000-8000-000000000000");
-    std::string line =
-        *writeJson(TroupeEvent::make({.id = first,
-                                      .payload = TroupePayload::xpEarned(kBundled, 1, TroupeXPSource::click),
-                                      .ts = made + 1,
-                                      .deviceId = device})
-                       .toJson());
-    const auto at = line.find(first.toString()) + 24;  // the last twelve digits of the id
-    char digits[16];
-    for (int i = 1; i < count; ++i) {
-        std::snprintf(digits, sizeof digits, "%012d", i);
-        line.replace(at, 12, digits);
-        out << line << '\n';
-    }
+    testsupport::writeEvents(out, kBundled, "Bundle", count, "\n");
+    out << '\n';
 }
 
 // Chooses the file in the window's file dialog, as a person would, once it is up.
