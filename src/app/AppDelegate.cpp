@@ -252,7 +252,7 @@ void AppDelegate::showTroupeWindow() {
                 TroupePostgresEndpoint::fromSettings(SettingSources::process(),
                                                      TroupePostgresEndpoint::productionVariable,
                                                      TroupePostgresEndpoint::productionPreferenceKey),
-                TroupeSettingsServices{.runner = syncRunner_.get()});
+                TroupeSettingsServices{.runner = syncRunner_.get(), .roster = customFleas_.get()});
         }
         troupeWindow_->show();
     });

@@ -78,6 +78,19 @@ std::string TroupeBundleTransfer::refusal(const TroupeExport::ImportError& e) {
     return "Nothing was imported.";
 }
 
+std::string TroupeBundleTransfer::fleaNames(const std::vector<std::string>& names) {
+    constexpr std::size_t shown = 5;
+    const std::size_t named = names.size() > shown + 1 ? shown : names.size();
+    std::string out;
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) out += i + 1 == named && named == names.size() ? " and " : ", ";
+        out += text::cleaned(names[i], 40).empty() ? std::string("a flea without a name")
+                                                   : "“" + text::nameInSentence(names[i], 40) + "”";
+    }
+    if (named < names.size()) out += " and " + std::to_string(names.size() - named) + " more";
+    return out;
+}
+
 void TroupeBundleTransfer::begin(Job job, std::filesystem::path file) {
     busy_ = true;
     progress_ = 0;
@@ -174,10 +187,20 @@ void TroupeBundleTransfer::finish(Outcome outcome) {
 bool TroupeBundleTransfer::exportTo(const std::filesystem::path& file, std::optional<Uuid> troupeId) {
     if (busy_ || quitting_) return false;
     begin(Job::exporting, file);
+    // The roster's fleas the bundle leaves out, as the log stands when the export begins.
+    std::string leftOut;
+    if (services_.fleasOutsideLog) {
+        if (const auto names = services_.fleasOutsideLog(); !names.empty()) {
+            leftOut = std::string(" Left out, as this computer's troupe log does not hold ") +
+                      (names.size() == 1 ? "it: " : "them: ") + fleaNames(names) + ".";
+        }
+    }
     work_.run(
-        [watch = watch(work_.token(), 1.0), source = TroupeExport::exportSource(*services_.store, troupeId), file] {
+        [watch = watch(work_.token(), 1.0), source = TroupeExport::exportSource(*services_.store, troupeId), file,
+         leftOut] {
             auto written = TroupeExport::write(source, file, watch);
-            if (written) return Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "."};
+            if (written)
+                return Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "." + leftOut};
             return Outcome{
                 false, "The troupe could not be exported: " + text::cleaned(written.error().writeFailure, 200) + "."};
         },

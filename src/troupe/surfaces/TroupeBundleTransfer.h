@@ -14,8 +14,8 @@
 //   meanwhile (this computer went on) are offered again after the replace, so they are not lost.
 // What an import brings in reaches the roster as sync's changes do (`follow`, and the store's
 // refold observers). Each job ends with one outcome in plain words: what was done (with the
-// events left out, those dated too far ahead of this computer's clock named apart), or why
-// nothing was.
+// events left out, those dated too far ahead of this computer's clock named apart, and, for an
+// export, the roster's fleas the log does not hold), or why nothing was.
 //
 // The worker never sees the store or the transfer: it gets values taken from the store on the main
 // thread (an export's source, a replace's target: TroupeExport), and hands its progress and its
@@ -65,6 +65,9 @@ public:
         std::function<void()> replaced = {};
         // The longest main-thread step of a merge.
         double stepSeconds = 0.004;
+        // The names of the roster's fleas that the troupe log does not hold, which a bundle
+        // leaves out; none: nothing is said of them.
+        std::function<std::vector<std::string>()> fleasOutsideLog = {};
         ConsoleReporter report = {};  // what a quit stopped; warnings on the console by default
     };
 
@@ -91,6 +94,9 @@ public:
 
     // The words for an import's refusal.
     static std::string refusal(const TroupeExport::ImportError& error);
+    // Fleas named in a sentence: “Pip”, “Zed” and “Bo” (each name cleaned, cut and isolated); the
+    // first few, then how many more.
+    static std::string fleaNames(const std::vector<std::string>& names);
 
 signals:
     // The progress moved (at most about every 2 %).

@@ -492,4 +492,13 @@ Result<std::int64_t, ImportError> importFromURL(const fs::path& file, TroupeStor
     return applyPayload(std::move(bundle.value()), store, mode);
 }
 
+std::vector<std::string> fleasOutsideLog(const std::vector<CustomFlea>& roster, const TroupeSnapshot& troupe) {
+    std::vector<std::string> names;
+    for (const CustomFlea& flea : roster) {
+        const auto known = troupe.fleas.find(flea.id);
+        if (known == troupe.fleas.end() || known->second.tombstoned) names.push_back(flea.name);
+    }
+    return names;
+}
+
 }  // namespace tinkertent::TroupeExport

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "flea/CustomFlea.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Result.h"
@@ -174,6 +175,10 @@ ReplaceTarget replaceTarget(const TroupeStore& store);
 Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const ReplaceTarget& target,
                                                                  const Watch& watch = {});
 Result<std::int64_t, ImportError> importFromURL(const std::filesystem::path& file, TroupeStore& store, ImportMode mode);
+
+// The names of the roster's fleas that a bundle of this troupe leaves out: those its snapshot does
+// not hold alive (the log never recorded them, or recorded their deletion), in roster order.
+std::vector<std::string> fleasOutsideLog(const std::vector<CustomFlea>& roster, const TroupeSnapshot& troupe);
 
 }  // namespace TroupeExport
 }  // namespace tinkertent
