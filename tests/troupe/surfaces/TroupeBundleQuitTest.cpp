@@ -105,10 +105,15 @@ protected:
 }  // namespace
 
 TEST_F(TroupeBundleQuitTest, AnImportTheQuitStopsLeavesTheLogAsItWasAndNothingBesideIt) {
-    Installation from(dir.path() / "from");
-    fill(from, 20'000);
+    // Read in more than one piece, so that the bar moves while the worker reads.
     const auto bundle = dir.path() / "bundle.json";
-    ASSERT_TRUE(X::write(from.store(), bundle, std::nullopt).ok());
+    {
+        std::ofstream out(bundle);
+        out << R"({"format":"fleatroupe","formatVersion":1,"schemaVersion":1,"events":[)";
+        testsupport::writeEvents(out, kFlea, "Quitter", 30'000, ",\n");
+        out << "]}\n";
+    }
+    ASSERT_GT(fs::file_size(bundle), std::size_t{6} << 20);
 
     enum class When {
         reading,     // the worker reads the bundle
