@@ -263,7 +263,7 @@ void AppDelegate::showTroupeWindow() {
                 TroupePostgresEndpoint::fromSettings(SettingSources::process(),
                                                      TroupePostgresEndpoint::productionVariable,
                                                      TroupePostgresEndpoint::productionPreferenceKey),
-                TroupeSettingsServices{.runner = syncRunner_.get()});
+                TroupeSettingsServices{.runner = syncRunner_.get(), .roster = customFleas_.get()});
         }
         troupeWindow_->show();
     });
@@ -696,6 +696,9 @@ void AppDelegate::runLoadedTroupeSteps(Date launched) {
 void AppDelegate::shutDown() {
     if (terminated_) return;
     terminated_ = true;
+    // A troupe bundle's export or import still under way stops first, leaving nothing half made;
+    // what the store has taken of an import its flush below finishes.
+    if (troupeWindow_) troupeWindow_->stopTransferAtQuit();
     TroupeStore& store = troupeStore();
     store.markSessionEnd(SystemClock::shared().now());
     // The session end and every pending line reach the disk before the process exits.

@@ -254,7 +254,9 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
         << readFile(homeB / "out.txt");
     ASSERT_TRUE(waitUntil([&] { return savedFlea(homeA, kPippa) && savedFlea(homeA, kPippa)->name == "Pip"; }, 60s,
                           Meanwhile::sleep));
-    EXPECT_EQ(savedFlea(homeB, kPippa)->name, "Pip");
+    // The importing computer's own roster follows once its log has folded the bundle in.
+    EXPECT_TRUE(waitUntil([&] { return savedFlea(homeB, kPippa) && savedFlea(homeB, kPippa)->name == "Pip"; }, 60s,
+                          Meanwhile::sleep));
 
     // A killed while its push fails for want of the database: its keys still reach B once it
     // starts again.
@@ -301,7 +303,7 @@ TEST(TroupeTravelDesktopTest, TwoProgramsShareOneTroupeThroughOneDatabase) {
     ASSERT_TRUE(importThroughTheTroupeWindow(xa, bundleOf(files, "delete", TroupePayload::fleaDeleted(kPippa))))
         << readFile(homeA / "third.txt");
     ASSERT_TRUE(waitUntil([&] { return !savedFlea(homeB, kPippa).has_value(); }, 60s, Meanwhile::sleep));
-    EXPECT_FALSE(savedFlea(homeA, kPippa).has_value());
+    EXPECT_TRUE(waitUntil([&] { return !savedFlea(homeA, kPippa).has_value(); }, 60s, Meanwhile::sleep));
 
     // Neither console showed the database's password.
     for (const fs::path& log : {homeA / "out.txt", homeA / "again.txt", homeA / "third.txt", homeB / "out.txt"}) {

@@ -24,7 +24,14 @@ TroupeEventLog::~TroupeEventLog() {
 }
 
 void TroupeEventLog::appendLine(std::string line) {
-    writer_.push(Operation{Operation::Kind::append, std::move(line), {}, {}, {}});
+    writer_.push(Operation{Operation::Kind::append, std::move(line), {}, {}, {}, {}});
+}
+
+void TroupeEventLog::appendMany(std::size_t count, Lines lines, Completion done) {
+    auto many = std::make_shared<Many>();
+    many->count = count;
+    many->lines = std::move(lines);
+    writer_.push(Operation{Operation::Kind::many, {}, {}, std::move(done), {}, std::move(many)});
 }
 
 void TroupeEventLog::rewrite(std::vector<std::string> lines, Completion done) {
@@ -38,26 +45,29 @@ void TroupeEventLog::rewrite(std::vector<std::string> lines, Completion done) {
 }
 
 void TroupeEventLog::rewriteFrom(TroupeLogFile::LineSource lines, Completion done) {
-    writer_.push(Operation{Operation::Kind::rewrite, {}, std::move(lines), std::move(done), {}});
+    writer_.push(Operation{Operation::Kind::rewrite, {}, std::move(lines), std::move(done), {}, {}});
 }
 
 void TroupeEventLog::removeFile(Completion done) {
-    writer_.push(Operation{Operation::Kind::remove, {}, {}, std::move(done), {}});
+    writer_.push(Operation{Operation::Kind::remove, {}, {}, std::move(done), {}, {}});
 }
 
 void TroupeEventLog::runAfterWrites(std::function<void()> work) {
-    writer_.push(Operation{Operation::Kind::work, {}, {}, {}, std::move(work)});
+    writer_.push(Operation{Operation::Kind::work, {}, {}, {}, std::move(work), {}});
 }
 
 void TroupeEventLog::restoreIfRemoved() {
     std::error_code ec;
     if (std::filesystem::symlink_status(file_.file(), ec).type() != std::filesystem::file_type::not_found) return;
-    writer_.push(Operation{Operation::Kind::restore, {}, {}, {}, {}});
+    writer_.push(Operation{Operation::Kind::restore, {}, {}, {}, {}, {}});
 }
 
 std::size_t TroupeEventLog::pendingLineCount() const {
     std::size_t n = 0;
-    writer_.forEachWaiting([&](const Operation& op) { n += op.kind == Operation::Kind::append ? 1 : 0; });
+    writer_.forEachWaiting([&](const Operation& op) {
+        if (op.kind == Operation::Kind::append) ++n;
+        if (op.kind == Operation::Kind::many) n += op.many->count - op.many->written.load();
+    });
     return n;
 }
 
@@ -65,6 +75,10 @@ std::vector<std::string> TroupeEventLog::pendingLines() const {
     std::vector<std::string> out;
     writer_.forEachWaiting([&](const Operation& op) {
         if (op.kind == Operation::Kind::append) out.push_back(op.line);
+        if (op.kind == Operation::Kind::many) {
+            const TroupeLogFile::LineSource next = op.many->lines(op.many->written.load());
+            while (auto line = next()) out.push_back(std::move(*line));
+        }
     });
     return out;
 }
@@ -79,6 +93,17 @@ TroupeEventLog::Writer::Progress TroupeEventLog::perform(const Writer::Batch& ba
         if (outcome.restored)
             reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + *outcome.restored);
         return {outcome.written, std::move(outcome.error)};
+    }
+    if (first.kind == Operation::Kind::many) {
+        Many& many = *first.many;
+        auto outcome = file_.append(many.lines(many.written.load()));
+        many.written += outcome.written;
+        if (outcome.restored)
+            reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + *outcome.restored);
+        if (!many.told && first.done) first.done(outcome.error ? Status<>(fail(*outcome.error)) : Status<>(Ok{}));
+        many.told = true;
+        if (outcome.error) return {0, std::move(outcome.error)};
+        return {1, std::nullopt};
     }
     if (first.kind == Operation::Kind::work) {
         first.work();

@@ -8,6 +8,9 @@
 //   failure: ...") and can be read back;
 // - a rewrite or a removal runs after everything queued before it and is tried once: its
 //   outcome goes to its completion, and a failed rewrite is reported;
+// - a run of many lines (a bundle's merge) is one group of its own: on disk all of it or none,
+//   its lines made as it is written; a failure keeps it queued like appended lines, and its
+//   completion hears of the first attempt;
 // - at destruction what can still be written is written; lines that could not be are reported
 //   as lost, and they are exactly the lines that are not on disk;
 // - a log file removed while the program runs is written back whole before the next line goes
@@ -16,8 +19,10 @@
 //   queued before it is on disk, so it sees every line appended before it: it is the serial
 //   executor the store's reads run on (OffThreadWork::runOn), whose context gets their results.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +49,11 @@ public:
 
     // Queues one encoded event (without its line feed).
     void appendLine(std::string line);
+    // Queues `count` lines as one group: `lines(from)` gives them one at a time from the `from`th,
+    // on any thread, as often as it is asked (each attempt, and `pendingLines`). `done` runs on the
+    // writer's thread with the outcome of the first attempt.
+    using Lines = std::function<TroupeLogFile::LineSource(std::size_t from)>;
+    void appendMany(std::size_t count, Lines lines, Completion done = {});
 
     // Queues a replacement of the whole file by these lines, after everything queued before it.
     // `done` runs on the writer's thread with the outcome.
@@ -71,12 +81,20 @@ public:
     std::optional<std::string> writeProblem() const { return writer_.problem(); }
 
 private:
+    // A run of many lines, shared by its operation and the reads of what waits.
+    struct Many {
+        std::size_t count = 0;
+        Lines lines;
+        std::atomic<std::size_t> written{0};  // on disk already (a failure that could not cut back)
+        bool told = false;                    // its completion has heard (writer's thread)
+    };
     struct Operation {
-        enum class Kind { append, rewrite, remove, restore, work } kind;
+        enum class Kind { append, rewrite, remove, restore, work, many } kind;
         std::string line;                 // append
         TroupeLogFile::LineSource lines;  // rewrite
         Completion done;
         std::function<void()> work;  // work
+        std::shared_ptr<Many> many;  // many
     };
     using Writer = BackgroundWriter<Operation>;
 

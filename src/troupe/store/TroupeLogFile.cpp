@@ -69,6 +69,26 @@ TroupeLogFile::TroupeLogFile(fs::path file) : file_(std::move(file)) {
 }
 
 TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::string*>& lines) {
+    std::size_t next = 0;
+    return appendFilled([&](std::string& data) {
+        if (next == lines.size()) return false;
+        data += *lines[next++];
+        data += '\n';
+        return true;
+    });
+}
+
+TroupeLogFile::AppendOutcome TroupeLogFile::append(const LineSource& next) {
+    return appendFilled([&](std::string& data) {
+        auto line = next();
+        if (!line) return false;
+        data += *line;
+        data += '\n';
+        return true;
+    });
+}
+
+TroupeLogFile::AppendOutcome TroupeLogFile::appendFilled(const Filler& fill) {
     const auto failure = [](std::string message) { return AppendOutcome{0, Error{std::move(message)}, {}}; };
     for (int attempt = 0; attempt < 8; ++attempt) {
         UniqueFd fd(::open(file_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
@@ -105,41 +125,55 @@ TroupeLogFile::AppendOutcome TroupeLogFile::append(const std::vector<const std::
             if (::fstat(fd.get(), &opened) != 0)
                 return failure(describeErrno("cannot inspect " + file_.string(), errno));
         }
+        // A torn last line is closed only by a group that has a line: a group of none (a restore
+        // alone) leaves it for the next append.
         std::string data;
+        const bool any = fill(data);
         bool closesTornLine = false;
-        if (opened.st_size > 0 && !lines.empty()) {
+        if (opened.st_size > 0 && any) {
             char last = '\n';
             if (::pread(fd.get(), &last, 1, opened.st_size - 1) != 1) {
                 return failure(describeErrno("cannot read the end of " + file_.string(), errno));
             }
             closesTornLine = last != '\n';
-            if (closesTornLine) data += '\n';
+            if (closesTornLine) data.insert(data.begin(), '\n');
         }
-        for (const std::string* line : lines) {
-            data += *line;
-            data += '\n';
-        }
-        const std::size_t sent = writeAllCounting(fd.get(), data);
+        // A long group goes out in pieces as it is made, so it is never held whole.
+        constexpr std::size_t piece = std::size_t{4} << 20;
+        std::size_t lines = any ? 1 : 0;
+        std::size_t linesSent = 0;  // line feeds on disk, the torn line's included
         int error = 0;
         std::string what;
-        if (sent < data.size()) {
-            error = errno;
-            what = "cannot write ";
-        } else if (!data.empty() && ::fsync(fd.get()) != 0) {
-            error = errno;
-            what = "cannot sync ";
-        } else {
+        const auto send = [&] {
+            const std::size_t sent = writeAllCounting(fd.get(), data);
+            linesSent += static_cast<std::size_t>(
+                std::count(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(sent), '\n'));
+            if (sent < data.size()) {
+                error = errno;
+                what = "cannot write ";
+            }
+            data.clear();
+            return what.empty();
+        };
+        if (any) {
+            while ((data.size() < piece || send()) && fill(data)) ++lines;
+            if (what.empty()) (void)send();
+            if (what.empty() && ::fsync(fd.get()) != 0) {
+                error = errno;
+                what = "cannot sync ";
+            }
+        }
+        if (what.empty()) {
             (void)lockFile(fd.get(), LOCK_UN);
             known_ = std::move(fd);
-            out.written = lines.size();
+            out.written = lines;
             return out;
         }
         out.error = Error{describeErrno(what + file_.string(), error)};
         // Still under the lock: take back what the failed group left, so that no line of it stays
         // to be written a second time, and no torn fragment stays at all.
         if (::ftruncate(fd.get(), opened.st_size) != 0) {
-            const auto whole = std::count(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(sent), '\n');
-            out.written = static_cast<std::size_t>(whole) - (closesTornLine && whole > 0 ? 1 : 0);
+            out.written = linesSent - (closesTornLine && linesSent > 0 ? 1 : 0);
             out.error->message += "; " + describeErrno("cannot cut it back", errno);
         }
         return out;
@@ -151,7 +185,7 @@ Result<std::optional<std::string>> TroupeLogFile::restoreIfRemoved() {
     struct stat st {};
     if (::lstat(file_.c_str(), &st) == 0 || errno != ENOENT) return std::optional<std::string>();
     if (regularSize(known_.get()).value_or(0) == 0) return std::optional<std::string>();
-    auto outcome = append({});
+    auto outcome = append(std::vector<const std::string*>{});
     if (outcome.error) return fail(std::move(*outcome.error));
     return std::move(outcome.restored);
 }
@@ -185,7 +219,8 @@ Status<> TroupeLogFile::remove() {
     return Ok{};
 }
 
-void TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(std::string_view)>& f) {
+void TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(std::string_view)>& f,
+                                const std::function<bool()>& stopped) {
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!regularSize(fd.get())) return;
     // A writer of another process finishes its line first. Without the lock (a file system that
@@ -197,7 +232,8 @@ void TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(s
     if (!size || *size == 0) return;
 
     PaddedFileReader reader(std::move(fd), static_cast<std::size_t>(*size));
-    while (reader.readMore()) {
+    const auto goesOn = [&] { return !stopped || !stopped(); };
+    while (goesOn() && reader.readMore()) {
         const std::string_view text = reader.available();
         std::size_t from = 0;
         while (const auto* nl = static_cast<const char*>(std::memchr(text.data() + from, '\n', text.size() - from))) {
@@ -207,7 +243,7 @@ void TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(s
         }
         reader.consume(from);
     }
-    if (const std::string_view last = reader.available(); !last.empty()) f(last);
+    if (const std::string_view last = reader.available(); !last.empty() && goesOn()) f(last);
 }
 
 std::vector<std::string> TroupeLogFile::readLines(const fs::path& file) {

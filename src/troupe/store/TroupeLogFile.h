@@ -5,10 +5,10 @@
 //
 // - Appending opens the file with O_APPEND and holds its lock (flock) for the write, so two
 //   processes never interleave; a last line left without its line feed (a torn write) is closed
-//   first, so it never swallows the next event. A group of lines goes out in one write and one
-//   fsync. When the write or the fsync fails, the file is cut back to its length before the
-//   group while the lock is still held: nothing of a failed group stays, so writing it again
-//   writes each line once. A missing folder is made again.
+//   first, so it never swallows the next event. A group of lines goes out with one fsync (a long
+//   group in writes of a few MiB, made as they go). When a write or the fsync fails, the file is
+//   cut back to its length before the group while the lock is still held: nothing of a failed
+//   group stays, so writing it again writes each line once. A missing folder is made again.
 // - A rewrite replaces the whole file through a temporary file of its own (AtomicFileWriter) and
 //   a rename, holding the log's lock; when it fails the old file stays as it was.
 // - The file as last written stays open, so the log survives its removal while the program runs
@@ -49,9 +49,10 @@ public:
 
     // Appends the lines (each without its line feed).
     AppendOutcome append(const std::vector<const std::string*>& lines);
-    // The lines of a rewrite one at a time: each call gives the next (without its line feed), or
-    // none after the last.
+    // Lines one at a time: each call gives the next (without its line feed), or none after the last.
     using LineSource = std::function<std::optional<std::string>()>;
+    // Appends the lines of `next` as one group, never holding them all.
+    AppendOutcome append(const LineSource& next);
     // Replaces the whole file by these lines.
     Status<> rewrite(const LineSource& next);
     // Removes the file; a file that is not there is fine.
@@ -64,11 +65,17 @@ public:
     // left out). Each line has simdjson::SIMDJSON_PADDING readable bytes after its end, so it can
     // be parsed in place; it is valid only during the call. A missing or unreadable file, or a
     // folder, has no lines. A writer of another process finishes its line first: the file is read
-    // up to its length once that writer is done.
-    static void forEachLine(const std::filesystem::path& file, const std::function<void(std::string_view)>& f);
+    // up to its length once that writer is done. Once `stopped` says true (it is asked before each
+    // piece of the file) no further line comes.
+    static void forEachLine(const std::filesystem::path& file, const std::function<void(std::string_view)>& f,
+                            const std::function<bool()>& stopped = {});
     static std::vector<std::string> readLines(const std::filesystem::path& file);
 
 private:
+    // Adds the next line and its line feed to `data`; false after the last.
+    using Filler = std::function<bool(std::string& data)>;
+    AppendOutcome appendFilled(const Filler& fill);
+
     std::filesystem::path file_;
     UniqueFd known_;               // the file as last written (or found at the start)
     bool restorePending_ = false;  // it was found removed and is not written back yet

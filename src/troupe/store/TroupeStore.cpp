@@ -271,6 +271,7 @@ void TroupeStore::install(LogFold fold, std::vector<TroupeEvent> since) {
     snapshot_.eventCount = static_cast<std::int64_t>(seenEventIds_.size());
     becomeLoaded();
     if (before) refoldObservers_.notify(*before);
+    intakesSettled();
 }
 
 void TroupeStore::reset(TroupeFold::Split window, TroupeSnapshot snapshot, UuidSet seen) {
@@ -353,24 +354,36 @@ std::vector<std::string> TroupeStore::settleLog() {
 
 void TroupeStore::readLog(const fs::path& file, const std::vector<std::string>& unwritten,
                           const std::function<void(TroupeEvent&&, std::string_view)>& f,
-                          const std::function<void(double)>& progress) {
+                          const std::function<void(double)>& progress, const std::function<bool()>& stopped) {
     std::error_code ec;
     const auto size = static_cast<double>(fs::file_size(file, ec));
     double read = 0;
     std::size_t sinceReport = 0;
+    // Asked every few hundred lines, so a stop is heard within a millisecond or so.
+    bool halted = false;
+    std::size_t sinceAsked = 0;
+    const auto halts = [&] {
+        if (!halted && stopped) halted = stopped();
+        return halted;
+    };
     JsonParser parser;
-    TroupeLogFile::forEachLine(file, [&](std::string_view line) {
-        if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) f(std::move(*event), line);
-        read += static_cast<double>(line.size() + 1);
-        if (progress && ++sinceReport == 1000 && size > 0) {
-            sinceReport = 0;
-            progress(std::min(1.0, read / size));
-        }
-    });
+    TroupeLogFile::forEachLine(
+        file,
+        [&](std::string_view line) {
+            if (halted || (++sinceAsked % 256 == 0 && halts())) return;
+            if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) f(std::move(*event), line);
+            read += static_cast<double>(line.size() + 1);
+            if (progress && ++sinceReport == 1000 && size > 0) {
+                sinceReport = 0;
+                progress(std::min(1.0, read / size));
+            }
+        },
+        halts);
     for (const std::string& line : unwritten) {
+        if (halts()) return;
         if (auto event = decodeLine(parser.parse(line))) f(std::move(*event), line);
     }
-    if (progress) progress(1.0);
+    if (progress && !halts()) progress(1.0);
 }
 
 // ----- appending -----------------------------------------------------------------------------------
@@ -385,7 +398,7 @@ Status<TroupeStoreError> TroupeStore::Admission::check(const TroupeEvent& event)
 
 TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
     if (auto refused = timeOrVersionRefusal(event, clock_.now())) return fail(*refused);
-    if (seenEventIds_.contains(event.id)) return event;
+    if (known(event.id)) return event;
     if (kindMismatched(event, deviceId_)) return fail(TroupeStoreError::kindMismatch());
 
     // Encode before anything changes: an event the log cannot hold is refused whole.
@@ -396,6 +409,9 @@ TroupeStore::AppendResult TroupeStore::append(const TroupeEvent& event) {
     }
 
     seenEventIds_.insert(event.id);
+    for (Intake* intake : openIntakes_) {
+        if (intake->ids_.contains(event.id)) intake->takenMeanwhile_.insert(event.id);
+    }
     TroupeEvent logged = asLogged(event, line.value());
     log_->appendLine(std::move(line.value()));
     takeIn(std::move(logged));
@@ -434,8 +450,80 @@ const TroupeEvent* TroupeStore::latestInSecond(Date at) const {
 }
 
 bool TroupeStore::appendIfNew(const TroupeEvent& event) {
-    if (seenEventIds_.contains(event.id)) return false;
+    if (known(event.id)) return false;
     return append(event).ok();
+}
+
+bool TroupeStore::known(const Uuid& id) const {
+    if (seenEventIds_.contains(id)) return true;
+    return std::any_of(intakeIds_.begin(), intakeIds_.end(), [&](const UuidSet& ids) { return ids.contains(id); });
+}
+
+// ----- intakes -------------------------------------------------------------------------------------
+
+TroupeStore::Intake::~Intake() { std::erase(store_.openIntakes_, this); }
+
+bool TroupeStore::Intake::offer(TroupeEvent event) {
+    if (store_.known(event.id) || ids_.contains(event.id)) return false;
+    if (!store_.admission().check(event).ok()) return false;
+    ids_.insert(event.id);
+    events_.push_back(std::move(event));
+    return true;
+}
+
+std::unique_ptr<TroupeStore::Intake> TroupeStore::beginIntake() {
+    std::unique_ptr<Intake> intake(new Intake(*this));
+    openIntakes_.push_back(intake.get());
+    return intake;
+}
+
+std::size_t TroupeStore::takeIn(std::unique_ptr<Intake> intake, std::function<void(Status<>)> done) {
+    auto events = std::make_shared<std::vector<TroupeEvent>>(std::move(intake->events_));
+    if (const UuidSet& meanwhile = intake->takenMeanwhile_; !meanwhile.empty()) {
+        std::erase_if(*events, [&](const TroupeEvent& e) { return meanwhile.contains(e.id); });
+    }
+    const std::size_t count = events->size();
+    if (count == 0) {
+        if (done) done(Ok{});
+        return 0;
+    }
+    intakeIds_.push_back(std::move(intake->ids_));
+    intake.reset();
+    auto waiter = std::make_shared<std::function<void(Status<>)>>(std::move(done));
+    intakeWaiters_.push_back(waiter);
+
+    // The lines are made on the writer's thread as they are written, never all held at once.
+    log_->appendMany(
+        count,
+        [events](std::size_t from) -> TroupeLogFile::LineSource {
+            return [events, at = from]() mutable -> std::optional<std::string> {
+                while (at < events->size()) {
+                    if (auto line = writeJson((*events)[at++].toJson())) return std::move(line.value());
+                }
+                return std::nullopt;
+            };
+        },
+        [back = reads_.token(), waiter](const Status<>& status) {
+            if (status.ok()) return;  // the fold that follows tells
+            back.post([waiter, status] {
+                if (auto told = std::exchange(*waiter, {})) told(status);
+            });
+        });
+    // After the lines on the log's writer: the fold holds them.
+    foldOnWorker();
+    std::vector<std::shared_ptr<TroupeEventSink>> sinks;
+    for (const auto& weak : sinks_) {
+        if (auto sink = weak.lock()) sinks.push_back(std::move(sink));
+    }
+    for (const auto& sink : sinks) sink->receive(*events);
+    return count;
+}
+
+void TroupeStore::intakesSettled() {
+    intakeIds_.clear();
+    for (auto waiters = std::exchange(intakeWaiters_, {}); auto& waiter : waiters) {
+        if (auto told = std::exchange(*waiter, {})) told(Ok{});
+    }
 }
 
 void TroupeStore::addSink(const std::shared_ptr<TroupeEventSink>& sink) { sinks_.push_back(sink); }
@@ -514,6 +602,7 @@ std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(St
     // A fold under way holds the old log and is not taken in.
     reset(std::move(prepared.folded), std::move(prepared.snapshot), std::move(prepared.seen));
     becomeLoaded();
+    intakesSettled();  // what they brought is replaced too
     std::vector<TroupeEvent>& events = prepared.events;
 
     // The lines are made on the writer's thread as the file is written, never all held at once.
@@ -576,6 +665,7 @@ void TroupeStore::migrateLegacyState(const TroupeLegacyStateSnapshot& state, con
 
 void TroupeStore::forgetLocalTroupe() {
     reset({}, {}, {});
+    intakesSettled();
     for (auto& rewrite : rewrites_) rewrite->superseded = true;
     // The removal is queued after every earlier write, so the log is empty from here on.
     log_->removeFile([report = report_](Status<> status) {

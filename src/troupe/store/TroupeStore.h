@@ -137,6 +137,41 @@ public:
     };
     Admission admission() const { return Admission{deviceId_, clock_.now()}; }
 
+    // A merge of many events from elsewhere (a bundle's) taken in as one change, so that one
+    // stopped midway (the program quit) leaves the store, its log and its sinks as they were.
+    // `offer` holds an event the store would take in as new: its id unknown to the store and to
+    // the intake, and it passes the tests `append` puts an event through; nothing of the store
+    // changes meanwhile. `takeIn` then gives the held events to the log in one group (on the
+    // disk all of them or none), to the sinks in one call, and to the snapshot through a fold of
+    // the whole log on the worker, whose refold observers hear of it (a roster follows); until
+    // that fold lands their ids count as known. An event the store took in by another way while
+    // the intake held it is left out. Dropping an intake that was not taken in leaves no trace.
+    // Main thread only; the store must outlive its intakes.
+    class Intake {
+    public:
+        ~Intake();
+        Intake(const Intake&) = delete;
+        Intake& operator=(const Intake&) = delete;
+
+        // True when the event is held.
+        bool offer(TroupeEvent event);
+        std::size_t size() const { return events_.size(); }
+
+    private:
+        friend class TroupeStore;
+        explicit Intake(TroupeStore& store) : store_(store) {}
+        TroupeStore& store_;
+        std::vector<TroupeEvent> events_;
+        UuidSet ids_;
+        UuidSet takenMeanwhile_;  // held ids the store took in by another way
+    };
+    std::unique_ptr<Intake> beginIntake();
+    // The number of events given to the log. `done` comes on the main thread once the snapshot
+    // holds them (at once when there are none), or with the failure of the first attempt to write
+    // them (they stay queued then, as appended lines do, and the snapshot has them once they are
+    // written).
+    std::size_t takeIn(std::unique_ptr<Intake> intake, std::function<void(Status<>)> done = {});
+
     void addSink(const std::shared_ptr<TroupeEventSink>& sink);
     void removeSink(const TroupeEventSink* sink);
 
@@ -155,10 +190,10 @@ public:
     std::vector<std::string> settleLog();
     // Calls f with each readable event of a settled log (its file, then the refused lines), in
     // order, with its line as the log holds it, and `progress` now and then with the share of the
-    // file read. Any thread.
+    // file read. Once `stopped` says true (asked now and then) no further event comes. Any thread.
     static void readLog(const std::filesystem::path& file, const std::vector<std::string>& unwritten,
                         const std::function<void(TroupeEvent&&, std::string_view line)>& f,
-                        const std::function<void(double)>& progress = {});
+                        const std::function<void(double)>& progress = {}, const std::function<bool()>& stopped = {});
 
     // Replaces the whole log by these events and the snapshot by their fold. The log is written
     // sorted, with each id once: its first event in that order, the one the fold applies (an
@@ -216,6 +251,10 @@ private:
     const TroupeEvent* latestInSecond(Date at) const;
     void settle() const;
     void becomeLoaded();
+    bool known(const Uuid& id) const;
+    // The state now holds what every intake taken in brought: their ids are the state's own, and
+    // their callers hear of it.
+    void intakesSettled();
 
     Preferences& prefs_;
     const Clock& clock_;
@@ -243,6 +282,11 @@ private:
     ObserverList<const Fleas&> refoldObservers_;
     std::optional<Date> sessionStart_;
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
+    std::vector<Intake*> openIntakes_;
+    // Intakes taken in whose events the snapshot does not hold yet (their fold has not landed),
+    // and who waits to hear of it.
+    std::vector<UuidSet> intakeIds_;
+    std::vector<std::shared_ptr<std::function<void(Status<>)>>> intakeWaiters_;
 
     std::vector<std::unique_ptr<PendingRewrite>> rewrites_;  // in the order they were asked for
     std::uint64_t lastRewriteId_ = 0;

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "platform/desktop/WindowPlacement.h"
+#include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeSettingsView.h"
 
 namespace tinkertent {
@@ -35,6 +36,10 @@ void TinkertentTroupeWindow::show() {
 std::optional<std::string> TinkertentTroupeWindow::lastError() const {
     if (form_ == nullptr) return std::nullopt;
     return form_->model().lastError();
+}
+
+void TinkertentTroupeWindow::stopTransferAtQuit() {
+    if (form_ != nullptr) form_->model().transfer().stopAtQuit();
 }
 
 }  // namespace tinkertent

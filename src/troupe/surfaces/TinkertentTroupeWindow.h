@@ -33,6 +33,9 @@ public:
     TroupeSettingsView* form() const { return form_; }
     // The error text of the form's last failure, code and detail; none before the first show.
     std::optional<std::string> lastError() const;
+    // The program quits: a bundle's export or import under way stops and leaves nothing half made
+    // (TroupeBundleTransfer::stopAtQuit).
+    void stopTransferAtQuit();
 
 private:
     TroupeStore& store_;

@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 
@@ -42,6 +45,9 @@ std::int64_t datedAhead(const std::vector<TroupeEvent>& events, Date now) {
                          [now](const TroupeEvent& e) { return TroupeClockSkew::isAheadOfWindow(e.ts, now); });
 }
 
+// A path as the console shows it.
+std::string shownPath(const std::filesystem::path& file) { return text::cleaned(file.string(), 400); }
+
 }  // namespace
 
 TroupeBundleTransfer::TroupeBundleTransfer(Services services) : services_(std::move(services)) {
@@ -67,16 +73,91 @@ std::string TroupeBundleTransfer::refusal(const TroupeExport::ImportError& e) {
         case Kind::keepAsideFailure:
             return "Nothing was replaced: the current troupe log could not be kept aside (" +
                    text::cleaned(e.message, 200) + ").";
+        case Kind::stopped: return "Nothing was imported: the import was stopped.";
     }
     return "Nothing was imported.";
 }
 
-void TroupeBundleTransfer::begin() {
+std::string TroupeBundleTransfer::fleaNames(const std::vector<std::string>& names) {
+    constexpr std::size_t shown = 5;
+    const std::size_t named = names.size() > shown + 1 ? shown : names.size();
+    std::string out;
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) out += i + 1 == named && named == names.size() ? " and " : ", ";
+        out += text::cleaned(names[i], 40).empty() ? std::string("a flea without a name")
+                                                   : "“" + text::nameInSentence(names[i], 40) + "”";
+    }
+    if (named < names.size()) out += " and " + std::to_string(names.size() - named) + " more";
+    return out;
+}
+
+void TroupeBundleTransfer::begin(Job job, std::filesystem::path file) {
     busy_ = true;
     progress_ = 0;
     shownPercent_->store(0);
     outcome_.reset();
+    job_ = job;
+    file_ = std::move(file);
+    handedOver_ = false;
+    disk_ = std::make_shared<Disk>();
+    disk_->keepsTarget = job == Job::exporting;
     emit progressed();
+}
+
+TroupeExport::Watch TroupeBundleTransfer::watch(const OffThreadWork::Token& back, double scale) {
+    return {.progress = progressBack().to(back, scale),
+            .stopped = [disk = disk_] { return disk->abandoned.load(); },
+            .writing =
+                [disk = disk_](const TroupeExport::Writing& file) {
+                    std::lock_guard lock(disk->mutex);
+                    disk->temporary = file.temporary;
+                    disk->target = file.target;
+                    // Renamed into place, an export's bundle is whole and stays, quit or not.
+                    if (file.temporary.empty() && !file.target.empty() && disk->keepsTarget) return true;
+                    return !disk->abandoned.load();
+                }};
+}
+
+void TroupeBundleTransfer::stopAtQuit() {
+    if (quitting_) return;
+    quitting_ = true;
+    if (!busy_ || handedOver_) return;  // nothing under way, or the store's flush finishes it
+    bool written = false;
+    {
+        std::lock_guard lock(disk_->mutex);
+        disk_->abandoned = true;
+        // The file the worker is writing goes now, under the worker if need be: its rename then
+        // fails. Gone already, it was renamed into place.
+        if (!disk_->temporary.empty()) {
+            const bool renamed = ::unlink(disk_->temporary.c_str()) != 0 && errno == ENOENT;
+            if (!renamed) disk_->target.clear();
+            disk_->temporary.clear();
+        }
+        written = !disk_->target.empty() && disk_->keepsTarget;
+        // A replace's kept log goes with the replace.
+        if (!disk_->target.empty() && !disk_->keepsTarget) ::unlink(disk_->target.c_str());
+    }
+    intake_.reset();  // a merge's events not handed over: the store never had them
+    if (collector_) {
+        services_.store->removeSink(collector_.get());
+        collector_.reset();
+    }
+    sayStopped(written);
+}
+
+void TroupeBundleTransfer::sayStopped(bool written) const {
+    const TroupeStore& store = *services_.store;
+    std::string line;
+    if (job_ == Job::exporting) {
+        line = written ? "📦 The troupe bundle " + shownPath(file_) + " was written before the quit."
+                       : "⚠️ Quitting before the troupe bundle was finished: " + shownPath(file_) +
+                             " was not written, and nothing of it was left there.";
+    } else {
+        line = "⚠️ Quitting before the troupe import from " + shownPath(file_) + " was finished: nothing was " +
+               (job_ == Job::replacing ? "replaced" : "imported") + ", and this computer's troupe log (" +
+               shownPath(store.logFile()) + ") is as it was.";
+    }
+    reportLine(services_.report, ConsoleCategory::troupe, written ? ConsoleLevel::info : ConsoleLevel::warning, line);
 }
 
 TroupeExport::Progress TroupeBundleTransfer::ProgressBack::to(const OffThreadWork::Token& back, double scale) const {
@@ -94,6 +175,7 @@ TroupeExport::Progress TroupeBundleTransfer::ProgressBack::to(const OffThreadWor
 }
 
 void TroupeBundleTransfer::finish(Outcome outcome) {
+    if (quitting_) return;  // the quit said what became of it
     busy_ = false;
     progress_ = 1;
     outcome_ = std::move(outcome);
@@ -103,15 +185,24 @@ void TroupeBundleTransfer::finish(Outcome outcome) {
 // ----- export -----------------------------------------------------------------------------------------
 
 bool TroupeBundleTransfer::exportTo(const std::filesystem::path& file, std::optional<Uuid> troupeId) {
-    if (busy_) return false;
-    begin();
+    if (busy_ || quitting_) return false;
+    begin(Job::exporting, file);
+    // The roster's fleas the bundle leaves out, as the log stands when the export begins.
+    std::string leftOut;
+    if (services_.fleasOutsideLog) {
+        if (const auto names = services_.fleasOutsideLog(); !names.empty()) {
+            leftOut = std::string(" Left out, as this computer's troupe log does not hold ") +
+                      (names.size() == 1 ? "it: " : "them: ") + fleaNames(names) + ".";
+        }
+    }
     work_.run(
-        [progress = progressBack(), source = TroupeExport::exportSource(*services_.store, troupeId),
-         file](const OffThreadWork::Token& back) {
-            auto written = TroupeExport::write(source, file, progress.to(back, 1.0));
-            return written ? Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "."}
-                           : Outcome{false, "The troupe could not be exported: " +
-                                                text::cleaned(written.error().writeFailure, 200) + "."};
+        [watch = watch(work_.token(), 1.0), source = TroupeExport::exportSource(*services_.store, troupeId), file,
+         leftOut] {
+            auto written = TroupeExport::write(source, file, watch);
+            if (written)
+                return Outcome{true, "Exported " + eventsText(*written) + " to " + shownName(file) + "." + leftOut};
+            return Outcome{
+                false, "The troupe could not be exported: " + text::cleaned(written.error().writeFailure, 200) + "."};
         },
         [this](Outcome outcome) { finish(std::move(outcome)); });
     return true;
@@ -120,27 +211,30 @@ bool TroupeBundleTransfer::exportTo(const std::filesystem::path& file, std::opti
 // ----- import -----------------------------------------------------------------------------------------
 
 bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeExport::ImportMode mode) {
-    if (busy_) return false;
-    begin();
+    if (busy_ || quitting_) return false;
+    const bool merging = mode == TroupeExport::ImportMode::merge;
+    begin(merging ? Job::merging : Job::replacing, file);
     TroupeStore& store = *services_.store;
     const std::string fileName = shownName(file);
     // Reading takes the first half of the bar; the rest is the work on the store.
     using Bundle = Result<TroupeExport::Bundle, TroupeExport::ImportError>;
 
-    if (mode == TroupeExport::ImportMode::merge) {
+    if (merging) {
         work_.run(
-            [progress = progressBack(), file](const OffThreadWork::Token& back) {
-                Bundle bundle = TroupeExport::read(file, {}, progress.to(back, 0.5));
+            [watch = watch(work_.token(), 0.5), file] {
+                Bundle bundle = TroupeExport::read(file, {}, watch);
                 if (bundle) {
                     if (auto checked = TroupeExport::check(*bundle); !checked) bundle = fail(checked.error());
                 }
                 return bundle;
             },
             [this, fileName](Bundle bundle) {
+                if (quitting_) return;
                 if (!bundle) {
                     finish({false, refusal(bundle.error())});
                     return;
                 }
+                intake_ = services_.store->beginIntake();
                 mergeStep(std::make_shared<TroupeExport::Bundle>(std::move(bundle.value())), 0, {}, fileName);
             });
         return true;
@@ -161,17 +255,18 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
         std::int64_t ahead = 0;
     };
     work_.run(
-        [progress = progressBack(), file,
-         target = TroupeExport::replaceTarget(store)](const OffThreadWork::Token& back) {
-            Bundle bundle = TroupeExport::read(file, {}, progress.to(back, 0.5));
+        [reading = watch(work_.token(), 0.5), preparing = watch(work_.token(), 1.0), file,
+         target = TroupeExport::replaceTarget(store)] {
+            Bundle bundle = TroupeExport::read(file, {}, reading);
             const std::int64_t ahead = bundle ? datedAhead(bundle->events, target.admission.now) : 0;
-            Prepared prepared{bundle ? TroupeExport::prepareReplace(std::move(bundle.value()), target)
+            Prepared prepared{bundle ? TroupeExport::prepareReplace(std::move(bundle.value()), target, preparing)
                                      : decltype(Prepared::rewrite)(fail(bundle.error())),
                               ahead};
-            progress.to(back, 1.0)(0.9);
+            preparing.report(0.9);
             return prepared;
         },
         [this, fileName](Prepared prepared) {
+            if (quitting_) return;
             if (!prepared.rewrite) {
                 services_.store->removeSink(collector_.get());
                 collector_.reset();
@@ -183,19 +278,19 @@ bool TroupeBundleTransfer::importFrom(const std::filesystem::path& file, TroupeE
     return true;
 }
 
-// Offers the bundle's events to the store for a few milliseconds, then lets the loop run.
+// Offers the bundle's events to the store's intake for a few milliseconds, then lets the loop run;
+// once all are offered, hands them over as one change.
 void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next, MergeCount count,
                                      std::string fileName) {
-    const auto& events = bundle->events;
+    if (!intake_) return;  // a quit dropped it
+    auto& events = bundle->events;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(services_.stepSeconds);
     const Date now = services_.store->clock().now();
-    services_.follow([&] {
-        while (next < events.size()) {
-            if (services_.store->appendIfNew(events[next])) ++count.taken;
-            else if (TroupeClockSkew::isAheadOfWindow(events[next].ts, now)) ++count.ahead;
-            if (++next % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
-        }
-    });
+    while (next < events.size()) {
+        const Date ts = events[next].ts;
+        if (!intake_->offer(std::move(events[next])) && TroupeClockSkew::isAheadOfWindow(ts, now)) ++count.ahead;
+        if (++next % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+    }
     if (next < events.size()) {
         progress_ = 0.5 + 0.5 * static_cast<double>(next) / static_cast<double>(events.size());
         emit progressed();
@@ -204,19 +299,33 @@ void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundl
         });
         return;
     }
-    const auto known = static_cast<std::int64_t>(events.size()) - count.taken - count.ahead;
-    std::string message = "Imported " + eventsText(count.taken) + " from " + fileName + " into this computer's troupe";
-    if (known > 0 && count.ahead > 0) {
-        message += " (" + eventsText(known) + " it held already or could not take, and " + std::to_string(count.ahead) +
-                   " " + aheadText() + ", were left out).";
-    } else if (known > 0 || count.ahead > 0) {
-        const std::int64_t left = known > 0 ? known : count.ahead;
-        message += " (" + eventsText(left) + (known > 0 ? " it held already or could not take" : " " + aheadText()) +
-                   (left == 1 ? " was" : " were") + " left out).";
-    } else {
-        message += ".";
-    }
-    finish({true, message});
+    // Handed over: from here on the store finishes it, also through a quit (its flush).
+    handedOver_ = true;
+    const auto offered = static_cast<std::int64_t>(events.size());
+    auto taken = std::make_shared<std::int64_t>(0);
+    QPointer<TroupeBundleTransfer> self(this);
+    auto done = [self, taken, offered, ahead = count.ahead, fileName](const Status<>& status) {
+        if (!self) return;
+        const std::int64_t known = offered - *taken - ahead;
+        std::string message = "Imported " + eventsText(*taken) + " from " + fileName + " into this computer's troupe";
+        if (known > 0 && ahead > 0) {
+            message += " (" + eventsText(known) + " it held already or could not take, and " + std::to_string(ahead) +
+                       " " + aheadText() + ", were left out).";
+        } else if (known > 0 || ahead > 0) {
+            const std::int64_t left = known > 0 ? known : ahead;
+            message += " (" + eventsText(left) +
+                       (known > 0 ? " it held already or could not take" : " " + aheadText()) +
+                       (left == 1 ? " was" : " were") + " left out).";
+        } else {
+            message += ".";
+        }
+        if (!status) {
+            message += " They could not be written to its log yet (" + text::cleaned(status.error().message, 200) +
+                       "); they are written as soon as the disk allows.";
+        }
+        self->finish({status.ok(), message});
+    };
+    *taken = static_cast<std::int64_t>(services_.store->takeIn(std::move(intake_), std::move(done)));
 }
 
 void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName,
@@ -242,6 +351,7 @@ void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, s
         self->finish({true, "Replaced this computer's troupe with " + withEvents +
                                 "; the previous log is kept beside it in the troupe folder."});
     };
+    handedOver_ = true;
     services_.follow([&] { *count = store.rewrite(std::move(prepared), std::move(written)); });
     // What this computer did meanwhile stays (the roster has it already).
     for (const TroupeEvent& e : since) (void)store.appendIfNew(e);

@@ -5,19 +5,30 @@
 // - an export settles the log and encodes the snapshot there, then writes the bundle on the
 //   worker while it reads the log;
 // - an import reads and checks the bundle on the worker; a merge then offers its events to the
-//   store a few milliseconds' worth per turn of the event loop; a replace prepares everything on
-//   the worker (the store's tests, the old log kept aside, the fold) and the main thread only
+//   store's intake a few milliseconds' worth per turn of the event loop and hands them over as
+//   one change once all are offered (the store writes them in one group and folds them in on its
+//   worker; the outcome comes when the snapshot holds them); a replace prepares everything on
+//   the worker (the store's tests, the fold, the old log kept aside) and the main thread only
 //   takes the new state in; the store's writer puts the new log on disk, and the outcome comes
 //   when it is there (through the process's main-thread dispatcher). Events the store took in
 //   meanwhile (this computer went on) are offered again after the replace, so they are not lost.
-// What an import brings in runs through `follow`, so the roster follows it as it follows sync.
-// Each job ends with one outcome in plain words: what was done (with the events left out, those
-// dated too far ahead of this computer's clock named apart), or why nothing was.
+// What an import brings in reaches the roster as sync's changes do (`follow`, and the store's
+// refold observers). Each job ends with one outcome in plain words: what was done (with the
+// events left out, those dated too far ahead of this computer's clock named apart, and, for an
+// export, the roster's fleas the log does not hold), or why nothing was.
 //
 // The worker never sees the store or the transfer: it gets values taken from the store on the main
 // thread (an export's source, a replace's target: TroupeExport), and hands its progress and its
 // outcome back through the transfer's context, which drops them when the transfer is gone. A job
 // still running then ends by itself; nothing waits for it.
+//
+// A quit stops a job (`stopAtQuit`) so that it leaves nothing half made: no temporary file, no
+// kept log of a replace not made, the troupe log and the roster as they were; the console says
+// what was not done and where. The worker hears of it between steps and removes what it made; a
+// temporary file it is still writing (or syncing) is removed at once by the quit itself, which
+// takes it from under the worker, so a worker the quit cannot wait for leaves nothing either. A
+// bundle already renamed into place stays (it is whole); a merge or replace the store has taken
+// is the store's to finish, and its flush at quit does.
 //
 // One job at a time. Main thread only.
 
@@ -27,16 +38,18 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/OffThreadWork.h"
 #include "platform/foundation/Uuid.h"
+#include "troupe/store/TroupeStore.h"
 #include "troupe/surfaces/TroupeExport.h"
 
 namespace tinkertent {
-
-class TroupeStore;
 
 class TroupeBundleTransfer : public QObject {
     Q_OBJECT
@@ -44,13 +57,18 @@ class TroupeBundleTransfer : public QObject {
 public:
     struct Services {
         TroupeStore* store = nullptr;  // required; must outlive the transfer
-        // Runs a change that hands outside events to the store, the roster following it; none:
-        // the change alone.
+        // Runs a change that hands outside events to the store (a replace), the roster following
+        // it; none: the change alone. A merge's events reach the roster through the store's
+        // refold observers.
         std::function<void(const std::function<void()>& change)> follow = {};
         // Told after a replace took effect.
         std::function<void()> replaced = {};
         // The longest main-thread step of a merge.
         double stepSeconds = 0.004;
+        // The names of the roster's fleas that the troupe log does not hold, which a bundle
+        // leaves out; none: nothing is said of them.
+        std::function<std::vector<std::string>()> fleasOutsideLog = {};
+        ConsoleReporter report = {};  // what a quit stopped; warnings on the console by default
     };
 
     struct Outcome {
@@ -70,8 +88,15 @@ public:
     bool exportTo(const std::filesystem::path& file, std::optional<Uuid> troupeId);
     bool importFrom(const std::filesystem::path& file, TroupeExport::ImportMode mode);
 
+    // The program quits: the job under way stops and leaves nothing half made (above). Later
+    // calls, and results that come later, do nothing.
+    void stopAtQuit();
+
     // The words for an import's refusal.
     static std::string refusal(const TroupeExport::ImportError& error);
+    // Fleas named in a sentence: “Pip”, “Zed” and “Bo” (each name cleaned, cut and isolated); the
+    // first few, then how many more.
+    static std::string fleaNames(const std::vector<std::string>& names);
 
 signals:
     // The progress moved (at most about every 2 %).
@@ -81,6 +106,15 @@ signals:
 
 private:
     class Collector;
+    // What the worker and a quit share of the file a job writes (TroupeExport::Writing).
+    struct Disk {
+        std::mutex mutex;  // held for the quit's removal, never across the worker's own file work
+        std::atomic<bool> abandoned{false};
+        bool keepsTarget = false;  // an export's bundle stays once renamed; a replace's kept log does not
+        std::filesystem::path temporary;
+        std::filesystem::path target;  // renamed into place already
+    };
+    enum class Job { none, exporting, merging, replacing };
 
     // What a worker reports its progress through, taken on the main thread: the transfer is only
     // handed back in what the worker posts, never read there.
@@ -91,8 +125,10 @@ private:
         TroupeExport::Progress to(const OffThreadWork::Token& back, double scale) const;
     };
 
-    void begin();
+    void begin(Job job, std::filesystem::path file);
     ProgressBack progressBack() { return {this, shownPercent_}; }
+    // The worker's watch: its progress, times `scale`, and the quit's stop.
+    TroupeExport::Watch watch(const OffThreadWork::Token& back, double scale);
     void finish(Outcome outcome);
     // What a merge made of the bundle's events so far: taken in, or left out for a date too far
     // ahead (the rest the store held already or could not take).
@@ -102,6 +138,7 @@ private:
     };
     void mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next, MergeCount count,
                    std::string fileName);
+    void sayStopped(bool written) const;
     // `ahead`: the bundle's events left out for a date too far ahead.
     void applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName, std::int64_t ahead);
 
@@ -110,6 +147,12 @@ private:
     double progress_ = 0;
     std::shared_ptr<std::atomic<int>> shownPercent_ = std::make_shared<std::atomic<int>>(0);
     std::optional<Outcome> outcome_;
+    Job job_ = Job::none;
+    std::filesystem::path file_;  // the bundle the job writes or reads
+    bool handedOver_ = false;     // the store has taken what the import brings; its flush finishes it
+    bool quitting_ = false;
+    std::shared_ptr<Disk> disk_;
+    std::unique_ptr<TroupeStore::Intake> intake_;               // a merge's events, until all are offered
     std::shared_ptr<Collector> collector_;                      // events the store takes in while a replace is prepared
     OffThreadWork work_{"a troupe bundle's export or import"};  // last: goes first
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/Files.h"
@@ -55,25 +56,97 @@ std::string numberText(double v) {
     return text;
 }
 
+// A file written atomically under a watch, which hears of it as its temporary file is made,
+// just before the rename and once it is renamed or removed, and can stop it at each of these and
+// whenever it is asked: the temporary file is removed then, and a file renamed already with it.
+// The watch hears that the temporary file is gone just before it goes: while it hears of one, that
+// file is gone only if it was renamed.
+class WatchedFile {
+public:
+    WatchedFile(fs::path target, const Watch& watch) : watch_(watch), target_(std::move(target)) {
+        out_.emplace(target_);
+        // A temporary file that could not be made is none to watch: the commit fails.
+        std::error_code ec;
+        if (fs::symlink_status(out_->temporary(), ec).type() == fs::file_type::regular &&
+            !watch_.goesOnWriting({out_->temporary(), target_})) {
+            stop();
+        }
+    }
+    ~WatchedFile() {
+        if (out_) drop();
+    }
+    WatchedFile(const WatchedFile&) = delete;
+    WatchedFile& operator=(const WatchedFile&) = delete;
+
+    AtomicFileWriter& out() { return *out_; }
+    bool stopped() {
+        if (!stopped_ && watch_.stops()) stop();
+        return stopped_;
+    }
+    Status<> commit() {
+        if (stopped() || !watch_.goesOnWriting({out_->temporary(), target_})) {
+            stop();
+            return fail("stopped");
+        }
+        Status<> status = out_->commit();
+        if (!status) {
+            drop();
+            return status;
+        }
+        out_.reset();
+        if (!watch_.goesOnWriting({{}, target_})) {
+            (void)watch_.goesOnWriting({});
+            ::unlink(target_.c_str());
+            stopped_ = true;
+            return fail("stopped");
+        }
+        return Ok{};
+    }
+
+private:
+    // The temporary file goes with its writer.
+    void drop() {
+        (void)watch_.goesOnWriting({});
+        out_.reset();
+    }
+    void stop() {
+        stopped_ = true;
+        drop();
+    }
+
+    const Watch& watch_;
+    fs::path target_;
+    std::optional<AtomicFileWriter> out_;
+    bool stopped_ = false;
+};
+
 // Keeps the log file (settled by its store) beside it under a name no earlier copy has, readable
 // by its owner only.
-Status<> keepLogAside(const ReplaceTarget& store) {
+Status<ImportError> keepLogAside(const ReplaceTarget& store, const Watch& watch) {
+    const auto failure = [](std::string message) {
+        return fail(importError(ImportError::Kind::keepAsideFailure, std::move(message)));
+    };
     std::error_code ec;
     if (!fs::exists(store.logFile, ec)) return Ok{};
     std::ifstream in(store.logFile, std::ios::binary);
-    if (!in) return fail(describeErrno("cannot read " + store.logFile.string(), errno));
+    if (!in) return failure(describeErrno("cannot read " + store.logFile.string(), errno));
     const std::string base = keptLogPrefix + formatDate(store.admission.now, "yyyyMMdd-HHmmss");
     fs::path target = store.directory / (base + ".jsonl");
     for (int n = 2; fs::exists(target, ec); ++n) target = store.directory / (base + "-" + std::to_string(n) + ".jsonl");
-    AtomicFileWriter out(target);
-    std::string& buffer = out.buffer();
+    WatchedFile kept(target, watch);
+    if (kept.stopped()) return fail(importError(ImportError::Kind::stopped));
+    std::string& buffer = kept.out().buffer();
     char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    while (!kept.stopped() && (in.read(chunk, sizeof chunk) || in.gcount() > 0)) {
         buffer.append(chunk, static_cast<std::size_t>(in.gcount()));
-        out.spill();
+        kept.out().spill();
     }
-    if (in.bad()) return fail("cannot read " + store.logFile.string());
-    return out.commit();
+    if (kept.stopped()) return fail(importError(ImportError::Kind::stopped));
+    if (in.bad()) return failure("cannot read " + store.logFile.string());
+    auto committed = kept.commit();
+    if (kept.stopped()) return fail(importError(ImportError::Kind::stopped));
+    if (!committed) return failure(committed.error().message);
+    return Ok{};
 }
 
 }  // namespace
@@ -134,8 +207,11 @@ Result<Ok, ExportError> write(TroupeStore& store, const fs::path& file, std::opt
     return Ok{};
 }
 
-Result<std::int64_t, ExportError> write(const ExportSource& source, const fs::path& file, const Progress& progress) {
-    AtomicFileWriter out(file);
+Result<std::int64_t, ExportError> write(const ExportSource& source, const fs::path& file, const Watch& watch) {
+    const auto stopped = [] { return fail(ExportError{"stopped", true}); };
+    WatchedFile bundle(file, watch);
+    if (bundle.stopped()) return stopped();
+    AtomicFileWriter& out = bundle.out();
     PrettyJson pretty;
     // The members in the order of their sorted keys: events, format, formatVersion, manifest,
     // schemaVersion, snapshot.
@@ -151,7 +227,8 @@ Result<std::int64_t, ExportError> write(const ExportSource& source, const fs::pa
             pretty.feed(line, out.buffer());
             out.spill();
         },
-        progress);
+        watch.progress, [&] { return bundle.stopped(); });
+    if (bundle.stopped()) return stopped();
     auto manifest =
         writeJson(manifestJson(source.deviceId, source.deviceKind, source.troupeId, count, source.exportedAt));
     if (!manifest) return fail(ExportError{manifest.error().message});
@@ -161,7 +238,10 @@ Result<std::int64_t, ExportError> write(const ExportSource& source, const fs::pa
                 out.buffer());
     pretty.finish(out.buffer());
     out.buffer() += '\n';
-    if (auto committed = out.commit(); !committed) return fail(ExportError{committed.error().message});
+    if (auto committed = bundle.commit(); !committed) {
+        if (bundle.stopped()) return stopped();
+        return fail(ExportError{committed.error().message});
+    }
     return count;
 }
 
@@ -310,7 +390,7 @@ private:
 
 }  // namespace
 
-Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits, const Progress& progress) {
+Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits, const Watch& watch) {
     const auto readFailure = [](std::string message) {
         return fail(importError(ImportError::Kind::readFailure, std::move(message)));
     };
@@ -341,8 +421,8 @@ Result<Bundle, ImportError> read(const fs::path& file, ReadLimits limits, const 
         if (scanned - keepFrom > limits.maxEventBytes) listener.stop(listener.tooLarge());
         reader.consume(static_cast<std::size_t>(keepFrom - listener.textStart));
         listener.textStart = keepFrom;
-        if (progress && st.st_size > 0)
-            progress(std::min(1.0, static_cast<double>(scanned) / static_cast<double>(st.st_size)));
+        if (st.st_size > 0) watch.report(std::min(1.0, static_cast<double>(scanned) / static_cast<double>(st.st_size)));
+        if (watch.stops()) return fail(importError(ImportError::Kind::stopped));
     }
     if (reader.error()) return readFailure(*reader.error() + " " + file.string());
     if (scanner.tooDeep())
@@ -377,14 +457,16 @@ ReplaceTarget replaceTarget(const TroupeStore& store) {
     return ReplaceTarget{.admission = store.admission(), .logFile = store.logFile(), .directory = store.directory()};
 }
 
-Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const ReplaceTarget& target) {
+Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const ReplaceTarget& target,
+                                                                 const Watch& watch) {
     if (auto checked = check(bundle); !checked) return fail(checked.error());
     std::vector<TroupeEvent>& events = bundle.events;
     std::erase_if(events, [&](const TroupeEvent& e) { return !target.admission.check(e).ok(); });
-    if (auto kept = keepLogAside(target); !kept) {
-        return fail(importError(ImportError::Kind::keepAsideFailure, kept.error().message));
-    }
-    return TroupeStore::prepareRewrite(std::move(events));
+    if (watch.stops()) return fail(importError(ImportError::Kind::stopped));
+    TroupeStore::PreparedRewrite prepared = TroupeStore::prepareRewrite(std::move(events));
+    // The old log is kept last, so that a replace stopped before it makes no copy.
+    if (auto kept = keepLogAside(target, watch); !kept) return fail(kept.error());
+    return prepared;
 }
 
 Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store, ImportMode mode) {
@@ -408,6 +490,15 @@ Result<std::int64_t, ImportError> importFromURL(const fs::path& file, TroupeStor
     auto bundle = read(file);
     if (!bundle) return fail(bundle.error());
     return applyPayload(std::move(bundle.value()), store, mode);
+}
+
+std::vector<std::string> fleasOutsideLog(const std::vector<CustomFlea>& roster, const TroupeSnapshot& troupe) {
+    std::vector<std::string> names;
+    for (const CustomFlea& flea : roster) {
+        const auto known = troupe.fleas.find(flea.id);
+        if (known == troupe.fleas.end() || known->second.tombstoned) names.push_back(flea.name);
+    }
+    return names;
 }
 
 }  // namespace tinkertent::TroupeExport

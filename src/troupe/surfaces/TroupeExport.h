@@ -19,7 +19,9 @@
 // name) is the store's clock's. What touches the store runs on its (main) thread; a long export or
 // import can do the rest on a worker, which gets values taken from the store there, never the
 // store: `exportSource` then `write(source)`, and `read`, `replaceTarget` and `prepareReplace`,
-// then the store's `rewrite` (or `appendIfNew` per event to merge).
+// then the store's `rewrite` (or its intake, to merge). Such work is watched (`Watch`): it says
+// how far it has come and which file it is writing, and it can be told to stop, whereupon it
+// removes what it has made and fails as stopped.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "flea/CustomFlea.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JsonReader.h"
 #include "platform/foundation/Result.h"
@@ -67,6 +70,7 @@ enum class ImportMode { merge, replace };
 
 struct ExportError {
     std::string writeFailure;  // what stopped the write
+    bool stopped = false;      // the export was told to stop (its watch), and wrote nothing
 };
 
 struct ImportError {
@@ -77,6 +81,7 @@ struct ImportError {
         notATroupeFile,
         keepAsideFailure,  // message: why the old log could not be kept before a replace
         newerVersion,      // message: which version is newer than this program knows
+        stopped,           // the import was told to stop (its watch) before it changed anything
     };
     Kind kind = Kind::readFailure;
     std::string message;
@@ -106,6 +111,30 @@ struct ReadLimits {
 // How far a long export or import has come, from 0 to 1; called on the thread doing the work.
 using Progress = std::function<void(double share)>;
 
+// The file a job is writing: its temporary file until it is renamed over its target, then the
+// target alone; both empty once the temporary file is removed.
+struct Writing {
+    std::filesystem::path temporary;
+    std::filesystem::path target;
+};
+
+// What a long export or import is watched by, from the thread doing the work (each may be empty).
+// `stopped` is asked between steps. `writing` is told of each file the job writes: as its
+// temporary file is made, just before it is renamed, and once it is renamed or removed; false
+// from it, or true from `stopped`, and the job stops: it removes its temporary file (and a kept
+// log it made: the replace is not made) and fails as stopped.
+struct Watch {
+    Progress progress;
+    std::function<bool()> stopped;
+    std::function<bool(const Writing&)> writing;
+
+    void report(double share) const {
+        if (progress) progress(share);
+    }
+    bool stops() const { return stopped && stopped(); }
+    bool goesOnWriting(const Writing& file) const { return !writing || writing(file); }
+};
+
 // What an export takes from the store, on its thread: quick, as the log is settled and named,
 // not read (the snapshot is encoded here).
 struct ExportSource {
@@ -125,10 +154,9 @@ Result<Ok, ExportError> write(TroupeStore& store, const std::filesystem::path& f
 // The same from a source taken before, on any thread, the log read as the bundle is written;
 // the number of events written.
 Result<std::int64_t, ExportError> write(const ExportSource& source, const std::filesystem::path& file,
-                                        const Progress& progress = {});
+                                        const Watch& watch = {});
 
-Result<Bundle, ImportError> read(const std::filesystem::path& file, ReadLimits limits = {},
-                                 const Progress& progress = {});
+Result<Bundle, ImportError> read(const std::filesystem::path& file, ReadLimits limits = {}, const Watch& watch = {});
 // The number of events taken in.
 Result<std::int64_t, ImportError> applyPayload(Bundle bundle, TroupeStore& store, ImportMode mode);
 // What a bundle must be before anything changes: a troupe file, of no version newer than this
@@ -143,9 +171,14 @@ struct ReplaceTarget {
 };
 ReplaceTarget replaceTarget(const TroupeStore& store);
 // The work of a replace before the store takes it in, on any thread: the checked bundle's events
-// that pass the store's tests, the old log kept aside, the rewrite prepared.
-Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const ReplaceTarget& target);
+// that pass the store's tests, the rewrite prepared, then the old log kept aside.
+Result<TroupeStore::PreparedRewrite, ImportError> prepareReplace(Bundle bundle, const ReplaceTarget& target,
+                                                                 const Watch& watch = {});
 Result<std::int64_t, ImportError> importFromURL(const std::filesystem::path& file, TroupeStore& store, ImportMode mode);
+
+// The names of the roster's fleas that a bundle of this troupe leaves out: those its snapshot does
+// not hold alive (the log never recorded them, or recorded their deletion), in roster order.
+std::vector<std::string> fleasOutsideLog(const std::vector<CustomFlea>& roster, const TroupeSnapshot& troupe);
 
 }  // namespace TroupeExport
 }  // namespace tinkertent

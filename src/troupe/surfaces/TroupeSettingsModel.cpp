@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "flea/CustomFleaStore.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/Preferences.h"
@@ -14,6 +15,7 @@
 #include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeCredentialStore.h"
 #include "troupe/surfaces/TroupeErrorCopy.h"
+#include "troupe/surfaces/TroupeExport.h"
 #include "troupe/sync/TroupeSyncRunner.h"
 
 namespace tinkertent {
@@ -36,9 +38,11 @@ TroupeSettingsModel::TroupeSettingsModel(TroupeStore& store, std::optional<Troup
       deviceKind_(store_.deviceKind()),
       deviceName_(services.deviceName.value_or(computerName())),
       runner_(services.runner),
+      roster_(services.roster),
       // The first value is read, not assigned: no preference write, no usage event.
       dualWriteEnabled_(preferences_.boolValue(dualWriteKey)) {
     TroupeBundleTransfer::Services transfer{.store = &store_};
+    if (roster_ != nullptr) transfer.fleasOutsideLog = [this] { return fleasOutsideLog(); };
     if (runner_ != nullptr) {
         transfer.follow = [runner = runner_](const std::function<void()>& change) { runner->followAround(change); };
         transfer.replaced = [runner = runner_] { runner->troupeReplaced(); };
@@ -58,6 +62,21 @@ TroupeSettingsModel::TroupeSettingsModel(TroupeStore& store, std::optional<Troup
             Telemetry::track(std::string(name), std::move(properties));
         };
     }
+}
+
+std::vector<std::string> TroupeSettingsModel::fleasOutsideLog() const {
+    if (roster_ == nullptr) return {};
+    return TroupeExport::fleasOutsideLog(roster_->fleas(), store_.snapshot());
+}
+
+std::optional<std::string> TroupeSettingsModel::fleasOutsideLogNotice() const {
+    const auto names = fleasOutsideLog();
+    if (names.empty()) return std::nullopt;
+    const bool one = names.size() == 1;
+    return std::string("Not in this computer's troupe log, so left out of a bundle: ") +
+           TroupeBundleTransfer::fleaNames(names) + ". To have " + (one ? "it" : "them") +
+           " written there, turn on Cross-device sync and name a troupe database; once the database answers, every "
+           "flea the log lacks is written to it.";
 }
 
 std::shared_ptr<TroupeSettingsModel> TroupeSettingsModel::make(TroupeStore& store,

@@ -44,6 +44,7 @@
 namespace tinkertent {
 
 class Clock;
+class CustomFleaStore;
 class HttpClient;
 class Preferences;
 class TroupeCredentialStore;
@@ -67,6 +68,9 @@ struct TroupeSettingsServices {
     // The running cloud sync, which the switch starts and stops and whose status the form shows;
     // none: the form shows sync as off and imports change only the troupe log.
     TroupeSyncRunner* runner = nullptr;
+    // The custom fleas, whose ones the troupe log does not hold the form names (a bundle leaves
+    // them out); none: it names none.
+    const CustomFleaStore* roster = nullptr;
 };
 
 class TroupeSettingsModel : public QObject, public std::enable_shared_from_this<TroupeSettingsModel> {
@@ -140,6 +144,12 @@ public:
 
     // Exports and imports of troupe bundles, their progress and outcome.
     TroupeBundleTransfer& transfer() { return *transfer_; }
+    // The names of the roster's fleas that the troupe log does not hold (the log records the
+    // roster only while the dual-write switch is on), which a bundle leaves out; in roster order.
+    std::vector<std::string> fleasOutsideLog() const;
+    // The form's words on them: which they are, and how they come to be written to the log; none
+    // while there are none.
+    std::optional<std::string> fleasOutsideLogNotice() const;
 
     // Restores the stored credentials and lists the devices; never fails.
     Task<> bootstrap();
@@ -196,6 +206,7 @@ private:
     TroupeDeviceKind deviceKind_;
     std::string deviceName_;
     TroupeSyncRunner* runner_ = nullptr;
+    const CustomFleaStore* roster_ = nullptr;
     std::unique_ptr<TroupeBundleTransfer> transfer_;
 
     std::optional<Uuid> troupeId_;

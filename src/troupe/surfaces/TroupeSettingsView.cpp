@@ -203,6 +203,11 @@ void TroupeSettingsView::refreshSyncRows() {
         rows_.progress->setVisible(t.busy());
         rows_.progress->setValue(static_cast<int>(t.progress() * 100));
     }
+    if (rows_.fleasOutsideLog) {
+        const auto notice = m.fleasOutsideLogNotice();
+        rows_.fleasOutsideLog->setVisible(notice.has_value());
+        if (notice && rows_.fleasOutsideLog->text() != qs(*notice)) rows_.fleasOutsideLog->setText(qs(*notice));
+    }
 }
 
 void TroupeSettingsView::act(QCoro::Task<> running) {
@@ -553,10 +558,18 @@ QWidget* TroupeSettingsView::buildBundleSection(QWidget* content) {
         if (!outcome->ok) said->setPalette(warningPalette(said));
         box->layout()->addWidget(said);
     }
+    // Which of the user's fleas a bundle would leave out, kept up to date with the roster and the log.
+    QLabel* outside = sized(plainLabel(QString(), box), 0.85);
+    outside->setObjectName("fleasOutsideLog");
+    outside->setPalette(warningPalette(outside));
+    outside->setVisible(false);
+    rows_.fleasOutsideLog = outside;
+    box->layout()->addWidget(outside);
     box->layout()->addWidget(
         sized(secondary(plainLabel(
-                  "A bundle holds this computer's whole troupe log in one file: a copy to keep, or a way to bring a "
-                  "troupe to a computer that does not share a database with this one.",
+                  "A bundle holds this computer's whole troupe log in one file: a copy of it to keep, or a way to "
+                  "bring the troupe to a computer that does not share a database with this one. The log holds your "
+                  "fleas as Cross-device sync wrote them: what changed while it was off is not in it.",
                   box)),
               0.85));
     return box;

@@ -71,6 +71,7 @@ private:
         QPointer<QLabel> problemTitle, problemBody, problemHint;
         QPointer<QPushButton> syncNow;
         QPointer<QProgressBar> progress;
+        QPointer<QLabel> fleasOutsideLog;
     };
 
     // Starts a server action the user asked for: should it fail, the form scrolls to its words.

@@ -221,6 +221,41 @@ TEST_F(TroupeEventLogTest, AGroupTheDiskRefusesMidwayLeavesNothingAndIsWrittenOn
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"torn\":", x, y, z}));
 }
 
+TEST_F(TroupeEventLogTest, ARunOfManyLinesIsOneGroupOnDiskWholeOrNotAtAll) {
+    // Longer than one piece of the writes, so the disk refuses it after a piece went out.
+    constexpr std::size_t count = 20'000;
+    const auto line = [](std::size_t n) { return childLine("many", static_cast<int>(n)); };
+    const TroupeEventLog::Lines many = [&](std::size_t from) -> TroupeLogFile::LineSource {
+        return [&, at = from]() mutable -> std::optional<std::string> {
+            if (at == count) return std::nullopt;
+            return line(at++);
+        };
+    };
+    testsupport::TempDir::writeFile(file(), "{\"a\":1}\n");
+    std::vector<bool> heard;
+    {
+        std::optional<testsupport::FileSizeLimit> full;  // declared first: it outlives the log
+        TroupeEventLog log(file(), recorder());
+        full.emplace(fs::file_size(file()) + (std::size_t{5} << 20));
+        log.appendMany(count, many, [&](const Status<>& status) { heard.push_back(status.ok()); });
+        log.appendLine("{\"after\":1}");
+        EXPECT_FALSE(log.flush().ok());
+        EXPECT_EQ(fs::file_size(file()), 8u) << "cut back: nothing of the run stays";
+        EXPECT_EQ(log.pendingLineCount(), count + 1);
+        const auto waiting = log.pendingLines();
+        ASSERT_EQ(waiting.size(), count + 1);
+        EXPECT_EQ(waiting[count - 1], line(count - 1));
+        EXPECT_EQ(waiting[count], "{\"after\":1}");
+        full.reset();
+        ASSERT_TRUE(log.flush().ok());
+    }
+    EXPECT_EQ(heard, std::vector<bool>{false});  // the first attempt only
+    const auto written = lines();
+    ASSERT_EQ(written.size(), count + 2);  // each line once, in order
+    for (std::size_t n = 0; n < count; n += 997) EXPECT_EQ(written[n + 1], line(n));
+    EXPECT_EQ(written.back(), "{\"after\":1}");
+}
+
 TEST_F(TroupeEventLogTest, AFolderRemovedWhileRunningIsMadeAgainWithTheWholeLog) {
     const fs::path folder = dir_ / "Troupe";
     const fs::path log = folder / "events.jsonl";

@@ -56,8 +56,10 @@ TroupeEvent xp(int n, std::int64_t amount, Date ts = kStoreNow) {
 class RecordingSink : public TroupeEventSink {
 public:
     void receive(const std::vector<TroupeEvent>& events) override {
+        ++calls;
         for (const auto& e : events) received.push_back(e.id);
     }
+    int calls = 0;
     std::vector<Uuid> received;
 };
 
@@ -253,6 +255,107 @@ TEST_F(TroupeStoreTest, SinksFollowEachAcceptedEvent) {
     // A refused event reaches nobody.
     EXPECT_FALSE(store->append(xp(3, 1, kStoreNow + 1e9)).ok());
     EXPECT_EQ(sink->received.size(), 2u);
+}
+
+TEST_F(TroupeStoreTest, AnIntakeChangesNothingUntilItIsTakenInAndThenGoesInWhole) {
+    auto store = open();
+    ASSERT_TRUE(store->append(created(1)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    auto sink = std::make_shared<RecordingSink>();
+    store->addSink(sink);
+    int refolds = 0;
+    (void)store->addRefoldObserver([&](const TroupeStore::Fleas& before) {
+        ++refolds;
+        EXPECT_EQ(before.at(kFlea).xp, 100 + 1000);  // the fleas as they were before the intake's events
+    });
+    const std::string before = logBytes();
+
+    // Dropped before it is taken in (a merge stopped by a quit): no trace anywhere.
+    {
+        auto dropped = store->beginIntake();
+        EXPECT_TRUE(dropped->offer(xp(2, 5)));
+    }
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(logBytes(), before);
+    EXPECT_EQ(sink->calls, 0);
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 0);
+
+    ASSERT_TRUE(store->append(xp(9, 100)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    sink->received.clear();
+    sink->calls = 0;
+    const std::string settled = logBytes();
+
+    auto intake = store->beginIntake();
+    TroupeEvent newer = xp(5, 1);
+    newer.schemaVersion = troupeSchemaVersion + 1;
+    struct Case {
+        const char* what;
+        TroupeEvent event;
+        bool held;
+    };
+    const Case cases[] = {
+        {"new", xp(2, 5), true},
+        {"known to the store", created(1), false},
+        {"offered twice", xp(2, 5), false},
+        {"dated far ahead", xp(3, 1, kStoreNow + 1e9), false},
+        {"of a newer schema", newer, false},
+        {"new too", xp(4, 7), true},
+        {"to come in by another way meanwhile", xp(6, 1000), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(intake->offer(c.event), c.held) << c.what;
+    EXPECT_EQ(intake->size(), 3u);
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(logBytes(), settled);
+    EXPECT_EQ(sink->calls, 0);
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 100);
+
+    // One of its events comes in by another way (a pull): the store has it once, as that one.
+    ASSERT_TRUE(store->appendIfNew(xp(6, 1000)));
+    sink->received.clear();
+    sink->calls = 0;
+    std::optional<Status<>> told;
+    EXPECT_EQ(store->takeIn(std::move(intake), [&](const Status<>& status) { told = status; }), 2u);
+    // Known at once; the sinks hear of them in one call; the snapshot has them once the fold lands.
+    EXPECT_FALSE(store->appendIfNew(xp(4, 7)));
+    EXPECT_EQ(sink->calls, 1);
+    EXPECT_EQ(sink->received, (std::vector<Uuid>{idNumber(2), idNumber(4)}));
+    EXPECT_FALSE(told);
+    ASSERT_TRUE(store->flush().ok());
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->ok());
+    EXPECT_EQ(refolds, 1);
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 100 + 1000 + 5 + 7);
+    EXPECT_EQ(store->snapshot().eventCount, 5);
+    EXPECT_EQ(TroupeLogFile::readLines(logFile()).size(), 5u);  // each id once
+    EXPECT_EQ(open()->snapshot(), store->snapshot());
+
+    // Nothing new: told at once, nothing written.
+    auto nothing = store->beginIntake();
+    EXPECT_FALSE(nothing->offer(xp(2, 5)));
+    told.reset();
+    EXPECT_EQ(store->takeIn(std::move(nothing), [&](const Status<>& status) { told = status; }), 0u);
+    EXPECT_TRUE(told && told->ok());
+}
+
+TEST_F(TroupeStoreTest, AnIntakeTheDiskRefusesIsSaidAtOnceAndWrittenWhenItAllows) {
+    auto store = open();
+    fs::create_directories(logFile());  // a folder in the log's place
+    auto intake = store->beginIntake();
+    ASSERT_TRUE(intake->offer(created(1)));
+    ASSERT_TRUE(intake->offer(xp(2, 5)));
+    std::vector<bool> told;
+    ASSERT_EQ(store->takeIn(std::move(intake), [&](const Status<>& status) { told.push_back(status.ok()); }), 2u);
+    EXPECT_FALSE(store->flush().ok());
+    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_EQ(store->pendingWriteCount(), 2u);
+    EXPECT_EQ(store->allLoggedEvents().size(), 2u);  // still part of the log
+    EXPECT_FALSE(store->appendIfNew(xp(2, 5)));      // and known
+    fs::remove_all(logFile());
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(told, std::vector<bool>{false});  // said once
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 5);
+    EXPECT_EQ(open()->snapshot().eventCount, 2);
 }
 
 TEST_F(TroupeStoreTest, SessionsAndMilestoneAcknowledgements) {

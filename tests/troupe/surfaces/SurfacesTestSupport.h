@@ -2,20 +2,24 @@
 // One troupe installation for a test: its own folder (the store's log, the preferences), its own
 // store and notification centre, and a secret store in memory that can be told to refuse.
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/keychain/SecretStore.h"
 #include "platform/telemetry/TelemetryValue.h"
 #include "support/AwaitTask.h"
 #include "support/TempDir.h"
+#include "troupe/model/TroupeEvent.h"
 #include "troupe/store/TroupeStore.h"
 
 namespace tinkertent::testsupport {
@@ -81,5 +85,36 @@ private:
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<TroupeStore> store_;
 };
+
+// `count` events as lines of JSON: the flea made a minute ago, then experience for it. Each line
+// is one event's text with its id changed, so that even a million are written in a moment in the
+// checked build; every line but the first has `separator` before it.
+inline void writeEvents(std::ostream& out, const Uuid& flea, const std::string& name, int count,
+                        const char* separator) {
+    const Uuid device = Uuid::random();
+    const Date made = SystemClock::shared().now() - 60;
+    out << *writeJson(
+        TroupeEvent::make(
+            {.id = Uuid::random(),
+             .payload =
+                 TroupeFleaCreated{
+                     .fleaId = flea, .name = name, .hatKind = "crown", .discoveredAct = "cannon", .createdAt = made},
+             .ts = made,
+             .deviceId = device})
+            .toJson());
+    const Uuid first = *Uuid::parse("00000000-0000-4000-8000-000000000000");
+    std::string line = *writeJson(TroupeEvent::make({.id = first,
+                                                     .payload = TroupePayload::xpEarned(flea, 1, TroupeXPSource::click),
+                                                     .ts = made + 1,
+                                                     .deviceId = device})
+                                      .toJson());
+    const auto at = line.find(first.toString()) + 24;  // the last twelve digits of the id
+    char digits[16];
+    for (int i = 1; i < count; ++i) {
+        std::snprintf(digits, sizeof digits, "%012d", i);
+        line.replace(at, 12, digits);
+        out << separator << line;
+    }
+}
 
 }  // namespace tinkertent::testsupport

@@ -511,5 +511,31 @@ TEST_F(TroupeBundlesTest, TheDiagnosticsBundleHoldsNoTokenNoHomeFolderAndNoWritt
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
 }
 
+TEST_F(TroupeBundlesTest, TheRostersFleasABundleLeavesOutAreThoseTheLogDoesNotHoldAliveNamedInASentence) {
+    const auto flea = [](const char* name) { return CustomFlea{.id = Uuid::random(), .name = name}; };
+    const CustomFlea kept = flea("Kept"), never = flea("Never"), deleted = flea("Deleted");
+    TroupeSnapshot troupe;
+    troupe.fleas[kept.id] = TroupeFlea{.id = kept.id};
+    troupe.fleas[deleted.id] = TroupeFlea{.id = deleted.id, .tombstoned = true};
+    EXPECT_EQ(X::fleasOutsideLog({never, kept, deleted}, troupe), (std::vector<std::string>{"Never", "Deleted"}));
+
+    // Each name isolated, so that one written right to left turns nothing around it.
+    const auto n = [](const char* name) { return "“\u2068" + std::string(name) + "\u2069”"; };
+    struct Case {
+        std::vector<std::string> names;
+        std::string sentence;
+    };
+    const Case cases[] = {
+        {{"Pip"}, n("Pip")},
+        {{"Pip", "Zed"}, n("Pip") + " and " + n("Zed")},
+        {{"A", "B", "C", "D", "E", "F"},
+         n("A") + ", " + n("B") + ", " + n("C") + ", " + n("D") + ", " + n("E") + " and " + n("F")},
+        {{"A", "B", "C", "D", "E", "F", "G"},
+         n("A") + ", " + n("B") + ", " + n("C") + ", " + n("D") + ", " + n("E") + " and 2 more"},
+        {{"", "Line\nbreak\u202Eevil"}, "a flea without a name and " + n("Line breakevil")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TroupeBundleTransfer::fleaNames(c.names), c.sentence);
+}
+
 }  // namespace
 }  // namespace tinkertent

@@ -13,7 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "SurfacesTestSupport.h"
 #include "flea/CustomFleaStore.h"
@@ -66,7 +69,8 @@ struct Computer {
                                         .credentials = &credentials,
                                         .track = [](std::string_view, std::optional<TelemetryProperties>) {},
                                         .deviceName = std::string("Desk"),
-                                        .runner = &runner}) {
+                                        .runner = &runner,
+                                        .roster = &roster}) {
         CustomFleaTroupeMirror::connect(roster, [this]() -> TroupeStore& { return at.store(); });
         runner.start();
         window.show();
@@ -207,37 +211,12 @@ TEST(TroupeWindowSyncTest, ALongHostIsCutInTheMiddleAndAnOverlongSettingIsRefuse
 
 namespace {
 
-// A log of `count` events: a flea made, then experience for it. The lines are one event's line
-// with the id changed, which writes 100,000 of them in a blink even in the checked test build.
+// A log of `count` events: a flea made, then experience for it.
 void writeLog(const std::filesystem::path& troupeFolder, int count) {
     std::filesystem::create_directories(troupeFolder);
     std::ofstream out(troupeFolder / TroupeStore::logFileName);
-    const Uuid device = Uuid::random();
-    const Date made = SystemClock::shared().now() - 60;
-    out << *writeJson(TroupeEvent::make({.id = Uuid::random(),
-                                         .payload = TroupeFleaCreated{.fleaId = kBundled,
-                                                                      .name = "Bundle",
-                                                                      .hatKind = "crown",
-                                                                      .discoveredAct = "cannon",
-                                                                      .createdAt = made},
-                                         .ts = made,
-                                         .deviceId = device})
-                          .toJson())
-        << '\n';
-    const Uuid first = *Uuid::parse("00000000-0000-4000-8000-000000000000");
-    std::string line =
-        *writeJson(TroupeEvent::make({.id = first,
-                                      .payload = TroupePayload::xpEarned(kBundled, 1, TroupeXPSource::click),
-                                      .ts = made + 1,
-                                      .deviceId = device})
-                       .toJson());
-    const auto at = line.find(first.toString()) + 24;  // the last twelve digits of the id
-    char digits[16];
-    for (int i = 1; i < count; ++i) {
-        std::snprintf(digits, sizeof digits, "%012d", i);
-        line.replace(at, 12, digits);
-        out << line << '\n';
-    }
+    testsupport::writeEvents(out, kBundled, "Bundle", count, "\n");
+    out << '\n';
 }
 
 // Chooses the file in the window's file dialog, as a person would, once it is up.
@@ -325,6 +304,71 @@ TEST(TroupeWindowSyncTest, AHundredThousandEventTroupeGoesOutAndComesBackByRepla
     ASSERT_EQ(b.roster.fleas().size(), 1u);
     EXPECT_EQ(b.roster.fleas()[0].name, "Bundle");
     EXPECT_EQ(b.roster.fleas()[0].xp, kEvents - 1);
+}
+
+namespace {
+
+// Whether a bundle's snapshot holds the flea (its fleas are written as id, record, id, record…).
+bool holdsFlea(const nlohmann::json& bundle, const Uuid& id) {
+    const auto& fleas = bundle["snapshot"]["fleas"];
+    return std::find(fleas.begin(), fleas.end(), nlohmann::json(id.toString())) != fleas.end();
+}
+
+}  // namespace
+
+TEST(TroupeWindowSyncTest, AFreshProfilesBundleNamesTheFleasItLeavesOutAndHowToHaveThemInIt) {
+    testsupport::MainThreadLoop mainThread;
+    TempDir dir;
+    Computer c(dir / "c");
+    // A fresh profile: sync's switch off, as it starts; a flea made in the wizard, a session run.
+    ASSERT_FALSE(c.at.prefs().boolValue(CustomFleaStore::dualWriteKey));
+    const Uuid pip = Uuid::random();
+    c.roster.add(CustomFlea{.id = pip, .name = "Pip", .hatKind = "crown", .discoveredAct = "cannon"});
+    c.at.store().markSessionStart("Desk");
+
+    // Before the export, the window names the flea and says how to have it recorded.
+    ASSERT_TRUE(waitUntil([&] {
+        auto* notice = c.find<QLabel>("fleasOutsideLog");
+        return notice != nullptr && notice->isVisible();
+    }));
+    EXPECT_EQ(c.text("fleasOutsideLog"),
+              "Not in this computer's troupe log, so left out of a bundle: “\u2068Pip\u2069”. To have it written "
+              "there, turn on "
+              "Cross-device sync and name a troupe database; once the database answers, every flea the log lacks is "
+              "written to it.");
+    screenshot("fleas-outside-log");
+
+    // And after it, in its outcome; the bundle indeed has no such flea.
+    // Each export to a file of its own: the dialog would ask before it replaced one.
+    const auto exportBundle = [&](const char* name) {
+        const auto bundle = dir / name;
+        c.await("exportTroupe")->click();
+        choose(c, bundle);
+        EXPECT_TRUE(waitUntil([&] { return c.text("transferOutcome").contains(QString::fromUtf8(name)); }));
+        return nlohmann::json::parse(TempDir::readFile(bundle));
+    };
+    auto doc = exportBundle("troupe.json");
+    EXPECT_EQ(c.text("transferOutcome"),
+              "Exported 1 event to troupe.json. Left out, as this computer's troupe log does not hold it: "
+              "“\u2068Pip\u2069”.");
+    EXPECT_TRUE(c.find<QLabel>("fleasOutsideLog")->isVisible()) << "and how to have it written there";
+    EXPECT_FALSE(holdsFlea(doc, pip)) << doc["snapshot"]["fleas"];
+    screenshot("fleas-outside-log-exported");
+
+    // As the words say: with a troupe database named, once it answers, the flea is in the log and
+    // in the next bundle, and nothing is said of it any more.
+    c.await<QLineEdit>("databaseSetting")->setText("host=127.0.0.1 dbname=troupe user=me");
+    c.await("useDatabase")->click();
+    // The database answers: its connection tells who it is.
+    ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(c.cloud->identity); }));
+    c.cloud->identity("troupe/me@127.0.0.1/1");
+    ASSERT_TRUE(waitUntil([&] {
+        auto* notice = c.find<QLabel>("fleasOutsideLog");
+        return notice != nullptr && !notice->isVisible() && c.text("syncLastPull") != "never";
+    }));
+    doc = exportBundle("troupe-2.json");
+    EXPECT_FALSE(c.text("transferOutcome").contains("Left out")) << c.text("transferOutcome").toStdString();
+    EXPECT_TRUE(holdsFlea(doc, pip)) << doc["snapshot"]["fleas"];
 }
 
 }  // namespace tinkertent
