@@ -39,7 +39,7 @@ using testsupport::waitUntil;
 namespace fs = std::filesystem;
 namespace X = TroupeExport;
 
-const Uuid kFlea = *Uuid::parse("F1EAF1EA-0000-4000-8000-000000000002");
+const Uuid kQuitter = *Uuid::parse("F1EAF1EA-0000-4000-8000-000000000002");
 
 // The temporary files of atomic writers in a folder (".<name>.<pid>-<letters>.tmp").
 std::vector<std::string> temporaryFiles(const fs::path& folder) {
@@ -74,7 +74,7 @@ protected:
     void fill(Installation& at, int awards) {
         const Date made = SystemClock::shared().now() - 120;
         ASSERT_TRUE(at.store()
-                        .appendKind(TroupeFleaCreated{.fleaId = kFlea,
+                        .appendKind(TroupeFleaCreated{.fleaId = kQuitter,
                                                       .name = "Quitter",
                                                       .hatKind = "crown",
                                                       .discoveredAct = "cannon",
@@ -82,7 +82,8 @@ protected:
                                     made)
                         .ok());
         for (int i = 0; i < awards; ++i) {
-            ASSERT_TRUE(at.store().appendKind(TroupePayload::xpEarned(kFlea, 1, TroupeXPSource::click), made + 1).ok());
+            ASSERT_TRUE(
+                at.store().appendKind(TroupePayload::xpEarned(kQuitter, 1, TroupeXPSource::click), made + 1).ok());
         }
         ASSERT_TRUE(at.store().flush().ok());
     }
@@ -110,7 +111,7 @@ TEST_F(TroupeBundleQuitTest, AnImportTheQuitStopsLeavesTheLogAsItWasAndNothingBe
     {
         std::ofstream out(bundle);
         out << R"({"format":"fleatroupe","formatVersion":1,"schemaVersion":1,"events":[)";
-        testsupport::writeEvents(out, kFlea, "Quitter", 30'000, ",\n");
+        testsupport::writeEvents(out, kQuitter, "Quitter", 30'000, ",\n");
         out << "]}\n";
     }
     ASSERT_GT(fs::file_size(bundle), std::size_t{6} << 20);
@@ -229,14 +230,14 @@ TEST_F(TroupeBundleQuitTest, AQuitDuringAMillionEventExportOrImportLeavesNoTempo
     Installation million(dir.path() / "million");
     {
         std::ofstream log(million.store().logFile());
-        testsupport::writeEvents(log, kFlea, "Million", kEvents, "\n");
+        testsupport::writeEvents(log, kQuitter, "Million", kEvents, "\n");
         log << '\n';
     }
     const auto bundle = dir.path() / "million.json";
     {
         std::ofstream out(bundle);
         out << R"({"format":"fleatroupe","formatVersion":1,"schemaVersion":1,"events":[)";
-        testsupport::writeEvents(out, kFlea, "Million", kEvents, ",\n");
+        testsupport::writeEvents(out, kQuitter, "Million", kEvents, ",\n");
         out << "]}\n";
     }
     Installation small(dir.path() / "small");
