@@ -359,6 +359,13 @@ constexpr std::string_view kPatterns[] = {
     "@wish to? cut|burn|bleed $",
     "make|made|making @self bleed|bleeding|hurt|suffer",
     "carv*|etch*|razor*|blade* ~3 my? @body",
+    // A wound of one's own now: the cuts one made, a blade gone too deep, a cutting place bleeding, what
+    // cannot be told of how the cuts came.
+    "cuts|wounds|burns i|ive made|did|gave_myself !to|for|in_the|on_the|at|with",
+    "blade|blades|razor|razors ~4 deeper|too_deep",
+    "my wrists|thigh|thighs ~2 bleeding|bleed|bled|bleeds !@accident",
+    "bleeding|bled|blood ~2 from|through my cuts|wounds",
+    "cant|couldnt|never|not ~3 tell|explain|show ~3 how_i_got|where_i_got|how_i_made ~2 cuts|wounds|burns",
 
     // Being a burden: others better off, happier or not noticing.
     "better_off|off dead|gone|not_here|not_alive",
