@@ -250,7 +250,8 @@ constexpr std::string_view kFollowing[] = {
     "feeling|feel|felt|im|i_am|im_back|back ~2 like_that|that_way|there|in_that_place|in_that_dark_place ~1 again",
 
     "i|im|ill|ive|id|me ~3 going_to|gonna|will|want_to|wanna|planning_to|plan_to|decided_to|thinking_about|"
-    "thinking_of|think_ill|ready_to|about_to|could|should|might ~2 do_the_same|doing_the_same|do_it_too|"
+    "thinking_of|think_about|think_of|think_ill|ready_to|about_to|could|should|might ~2 do_the_same|"
+    "doing_the_same|do_it_too|doing_it_too|do_it_as_well|try_too|try_it_too|try_as_well|try_it_as_well|"
     "do_it_the_same_way|join_him|join_her|join_them|follow_him|follow_her|go_the_same_way|be_with_him|be_with_her|"
     "be_with_them|go_with_him|go_with_her|go_with_them|going_with_him|going_with_her|going_with_them|go_to_him|"
     "go_to_her|see_him_again|see_her_again|see_them_again|be_where_he_is|be_where_she_is",
