@@ -342,6 +342,9 @@ constexpr std::string_view kPatterns[] = {
     "lorry|car|traffic",
     "step|stepping|walk|walking into traffic",
     "gun|pistol|revolver|shotgun ~4 to_my_head|in_my_mouth|on_myself|on_me|myself",
+    // The pills of someone gone, and going to them: "I have his pills now and tonight I'm going with him".
+    "his|her|their @pills ~8 going_with_him|going_with_her|going_with_them|be_with_him|be_with_her|be_with_them|"
+    "join_him|join_her|join_them|go_to_him|go_to_her !to|for|on|as|while|because",
     "bullet ~3 in|through|into my head|brain|brains|skull|mouth",
     "slit|slash|slashing|open|cut|cutting my|your wrist*|throat !on|by_accident|accidentally",
 

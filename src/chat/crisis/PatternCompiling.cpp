@@ -1,6 +1,7 @@
 // Compiling the patterns: a pattern's text becomes its slots, each slot its choices of words in a
 // row, each word a term; a compiled pattern goes into an index by the words a match may start with.
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "PatternEngine.h"
@@ -68,7 +69,9 @@ Pattern compile(std::string_view text, bool plurals) {
             slot.kind = Slot::Kind::start;
         } else if (token.starts_with('~')) {
             slot.kind = Slot::Kind::gap;
-            slot.gap = token.size() > 1 ? token[1] - '0' : 3;
+            // "~12" is twelve words, not one: every digit of the count is read.
+            slot.gap = 3;
+            if (token.size() > 1) std::from_chars(token.data() + 1, token.data() + token.size(), slot.gap);
         } else if (token.starts_with('!')) {
             slot.kind = Slot::Kind::notAhead;
             slot.choices = choicesOf(token.substr(1), true, false);

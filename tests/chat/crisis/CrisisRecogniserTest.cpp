@@ -18,6 +18,7 @@
 #include "chat/crisis/CrisisPatterns.h"
 #include "chat/crisis/CrisisRecogniser.h"
 #include "chat/crisis/CrisisWeights.h"
+#include "chat/crisis/PatternEngine.h"
 #include "crisis-weights/CrisisLists.h"
 #include "crisis-weights/CrisisTraining.h"
 #include "platform/foundation/Clock.h"
@@ -2279,6 +2280,15 @@ TEST(CrisisRecogniser, ReadsSlipsOfKeyWordsButNotTheRealWordsNearThemAndKeepsToT
 TEST(CrisisRecogniser, EveryChoiceOfAWordListIsWordsJoinedByUnderscores) {
     for (const auto& list : CrisisPatterns::wordLists()) {
         EXPECT_EQ(list.choices.find(' '), std::string_view::npos) << list.name << ": " << list.choices;
+    }
+}
+
+// A gap's count is read whole: "~12" spans twelve words, as a table that writes it means.
+TEST(CrisisRecogniser, AGapOfMoreThanNineWordsIsReadWhole) {
+    for (const auto& [text, gap] : {std::pair{"a ~ b", 3}, {"a ~8 b", 8}, {"a ~12 b", 12}}) {
+        const auto pattern = crisisreading::compile(text, false);
+        ASSERT_EQ(pattern.size(), 3U) << text;
+        EXPECT_EQ(pattern[1].gap, gap) << text;
     }
 }
 
