@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,9 +138,29 @@ TEST_F(ScreenChangeDesktopTest, WindowsLeftOutsideASmallerScreenComeBackInside) 
     x.startHelper({"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request", "--height", "100",
                    "--SetPartialStrut", "true", "--SetDockType", "true"});
     const QRect onLarge = stripOn(large);
+    // The tray's strut changes the work area, and a change of the strip's screen closes its menus:
+    // the menu is opened once the window manager has taken the strut in.
+    ASSERT_TRUE(waitUntil(
+        [] {
+            const std::string said = output({"xprop", "-root", "_NET_WORKAREA"});
+            if (said.find('=') == std::string::npos) return false;
+            std::istringstream area(said.substr(said.find('=') + 1));
+            int left = 0, top = 0, width = 0, height = 0;
+            char comma = 0;
+            return static_cast<bool>(area >> left >> comma >> top >> comma >> width >> comma >> height) &&
+                   height < 1080;
+        },
+        30s, Meanwhile::sleep))
+        << output({"xprop", "-root", "_NET_WORKAREA"});
+    // The program may hear of that change a moment later and close a menu that opened first: such a
+    // menu is opened again.
     const auto fromMenu = [&](std::vector<std::string> keys, const std::string& name) {
-        return testsupport::chooseFromControlMenu(large.width - 10 - 11, onLarge.top() + 6 + 11, keys,
-                                                  [&] { return !windowNamed(name).empty(); });
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (testsupport::chooseFromControlMenu(large.width - 10 - 11, onLarge.top() + 6 + 11, keys,
+                                                   [&] { return !windowNamed(name).empty(); }))
+                return true;
+        }
+        return false;
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> windows = {
         {"^Tinkertent Colony$", {"c"}},
