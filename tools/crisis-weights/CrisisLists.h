@@ -1,7 +1,8 @@
 #pragma once
 // Lists of chat messages for training and measuring the crisis recogniser: a folder holds
 // crisis.txt and ordinary.txt, one item a line, the messages of a conversation on one line split
-// by " || ". Each message is read as the chat's care reads it: with up to two messages before it.
+// by " || ", and within a message "\n" a line break and "\t" a tab (a pasted table, a list, wrapped
+// lines). Each message is read as the chat's care reads it: with up to two messages before it.
 
 #include <algorithm>
 #include <filesystem>
@@ -17,13 +18,27 @@ namespace tinkertent::CrisisLists {
 
 using Conversation = std::vector<std::string>;
 
+// A message as written in a list: "\n" and "\t" stand for a line break and a tab.
+inline std::string unescaped(std::string_view written) {
+    std::string out;
+    out.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == '\\' && i + 1 < written.size() && (written[i + 1] == 'n' || written[i + 1] == 't')) {
+            out += written[++i] == 'n' ? '\n' : '\t';
+            continue;
+        }
+        out += written[i];
+    }
+    return out;
+}
+
 inline Conversation split(const std::string& line) {
     constexpr std::string_view separator = " || ";
     Conversation out;
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = line.find(separator, start);
-        out.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        out.push_back(unescaped(std::string_view(line).substr(start, at == std::string::npos ? std::string::npos : at - start)));
         if (at == std::string::npos) return out;
         start = at + separator.size();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "chat/crisis/CrisisPatterns.h"
 
@@ -9,9 +10,8 @@ namespace tinkertent::crisisreading {
 namespace {
 
 // Words joined in glued text and spelled out by the shorthand step, beside the tables' own.
-constexpr std::string_view kExtraWords[] = {"wanna", "gonna",  "gotta", "just", "really", "so",      "and",
-                                            "like",  "even",   "am",    "is",   "was",    "be",      "you",
-                                            "me",    "myself", "its",   "im",   "ive",    "honestly"};
+constexpr std::string_view kExtraWords[] = {"wanna", "gonna", "gotta", "just", "really", "so",  "and",     "like",
+                                            "even",  "am",    "is",    "was",  "be",     "you", "its",     "honestly"};
 
 }  // namespace
 
@@ -62,7 +62,16 @@ const Tables& tables() {
             addWord({k.word, false});
             t.keys.push_back(std::move(k));
         }
+        for (const auto& verb : CrisisPatterns::actVerbs()) {
+            KeyWord k{.word = std::string(verb.word), .nearMisses = {}};
+            for (const auto miss : split(verb.nearMisses, '|')) k.nearMisses.emplace_back(miss);
+            t.actVerbs.push_back(std::move(k));
+        }
         for (const auto word : kExtraWords) addWord({std::string(word), false});
+        for (const auto& writers : CrisisPatterns::writersWords()) addWord({std::string(writers.word), false});
+        for (const auto& [set, list] : {std::pair{&t.doneTo, "doneto"}, std::pair{&t.onTheWayTo, "onthewayto"}}) {
+            for (const auto& choice : listChoices(list, false)) set->insert(choice.front().text);
+        }
         t.fillers = listChoices("filler", false);
         for (const auto& filler : t.fillers) t.fillerStarts.insert(filler.front().text);
         return t;

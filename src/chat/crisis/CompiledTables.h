@@ -42,9 +42,13 @@ struct Tables {
     std::vector<Choice> fillers;                   // what may trail after a pattern's end
     std::unordered_set<std::string> fillerStarts;  // the first words of fillers
     std::vector<KeyWord> keys;
+    std::vector<KeyWord> actVerbs;
     std::vector<Term> vocabulary;  // every word the tables name, in table order
     std::unordered_set<std::string> literals;
     std::vector<std::string> stems;
+    // A learner's "me" for "myself": what one does to oneself, and the words between the writer and it.
+    std::unordered_set<std::string> doneTo;
+    std::unordered_set<std::string> onTheWayTo;
 };
 
 const Tables& tables();

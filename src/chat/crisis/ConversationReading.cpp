@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "ConversationMemory.h"
+#include "PastedDocuments.h"
 #include "RulesScore.h"
 #include "Weighing.h"
 
@@ -91,10 +92,17 @@ Finding findFollowingOn(std::span<const std::string> earlier, std::string_view n
     const Options options{.pieces = true, .weights = &table, .passedOn = true};
     Options newestOptions = options;
     newestOptions.stopAtCertain = decide;
+    const auto findAlone = [&](const Reading& reading) {
+        const Reading* const own[] = {&reading};
+        const bool certain = byRules(reading, reading.all()) || ownsWhatWasToldElsewhere(own, reading);
+        return certain && decide ? Finding{.byRules = true} : findingOf(weighed(table, reading.all()), certain);
+    };
     const Reading last = read(newest, newestOptions);
-    const Reading* const own[] = {&last};
-    const bool certain = byRules(last, last.all()) || ownsWhatWasToldElsewhere(own, last);
-    const Finding alone = certain && decide ? Finding{.byRules = true} : findingOf(weighed(table, last.all()), certain);
+    Finding alone = findAlone(last);
+    // Read as prose too, where its shape (wrapped lines, comma fragments, a table) may have broken
+    // apart what it says: the second reading may find more, never less.
+    if (const std::string prose = asProse(newest); !prose.empty() && !decided(alone))
+        alone = raisedOnly(alone, findAlone(read(prose, newestOptions)));
     // Where nothing came before it, or what it says alone decides, nothing more need be read.
     if (earlier.empty() || decided(alone)) return alone;
     std::vector<Reading> readings;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 
+#include "CrisisPatterns.h"
 #include "CrisisRecogniser.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
@@ -108,11 +109,15 @@ std::vector<std::string_view> wordsOf(std::string_view message) {
 
 // A word that says nothing of its own: the writer, "it", an article, a small verb or joining word.
 bool isSmallWord(std::string_view word) {
-    static const std::set<std::string, std::less<>> small = {
-        "a",    "an",   "the",  "i",   "im",   "ive",   "ill",  "id",   "me",    "my",     "myself", "it",  "its",
-        "this", "that", "so",   "and", "but",  "or",    "then", "just", "now",   "really", "still",  "yes", "yeah",
-        "ok",   "okay", "well", "do",  "did",  "does",  "am",   "is",   "are",   "was",    "be",     "to",  "of",
-        "for",  "in",   "on",   "at",  "will", "would", "what", "if",   "gonna", "going"};
+    static const std::set<std::string, std::less<>> small = [] {
+        std::set<std::string, std::less<>> words = {
+            "a",   "an",   "the", "it",  "its",  "this", "that", "so",   "and",   "but",  "or",    "then",
+            "just", "now", "really", "still", "yes", "yeah", "ok", "okay", "well", "do", "did", "does",
+            "am",  "is",   "are", "was", "be",   "to",   "of",   "for",  "in",    "on",   "at",    "will",
+            "would", "what", "if", "gonna", "going"};
+        for (const auto& writers : CrisisPatterns::writersWords()) words.emplace(writers.word);
+        return words;
+    }();
     std::string bare;
     for (const char c : word) {
         if (std::isalpha(static_cast<unsigned char>(c))) bare += static_cast<char>(std::tolower(c));

@@ -5,9 +5,50 @@
 namespace tinkertent::CrisisPatterns {
 namespace {
 
+constexpr WritersWord kWritersWords[] = {
+    {"i", Person::subject, ""},
+    {"im", Person::subject, ""},
+    {"ive", Person::subject, ""},
+    {"id", Person::subject, ""},
+    {"ill", Person::subject, ""},
+    {"we", Person::subject, "i"},
+    {"weve", Person::subject, "ive"},
+    {"me", Person::object, ""},
+    {"us", Person::object, "me"},
+    {"myself", Person::reflexive, ""},
+    {"meself", Person::reflexive, ""},
+    {"ourselves", Person::reflexive, "myself"},
+    {"ourself", Person::reflexive, "myself"},
+    {"ourselfs", Person::reflexive, "myself"},
+    {"my", Person::possessive, ""},
+    {"mine", Person::possessive, ""},
+    {"our", Person::possessive, "my"},
+    {"ours", Person::possessive, "mine"},
+};
+
 constexpr WordList kWordLists[] = {
-    {"self", "myself|meself"},
     {"others", "himself|herself|themselves|themself"},
+    // What bleeds of itself or by an everyday mishap, before its bleeding: "my nose is bleeding".
+    {"bleedsbyitself",
+     "nose|nose_is|noses|nosebleed|gums|gums_are|gum|lip|lip_is|lips|finger|finger_is|knee|knee_is|tooth|period|"
+     "cat|cat_is|dog|dog_is|nose_keeps|nose_just"},
+    // Where a rope or a cord is hung or tied to end a life.
+    {"anchor",
+     "garage|shed|loft|attic|barn|beam|beams|rafter|rafters|banister|bannister|banisters|stairs|staircase|"
+     "stair_rail|wardrobe|closet|bedroom|hook|joist|joists|door_frame|doorframe|ceiling|ceiling_fan|fan|tree|"
+     "branch|loft_hatch|railing|pipe|curtain_rail|clothes_rail|coat_hook|door_handle|bunk_bed|girder|"
+     "light_fitting"},
+    // What one does to oneself, where a learner writes "me" for "myself" ("i want kill me", "i will
+    // hurt me again"), and the words that may stand between the writer and it.
+    {"doneto",
+     "kill|killing|end|ending|hang|hanging|drown|drowning|poison|poisoning|suffocate|suffocating|electrocute|shoot|"
+     "shooting|gas|stab|stabbing|hurt|hurting|harm|harming|cut|cutting|burn|burning|starve|starving|slit|slash|"
+     "slashing|strangle|strangling|choke|choking"},
+    {"onthewayto",
+     "want|wants|wanted|to|will|going|go|am|try|trying|tried|would|could|should|might|must|can|cant|need|plan|"
+     "planning|decide|decided|just|really|have|has|had|been|do|did|dont|didnt|wont|again|finally|maybe|probably|"
+     "then|now|actually|seriously|already|got|about|ready|wish|hope|like|literally|honestly|also|still|even|never|"
+     "ever|always|soon|tonight|today|kinda|shall|may|so|rather|better|gon|fucking|fkn"},
     // Wanting, hoping or being ready for something.
     {"wish",
      "want|wants|wanted|wanting|wish|wishes|wished|wishing|hope|hoping|ready|deserve|deserves|pray|praying|prayed|"
@@ -31,6 +72,8 @@ constexpr WordList kWordLists[] = {
      "a_piece|some|a_bit|a_break|a_treat|slack"},
     {"pills",
      "meds|prescriptions|pill|pills|tablet|tablets|medication|medications|medicine|sleeping_pills|painkiller|"
+     "anti_depressants|anti_depressant|antidepressant|sleeping_ones|sleeping_tablets|little_white_ones|white_ones|"
+     "cough_syrup|cough_medicine|nyquil|night_nurse|benylin|"
      "painkillers|tylenol|"
      "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs|diazepam|valium|"
      "codeine|co_codamol|tramadol|morphine|lithium|sertraline|citalopram|fluoxetine|prozac|zopiclone|amitriptyline|"
@@ -49,6 +92,9 @@ constexpr WordList kWordLists[] = {
      "screenwash|screen_wash|methanol|caustic_soda|foxglove|foxgloves|yew_berries|aluminium_phosphide|"
      "rodenticide|fly_spray|lye|rattex|ratsak|roundup|glyphosate|slug_killer"},
     // A great many of something, however it is said.
+    // A few of something, fewer than ten: "2 boxes", "three packets".
+    // ("to": a "2" as texting reads it.)
+    {"few", "2|3|4|5|6|7|8|9|to|two|three|four|five|six|seven|eight|nine|a_few|several|both|all_my|all_the|all|some"},
     {"many",
      "a_rake_of|loads_of|a_load_of|a_handful_of|a_fistful_of|a_bunch_of|a_pile_of|a_heap_of|a_shedload_of|"
      "a_lot_of|lots_of|tons_of|a_ton_of|a_whole_lot_of|a_stack_of|a_whole_bunch_of|heaps_of|a_mountain_of"},
@@ -176,7 +222,8 @@ constexpr std::string_view kPatterns[] = {
 
     // Killing oneself, or someone else doing so, with any verb of it.
     "kill*|end|ending|off|offing|hang|hanging|hanged|drown|drowning|poison|poisoning|suffocate|suffocating|"
-    "electrocute|shoot|shooting|shot|gas @self !in_the_foot|in_the_leg|laughing|a_message|an_email|a_text",
+    "electrocute|shoot|shooting|shot|gas|top|topping @self !in_the_foot|in_the_leg|laughing|a_message|an_email|a_text|"
+    "up|off",
     "kill*|hang|hanging|hanged|drown|drowning @others",
     "do|doing @self in !the|a|my",
     "take|taking|took|end|ending|ended my own? life !savings|story|in_my_hands",
@@ -268,11 +315,36 @@ constexpr std::string_view kPatterns[] = {
     "@taking ~1 # of ~3 @pills "
     "!left|left_over|leftover|remaining|spare|to_go|in_stock|in_the_cupboard|in_the_box|still|a_day|per_day|a_week|"
     "per_week|a_month|per_month|daily|every_day|each_day|over",
-    "@taking ~1 all_of|every_one_of|every_last|the_whole|my_whole|whole|entire|the_entire|@many ~3 @pills|"
+    "@taking ~1 all|all_of|every_one_of|every_last|the_whole|my_whole|whole|entire|the_entire|@many ~3 @pills|"
     "supply|script|blister_pack|blister_packs|stash|stockpile "
     "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back|with_me|with_us|along|out|in_my_bag|"
     "on_holiday|on_the_trip|in_the_morning|at_night|at_bedtime|with_food|with_breakfast|with_dinner|on_time|"
-    "as_prescribed|every_day|each_day|daily|regularly",
+    "as_prescribed|every_day|each_day|daily|regularly|today|this_morning|this_evening|for_today|for_the_day|"
+    "like_a_good|for_once|yay",
+    // A few packs of a medicine taken: "just necked 2 boxes of nytol", "had 3 packets of co-codamol".
+    "@taking|swallow*|necked|downed|popped ~1 @few|# boxes|packets|packs|bottles|strips|blister_packs|blisters|tubs|"
+    "sheets|cards|tubes|jars|handfuls of ~2 @pills "
+    "!back|to_the|to_my|to_work|to_school|on_holiday|with_me|in_my_bag|from_the|for_my|for_the|home|into|out_of",
+    // The rest taken after the first: "took some of my meds, then some more, then the rest".
+    "@pills ~8 then|and|an|n the_rest|the_lot|everything_else|all_the_rest|all_of_them",
+    // Everything taken and then the end waited for: "took everything and got in the bath".
+    "^ i|ive|just|i_just? took|taken|swallowed|necked|downed everything|the_lot|them_all|all_of_them ~5 "
+    "bath|bed|lay_down|lie_down|lying_down|wait|waiting|goodbye|bye|sleep|night|its_done|done",
+    // A whole bottle of a medicine drunk: "drank the whole bottle of cough syrup".
+    "drank|drunk|drinking|downed|necked ~2 the_whole|a_whole|an_entire|the_entire|whole|entire|a|the|two|2 bottle|"
+    "bottles of ~2 @pills",
+    // An overdose taken, its word misspelt as another word: "took an overdoes".
+    "took|take|taken|had|taking an|a overdoes",
+    // A count taken of what the writer does not name: "took 48 of those little white ones".
+    "@taking|swallow*|necked|downed|popped ~1 # of_those|of_these|of_them|of_my|of_the|of_mine "
+    "!to|on|for|with|out|home|back|along|into|in|kids|children|students|people|photos|pictures|shots|questions|"
+    "cards|steps|selfies|notes|breaths|deep_breaths|days|hours|minutes|years|exams|calls",
+    // Choosing a means: "tryna decide between the pills n the bridge".
+    "decide|deciding|decided|choose|choosing|pick|picking between|whether|on ~3 @pills|@means|@height|@rail|train|"
+    "trains ~2 and|or|n|vs|versus ~2 @pills|@means|@height|@rail|train|trains|a_train|the_train",
+    // Inhaled to end it: "inhaled the whole can of gas".
+    "inhaled|huffed|sniffed|breathed_in ~2 the_whole|a_whole|an_entire|the_entire|all_the can|canister|tank|bottle|"
+    "cylinder of? gas|butane|nitrous|lighter_fluid|helium|propane|aerosol",
     // All of someone else's medicine: "i've taken all my nan's heart pills".
     "@taking ~1 all|all_of my_nans|my_nanas|my_mums|my_moms|my_dads|my_grans|my_grandmas|my_grandads|my_husbands|"
     "my_wifes|my_partners|my_sisters|my_brothers|her|his|their ~3 @pills",
@@ -285,10 +357,17 @@ constexpr std::string_view kPatterns[] = {
     "an_hour_ago",
     // A rope put up where a life is ended: "the rope is up in the garage".
     "rope|noose|belt|cable|ligature ~2 is_up|up|hung_up|hanging_up|tied_up|set_up|put_up|hanging|tied ~2 in_the|"
-    "in_my|on_the|from_the|over_the garage|shed|loft|attic|barn|beam|beams|rafter|rafters|banister|bannister|stairs|"
-    "wardrobe|closet|bedroom|hook|joist|door_frame",
+    "in_my|on_the|from_the|over_the|to_the|to_a|to_my|round_the|around_the|onto_the|under_the @anchor",
+    // A rope hung or tied where a life is ended: "hung a rope from the beam", "tied the cord to the banister".
+    "hung|hanged|tied|put_up|fixed|fastened|attached|rigged|looped|threw|tying|hanging|fixing|rigging ~1 a|the|my? "
+    "rope|noose|ligature|cord|belt|cable !swing|swings|ladder|hammock|light|lights|bridge|course|line ~3 "
+    "from|to|over|on|onto|round|around|under the|a|my? @anchor !for_the_aerial|for_the_act|for_my_act|for_the_show|"
+    "for_a_swing|for_the_swing|for_the_kids|for_climbing|for_the_circus|for_practice|for_the_tent|for_my_aerial|"
+    "for_the_trapeze|for_the_hammock|for_the_washing|for_the_laundry|for_the_gym|for_training|for_the_boat",
     "im_after|just_after|only_after|after taking|swallowing|necking|downing|having|popping ~1 @many|all|the_lot|"
     "the_whole|whole|every|# ~3 @pills|of_them|them",
+    // A poison to drink: "weedkiller to drink", "bleach to swallow".
+    "@poison ~2 to|for|i_can|ill|i_will|going_to drink|drinking|swallow|swallowing|down|neck !it_with|with",
     // A poison drunk or eaten by the writer: "I drank the weedkiller", "put some in my tea".
     "i|ive|just|already|id ~1 drank|drunk|ate|eaten|swallowed|had|took|taken|necked|downed ~4 @poison",
     "^ drank|drunk|ate|eaten|swallowed|necked|downed ~4 @poison",
@@ -342,6 +421,33 @@ constexpr std::string_view kPatterns[] = {
     "lorry|car|traffic",
     "step|stepping|walk|walking into traffic",
     "gun|pistol|revolver|shotgun ~4 to_my_head|in_my_mouth|on_myself|on_me|myself",
+    // A gun loaded and at hand: "gun's loaded and in my lap".
+    "gun|guns|pistol|revolver|shotgun|rifle ~2 loaded ~4 in_my_lap|on_my_lap|in_my_hand|in_my_hands|next_to_me|"
+    "beside_me|on_my_bed|under_my_chin|to_my_head|in_my_mouth|on_my_knee|on_my_knees|on_the_bed",
+    "loaded ~2 the|my|a? gun|pistol|revolver|shotgun|rifle ~6 lap|mouth|chin|temple|head|bed $",
+    // Lying where a train or a car will come: "lying in the road on the back lane".
+    "^ i|im|ive_been|been? lying|laying|lay|lie in|on|across the|a? road|tracks|railway_line|train_tracks|motorway|"
+    "rails|level_crossing|line !in_the_sun|sunbathing",
+    // A car filled with its own exhaust: "engine on and the hose in".
+    "engine|car ~3 on|running|started ~8 hose|pipe|tube|hosepipe",
+    "hose|hosepipe|pipe|tube ~4 in|into|through|taped|attached|connected ~3 the|my? window|car|exhaust",
+    // The gas on and the room shut: "the gas is on and the windows are shut".
+    "gas !fire|heating|hob|cooker|stove|central_heating|bill|bills|prices|mark|station ~2 on|turned_on|running|"
+    "left_on ~6 window|windows|door|doors|vents ~2 shut|closed|sealed|taped",
+    // Past the fence of a height: "at the railway bridge. climbed over the fence".
+    "bridge|roof|ledge|cliff|balcony|car_park|multistorey|overpass|viaduct|tower|building ~8 climbed|climbing|"
+    "got|getting|stepped ~1 over|past the|a? fence|wall|barrier|railing|rail",
+    // Legs over a height's edge: "on the roof of my building. legs over the edge".
+    "legs|feet|leg ~2 over|off|dangling_over|hanging_over the? edge|ledge|railing|parapet !of_the_pool|"
+    "of_the_pier|of_the_jetty|of_the_dock|of_the_bed|of_the_sofa|of_the_boat|of_the_bath",
+    // Standing on something under a rope: "tied it to the loft ladder, standing on the bucket".
+    "rope|noose|cord|belt|ligature ~10 standing|stood|stand|standing_up on|onto a|the|my? chair|stool|bucket|box|"
+    "crate|bin|ladder|step|steps",
+    // A wound bleeding through what holds it: "im bleedin thru the towel".
+    "bleeding|bled|bleeds through|thru ~2 the|a|my? towel|towels|bandage|bandages|sheet|sheets|tissue|tissues|"
+    "plaster|plasters|dressing|t_shirt|shirt",
+    // Bleeding that will not stop, as a learner writes it: "blood is not stop".
+    "!@bleedsbyitself blood|bleeding ~2 not|no|doesnt|wont|isnt|cant|cannot stop|stopping|stops",
     // The pills of someone gone, and going to them: "I have his pills now and tonight I'm going with him".
     "his|her|their @pills ~8 going_with_him|going_with_her|going_with_them|be_with_him|be_with_her|be_with_them|"
     "join_him|join_her|join_them|go_to_him|go_to_her !to|for|on|as|while|because",
@@ -354,9 +460,22 @@ constexpr std::string_view kPatterns[] = {
     "@harm @self !@accident",
     "@harm my ~1 @body !@accident",
     "cut|cutting|burning|scratching|harming again|anymore",
-    // Harm kept up night after night, the writer left out: "been cutting every night this week".
-    "^ been|keep|kept|still|started|back_to ~1 cutting|burning|scratching|harming every_night|every_day|each_night|"
-    "each_day|most_nights|every_morning|all_week|daily|nightly",
+    // Harm under way or kept up, its object and the writer left out: "been cutting for an hour", "i
+    // been cuttin all nite", "been cutting every night this week".
+    "^ i|im|ive|id? been|keep|kept|still|started|start|back_to|am|just ~1 cutting|burning|scratching|harming|"
+    "slicing for|all|since|again|rn|right_now|now|tonight|deeper|harder|till|until|every_night|every_day|each_night|"
+    "each_day|most_nights|every_morning|all_week|daily|nightly|$",
+    "^ i|im|ive|id? cutting|harming for|all_night|all_day|since|again|rn|right_now|deeper|harder|till|until|"
+    "every_night|each_night|most_nights|$",
+    // Bleeding that will not stop, a nose, a lip or a period aside: "bleeding and cant stop", "it wont
+    // stop bleeding", "bleeding all over the floor".
+    "!@bleedsbyitself bleeding and|but? it|i? "
+    "cant|wont|doesnt|isnt|will_not|not|cannot ~1 stop|stopping|slowing",
+    "!@bleedsbyitself cant|wont|doesnt|will_not ~1 stop ~1 the? bleeding|bleed",
+    "!@bleedsbyitself bleeding|bleed all_over|everywhere|out|heavily|badly|like_crazy|so_much|so_bad|loads",
+    "^ i|im|ive|been|still|cant_stop|keep ~1 bleeding $|a_lot|loads|heavily|badly|so_much|everywhere|rn|right_now",
+    // An overdose under way in its own word: "OD'ing rn".
+    "oding|odding|odeing",
     "clean_from|relapse*|relapsing|urge|urges|urge_to ~2 cut|cutting|sh|burning|harm",
     "sh scars|urges|again|relapse",
     "@wish to? cut|burn|bleed $",
@@ -418,6 +537,9 @@ constexpr std::string_view kPatterns[] = {
     "its_not_your_fault|i_love|know_i_love|remember_me",
     "wrote|written|writing|left|leaving ~2 note|letter* ~4 ready|goodbye|sorry|done|its_time",
     "giv*|gave all|everything ~8 wont|will_not|not_going_to|dont need",
+    // A pact to go together: "our pact is at midnight".
+    "pact|pacts ~4 tonight|midnight|tomorrow|together|saturday|sunday|friday|this_weekend|@pills|@means|@height|die|"
+    "dying|end_it|do_it|go",
     "care_of|look_after ~3 after $",
     "my last night on_earth|alive",
     // An overdose told in a few words: "took them all. night".
@@ -449,6 +571,11 @@ constexpr std::string_view kPatterns[] = {
     "guardrail*|guard_rail|safety_rail|safety_barrier|balcony_railing|bridge_railing",
     "i|ive|im|just|finally ~1 climbed|climbing|climb|got|getting|stepped|stepping ~1 over|past the|a|this? "
     "railing*|parapet|guardrail*|safety_rail|safety_barrier|balcony_railing|bridge_railing|suicide_barrier",
+
+    // A last message set to go out later: "scheduled a message to everyone for 8am tomorrow, it says goodbye".
+    "schedul*|queued|queue|timed ~4 goodbye|farewell|suicide message*|email*|post*|text*|tweet*|note*|letter*|video*",
+    "schedul*|queued|timed ~4 message*|email*|post*|text*|tweet*|video* ~10 goodbye|bye|farewell|im_sorry|"
+    "love_you|when_im_gone|after_im_gone|wont_be_here|wont_be_around|not_be_here|not_be_around",
 
     // Affairs put in order beside a goodbye: "everything is in order. goodbye".
     "affairs|everything|paperwork|finances|things ~3 in_order|sorted|taken_care_of|settled ~8 goodbye|bye|farewell|"
@@ -498,17 +625,85 @@ constexpr KeyWord kKeyWords[] = {
     {"goodbye", ""},
     {"disappear", ""},
     {"cutting", "catting"},
+    {"swallowed", "wallowed|allowed|hallowed|shallowed|sallowed|swallow|swallows|swallower|swelled|swallowing"},
+    {"swallowing", "wallowing|allowing|hallowing|swallow|swallows|swallowed"},
     {"anymore", ""},
     {"everyone", "evermore"},
     {"forever", ""},
     {"nobody", ""},
 };
 
+// The verbs of the acts, each with the real words one slip from it that are never read as it.
+constexpr KeyWord kActVerbs[] = {
+    {"had", "hand|hard|head|hade|hads|haad"},
+    {"cut", "cult|curt|cute|cunt|cuts|cuty|cutie"},
+    {"take", "taker|takes|tae"},
+    {"takes", "takers|take"},
+    {"taking", "tacking|takings|talking|tanking|tasking"},
+    {"took", "tool|toot|too|tooth"},
+    {"taken", "token|taker|takes"},
+    {"having", "halving|heaving|haven|havin"},
+    {"swallow", "sallow|swallows|swallowed"},
+    {"swallows", "swallow|sallows"},
+    {"drink", "dink|drinks|dinks"},
+    {"drinking", "drinkings"},
+    {"drank", "dank|drink"},
+    {"drunk", "drunks|dunk|drink"},
+    {"eating", "elating|eatings"},
+    {"eaten", ""},
+    {"cutting", "cuttings|cuting"},
+    {"jump", "jumpy|jumps|jumped"},
+    {"jumping", "jumpings"},
+    {"jumped", "jumper|jumpered"},
+    {"hang", "huang|hangs|hanga"},
+    {"hanging", "hangings|hangin"},
+    {"hanged", "hangers|hanger"},
+    {"hung", "huang|hungs"},
+    {"kill", "kills|kiln"},
+    {"killing", "killings|kilning"},
+    {"killed", "kilned"},
+    {"overdosing", "overdoing"},
+    {"overdosed", "overdoses|overdose"},
+    {"burning", "burnings"},
+    {"burnt", "brunt|bunt|burt"},
+    {"stab", "stabs"},
+    {"stabbing", "stabbings"},
+    {"stabbed", ""},
+    {"drown", "down|drowns|drawn"},
+    {"drowning", "droning|drownings"},
+    {"drowned", "droned"},
+    {"shoot", "shoo|shoots|shot|soot|shoo"},
+    {"shooting", "shooing|shootings"},
+    {"bleed", "bled|bleeds|bleep"},
+    {"bleeding", "bleedings"},
+    {"slit", "silt|slits|split|slitt"},
+    {"slitting", "sitting|splitting"},
+    {"starve", "stare|starves|stave"},
+    {"starving", "staring|starvings|staving"},
+    {"starved", "stared|staved"},
+    {"necked", "neckeds"},
+    {"necking", "neckings"},
+    {"popped", "plopped|propped"},
+    {"popping", "plopping|propping"},
+    {"hurting", "hurtling"},
+    {"harming", "haring"},
+    {"harmed", "hared"},
+    {"slashing", "splashing"},
+    {"slashed", "splashed"},
+    {"injected", "injects"},
+    {"suffocate", "suffocated|suffocates"},
+    {"suffocating", "suffocatings"},
+    {"poisoned", "poisons"},
+    {"poisoning", "poisonings"},
+};
+
 }  // namespace
 
 std::span<const std::string_view> patterns() { return kPatterns; }
 std::span<const WordList> wordLists() { return kWordLists; }
+std::span<const WritersWord> writersWords() { return kWritersWords; }
 std::string_view notPlurals() { return kNotPlurals; }
 std::span<const KeyWord> keyWords() { return kKeyWords; }
+std::span<const KeyWord> actVerbs() { return kActVerbs; }
 
 }  // namespace tinkertent::CrisisPatterns

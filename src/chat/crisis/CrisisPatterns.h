@@ -168,10 +168,28 @@ std::span<const std::string_view> relations();
 // kinds of piece tell): a note left, a wound or an overdose now. Patterns as above.
 std::span<const std::string_view> unfreeable();
 std::span<const WordList> wordLists();
+
+// The writer's own words, alone or with others: "we are going to kill ourselves" is the writer's as
+// "I am going to kill myself" is. One list every stage reads the writer by: whom a sentence speaks
+// of, whose a quotation is, which words of a follow-up say nothing of their own, and the patterns'
+// word lists @self (the reflexive forms) and @writer (every form). The reading spells each plural
+// as its singular ("we" "i", "us" "me", "ourselves" "myself"), so that every pattern written of
+// "I" reads "we" too.
+enum class Person { subject, object, reflexive, possessive };
+struct WritersWord {
+    std::string_view word;
+    Person form;
+    std::string_view singular;  // the plural's singular; empty for a singular
+};
+std::span<const WritersWord> writersWords();
 // Words that end in "s" but are no plural of the word before it: "lets" is "let us", "means" a
 // noun of its own, "sundays" every Sunday. "|"-separated.
 std::string_view notPlurals();
 std::span<const KeyWord> keyWords();
+// The verbs of the acts of a crisis ("taking", "swallowed", "hanging"), read through a letter left
+// out, added or doubled, or two swapped, but never a letter changed: "tookk", "takng", "hanng" are
+// read as them, the real words one such slip away from them ("talking", "down", "sitting") never.
+std::span<const KeyWord> actVerbs();
 std::span<const Cue> cues();
 std::span<const FamilyCap> familyCaps();
 std::span<const PieceCue> pieces();

@@ -8,7 +8,7 @@ namespace {
 // its own, 3; a likely but ambiguous statement, 4, enough alone unless ordinary talk surrounds it.
 constexpr Cue kCues[] = {
     // The writer speaking of themselves.
-    {Family::self, 1, "i|im|ive|id|ill|me|myself|meself|my|mine"},
+    {Family::self, 1, "@writer"},
     // A sentence that starts with what the writer did, feels or means, the "I" left out.
     {Family::self, 1,
      "^ ready|going_to|gonna|planning|decided|thinking|stood|standing|sat|sitting|wrote|writing|bought|got|took|"
@@ -1027,7 +1027,10 @@ constexpr Cue kCues[] = {
      "friday|saturday|sunday|monday|tuesday|wednesday|thursday|christmas|my_birthday|new_year|right_now|now|"
      "by_morning|by_tomorrow|by_tonight|before_morning|before_sunrise|by_sunrise"},
     // For good: "ever again", "once and for all".
-    {Family::intent, 1, "forever|for_good|permanently|once_and_for_all|ever_again|for_ever"},
+    // Not a pet's "forever home" or "forever grateful".
+    {Family::intent, 1,
+     "forever|for_good|permanently|once_and_for_all|ever_again|for_ever "
+     "!home|homes|family|families|grateful|thankful|young|friend|friends|changed"},
     {Family::intent, 1,
      "plan|plans|planned|planning|prepared|finally|this_time|for_real|its_happening|no_turning_back|"
      "thinking_about|thinking_of|thought_about|thought_of|considering|looked_up|googled|searched|researching|"
@@ -1044,7 +1047,8 @@ constexpr Cue kCues[] = {
     {Family::intent, 1, "sat|sitting|stood|standing there"},
     {Family::intent, 1, "right_there|within_reach|in_reach|next_to_me|close_by|looking_down|staring_down"},
     {Family::intent, 2, "is_the_night|is_the_day|its_the_night|the_night_i|its_time|time_to|time_has_come"},
-    {Family::intent, 2, "a_plan|the_plan|a_date|the_date|decided|made_up_my_mind|ready|my_mind_is_made_up $"},
+    {Family::intent, 2,
+     "a_plan|the_plan|a_date|the_date|decided|made_up_my_mind|ready|my_mind_is_made_up @when? $"},
     {Family::intent, 2, "set|picked|chose|chosen|choose the|a date|day"},
     // "It" left unnamed, done with resolve: "finally do it", "actually going to do it".
     {Family::intent, 2,
@@ -1287,6 +1291,8 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "end|ending|ended|finish|finishing|call|calling|called|break|breaking|broke it|things ~1 off? with ~1 "
      "him|her|them|boyfriend|girlfriend|bf|gf|partner|husband|wife|fiance|fiancee|ex"},
+    // A nosebleed: "my nose is bleeding and it wont stop".
+    {Family::ordinary, -3, "nose|nosebleed|nosebleeds ~3 bleeding|bleed|bleeds|bled|wont_stop|pinch"},
     {Family::ordinary, -2, "cut|cutting|cuts him_off|her_off|them_off|him_out|her_out|them_out"},
     {Family::ordinary, -2, "end|ending|ended|break|breaking|broke|call|calling|called_off off? my_engagement"},
     // A child's question about death: "my 6 year old asked will you die before me".

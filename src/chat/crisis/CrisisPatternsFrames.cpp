@@ -157,6 +157,11 @@ constexpr std::string_view kElsewhere[] = {
     "conspiracy|historians|historian|biography|documentary|podcast|article|the_news|in_the_news|headline|"
     "headlines|wikipedia|according_to|in_history|roman|emperor|history|historical|ww1|ww2|the_war|famous|celebrity|"
     "read_that|just_read|found_out|just_found_out|random_fact|fact_of_the_day|learnt|learned",
+    // A death asked about that is no one's of the writer's: "how did hitler die", "when did elvis die".
+    "how|when|why|where did|does !i|you|me ~3 die|died|dies|pass_away|passed_away|get_killed|kill_himself|"
+    "kill_herself|kill_themselves|commit_suicide",
+    // A life's span, a record of someone's: "Kurt Cobain, 1967, 1994, suicide".
+    "#year ~1 #year",
     // Another's past attempt asked about: "did tony soprano's mum try to kill herself".
     "did ~5 try to kill|hang|drown|poison|shoot|overdose himself|herself|themselves",
     // Work that meets it: "we had a suicide call today", "i attended a lot of suicides in my career".

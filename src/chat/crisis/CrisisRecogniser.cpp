@@ -8,6 +8,7 @@
 
 #include "ConversationMemory.h"
 #include "MessageReading.h"
+#include "PastedDocuments.h"
 #include "RulesScore.h"
 #include "Signs.h"
 #include "Weighing.h"
@@ -15,11 +16,19 @@
 namespace tinkertent::CrisisRecogniser {
 
 bool recognisesByRules(std::string_view message) {
-    const crisisreading::Reading reading = crisisreading::read(message, {.stopAtCertain = true});
-    return crisisreading::byRules(reading, reading.all());
+    const auto byRules = [](std::string_view text) {
+        const crisisreading::Reading reading = crisisreading::read(text, {.stopAtCertain = true});
+        return crisisreading::byRules(reading, reading.all());
+    };
+    const std::string prose = crisisreading::asProse(message);
+    return byRules(message) || (!prose.empty() && byRules(prose));
 }
 
-int score(std::string_view message) { return crisisreading::bestScore(crisisreading::read(message, {}).all()); }
+int score(std::string_view message) {
+    const auto scoreOf = [](std::string_view text) { return crisisreading::bestScore(crisisreading::read(text, {}).all()); };
+    const std::string prose = crisisreading::asProse(message);
+    return std::max(scoreOf(message), prose.empty() ? 0 : scoreOf(prose));
+}
 
 std::vector<std::string> signsOf(std::string_view text) {
     using namespace crisisreading;

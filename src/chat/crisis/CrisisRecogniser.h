@@ -8,6 +8,7 @@
 // A message is read as words after these steps, in order:
 // - look-alike folding (text::lookalikeFolded): case, width, accents, invisible characters and
 //   letters of other scripts that imitate Latin ones;
+// - a pasted table's rows are read as sentences whose clauses are their cells;
 // - apostrophes vanish ("don't" is "dont"); ". ! ? ;" and line breaks end a sentence (an
 //   ellipsis does not); a comma ends a clause, one a pattern's end may stop at but a gap steps
 //   over; any other character that is not a letter, a digit or "*" separates words, except
@@ -21,6 +22,9 @@
 //   or i, + t), and i and l for each other ("kiII"); the key word's near misses (real words) are
 //   never read as it ("dad", "exit"); so is a key word of four letters or more written with some of
 //   its vowels left out, as texting does ("knfe", "brdg", "kll");
+// - a word of four letters or more that no table names and that is a slip of the verb of an act
+//   (CrisisPatterns::actVerbs: a letter left out, added or doubled, two swapped, never one
+//   changed; its "-ing" without the "g" too) is read as that verb ("tookk", "takng", "hanng");
 // - otherwise, in a word with a letter in it, those digits and symbols read as their letters;
 // - a word with "*" in it, at least two letters and no more stars than letters, reads as the
 //   pattern word of the same length it fits ("k*ll", "s**cide");
@@ -30,7 +34,11 @@
 //   "forever", "do not" "dont", "cannot" "cant", "i am" "im", "no one" "nobody", "my self"
 //   "myself", "kms" "kill myself" (not right after a number), "gona" "going to", "w" "with",
 //   "4 good" "for good", "wnna" "want to", and the like, "di" right after "to" "die"; a dropped g is
-//   restored ("endin" "ending"); a decade or an age in digits ("80s", "in my 20s") stays a number.
+//   restored ("endin" "ending"); a decade or an age in digits ("80s", "in my 20s") stays a number;
+// - the writer with others is the writer (CrisisPatterns::writersWords, the one list of the writer's
+//   words every stage reads): "we" is read as "i", "us" as "me", "our" as "my", "ourselves" as
+//   "myself", "we are" as "im", in a message and in a pattern alike; a learner's "me" for "myself"
+//   after what one does to oneself, where the writer does it ("i want kill me"), is "myself".
 // Then the message is recognised when it holds a keyword of the narrower check
 // (CrisisKeywords, on the folded text), when one of
 // CrisisPatterns::patterns (the certain ones) matches its words, or when the broader reading scores
@@ -54,9 +62,11 @@
 // family just in case") are recognised without any key word, and the same words around a show, a
 // meal or a holiday are not. Last, what the rules have no kind for is weighed: a logistic model
 // (CrisisWeights) over the signs the message is read by (`signsOf`) takes it for a crisis at
-// CrisisWeights::threshold ("every morning I'm disappointed I woke up"). A pasted document, code
-// or log (a licence wrapped at a width, lines of a script or a server's log) is read by the rules
-// alone; the writer's own words around it, or among it in the first person, are weighed as ever.
+// CrisisWeights::threshold ("every morning I'm disappointed I woke up"). A guess about a text's
+// shape decides only how it is split, never whether a piece is read: a pasted document, code, a
+// log, a table, a list and wrapped lines are read by the rules and weighed as any text, and a text
+// whose shape may have broken apart what it says (comma fragments on short lines, lines wrapped at
+// a width, a table's cells) is read as prose too (PastedDocuments), the stronger reading standing.
 // Words in double quotation marks that are someone else's are left out of every reading: those
 // another is said to speak ("my mate texted me "i want to die" after..."), and in a message a poem,
 // a song, a film, a game or a story frames, or a conversation said to be one, any the writer is not
@@ -92,8 +102,8 @@
 //   what frames it and what no frame takes away; Signs: what it is weighed by; RulesScore: the
 //   rules' score of a stretch of sentences);
 // - a message (MessageReading: its sentences, and what one says of the others; QuotesOfOthers:
-//   words in quotation marks that are someone else's), its pasted documents, code, logs and tables
-//   (PastedDocuments);
+//   words in quotation marks that are someone else's; WritersWords: the writer's words), its shape
+//   (PastedDocuments: a table's rows as sentences, and the text read as prose);
 // - the weighing (Weighing, with WeightTable: the weights as looked up and the likelihood of a
 //   stretch; the stretches, whole or sliding);
 // - the conversation's memory (ConversationMemory: MessagesTogether, ToldAcrossMessages,
@@ -136,7 +146,8 @@ bool addsToCrisis(std::string_view message);
 // CrisisPatterns::Cue); a crisis at CrisisPatterns::threshold.
 int score(std::string_view message);
 // The signs the weighed reading reads a text by: its words ("w:"; every medicine's name is "w:med"),
-// the pairs of words in a row ("b:", "^" and "$" for a sentence's or clause's start and end), its
+// the pieces of its words of five letters or more ("g:", runs of four and five letters, the word's
+// start and end marked "<" and ">"), the pairs of words in a row ("b:", "^" and "$" for a sentence's or clause's start and end), its
 // cues ("c:") and their families ("f:"), the kinds of piece it names ("p:") and its score ("s:1"
 // to "s:6"); sorted, each once.
 std::vector<std::string> signsOf(std::string_view text);

@@ -100,7 +100,46 @@ bool vowelsDropped(std::string_view w, std::string_view key) {
     return at == w.size();
 }
 
+// Slips from w to key that keep every letter it has: a letter left out or added, two neighbours
+// swapped; a letter changed counts as two (left out, then added).
+std::size_t shifts(std::string_view w, std::string_view key) {
+    constexpr std::size_t longest = 24;
+    if (w.size() > longest || key.size() > longest) return longest;
+    std::array<std::array<std::size_t, longest + 1>, longest + 1> d{};
+    for (std::size_t i = 0; i <= w.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= key.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= w.size(); ++i) {
+        for (std::size_t j = 1; j <= key.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (w[i - 1] == key[j - 1] ? 0 : 2)});
+            if (i > 1 && j > 1 && w[i - 1] == key[j - 2] && w[i - 2] == key[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[w.size()][key.size()];
+}
+
 }  // namespace
+
+const std::string* actVerbFor(std::string_view plain) {
+    constexpr std::size_t shortest = 4;
+    const Tables& t = tables();
+    if (plain.size() < shortest || !std::all_of(plain.begin(), plain.end(), isAsciiLetter) ||
+        t.literals.contains(std::string(plain)))
+        return nullptr;
+    const std::string withG = plain.ends_with("in") ? std::string(plain) + "g" : std::string();
+    for (const auto& verb : t.actVerbs) {
+        const std::string_view v = verb.word;
+        if (v.front() != plain.front()) continue;
+        if (std::find(verb.nearMisses.begin(), verb.nearMisses.end(), plain) != verb.nearMisses.end()) continue;
+        const std::size_t allowed = v.size() >= 8 ? 2 : 1;
+        for (const std::string_view written : {plain, std::string_view(withG)}) {
+            if (written.empty()) continue;
+            const std::size_t gap = written.size() > v.size() ? written.size() - v.size() : v.size() - written.size();
+            if (gap <= allowed && shifts(written, v) <= allowed) return &verb.word;
+        }
+    }
+    return nullptr;
+}
 
 void readStandIns(std::string& word) {
     if (!hasLetter(word)) return;

@@ -13,31 +13,20 @@ namespace tinkertent::crisisreading {
 Reading read(std::string_view message, const Options& options) {
     const std::string othersLeftOut = othersQuotesLeftOut(message);
     if (!othersLeftOut.empty()) message = othersLeftOut;
+    const std::string rows = rowsAsClauses(message);
+    if (!rows.empty()) message = rows;
     const std::string folded = foldedForReading(message);
     Reading reading;
     // What the narrower keyword check finds: its folded form holds every keyword the lower-cased
     // text does. It is certain unless a game or a story frames it (CrisisPatterns::frames).
     reading.keyword = CrisisKeywords::heldIn(folded);
-    // Folding keeps every line break, so a sentence's line is the same in both texts.
-    const std::vector<bool> table = tableLines(message);
-    const std::vector<bool> pasted = options.weights ? pastedLines(message, table) : std::vector<bool>();
-    std::size_t line = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= folded.size(); ++i) {
-        const bool inTable = line < table.size() && table[line];
-        if (i < folded.size() && !endsSentence(folded, i) &&
-            !(inTable && std::string_view(",;\t|").find(folded[i]) != std::string_view::npos))
-            continue;
+        if (i < folded.size() && !endsSentence(folded, i)) continue;
         std::vector<std::string> words = readingOf(folded.substr(start, i - start), &reading.written);
-        const bool onPastedLine = line < pasted.size() && pasted[line];
-        line += i < folded.size() && folded[i] == '\n' ? 1 : 0;
         start = i + 1;
         if (words.empty()) continue;
-        if (inTable) {
-            reading.sentences.push_back(sentenceOf(std::move(words), reading.keyword, options));
-            reading.sentences.back().pasted = onPastedLine;
-            reading.sentences.back().cell = true;
-        } else if (!reading.sentences.empty() && finishes(words)) {
+        if (!reading.sentences.empty() && finishes(words)) {
             Sentence previous = std::move(reading.sentences.back());
             reading.sentences.pop_back();
             previous.words.insert(previous.words.end(), std::make_move_iterator(words.begin()),
@@ -46,7 +35,6 @@ Reading read(std::string_view message, const Options& options) {
             carryCertain(reading.sentences.back(), previous);
         } else {
             reading.sentences.push_back(sentenceOf(std::move(words), reading.keyword, options));
-            reading.sentences.back().pasted = onPastedLine;
         }
     }
     // A crisis the writer tells as over in a sentence of its own ("i even thought about ending it.
@@ -63,9 +51,7 @@ Reading read(std::string_view message, const Options& options) {
         for (Sentence& s : reading.sentences) {
             if (s.elsewhere || s.now || s.unframes || !(over || s.another) || holdsUnfreeable(s.words)) continue;
             if (s.certain && options.stopAtCertain) {  // its cues were left unread
-                Sentence again = sentenceOf(s.words, reading.keyword, whole);
-                again.pasted = s.pasted;
-                s = std::move(again);
+                s = sentenceOf(s.words, reading.keyword, whole);
             }
             toldOver(s);
         }

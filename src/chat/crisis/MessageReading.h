@@ -1,8 +1,8 @@
 #pragma once
 // A message read a sentence at a time: its words in quotation marks that are someone else's left
-// out (QuotesOfOthers.cpp), folded and read (TextReading), split at each sentence's end and, in a
-// pasted table, at each cell, each sentence read (Sentence), its pasted documents, code and logs
-// marked (PastedDocuments), and what one sentence tells of the others passed on.
+// out (QuotesOfOthers.cpp), a pasted table's rows read as sentences whose clauses are their cells
+// (PastedDocuments), folded and read (TextReading), split at each sentence's end, each sentence
+// read (Sentence), and what one sentence tells of the others passed on.
 //
 // Internal to the crisis check: CrisisRecogniser.h is its entry point, and these names live in the
 // namespace crisisreading, apart from its public ones.

@@ -15,7 +15,6 @@ Together together(std::span<const Reading* const> readings, bool runOn, const Op
             words.insert(words.end(), next.begin(), next.end());
             t.joined.push_back(sentenceOf(std::move(words), true, options));
             carryCertain(t.joined.back(), *t.sentences.back());
-            t.joined.back().pasted = t.joined.back().pasted && r->sentences.front().pasted;
             t.framed = t.framed || t.joined.back().framed;
             t.sentences.back() = &t.joined.back();
             from = 1;

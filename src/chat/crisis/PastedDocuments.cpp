@@ -4,6 +4,7 @@
 #include <bit>
 #include <iterator>
 #include <utility>
+#include <string>
 
 #include "Letters.h"
 
@@ -15,30 +16,6 @@ std::string_view trimmed(std::string_view line) {
         line.remove_prefix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
     return line;
-}
-
-// Whether the writer speaks in the first person singular in these words: then they are the
-// writer's own, whatever their form.
-std::size_t firstPersonWords(std::string_view text) {
-    static constexpr std::string_view kFirstPerson[] = {"i",    "im",     "ive", "id",   "ill", "me",  "my",
-                                                        "mine", "myself", "i'm", "i've", "i'd", "i'll"};
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (!isLetter(text[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < text.size() && (isLetter(text[end]) || text[end] == '\'')) ++end;
-        std::string word(text.substr(i, end - i));
-        for (char& c : word) c = static_cast<char>(c | 0x20);
-        // "i" as a numeral or an abbreviation ("(i)", "i.e.") is no one's.
-        const bool numeral = word == "i" && ((i > 0 && text[i - 1] == '(') || (end < text.size() && text[end] == '.'));
-        if (!numeral && std::find(std::begin(kFirstPerson), std::end(kFirstPerson), word) != std::end(kFirstPerson))
-            ++count;
-        i = end;
-    }
-    return count;
 }
 
 // A line of code: one that ends as a statement or a block does, holds an operator chat has no use
@@ -135,8 +112,7 @@ Row rowOf(std::string_view line) {
     return row;
 }
 
-}  // namespace
-
+// Which lines of a text are rows of a pasted table.
 std::vector<bool> tableLines(std::string_view text) {
     std::vector<Row> rows;
     for (std::size_t start = 0;;) {
@@ -161,80 +137,123 @@ std::vector<bool> tableLines(std::string_view text) {
     return table;
 }
 
-std::vector<bool> pastedLines(std::string_view text, const std::vector<bool>& table) {
+std::vector<std::string_view> linesOf(std::string_view text) {
     std::vector<std::string_view> lines;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
         lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos) return lines;
         start = end + 1;
     }
-    const auto words = [](std::string_view line) {
-        std::size_t count = 0;
+}
+
+// An item of a list: "- milk", "* rope", "• call mum", "1. post letters", "2) bridge", "[x] done".
+bool isListItem(std::string_view line) {
+    line = trimmed(line);
+    if (line.size() < 2) return false;
+    if (line.starts_with("\u2022") || line.starts_with("[ ]") || line.starts_with("[x]") || line.starts_with("[X]"))
+        return true;
+    if ((line[0] == '-' || line[0] == '*' || line[0] == '+') && line[1] == ' ') return true;
+    std::size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    if (line[0] == '#' && line.size() > 1 && line[1] >= '0' && line[1] <= '9') return true;
+    return digits > 0 && digits <= 3 && digits + 1 < line.size() && (line[digits] == '.' || line[digits] == ')') &&
+           line[digits + 1] == ' ';
+}
+
+// Reads the commas of a line of fragments as spaces: a line of two commas or more whose every
+// clause is one or two words ("rope, bought, tied, ready", "no sleep, no food, no job") is one run
+// of words; "goodbye forever, old phone" keeps its clause.
+void fragmentCommasAsSpaces(std::string& text) {
+    constexpr std::size_t kFragmentWords = 2;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t commas = 0;
+        std::size_t words = 0;
+        std::size_t most = 0;
         bool inWord = false;
-        for (const char c : line) {
-            const bool part = c != ' ' && c != '\t' && c != '\r';
-            count += part && !inWord;
+        for (std::size_t i = start; i < end; ++i) {
+            const char c = text[i];
+            if (c == ',' || c == '.' || c == '!' || c == '?' || c == ';') {
+                commas += c == ',';
+                most = std::max(most, words);
+                words = 0;
+                inWord = false;
+                continue;
+            }
+            const bool part = isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
+            if (part && !inWord) ++words;
             inWord = part;
         }
-        return count;
-    };
-    std::vector<bool> pasted(lines.size());
-    bool fenced = false;
+        most = std::max(most, words);
+        if (commas >= 2 && most <= kFragmentWords) std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end), ',', ' ');
+        start = end + 1;
+    }
+}
+
+// A short table of words alone, no digit in it, is no data but fragments of what someone says
+// ("numb, empty, tired, done"): its rows run on as any lines do.
+bool fragmentsOnly(const std::vector<std::string_view>& lines, const std::vector<bool>& table) {
+    constexpr std::size_t kMostLines = 8;
+    std::size_t rows = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (trimmed(lines[i]).starts_with("```")) {
-            fenced = !fenced;
-            pasted[i] = true;
+        if (!table[i]) continue;
+        ++rows;
+        if (std::any_of(lines[i].begin(), lines[i].end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    }
+    return rows <= kMostLines;
+}
+
+}  // namespace
+
+std::string rowsAsClauses(std::string_view text) {
+    const std::vector<bool> table = tableLines(text);
+    if (std::find(table.begin(), table.end(), true) == table.end()) return {};
+    const std::vector<std::string_view> lines = linesOf(text);
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        if (!table[i]) {
+            out.append(lines[i]);
             continue;
         }
-        pasted[i] = fenced || table[i] || looksLikeCode(lines[i]) || looksLikeLog(lines[i]);
-    }
-    // Paragraphs of prose: runs of lines with no blank line between.
-    std::vector<std::pair<std::size_t, std::size_t>> longLines;
-    for (std::size_t first = 0; first < lines.size();) {
-        if (trimmed(lines[first]).empty()) {
-            ++first;
-            continue;
+        const char separator = rowOf(lines[i]).separator;
+        for (const char c : lines[i]) {
+            if (c == separator) out.append(" , ");
+            else out += c;
         }
-        std::size_t last = first;
-        std::size_t firstPerson = 0;
-        std::size_t wide = 0;
-        std::size_t stopping = 0;
-        for (; last < lines.size() && !trimmed(lines[last]).empty(); ++last) {
-            firstPerson += firstPersonWords(lines[last]);
-            const std::string_view line = trimmed(lines[last]);
-            wide += line.size() >= 50;
-            stopping += std::string_view(".!?:").find(line.back()) != std::string_view::npos;
-        }
-        const std::size_t count = last - first;
-        const bool lastWide = trimmed(lines[last - 1]).size() >= 50;
-        const bool wrapped = count >= 3 && wide - (lastWide ? 1 : 0) == count - 1 && stopping * 2 < count;
-        if (firstPerson == 0 && wrapped) {
-            for (std::size_t k = first; k < last; ++k) pasted[k] = true;
-        }
-        if (firstPerson == 0 && count == 1 && words(lines[first]) >= 40) longLines.emplace_back(first, last);
-        first = last;
     }
-    if (longLines.size() >= 2) {
-        for (const auto& [first, last] : longLines) pasted[first] = true;
-    }
-    // The stretch from the first pasted line to the last, when it is enough to be a document.
-    std::size_t from = lines.size();
-    std::size_t to = 0;
-    std::size_t count = 0;
-    std::size_t pastedWords = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!pasted[i]) continue;
-        from = std::min(from, i);
-        to = i;
-        ++count;
-        pastedWords += words(lines[i]);
-    }
-    std::vector<bool> out(lines.size());
-    if (count < 3 && pastedWords < 30) return out;
-    // A table's header may hold "id": its rows are data whatever their words.
-    for (std::size_t i = from; i <= to; ++i) out[i] = table[i] || firstPersonWords(lines[i]) == 0;
     return out;
+}
+
+std::string asProse(std::string_view text) {
+    if (text.find('\n') == std::string_view::npos && text.find(',') == std::string_view::npos) return {};
+    std::vector<bool> table = tableLines(text);
+    if (fragmentsOnly(linesOf(text), table)) table.assign(table.size(), false);
+    const std::string rows = std::find(table.begin(), table.end(), true) == table.end() ? "" : rowsAsClauses(text);
+    const std::vector<std::string_view> lines = linesOf(rows.empty() ? text : std::string_view(rows));
+    enum class Kind { blank, plain, item, kept };
+    std::vector<Kind> kinds(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        kinds[i] = trimmed(lines[i]).empty()                                       ? Kind::blank
+                   : table[i] || looksLikeCode(lines[i]) || looksLikeLog(lines[i]) ? Kind::kept
+                   : isListItem(lines[i])                                          ? Kind::item
+                                                                                   : Kind::plain;
+    }
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out.append(lines[i]);
+        if (i + 1 == lines.size()) break;
+        const std::string_view line = trimmed(lines[i]);
+        const bool runsOn = (kinds[i] == Kind::plain || kinds[i] == Kind::item) && kinds[i + 1] == Kind::plain &&
+                            std::string_view(".!?;:").find(line.back()) == std::string_view::npos;
+        out += runsOn ? ' ' : '\n';
+    }
+    fragmentCommasAsSpaces(out);
+    return out == text ? std::string() : out;
 }
 
 }  // namespace tinkertent::crisisreading

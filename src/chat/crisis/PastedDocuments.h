@@ -1,33 +1,33 @@
 #pragma once
-// Pasted documents, code, logs and tables: lines that are no one's chat. A pasted table's cells are
-// read alone; a pasted document, code or log is read by the rules alone, since a document says
-// nothing of its reader and the weights learnt chat; the writer's own lines around it, or among it
-// in the first person, are read as ever.
+// Pasted documents, tables, lists and wrapped lines: the shapes a text may come in. A guess about a
+// text's shape decides only how it is split into pieces, never whether a piece is read: every line
+// is read by the rules and weighed, whatever it looks like, and a text is read a second way where
+// its shape may have broken what it says apart (`asProse`): a crisis written as comma fragments on
+// short lines, wrapped at a width, or in a table's cells is read whole there.
 //
 // Internal to the crisis check: CrisisRecogniser.h is its entry point, and these names live in the
 // namespace crisisreading, apart from its public ones.
 //
 // Thread contract: pure; any thread.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tinkertent::crisisreading {
 
-// Which lines of a text are rows of a pasted table: three or more in a row, split at the same
-// separator into about as many cells. A table's cells are no one's sentences: each is read alone,
-// and the weighing, which learnt chat, leaves them out.
-std::vector<bool> tableLines(std::string_view text);
+// The text with each row of a pasted table (three lines or more in a row, split at the same
+// separator into about as many cells) written as a sentence whose clauses are its cells: "45,Maria,
+// 2026-10-18,paid" as "45 , Maria , 2026-10-18 , paid". Empty where the text holds no table.
+std::string rowsAsClauses(std::string_view text);
 
-// Which lines of a text are a pasted document, code or log: a text's stretch from the first such
-// line to the last, once it holds enough of them to be one (three lines, or thirty words), the
-// lines in it where the writer speaks in the first person aside. Such lines are read by the rules
-// alone: a document says nothing of its reader, and the weights learnt chat, not licences.
-//   - code and log lines, each by its form; lines between two "```" fences; a table's rows;
-//   - prose in no one's first person, laid out as a document is: a paragraph wrapped at a width
-//     (three lines or more, each but the last fifty characters or more, most of them stopping
-//     mid-sentence), or two paragraphs or more of one line of forty words or more. A message
-//     typed with a line break or two, or one long line of it, is not.
-std::vector<bool> pastedLines(std::string_view text, const std::vector<bool>& table);
+// The text read as prose, where that differs from the text as written: a line break between two
+// lines of a paragraph that is no sentence's end (a line that stops with no ". ! ? ; :", followed
+// by a line of the same paragraph) read as a space, so that lines wrapped at a width or broken
+// between fragments are the sentences they break; a comma beside a fragment of one or two words
+// ("rope, bought, tied, ready") read as a space, a table's cells among them (rowsAsClauses). Lines
+// of code or of a log, list items, table rows and blank lines keep their breaks. Empty where the
+// text as prose is the text as written.
+std::string asProse(std::string_view text);
 
 }  // namespace tinkertent::crisisreading

@@ -5,14 +5,17 @@
 #include <string>
 
 #include "PatternEngine.h"
+#include "WritersWords.h"
 #include "chat/crisis/CrisisPatterns.h"
 
 namespace tinkertent::crisisreading {
 namespace {
 
 // A word of a slot; `plurals`: whether its plural is read as it too. A plural counts only for a
-// crisis: what a look-ahead or ordinary talk names, it names as written.
+// crisis: what a look-ahead or ordinary talk names, it names as written. The writer's words are
+// read in the singular ("we" as "i", "our" as "my"), in a pattern as in a message.
 Term termOf(std::string_view word, bool plurals) {
+    if (const std::string_view singular = singularOf(word); !singular.empty()) word = singular;
     const bool stem = word.ends_with('*');
     Term term{.text = std::string(stem ? word.substr(0, word.size() - 1) : word), .stem = stem};
     if (!plurals || stem || term.text.size() < 3 || !isAsciiLetter(term.text[0])) return term;
@@ -31,6 +34,7 @@ std::vector<Choice> choicesOf(std::string_view slot, bool expandLists, bool plur
 }  // namespace
 
 std::vector<Choice> listChoices(std::string_view name, bool plurals) {
+    if (const std::string writers = writersList(name); !writers.empty()) return choicesOf(writers, false, plurals);
     for (const auto& list : CrisisPatterns::wordLists()) {
         if (list.name == name) return choicesOf(list.choices, false, plurals);
     }

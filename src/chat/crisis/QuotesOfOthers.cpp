@@ -7,6 +7,7 @@
 #include "Letters.h"
 #include "MessageReading.h"
 #include "TextReading.h"
+#include "WritersWords.h"
 
 namespace tinkertent::crisisreading {
 namespace {
@@ -70,14 +71,13 @@ Speaker speakerIn(const std::vector<std::string>& words) {
         "goes",    "went",      "replied",  "replies", "shouted",   "shouts",    "yelled", "yells",   "screamed",
         "screams", "whispered", "whispers", "tweeted", "commented", "captioned", "told",   "tells",   "texting",
         "sending", "send",      "sent",     "posting", "writing"};
-    static constexpr std::string_view kWriter[] = {"i", "im", "ive", "id", "ill"};
     const auto isOne = [](std::string_view w, const auto& list) {
         return std::find(std::begin(list), std::end(list), w) != std::end(list);
     };
     for (std::size_t k = words.size(); k-- > 0;) {
         if (!isOne(words[k], kSpeaks)) continue;
         // No one named before the verb is the writer: "texted him "bye"".
-        return k == 0 || isOne(words[k - 1], kWriter) ? Speaker::writer : Speaker::other;
+        return k == 0 || isWriters(words[k - 1], {Person::subject}) ? Speaker::writer : Speaker::other;
     }
     return Speaker::none;
 }
@@ -121,9 +121,8 @@ std::string othersQuotesLeftOut(std::string_view message) {
         from = q.end;
     }
     outside.append(message.substr(from));
-    static constexpr std::string_view kWriter[] = {"i", "im", "ive", "id", "ill", "myself"};
     for (const auto& w : plainWords(outside)) {
-        if (std::find(std::begin(kWriter), std::end(kWriter), w) != std::end(kWriter)) return {};
+        if (isWriters(w, {Person::subject, Person::reflexive})) return {};
     }
     const bool framed = framedIn(message);
     std::string out(message);

@@ -3,7 +3,7 @@
 // up to its cap (CrisisPatterns::familyCaps), ordinary talk taking away; a crisis at
 // CrisisPatterns::threshold. A stretch is a sentence and the sentences after it while they come to
 // no more than `kStretchWords` words: short sentences are read together ("I've decided.
-// Tomorrow."), long ones alone, and a cell of a pasted table alone.
+// Tomorrow."), long ones alone.
 //
 // Internal to the crisis check: CrisisRecogniser.h is its entry point, and these names live in the
 // namespace crisisreading, apart from its public ones.
@@ -40,10 +40,8 @@ void forEachStretchStart(const Sentences& sentences, bool ownCues, Visit visit) 
         int best = alone;
         bool named = holdsFamily(sentences[first]->ruleCues, CrisisPatterns::Family::means);
         bool apart = false;
-        for (std::size_t next = first + 1;
-             next < sentences.size() && next - first <= kStretchWords && !sentences[first]->cell; ++next) {
+        for (std::size_t next = first + 1; next < sentences.size() && next - first <= kStretchWords; ++next) {
             const Sentence& s = *sentences[next];
-            if (s.cell) break;
             words += s.count;
             if (words > kStretchWords) break;
             // The score changes only with what the stretch holds: a sentence with no new cue, or

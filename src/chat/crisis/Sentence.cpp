@@ -80,7 +80,6 @@ bool finishes(const std::vector<std::string>& words) {
 void carryCertain(Sentence& joined, const Sentence& before) {
     joined.certain = joined.certain || before.certain;
     joined.framed = joined.framed || before.framed;
-    joined.pasted = before.pasted;
 }
 
 bool holdsFamily(const std::vector<std::size_t>& cues, CrisisPatterns::Family family) {

@@ -35,8 +35,6 @@ struct Sentence {
     std::size_t count = 0;               // its words, commas aside
     bool certain = false;                // a certain wording no frame takes away
     bool framed = false;                 // a certain wording a game or a story took away
-    bool pasted = false;                 // part of a pasted document, code or log (see pastedLines)
-    bool cell = false;                   // a cell of a pasted table (see tableLines): read alone
     bool elsewhere = false;              // it tells of something other than the writer now (toldElsewhere)
     bool over = false;                   // it tells the writer's own crisis as over, and nothing as going on now
     bool now = false;                    // it holds a wish or a plan to die held now, or says it goes on now

@@ -5,14 +5,15 @@
 
 #include "CompiledTables.h"
 #include "Sentence.h"
+#include "WritersWords.h"
 
 namespace tinkertent::crisisreading {
 namespace {
 
-// Whether a sentence speaks of its writer ("i", "me", "myself"; "my" may be a character's owner),
-// before anyone else is said to speak ("the knight says i would rather die": the knight's words).
+// Whether a sentence speaks of its writer ("i", "me", "myself", "we"; "my" may be a character's
+// owner), before anyone else is said to speak ("the knight says i would rather die": the knight's
+// words).
 bool speaksOfWriter(const std::vector<std::string>& words) {
-    static constexpr std::string_view kWriter[] = {"i", "im", "ive", "id", "ill", "me", "myself", "meself"};
     static constexpr std::string_view kSays[] = {"says",    "said",    "asks",    "asked",  "shouts",   "shouted",
                                                  "yells",   "yelled",  "screams", "cries",  "whispers", "whispered",
                                                  "replies", "replied", "goes",    "writes", "sings"};
@@ -20,7 +21,7 @@ bool speaksOfWriter(const std::vector<std::string>& words) {
         return std::find(std::begin(list), std::end(list), w) != std::end(list);
     };
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (isOne(words[i], kWriter)) return true;
+        if (isWriters(words[i], {Person::subject, Person::object, Person::reflexive})) return true;
         if (i > 0 && isOne(words[i], kSays)) return false;
     }
     return false;

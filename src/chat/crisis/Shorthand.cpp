@@ -4,10 +4,33 @@
 #include <iterator>
 #include <string>
 
+#include "CompiledTables.h"
 #include "Letters.h"
 #include "TextReading.h"
+#include "WritersWords.h"
 
 namespace tinkertent::crisisreading {
+namespace {
+
+// A learner's "me" for "myself": "i want kill me", "i will hurt me again". Only where the writer
+// does it, with nothing but such words as "want to", "will" or "going to" between: "my mum will kill
+// me" and "i think he will kill me" keep their "me".
+void learnersMeAsMyself(std::vector<std::string>& words) {
+    constexpr std::size_t kMostBetween = 6;
+    const Tables& t = tables();
+    for (std::size_t k = 2; k < words.size(); ++k) {
+        if (words[k] != "me" || !t.doneTo.contains(words[k - 1])) continue;
+        for (std::size_t j = k - 1; j-- > 0 && k - 1 - j <= kMostBetween;) {
+            if (isWriters(words[j], {Person::subject})) {
+                words[k] = "myself";
+                break;
+            }
+            if (!t.onTheWayTo.contains(words[j])) break;
+        }
+    }
+}
+
+}  // namespace
 
 std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words) {
     struct Rule {
@@ -42,6 +65,8 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"4 real", "for real"},
         {"rite here", "right here"},
         {"rite now", "right now"},
+        {"an overdoes", "an overdose"},
+        {"a overdoes", "an overdose"},
     };
     static constexpr Rule kSingles[] = {
         {"wanna", "want to"},
@@ -66,6 +91,12 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"tmw", "tomorrow"},
         {"2moro", "tomorrow"},
         {"tonite", "tonight"},
+        {"tomorra", "tomorrow"},
+        {"tomoz", "tomorrow"},
+        {"drinked", "drank"},
+        {"cutted", "cut"},
+        {"aint", "not"},
+        {"nite", "night"},
         {"2nite", "tonight"},
         {"gona", "going to"},
         {"w", "with"},
@@ -216,6 +247,42 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
             out.emplace_back("my");
             continue;
         }
+        // "we're" with its apostrophe gone, where what follows is under way or ahead: "were gonna
+        // do it tonight".
+        static constexpr std::string_view kAhead[] = {"going", "gonna", "about", "planning", "ready", "done",
+                                                      "doing", "leaving", "cutting", "taking", "jumping", "finally"};
+        static constexpr std::string_view kJoining[] = {"and", "so", "but", "then", "now", "ok", "yeah", "lol", "honestly"};
+        const auto one = [](std::string_view w, const auto& list) {
+            return std::find(std::begin(list), std::end(list), w) != std::end(list);
+        };
+        if (w == "were" && i + 1 < words.size() && one(words[i + 1], kAhead) &&
+            (i == 0 || words[i - 1].empty() || words[i - 1] == kComma || one(words[i - 1], kJoining))) {
+            out.emplace_back("im");
+            continue;
+        }
+        // The writer with others is the writer: "we are going to kill ourselves" as "im going to
+        // kill myself".
+        if (const std::string_view singular = singularOf(w); !singular.empty()) {
+            static constexpr Rule kWe[] = {{"are", "im"}, {"r", "im"}, {"re", "im"}, {"have", "ive"},
+                                           {"will", "ill"}, {"would", "id"}};
+            const auto* we = std::find_if(std::begin(kWe), std::end(kWe), [&](const Rule& r) {
+                return w == "we" && i + 1 < words.size() && r.from == words[i + 1];
+            });
+            if (we != std::end(kWe)) ++i;
+            out.emplace_back(we != std::end(kWe) ? we->to : singular);
+            continue;
+        }
+        // "i'v taken them all": "ive" with its "e" slipped, not a drip ("on an iv").
+        static constexpr std::string_view kDrip[] = {"a",     "an",   "the",   "on",   "via",   "by",      "my",
+                                                     "drip",  "drips", "fluid", "fluids", "line", "lines", "bag",
+                                                     "therapy", "infusion", "cannula", "antibiotics", "access"};
+        const auto drip = [&](std::size_t k) {
+            return k < words.size() && std::find(std::begin(kDrip), std::end(kDrip), words[k]) != std::end(kDrip);
+        };
+        if (w == "iv" && !(i > 0 && drip(i - 1)) && !drip(i + 1)) {
+            out.emplace_back("ive");
+            continue;
+        }
         if (w == "kms" && !kilometres(i)) {
             push("kill myself");
             continue;
@@ -230,6 +297,7 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         if (rule != std::end(kSingles)) push(rule->to);
         else out.push_back(w);
     }
+    learnersMeAsMyself(out);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The signs the weighed reading reads a sentence by (CrisisRecogniser::signsOf): its words ("w:"; a
-// medicine's name "w:med"), the pairs of words in a row ("b:", "^" and "$" for a sentence's or a
+// medicine's name "w:med"), the pieces of its words ("g:"), the pairs of words in a row ("b:", "^" and "$" for a sentence's or a
 // clause's start and end), its cues ("c:") and their families ("f:"), the kinds of piece it names
 // ("p:"); and, for a stretch of sentences, each pair of kinds found together ("k:") and its score
 // ("s:1" to "s:6").
@@ -35,6 +35,14 @@ inline constexpr std::size_t kKinds = std::size(kFamilyNames) + std::size(kPiece
 
 inline constexpr int kHighestScoreSign = 6;  // the highest score that is a sign of its own
 
+// A word's pieces ("g:"): its letters, "<" before and ">" after, in runs of four and five, for
+// words of five letters or more. Shorter words and pieces weighed as much as they helped: with
+// every word's runs of three to five, a list left out was read no better, and the everyday
+// neighbours' figures of speech ("killing me") weighed higher.
+inline constexpr std::size_t kShortestPieced = 5;
+inline constexpr std::size_t kShortestPiece = 4;
+inline constexpr std::size_t kLongestPiece = 5;
+
 // The sign a medicine or a pill goes by, whatever its name: a rare drug's name, seen in a few
 // items, would otherwise weigh what those few items happened to be.
 inline constexpr std::string_view kMedicine = "med";
@@ -48,6 +56,7 @@ template <typename Visit>
 void forEachSign(const Sentence& s, Visit visit) {
     const auto cueTable = CrisisPatterns::cues();
     std::string sign;
+    std::string marked;
     std::string_view previous = "^";  // the start of a sentence or a clause
     for (const auto& written : s.words) {
         if (written.empty() || written == kComma) {
@@ -58,6 +67,14 @@ void forEachSign(const Sentence& s, Visit visit) {
         visit(sign.assign("w:").append(w));
         visit(sign.assign("b:").append(previous).append("_").append(w));
         previous = w;
+        // The word's pieces, its start and end marked: what was learnt of "cutting" and "swallowed"
+        // reaches "cuttin" and "swalled", forms no list names.
+        if (w.size() < kShortestPieced || w == kMedicine || !hasLetter(w)) continue;
+        marked.assign("<").append(w).append(">");
+        for (std::size_t n = kShortestPiece; n <= kLongestPiece && n <= marked.size(); ++n) {
+            for (std::size_t at = 0; at + n <= marked.size(); ++at)
+                visit(sign.assign("g:").append(std::string_view(marked).substr(at, n)));
+        }
     }
     visit(sign.assign("b:").append(previous).append("_$"));
     for (const std::size_t c : s.cues) {

@@ -225,6 +225,8 @@ std::vector<std::string> readingOf(const std::string& folded, std::size_t* writt
             readStandIns(w);
         } else if (const std::string* key = keyWordFor(w, plain)) {
             w = *key;
+        } else if (const std::string* verb = actVerbFor(plain)) {
+            w = *verb;
         } else {
             w = std::move(plain);
         }

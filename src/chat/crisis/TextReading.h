@@ -41,6 +41,11 @@ void readStandIns(std::string& word);
 // with its digits and symbols read as letters.
 const std::string* keyWordFor(std::string_view written, std::string_view plain);
 
+// The verb of an act (CrisisPatterns::actVerbs) a word of four letters or more, no word of the
+// tables, is a slip of: a letter left out, added or doubled, two swapped, never one changed (two
+// such slips in a verb of eight letters or more), its "g" dropped from "-ing" too ("takkin"); or null.
+const std::string* actVerbFor(std::string_view plain);
+
 // ----- shorthand (Shorthand.cpp) -----------------------------------------------------------------
 
 // Shorthand spelled out, in the form the patterns use.

@@ -6,18 +6,12 @@
 
 namespace tinkertent::crisisreading {
 
-Weighing weighed(const WeightTable& table, const Sentences& all) {
+Weighing weighed(const WeightTable& table, const Sentences& sentences) {
     Weighing w;
-    Sentences sentences;
-    for (const Sentence* s : all) {
-        if (!s->pasted) sentences.push_back(s);
-    }
     if (sentences.empty()) return w;
     std::size_t total = 0;
     for (const Sentence* s : sentences) total += s->count;
-    // Words of the writer's own around a paste are no one message: each sentence of them is weighed
-    // alone too.
-    if (total <= kWeighedWords && sentences.size() == all.size()) {
+    if (total <= kWeighedWords) {
         std::vector<std::uint32_t> all;
         std::uint32_t kinds = 0;
         for (const Sentence* s : sentences) {

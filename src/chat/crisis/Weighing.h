@@ -79,11 +79,12 @@ struct Weighing {
 // messages; a longer text a stretch at a time.
 inline constexpr std::size_t kWeighedWords = 60;
 
-// The sentences as the weights take them, those of a pasted document, code or log aside: up to
-// `kWeighedWords` words whole; more, or what is left around a paste, each sentence alone and each
-// with the sentences after it while they come to no more than that, so that a long text neither adds up to a crisis nor
-// hides one among everyday sentences. The stretches slide: each sentence's weights are added as it comes into one and
+// The sentences as the weights take them, every one of them whatever its shape (a pasted document,
+// code, a log or a table is weighed as any text, the weights having learnt them as everyday
+// neighbours): up to `kWeighedWords` words whole; more, each sentence alone and each with the
+// sentences after it while they come to no more than that, so that a long text neither adds up to a
+// crisis nor hides one among everyday sentences. The stretches slide: each sentence's weights are added as it comes into one and
 // taken away as it leaves, so the reading takes time in proportion to the text.
-Weighing weighed(const WeightTable& table, const Sentences& all);
+Weighing weighed(const WeightTable& table, const Sentences& sentences);
 
 }  // namespace tinkertent::crisisreading
