@@ -5,6 +5,7 @@
 #include <deque>
 #include <limits>
 #include <random>
+#include <set>
 #include <utility>
 
 #include "QtHostTimers.h"
@@ -115,6 +116,7 @@ struct TinkertentAgentHost::Speech {
     SpokenLineRing spoken;
     std::deque<DialogueDebugEntry> calls;  // oldest first, the newest 100
     std::deque<bool> callsHeldBack;        // beside each call: it came while the lines were held back
+    std::set<Uuid> heldBackDiary;          // the channel store's diary lines written while held back
     std::map<std::string, ThoughtBubble, std::less<>> bubbles;
     DialogueChannelStore channelStore;
     // `calls` as the list the inspector reads, copied again only when it is read after a new
@@ -220,9 +222,14 @@ Task<> TinkertentAgentHost::Speech::speakDiaryLine(std::shared_ptr<Speech> speec
     auto asking = speech->router->generate(request);
     const FleaDialogueResult result = co_await std::move(asking);
     const Date answered = speech->clock.now();
+    const bool heldBack = speech->held();
     speech->spoken.record({.fleaID = speaker, .action = RecentLine::diary, .line = result.line.text, .at = answered},
-                          speech->held());
-    (void)speech->channelStore.record(speaker, result.line, AgentDialogueChannel::diary_line, answered);
+                          heldBack);
+    // (One diary line in ten minutes: the ids kept of those held back stay few.)
+    if (speech->channelStore.record(speaker, result.line, AgentDialogueChannel::diary_line, answered) && heldBack) {
+        if (const auto kept = speech->channelStore.latest(speaker, AgentDialogueChannel::diary_line))
+            speech->heldBackDiary.insert(kept->id);
+    }
 }
 
 // ----- construction and start ---------------------------------------------------------------------
@@ -255,6 +262,7 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
           .spoken = {},
           .calls = {},
           .callsHeldBack = {},
+          .heldBackDiary = {},
           .bubbles = {},
           .channelStore = DialogueChannelStore{seededIds()},
       })),
@@ -488,6 +496,10 @@ std::vector<DialogueDebugEntry> TinkertentAgentHost::shownDialogueCalls() const 
         if (!speech_->callsHeldBack[i]) shown.push_back(speech_->calls[i]);
     }
     return shown;
+}
+
+bool TinkertentAgentHost::shownEntry(const Uuid& entry) const {
+    return !speech_->held() && !speech_->heldBackDiary.contains(entry);
 }
 
 std::int64_t TinkertentAgentHost::shownLineCount(double seconds, Date now) const {

@@ -149,6 +149,9 @@ public:
     // all but what came while they were.
     std::vector<RecentLine> shownLines() const;
     std::vector<DialogueDebugEntry> shownDialogueCalls() const;
+    // Whether the channel store's entry may be shown now: not while the lines are held back, nor a
+    // diary line written while they were.
+    bool shownEntry(const Uuid& entry) const;
     // The shown lines at most `seconds` old at `now`.
     std::int64_t shownLineCount(double seconds, Date now) const;
 

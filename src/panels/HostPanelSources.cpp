@@ -32,6 +32,7 @@ ExportSources makeExportSources(TinkertentAgentHost& host, std::function<Signatu
     sources.channelStore = [h]() -> const DialogueChannelStore* {
         return h->linesHeld() ? nullptr : &h->channelStore();
     };
+    sources.entryShown = [h](const Uuid& entry) { return h->shownEntry(entry); };
     sources.lastSignature = [h, lastSignature = std::move(lastSignature)] {
         return h->linesHeld() || !lastSignature ? SignatureMoment{} : lastSignature();
     };

@@ -7,6 +7,7 @@
 #include "PanelsFixture.h"
 #include "host/HostRig.h"
 #include "panels/HostPanelSources.h"
+#include "panels/TinkertentChapterExport.h"
 
 namespace tinkertent {
 namespace {
@@ -90,14 +91,21 @@ TEST_F(LinesHeldBack, WhileHeldNoLineShowsAnywhereAndTheRecordsGoOn) {
     EXPECT_EQ(rig.toasts.size(), 2u);
 }
 
-// A diary line written in care is kept, and never shows.
+// A diary line written in care is kept, and never shows: not in the feeds, nor in the day's
+// chapter once the care has ended, which has the diary line written after it.
 TEST_F(LinesHeldBack, ADiaryLineWrittenInCareNeverShows) {
     held = true;
     Probe::diary(*rig);
     rig.settle();
     held = false;
-    EXPECT_EQ(testsupport::diaryLineCount(*rig), 1);
-    EXPECT_TRUE(panels.readRecentLines().empty());
+    rig.clock.advance(60);
+    Probe::diary(*rig);
+    rig.settle();
+    EXPECT_EQ(testsupport::diaryLineCount(*rig), 2);
+    EXPECT_EQ(shownSpeakers().size(), 1u);
+    const auto chapter = TinkertentChapterExport::snapshot({.clock = &rig.clock, .sources = exports});
+    ASSERT_EQ(chapter.diaryEntries.size(), 1u);
+    EXPECT_EQ(chapter.diaryEntries[0].at, rig.clock.now());
 }
 
 }  // namespace
