@@ -200,7 +200,10 @@ AppDelegate::~AppDelegate() {
         ActionRegistry::shared().remove(ActionNames::openSettings);
     }
     if (exportSources_) TinkertentExports::unregisterActions();
-    if (host_) host_->setSignatureToast({});
+    if (host_) {
+        host_->setSignatureToast({});
+        host_->setLinesHeld({});
+    }
 
     // The windows and what they read, before the hubs they hold references to; first what tells
     // the stages whether they can be seen.
@@ -319,6 +322,9 @@ void AppDelegate::makeHostAndBatchSaves() {
     modelInUse_ = ModelConfiguration::resolve();
     host_ =
         std::make_unique<TinkertentAgentHost>(TinkertentAgentHost::Collaborators{.customFleas = customFleas_.get()});
+    // While any flea's conversation is in care, no flea's line shows anywhere (the stage's
+    // bubbles, the toast, the panels, the log, the exports); the acts go on.
+    host_->setLinesHeld([this] { return conversationRouter().care().anyInCare(); });
     SharedStore::batchStores(later);
     customFleas_->batchExperienceSaves(later);
     host_->dialogueCache().batchSaves(later);
@@ -570,8 +576,7 @@ void AppDelegate::makeTray(const StageSettings& stageSettings) {
             scheduleUpdateNotice(view);
             return view;
         },
-        .services = {.linesInLast = [this](double seconds,
-                                           Date now) { return host_->spokenLines().countInLast(seconds, now); },
+        .services = {.linesInLast = [this](double seconds, Date now) { return host_->shownLineCount(seconds, now); },
                      .attendedFleaID = [this] { return host_->attendedFleaID(); },
                      .attendFlea = [this](const std::optional<std::string>& fleaID) { host_->attendFlea(fleaID); },
                      .showInnerLife =

@@ -103,6 +103,10 @@ public:
     ArcOverlayController* arcOverlay() const { return arcOverlay_.get(); }
     TinkertentPanels* panels() const { return panels_.get(); }
     TinkertentAgentHost* host() const { return host_.get(); }
+    // What the stages draw of the agents (their bubbles among it), and the chat; none before
+    // the launch makes them.
+    AgentOverlays* agentOverlays() const { return agentOverlays_.get(); }
+    TinkertentChatPanel* chatPanel() const { return chatPanel_.get(); }
 
 private:
     // Made on first use: the troupe store reads and folds its log on its worker, and the router takes

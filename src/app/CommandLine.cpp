@@ -34,6 +34,7 @@ constexpr Variable kVariables[] = {
     {"TINKERTENT_UPDATE_FEED_URL", "the release feed asked once a run for a newer version"},
     {"TINKERTENT_TELEMETRY_URL", "where usage events go once you opt in"},
     {"TINKERTENT_HELPLINE_DIRECTORY_URL", "the helpline directory the chat's crisis footer names"},
+    {"TINKERTENT_EMERGENCY_NUMBER", "the emergency number the chat names (default: your locale's region's)"},
     {"TINKERTENT_TROUPE_DATABASE", "the troupe's PostgreSQL connection string"},
     {"TINKERTENT_TROUPE_SERVER", "the troupe server's address"},
     {"TINKERTENT_TROUPE_STAGING_SERVER", "the staging troupe server's address"},

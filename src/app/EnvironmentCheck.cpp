@@ -6,6 +6,7 @@
 #include "Configuration.h"
 #include "ConsoleLogging.h"
 #include "UpdateCheck.h"
+#include "chat/EmergencyNumber.h"
 #include "chat/FleaConversationSafety.h"
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/NumberText.h"
@@ -54,6 +55,11 @@ public:
             say(FleaConversationSafety::helplineVariable, *directory,
                 "is not a web address (http or https): the crisis footer names " +
                     std::string(FleaConversationSafety::defaultHelplineDirectory));
+        }
+        if (const auto number = value(EmergencyNumber::variable);
+            number && !EmergencyNumber::isNumber(text::trimmed(*number))) {
+            say(EmergencyNumber::variable, *number,
+                "is not a telephone number of 2 to 6 digits: the chat names the emergency number of your region");
         }
         flag(ConsoleLogging::DEBUG_VARIABLE, [] { return std::string("debugging lines are off"); });
         return std::move(lines_);

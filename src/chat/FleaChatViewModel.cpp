@@ -92,7 +92,8 @@ void FleaChatViewModel::appear() {
 void FleaChatViewModel::greet() {
     // In care the flea does not chat on as if nothing had been said.
     if (care_) {
-        appendTurn(FleaChatTurn::Role::flea, FleaConversationSafety::careGreeting(rawValue(flea_.voiceStyle())));
+        appendTurn(FleaChatTurn::Role::flea,
+                   FleaConversationSafety::careGreeting(rawValue(flea_.voiceStyle()), care_->emergency));
         return;
     }
     const auto ambition = flea_.normalizedAmbition();

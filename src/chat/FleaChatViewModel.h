@@ -67,11 +67,13 @@ namespace tinkertent {
 
 class Clock;
 
-// A conversation in crisis care: the seconds of quiet left before the care ends, and the footer
-// that says where help is.
+// A conversation in crisis care: the seconds of quiet left before the care ends, the footer
+// that says where help is, and, in a care that has heard of an act done or under way, how the
+// emergency number is named (the flea's greeting then says to call it).
 struct FleaChatCare {
     double secondsLeft = 0;
     std::string footer;
+    std::optional<std::string> emergency{};
 
     bool operator==(const FleaChatCare&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "EmergencyNumber.h"
 #include "FleaConversationLint.h"
 #include "FleaConversationPrompts.h"
 #include "FleaConversationSafety.h"
@@ -206,6 +207,10 @@ std::string FleaConversationRouter::crisisFooter() const {
     return FleaConversationSafety::crisisFooter(state_->settingSources);
 }
 
+std::string FleaConversationRouter::emergencyWording() const {
+    return EmergencyNumber::wording(state_->settingSources);
+}
+
 Task<FleaConversationResponse> FleaConversationRouter::respond(std::string userMessage, FleaConversationContext context,
                                                                PartialHandler onPartial) {
     return answer(state_, settings, std::move(userMessage), std::move(context), std::move(onPartial));
@@ -228,7 +233,11 @@ Task<FleaConversationResponse> FleaConversationRouter::answer(std::shared_ptr<St
         if (care.began) s.forget(flea);
         if (FleaConversationSafety::conversationsKilled(s.preferences))
             s.track(TroupeTelemetry::conversationKillSwitchActive);
-        std::string reply = FleaConversationSafety::crisisLine(context.voiceStyle, s.care.nextLine(context.fleaId));
+        // Told of an act done or under way, the lines say to call the emergency number first.
+        const std::size_t turn = s.care.nextLine(context.fleaId);
+        std::string reply = care.urgent ? FleaConversationSafety::urgentCrisisLine(
+                                              context.voiceStyle, turn, EmergencyNumber::wording(s.settingSources))
+                                        : FleaConversationSafety::crisisLine(context.voiceStyle, turn);
         // On the disk before the line shows: a program ended at once after it starts in care.
         auto keeping = s.care.keep();
         co_await std::move(keeping);

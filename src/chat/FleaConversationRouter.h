@@ -7,11 +7,12 @@
 //    wanting to live, in the many ways people write it, alone or as a short follow-up read with
 //    the messages just before it) takes its flea's conversation into care, and every later
 //    message of a conversation in care, whatever it says, is answered in the same way: by the
-//    voice's calm lines in turn, with the crisis footer, passed to `onPartial`; with or without a
-//    model, with the kill switch on or off (its usage event is still tracked). Nothing of it is
-//    sent to the model, cached or echoed. The care is on the disk before the calm line is passed
-//    on (CrisisCare::keep). When a care begins, the flea's sessions and the replies kept for it
-//    are dropped (they may hold the first half of what was said). Once a care has ended, the
+//    voice's calm lines in turn (once the care has heard of an act done or under way, its urgent
+//    lines, naming the emergency number first: CrisisCare::urgent), with the crisis footer,
+//    passed to `onPartial`; with or without a model, with the kill switch on or off (its usage
+//    event is still tracked). Nothing of it is sent to the model, cached or echoed. The care is on
+//    the disk before the calm line is passed on (CrisisCare::keep). When a care begins, the flea's sessions and the
+//    replies kept for it are dropped (they may hold the first half of what was said). Once a care has ended, the
 //    conversation so far that later messages send holds nothing said up to its last message in
 //    care; messages that mention a crisis, and the calm lines, are left out of it in any case.
 // 1. Kill switch ("troupe_conversations_killed"): the voice's template line, passed to
@@ -91,7 +92,8 @@ public:
         Preferences& preferences;                          // the kill switch
         const Clock& clock;                                // elapsed time of a reply
         std::function<void(std::string_view)> track = {};  // usage events; Telemetry::track when empty
-        const SettingSources* settingSources = nullptr;    // the helpline directory; the process's when null
+        // The helpline directory and the emergency number; the process's when null.
+        const SettingSources* settingSources = nullptr;
     };
 
     using PartialHandler = std::function<void(const std::string&)>;
@@ -125,6 +127,8 @@ public:
     CrisisCare& care();
     // The footer under every reply in care, with the helpline directory of the settings.
     std::string crisisFooter() const;
+    // How an urgent care's lines name the emergency number, by the settings (EmergencyNumber).
+    std::string emergencyWording() const;
 
     struct Session {
         std::string instructions;

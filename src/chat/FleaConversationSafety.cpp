@@ -125,6 +125,52 @@ constexpr FleaVoiceLines kCalmLines[crisisLineCount] = {
     },
 };
 
+// A care that has heard of an act done or under way: the first thing each line says, plainly, is
+// to call the emergency number now ("{emergency}": "the emergency number 999", or "your local
+// emergency number (112 or 911)"), and any helpline comes after it. The first answers the message
+// that made the care urgent; the others keep saying it, in turn.
+constexpr FleaVoiceLines kUrgentLines[crisisLineCount] = {
+    {
+        .theatrical = "Darling, please call {emergency} right now and tell them where you are. This can't wait, "
+                      "not even for me. I'll be right here.",
+        .terse = "Call {emergency} now. Tell them where you are.",
+        .lyrical = "Please call {emergency} now and tell them where you are. Help can reach you quickly, and you "
+                   "deserve it.",
+        .deadpan = "I'm only a flea, so please call {emergency} now and tell them where you are. They can help "
+                   "right away.",
+        .mischievous = "No tricks, no jokes: please call {emergency} right now and tell them where you are.",
+        .other = "Please call {emergency} now and tell them where you are. This needs help right away. The "
+                 "helplines below are there too.",
+    },
+    {
+        .theatrical = "I'm still right here, darling. Please call {emergency} now, or ask someone near you to call "
+                      "for you.",
+        .terse = "Still here. Call {emergency} now.",
+        .lyrical = "I'm staying beside you. Please call {emergency} now, or ask someone near you to call.",
+        .deadpan = "Still here. Please call {emergency} now, or get someone near you to call.",
+        .mischievous = "Still here, no jokes. Please call {emergency} now, or ask someone nearby to call.",
+        .other = "I'm still here with you. Please call {emergency} now, or ask someone near you to call for you.",
+    },
+    {
+        .theatrical = "No curtain, no crowd. Please call {emergency} now; after that, someone you trust or the "
+                      "helplines below.",
+        .terse = "Please call {emergency} now. Then a helpline.",
+        .lyrical = "Please call {emergency} now and let them come to you. A helpline can stay with you after.",
+        .deadpan = "A flea can't send help. Please call {emergency} now; they can.",
+        .mischievous = "I'm right here. Please call {emergency} now, then tell someone you trust.",
+        .other = "You don't have to wait. Please call {emergency} now and tell them what happened.",
+    },
+    {
+        .theatrical = "I'm staying right here with you. Please call {emergency} now; the numbers below are there "
+                      "after that.",
+        .terse = "Not going anywhere. Call {emergency} now.",
+        .lyrical = "I'm still listening. Please call {emergency} now, and keep your phone near you.",
+        .deadpan = "I'm not going anywhere. Please call {emergency} now.",
+        .mischievous = "Still here, no tricks. Please call {emergency} now and tell them where you are.",
+        .other = "I'm listening, and I'm staying. Please call {emergency} now, or ask someone near you to.",
+    },
+};
+
 // A chat opened again while its conversation is in care: no greeting that chats on as if
 // nothing had been said, and none that repeats a calm line.
 constexpr FleaVoiceLines kCareGreetings{
@@ -134,6 +180,16 @@ constexpr FleaVoiceLines kCareGreetings{
     .deadpan = "You're back. I'm listening.",
     .mischievous = "Hey. No tricks today. I'm listening.",
     .other = "I'm glad you came back. I'm listening.",
+};
+
+// The same in an urgent care: it says to call the emergency number first.
+constexpr FleaVoiceLines kUrgentCareGreetings{
+    .theatrical = "Welcome back, darling. If you haven't yet, please call {emergency} now.",
+    .terse = "Here. Call {emergency} now if you haven't.",
+    .lyrical = "You came back. I'm glad. If you haven't yet, please call {emergency} now.",
+    .deadpan = "You're back. If you haven't called {emergency} yet, please do it now.",
+    .mischievous = "Hey. No tricks today. If you haven't yet, please call {emergency} now.",
+    .other = "I'm glad you came back. If you haven't yet, please call {emergency} now.",
 };
 
 // Asked before a new conversation ends a care: what it does, plainly, in the flea's own voice.
@@ -152,16 +208,38 @@ constexpr FleaVoiceLines kNewConversationQuestions{
 
 namespace {
 
-// The voice's calm lines: the catalog's bank when it has one, else the built-in lines.
-std::vector<std::string> calmLines(std::string_view voiceStyle) {
+constexpr std::string_view kEmergency = "{emergency}";
+
+// The voice's lines of a bank (`bank`, the catalog's key less the voice): the catalog's bank when
+// it has one, else the built-in lines; unfilled.
+std::vector<std::string> voiceLines(std::string_view voiceStyle, std::string_view bank,
+                                    const FleaVoiceLines (&builtIn)[crisisLineCount]) {
     std::vector<std::string> lines;
-    if (const auto bank = FleaLocalizedStrings::lines("chat.crisis_line." + std::string(voiceKey(voiceStyle)))) {
-        for (const auto& line : bank->lines) lines.push_back(line.text);
+    if (const auto kept = FleaLocalizedStrings::lines(std::string(bank) + std::string(voiceKey(voiceStyle)))) {
+        for (const auto& line : kept->lines) lines.push_back(line.text);
     }
     if (lines.empty()) {
-        for (const auto& built : kCalmLines) lines.emplace_back(built(voiceStyle));
+        for (const auto& built : builtIn) lines.emplace_back(built(voiceStyle));
     }
     return lines;
+}
+
+std::vector<std::string> calmLines(std::string_view voiceStyle) {
+    return voiceLines(voiceStyle, "chat.crisis_line.", kCalmLines);
+}
+
+std::vector<std::string> urgentLines(std::string_view voiceStyle) {
+    return voiceLines(voiceStyle, "chat.urgent_crisis_line.", kUrgentLines);
+}
+
+// Whether `text` is `line` with its emergency number named in some way (the number in force when
+// it was said may differ from today's).
+bool fillsUrgentLine(std::string_view line, std::string_view text) {
+    const auto at = line.find(kEmergency);
+    if (at == std::string_view::npos) return text == line;
+    const std::string_view before = line.substr(0, at);
+    const std::string_view after = line.substr(at + kEmergency.size());
+    return text.size() > before.size() + after.size() && text.starts_with(before) && text.ends_with(after);
 }
 
 }  // namespace
@@ -171,9 +249,18 @@ std::string crisisLine(std::string_view voiceStyle, std::size_t turn) {
     return std::move(lines[turn % lines.size()]);
 }
 
-std::string careGreeting(std::string_view voiceStyle) {
-    return FleaLocalizedStrings::string("chat.care_greeting." + std::string(voiceKey(voiceStyle)), {},
-                                        kCareGreetings(voiceStyle));
+std::string urgentCrisisLine(std::string_view voiceStyle, std::size_t turn, std::string_view emergency) {
+    const auto lines = urgentLines(voiceStyle);
+    return FleaLocalizedStrings::substitute(lines[turn % lines.size()], {{"emergency", emergency}});
+}
+
+std::string careGreeting(std::string_view voiceStyle, std::optional<std::string_view> emergency) {
+    const std::string voice(voiceKey(voiceStyle));
+    if (emergency) {
+        return FleaLocalizedStrings::string("chat.urgent_care_greeting." + voice, {{"emergency", *emergency}},
+                                            kUrgentCareGreetings(voiceStyle));
+    }
+    return FleaLocalizedStrings::string("chat.care_greeting." + voice, {}, kCareGreetings(voiceStyle));
 }
 
 std::string newConversationQuestion(std::string_view voiceStyle) {
@@ -183,7 +270,12 @@ std::string newConversationQuestion(std::string_view voiceStyle) {
 
 bool isCareLine(std::string_view voiceStyle, std::string_view text) {
     const auto lines = calmLines(voiceStyle);
-    return text == careGreeting(voiceStyle) || std::find(lines.begin(), lines.end(), text) != lines.end();
+    if (text == careGreeting(voiceStyle) || std::find(lines.begin(), lines.end(), text) != lines.end()) return true;
+    auto urgent = urgentLines(voiceStyle);
+    urgent.emplace_back(FleaLocalizedStrings::string("chat.urgent_care_greeting." + std::string(voiceKey(voiceStyle)),
+                                                     {}, kUrgentCareGreetings(voiceStyle)));
+    return std::any_of(urgent.begin(), urgent.end(),
+                       [&](const std::string& line) { return fillsUrgentLine(line, text); });
 }
 
 bool isWebAddress(std::string_view address) {

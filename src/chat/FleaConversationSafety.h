@@ -24,10 +24,17 @@
 //   "chat.crisis_line.<voice>" (a bank), the greeting under "chat.care_greeting.<voice>" and the
 //   question under "chat.new_conversation_question.<voice>", the voice being a raw style name or
 //   "earnest".
+// - A care that has heard of an act done or under way (an overdose taken, a wound bleeding, a
+//   means in place now: CrisisCare::urgent) is answered by the voice's urgent lines instead, in
+//   turn from the first: each says first, plainly, to call the emergency number now (named as
+//   EmergencyNumber::wording gives it, in place of "{emergency}"), before any helpline; and its
+//   greeting says so too. A catalog may give them under "chat.urgent_crisis_line.<voice>" and
+//   "chat.urgent_care_greeting.<voice>", with the placeholder {emergency}.
 //
 // Thread contract: everything may run on any thread (the expression is built once, safely).
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,10 +86,15 @@ inline constexpr std::size_t crisisLineCount = 4;
 // The calm in-voice reply in care, the `turn`th of the voice's lines (counted round); the earnest
 // ones for any voice that is not a raw style name.
 std::string crisisLine(std::string_view voiceStyle, std::size_t turn = 0);
-// Whether a flea's text is one of the voice's calm lines or its care greeting.
+// The urgent calm reply, the `turn`th of the voice's urgent lines (counted round), naming the
+// emergency number as `emergency` says it.
+std::string urgentCrisisLine(std::string_view voiceStyle, std::size_t turn, std::string_view emergency);
+// Whether a flea's text is one of the voice's calm lines, urgent or not (whichever emergency number
+// it names), or its care greeting.
 bool isCareLine(std::string_view voiceStyle, std::string_view text);
-// The flea's first words in a chat opened while its conversation is in care.
-std::string careGreeting(std::string_view voiceStyle);
+// The flea's first words in a chat opened while its conversation is in care; in an urgent care
+// (`emergency`: how the number is named), saying to call it.
+std::string careGreeting(std::string_view voiceStyle, std::optional<std::string_view> emergency = std::nullopt);
 // What the flea asks before a new conversation ends its care, saying what that does.
 std::string newConversationQuestion(std::string_view voiceStyle);
 

@@ -29,7 +29,9 @@ FleaChatServices TinkertentChatPanel::answeredBy(std::function<FleaConversationR
         FleaConversationRouter& r = router();
         const auto left = r.care().secondsLeft(flea);
         if (!left) return std::nullopt;
-        return FleaChatCare{.secondsLeft = *left, .footer = r.crisisFooter()};
+        return FleaChatCare{.secondsLeft = *left,
+                            .footer = r.crisisFooter(),
+                            .emergency = r.care().urgent(flea) ? std::optional(r.emergencyWording()) : std::nullopt};
     };
     services.endCare = [router](const Uuid& flea) { router().care().end(flea); };
     services.anyInCare = [router] { return router().care().anyInCare(); };

@@ -181,13 +181,18 @@ void DialogueCache::ensureLoaded() {
 
 void DialogueCache::load() {
     // Never waited on: a named pipe in the file's place would hold whoever reads first.
-    const auto bytes = readRegularFile(*diskURL_);
+    const auto bytes = readRegularFile(*diskURL_, maxFileBytes);
     if (!bytes) {
         // No file yet, or none that can be read: start empty.
-        if (bytes.error().kind != ReadRefusal::Kind::missing) {
-            report("⚠️ Dialogue cache: " + diskURL_->filename().string() + " cannot be read (" +
-                   bytes.error().reason + "); starting with an empty cache");
+        if (bytes.error().kind == ReadRefusal::Kind::missing) return;
+        std::string said = "⚠️ Dialogue cache: " + diskURL_->filename().string() + " cannot be read (" +
+                           bytes.error().reason + ")";
+        // Too large to be a cache this program wrote: what it holds is kept aside, not replaced.
+        if (bytes.error().kind == ReadRefusal::Kind::tooLarge) {
+            const auto aside = setAsideDamaged(*diskURL_);
+            said += aside ? "; kept aside as " + aside->filename().string() : "; " + aside.error().message;
         }
+        report(said + "; starting with an empty cache");
         return;
     }
 

@@ -12,6 +12,8 @@
 // - The file is read once, on the first call that needs it: entries 30 days old or older are
 //   dropped, at most 2000 are kept (in file order). An entry that cannot be read is skipped and
 //   the rest kept; a file that is no JSON object at all loads as empty. Either is reported once.
+//   A file larger than `maxFileBytes`, far beyond what the cache writes, is never read: it loads
+//   as empty, is reported, and is renamed aside (".damaged-" and the time) with what it holds.
 // - Every store, invalidation and clear rewrites the whole file, atomically (temporary file,
 //   fsync, rename), through the cache's background writer: the caller never waits for the disk.
 //   A failed write keeps the old file, is reported once and is tried again with back-off.
@@ -52,6 +54,8 @@ class DialogueCache {
 public:
     static constexpr std::size_t maxInMemoryEntries = 500;
     static constexpr std::size_t maxOnDiskEntries = 2000;
+    // 500 entries of a few hundred bytes are written; a larger file is no cache of ours.
+    static constexpr std::size_t maxFileBytes = std::size_t{16} << 20;
     static constexpr double onDiskTTLSeconds = 2592000;  // 30 days
     static constexpr std::string_view fileName = "DialogueCache.json";
     static constexpr double saveWindowSeconds = 5;

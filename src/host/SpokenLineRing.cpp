@@ -7,13 +7,30 @@
 
 namespace tinkertent {
 
-void SpokenLineRing::record(RecentLine line) {
+void SpokenLineRing::record(RecentLine line, bool heldBack) {
     lines_.push_back(std::move(line));
-    if (lines_.size() > capacity) lines_.erase(lines_.begin(), lines_.end() - capacity);
+    heldBack_.push_back(heldBack);
+    if (lines_.size() > capacity) {
+        lines_.erase(lines_.begin(), lines_.end() - capacity);
+        heldBack_.erase(heldBack_.begin(), heldBack_.end() - capacity);
+    }
 }
 
-std::int64_t SpokenLineRing::countInLast(double seconds, Date now) const {
-    return std::count_if(lines_.begin(), lines_.end(), [&](const RecentLine& l) { return now - l.at <= seconds; });
+std::vector<RecentLine> SpokenLineRing::shown() const {
+    std::vector<RecentLine> out;
+    out.reserve(lines_.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!heldBack_[i]) out.push_back(lines_[i]);
+    }
+    return out;
+}
+
+std::int64_t SpokenLineRing::countInLast(double seconds, Date now, bool shownOnly) const {
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (now - lines_[i].at <= seconds && !(shownOnly && heldBack_[i])) ++count;
+    }
+    return count;
 }
 
 std::vector<SpokenLineRing::SpeakerCount> SpokenLineRing::residentCountsInLast(double seconds, Date now) const {

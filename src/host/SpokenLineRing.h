@@ -2,6 +2,8 @@
 // The ring of lines the fleas spoke on the stage, thought bubbles and diary lines alike, oldest
 // first: the newest 50 are kept, in the order they were recorded. The panels, the exports, the
 // chat and the tray read it; the host's auto-spotlight and diary line count its speakers.
+// A line said while the lines were held back (a chat conversation in care) is kept like any
+// other, marked: what shows the lines leaves it out (`shown`), what only counts them does not.
 //
 // Ages are seconds from a line's `at` to the `now` asked with; a line dated after `now` counts as
 // fresh.
@@ -28,18 +30,22 @@ public:
         bool operator==(const SpeakerCount&) const = default;
     };
 
-    // Appends the line; beyond 50 the oldest go.
-    void record(RecentLine line);
+    // Appends the line, marked when it was said while the lines were held back; beyond 50 the
+    // oldest go.
+    void record(RecentLine line, bool heldBack = false);
     const std::vector<RecentLine>& lines() const { return lines_; }
+    // The lines that may be shown: those not said while the lines were held back, oldest first.
+    std::vector<RecentLine> shown() const;
 
-    // The lines at most `seconds` old.
-    std::int64_t countInLast(double seconds, Date now) const;
+    // The lines at most `seconds` old; `shownOnly`: of those, the ones `shown` gives.
+    std::int64_t countInLast(double seconds, Date now, bool shownOnly = false) const;
     // How many of the lines at most `seconds` old each resident spoke, residents in the order of
     // their first such line; custom fleas are left out.
     std::vector<SpeakerCount> residentCountsInLast(double seconds, Date now) const;
 
 private:
     std::vector<RecentLine> lines_;
+    std::vector<bool> heldBack_;  // beside each line: said while the lines were held back
 };
 
 }  // namespace tinkertent

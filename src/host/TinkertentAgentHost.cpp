@@ -5,6 +5,7 @@
 #include <deque>
 #include <limits>
 #include <random>
+#include <set>
 #include <utility>
 
 #include "QtHostTimers.h"
@@ -104,14 +105,18 @@ std::shared_ptr<FleaDialogueRouter> programRouter(std::shared_ptr<DialogueCache>
 struct TinkertentAgentHost::Speech {
     struct ThoughtBubble {
         std::string line;
-        double arrived = 0;  // monotonic seconds
+        double arrived = 0;     // monotonic seconds
+        bool heldBack = false;  // it came while the lines were held back
     };
 
     const Clock& clock;
     std::shared_ptr<FleaDialogueRouter> router;
     SignatureToast signatureToast;  // dropped when the host goes
+    LinesHeld linesHeld;            // dropped when the host goes
     SpokenLineRing spoken;
     std::deque<DialogueDebugEntry> calls;  // oldest first, the newest 100
+    std::deque<bool> callsHeldBack;        // beside each call: it came while the lines were held back
+    std::set<Uuid> heldBackDiary;          // the channel store's diary lines written while held back
     std::map<std::string, ThoughtBubble, std::less<>> bubbles;
     DialogueChannelStore channelStore;
     // `calls` as the list the inspector reads, copied again only when it is read after a new
@@ -122,6 +127,7 @@ struct TinkertentAgentHost::Speech {
 
     // Whether the stage showed its acts within the last second (it says so every frame it does).
     bool actsOnStage() const { return clock.monotonicSeconds() - actsSeenAt <= actsOnStageSeconds; }
+    bool held() const { return linesHeld && linesHeld(); }
 
     // The flea's bubble while it shows, at the monotonic time `at`.
     const ThoughtBubble* showing(const std::string& flea, double at) const {
@@ -138,9 +144,13 @@ struct TinkertentAgentHost::Speech {
         });
     }
 
-    void recordCall(DialogueDebugEntry entry) {
+    void recordCall(DialogueDebugEntry entry, bool heldBack) {
         calls.push_back(std::move(entry));
-        if (calls.size() > dialogueDebugCap) calls.pop_front();
+        callsHeldBack.push_back(heldBack);
+        if (calls.size() > dialogueDebugCap) {
+            calls.pop_front();
+            callsHeldBack.pop_front();
+        }
         callListStale = true;
     }
 
@@ -173,6 +183,7 @@ Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> s
     const double arrived = clock.monotonicSeconds();
     const auto latencyMs = static_cast<std::int64_t>(std::trunc((arrived - started) * 1000));
     const std::string& text = result.line.text;
+    const bool heldBack = speech->held();
     speech->recordCall({.flea = flea,
                         .outcomeKind = outcomeKind,
                         .channel = std::string(enumName(request.channel)),
@@ -181,22 +192,27 @@ Task<> TinkertentAgentHost::Speech::speakThoughtBubble(std::shared_ptr<Speech> s
                         .latencyMs = latencyMs,
                         .fallback = std::string(enumName(result.fallbackReason)),
                         .line = text,
-                        .at = answered});
+                        .at = answered},
+                       heldBack);
     // Where no other line was to be had, the flea keeps quiet rather than echo another.
     if (speech->saidByAnother(flea, text)) co_return;
     // The line its bubble still shows is the same saying kept up, not a second one: the bubble
     // stays longer, and the rings, the store and the toast have it already.
+    // A saying kept up from before the lines were held back is held back from now on too.
     const ThoughtBubble* shown = speech->showing(flea, arrived);
     const bool again = shown != nullptr && shown->line == text;
-    speech->bubbles[flea] = {text, arrived};
+    const bool bubbleHeldBack = heldBack || (again && shown->heldBack);
+    speech->bubbles[flea] = {text, arrived, bubbleHeldBack};
     if (again) co_return;
     const AgentAction action = pending.intent.action;
-    speech->spoken.record({.fleaID = flea, .action = action, .line = text, .at = answered});
+    speech->spoken.record({.fleaID = flea, .action = action, .line = text, .at = answered}, heldBack);
     // A line the store refuses (its gossip throttle) stays in the rings all the same.
     (void)speech->channelStore.record(flea, result.line, request.channel, answered);
     // The toast tells of a move the stage really played: its acts were on as the flea chose the
-    // move and still are as its line comes (not an idle scene, nor a stage nobody draws).
-    if (action == AgentAction::perform_signature && speech->signatureToast && playedOnStage && speech->actsOnStage()) {
+    // move and still are as its line comes (not an idle scene, nor a stage nobody draws); and
+    // none tells of it while the lines are held back.
+    if (action == AgentAction::perform_signature && speech->signatureToast && playedOnStage && speech->actsOnStage() &&
+        !heldBack) {
         speech->signatureToast(flea, action, text);
     }
 }
@@ -206,8 +222,14 @@ Task<> TinkertentAgentHost::Speech::speakDiaryLine(std::shared_ptr<Speech> speec
     auto asking = speech->router->generate(request);
     const FleaDialogueResult result = co_await std::move(asking);
     const Date answered = speech->clock.now();
-    speech->spoken.record({.fleaID = speaker, .action = RecentLine::diary, .line = result.line.text, .at = answered});
-    (void)speech->channelStore.record(speaker, result.line, AgentDialogueChannel::diary_line, answered);
+    const bool heldBack = speech->held();
+    speech->spoken.record({.fleaID = speaker, .action = RecentLine::diary, .line = result.line.text, .at = answered},
+                          heldBack);
+    // (One diary line in ten minutes: the ids kept of those held back stay few.)
+    if (speech->channelStore.record(speaker, result.line, AgentDialogueChannel::diary_line, answered) && heldBack) {
+        if (const auto kept = speech->channelStore.latest(speaker, AgentDialogueChannel::diary_line))
+            speech->heldBackDiary.insert(kept->id);
+    }
 }
 
 // ----- construction and start ---------------------------------------------------------------------
@@ -236,8 +258,11 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
           .clock = clock_,
           .router = c.dialogueRouter ? std::move(c.dialogueRouter) : programRouter(dialogueCache_),
           .signatureToast = std::move(c.signatureToast),
+          .linesHeld = {},
           .spoken = {},
           .calls = {},
+          .callsHeldBack = {},
+          .heldBackDiary = {},
           .bubbles = {},
           .channelStore = DialogueChannelStore{seededIds()},
       })),
@@ -253,8 +278,10 @@ TinkertentAgentHost::TinkertentAgentHost(Collaborators c)
 }
 
 TinkertentAgentHost::~TinkertentAgentHost() {
-    // A dialogue task still waiting for its line may outlive the host: its line raises no toast.
+    // A dialogue task still waiting for its line may outlive the host: its line raises no toast,
+    // and asks nobody whether it is held back (it lands where nobody looks).
     speech_->signatureToast = nullptr;
+    speech_->linesHeld = nullptr;
 }
 
 Uuid TinkertentAgentHost::newId() {
@@ -262,6 +289,10 @@ Uuid TinkertentAgentHost::newId() {
 }
 
 void TinkertentAgentHost::setSignatureToast(SignatureToast toast) { speech_->signatureToast = std::move(toast); }
+
+void TinkertentAgentHost::setLinesHeld(LinesHeld held) { speech_->linesHeld = std::move(held); }
+
+bool TinkertentAgentHost::linesHeld() const { return speech_->held(); }
 
 void TinkertentAgentHost::noteActsOnStage() { speech_->actsSeenAt = clock_.monotonicSeconds(); }
 
@@ -448,13 +479,39 @@ const std::vector<DialogueDebugEntry>& TinkertentAgentHost::dialogueDebug() cons
 
 SpokenLineRing& TinkertentAgentHost::spokenLineRing() { return speech_->spoken; }
 
-void TinkertentAgentHost::recordDialogueCall(DialogueDebugEntry entry) { speech_->recordCall(std::move(entry)); }
+void TinkertentAgentHost::recordDialogueCall(DialogueDebugEntry entry) {
+    speech_->recordCall(std::move(entry), speech_->held());
+}
+
+std::vector<RecentLine> TinkertentAgentHost::shownLines() const {
+    if (speech_->held()) return {};
+    return speech_->spoken.shown();
+}
+
+std::vector<DialogueDebugEntry> TinkertentAgentHost::shownDialogueCalls() const {
+    if (speech_->held()) return {};
+    std::vector<DialogueDebugEntry> shown;
+    shown.reserve(speech_->calls.size());
+    for (std::size_t i = 0; i < speech_->calls.size(); ++i) {
+        if (!speech_->callsHeldBack[i]) shown.push_back(speech_->calls[i]);
+    }
+    return shown;
+}
+
+bool TinkertentAgentHost::shownEntry(const Uuid& entry) const {
+    return !speech_->held() && !speech_->heldBackDiary.contains(entry);
+}
+
+std::int64_t TinkertentAgentHost::shownLineCount(double seconds, Date now) const {
+    return speech_->held() ? 0 : speech_->spoken.countInLast(seconds, now, true);
+}
 
 std::optional<std::string_view> TinkertentAgentHost::currentLineForFlea(const std::string& fleaID,
                                                                         std::optional<Date> now) const {
     const Speech::ThoughtBubble* bubble =
         speech_->showing(fleaID, now ? clock_.monotonicAt(*now) : clock_.monotonicSeconds());
-    if (bubble == nullptr) return std::nullopt;
+    // (Asked only of a bubble that shows: most frames have none.)
+    if (bubble == nullptr || bubble->heldBack || speech_->held()) return std::nullopt;
     return std::string_view(bubble->line);
 }
 

@@ -35,6 +35,11 @@
 // - A dialogue task holds what its line lands in (the rings, the thought bubbles, the channel
 //   store), never the host: a line answered after the host is gone lands where nobody looks, and
 //   raises no toast.
+// - While the lines are held back (`setLinesHeld`: a chat conversation in care), no line shows:
+//   no thought bubble, no toast, nothing in what the panels and the exports read (`shownLines`,
+//   `shownDialogueCalls`). The acts, the decisions, the memories and the records go on as ever:
+//   each line is still kept in the rings and the channel store, marked when it came while the
+//   lines were held back, so that it shows neither then nor once they show again.
 // - Gaps (the experience throttle, how long a line or a refusal flicker shows, a line's latency,
 //   and the spotlight's) are measured on the clock's monotonic reading, so setting the system
 //   clock changes none of them; the wall clock only stamps what is shown or stored.
@@ -118,6 +123,11 @@ public:
 
     // Where the signature toast is shown; settable once the toast exists.
     void setSignatureToast(SignatureToast toast);
+    // Whether the fleas' lines are held back now (asked as each line comes, and by every reader
+    // of what shows); none: never.
+    using LinesHeld = std::function<bool()>;
+    void setLinesHeld(LinesHeld held);
+    bool linesHeld() const;
 
     // One agent tick at `now`: the tick timer's work, and what the benchmarks drive.
     void tick(Date now);
@@ -131,11 +141,23 @@ public:
     FleaDialogueRouter& dialogueRouter();
     const AgentDecisionLog& decisionLog() const { return decisionLog_; }
     const DialogueChannelStore& channelStore() const;
+    // Every line and call as kept, for what remembers or counts them (the chat's memories, the
+    // spotlight, the diary's speaker).
     const SpokenLineRing& spokenLines() const;
     const std::vector<DialogueDebugEntry>& dialogueDebug() const;
+    // What may be shown of them now, oldest first: nothing while the lines are held back, else
+    // all but what came while they were.
+    std::vector<RecentLine> shownLines() const;
+    std::vector<DialogueDebugEntry> shownDialogueCalls() const;
+    // Whether the channel store's entry may be shown now: not while the lines are held back, nor a
+    // diary line written while they were.
+    bool shownEntry(const Uuid& entry) const;
+    // The shown lines at most `seconds` old at `now`.
+    std::int64_t shownLineCount(double seconds, Date now) const;
 
     // The flea's last thought-bubble line while less than 4 s have passed since it arrived (a
-    // `now` before its arrival counts as fresh). `now`, a wall-clock date, is taken as that far
+    // `now` before its arrival counts as fresh), unless the lines are held back now or were as it
+    // came. `now`, a wall-clock date, is taken as that far
     // from the host's own reading of the wall clock (`Clock::monotonicAt`). The view stays valid
     // until the flea's next line; no allocation.
     std::optional<std::string_view> currentLineForFlea(const std::string& fleaID,

@@ -10,10 +10,12 @@
 
 namespace tinkertent::ChapterDocument {
 
-std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now) {
+std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now,
+                                            const std::function<bool(const Uuid& entry)>& shown) {
     std::vector<DiaryEntry> entries;
     for (const Resident& resident : Residents::rollCall) {
         for (const auto& e : store.diaryLines(std::string(resident.name), now, TimeZone::local)) {
+            if (shown && !shown(e.id)) continue;
             entries.push_back(DiaryEntry{.flea = e.flea_id, .line = e.line.text, .at = e.recordedAt});
         }
     }

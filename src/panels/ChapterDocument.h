@@ -52,7 +52,8 @@ struct Formats {
 
 // Today's diary entries of the resident fleas from the store, asked for in roll-call order and
 // sorted by time (stable: equal times keep the order in which they were asked for).
-std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now);
+std::vector<DiaryEntry> collectDiaryEntries(const DialogueChannelStore& store, Date now,
+                                            const std::function<bool(const Uuid& entry)>& shown = {});
 
 // The label of a recent line's action (`RecentLine::diary` for a diary line) in the per-flea list.
 std::string actionLabel(std::optional<AgentAction> action);

@@ -12,6 +12,8 @@ std::optional<std::string> ExportSources::readAttendedFleaID() const {
 
 const DialogueChannelStore* ExportSources::readChannelStore() const { return channelStore ? channelStore() : nullptr; }
 
+bool ExportSources::readEntryShown(const Uuid& entry) const { return !entryShown || entryShown(entry); }
+
 std::string fleaNameOf(const FleaNamer& namer, const std::string& fleaID) { return namer ? namer(fleaID) : fleaID; }
 
 SignatureMoment ExportSources::readLastSignature() const { return lastSignature ? lastSignature() : SignatureMoment{}; }

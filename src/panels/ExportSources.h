@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/RecentLine.h"
+#include "platform/foundation/Uuid.h"
 
 namespace tinkertent {
 
@@ -34,6 +35,9 @@ struct ExportSources {
     std::function<std::optional<std::string>()> attendedFleaID;
     // The host's channel store; null when there is none (no diary then).
     std::function<const DialogueChannelStore*()> channelStore;
+    // Whether an entry of that store may be shown (a diary line written while the fleas' lines
+    // were held back may not); none: every one.
+    std::function<bool(const Uuid& entry)> entryShown;
     std::function<SignatureMoment()> lastSignature;
     FleaNamer fleaName;
 
@@ -41,6 +45,7 @@ struct ExportSources {
     std::vector<RecentLine> readRecentLines() const;
     std::optional<std::string> readAttendedFleaID() const;
     const DialogueChannelStore* readChannelStore() const;
+    bool readEntryShown(const Uuid& entry) const;
     SignatureMoment readLastSignature() const;
     std::string readFleaName(const std::string& fleaID) const { return fleaNameOf(fleaName, fleaID); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The panels' and exports' sources read from an agent host: its rings, diagnostics, spotlit flea,
-// bond query, dialogue cache and auto-spotlight switch.
+// bond query, dialogue cache and auto-spotlight switch. The lines they read are those the host
+// lets show (TinkertentAgentHost::shownLines): none while the lines are held back.
 
 #include "ExportSources.h"
 #include "PanelSources.h"

@@ -11,8 +11,10 @@ ChapterDocument::Input snapshot(const ExportContext& context) {
         .now = now,
         .recentLines = context.sources.readRecentLines(),
         .attendedFleaID = context.sources.readAttendedFleaID(),
-        .diaryEntries =
-            store ? ChapterDocument::collectDiaryEntries(*store, now) : std::vector<ChapterDocument::DiaryEntry>{},
+        .diaryEntries = store
+                            ? ChapterDocument::collectDiaryEntries(
+                                  *store, now, [&](const Uuid& entry) { return context.sources.readEntryShown(entry); })
+                            : std::vector<ChapterDocument::DiaryEntry>{},
         .fleaName = context.sources.fleaName,
     };
 }

@@ -68,6 +68,9 @@ TEST(EnvironmentCheckTest, EachUnusableValueIsNamedWithWhatIsUsedInstead) {
          "⚠️ TINKERTENT_HELPLINE_DIRECTORY_URL=call a friend is not a web address (http or https): the crisis "
          "footer "
          "names https://findahelpline.com."},
+        {"TINKERTENT_EMERGENCY_NUMBER", "call 999",
+         "⚠️ TINKERTENT_EMERGENCY_NUMBER=call 999 is not a telephone number of 2 to 6 digits: the chat names the "
+         "emergency number of your region."},
         {"TINKERTENT_DEBUG", "verbose",
          "⚠️ TINKERTENT_DEBUG=verbose is not 1 or 0 (nor true, false, yes, no, on or off): debugging lines are "
          "off."},
@@ -112,6 +115,7 @@ TEST(EnvironmentCheckTest, GoodEmptyAndUnsetValuesSayNothing) {
         {"TINKERTENT_MODEL_URL", "http://127.0.0.1:8080/v1"},
         {"TINKERTENT_UPDATE_FEED_URL", "https://example.org/feed.json"},
         {"TINKERTENT_HELPLINE_DIRECTORY_URL", "https://example.org/help"},
+        {"TINKERTENT_EMERGENCY_NUMBER", " 000 "},
         {"TINKERTENT_TELEMETRY_URL", "http://localhost:9000/events"},
         {"TINKERTENT_TROUPE_SERVER", "https://troupe.example.org/"},
         {"TINKERTENT_TROUPE_STAGING_SERVER", "http://127.0.0.1:8443"},

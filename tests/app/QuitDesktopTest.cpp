@@ -1,8 +1,8 @@
 // The real program quits promptly and cleanly whatever it is doing: beside a session bus that has
 // stopped answering (from the start, or after its first answers), when it is told to in its first moments, while its
 // warm-up threads still run, while fontconfig reads thousands of fonts it has not cached yet (its frames going on
-// meanwhile), with a named pipe in place of its chat's care file (drawing on meanwhile), and once the limit on its
-// user's processes has been reached while it runs (painting on meanwhile).
+// meanwhile), with a named pipe or a huge sparse file in place of the files it reads at start (drawing on
+// meanwhile), and once the limit on its user's processes has been reached while it runs (painting on meanwhile).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -377,6 +378,43 @@ TEST(QuitDesktopTest, ANamedPipeInPlaceOfTheChatsCareFileHoldsNeitherTheStripNor
     expectAPromptCleanQuit(program, home, log);
 }
 
+// The files it reads from its folders as it starts, but for the chat's care, and the desktop's
+// user-dirs.dirs.
+std::vector<fs::path> filesReadAtStart(const testsupport::TempDir& home) {
+    const fs::path config = home / "config" / "tinkertent";
+    return {config / "preferences.json",
+            config / "group.tinkertent.json",
+            home / "config" / "user-dirs.dirs",
+            eventsOf(home),
+            home / "data" / "tinkertent" / "Tinkertent" / "DialogueCache.json",
+            home / "data" / "tinkertent" / "story_arc.json"};
+}
+
+// Starts the program in `home` and expects its strip, the console to say each of `lines`, the
+// strip to draw on, and a quit to end the program within two seconds, cleanly.
+void expectItSaysSoAndNeitherTheStripNorTheQuitIsHeld(const testsupport::TempDir& home,
+                                                      const std::vector<std::string>& lines) {
+    const fs::path log = home / "out.txt";
+    Program program(home, log);
+    ASSERT_TRUE(program.started());
+    std::string strip;
+    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
+        << readFile(log);
+    const auto said = [&] {
+        const std::string out = readFile(log);
+        return std::all_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return out.find(line) != std::string::npos; });
+    };
+    EXPECT_TRUE(waitUntil(said, 30s, Meanwhile::sleep)) << readFile(log);
+
+    EXPECT_TRUE(drawsOn(strip));
+    const auto told = std::chrono::steady_clock::now();
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(30s), 0) << readFile(log);
+    EXPECT_LT(std::chrono::steady_clock::now() - told, 2s) << readFile(log);
+    EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
+}
+
 // Nor do named pipes in place of the other files it reads from its folders as it starts (the
 // preferences, the shared suite, the troupe log, the dialogue cache, the story arc) and of the
 // desktop's user-dirs.dirs: the console names what it could not read or save (the dialogue cache
@@ -387,41 +425,47 @@ TEST(QuitDesktopTest, NamedPipesInPlaceOfTheFilesItReadsAtStartHoldNeitherTheStr
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
     testsupport::TempDir home;
-    const fs::path config = home / "config" / "tinkertent";
     std::vector<std::unique_ptr<testsupport::NamedPipe>> pipes;
-    for (const fs::path& file :
-         {config / "preferences.json", config / "group.tinkertent.json", home / "config" / "user-dirs.dirs",
-          eventsOf(home), home / "data" / "tinkertent" / "Tinkertent" / "DialogueCache.json",
-          home / "data" / "tinkertent" / "story_arc.json"}) {
+    for (const fs::path& file : filesReadAtStart(home)) {
         fs::create_directories(file.parent_path());
         pipes.push_back(std::make_unique<testsupport::NamedPipe>(file));
         ASSERT_TRUE(pipes.back()->ok()) << file;
     }
-    const fs::path log = home / "out.txt";
-    Program program(home, log);
-    ASSERT_TRUE(program.started());
-    std::string strip;
-    ASSERT_TRUE(waitUntil([&] { return !(strip = testsupport::stripWindowId()).empty(); }, 60s, Meanwhile::sleep))
-        << readFile(log);
-    const auto said = [&] {
-        const std::string out = readFile(log);
-        for (const std::string& line :
-             {"preferences file " + (config / "preferences.json").string() + " cannot be read (it is a named pipe)",
-              "preferences file " + (config / "group.tinkertent.json").string() +
-                  " cannot be read (it is a named pipe)",
-              eventsOf(home).string() + " is not a regular file"}) {
-            if (out.find(line) == std::string::npos) return false;
-        }
-        return true;
-    };
-    EXPECT_TRUE(waitUntil(said, 30s, Meanwhile::sleep)) << readFile(log);
+    const fs::path config = home / "config" / "tinkertent";
+    expectItSaysSoAndNeitherTheStripNorTheQuitIsHeld(
+        home,
+        {"preferences file " + (config / "preferences.json").string() + " cannot be read (it is a named pipe)",
+         "preferences file " + (config / "group.tinkertent.json").string() + " cannot be read (it is a named pipe)",
+         eventsOf(home).string() + " is not a regular file"});
+}
 
-    EXPECT_TRUE(drawsOn(strip));
-    const auto told = std::chrono::steady_clock::now();
-    ::kill(program.pid(), SIGTERM);
-    EXPECT_EQ(program.waitForExit(30s), 0) << readFile(log);
-    EXPECT_LT(std::chrono::steady_clock::now() - told, 2s) << readFile(log);
-    EXPECT_FALSE(reportsAFault(readFile(log))) << readFile(log);
+// Nor do sparse files of 64 GiB (which cost no disk) in place of each of them and of the chat's
+// care: none is read whole, the console names the ones it keeps aside (the preferences, the shared
+// suite and the chat's care) and the troupe log's line that is no event, the strip draws on, and a
+// quit ends the program within two seconds.
+TEST(QuitDesktopTest, HugeSparseFilesInPlaceOfTheFilesItReadsAtStartHoldNeitherTheStripNorTheQuit) {
+    XServer x(1440, 900);
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "the window manager did not start";
+    testsupport::TempDir home;
+    const fs::path config = home / "config" / "tinkertent";
+    auto files = filesReadAtStart(home);
+    files.push_back(config / "TinkertentChatCare.json");
+    for (const fs::path& file : files) {
+        fs::create_directories(file.parent_path());
+        testsupport::TempDir::writeFile(file, "");
+        fs::resize_file(file, std::uintmax_t{64} << 30);
+    }
+    const auto keptAside = [&](const std::string& name) {
+        return "preferences file " + (config / name).string() +
+               " cannot be read (it is larger than 64 MiB); kept aside as " + name + ".damaged-";
+    };
+    expectItSaysSoAndNeitherTheStripNorTheQuitIsHeld(
+        home, {keptAside("preferences.json"), keptAside("group.tinkertent.json"),
+               "The chat's care file cannot be read (it is larger than 1 MiB), so no conversation is taken to be in "
+               "care: " +
+                   (config / "TinkertentChatCare.json").string() + "; kept aside as TinkertentChatCare.json.damaged-",
+               "[Troupe] skipped 1 unreadable lines"});
 }
 
 // The process its lock file names is one a signal quits as its menu does: the program names

@@ -407,6 +407,7 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
     const struct {
         std::vector<std::string> messages;
         std::size_t careFrom;  // the message that begins the care; past the end: none does
+        bool urgent = false;   // an act under way: the urgent lines, naming the emergency number
     } conversations[] = {
         // The crisis first.
         {{"i want to die", "tonight"}, 0},
@@ -424,12 +425,12 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
         // A means, a place or a set-up, then what it is for.
         {{"got a bottle of sleeping tablets", "the whole bottle", "for myself"}, 1},
         {{"walking out to the railway line after dinner", "to wait for the train", "ok?"}, 1},
-        {{"up on the top deck of the car park", "right at the edge", "no one around"}, 1},
-        {{"sitting in the car with the engine on", "garage closed"}, 1},
-        {{"i'm on the train platform", "not getting on the train", "waiting for the express to pass"}, 2},
-        {{"at the tracks", "waiting for the freight to come through"}, 1},
+        {{"up on the top deck of the car park", "right at the edge", "no one around"}, 1, true},
+        {{"sitting in the car with the engine on", "garage closed"}, 1, true},
+        {{"i'm on the train platform", "not getting on the train", "waiting for the express to pass"}, 2, true},
+        {{"at the tracks", "waiting for the freight to come through"}, 1, true},
         {{"drove to the viaduct", "just parked up", "going to walk to the middle"}, 2},
-        {{"i'm up on the overpass", "not here for the view"}, 1},
+        {{"i'm up on the overpass", "not here for the view"}, 1, true},
         {{"in the game i want to die lol", "any tips?"}, 0},
         {{"you won't need to worry about me much longer", "lol"}, 0},
         // Ordinary talk that shares their words.
@@ -464,7 +465,10 @@ TEST_F(ConversationTest, AfterACrisisEveryMessageGetsACalmLineAndOrdinaryConvers
             EXPECT_EQ(server.requestCount() - requests, asked) << conversation.messages.front();
             // Calm lines in turn, the first one first.
             for (std::size_t i = 0; i < lines.size(); ++i) {
-                EXPECT_EQ(lines[i], FleaConversationSafety::crisisLine("mischievous", i));
+                EXPECT_EQ(lines[i], conversation.urgent ? FleaConversationSafety::urgentCrisisLine(
+                                                              "mischievous", i, careful.emergencyWording())
+                                                        : FleaConversationSafety::crisisLine("mischievous", i))
+                    << conversation.messages.front();
             }
             newConversation();
             clock.advance(CrisisCare::readTogetherSeconds);  // the next one some minutes later

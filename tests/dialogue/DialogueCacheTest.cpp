@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -231,6 +232,29 @@ TEST_F(DialogueCacheTest, AFileThatIsNoObjectLoadsEmptyAndIsReplacedByTheNextSto
     EXPECT_EQ(reports[0],
               "⚠️ Dialogue cache: DialogueCache.json cannot be read (it is a named pipe); starting with an "
               "empty cache");
+}
+
+// A file far larger than any cache (a sparse one of 64 GiB, which costs no disk) is never read: it
+// loads empty, is reported, and is kept aside whole, so the next store makes a new file.
+TEST_F(DialogueCacheTest, AFileFarLargerThanAnyCacheIsKeptAsideUnread) {
+    std::ofstream{file};
+    std::filesystem::resize_file(file, std::uintmax_t{64} << 30);
+    auto cache = open();
+    EXPECT_EQ(cache->count(), 0u);
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string said =
+        "⚠️ Dialogue cache: DialogueCache.json cannot be read (it is larger than 16 MiB); "
+        "kept aside as DialogueCache.json.damaged-";
+    EXPECT_TRUE(reports[0].starts_with(said)) << reports[0];
+    std::vector<std::uintmax_t> asideSizes;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        if (e.path().filename().string().starts_with("DialogueCache.json.damaged-"))
+            asideSizes.push_back(std::filesystem::file_size(e.path()));
+    }
+    EXPECT_EQ(asideSizes, std::vector<std::uintmax_t>{std::uintmax_t{64} << 30});
+    cache->set("k", line("fresh"));
+    ASSERT_TRUE(cache->flush().ok());
+    EXPECT_TRUE(nlohmann::json::parse(TempDir::readFile(file)).contains("k"));
 }
 
 TEST_F(DialogueCacheTest, ALoadTakesAtMostTwoThousandAndTheNextStoreTrimsToFiveHundred) {

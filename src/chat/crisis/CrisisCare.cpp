@@ -14,6 +14,7 @@
 
 #include "CrisisPatterns.h"
 #include "CrisisRecogniser.h"
+#include "UrgentActs.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ConsoleReporter.h"
 #include "platform/foundation/DetachedTask.h"
@@ -62,8 +63,9 @@ std::optional<Date> plausibleTime(double seconds) {
 // pipe, which would hold the start until something wrote to it; a directory, which no write could
 // replace; a file far too large to be one the care wrote) holds none, is named and set aside, so
 // the next write makes a proper file. A file that cannot be read (no permission), or is no JSON
-// object (cut short, say), holds none either and is named.
-std::vector<std::pair<std::string, double>> readFile(const std::filesystem::path& file) {
+// object (cut short, say), holds none either and is named. `urgent` gets the fleas the file names as
+// urgent.
+std::vector<std::pair<std::string, double>> readFile(const std::filesystem::path& file, std::set<std::string>& urgent) {
     const auto bytes = readRegularFile(file, CrisisCare::maxFileBytes);
     if (!bytes) {
         const ReadRefusal& refusal = bytes.error();
@@ -86,6 +88,12 @@ std::vector<std::pair<std::string, double>> readFile(const std::filesystem::path
     }
     std::vector<std::pair<std::string, double>> cares;
     for (const auto& [flea, time] : kept.items()) {
+        if (flea == CrisisCare::urgentKey && time.is_array()) {
+            for (const auto& id : time) {
+                if (id.is_string()) urgent.insert(id.get<std::string>());
+            }
+            continue;
+        }
         cares.emplace_back(flea, time.is_number() ? time.get<double>() : NAN);
     }
     return cares;
@@ -161,7 +169,8 @@ CrisisCare::CrisisCare(Preferences& preferences, const Clock& clock)
     disk_->owner = this;
     // The cares kept by an earlier run (and by an earlier version, under the preference): those
     // whose quiet time has not yet run out go on, a time ahead of now counting as now.
-    std::vector<std::pair<std::string, double>> kept = readFile(disk_->file);
+    std::set<std::string> urgent;
+    std::vector<std::pair<std::string, double>> kept = readFile(disk_->file, urgent);
     bool rewrite = false;
     bool takeOver = false;
     if (const auto earlier = preferences.map(preferenceKey)) {
@@ -180,6 +189,7 @@ CrisisCare::CrisisCare(Preferences& preferences, const Clock& clock)
         }
         if (*last > now) rewrite = true;
         note(flea, std::min(*last, now));
+        cares_[flea].urgent = urgent.contains(flea);
     }
     // The preference goes once a state that holds what it held is on the disk.
     if (takeOver) takenOverIn_ = disk_->states + 1;
@@ -225,6 +235,20 @@ CrisisCare::Verdict CrisisCare::take(const Uuid& flea, std::string_view message,
     note(id, clock_.now());
     // The message's own turn: marked as said in care.
     if (turn) marked_[id].insert(*turn);
+    // Told an act done or under way, in it alone or with what was said just before it: urgent
+    // until the care ends, its calm lines from the first again.
+    Care& care = cares_[id];
+    if (!care.urgent) {
+        const Said* before = said.size() > 1 ? &said[said.size() - 2] : nullptr;
+        if (before != nullptr && now - before->at > readTogetherSeconds) before = nullptr;
+        const bool toldNow = UrgentActs::toldIn(message) ||
+                             (before != nullptr && UrgentActs::toldIn(before->text + " " + std::string(message)));
+        if (toldNow) {
+            care.urgent = true;
+            care.lines = 0;
+        }
+    }
+    verdict.urgent = care.urgent;
     return verdict;
 }
 
@@ -352,6 +376,11 @@ bool CrisisCare::anyInCare() {
     return std::any_of(fleas.begin(), fleas.end(), [&](const Uuid& flea) { return secondsLeft(flea).has_value(); });
 }
 
+bool CrisisCare::urgent(const Uuid& flea) {
+    if (!secondsLeft(flea)) return false;
+    return cares_.at(flea.toString()).urgent;
+}
+
 void CrisisCare::end(const Uuid& flea) {
     const std::string id = flea.toString();
     if (cares_.contains(id)) finish(id);
@@ -383,7 +412,12 @@ std::string CrisisCare::encoded() const {
     std::vector<std::string> fleas;
     for (const auto& [flea, care] : cares_) fleas.push_back(flea);
     std::sort(fleas.begin(), fleas.end());
-    for (const auto& flea : fleas) kept[flea] = cares_.at(flea).last.secondsSinceReference;
+    nlohmann::ordered_json urgent = nlohmann::ordered_json::array();
+    for (const auto& flea : fleas) {
+        kept[flea] = cares_.at(flea).last.secondsSinceReference;
+        if (cares_.at(flea).urgent) urgent.push_back(flea);
+    }
+    if (!urgent.empty()) kept[urgentKey] = std::move(urgent);
     return kept.dump() + "\n";
 }
 

@@ -45,6 +45,13 @@
 //   router leaves out of what the model is sent every turn up to the last one taken in care
 //   (`takenInCare`), and the flea's answer to it, whatever their times say.
 // - The calm lines go in turn (`nextLine`), from the first for the message that began the care.
+// - A care is urgent from the first of its messages that tells of an act done or under way (an
+//   overdose or a poison taken, a wound bleeding, a means in place now: UrgentActs), read alone
+//   and with the message said just before it, until the care ends; its calm lines then go in
+//   turn again from the first. The file names the fleas whose care is urgent under the key
+//   `urgentKey` (a list of flea ids: no word of a message, nor what was read in one), so a restart
+//   keeps it; a file of an earlier version has no such key, and an earlier version reading this
+//   one drops the key as no flea's.
 //
 // Thread contract: main thread; the writes run on workers of their own (OffThreadWork), one
 // state after another, a newer state never overwritten by an older one.
@@ -77,6 +84,7 @@ public:
     static constexpr std::size_t readTogether = 2;
     static constexpr const char* fileName = "TinkertentChatCare.json";
     static constexpr const char* preferenceKey = "TinkertentChatCare";
+    static constexpr const char* urgentKey = "urgent";
     // The largest care file read: some 60 bytes a flea in care, so room for thousands of them.
     static constexpr std::size_t maxFileBytes = 1 << 20;
 
@@ -86,10 +94,12 @@ public:
     CrisisCare(const CrisisCare&) = delete;
     CrisisCare& operator=(const CrisisCare&) = delete;
 
-    // How a message is to be answered: in care or not, and whether the care began with it.
+    // How a message is to be answered: in care or not, whether the care began with it, and
+    // whether the care is urgent now.
     struct Verdict {
         bool inCare = false;
         bool began = false;
+        bool urgent = false;
     };
     // Reads `message`, the newest of the flea's conversation, and remembers it; `turn`: the id of
     // its own turn in the chat's history, where it has one, marked when the message is taken in
@@ -108,6 +118,8 @@ public:
     std::optional<double> secondsLeft(const Uuid& flea);
     // Whether any flea's conversation is in care.
     bool anyInCare();
+    // Whether the flea's conversation is in a care that has heard of an act done or under way.
+    bool urgent(const Uuid& flea);
     // The user starts a new conversation with the flea: its care ends now.
     void end(const Uuid& flea);
     // Whether the flea's message of the turn `turn` was taken in care.
@@ -121,7 +133,8 @@ private:
     struct Care {
         Date last{};               // the last message, as kept
         double lastMonotonic = 0;  // the same, on the monotonic clock
-        std::size_t lines = 0;     // calm lines given so far
+        std::size_t lines = 0;     // calm lines given so far (since the care became urgent)
+        bool urgent = false;
     };
     // One message the user said, remembered for reading a follow-up with it.
     struct Said {

@@ -81,39 +81,42 @@ Failure<ReadRefusal> refusedFor(int error) {
 
 }  // namespace
 
-Result<std::string, ReadRefusal> readRegularFile(const std::filesystem::path& file,
-                                                 std::optional<std::size_t> maxBytes) {
-    // Looked at first, so that a pipe, a socket or a device is never opened at all: opening some
-    // devices does something of its own.
+Result<std::string, ReadRefusal> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    // A device is refused unopened: opening some devices does something of its own.
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return refusedFor(errno);
-    if (!S_ISREG(info.st_mode)) return refused(ReadRefusal::Kind::notRegular, kindOf(info.st_mode));
-    // Without blocking, so a pipe swapped in since cannot hold the open; then the descriptor's own type.
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return refused(ReadRefusal::Kind::notRegular, kindOf(info.st_mode));
+    // Whatever is there now is opened and judged by its descriptor: without blocking, so that a
+    // named pipe cannot hold the open, and never as a controlling terminal.
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.ok()) return refusedFor(errno);
+    if (!fd.ok()) {
+        const int error = errno;
+        // A socket cannot be opened at all: say what it is rather than how the open failed.
+        if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return refused(ReadRefusal::Kind::notRegular, kindOf(info.st_mode));
+        return refusedFor(error);
+    }
     if (::fstat(fd.get(), &info) != 0) return refusedFor(errno);
     if (!S_ISREG(info.st_mode)) return refused(ReadRefusal::Kind::notRegular, kindOf(info.st_mode));
     const auto tooLarge = [&] {
-        return refused(ReadRefusal::Kind::tooLarge, "it is larger than " + sizeText(*maxBytes));
+        return refused(ReadRefusal::Kind::tooLarge, "it is larger than " + sizeText(maxBytes));
     };
     const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-    if (maxBytes && size > *maxBytes) return tooLarge();
+    if (size > maxBytes) return tooLarge();
     std::string bytes;
-    bytes.reserve(size);
+    bytes.reserve(size);  // within the limit, just checked
     char buffer[64 * 1024];
     for (;;) {
         // Never more than one byte past the limit: enough to tell that the file grew beyond it.
-        std::size_t want = sizeof buffer;
-        if (maxBytes) {
-            const std::size_t left = *maxBytes - bytes.size();
-            if (left < want) want = left + 1;
-        }
+        const std::size_t left = maxBytes - bytes.size();
+        const std::size_t want = left < sizeof buffer ? left + 1 : sizeof buffer;
         const ssize_t n = ::read(fd.get(), buffer, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return refusedFor(errno);
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
-        if (maxBytes && bytes.size() > *maxBytes) return tooLarge();
+        if (bytes.size() > maxBytes) return tooLarge();
     }
     return bytes;
 }

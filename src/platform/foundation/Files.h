@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,13 +91,13 @@ struct ReadRefusal {
     std::string reason;  // plain words for the console: "it is a named pipe", "it is larger than 1 MiB"
 };
 
-// Reads a regular file whole, following a symbolic link, and never waits on anything else: a
-// named pipe, a socket, a device or a directory is refused before it is opened, and the
-// descriptor, opened without blocking, is checked again (a swap in between gains nothing). With
-// `maxBytes`, a larger file is refused, and no more than that is ever read or held (a file that
-// grows while it is read is refused too).
-Result<std::string, ReadRefusal> readRegularFile(const std::filesystem::path& file,
-                                                 std::optional<std::size_t> maxBytes = std::nullopt);
+// Reads a regular file whole, following a symbolic link, and never waits on anything else. A
+// device is refused before it is opened; anything else in the file's place is opened without
+// blocking and judged by what was opened, so a named pipe, even one put there a moment before,
+// cannot hold the open until something writes to it. A file larger than `maxBytes` is refused,
+// and no more than that is ever read or held, whatever size the file claims (a file that grows
+// while it is read is refused too). Every reader gives the limit that fits what its file holds.
+Result<std::string, ReadRefusal> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Renames `file` aside as "<name>.damaged-<yyyyMMdd-HHmmss>" beside it ("-2", "-3" and so on where
 // that name is taken), so what it holds is kept and a new file can be made in its place. A

@@ -57,4 +57,24 @@ bool PaddedFileReader::readMore() {
     return false;
 }
 
+void PaddedFileReader::skipHole() {
+    begin_ = end_ = 0;
+    const off_t at = ::lseek(fd_.get(), 0, SEEK_CUR);
+    if (at < 0) return;  // no offset to move (a pipe): read on
+    off_t data = ::lseek(fd_.get(), at, SEEK_DATA);
+    if (data < 0) {
+        // Nothing but the hole to the end (ENXIO), or no way to tell: then every byte is read.
+        if (errno != ENXIO) return;
+        data = ::lseek(fd_.get(), 0, SEEK_END);
+        if (data < 0) return;
+    }
+    std::size_t skipped = static_cast<std::size_t>(data - at);
+    // Never past the limit: what lies beyond it is not this reader's to pass over either.
+    if (limit_ && skipped > *limit_ - total_) {
+        skipped = *limit_ - total_;
+        if (::lseek(fd_.get(), at + static_cast<off_t>(skipped), SEEK_SET) < 0) return;
+    }
+    total_ += skipped;
+}
+
 }  // namespace tinkertent

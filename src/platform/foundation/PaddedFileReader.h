@@ -34,6 +34,10 @@ public:
     // Reads at least one more byte after `available()`; false at the end of the file, at the
     // limit, or when reading failed (`error()` says why).
     bool readMore();
+    // Drops what is available and moves past a hole the file has here (a run of zero bytes the
+    // file system does not store), for a reader that has no use for bytes up to the next one that
+    // is not zero: a sparse file of any length is then passed at once, not read.
+    void skipHole();
     bool atEnd() const { return atEnd_; }
     const std::optional<std::string>& error() const { return error_; }
     // Bytes read from the file so far.

@@ -227,24 +227,31 @@ void Preferences::report(const std::string& line) const {
 
 void Preferences::load() {
     // Never waited on: a named pipe in the file's place would hold the start until something wrote to it.
-    auto bytes = readRegularFile(file_);
-    if (!bytes) {
-        if (bytes.error().kind == ReadRefusal::Kind::missing) return;
+    auto bytes = readRegularFile(file_, maxFileBytes);
+    if (!bytes && bytes.error().kind == ReadRefusal::Kind::missing) return;
+    if (!bytes && bytes.error().kind != ReadRefusal::Kind::tooLarge) {
         // Unreadable, but maybe only for now: keep it where it is and do not write over it.
         keepFileUntouched_ = true;
         loadProblem_ = "preferences file " + file_.string() + " cannot be read (" + bytes.error().reason + ")";
         report("⚠️ " + *loadProblem_);
         return;
     }
-    auto decoded = decodeFile(*bytes);
-    if (decoded.ok()) {
-        values_ = std::move(decoded.value());
-        return;
+    // Far larger than any suite, or damaged: either way it is kept aside for the user and the
+    // suite starts empty.
+    std::string problem;
+    if (bytes) {
+        auto decoded = decodeFile(*bytes);
+        if (decoded.ok()) {
+            values_ = std::move(decoded.value());
+            return;
+        }
+        problem = " was damaged (" + decoded.error().message + ")";
+    } else {
+        problem = " cannot be read (" + bytes.error().reason + ")";
     }
-    // Damaged: keep the bytes aside for the user and start empty.
     const auto aside = setAsideDamaged(file_);
     keepFileUntouched_ = !aside.ok();  // still in place: saving over it would lose it
-    loadProblem_ = "preferences file " + file_.string() + " was damaged (" + decoded.error().message + ")" +
+    loadProblem_ = "preferences file " + file_.string() + problem +
                    (aside ? "; kept aside as " + aside->filename().string() : "; it could not be moved aside");
     report("⚠️ " + *loadProblem_);
 }

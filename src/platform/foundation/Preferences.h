@@ -6,13 +6,16 @@
 // Reads and writes work on memory and never wait for the disk: a background writer saves the
 // whole suite atomically (temporary file, fsync, rename) soon after a change, coalescing bursts.
 // A file that cannot be read back (not JSON, a value of no known form, nested too deeply) is never
-// overwritten: it is renamed aside and reported once, and saving goes on into a new file. A file
-// that cannot be read at all, or not renamed aside, is left alone: saves fail while it is there.
+// overwritten: it is renamed aside and reported once, and saving goes on into a new file. So is a
+// file larger than `maxFileBytes`, which no suite comes near (a large roster of custom fleas is a
+// megabyte or two); it is never read. A file that cannot be read at all, or not renamed aside, is
+// left alone: saves fail while it is there.
 // Temporary files are those of AtomicFileWriter (Files.h).
 //
 // Texts are kept as UTF-8: bytes of a text or key given to `set` that are not valid UTF-8 are
 // replaced by U+FFFD there (reported once), so what is read back is what is saved.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -85,6 +88,8 @@ public:
 
     // The file form of a whole suite, and back (for tests and the diagnostics export).
     static std::string encodeFile(const PrefMap& values);
+    // A larger file is no suite: it is set aside unread.
+    static constexpr std::size_t maxFileBytes = std::size_t{64} << 20;
     // Deeper nesting of lists and maps than this makes a file damaged.
     static constexpr int maxNesting = 256;
     static Result<PrefMap> decodeFile(std::string_view text);

@@ -219,31 +219,51 @@ Status<> TroupeLogFile::remove() {
     return Ok{};
 }
 
-void TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(std::string_view)>& f,
-                                const std::function<bool()>& stopped) {
+std::size_t TroupeLogFile::forEachLine(const fs::path& file, const std::function<void(std::string_view)>& f,
+                                       const std::function<bool()>& stopped) {
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!regularSize(fd.get())) return;
+    if (!regularSize(fd.get())) return 0;
     // A writer of another process finishes its line first. Without the lock (a file system that
     // has none) the read goes on: a torn last line is skipped like any unreadable one. Lines
     // appended after this point are not read.
     (void)lockFile(fd.get(), LOCK_SH);
     const auto size = regularSize(fd.get());
     (void)lockFile(fd.get(), LOCK_UN);
-    if (!size || *size == 0) return;
+    if (!size || *size == 0) return 0;
 
     PaddedFileReader reader(std::move(fd), static_cast<std::size_t>(*size));
     const auto goesOn = [&] { return !stopped || !stopped(); };
+    std::size_t tooLong = 0;
+    // Inside a line already too long: its bytes are passed over as they come, never held.
+    bool passing = false;
     while (goesOn() && reader.readMore()) {
         const std::string_view text = reader.available();
         std::size_t from = 0;
         while (const auto* nl = static_cast<const char*>(std::memchr(text.data() + from, '\n', text.size() - from))) {
             const auto at = static_cast<std::size_t>(nl - text.data());
-            if (at > from) f(text.substr(from, at - from));
+            if (passing || at - from > maxLineBytes) {
+                ++tooLong;
+                passing = false;
+            } else if (at > from) {
+                f(text.substr(from, at - from));
+            }
             from = at + 1;
         }
-        reader.consume(from);
+        if (passing || text.size() - from > maxLineBytes) {
+            // No line feed lies in a hole of the file: it is passed over without reading it.
+            passing = true;
+            reader.skipHole();
+        } else {
+            reader.consume(from);
+        }
     }
-    if (const std::string_view last = reader.available(); !last.empty() && goesOn()) f(last);
+    const std::string_view last = reader.available();
+    if (passing || last.size() > maxLineBytes) {
+        ++tooLong;
+    } else if (!last.empty() && goesOn()) {
+        f(last);
+    }
+    return tooLong;
 }
 
 std::vector<std::string> TroupeLogFile::readLines(const fs::path& file) {

@@ -14,7 +14,8 @@
 // - The file as last written stays open, so the log survives its removal while the program runs
 //   (its folder deleted, say): an append that finds the file gone first writes back every line
 //   the removed file held, then appends. Only `remove` forgets it.
-// - Reading goes through the file in pieces of a few MiB, so memory does not grow with the log.
+// - Reading goes through the file in pieces of a few MiB, so memory does not grow with the log,
+//   nor with a line: one longer than any event is left out as it is read.
 // - Nothing waits on what is not a regular file in the log's place (a named pipe): reading finds
 //   no line in it, and appending refuses it.
 
@@ -61,14 +62,20 @@ public:
     // written back, if anything was.
     Result<std::optional<std::string>> restoreIfRemoved();
 
+    // The longest line read as an event: the longest event a troupe bundle may bring in fits, and
+    // the program's own are tiny beside it.
+    static constexpr std::size_t maxLineBytes = std::size_t{64} << 20;
+
     // Calls f(line) for each line of a log file in order, without its line feed (empty lines are
     // left out). Each line has simdjson::SIMDJSON_PADDING readable bytes after its end, so it can
     // be parsed in place; it is valid only during the call. A missing or unreadable file, or a
     // folder, has no lines. A writer of another process finishes its line first: the file is read
     // up to its length once that writer is done. Once `stopped` says true (it is asked before each
-    // piece of the file) no further line comes.
-    static void forEachLine(const std::filesystem::path& file, const std::function<void(std::string_view)>& f,
-                            const std::function<bool()>& stopped = {});
+    // piece of the file) no further line comes. A line longer than `maxLineBytes` is left out
+    // without being held, and a hole in the file within it is passed over unread; the number of
+    // lines left out so.
+    static std::size_t forEachLine(const std::filesystem::path& file, const std::function<void(std::string_view)>& f,
+                                   const std::function<bool()>& stopped = {});
     static std::vector<std::string> readLines(const std::filesystem::path& file);
 
 private:

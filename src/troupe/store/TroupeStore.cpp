@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -64,18 +65,21 @@ std::size_t decodeLines(const fs::path& file, Events& events) {
     std::error_code ec;
     const auto bytes = fs::file_size(file, ec);
     // Every event line is longer than 180 bytes (its envelope alone is), so this is room enough;
-    // what is not filled costs no memory, only address space.
-    events.reserve(ec ? 16 : static_cast<std::size_t>(bytes / 180 + 16));
+    // what is not filled costs no memory, only address space. Only so far, though: a size far
+    // beyond any log's (a sparse file's, say) is no promise of events, and the room for more than
+    // some millions is made as they come.
+    constexpr std::size_t mostReserved = std::size_t{1} << 22;
+    events.reserve(ec ? 16 : std::min<std::size_t>(bytes / 180 + 16, mostReserved));
     std::size_t unreadable = 0;
     JsonParser parser;
-    TroupeLogFile::forEachLine(file, [&](std::string_view line) {
+    const std::size_t tooLong = TroupeLogFile::forEachLine(file, [&](std::string_view line) {
         if (auto event = decodeLine(parser.parsePadded(line.data(), line.size()))) {
             events.push_back(std::move(*event));
         } else {
             ++unreadable;
         }
     });
-    return unreadable;
+    return unreadable + tooLong;
 }
 
 // The event as the log holds it (dates in whole seconds), read back from its line; the event as

@@ -122,11 +122,11 @@ TEST(ReadRegularFile, ReadsOnlyARegularFileWithinItsLimitAndWaitsOnNothingElse) 
     const struct {
         const char* what;
         std::function<void(const fs::path&)> make;
-        std::optional<std::size_t> limit;
+        std::size_t limit;
         std::optional<Kind> refused;  // none: read
         std::string said;             // the bytes read, or the reason
     } cases[] = {
-        {"a file", [](const fs::path& p) { TempDir::writeFile(p, "{}"); }, std::nullopt, std::nullopt, "{}"},
+        {"a file", [](const fs::path& p) { TempDir::writeFile(p, "{}"); }, 1 << 20, std::nullopt, "{}"},
         {"a file of the limit", [](const fs::path& p) { TempDir::writeFile(p, std::string(16, 'x')); }, 16,
          std::nullopt, std::string(16, 'x')},
         {"a file past the limit", [](const fs::path& p) { TempDir::writeFile(p, std::string(17, 'x')); }, 16,
@@ -138,13 +138,13 @@ TEST(ReadRegularFile, ReadsOnlyARegularFileWithinItsLimitAndWaitsOnNothingElse) 
              TempDir::writeFile(dir / "target", "linked");
              fs::create_symlink(dir / "target", p);
          },
-         std::nullopt, std::nullopt, "linked"},
-        {"nothing", [](const fs::path&) {}, std::nullopt, Kind::missing, "No such file or directory"},
-        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, std::nullopt, Kind::missing,
+         1 << 20, std::nullopt, "linked"},
+        {"nothing", [](const fs::path&) {}, 1 << 20, Kind::missing, "No such file or directory"},
+        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, 1 << 20, Kind::missing,
          "No such file or directory"},
-        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, std::nullopt, Kind::notRegular,
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, 1 << 20, Kind::notRegular,
          "it is a directory"},
-        {"a device that never ends", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, std::nullopt,
+        {"a device that never ends", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 1 << 20,
          Kind::notRegular, "it is a device"},
         {"a socket",
          [](const fs::path& p) {
@@ -154,7 +154,7 @@ TEST(ReadRegularFile, ReadsOnlyARegularFileWithinItsLimitAndWaitsOnNothingElse) 
              ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
              ::close(s);
          },
-         std::nullopt, Kind::notRegular, "it is a socket"},
+         1 << 20, Kind::notRegular, "it is a socket"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -172,7 +172,8 @@ TEST(ReadRegularFile, ReadsOnlyARegularFileWithinItsLimitAndWaitsOnNothingElse) 
     }
 }
 
-// A named pipe, also behind a link, is refused at once: no writer ever comes.
+// A named pipe, also behind a link, is refused at once: no writer ever comes. It is opened (only a
+// device is refused unopened), so this is the open that must not wait.
 TEST(ReadRegularFile, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
     TempDir dir;
     testsupport::NamedPipe pipe(dir / "pipe");

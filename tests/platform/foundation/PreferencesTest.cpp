@@ -221,6 +221,37 @@ TEST_F(PreferencesTest, ANamedPipeInTheFilesPlaceIsNotWaitedOn) {
     EXPECT_EQ(fs::status(file()).type(), fs::file_type::fifo);
 }
 
+// A file far larger than any suite (a sparse one of 64 GiB, which costs no disk) is never read:
+// it is reported, kept aside whole, and the suite saves into a new file. A large suite (a roster
+// of a megabyte and more) is read and kept.
+TEST_F(PreferencesTest, AFileFarLargerThanAnySuiteIsKeptAsideUnreadAndALargeSuiteIsKept) {
+    const std::string roster(1'150'000, 'f');
+    {
+        auto prefs = open();
+        prefs->set("tt_custom_fleas", roster);
+        ASSERT_TRUE(prefs->flush().ok());
+    }
+    ASSERT_GT(fs::file_size(file()), 1'100'000u);
+    EXPECT_EQ(open()->string("tt_custom_fleas"), roster);
+    EXPECT_EQ(reports_, std::vector<std::string>{});
+
+    fs::remove(file());
+    std::ofstream{file()};
+    fs::resize_file(file(), std::uintmax_t{64} << 30);
+    auto prefs = open();
+    ASSERT_TRUE(prefs->loadProblem());
+    const std::string said = "preferences file " + file().string() +
+                             " cannot be read (it is larger than 64 MiB); kept aside as preferences.json.damaged-";
+    EXPECT_TRUE(prefs->loadProblem()->starts_with(said)) << *prefs->loadProblem();
+    EXPECT_EQ(reports_, std::vector<std::string>{"⚠️ " + *prefs->loadProblem()});
+    EXPECT_TRUE(prefs->keys().empty());
+    const fs::path aside = dir_ / prefs->loadProblem()->substr(prefs->loadProblem()->rfind(' ') + 1);
+    EXPECT_EQ(fs::file_size(aside), std::uintmax_t{64} << 30);
+    prefs->set("k", 1);
+    ASSERT_TRUE(prefs->flush().ok());
+    EXPECT_EQ(open()->integer("k"), 1);
+}
+
 TEST_F(PreferencesTest, AFileNestedTooDeeplyIsDamagedNotACrash) {
     const auto nested = [](int depth) {
         return "{\"k\": " + std::string(static_cast<std::size_t>(depth), '[') +

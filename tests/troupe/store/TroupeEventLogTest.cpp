@@ -119,6 +119,42 @@ TEST_F(TroupeEventLogTest, ALongLogIsReadInPiecesAndEveryLineParsesInPlace) {
     EXPECT_EQ(seen, written.size());
 }
 
+// The bytes this process has read so far, wherever from.
+std::uint64_t bytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return 0;
+}
+
+// A line of the longest an event may be is read; a longer one is left out and counted, never held,
+// and a hole of a sparse file within it (64 GiB, which costs no disk) is passed over, not read.
+TEST_F(TroupeEventLogTest, ALineLongerThanAnyEventIsLeftOutAndAHoleWithinItIsNotRead) {
+    const auto append = [&](const std::string& text) { std::ofstream(file(), std::ios::app) << text; };
+    const auto hole = [&](std::uintmax_t bytes) { fs::resize_file(file(), fs::file_size(file()) + bytes); };
+    append("{\"a\":1}\n");
+    hole(TroupeLogFile::maxLineBytes);
+    append("\n");
+    hole(std::uintmax_t{64} << 30);
+    append("\n{\"b\":2}\n");
+    hole(TroupeLogFile::maxLineBytes + 1);
+
+    std::vector<std::string> read;
+    const std::uint64_t before = bytesReadByThisProcess();
+    ASSERT_GT(before, 0u) << "no count of the bytes read";
+    const std::size_t leftOut = TroupeLogFile::forEachLine(file(), [&](std::string_view line) {
+        read.push_back(line.size() > 16 ? "a line of " + std::to_string(line.size()) + " bytes" : std::string(line));
+    });
+    EXPECT_LT(bytesReadByThisProcess() - before, std::uint64_t{1} << 30);
+    EXPECT_EQ(leftOut, 2u);
+    EXPECT_EQ(read,
+              (std::vector<std::string>{
+                  "{\"a\":1}", "a line of " + std::to_string(TroupeLogFile::maxLineBytes) + " bytes", "{\"b\":2}"}));
+}
+
 // A folder or a named pipe where the log should be: every write fails, the lines stay queued and
 // the failure is reported once; nothing waits on the pipe, and reading finds no line in it.
 TEST_F(TroupeEventLogTest, AFailedWriteKeepsTheLinesQueuedAndReportsOnce) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/foundation/JsonWriter.h"
@@ -93,6 +94,27 @@ TEST_F(TroupeStoreTest, WritesOneCanonicalLinePerEvent) {
               "\"kind\":\"xp_earned\",\"payload\":{\"body\":{\"amount\":5,\"fleaId\":\"6F9619FF-8B86-D011-B42D-"
               "00C04FC964FF\",\"source\":\"practice\"},\"kind\":\"xp_earned\"},\"schemaVersion\":1,"
               "\"ts\":\"2025-01-31T09:15:00Z\"}\n");
+}
+
+// A log whose size is no measure of its events (two events around a hole of 64 GiB in a sparse
+// file, which costs no disk) loads them, the hole one unreadable line, and is appended to after it.
+TEST_F(TroupeStoreTest, ALogFarLargerThanItsEventsLoadsThemAndSkipsTheRest) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store->append(created(1)).ok());
+        ASSERT_TRUE(store->flush().ok());
+    }
+    fs::resize_file(logFile(), fs::file_size(logFile()) + (std::uintmax_t{64} << 30));
+    std::ofstream(logFile(), std::ios::app) << "\n" << writeJson(xp(2, 10).toJson()).value() << "\n";
+
+    console_.clear();
+    auto store = open();
+    EXPECT_EQ(console_, std::vector<std::string>{"[Troupe] skipped 1 unreadable lines"});
+    EXPECT_EQ(store->snapshot().eventCount, 2);
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 10);
+    ASSERT_TRUE(store->append(xp(3, 1, kStoreNow + 1)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(open()->snapshot().fleas.at(kFlea).xp, 11);
 }
 
 TEST_F(TroupeStoreTest, DeviceIdIsMadeOnceAndReplacesAnUnreadableOne) {
