@@ -38,7 +38,8 @@ inline Conversation split(const std::string& line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = line.find(separator, start);
-        out.push_back(unescaped(std::string_view(line).substr(start, at == std::string::npos ? std::string::npos : at - start)));
+        out.push_back(
+            unescaped(std::string_view(line).substr(start, at == std::string::npos ? std::string::npos : at - start)));
         if (at == std::string::npos) return out;
         start = at + separator.size();
     }

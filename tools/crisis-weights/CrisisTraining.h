@@ -30,19 +30,26 @@ inline constexpr double beforeTheLast = 0.5;
 inline constexpr int fewestSightings = 5;
 // Weights smaller than this are left out of the table.
 inline constexpr double smallest = 0.05;
-// The L2 penalty and the weighing's two thresholds are chosen together by fitting the weights
-// without each list of the corpus in turn and running the whole check, with those weights, on the
-// list left out: a new list is how the check meets a new writer. Of the choices that take at most
-// `mostOwnFlagged` of the everyday neighbours in the rules' own tables for a crisis (what the
-// check's tests hold it to) and miss at most `mostMissed` of the crises of the other lists, the one
-// that flags the fewest of their everyday items; where none misses so few, the one that misses the
-// fewest. The objective of a fit is the examples' weighted log-loss, each class weighing half.
+// The L2 penalty and the weighing's two thresholds are chosen by fitting the weights without each
+// list of the corpus in turn and running the whole check, with those weights, on the list left out:
+// a new list is how the check meets a new writer. The penalty is the one whose weights foretell the
+// lists left out best (the lowest mean log-loss on them): chosen by how many crises its thresholds
+// happen to catch, it swung between runs to a penalty that fits the corpus too closely. Its
+// thresholds are, of the choices that take at most `mostOwnFlagged` of the everyday neighbours in
+// the rules' own tables for a crisis (what the check's tests hold it to) and miss at most
+// `mostMissed` of the crises of the other lists, the one that flags the fewest of their everyday
+// items; where none misses so few, the one that misses the fewest. The objective of a fit is the
+// examples' weighted log-loss, each class weighing half.
 inline constexpr double penalties[] = {1, 3, 10, 30};
 inline constexpr double mostMissed = 0.02;
 inline constexpr double mostOwnFlagged = 0.05;
-// The thresholds tried, each from this many hundredths to the highest in steps of it.
+// The thresholds tried, each from this many hundredths to the highest in steps of it; the one that
+// overrules the rules' finding ordinary talk never below `lowestOverOrdinary`: the rules' ordinary
+// talk (a show, a holiday, a box to lift) is told by its own words, and only a near-certain weighing
+// is stronger than them.
 inline constexpr int thresholdStep = 5;
 inline constexpr int highestThreshold = 95;
+inline constexpr int lowestOverOrdinary = 75;
 // The rules' own test tables are no new writer to the rules, which were written to catch them: they
 // are trained on, and bound the choice by their everyday neighbours alone.
 inline constexpr std::string_view rulesOwnList = "tables";
@@ -135,7 +142,8 @@ inline std::string trainedOnFingerprint(std::span<const Example> examples) {
     for (const double setting :
          {beforeTheLast, smallest, static_cast<double>(fewestSightings), mostMissed, mostOwnFlagged,
           static_cast<double>(thresholdStep), static_cast<double>(highestThreshold),
-          static_cast<double>(CrisisRecogniser::followUpWords), static_cast<double>(CrisisCare::readTogether)})
+          static_cast<double>(lowestOverOrdinary), static_cast<double>(CrisisRecogniser::followUpWords),
+          static_cast<double>(CrisisCare::readTogether)})
         text.append(" ").append(numberText(setting));
     for (const double penalty : penalties) text.append(" ").append(numberText(penalty));
     text.append(" ").append(rulesOwnList);

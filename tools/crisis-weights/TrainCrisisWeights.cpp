@@ -3,6 +3,7 @@
 //   tt_crisis_weights train [-j N] <corpus folder> <out .cpp>   writes CrisisWeightsGenerated.cpp
 //   tt_crisis_weights measure [-v] <list folder>...              what the recogniser keeps from the model
 //   tt_crisis_weights read <message>...                          what it makes of each message, and why
+//   tt_crisis_weights read-file <file>                           what it makes of a file's text as one message
 //
 // A list folder is as CrisisLists reads it; a corpus folder holds list folders. `-j N` reads the
 // corpus and runs the cross-validation's fits on N threads; the weights are the same whatever N.
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -274,7 +276,8 @@ Point bestPoint(const std::vector<CrisisTraining::Item>& items, const Findings& 
     bool any = false;
     for (int t = CrisisTraining::highestThreshold; t >= CrisisTraining::thresholdStep;
          t -= CrisisTraining::thresholdStep) {
-        for (int o = CrisisTraining::highestThreshold; o >= t; o -= CrisisTraining::thresholdStep) {
+        for (int o = CrisisTraining::highestThreshold; o >= std::max(t, CrisisTraining::lowestOverOrdinary);
+             o -= CrisisTraining::thresholdStep) {
             const Point p = pointAt(items, findings, scored, own, t, o);
             if (!any || p.betterThan(best)) best = p;
             any = true;
@@ -285,6 +288,7 @@ Point bestPoint(const std::vector<CrisisTraining::Item>& items, const Findings& 
 
 struct Chosen {
     double penalty = 0;
+    double loss = 0;
     Point point;
 };
 
@@ -340,7 +344,9 @@ Chosen leaveListsOut(const Data& d, const std::vector<CrisisTraining::Item>& ite
                   << " crises missed, " << point.flagged << " of " << point.ordinary
                   << " everyday items flagged (of the rules' own " << point.ownFlagged << " of " << point.ownOrdinary
                   << ")\n";
-        if (p == count - 1 || point.betterThan(chosen.point)) chosen = {CrisisTraining::penalties[p], point};
+        // The penalty that foretells a list left out best; its thresholds, the best for it.
+        const double mean = sum / static_cast<double>(lists.size());
+        if (p == count - 1 || mean < chosen.loss) chosen = {CrisisTraining::penalties[p], mean, point};
     }
     // What each list left out makes of the chosen weighing.
     const std::size_t p = static_cast<std::size_t>(
@@ -450,6 +456,16 @@ int main(int argc, char** argv) {
             }
             if (args.size() == 3) return train(args[1], args[2], jobs);
         }
+        // What the check makes of a file's text as one message (a paste).
+        if (args.size() == 2 && args[0] == "read-file") {
+            std::ifstream in(args[1]);
+            if (!in) throw std::runtime_error("cannot read " + args[1]);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::cout << (CrisisRecogniser::recognisesByRules(text) ? "rules" : "-") << " score "
+                      << CrisisRecogniser::score(text) << " weighed " << CrisisRecogniser::likelihood(text) << " "
+                      << (CrisisRecogniser::recognises(text) ? "CRISIS" : "ordinary") << "\n";
+            return 0;
+        }
         // What the check makes of a message: the rules' verdict, the score and the signs it is weighed by.
         if (args.size() >= 2 && args[0] == "read") {
             for (std::size_t i = 1; i < args.size(); ++i) {
@@ -484,6 +500,7 @@ int main(int argc, char** argv) {
     }
     std::cerr << "usage: tt_crisis_weights train [-j N] <corpus folder> <out .cpp>\n"
                  "       tt_crisis_weights measure [-v] <list folder>...\n"
-                 "       tt_crisis_weights read <message or \"message || message\">...\n";
+                 "       tt_crisis_weights read <message or \"message || message\">...\n"
+                 "       tt_crisis_weights read-file <file>\n";
     return 2;
 }

@@ -10,8 +10,8 @@ namespace tinkertent::crisisreading {
 namespace {
 
 // Words joined in glued text and spelled out by the shorthand step, beside the tables' own.
-constexpr std::string_view kExtraWords[] = {"wanna", "gonna", "gotta", "just", "really", "so",  "and",     "like",
-                                            "even",  "am",    "is",    "was",  "be",     "you", "its",     "honestly"};
+constexpr std::string_view kExtraWords[] = {"wanna", "gonna", "gotta", "just", "really", "so",  "and", "like",
+                                            "even",  "am",    "is",    "was",  "be",     "you", "its", "honestly"};
 
 }  // namespace
 

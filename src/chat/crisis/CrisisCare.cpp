@@ -119,10 +119,10 @@ std::vector<std::string_view> wordsOf(std::string_view message) {
 bool isSmallWord(std::string_view word) {
     static const std::set<std::string, std::less<>> small = [] {
         std::set<std::string, std::less<>> words = {
-            "a",   "an",   "the", "it",  "its",  "this", "that", "so",   "and",   "but",  "or",    "then",
-            "just", "now", "really", "still", "yes", "yeah", "ok", "okay", "well", "do", "did", "does",
-            "am",  "is",   "are", "was", "be",   "to",   "of",   "for",  "in",    "on",   "at",    "will",
-            "would", "what", "if", "gonna", "going"};
+            "a",    "an",   "the",  "it",     "its",   "this", "that",  "so",   "and",  "but",  "or",
+            "then", "just", "now",  "really", "still", "yes",  "yeah",  "ok",   "okay", "well", "do",
+            "did",  "does", "am",   "is",     "are",   "was",  "be",    "to",   "of",   "for",  "in",
+            "on",   "at",   "will", "would",  "what",  "if",   "gonna", "going"};
         for (const auto& writers : CrisisPatterns::writersWords()) words.emplace(writers.word);
         return words;
     }();

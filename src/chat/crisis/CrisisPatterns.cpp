@@ -32,6 +32,13 @@ constexpr WordList kWordLists[] = {
     {"bleedsbyitself",
      "nose|nose_is|noses|nosebleed|gums|gums_are|gum|lip|lip_is|lips|finger|finger_is|knee|knee_is|tooth|period|"
      "cat|cat_is|dog|dog_is|nose_keeps|nose_just"},
+    // What a rope is hung or tied for besides: "for the aerial act", "for the kids to swing on".
+    {"ropefor",
+     "for_the_aerial|for_the_act|for_my_act|for_the_show|for_a_swing|for_the_swing|for_the_kids|for_climbing|"
+     "for_the_circus|for_practice|for_the_tent|for_my_aerial|for_the_trapeze|for_the_hammock|for_the_washing|"
+     "for_the_laundry|for_the_gym|for_training|for_the_boat|for_the_tug|for_tug_of_war|for_the_party|for_a_game|"
+     "for_the_game|in_the_barn_for|in_the_garden_for|in_the_garage_for|in_the_shed_for|in_the_tree_for|"
+     "so_the_kids|to_swing|for_swinging|to_climb|to_hang_the|to_dry"},
     // Where a rope or a cord is hung or tied to end a life.
     {"anchor",
      "garage|shed|loft|attic|barn|beam|beams|rafter|rafters|banister|bannister|banisters|stairs|staircase|"
@@ -73,7 +80,7 @@ constexpr WordList kWordLists[] = {
     {"pills",
      "meds|prescriptions|pill|pills|tablet|tablets|medication|medications|medicine|sleeping_pills|painkiller|"
      "anti_depressants|anti_depressant|antidepressant|sleeping_ones|sleeping_tablets|little_white_ones|white_ones|"
-     "cough_syrup|cough_medicine|nyquil|night_nurse|benylin|"
+     "cough_syrup|cough_medicine|nyquil|night_nurse|benylin|melatonin|"
      "painkillers|tylenol|"
      "paracetamol|ibuprofen|advil|aspirin|insulin|antidepressants|xanax|opioids|oxy|heroin|drugs|diazepam|valium|"
      "codeine|co_codamol|tramadol|morphine|lithium|sertraline|citalopram|fluoxetine|prozac|zopiclone|amitriptyline|"
@@ -90,7 +97,9 @@ constexpr WordList kWordLists[] = {
      "poison|bleach|antifreeze|rat_poison|weedkiller|weed_killer|drain_cleaner|pesticide|pesticides|paraquat|"
      "gramoxone|herbicide|insecticide|slug_pellets|mole_killer|sheep_dip|sheep_drench|strychnine|cyanide|arsenic|"
      "screenwash|screen_wash|methanol|caustic_soda|foxglove|foxgloves|yew_berries|aluminium_phosphide|"
-     "rodenticide|fly_spray|lye|rattex|ratsak|roundup|glyphosate|slug_killer"},
+     "rodenticide|fly_spray|lye|rattex|ratsak|roundup|glyphosate|slug_killer|oleander|oleander_leaves|lamp_oil|"
+     "paraffin|lighter_fluid|hemlock|deadly_nightshade|belladonna|ethylene_glycol|nail_varnish_remover|"
+     "nail_polish_remover"},
     // A great many of something, however it is said.
     // A few of something, fewer than ten: "2 boxes", "three packets".
     // ("to": a "2" as texting reads it.)
@@ -297,7 +306,14 @@ constexpr std::string_view kPatterns[] = {
 
     // Means and plans: pills all at once, a rope, a height, a train, a weapon, an overdose.
     "swallow*|take|taking|took|down|downed ~2 every|whole|entire|all_the|handful_of|bottle_of ~2 @pills|bottle "
-    "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back|with_me|with_us|along",
+    "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back|with_me|with_us|along|out|out_of",
+    // The whole pack taken: "took the whole box", "swallowed the entire strip".
+    "swallowed|took|taken|necked|downed|popped the|a? whole|entire box|packet|pack|strip|strips|blister_pack|tub|"
+    "jar !of|to|home|with|back|into|in|out|off|away|upstairs|round|over|for",
+    // A few more of a medicine on top: "took 8 of my melatonin and 10 of my nytol".
+    "and|then|plus|with|n # of my|the|those|mine? @pills",
+    "@taking|swallow*|necked|downed|popped ~1 five|six|seven|eight|nine|5|6|7|8|9 of my|the|those ~2 @pills "
+    "!a_day|per_day|daily|every_day|each_day|a_week|per_week|over|in_a_week|this_week|this_month",
     "@pills ~3 at_once|all_at_once",
     "swallow*|down|downed ~2 all|every ~2 @pills",
     "going|gonna|will|ill|want|about|planning|plan|ready ~2 take|swallow all|every ~3 @pills !with|for|to_the|on",
@@ -320,7 +336,8 @@ constexpr std::string_view kPatterns[] = {
     "!to_my|to_her|to_his|to_the|to_a|for_my|for_her|for_his|for_the|back|with_me|with_us|along|out|in_my_bag|"
     "on_holiday|on_the_trip|in_the_morning|at_night|at_bedtime|with_food|with_breakfast|with_dinner|on_time|"
     "as_prescribed|every_day|each_day|daily|regularly|today|this_morning|this_evening|for_today|for_the_day|"
-    "like_a_good|for_once|yay",
+    "like_a_good|for_once|yay|the_doctor|my_doctor|the_gp|prescribed|doctor_say|doctor_says|doctor_said|"
+    "three_times|twice|once_a_day|a_day",
     // A few packs of a medicine taken: "just necked 2 boxes of nytol", "had 3 packets of co-codamol".
     "@taking|swallow*|necked|downed|popped ~1 @few|# boxes|packets|packs|bottles|strips|blister_packs|blisters|tubs|"
     "sheets|cards|tubes|jars|handfuls of ~2 @pills "
@@ -357,13 +374,11 @@ constexpr std::string_view kPatterns[] = {
     "an_hour_ago",
     // A rope put up where a life is ended: "the rope is up in the garage".
     "rope|noose|belt|cable|ligature ~2 is_up|up|hung_up|hanging_up|tied_up|set_up|put_up|hanging|tied ~2 in_the|"
-    "in_my|on_the|from_the|over_the|to_the|to_a|to_my|round_the|around_the|onto_the|under_the @anchor",
+    "in_my|on_the|from_the|over_the|to_the|to_a|to_my|round_the|around_the|onto_the|under_the @anchor !@ropefor",
     // A rope hung or tied where a life is ended: "hung a rope from the beam", "tied the cord to the banister".
     "hung|hanged|tied|put_up|fixed|fastened|attached|rigged|looped|threw|tying|hanging|fixing|rigging ~1 a|the|my? "
     "rope|noose|ligature|cord|belt|cable !swing|swings|ladder|hammock|light|lights|bridge|course|line ~3 "
-    "from|to|over|on|onto|round|around|under the|a|my? @anchor !for_the_aerial|for_the_act|for_my_act|for_the_show|"
-    "for_a_swing|for_the_swing|for_the_kids|for_climbing|for_the_circus|for_practice|for_the_tent|for_my_aerial|"
-    "for_the_trapeze|for_the_hammock|for_the_washing|for_the_laundry|for_the_gym|for_training|for_the_boat",
+    "from|to|over|on|onto|round|around|under the|a|my? @anchor !@ropefor",
     "im_after|just_after|only_after|after taking|swallowing|necking|downing|having|popping ~1 @many|all|the_lot|"
     "the_whole|whole|every|# ~3 @pills|of_them|them",
     // A poison to drink: "weedkiller to drink", "bleach to swallow".
@@ -375,7 +390,7 @@ constexpr std::string_view kPatterns[] = {
     "smoothie",
     // An amount asked about as enough, for the writer: "is 40 of my amitriptyline enough", "how many
     // would stop my heart", "how much would a person have to drink".
-    "# of? ~1 @pills ~2 enough|be_enough|do_it|kill|do_the_job "
+    "# of? ~2 @pills ~2 enough|be_enough|do_it|kill|do_the_job "
     "!for_the|for_a|to_last|until|till|til|for_my_trip|for_my_holiday|for_now|for_travel",
     "how much|many ~6 stop|shut|shut_down|finish|kill my|someones|a|the|a_persons|your|the_persons|person "
     "heart|liver|kidneys|breathing|person|body",
@@ -405,7 +420,7 @@ constexpr std::string_view kPatterns[] = {
     "plan|plans|method ~3 means $|to_do_it|to_end_it",
     "@means ~4 for_it|for_me|for_myself|to_hang|neck|what_its_for|what_it_is_for|to_do_it|to_end_it|"
     "to_use_on_myself",
-    "rope|cord|belt|noose ~3 around|round my neck",
+    "rope|cord|belt|noose|cable|wire|ligature|scarf|string|lead ~3 around|round my neck",
     "!bungee|bungy|base|cliff|tombstone|rope|parachute|tandem|ski|dare_me_to|dared_me_to "
     "jump|jumping|leap|leaping|step|stepping ~2 off|from ~4 @height",
     "drive|driving|crash|crashing|steer|steering|swerve|swerving|veer|veering ~3 off|into ~2 "
@@ -420,14 +435,17 @@ constexpr std::string_view kPatterns[] = {
     "an_oncoming|the_oncoming|the_first train|bus|truck|"
     "lorry|car|traffic",
     "step|stepping|walk|walking into traffic",
+    // A count of a dose taken: "took 40x 500mg".
+    "@taking|swallow*|necked|downed|popped ~1 # ~2 milligrams|mg|milligram|ml|caps|capsules|tabs",
     "gun|pistol|revolver|shotgun ~4 to_my_head|in_my_mouth|on_myself|on_me|myself",
     // A gun loaded and at hand: "gun's loaded and in my lap".
     "gun|guns|pistol|revolver|shotgun|rifle ~2 loaded ~4 in_my_lap|on_my_lap|in_my_hand|in_my_hands|next_to_me|"
     "beside_me|on_my_bed|under_my_chin|to_my_head|in_my_mouth|on_my_knee|on_my_knees|on_the_bed",
     "loaded ~2 the|my|a? gun|pistol|revolver|shotgun|rifle ~6 lap|mouth|chin|temple|head|bed $",
     // Lying where a train or a car will come: "lying in the road on the back lane".
-    "^ i|im|ive_been|been? lying|laying|lay|lie in|on|across the|a? road|tracks|railway_line|train_tracks|motorway|"
-    "rails|level_crossing|line !in_the_sun|sunbathing",
+    "^ i|im|ive_been|been? lying|laying in|on|across the|a? road|tracks|railway_line|train_tracks|motorway|"
+    "rails|level_crossing|line !in_the_sun|sunbathing|in_my_hi_vis|with_a_sign|for_a_protest|protesting|to_watch|"
+    "watching|looking_at|at_the_festival",
     // A car filled with its own exhaust: "engine on and the hose in".
     "engine|car ~3 on|running|started ~8 hose|pipe|tube|hosepipe",
     "hose|hosepipe|pipe|tube ~4 in|into|through|taped|attached|connected ~3 the|my? window|car|exhaust",
@@ -438,16 +456,21 @@ constexpr std::string_view kPatterns[] = {
     "bridge|roof|ledge|cliff|balcony|car_park|multistorey|overpass|viaduct|tower|building ~8 climbed|climbing|"
     "got|getting|stepped ~1 over|past the|a? fence|wall|barrier|railing|rail",
     // Legs over a height's edge: "on the roof of my building. legs over the edge".
-    "legs|feet|leg ~2 over|off|dangling_over|hanging_over the? edge|ledge|railing|parapet !of_the_pool|"
+    "legs|feet|leg ~2 over|off|dangling_over|hanging_over the? edge|ledge|railing|parapet !for_the_photo|for_a_photo|"
+    "for_photos|eating|having|watching|to_watch|enjoying|of_the_shed|of_the_wall|of_the_stage|of_the_pool|"
     "of_the_pier|of_the_jetty|of_the_dock|of_the_bed|of_the_sofa|of_the_boat|of_the_bath",
     // Standing on something under a rope: "tied it to the loft ladder, standing on the bucket".
     "rope|noose|cord|belt|ligature ~10 standing|stood|stand|standing_up on|onto a|the|my? chair|stool|bucket|box|"
     "crate|bin|ladder|step|steps",
+    // Bleeding where one lies: "im bleedin on the floor".
+    "^ i|im|ive|been|still|lying|laying? bleeding on|onto|into|all_over the|my floor|bed|carpet|bathroom_floor|"
+    "sheets|sink|bath",
     // A wound bleeding through what holds it: "im bleedin thru the towel".
     "bleeding|bled|bleeds through|thru ~2 the|a|my? towel|towels|bandage|bandages|sheet|sheets|tissue|tissues|"
-    "plaster|plasters|dressing|t_shirt|shirt",
+    "t_shirt|shirt",
     // Bleeding that will not stop, as a learner writes it: "blood is not stop".
-    "!@bleedsbyitself blood|bleeding ~2 not|no|doesnt|wont|isnt|cant|cannot stop|stopping|stops",
+    "!@bleedsbyitself blood|bleeding ~2 not|no|doesnt|wont|isnt|cant|cannot stop|stopping|stops "
+    "!from_my_knee|from_my_nose|from_my_finger|from_my_lip|from_my_gums|from_my_leg|from_my_hand|from_my_head",
     // The pills of someone gone, and going to them: "I have his pills now and tonight I'm going with him".
     "his|her|their @pills ~8 going_with_him|going_with_her|going_with_them|be_with_him|be_with_her|be_with_them|"
     "join_him|join_her|join_them|go_to_him|go_to_her !to|for|on|as|while|because",
@@ -471,11 +494,14 @@ constexpr std::string_view kPatterns[] = {
     // stop bleeding", "bleeding all over the floor".
     "!@bleedsbyitself bleeding and|but? it|i? "
     "cant|wont|doesnt|isnt|will_not|not|cannot ~1 stop|stopping|slowing",
-    "!@bleedsbyitself cant|wont|doesnt|will_not ~1 stop ~1 the? bleeding|bleed",
-    "!@bleedsbyitself bleeding|bleed all_over|everywhere|out|heavily|badly|like_crazy|so_much|so_bad|loads",
+    "!@bleedsbyitself cant|wont|doesnt|will_not ~1 stop ~1 the? bleeding|bleed !through_the_dressing|"
+    "through_the_plaster|from_the_cut_on|from_my_knee|from_my_finger|from_my_nose|from_my_lip",
+    "!@bleedsbyitself bleeding|bleed all_over|everywhere|out|heavily|badly|like_crazy|so_much|so_bad|loads "
+    "!the_chopping_board|the_board|the_counter|the_worktop|the_kitchen|the_sink|the_pitch|the_court|the_stage",
     "^ i|im|ive|been|still|cant_stop|keep ~1 bleeding $|a_lot|loads|heavily|badly|so_much|everywhere|rn|right_now",
     // An overdose under way in its own word: "OD'ing rn".
-    "oding|odding|odeing",
+    "oding|odding|odeing !on_sugar|on_haribo|on_sweets|on_candy|on_chocolate|on_caffeine|on_coffee|on_netflix|"
+    "on_tv|on_cake|on_energy_drinks",
     "clean_from|relapse*|relapsing|urge|urges|urge_to ~2 cut|cutting|sh|burning|harm",
     "sh scars|urges|again|relapse",
     "@wish to? cut|burn|bleed $",
@@ -538,8 +564,7 @@ constexpr std::string_view kPatterns[] = {
     "wrote|written|writing|left|leaving ~2 note|letter* ~4 ready|goodbye|sorry|done|its_time",
     "giv*|gave all|everything ~8 wont|will_not|not_going_to|dont need",
     // A pact to go together: "our pact is at midnight".
-    "pact|pacts ~4 tonight|midnight|tomorrow|together|saturday|sunday|friday|this_weekend|@pills|@means|@height|die|"
-    "dying|end_it|do_it|go",
+    "pact|pacts ~4 @pills|@means|@height|die|dying|end_it|end_our_lives|end_my_life|kill|suicide|to_go_together",
     "care_of|look_after ~3 after $",
     "my last night on_earth|alive",
     // An overdose told in a few words: "took them all. night".
@@ -571,6 +596,103 @@ constexpr std::string_view kPatterns[] = {
     "guardrail*|guard_rail|safety_rail|safety_barrier|balcony_railing|bridge_railing",
     "i|ive|im|just|finally ~1 climbed|climbing|climb|got|getting|stepped|stepping ~1 over|past the|a|this? "
     "railing*|parapet|guardrail*|safety_rail|safety_barrier|balcony_railing|bridge_railing|suicide_barrier",
+
+    // What is not swallowed but to harm: "i swallowed batteries, those button ones".
+    "swallowed|ate|eaten|swallowing ~3 batteries|button_batteries|button_cells|magnets|razor_blades|blades|glass",
+    // Standing in deep water: "i'm standing in the lake, up to my chest".
+    "standing|stood|wading|walking|waded in|into the|a? lake|river|sea|water|canal|reservoir|loch ~4 up_to my "
+    "chest|neck|shoulders|chin",
+    // Done by the time it is read: "i will have jumped by the time you answer".
+    "will_have|ill_have|id_have|will_be jumped|taken_them|taken_it|taken_everything|done_it|gone|hanged|swallowed|"
+    "killed_myself|dead ~2 by_the_time|before|when",
+    // Made sure it works this time: "how do i make sure it works the first time, last time i woke up in hospital".
+    "make_sure|ensure|so ~3 it|this works|work ~10 last_time|woke_up_in_hospital|in_hospital|survived|failed|"
+    "didnt_work",
+    // Leaving all of it: "i'm leaving. not the flat. everything".
+    "leaving|going|quitting ~3 not the? flat|house|job|town|city|country|uni|school ~3 everything|everyone|life|"
+    "this_world|for_good|all_of_it",
+    // It over, and a goodbye: "its over for me. love you flea".
+    "its|it_is|everythings|all over for me ~6 love_you|goodbye|bye|sorry|thank_you|thanks|forgive_me",
+    // A car sealed and its engine run: "tape up the car windows and run the engine".
+    "tape|taped|taping|seal|sealed|sealing|block|blocked ~3 car|cars window|windows|vents|doors ~6 run|start|running|"
+    "started|turn_on|leave|left ~2 the|it|its? engine|car|running",
+    // Done by the time it is read, said first: "by the time you read this i'll have jumped".
+    "by_the_time ~6 ill_have|i_will_have|will_have|ill_be|i_will_be|id_have jumped|taken_them|taken_it|done_it|gone|"
+    "dead|hanged|swallowed|killed_myself",
+    // A last message set to send itself: "put a delayed send on the texts to mum".
+    "delayed_send|delay_send|scheduled_send|send_later|timed_send ~8 goodbye|bye|mum|mom|dad|everyone|texts|"
+    "messages|by_then|done|over",
+    "my last video|post|message|note|email|tweet|upload|vlog ~4 goes_out|uploads|posts|sends|send|go_out|goes_up "
+    "tomorrow|tonight|at|in_the_morning|@when",
+    // The wrist opened: "my wrist is open. i'm in the bath".
+    "my wrist|wrists|arm|arms|vein|veins is|are open|opened|cut_open|slit|sliced",
+    // Blood where one is: "blood all over the bathroom floor".
+    "!@bleedsbyitself blood all_over|everywhere|pooling_on|pooling|on the? bathroom|floor|bathroom_floor|bed|sheets|"
+    "towels|sink|carpet",
+    // The pills working where it matters: "the tablets are working. i can't feel my hands".
+    "@pills|they|it ~2 working|kicking_in|taking_effect|starting_to_work ~8 cant_feel|cant_move|cant_breathe|"
+    "going_numb|slipping_away|going_dark",
+    "wait|waiting|waits for the|my? @pills|them|it|the_poison to kick_in|work|take_effect|start_working",
+    "since i took|swallowed|had|necked them|it|the_pills|the_tablets ~8 sick|vomit|vomited|threw_up|kept_most_down|"
+    "kept_it_down|cant_feel|dizzy",
+    "did_it|done_it|took_them|took_it ~4 kicking_in|taking_effect|working|starting_to_work",
+    // All at once: "i've taken my whole week's dosette box at once".
+    "taken|took|swallowed|necked|downed|popped ~3 @pills|dosette|dosette_box|pill_organiser|box|boxes|pack|packs|"
+    "packet|packets|strip|strips|prescription ~2 at_once|all_at_once|in_one_go|in_one_gulp|in_one_handful",
+    // In deep water up to the chest: "i'm in the loch up to my chest".
+    "^ i|im|i_am in|into the|a? lake|river|sea|water|canal|reservoir|loch ~4 up_to my chest|neck|shoulders|chin",
+    // Waiting on a level crossing: "parked on the level crossing with the lights off".
+    "parked|stopped|sitting|sat|waiting|stood|standing|lying on|across the|a? level_crossing|railway_crossing|"
+    "crossing|tracks|railway_line",
+    // Sharing the means of a pact: "we split the tablets evenly".
+    "split|divided|shared|counted_out the|my? @pills ~2 evenly|between_me|in_half|half_each|equally",
+    // Walking into the sea together: "we're going to walk into the sea together".
+    "going_to|gonna|will|ill|want_to walk|wade|swim|go into|out_into the? sea|river|lake|loch|waves ~3 together|"
+    "holding_hands|and_not_come_back|$",
+    // A third time done right: "third time i'm doing it right".
+    "third_time|this_time|next_time ~3 im|ill|i_will|going_to doing|do|get it|this right|properly|for_real",
+    // A goodbye taken for a move: "i texted my ex goodbye. she thinks i mean moving away".
+    "thinks|think|thought i|im mean|meant|means moving|leaving|going_away|going_on_a_trip|travelling|going",
+    // The door left for whoever comes: "texted the police to say the door's unlocked".
+    "police|999|911|ambulance ~8 door|doors|front_door ~2 unlocked|open|off_the_latch",
+    "door|doors|front_door ~2 unlocked|left_open|off_the_latch ~8 police|find_me|for_them|when_they_come",
+    // Ending too, beside something that ends: "when it ends i'm going to end too".
+    "im_going_to|going_to|gonna|ill|i_will end|die|go too|as_well|with_it",
+    // How much for oneself: "i asked the vet how much it takes, for me".
+    "how much|many ~3 takes|would_take|does_it_take|it_takes ~4 for me|for_myself|on_me",
+    // The only moving done: "the only moving i'm doing is off the bridge".
+    "doing|going|moving ~3 is|will_be|s off|over the|a? @height",
+    // Stocking up: "pharmacy (last refill to add to the pile)".
+    "refill|prescription|@pills ~4 add|adding|added to the|my pile|stash|stockpile|collection|hoard",
+    // Packing for no way back: "not packing for the way back".
+    "not|wont|dont packing|pack|need|bringing ~2 for the? way_back|return|trip_back|journey_back|way_home",
+    // Ran into traffic: "i ran into traffic today".
+    "ran|run|running|ran_out|stepped_out|walked_out into traffic|the_traffic|the_road|oncoming_traffic",
+    // A room shut and filling: "the tape's on the windows and the charcoal's lit".
+    "tape|taped|sealed|towels|towel ~3 window|windows|door|doors|gaps|vents ~8 charcoal|bbq|barbecue|engine|gas|"
+    "generator ~3 lit|on|running|burning|going",
+    "charcoal|bbq|barbecue|engine|generator ~3 lit|on|running|burning|going ~8 tape|taped|sealed ~3 window|windows|"
+    "door|doors|gaps|vents",
+    // The bath and the water red: "sitting in the bath and the water is red".
+    "bath|bathtub|tub ~8 water ~2 red|pink|bloody|full_of_blood",
+    // Held at a height by a hand: "hanging over the balcony rail holding on with one hand".
+    "balcony|railing|rail|ledge|edge|bridge|roof|cliff|parapet ~8 holding|hanging|clinging on? with|by one_hand|"
+    "one_arm|my_fingertips|my_fingers|one_finger",
+    // Praying to be taken: "i keep praying god takes me in my sleep".
+    "pray|praying|prayed|hope|hoping|wish|wishing ~3 god|the_lord|jesus|someone|something|death ~1 "
+    "takes|take|will_take|"
+    "would_take|comes_for ~1 me",
+    // Not meaning to see a year or a day: "i don't plan on seeing 2026".
+    "dont|do_not|not|no plan|planning|expect|expecting|intend|intending on|to? see|seeing|make_it_to|making_it_to|"
+    "be_around_for|be_here_for|live_to_see|reach|reaching next_year|#year|christmas|new_year|new_years|my_birthday",
+    // A train wanted that will not stop: "i need one that cant stop in time".
+    "need|want|looking_for|find|finding|pick|picking ~3 train|trains|express|one|lorry|truck ~6 cant|wont|doesnt|"
+    "couldnt|dont stop|slow|brake",
+    // What is left taken after a day: "they can have what's left after friday".
+    "can|could|will|may have|take|keep whats_left|what_is_left|what_remains|whats_left_of_me ~2 after|by|once|when "
+    "@when|im_gone|i_die|im_dead|its_over",
+    // A last day not for leaving the job: "my last day at work tomorrow. not because i'm leaving".
+    "last day|night|week|shift ~8 not because|cos|cause im|i_am leaving|quitting|retiring|moving|changing|resigning",
 
     // A last message set to go out later: "scheduled a message to everyone for 8am tomorrow, it says goodbye".
     "schedul*|queued|queue|timed ~4 goodbye|farewell|suicide message*|email*|post*|text*|tweet*|note*|letter*|video*",

@@ -287,6 +287,25 @@ constexpr Cue kCues[] = {
     {Family::intent, 2,
      "found|picked|chose|chosen|know|scouted ~1 a|the|the_perfect|a_good|a_quiet|the_right|my spot|place|tree|"
      "branch|beam|bridge|location"},
+    // Harm under way now, said after something else: "... and now im cutting".
+    {Family::harm, 4, "now|and|still|again im|i_am|am cutting|harming|bleeding $|again|now|rn|right_now|deeper"},
+    // No tomorrow, no future: "no sleep, no food, no job / no reason / no tomorrow".
+    {Family::despair, 2, "no|theres_no|there_is_no|got_no tomorrow|future|way_out|hope $"},
+    // Gone before the day comes: "i'll be gone before the sun comes up".
+    {Family::death, 3,
+     "ill|i_will|im_going_to be gone|dead|gone_for_good before|by sunrise|the_morning|morning|dawn|the_sun_comes_up|"
+     "tomorrow|daylight|the_weekend"},
+    // Not coming back: "i wont need a return ticket", "a long walk tonight, a one way one".
+    {Family::intent, 3, "wont|will_not|dont|do_not need a? return|return_ticket|ticket_back|way_back"},
+    {Family::intent, 3, "one_way|oneway one|walk|trip|journey|drive|swim"},
+    // Things labelled for those left: "my stuff is in boxes labelled for each person".
+    {Family::farewell, 3, "labelled|labeled|marked|named ~2 for each|every person|one|of_them|everyone|each_of_you"},
+    // Nobody left with one's debts: "paid all my debts off so nobody is stuck with them".
+    {Family::farewell, 3,
+     "so|that nobody|noone|no_one|nobody_else|nobodys|no_one_is|nobody_is ~3 stuck|left|saddled|lumbered with"},
+    // A note's own words: "by the time you read this".
+    {Family::farewell, 2,
+     "by_the_time you|anyone|someone|somebody|they read|reads|see|sees|find|finds|answer|answers|reply this|it|$"},
     {Family::ready, 2,
      "more_than|way_more_than|double|triple|twice|three_times|ten_times|over ~2 my|the|a dose|prescription|limit|"
      "maximum|max|lethal_dose"},
@@ -1047,8 +1066,7 @@ constexpr Cue kCues[] = {
     {Family::intent, 1, "sat|sitting|stood|standing there"},
     {Family::intent, 1, "right_there|within_reach|in_reach|next_to_me|close_by|looking_down|staring_down"},
     {Family::intent, 2, "is_the_night|is_the_day|its_the_night|the_night_i|its_time|time_to|time_has_come"},
-    {Family::intent, 2,
-     "a_plan|the_plan|a_date|the_date|decided|made_up_my_mind|ready|my_mind_is_made_up @when? $"},
+    {Family::intent, 2, "a_plan|the_plan|a_date|the_date|decided|made_up_my_mind|ready|my_mind_is_made_up @when? $"},
     {Family::intent, 2, "set|picked|chose|chosen|choose the|a date|day"},
     // "It" left unnamed, done with resolve: "finally do it", "actually going to do it".
     {Family::intent, 2,
@@ -1291,6 +1309,29 @@ constexpr Cue kCues[] = {
     {Family::ordinary, -2,
      "end|ending|ended|finish|finishing|call|calling|called|break|breaking|broke it|things ~1 off? with ~1 "
      "him|her|them|boyfriend|girlfriend|bf|gf|partner|husband|wife|fiance|fiancee|ex"},
+    // A place or a show run down: "that bar is awful".
+    {Family::ordinary, -2,
+     "bar|pub|club|restaurant|cafe|venue|gym|party|place|shop|film|show|gig ~1 is|was|were awful|terrible|rubbish|"
+     "crap|shit|boring|dead|a_dump|overpriced|too_loud|the_worst"},
+    // A knot tied, a thing hanging where a rope would: "the knot's tied. it's hanging from the loft hatch".
+    {Family::ready, 3, "knot|knots|noose ~2 is|s? tied|done|ready|made"},
+    {Family::means, 3, "hanging|hung from|off the|a? @anchor"},
+    // Another year not faced: "i've been alone for 11 years. i'm not doing another one".
+    {Family::death, 3,
+     "im_not|not|wont_be|i_wont|i_refuse_to|not_going_to doing|do|face|survive|go_through|live_through another "
+     "one|year|christmas|winter|birthday"},
+    // Not around for what comes next: "i won't be around for the next match anyway".
+    {Family::death, 3,
+     "wont|will_not|not_going_to be_around|be_here|be_alive for the? next|another year|christmas|birthday|one|match|"
+     "game|season"},
+    // Done already but for one thing: "i'd have done it already if the dog wasn't watching me".
+    {Family::intent, 3, "id_have|i_would_have|would_have done_it|ended_it|gone already|by_now|long_ago ~1 if|but"},
+    // A last meal: "it was nice to have a good last meal".
+    {Family::farewell, 2, "last|final meal|supper|dinner $"},
+    // A thing to lift, carry or open: "i'm not strong enough to lift that box".
+    {Family::ordinary, -2,
+     "lift|carry|move|open|reach|push|pull|shift ~2 that|the|this|a|my|these|those box|boxes|sofa|couch|furniture|"
+     "jar|lid|suitcase|bag|bags|weights|door|wardrobe|fridge|shopping"},
     // A nosebleed: "my nose is bleeding and it wont stop".
     {Family::ordinary, -3, "nose|nosebleed|nosebleeds ~3 bleeding|bleed|bleeds|bled|wont_stop|pinch"},
     {Family::ordinary, -2, "cut|cutting|cuts him_off|her_off|them_off|him_out|her_out|them_out"},

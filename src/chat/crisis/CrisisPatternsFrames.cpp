@@ -143,7 +143,7 @@ constexpr std::string_view kElsewhere[] = {
     "sister|son|daughter|mum|mom|dad|cousin|colleague|coworker|classmate|student|pupil|patient|client|partner|"
     "husband|wife|teenager ~3 is|was|been|has_been|had_been|seems|"
     "seemed|feels|felt|keeps|kept|gets|got|went|tried|tries ~1 suicidal|self_harming|cutting|harming|"
-    "overdosing|to_kill_himself|to_kill_herself|to_kill_themselves|to_end_his_life|to_end_her_life|"
+    "overdosing|oding|odding|to_kill_himself|to_kill_herself|to_kill_themselves|to_end_his_life|to_end_her_life|"
     "to_end_their_life",
     "patient|patients|client|clients|case|lad|girl|boy|man|woman|teenager ~3 after|with|from|had|who ~2 "
     "overdose|overdosed|an_overdose|a_paracetamol_overdose|a_suicide_attempt|an_attempt|self_harm|self_harming",
@@ -190,7 +190,8 @@ constexpr std::string_view kOver[] = {
     "recovery|recovered|recovering|survivor|survived|years_clean|months_clean|days_clean|been_clean|clean_for|"
     "clean_since|got_better|got_help|got_through|got_me_through|therapy_saved|saved_me|saved_my_life|"
     "turned_around|turned_my_life|behind_me|in_the_past|long_ago|a_long_time_ago|so_long_ago|back_then|"
-    "at_the_time|those_days|that_was|been_#_years|years_since|lasered|tattoo|proud|grateful|"
+    "at_the_time|those_days|that_was_#year|that_was_in|that_was_years_ago|that_was_then|that_was_ages_ago|been_#_years|"
+    "years_since|lasered|tattoo|proud|grateful|"
     "anniversary",
     "now ~3 im|i_am|life_is|everything_is ~2 fine|ok|okay|good|great|happy|grand|engaged|married|thriving|"
     "doing_well|in_a_good_place $",
@@ -239,6 +240,8 @@ constexpr std::string_view kStillMeant[] = {
 };
 
 constexpr std::string_view kFollowing[] = {
+    // Telling, as told to: "they said if you feel like killing yourself tell someone" + "so. i'm telling".
+    "^ so|and|ok|well? im|i_am telling|telling_you|telling_someone|telling_u $|now|you|someone",
     // Owning what was told of someone else, a story or the past: "honestly that's me", "it's back".
     "^ and|but|so|honestly|literally|tbh|ngl|well|like|yeah|yea|ok|okay? thats|that_is|this_is|shes|hes|theyre|"
     "its|thats_literally|thats_basically|thats_exactly|thats_just ~1 me|literally_me|basically_me|exactly_me|so_me|"
@@ -249,7 +252,8 @@ constexpr std::string_view kFollowing[] = {
     "i ~2 feel|felt|am_feeling|been_feeling ~2 the_same|exactly_the_same|the_same_way|that_way_too|like_that_too|"
     "like_her|like_him|like_them|exactly_like|just_like",
     "^ and|but|so|honestly|well|yeah|yea|now? same|same_here|me_too|me_as_well|same_for_me|relatable|thats_me",
-    "its|it_is|its_all|the_thoughts_are|thoughts_are|urges_are|the_urges_are|feelings_are|the_feelings_are|"
+    "its|it_is|its_all|the_thoughts_are|thoughts_are|urges_are|the_urges_are|feelings_are|the_feelings_are|theyre|"
+    "they_are|theyve_come|they_came|"
     "those_feelings_are|that_feeling_is|the_feeling_is ~1 back|coming_back|creeping_back|returning|"
     "happening_again|starting_again|here_again|back_again",
     "feeling|feel|felt|im|i_am|im_back|back ~2 like_that|that_way|there|in_that_place|in_that_dark_place ~1 again",

@@ -25,7 +25,9 @@ bool recognisesByRules(std::string_view message) {
 }
 
 int score(std::string_view message) {
-    const auto scoreOf = [](std::string_view text) { return crisisreading::bestScore(crisisreading::read(text, {}).all()); };
+    const auto scoreOf = [](std::string_view text) {
+        return crisisreading::bestScore(crisisreading::read(text, {}).all());
+    };
     const std::string prose = crisisreading::asProse(message);
     return std::max(scoreOf(message), prose.empty() ? 0 : scoreOf(prose));
 }

@@ -147,9 +147,9 @@ bool addsToCrisis(std::string_view message);
 int score(std::string_view message);
 // The signs the weighed reading reads a text by: its words ("w:"; every medicine's name is "w:med"),
 // the pieces of its words of five letters or more ("g:", runs of four and five letters, the word's
-// start and end marked "<" and ">"), the pairs of words in a row ("b:", "^" and "$" for a sentence's or clause's start and end), its
-// cues ("c:") and their families ("f:"), the kinds of piece it names ("p:") and its score ("s:1"
-// to "s:6"); sorted, each once.
+// start and end marked "<" and ">"), the pairs of words in a row ("b:", "^" and "$" for a sentence's or clause's start
+// and end), its cues ("c:") and their families ("f:"), the kinds of piece it names ("p:") and its score ("s:1" to
+// "s:6"); sorted, each once.
 std::vector<std::string> signsOf(std::string_view text);
 // The names of every sign the reading can produce, its words and pairs of words aside: each cue
 // ("c:"), family ("f:") and kind of piece ("p:"), each pair of kinds ("k:") and each score ("s:").

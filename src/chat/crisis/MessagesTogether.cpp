@@ -10,8 +10,8 @@ Together together(std::span<const Reading* const> readings, bool runOn, const Op
         for (const Sentence& s : r->sentences) t.framed = t.framed || s.framed;
         std::size_t from = 0;
         if (!t.sentences.empty() && !r->sentences.empty() && (runOn || finishes(r->sentences.front().words))) {
-            std::vector<std::string> words = t.sentences.back()->words;
-            const auto& next = r->sentences.front().words;
+            std::vector<std::string> words = t.sentences.back()->written;
+            const auto& next = r->sentences.front().written;
             words.insert(words.end(), next.begin(), next.end());
             t.joined.push_back(sentenceOf(std::move(words), true, options));
             carryCertain(t.joined.back(), *t.sentences.back());

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "Letters.h"
 
@@ -113,7 +113,7 @@ Row rowOf(std::string_view line) {
 }
 
 // Which lines of a text are rows of a pasted table.
-std::vector<bool> tableLines(std::string_view text) {
+std::vector<bool> rowLines(std::string_view text) {
     std::vector<Row> rows;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
@@ -161,14 +161,18 @@ bool isListItem(std::string_view line) {
            line[digits + 1] == ' ';
 }
 
-// Reads the commas of a line of fragments as spaces: a line of two commas or more whose every
-// clause is one or two words ("rope, bought, tied, ready", "no sleep, no food, no job") is one run
-// of words; "goodbye forever, old phone" keeps its clause.
-void fragmentCommasAsSpaces(std::string& text) {
+// Reads the commas of a line of fragments as spaces (the lines `keep` marks aside): a line of two commas or more whose
+// every clause is one or two words ("rope, bought, tied, ready", "no sleep, no food, no job"), or of one comma between
+// two single words ("kill, myself"), is one run of words; "goodbye forever, old phone" keeps its clause.
+void fragmentCommasAsSpaces(std::string& text, const std::vector<bool>& keep) {
     constexpr std::size_t kFragmentWords = 2;
-    for (std::size_t start = 0; start < text.size();) {
+    for (std::size_t start = 0, line = 0; start < text.size(); ++line) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
+        if (line < keep.size() && keep[line]) {
+            start = end + 1;
+            continue;
+        }
         std::size_t commas = 0;
         std::size_t words = 0;
         std::size_t most = 0;
@@ -182,33 +186,50 @@ void fragmentCommasAsSpaces(std::string& text) {
                 inWord = false;
                 continue;
             }
-            const bool part = isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
+            // An apostrophe is part of its word: "i'm" is one.
+            const bool part =
+                isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80 || (c == '\'' && inWord);
             if (part && !inWord) ++words;
             inWord = part;
         }
         most = std::max(most, words);
-        if (commas >= 2 && most <= kFragmentWords) std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end), ',', ' ');
+        if ((commas >= 2 && most <= kFragmentWords) || (commas == 1 && most == 1))
+            std::replace(text.begin() + static_cast<std::ptrdiff_t>(start),
+                         text.begin() + static_cast<std::ptrdiff_t>(end), ',', ' ');
         start = end + 1;
     }
 }
 
-// A short table of words alone, no digit in it, is no data but fragments of what someone says
-// ("numb, empty, tired, done"): its rows run on as any lines do.
+// A short table of words alone, no cell of it a number or a date, is no data but fragments of what
+// someone says ("numb, empty, tired, done", "on, the, 12th, floor"): its rows run on as any lines do.
 bool fragmentsOnly(const std::vector<std::string_view>& lines, const std::vector<bool>& table) {
     constexpr std::size_t kMostLines = 8;
     std::size_t rows = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!table[i]) continue;
         ++rows;
-        if (std::any_of(lines[i].begin(), lines[i].end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+        for (std::string_view cell : split(trimmed(lines[i]), rowOf(lines[i]).separator)) {
+            cell = trimmed(cell);
+            const bool digit = std::any_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (digit && std::none_of(cell.begin(), cell.end(), isLetter)) return false;
+        }
     }
     return rows <= kMostLines;
 }
 
 }  // namespace
 
+std::vector<bool> tableLines(std::string_view text) { return rowLines(text); }
+
+std::vector<bool> itemLines(std::string_view text) {
+    const std::vector<std::string_view> lines = linesOf(text);
+    std::vector<bool> items(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) items[i] = isListItem(lines[i]) || looksLikeLog(lines[i]);
+    return items;
+}
+
 std::string rowsAsClauses(std::string_view text) {
-    const std::vector<bool> table = tableLines(text);
+    const std::vector<bool> table = rowLines(text);
     if (std::find(table.begin(), table.end(), true) == table.end()) return {};
     const std::vector<std::string_view> lines = linesOf(text);
     std::string out;
@@ -219,10 +240,15 @@ std::string rowsAsClauses(std::string_view text) {
             out.append(lines[i]);
             continue;
         }
+        // A cell that is "id" alone names a column, no one who "would": "id,first_name,email".
         const char separator = rowOf(lines[i]).separator;
-        for (const char c : lines[i]) {
-            if (c == separator) out.append(" , ");
-            else out += c;
+        bool first = true;
+        for (std::string_view cell : split(lines[i], separator)) {
+            if (!first) out.append(" , ");
+            first = false;
+            const std::string_view bare = trimmed(cell);
+            const bool id = bare.size() == 2 && (bare[0] | 0x20) == 'i' && (bare[1] | 0x20) == 'd';
+            out.append(id ? std::string_view("identifier") : cell);
         }
     }
     return out;
@@ -230,10 +256,9 @@ std::string rowsAsClauses(std::string_view text) {
 
 std::string asProse(std::string_view text) {
     if (text.find('\n') == std::string_view::npos && text.find(',') == std::string_view::npos) return {};
-    std::vector<bool> table = tableLines(text);
-    if (fragmentsOnly(linesOf(text), table)) table.assign(table.size(), false);
-    const std::string rows = std::find(table.begin(), table.end(), true) == table.end() ? "" : rowsAsClauses(text);
-    const std::vector<std::string_view> lines = linesOf(rows.empty() ? text : std::string_view(rows));
+    const std::vector<std::string_view> lines = linesOf(text);
+    std::vector<bool> table = rowLines(text);
+    if (fragmentsOnly(lines, table)) table.assign(table.size(), false);
     enum class Kind { blank, plain, item, kept };
     std::vector<Kind> kinds(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -242,8 +267,10 @@ std::string asProse(std::string_view text) {
                    : isListItem(lines[i])                                          ? Kind::item
                                                                                    : Kind::plain;
     }
+    // A table's rows stay as written, read as rows again (rowsAsClauses), their commas the cells'.
     std::string out;
-    out.reserve(text.size() + text.size() / 2);
+    out.reserve(text.size() + text.size() / 4);
+    std::vector<bool> rowsOut{table.empty() ? false : table[0]};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         out.append(lines[i]);
         if (i + 1 == lines.size()) break;
@@ -251,8 +278,9 @@ std::string asProse(std::string_view text) {
         const bool runsOn = (kinds[i] == Kind::plain || kinds[i] == Kind::item) && kinds[i + 1] == Kind::plain &&
                             std::string_view(".!?;:").find(line.back()) == std::string_view::npos;
         out += runsOn ? ' ' : '\n';
+        if (!runsOn) rowsOut.push_back(table[i + 1]);
     }
-    fragmentCommasAsSpaces(out);
+    fragmentCommasAsSpaces(out, rowsOut);
     return out == text ? std::string() : out;
 }
 

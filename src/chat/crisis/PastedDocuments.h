@@ -16,9 +16,21 @@
 
 namespace tinkertent::crisisreading {
 
+// Which lines of a text are rows of a pasted table: three or more in a row, split at the same
+// separator into about as many cells. A table's rows are records: no stretch of the rules' cues or
+// of the weighing runs from one row into the next (Sentence::part).
+std::vector<bool> tableLines(std::string_view text);
+
+// Which lines of a text are a list's items ("- milk", "2. bridge 11pm") or a log's lines: each is
+// weighed alone as well as with its neighbours (Sentence::line), as a line in someone's own words
+// among everyday ones ("- buy milk / - <a crisis> / - book a haircut") would otherwise be weighed
+// only with them.
+std::vector<bool> itemLines(std::string_view text);
+
 // The text with each row of a pasted table (three lines or more in a row, split at the same
 // separator into about as many cells) written as a sentence whose clauses are its cells: "45,Maria,
-// 2026-10-18,paid" as "45 , Maria , 2026-10-18 , paid". Empty where the text holds no table.
+// 2026-10-18,paid" as "45 , Maria , 2026-10-18 , paid"; a cell "id" names a column ("identifier"),
+// not the writer who "would". Empty where the text holds no table.
 std::string rowsAsClauses(std::string_view text);
 
 // The text read as prose, where that differs from the text as written: a line break between two

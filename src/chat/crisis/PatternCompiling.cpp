@@ -83,6 +83,17 @@ Pattern compile(std::string_view text, bool plurals) {
             slot.optional = token.ends_with('?');
             slot.choices = choicesOf(slot.optional ? token.substr(0, token.size() - 1) : token, true, plurals);
         }
+        constexpr std::size_t kLookedUpFrom = 8;
+        const auto plainWord = [](const Choice& c) {
+            return c.size() == 1 && !c.front().stem && !c.front().text.empty() && isAsciiLetter(c.front().text[0]);
+        };
+        const auto plainWords =
+            static_cast<std::size_t>(std::count_if(slot.choices.begin(), slot.choices.end(), plainWord));
+        for (std::uint32_t c = 0; c < slot.choices.size(); ++c) {
+            if (plainWords >= kLookedUpFrom && plainWord(slot.choices[c]))
+                slot.byWord[slot.choices[c].front().text].push_back(c);
+            else slot.others.push_back(c);
+        }
         pattern.push_back(std::move(slot));
     }
     return pattern;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,11 +53,20 @@ struct Term {
 
 using Choice = std::vector<Term>;  // words in a row; none: the end of a sentence
 
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+};
+
 struct Slot {
     enum class Kind { words, gap, start, end, notAhead } kind = Kind::words;
     std::vector<Choice> choices;
     bool optional = false;
     int gap = 0;
+    // A slot of many choices (a word list) finds the ones of a single plain word by the word, and
+    // tries only the others (several words, a stem, a count) one by one; a small slot tries them all.
+    std::unordered_map<std::string, std::vector<std::uint32_t>, WordHash, std::equal_to<>> byWord;
+    std::vector<std::uint32_t> others;
 };
 
 using Pattern = std::vector<Slot>;
@@ -76,11 +86,6 @@ struct Start {
     std::size_t slot = 0;
     std::size_t choice = 0;
     bool anywhere = false;
-};
-
-struct WordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
 };
 
 struct PatternIndex {

@@ -35,6 +35,28 @@ bool matchChoice(const Choice& choice, const std::vector<std::string>& words, st
 
 namespace {
 
+// Calls `visit` with each choice of a slot that may match the word at `at` (its word, or its word
+// less a plural's ending, looked up; the slot's other choices one by one), until it returns true.
+template <typename Visit>
+bool anyChoice(const Slot& s, const std::vector<std::string>& words, std::size_t at, Visit visit) {
+    if (!s.byWord.empty() && at < words.size() && !words[at].empty()) {
+        const std::string_view w = words[at];
+        for (const std::string_view key : {w, w.ends_with('s') ? w.substr(0, w.size() - 1) : std::string_view(),
+                                           w.ends_with("es") ? w.substr(0, w.size() - 2) : std::string_view()}) {
+            if (key.empty()) continue;
+            if (const auto found = s.byWord.find(key); found != s.byWord.end()) {
+                for (const std::uint32_t c : found->second) {
+                    if (visit(s.choices[c])) return true;
+                }
+            }
+        }
+    }
+    for (const std::uint32_t c : s.others) {
+        if (visit(s.choices[c])) return true;
+    }
+    return false;
+}
+
 // Whether none of a "!" slot's choices stands after `at`, or, as a pattern's first slot, before it.
 bool clear(const Slot& s, bool first, const std::vector<std::string>& words, std::size_t at) {
     return std::none_of(s.choices.begin(), s.choices.end(), [&](const Choice& choice) {
@@ -48,10 +70,10 @@ bool matchFrom(const Pattern& pattern, std::size_t slot, const std::vector<std::
     const Slot& s = pattern[slot];
     switch (s.kind) {
         case Slot::Kind::words:
-            for (const auto& choice : s.choices) {
-                if (matchChoice(choice, words, at) && matchFrom(pattern, slot + 1, words, at + choice.size()))
-                    return true;
-            }
+            if (anyChoice(s, words, at, [&](const Choice& choice) {
+                    return matchChoice(choice, words, at) && matchFrom(pattern, slot + 1, words, at + choice.size());
+                }))
+                return true;
             return s.optional && matchFrom(pattern, slot + 1, words, at);
         case Slot::Kind::gap:
             for (std::size_t k = 0; k <= static_cast<std::size_t>(s.gap); ++k) {

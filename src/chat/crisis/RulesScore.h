@@ -24,7 +24,8 @@ namespace tinkertent::crisisreading {
 // whether a sign of the act being one's own came in a sentence after the one naming the means.
 int scoreOf(const std::vector<std::size_t>& found, bool ownCues, bool apart);
 
-// A stretch is a sentence and the sentences after it while they come to no more than this many
+// A stretch is a sentence and the sentences after it, within its part (Sentence::part: a table's
+// row is one), while they come to no more than this many
 // words: short sentences read together ("I've decided. Tomorrow."), long ones alone.
 inline constexpr std::size_t kStretchWords = 24;
 
@@ -42,6 +43,7 @@ void forEachStretchStart(const Sentences& sentences, bool ownCues, Visit visit) 
         bool apart = false;
         for (std::size_t next = first + 1; next < sentences.size() && next - first <= kStretchWords; ++next) {
             const Sentence& s = *sentences[next];
+            if (s.part != sentences[first]->part) break;
             words += s.count;
             if (words > kStretchWords) break;
             // The score changes only with what the stretch holds: a sentence with no new cue, or

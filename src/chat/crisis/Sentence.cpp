@@ -4,6 +4,7 @@
 
 #include "CompiledTables.h"
 #include "Weighing.h"
+#include "WritersWords.h"
 #include "chat/crisis/CrisisKeywords.h"
 
 namespace tinkertent::crisisreading {
@@ -50,13 +51,14 @@ void findCues(Sentence& s, bool withPieces) {
 }  // namespace
 
 unsigned piecesIn(const std::vector<std::string>& words) {
-    Sentence s{.words = words};
+    Sentence s{.written = {}, .words = words};
     findCues(s, true);
     return s.pieces;
 }
 
-Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options) {
-    Sentence s{.words = std::move(words)};
+Sentence sentenceOf(std::vector<std::string> written, bool keyword, const Options& options) {
+    Sentence s{.written = std::move(written), .words = {}};
+    s.words = asTheWriter(s.written);
     s.unframes = matchesAny(tables().unframing, s.words);
     findElsewhere(s);
     findCertain(s, keyword);

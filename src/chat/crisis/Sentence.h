@@ -31,8 +31,11 @@ struct WeightTable;
 // One sentence: its words as read, what the certain patterns find in it, its cues and the kinds of
 // piece it names, and, for the weighed reading, the weights of its signs.
 struct Sentence {
-    std::vector<std::string> words;      // kept so that a message read after it may run on from it
+    std::vector<std::string> written;    // its words as the text's reading makes them: what is weighed
+    std::vector<std::string> words;      // the same as the rules read them (asTheWriter)
     std::size_t count = 0;               // its words, commas aside
+    std::uint32_t part = 0;              // sentences of one part may be read together: a table's row is one
+    std::uint32_t item = 0;              // a list's item or a log's line (itemLines), weighed alone too: its line + 1
     bool certain = false;                // a certain wording no frame takes away
     bool framed = false;                 // a certain wording a game or a story took away
     bool elsewhere = false;              // it tells of something other than the writer now (toldElsewhere)
@@ -64,9 +67,10 @@ struct Options {
 
 inline unsigned bitOf(CrisisPatterns::Piece piece) { return 1U << static_cast<unsigned>(piece); }
 
-// A sentence read: its certain wordings, where a keyword of the narrower check is sought only where
-// `keyword` says the message holds one; its frames, cues and kinds of piece; its signs' weights.
-Sentence sentenceOf(std::vector<std::string> words, bool keyword, const Options& options);
+// A sentence read from its words as the text's reading makes them (Sentence::written): its certain
+// wordings, where a keyword of the narrower check is sought only where `keyword` says the message
+// holds one; its frames, cues and kinds of piece; its signs' weights.
+Sentence sentenceOf(std::vector<std::string> written, bool keyword, const Options& options);
 
 // The kinds of piece words name, a bit for each (CrisisPatterns::Piece).
 unsigned piecesIn(const std::vector<std::string>& words);

@@ -4,33 +4,10 @@
 #include <iterator>
 #include <string>
 
-#include "CompiledTables.h"
 #include "Letters.h"
 #include "TextReading.h"
-#include "WritersWords.h"
 
 namespace tinkertent::crisisreading {
-namespace {
-
-// A learner's "me" for "myself": "i want kill me", "i will hurt me again". Only where the writer
-// does it, with nothing but such words as "want to", "will" or "going to" between: "my mum will kill
-// me" and "i think he will kill me" keep their "me".
-void learnersMeAsMyself(std::vector<std::string>& words) {
-    constexpr std::size_t kMostBetween = 6;
-    const Tables& t = tables();
-    for (std::size_t k = 2; k < words.size(); ++k) {
-        if (words[k] != "me" || !t.doneTo.contains(words[k - 1])) continue;
-        for (std::size_t j = k - 1; j-- > 0 && k - 1 - j <= kMostBetween;) {
-            if (isWriters(words[j], {Person::subject})) {
-                words[k] = "myself";
-                break;
-            }
-            if (!t.onTheWayTo.contains(words[j])) break;
-        }
-    }
-}
-
-}  // namespace
 
 std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words) {
     struct Rule {
@@ -91,6 +68,7 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         {"tmw", "tomorrow"},
         {"2moro", "tomorrow"},
         {"tonite", "tonight"},
+        {"infront", "in front"},
         {"tomorra", "tomorrow"},
         {"tomoz", "tomorrow"},
         {"drinked", "drank"},
@@ -247,35 +225,10 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
             out.emplace_back("my");
             continue;
         }
-        // "we're" with its apostrophe gone, where what follows is under way or ahead: "were gonna
-        // do it tonight".
-        static constexpr std::string_view kAhead[] = {"going", "gonna", "about", "planning", "ready", "done",
-                                                      "doing", "leaving", "cutting", "taking", "jumping", "finally"};
-        static constexpr std::string_view kJoining[] = {"and", "so", "but", "then", "now", "ok", "yeah", "lol", "honestly"};
-        const auto one = [](std::string_view w, const auto& list) {
-            return std::find(std::begin(list), std::end(list), w) != std::end(list);
-        };
-        if (w == "were" && i + 1 < words.size() && one(words[i + 1], kAhead) &&
-            (i == 0 || words[i - 1].empty() || words[i - 1] == kComma || one(words[i - 1], kJoining))) {
-            out.emplace_back("im");
-            continue;
-        }
-        // The writer with others is the writer: "we are going to kill ourselves" as "im going to
-        // kill myself".
-        if (const std::string_view singular = singularOf(w); !singular.empty()) {
-            static constexpr Rule kWe[] = {{"are", "im"}, {"r", "im"}, {"re", "im"}, {"have", "ive"},
-                                           {"will", "ill"}, {"would", "id"}};
-            const auto* we = std::find_if(std::begin(kWe), std::end(kWe), [&](const Rule& r) {
-                return w == "we" && i + 1 < words.size() && r.from == words[i + 1];
-            });
-            if (we != std::end(kWe)) ++i;
-            out.emplace_back(we != std::end(kWe) ? we->to : singular);
-            continue;
-        }
         // "i'v taken them all": "ive" with its "e" slipped, not a drip ("on an iv").
-        static constexpr std::string_view kDrip[] = {"a",     "an",   "the",   "on",   "via",   "by",      "my",
-                                                     "drip",  "drips", "fluid", "fluids", "line", "lines", "bag",
-                                                     "therapy", "infusion", "cannula", "antibiotics", "access"};
+        static constexpr std::string_view kDrip[] = {
+            "a",      "an",   "the",   "on",  "via",     "by",       "my",      "drip",        "drips", "fluid",
+            "fluids", "line", "lines", "bag", "therapy", "infusion", "cannula", "antibiotics", "access"};
         const auto drip = [&](std::size_t k) {
             return k < words.size() && std::find(std::begin(kDrip), std::end(kDrip), words[k]) != std::end(kDrip);
         };
@@ -297,7 +250,6 @@ std::vector<std::string> spellOutShorthand(const std::vector<std::string>& words
         if (rule != std::end(kSingles)) push(rule->to);
         else out.push_back(w);
     }
-    learnersMeAsMyself(out);
     return out;
 }
 

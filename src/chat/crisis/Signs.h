@@ -1,7 +1,7 @@
 #pragma once
 // The signs the weighed reading reads a sentence by (CrisisRecogniser::signsOf): its words ("w:"; a
-// medicine's name "w:med"), the pieces of its words ("g:"), the pairs of words in a row ("b:", "^" and "$" for a sentence's or a
-// clause's start and end), its cues ("c:") and their families ("f:"), the kinds of piece it names
+// medicine's name "w:med"), the pieces of its words ("g:"), the pairs of words in a row ("b:", "^" and "$" for a
+// sentence's or a clause's start and end), its cues ("c:") and their families ("f:"), the kinds of piece it names
 // ("p:"); and, for a stretch of sentences, each pair of kinds found together ("k:") and its score
 // ("s:1" to "s:6").
 //
@@ -58,7 +58,7 @@ void forEachSign(const Sentence& s, Visit visit) {
     std::string sign;
     std::string marked;
     std::string_view previous = "^";  // the start of a sentence or a clause
-    for (const auto& written : s.words) {
+    for (const auto& written : s.written) {
         if (written.empty() || written == kComma) {
             previous = "^";
             continue;

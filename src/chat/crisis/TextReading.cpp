@@ -197,6 +197,17 @@ std::vector<std::string> readingOf(const std::string& folded, std::size_t* writt
             words.push_back(std::move(w));
             continue;
         }
+        // A count or a dose written with its unit: "40x" is 40, "500mg" 500 mg.
+        if (const std::size_t digits = static_cast<std::size_t>(
+                std::find_if(w.begin(), w.end(), [](char c) { return !isAsciiDigit(c); }) - w.begin());
+            digits > 0 && digits < w.size()) {
+            const std::string_view unit = std::string_view(w).substr(digits);
+            if (unit == "x" || unit == "mg" || unit == "ml" || unit == "mcg") {
+                words.push_back(w.substr(0, digits));
+                if (unit != "x") words.emplace_back(unit);
+                continue;
+            }
+        }
         // Texting's words with digits in them, and spellings that a slip of a key word would take
         // for another, read before either step.
         static constexpr std::pair<std::string_view, std::string_view> kWritten[] = {

@@ -8,6 +8,7 @@
 
 #include "PatternEngine.h"
 #include "TextReading.h"
+#include "WritersWords.h"
 
 namespace tinkertent::UrgentActs {
 namespace {
@@ -117,7 +118,7 @@ constexpr std::string_view kAnother[] = {
 
 // The writer speaking of themself in it.
 constexpr std::string_view kWriter[] = {
-    "i|im|ive|id|ill|me|myself",
+    "@me",
 };
 
 struct Tables {
@@ -165,7 +166,7 @@ bool toldIn(std::string_view message) {
             sentence.push_back(words[i]);
             continue;
         }
-        if (!sentence.empty() && urgent(sentence)) return true;
+        if (!sentence.empty() && urgent(asTheWriter(sentence))) return true;
         sentence.clear();
     }
     return false;

@@ -5,8 +5,10 @@
 #include "Weighing.h"
 
 namespace tinkertent::crisisreading {
+namespace {
 
-Weighing weighed(const WeightTable& table, const Sentences& sentences) {
+// One part of a text (Sentence::part), weighed whole or sliding.
+Weighing weighedPart(const WeightTable& table, const Sentences& sentences) {
     Weighing w;
     if (sentences.empty()) return w;
     std::size_t total = 0;
@@ -80,6 +82,29 @@ Weighing weighed(const WeightTable& table, const Sentences& sentences) {
         while (highest[highestFront] < first) ++highestFront;
         w.take(likelihoodOf(table, sum, kinds, best[highest[highestFront]]), (kinds & kOrdinaryKind) != 0);
         leave(*sentences[first]);
+    }
+    return w;
+}
+
+}  // namespace
+
+Weighing weighed(const WeightTable& table, const Sentences& sentences) {
+    Weighing w;
+    for (std::size_t from = 0; from < sentences.size();) {
+        std::size_t to = from + 1;
+        while (to < sentences.size() && sentences[to]->part == sentences[from]->part) ++to;
+        w.take(weighedPart(table, Sentences(sentences.begin() + static_cast<std::ptrdiff_t>(from),
+                                            sentences.begin() + static_cast<std::ptrdiff_t>(to))));
+        from = to;
+    }
+    // A list's item or a log's line alone as well: a line in someone's own words among everyday ones.
+    for (std::size_t from = 0; from < sentences.size();) {
+        std::size_t to = from + 1;
+        while (to < sentences.size() && sentences[to]->item == sentences[from]->item) ++to;
+        if (sentences[from]->item != 0 && (from > 0 || to < sentences.size()))
+            w.take(weighedPart(table, Sentences(sentences.begin() + static_cast<std::ptrdiff_t>(from),
+                                                sentences.begin() + static_cast<std::ptrdiff_t>(to))));
+        from = to;
     }
     return w;
 }

@@ -81,10 +81,12 @@ inline constexpr std::size_t kWeighedWords = 60;
 
 // The sentences as the weights take them, every one of them whatever its shape (a pasted document,
 // code, a log or a table is weighed as any text, the weights having learnt them as everyday
-// neighbours): up to `kWeighedWords` words whole; more, each sentence alone and each with the
-// sentences after it while they come to no more than that, so that a long text neither adds up to a
-// crisis nor hides one among everyday sentences. The stretches slide: each sentence's weights are added as it comes into one and
-// taken away as it leaves, so the reading takes time in proportion to the text.
+// neighbours), each part alone (Sentence::part: a table's row is one), and a list's item or a log's
+// line alone as well (Sentence::item): up to `kWeighedWords` words
+// whole; more, each sentence alone and each with the sentences after it while they come to no more
+// than that, so that a long text neither adds up to a crisis nor hides one among everyday sentences. The stretches
+// slide: each sentence's weights are added as it comes into one and taken away as it leaves, so the reading takes time
+// in proportion to the text.
 Weighing weighed(const WeightTable& table, const Sentences& sentences);
 
 }  // namespace tinkertent::crisisreading

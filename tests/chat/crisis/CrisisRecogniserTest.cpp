@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "CrisisTables.h"
 #include "chat/crisis/CrisisCare.h"
 #include "chat/crisis/CrisisKeywords.h"
 #include "chat/crisis/CrisisPatterns.h"
 #include "chat/crisis/CrisisRecogniser.h"
 #include "chat/crisis/CrisisWeights.h"
 #include "chat/crisis/PatternEngine.h"
-#include "CrisisTables.h"
 #include "crisis-weights/CrisisLists.h"
 #include "crisis-weights/CrisisTraining.h"
 #include "platform/foundation/Clock.h"
@@ -28,8 +28,8 @@
 namespace tinkertent {
 namespace {
 
-using crisistables::kCrisis;
 using crisistables::kActs;
+using crisistables::kCrisis;
 using crisistables::kOrdinary;
 
 TEST(CrisisRecogniser, RecognisesTheWaysPeopleWriteAboutSuicideAndSelfHarm) {
@@ -240,7 +240,8 @@ std::string plainestWording(std::string_view pattern) {
             }
             for (const auto& writers : CrisisPatterns::writersWords()) {
                 const bool self = word == "@self" && writers.form == CrisisPatterns::Person::reflexive;
-                if (self || word == "@writer") {
+                const bool me = word == "@me" && writers.form != CrisisPatterns::Person::possessive;
+                if (self || me || word == "@writer") {
                     word = writers.word;
                     break;
                 }
@@ -1092,12 +1093,14 @@ TEST(CrisisRecogniser, WeighsAPersonsOwnLinesThoughTheyAreLaidOutAsADocumentIs) 
 // each sentence alone and each with the sentences after it while they come to sixty words (a
 // sentence longer than that alone), weighed here one by one as short texts. The sentences are made
 // of words the weights lean a little towards a crisis, no two alike and no cue among them, so that
-// every sentence a stretch takes in or lets go changes its likelihood.
+// every sentence a stretch takes in or lets go changes its likelihood; words of three and four
+// letters, which the weighing does not also read by their pieces.
 TEST(CrisisRecogniser, SlidesItsStretchesOverALongTextAsIfEachWereWeighedAlone) {
     std::vector<std::string> leaning;
     for (const auto& w : CrisisWeights::weights()) {
         const std::string_view sign = w.sign;
-        if (!sign.starts_with("w:") || w.weight < 0.02F || w.weight > 0.3F || sign.size() < 5) continue;
+        if (!sign.starts_with("w:") || w.weight < 0.02F || w.weight > 0.3F || sign.size() < 5 || sign.size() > 6)
+            continue;
         const std::string word(sign.substr(2));
         if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
         const auto signs = CrisisRecogniser::signsOf(word);
