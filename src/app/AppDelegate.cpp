@@ -701,6 +701,7 @@ void AppDelegate::shutDown() {
     // tells which, and the console says it); a replace it has taken its flush below finishes.
     if (troupeWindow_) troupeWindow_->stopTransferAtQuit();
     TroupeStore& store = troupeStore();
+    store.stopAtQuit();
     store.markSessionEnd(SystemClock::shared().now());
     // The session end and every pending line reach the disk before the process exits.
     if (auto flushed = store.flush(); !flushed) {

@@ -16,7 +16,7 @@
 // - the first work of a log, before any line is appended or read, drops whatever a crash left of
 //   a group, and that is reported in one line;
 // - `stopGroups` (the program quits) gives up every group not yet whole on disk: one being written
-//   stops before its next piece and is cut back, those still queued are dropped; each is heard of
+//   stops before its next line and is cut back, those still queued are dropped; each is heard of
 //   as dropped, and nothing of it stays;
 // - at destruction what can still be written is written; lines that could not be are reported
 //   as lost, and they are exactly the lines that are not on disk;

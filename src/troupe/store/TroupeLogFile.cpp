@@ -206,6 +206,15 @@ TroupeLogFile::AppendOutcome TroupeLogFile::appendFilled(const Filler& fill, con
         std::size_t linesSent = 0;  // line feeds on disk, the torn line's included
         int error = 0;
         std::string what;
+        // Asked before each line is made as well as before each piece goes out, so that a group
+        // given up stops at once rather than after the piece under way.
+        const auto more = [&] {
+            if (givenUp()) {
+                out.stopped = true;
+                return false;
+            }
+            return fill(data);
+        };
         const auto send = [&] {
             if (givenUp()) {
                 out.stopped = true;
@@ -223,7 +232,7 @@ TroupeLogFile::AppendOutcome TroupeLogFile::appendFilled(const Filler& fill, con
         };
         const auto going = [&] { return what.empty() && !out.stopped; };
         if (any) {
-            while ((data.size() < piece || send()) && fill(data)) ++lines;
+            while ((data.size() < piece || send()) && more()) ++lines;
             if (going()) (void)send();
             if (going() && ::fsync(fd.get()) != 0) {
                 error = errno;

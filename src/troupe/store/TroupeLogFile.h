@@ -70,8 +70,8 @@ public:
     // Lines one at a time: each call gives the next (without its line feed), or none after the last.
     using LineSource = std::function<std::optional<std::string>()>;
     // Appends the `count` lines of `next` as one group, on disk whole or not at all (above), never
-    // holding them all. `stopped` is asked before each piece goes out; once it says true the group
-    // is given up.
+    // holding them all. `stopped` is asked before each line is made and each piece goes out; once it
+    // says true the group is given up.
     AppendOutcome appendGroup(std::size_t count, const LineSource& next, const std::function<bool()>& stopped = {});
     // Drops what a crash left of a group, if anything (above): the notice of what was done.
     Result<std::optional<std::string>> settleUnfinishedGroup();

@@ -551,7 +551,7 @@ void TroupeStore::intakeDropped(const std::shared_ptr<TakenIntake>& intake) {
     if (intake->done) intake->done(IntakeNews{IntakeNews::Kind::dropped, {}});
 }
 
-void TroupeStore::stopIntakes() { log_->stopGroups(); }
+void TroupeStore::stopAtQuit() { log_->stopGroups(); }
 
 void TroupeStore::intakesSettled(bool all) {
     std::vector<std::shared_ptr<TakenIntake>> settled;

@@ -173,7 +173,7 @@ public:
             held,        // whole on disk, and the snapshot holds them
             notWritten,  // the disk refused the first attempt (`problem`); they stay queued and are
                          // written as soon as it allows; `held` or `dropped` follows
-            dropped,     // `stopIntakes` gave them up before they were whole on disk: none of them
+            dropped,     // `stopAtQuit` gave them up before they were whole on disk: none of them
                          // is in the log, the sinks or the snapshot
         } kind;
         std::string problem;
@@ -181,9 +181,10 @@ public:
     // The number of events given to the log. `done` hears at once when there are none (`held`).
     std::size_t takeIn(std::unique_ptr<Intake> intake, std::function<void(const IntakeNews&)> done = {});
     // The program quits: the intakes not yet whole on disk are given up rather than finished (one
-    // being written stops within a piece of a few MiB, and is taken back); `done` hears `dropped`.
-    // Intakes whole on disk already are finished by `flush`. For good.
-    void stopIntakes();
+    // being written stops at once, and what of it reached the disk is taken back), and their
+    // `done` hears `dropped`; those whole on disk already stay, and `flush` finishes them (their
+    // fold, which a roster follows, included). For good.
+    void stopAtQuit();
 
     void addSink(const std::shared_ptr<TroupeEventSink>& sink);
     void removeSink(const TroupeEventSink* sink);

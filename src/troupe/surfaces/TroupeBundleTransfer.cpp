@@ -121,9 +121,8 @@ TroupeExport::Watch TroupeBundleTransfer::watch(const OffThreadWork::Token& back
 void TroupeBundleTransfer::stopAtQuit() {
     if (quitting_) return;
     quitting_ = true;
-    // A merge the store has taken and not yet written whole is given up rather than waited for;
-    // what became of it is said when the store's flush tells (mergeStep).
-    if (unsettledMerges_ > 0) services_.store->stopIntakes();
+    // A merge the store has taken is the store's: its own quit gives it up unless it is whole on
+    // disk, and what became of it is said when the store's flush tells (mergeStep).
     if (!busy_ || handedOver_) return;  // nothing under way, or the store has it
     bool written = false;
     {

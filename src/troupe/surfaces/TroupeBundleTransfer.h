@@ -27,10 +27,10 @@
 // what was not done and where. The worker hears of it between steps and removes what it made; a
 // temporary file it is still writing (or syncing) is removed at once by the quit itself, which
 // takes it from under the worker, so a worker the quit cannot wait for leaves nothing either. A
-// bundle already renamed into place stays (it is whole). A merge the store has taken is given up
-// unless it is whole on disk already (the store's intake: nothing of it stays), and the console
-// says which once the store's flush at quit has told; a replace the store has taken is the
-// store's to finish, and its flush at quit does.
+// bundle already renamed into place stays (it is whole). A merge the store has taken is the
+// store's: its quit (TroupeStore::stopAtQuit) gives it up unless it is whole on disk already
+// (nothing of it stays), and the console says which once the store's flush at quit has told; a
+// replace the store has taken is the store's to finish, and its flush at quit does.
 //
 // One job at a time. Main thread only.
 

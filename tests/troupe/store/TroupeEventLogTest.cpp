@@ -284,7 +284,7 @@ TEST_F(TroupeEventLogTest, ARunOfManyLinesIsOneGroupOnDiskWholeOrNotAtAll) {
     EXPECT_EQ(written.back(), "{\"after\":1}");
 }
 
-TEST_F(TroupeEventLogTest, StoppedGroupsLeaveNothingAndOneBeingWrittenStopsBeforeItsNextPiece) {
+TEST_F(TroupeEventLogTest, StoppedGroupsLeaveNothingAndOneBeingWrittenStopsAtOnce) {
     testsupport::TempDir::writeFile(file(), "{\"a\":1}\n");
     using Kind = TroupeEventLog::GroupNews::Kind;
     std::vector<Kind> heard;
@@ -292,7 +292,7 @@ TEST_F(TroupeEventLogTest, StoppedGroupsLeaveNothingAndOneBeingWrittenStopsBefor
     std::size_t asked = 0;
     {
         TroupeEventLog log(file(), recorder());
-        // The quit comes once the first piece of the first group is out; another waits behind it.
+        // The quit comes once a piece of the first group is out; another waits behind it.
         log.appendMany(kGroupLines,
                        groupLines(kGroupLines,
                                   [&](std::size_t n) {
@@ -306,7 +306,7 @@ TEST_F(TroupeEventLogTest, StoppedGroupsLeaveNothingAndOneBeingWrittenStopsBefor
         EXPECT_EQ(log.pendingLineCount(), 0u);
     }
     EXPECT_EQ(heard, (std::vector<Kind>{Kind::dropped, Kind::dropped}));
-    EXPECT_LT(asked, kGroupLines) << "it went on to its end";
+    EXPECT_EQ(asked, 5'000u) << "it went on";
     EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"after\":1}"}));
     EXPECT_FALSE(fs::exists(note()));
     EXPECT_TRUE(reports_.empty());

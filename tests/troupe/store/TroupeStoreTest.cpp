@@ -381,7 +381,7 @@ TEST_F(TroupeStoreTest, AQuitGivesUpAnIntakeNotWholeOnDiskAndKeepsOneThatIs) {
     ASSERT_EQ(store->takeIn(std::move(whole), hear), 1u);
     ASSERT_TRUE(testsupport::waitUntil([&] { return TroupeLogFile::readLines(logFile()).size() == 2; }, 60s,
                                        testsupport::Meanwhile::sleep));
-    store->stopIntakes();
+    store->stopAtQuit();
     ASSERT_TRUE(store->flush().ok());
     EXPECT_EQ(told, std::vector<Kind>{Kind::held});
     EXPECT_EQ(sink->calls, 1);
@@ -399,7 +399,7 @@ TEST_F(TroupeStoreTest, AQuitGivesUpAnIntakeNotWholeOnDiskAndKeepsOneThatIs) {
         ASSERT_TRUE(intake->offer(xp(3, 7)));
         ASSERT_TRUE(intake->offer(xp(4, 11)));
         ASSERT_EQ(store->takeIn(std::move(intake), hear), 2u);
-        store->stopIntakes();
+        store->stopAtQuit();
     }
     ASSERT_TRUE(store->flush().ok());
     EXPECT_EQ(told, std::vector<Kind>{Kind::dropped});

@@ -228,7 +228,9 @@ TEST_F(TroupeBundleQuitTest, AQuitGivesUpAMergeNotYetWholeInTheLogAndKeepsOneTha
             ASSERT_TRUE(
                 waitUntil([&] { return TroupeLogFile::readLines(log).size() == 2'001; }, 60s, Meanwhile::sleep));
         }
+        // The quit, as the program makes it.
         transfer.stopAtQuit();
+        at.store().stopAtQuit();
         held.reset();
         ASSERT_TRUE(at.store().flush().ok());
 
