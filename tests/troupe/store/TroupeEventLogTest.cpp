@@ -13,12 +13,16 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Preferences.h"
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/NamedPipe.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 #include "troupe/store/TroupeEventLog.h"
+#include "troupe/store/TroupeStore.h"
 
 #include <simdjson.h>
 
@@ -558,18 +562,29 @@ TEST_F(TroupeEventLogTest, AGroupCutShortByAKillIsDroppedWholeByTheNextStart) {
         ASSERT_TRUE(fs::exists(note()));
         ASSERT_EQ(fs::file_size(file()) > base.size(), c.partOnDisk);
 
+        // The next start, as the program makes it: the store reads the log on its worker.
         reports_.clear();
         {
-            TroupeEventLog log(file(), recorder());
-            ASSERT_TRUE(log.flush().ok());
+            ManualClock clock(Date{7e8});
+            Preferences prefs(dir_ / "preferences.json", [](const std::string&) {});
+            NotificationCenter centre;
+            TroupeStore store(TroupeStore::Services{prefs, clock, centre, recorder()},
+                              TroupeStore::Options{.directory = dir_, .loadOnWorker = true});
+            ASSERT_TRUE(store.flush().ok());
             EXPECT_EQ(bytes(), base) << "nothing of the group stays";
             EXPECT_FALSE(fs::exists(note()));
-            log.appendLine("{\"after\":1}");
-            ASSERT_TRUE(log.flush().ok());
+            EXPECT_EQ(store.snapshot().eventCount, 0);
+            ASSERT_TRUE(store.appendKind(TroupePayload::milestoneEarned("first_flea")).ok());
+            ASSERT_TRUE(store.flush().ok());
         }
-        ASSERT_EQ(reports_.size(), 1u);
+        // Said once, and the read found only the two lines that were there before.
+        ASSERT_EQ(reports_.size(), 2u);
         EXPECT_TRUE(reports_[0].starts_with("⚠️ ")) << reports_[0];
         EXPECT_NE(reports_[0].find("unfinished merge of 10000 event(s)"), std::string::npos) << reports_[0];
-        EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"torn\":", "{\"after\":1}"}));
+        EXPECT_EQ(reports_[1], "[Troupe] skipped 2 unreadable lines");
+        const auto after = lines();
+        ASSERT_EQ(after.size(), 3u);
+        EXPECT_EQ(after[0], "{\"a\":1}");
+        EXPECT_EQ(after[1], "{\"torn\":");
     }
 }
