@@ -306,7 +306,6 @@ void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundl
     }
     // Handed over: from here on the store finishes it, or a quit gives it up (stopAtQuit).
     handedOver_ = true;
-    ++unsettledMerges_;
     const auto offered = static_cast<std::int64_t>(events.size());
     auto taken = std::make_shared<std::int64_t>(0);
     QPointer<TroupeBundleTransfer> self(this);
@@ -314,10 +313,8 @@ void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundl
                  told = false](const TroupeStore::IntakeNews& news) mutable {
         if (!self) return;
         using Kind = TroupeStore::IntakeNews::Kind;
-        const bool settled = news.kind != Kind::notWritten;
-        if (settled) --self->unsettledMerges_;
         if (self->quitting_) {
-            if (settled) self->sayMergeAtQuit(bundle, news.kind == Kind::held, *taken);
+            if (news.kind != Kind::notWritten) self->sayMergeAtQuit(bundle, news.kind == Kind::held, *taken);
             return;
         }
         // Told once: a merge the disk refused at first is written later without a word.

@@ -155,9 +155,8 @@ private:
     std::shared_ptr<std::atomic<int>> shownPercent_ = std::make_shared<std::atomic<int>>(0);
     std::optional<Outcome> outcome_;
     Job job_ = Job::none;
-    std::filesystem::path file_;       // the bundle the job writes or reads
-    bool handedOver_ = false;          // the store has taken what the import brings; its flush finishes it
-    std::size_t unsettledMerges_ = 0;  // merges the store has taken, neither held nor given up yet
+    std::filesystem::path file_;  // the bundle the job writes or reads
+    bool handedOver_ = false;     // the store has taken what the import brings: it is the store's
     bool quitting_ = false;
     std::shared_ptr<Disk> disk_;
     std::unique_ptr<TroupeStore::Intake> intake_;               // a merge's events, until all are offered
