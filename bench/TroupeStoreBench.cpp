@@ -1,5 +1,6 @@
 // Loading a long troupe log (read, decode, fold; its time, and the peak memory of a process that does
-// only that) and appending with the disk in the loop.
+// only that), appending with the disk in the loop, and a quit while a bundle's merge of a million
+// events is being written.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <filesystem>
 
@@ -134,5 +136,70 @@ void BM_AppendGroupCommit(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * burst);
 }
 BENCHMARK(BM_AppendGroupCommit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A bundle's merge of 1,000,001 events, and the program quitting while the log writes it: the time
+// from the quit's word to the store until its flush is done, the merge given up and the log as it
+// was (the whole merge's time, left alone, beside it).
+void BM_QuitDuringMillionEventMerge(benchmark::State& state) {
+    constexpr int kCount = 1'000'001;
+    const Uuid flea = Uuid::random();
+    const Uuid device = Uuid::random();
+    const auto offered = [&](Fixture& f, TroupeStore& store) {
+        auto intake = store.beginIntake();
+        const Date now = f.clock.now();
+        for (int i = 0; i < kCount; ++i) {
+            (void)intake->offer(TroupeEvent::make({.id = Uuid::random(),
+                                                   .payload = TroupePayload::xpEarned(flea, 1, TroupeXPSource::click),
+                                                   .ts = now - 0.1 * (kCount - i),
+                                                   .deviceId = device}));
+        }
+        return intake;
+    };
+    using Kind = TroupeStore::IntakeNews::Kind;
+    const auto seconds = [](auto since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    };
+    double wholeSeconds = 0;
+    {
+        Fixture f("merge-whole");
+        auto store = f.open();
+        auto intake = offered(f, *store);
+        const auto start = std::chrono::steady_clock::now();
+        std::optional<Kind> told;
+        (void)store->takeIn(std::move(intake), [&](const TroupeStore::IntakeNews& news) { told = news.kind; });
+        (void)store->flush();
+        wholeSeconds = seconds(start);
+        if (told != Kind::held) state.SkipWithError("the merge was not made");
+    }
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fixture f("merge-quit" + std::to_string(round++));
+        auto store = f.open();
+        (void)store->appendKind(TroupePayload::milestoneEarned("first_flea"));
+        (void)store->flush();
+        const fs::path log = store->logFile();
+        const std::string note = log.string() + ".unfinished";
+        const auto before = fs::file_size(log);
+        auto intake = offered(f, *store);
+        std::optional<Kind> told;
+        (void)store->takeIn(std::move(intake), [&](const TroupeStore::IntakeNews& news) { told = news.kind; });
+        // Well into its writing.
+        std::error_code ec;
+        while (!fs::exists(note) || fs::file_size(log, ec) < before + (std::uintmax_t{64} << 20)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.ResumeTiming();
+        store->stopAtQuit();
+        (void)store->flush();
+        state.PauseTiming();
+        if (told != Kind::dropped || fs::file_size(log) != before || fs::exists(note))
+            state.SkipWithError("the quit did not give the merge up whole");
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["whole_merge_s"] = wholeSeconds;
+}
+BENCHMARK(BM_QuitDuringMillionEventMerge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

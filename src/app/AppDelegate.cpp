@@ -701,10 +701,12 @@ void AppDelegate::runLoadedTroupeSteps(Date launched) {
 void AppDelegate::shutDown() {
     if (terminated_) return;
     terminated_ = true;
-    // A troupe bundle's export or import still under way stops first, leaving nothing half made;
-    // what the store has taken of an import its flush below finishes.
+    // A troupe bundle's export or import still under way stops first, leaving nothing half made:
+    // a merge the store has taken is given up unless it is whole on disk already (the flush below
+    // tells which, and the console says it); a replace it has taken its flush below finishes.
     if (troupeWindow_) troupeWindow_->stopTransferAtQuit();
     TroupeStore& store = troupeStore();
+    store.stopAtQuit();
     store.markSessionEnd(SystemClock::shared().now());
     // The session end and every pending line reach the disk before the process exits.
     if (auto flushed = store.flush(); !flushed) {

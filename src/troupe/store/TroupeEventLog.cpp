@@ -12,7 +12,10 @@ TroupeEventLog::TroupeEventLog(std::filesystem::path file, Reporter report)
                   std::size_t n = 0;
                   while (n < queue.size() && queue[n].kind == Operation::Kind::append) ++n;
                   return std::max<std::size_t>(n, 1);
-              }) {}
+              }) {
+    // Before anything is appended or read: what a crash left of a group goes.
+    writer_.push(Operation{Operation::Kind::settle, {}, {}, {}, {}, {}});
+}
 
 TroupeEventLog::~TroupeEventLog() {
     writer_.stop();
@@ -27,11 +30,12 @@ void TroupeEventLog::appendLine(std::string line) {
     writer_.push(Operation{Operation::Kind::append, std::move(line), {}, {}, {}, {}});
 }
 
-void TroupeEventLog::appendMany(std::size_t count, Lines lines, Completion done) {
+void TroupeEventLog::appendMany(std::size_t count, Lines lines, GroupHeard heard) {
     auto many = std::make_shared<Many>();
     many->count = count;
     many->lines = std::move(lines);
-    writer_.push(Operation{Operation::Kind::many, {}, {}, std::move(done), {}, std::move(many)});
+    many->heard = std::move(heard);
+    writer_.push(Operation{Operation::Kind::many, {}, {}, {}, {}, std::move(many)});
 }
 
 void TroupeEventLog::rewrite(std::vector<std::string> lines, Completion done) {
@@ -66,7 +70,7 @@ std::size_t TroupeEventLog::pendingLineCount() const {
     std::size_t n = 0;
     writer_.forEachWaiting([&](const Operation& op) {
         if (op.kind == Operation::Kind::append) ++n;
-        if (op.kind == Operation::Kind::many) n += op.many->count - op.many->written.load();
+        if (op.kind == Operation::Kind::many) n += op.many->count;
     });
     return n;
 }
@@ -76,11 +80,17 @@ std::vector<std::string> TroupeEventLog::pendingLines() const {
     writer_.forEachWaiting([&](const Operation& op) {
         if (op.kind == Operation::Kind::append) out.push_back(op.line);
         if (op.kind == Operation::Kind::many) {
-            const TroupeLogFile::LineSource next = op.many->lines(op.many->written.load());
+            const TroupeLogFile::LineSource next = op.many->lines();
             while (auto line = next()) out.push_back(std::move(*line));
         }
     });
     return out;
+}
+
+void TroupeEventLog::tell(const TroupeLogFile::AppendOutcome& outcome) const {
+    if (outcome.settled) reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, *outcome.settled);
+    if (outcome.restored)
+        reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + *outcome.restored);
 }
 
 TroupeEventLog::Writer::Progress TroupeEventLog::perform(const Writer::Batch& batch) {
@@ -90,29 +100,21 @@ TroupeEventLog::Writer::Progress TroupeEventLog::perform(const Writer::Batch& ba
         lines.reserve(batch.size());
         for (const Operation* op : batch) lines.push_back(&op->line);
         auto outcome = file_.append(lines);
-        if (outcome.restored)
-            reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + *outcome.restored);
+        tell(outcome);
         return {outcome.written, std::move(outcome.error)};
     }
-    if (first.kind == Operation::Kind::many) {
-        Many& many = *first.many;
-        auto outcome = file_.append(many.lines(many.written.load()));
-        many.written += outcome.written;
-        if (outcome.restored)
-            reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + *outcome.restored);
-        if (!many.told && first.done) first.done(outcome.error ? Status<>(fail(*outcome.error)) : Status<>(Ok{}));
-        many.told = true;
-        if (outcome.error) return {0, std::move(outcome.error)};
-        return {1, std::nullopt};
-    }
+    if (first.kind == Operation::Kind::many) return performMany(*first.many);
     if (first.kind == Operation::Kind::work) {
         first.work();
         return {1, std::nullopt};
     }
-    if (first.kind == Operation::Kind::restore) {
-        auto restored = file_.restoreIfRemoved();
-        if (!restored) return {0, restored.error()};
-        if (*restored) reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning, "[Troupe] " + **restored);
+    if (first.kind == Operation::Kind::restore || first.kind == Operation::Kind::settle) {
+        auto notice = first.kind == Operation::Kind::restore ? file_.restoreIfRemoved() : file_.settleUnfinishedGroup();
+        if (!notice) return {0, notice.error()};
+        if (*notice) {
+            reportLine(report_, ConsoleCategory::troupe, ConsoleLevel::warning,
+                       (first.kind == Operation::Kind::restore ? "[Troupe] " : "") + **notice);
+        }
         return {1, std::nullopt};
     }
     // A rewrite or a removal is tried once; its caller hears the outcome and decides.
@@ -122,6 +124,31 @@ TroupeEventLog::Writer::Progress TroupeEventLog::perform(const Writer::Batch& ba
                    "[Troupe] rewrite failure: " + status.error().message);
     }
     if (first.done) first.done(status);
+    return {1, std::nullopt};
+}
+
+TroupeEventLog::Writer::Progress TroupeEventLog::performMany(Many& many) {
+    const auto hear = [&](GroupNews::Kind kind, std::string problem = {}) {
+        if (many.heard) many.heard(GroupNews{kind, std::move(problem)});
+    };
+    const std::function<bool()> stopped = [this] { return groupsStopped_.load(); };
+    if (stopped()) {
+        hear(GroupNews::Kind::dropped);
+        return {1, std::nullopt};
+    }
+    auto outcome = file_.appendGroup(many.count, many.lines(), stopped);
+    tell(outcome);
+    if (outcome.stopped) {
+        // Where it could not even be cut back, its note has the next append finish that.
+        hear(GroupNews::Kind::dropped);
+        return {1, std::move(outcome.error)};
+    }
+    if (outcome.error) {
+        if (!many.toldOfFailure) hear(GroupNews::Kind::notWritten, outcome.error->message);
+        many.toldOfFailure = true;
+        return {0, std::move(outcome.error)};
+    }
+    hear(GroupNews::Kind::written);
     return {1, std::nullopt};
 }
 

@@ -9,8 +9,15 @@
 // - a rewrite or a removal runs after everything queued before it and is tried once: its
 //   outcome goes to its completion, and a failed rewrite is reported;
 // - a run of many lines (a bundle's merge) is one group of its own: on disk all of it or none,
-//   its lines made as it is written; a failure keeps it queued like appended lines, and its
-//   completion hears of the first attempt;
+//   also when the process is killed or the power fails while it is written (TroupeLogFile: a note
+//   beside the log marks a group in writing); its lines are made as it is written; a failure
+//   keeps it queued, to be written again whole, like appended lines; it is heard of once when an
+//   attempt first fails, and once more when it is whole on disk or dropped;
+// - the first work of a log, before any line is appended or read, drops whatever a crash left of
+//   a group, and that is reported in one line;
+// - `stopGroups` (the program quits) gives up every group not yet whole on disk: one being written
+//   stops before its next line and is cut back, those still queued are dropped; each is heard of
+//   as dropped, and nothing of it stays;
 // - at destruction what can still be written is written; lines that could not be are reported
 //   as lost, and they are exactly the lines that are not on disk;
 // - a log file removed while the program runs is written back whole before the next line goes
@@ -49,11 +56,22 @@ public:
 
     // Queues one encoded event (without its line feed).
     void appendLine(std::string line);
-    // Queues `count` lines as one group: `lines(from)` gives them one at a time from the `from`th,
-    // on any thread, as often as it is asked (each attempt, and `pendingLines`). `done` runs on the
-    // writer's thread with the outcome of the first attempt.
-    using Lines = std::function<TroupeLogFile::LineSource(std::size_t from)>;
-    void appendMany(std::size_t count, Lines lines, Completion done = {});
+    // What became of a group (on the writer's thread).
+    struct GroupNews {
+        enum class Kind {
+            notWritten,  // the first attempt failed (`problem`): the group stays queued
+            written,     // whole on disk
+            dropped,     // given up by `stopGroups`: nothing of it is on disk
+        } kind;
+        std::string problem;
+    };
+    using GroupHeard = std::function<void(const GroupNews&)>;
+    // Queues `count` lines as one group: `lines()` gives them one at a time, on any thread, as
+    // often as it is asked (each attempt, and `pendingLines`).
+    using Lines = std::function<TroupeLogFile::LineSource()>;
+    void appendMany(std::size_t count, Lines lines, GroupHeard heard = {});
+    // The program quits: every group not whole on disk yet is given up (above). For good.
+    void stopGroups() { groupsStopped_ = true; }
 
     // Queues a replacement of the whole file by these lines, after everything queued before it.
     // `done` runs on the writer's thread with the outcome.
@@ -85,11 +103,11 @@ private:
     struct Many {
         std::size_t count = 0;
         Lines lines;
-        std::atomic<std::size_t> written{0};  // on disk already (a failure that could not cut back)
-        bool told = false;                    // its completion has heard (writer's thread)
+        GroupHeard heard;
+        bool toldOfFailure = false;  // writer's thread
     };
     struct Operation {
-        enum class Kind { append, rewrite, remove, restore, work, many } kind;
+        enum class Kind { append, rewrite, remove, restore, work, many, settle } kind;
         std::string line;                 // append
         TroupeLogFile::LineSource lines;  // rewrite
         Completion done;
@@ -99,9 +117,13 @@ private:
     using Writer = BackgroundWriter<Operation>;
 
     Writer::Progress perform(const Writer::Batch& batch);
+    Writer::Progress performMany(Many& many);
+    // The notices of what an append did besides appending.
+    void tell(const TroupeLogFile::AppendOutcome& outcome) const;
 
     TroupeLogFile file_;
     Reporter report_;
+    std::atomic<bool> groupsStopped_{false};
     Writer writer_;
 };
 

@@ -140,6 +140,14 @@ struct TroupeStore::PendingRewrite {
     bool superseded = false;  // a reset came after it: only its caller is told
 };
 
+// An intake given to the log whose events the snapshot does not hold yet.
+struct TroupeStore::TakenIntake {
+    UuidSet ids;
+    std::shared_ptr<std::vector<TroupeEvent>> events;  // for the sinks, once on disk
+    std::function<void(const IntakeNews&)> done;
+    bool written = false;  // whole on disk: the next fold holds it
+};
+
 // The whole log read and folded.
 struct TroupeStore::LogFold {
     std::uint64_t generation = 0;
@@ -460,7 +468,8 @@ bool TroupeStore::appendIfNew(const TroupeEvent& event) {
 
 bool TroupeStore::known(const Uuid& id) const {
     if (seenEventIds_.contains(id)) return true;
-    return std::any_of(intakeIds_.begin(), intakeIds_.end(), [&](const UuidSet& ids) { return ids.contains(id); });
+    return std::any_of(takenIntakes_.begin(), takenIntakes_.end(),
+                       [&](const auto& intake) { return intake->ids.contains(id); });
 }
 
 // ----- intakes -------------------------------------------------------------------------------------
@@ -481,52 +490,82 @@ std::unique_ptr<TroupeStore::Intake> TroupeStore::beginIntake() {
     return intake;
 }
 
-std::size_t TroupeStore::takeIn(std::unique_ptr<Intake> intake, std::function<void(Status<>)> done) {
+std::size_t TroupeStore::takeIn(std::unique_ptr<Intake> intake, std::function<void(const IntakeNews&)> done) {
     auto events = std::make_shared<std::vector<TroupeEvent>>(std::move(intake->events_));
     if (const UuidSet& meanwhile = intake->takenMeanwhile_; !meanwhile.empty()) {
         std::erase_if(*events, [&](const TroupeEvent& e) { return meanwhile.contains(e.id); });
     }
     const std::size_t count = events->size();
     if (count == 0) {
-        if (done) done(Ok{});
+        if (done) done(IntakeNews{IntakeNews::Kind::held, {}});
         return 0;
     }
-    intakeIds_.push_back(std::move(intake->ids_));
+    auto taken = std::make_shared<TakenIntake>();
+    taken->ids = std::move(intake->ids_);
+    taken->events = events;
+    taken->done = std::move(done);
     intake.reset();
-    auto waiter = std::make_shared<std::function<void(Status<>)>>(std::move(done));
-    intakeWaiters_.push_back(waiter);
+    takenIntakes_.push_back(taken);
 
-    // The lines are made on the writer's thread as they are written, never all held at once.
+    // The lines are made on the writer's thread as they are written, never all held at once. What
+    // the writer hears comes back through the reads' context, in order with the folds.
     log_->appendMany(
         count,
-        [events](std::size_t from) -> TroupeLogFile::LineSource {
-            return [events, at = from]() mutable -> std::optional<std::string> {
+        [events] {
+            return [events, at = std::size_t{0}]() mutable -> std::optional<std::string> {
                 while (at < events->size()) {
                     if (auto line = writeJson((*events)[at++].toJson())) return std::move(line.value());
                 }
                 return std::nullopt;
             };
         },
-        [back = reads_.token(), waiter](const Status<>& status) {
-            if (status.ok()) return;  // the fold that follows tells
-            back.post([waiter, status] {
-                if (auto told = std::exchange(*waiter, {})) told(status);
+        [back = reads_.token(), weak = std::weak_ptr<TakenIntake>(taken), this](const TroupeEventLog::GroupNews& news) {
+            back.post([this, weak, news] {
+                const auto intake = weak.lock();
+                if (!intake) return;  // the state was replaced meanwhile
+                using Kind = TroupeEventLog::GroupNews::Kind;
+                if (news.kind == Kind::written) {
+                    intakeWritten(intake);
+                } else if (news.kind == Kind::dropped) {
+                    intakeDropped(intake);
+                } else if (intake->done) {
+                    intake->done(IntakeNews{IntakeNews::Kind::notWritten, news.problem});
+                }
             });
         });
-    // After the lines on the log's writer: the fold holds them.
-    foldOnWorker();
+    return count;
+}
+
+void TroupeStore::intakeWritten(const std::shared_ptr<TakenIntake>& intake) {
+    intake->written = true;
+    // Only now: the sinks (sync) never get what the log could still lose.
     std::vector<std::shared_ptr<TroupeEventSink>> sinks;
     for (const auto& weak : sinks_) {
         if (auto sink = weak.lock()) sinks.push_back(std::move(sink));
     }
-    for (const auto& sink : sinks) sink->receive(*events);
-    return count;
+    for (const auto& sink : sinks) sink->receive(*intake->events);
+    intake->events.reset();
+    // Asked after the group is on disk, so the fold holds it (an earlier fold still under way is
+    // dropped when it lands).
+    foldOnWorker();
 }
 
-void TroupeStore::intakesSettled() {
-    intakeIds_.clear();
-    for (auto waiters = std::exchange(intakeWaiters_, {}); auto& waiter : waiters) {
-        if (auto told = std::exchange(*waiter, {})) told(Ok{});
+void TroupeStore::intakeDropped(const std::shared_ptr<TakenIntake>& intake) {
+    std::erase(takenIntakes_, intake);
+    if (intake->done) intake->done(IntakeNews{IntakeNews::Kind::dropped, {}});
+}
+
+void TroupeStore::stopAtQuit() { log_->stopGroups(); }
+
+void TroupeStore::intakesSettled(bool all) {
+    std::vector<std::shared_ptr<TakenIntake>> settled;
+    std::erase_if(takenIntakes_, [&](const auto& intake) {
+        if (!all && !intake->written) return false;
+        settled.push_back(intake);
+        return true;
+    });
+    for (const auto& intake : settled) {
+        if (auto told = std::exchange(intake->done, {})) told(IntakeNews{IntakeNews::Kind::held, {}});
     }
 }
 
@@ -606,7 +645,7 @@ std::size_t TroupeStore::rewrite(PreparedRewrite prepared, std::function<void(St
     // A fold under way holds the old log and is not taken in.
     reset(std::move(prepared.folded), std::move(prepared.snapshot), std::move(prepared.seen));
     becomeLoaded();
-    intakesSettled();  // what they brought is replaced too
+    intakesSettled(true);  // what they brought is replaced too
     std::vector<TroupeEvent>& events = prepared.events;
 
     // The lines are made on the writer's thread as the file is written, never all held at once.

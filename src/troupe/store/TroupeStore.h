@@ -138,12 +138,13 @@ public:
     Admission admission() const { return Admission{deviceId_, clock_.now()}; }
 
     // A merge of many events from elsewhere (a bundle's) taken in as one change, so that one
-    // stopped midway (the program quit) leaves the store, its log and its sinks as they were.
-    // `offer` holds an event the store would take in as new: its id unknown to the store and to
-    // the intake, and it passes the tests `append` puts an event through; nothing of the store
-    // changes meanwhile. `takeIn` then gives the held events to the log in one group (on the
-    // disk all of them or none), to the sinks in one call, and to the snapshot through a fold of
-    // the whole log on the worker, whose refold observers hear of it (a roster follows); until
+    // stopped midway (the program quit, or was killed) leaves the store, its log and its sinks as
+    // they were. `offer` holds an event the store would take in as new: its id unknown to the
+    // store and to the intake, and it passes the tests `append` puts an event through; nothing of
+    // the store changes meanwhile. `takeIn` then gives the held events to the log in one group (on
+    // the disk all of them or none, even through a kill or a power cut); once the group is whole
+    // on disk they go to the sinks in one call, and to the snapshot through a fold of the whole
+    // log on the worker, whose refold observers hear of it (a roster follows); from `takeIn` until
     // that fold lands their ids count as known. An event the store took in by another way while
     // the intake held it is left out. Dropping an intake that was not taken in leaves no trace.
     // Main thread only; the store must outlive its intakes.
@@ -166,11 +167,24 @@ public:
         UuidSet takenMeanwhile_;  // held ids the store took in by another way
     };
     std::unique_ptr<Intake> beginIntake();
-    // The number of events given to the log. `done` comes on the main thread once the snapshot
-    // holds them (at once when there are none), or with the failure of the first attempt to write
-    // them (they stay queued then, as appended lines do, and the snapshot has them once they are
-    // written).
-    std::size_t takeIn(std::unique_ptr<Intake> intake, std::function<void(Status<>)> done = {});
+    // What became of an intake's events, heard on the main thread.
+    struct IntakeNews {
+        enum class Kind {
+            held,        // whole on disk, and the snapshot holds them
+            notWritten,  // the disk refused the first attempt (`problem`); they stay queued and are
+                         // written as soon as it allows; `held` or `dropped` follows
+            dropped,     // `stopAtQuit` gave them up before they were whole on disk: none of them
+                         // is in the log, the sinks or the snapshot
+        } kind;
+        std::string problem;
+    };
+    // The number of events given to the log. `done` hears at once when there are none (`held`).
+    std::size_t takeIn(std::unique_ptr<Intake> intake, std::function<void(const IntakeNews&)> done = {});
+    // The program quits: the intakes not yet whole on disk are given up rather than finished (one
+    // being written stops at once, and what of it reached the disk is taken back), and their
+    // `done` hears `dropped`; those whole on disk already stay, and `flush` finishes them (their
+    // fold, which a roster follows, included). For good.
+    void stopAtQuit();
 
     void addSink(const std::shared_ptr<TroupeEventSink>& sink);
     void removeSink(const TroupeEventSink* sink);
@@ -252,9 +266,12 @@ private:
     void settle() const;
     void becomeLoaded();
     bool known(const Uuid& id) const;
-    // The state now holds what every intake taken in brought: their ids are the state's own, and
-    // their callers hear of it.
-    void intakesSettled();
+    // A fold holding the intakes written so far has landed (or, with `all`, the state was
+    // replaced): their ids are the state's own, and their callers hear of it.
+    void intakesSettled(bool all = false);
+    struct TakenIntake;
+    void intakeWritten(const std::shared_ptr<TakenIntake>& intake);
+    void intakeDropped(const std::shared_ptr<TakenIntake>& intake);
 
     Preferences& prefs_;
     const Clock& clock_;
@@ -283,10 +300,9 @@ private:
     std::optional<Date> sessionStart_;
     std::vector<std::weak_ptr<TroupeEventSink>> sinks_;
     std::vector<Intake*> openIntakes_;
-    // Intakes taken in whose events the snapshot does not hold yet (their fold has not landed),
-    // and who waits to hear of it.
-    std::vector<UuidSet> intakeIds_;
-    std::vector<std::shared_ptr<std::function<void(Status<>)>>> intakeWaiters_;
+    // Intakes taken in whose events the snapshot does not hold yet (not whole on disk, or their
+    // fold has not landed), in the order they were taken in.
+    std::vector<std::shared_ptr<TakenIntake>> takenIntakes_;
 
     std::vector<std::unique_ptr<PendingRewrite>> rewrites_;  // in the order they were asked for
     std::uint64_t lastRewriteId_ = 0;

@@ -121,7 +121,9 @@ TroupeExport::Watch TroupeBundleTransfer::watch(const OffThreadWork::Token& back
 void TroupeBundleTransfer::stopAtQuit() {
     if (quitting_) return;
     quitting_ = true;
-    if (!busy_ || handedOver_) return;  // nothing under way, or the store's flush finishes it
+    // A merge the store has taken is the store's: its own quit gives it up unless it is whole on
+    // disk, and what became of it is said when the store's flush tells (mergeStep).
+    if (!busy_ || handedOver_) return;  // nothing under way, or the store has it
     bool written = false;
     {
         std::lock_guard lock(disk_->mutex);
@@ -145,17 +147,20 @@ void TroupeBundleTransfer::stopAtQuit() {
     sayStopped(written);
 }
 
+std::string TroupeBundleTransfer::importStopped(const std::filesystem::path& bundle, bool replacing) const {
+    return "⚠️ Quitting before the troupe import from " + shownPath(bundle) + " was finished: nothing was " +
+           (replacing ? "replaced" : "imported") + ", and this computer's troupe log (" +
+           shownPath(services_.store->logFile()) + ") is as it was.";
+}
+
 void TroupeBundleTransfer::sayStopped(bool written) const {
-    const TroupeStore& store = *services_.store;
     std::string line;
     if (job_ == Job::exporting) {
         line = written ? "📦 The troupe bundle " + shownPath(file_) + " was written before the quit."
                        : "⚠️ Quitting before the troupe bundle was finished: " + shownPath(file_) +
                              " was not written, and nothing of it was left there.";
     } else {
-        line = "⚠️ Quitting before the troupe import from " + shownPath(file_) + " was finished: nothing was " +
-               (job_ == Job::replacing ? "replaced" : "imported") + ", and this computer's troupe log (" +
-               shownPath(store.logFile()) + ") is as it was.";
+        line = importStopped(file_, job_ == Job::replacing);
     }
     reportLine(services_.report, ConsoleCategory::troupe, written ? ConsoleLevel::info : ConsoleLevel::warning, line);
 }
@@ -299,13 +304,25 @@ void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundl
         });
         return;
     }
-    // Handed over: from here on the store finishes it, also through a quit (its flush).
+    // Handed over: from here on the store finishes it, or a quit gives it up (stopAtQuit).
     handedOver_ = true;
     const auto offered = static_cast<std::int64_t>(events.size());
     auto taken = std::make_shared<std::int64_t>(0);
     QPointer<TroupeBundleTransfer> self(this);
-    auto done = [self, taken, offered, ahead = count.ahead, fileName](const Status<>& status) {
+    auto done = [self, taken, offered, ahead = count.ahead, fileName, bundle = file_,
+                 told = false](const TroupeStore::IntakeNews& news) mutable {
         if (!self) return;
+        using Kind = TroupeStore::IntakeNews::Kind;
+        if (self->quitting_) {
+            if (news.kind != Kind::notWritten) self->sayMergeAtQuit(bundle, news.kind == Kind::held, *taken);
+            return;
+        }
+        // Told once: a merge the disk refused at first is written later without a word.
+        if (std::exchange(told, true)) return;
+        if (news.kind == Kind::dropped) {
+            self->finish({false, "Nothing was imported from " + fileName + "."});
+            return;
+        }
         const std::int64_t known = offered - *taken - ahead;
         std::string message = "Imported " + eventsText(*taken) + " from " + fileName + " into this computer's troupe";
         if (known > 0 && ahead > 0) {
@@ -319,13 +336,24 @@ void TroupeBundleTransfer::mergeStep(std::shared_ptr<TroupeExport::Bundle> bundl
         } else {
             message += ".";
         }
-        if (!status) {
-            message += " They could not be written to its log yet (" + text::cleaned(status.error().message, 200) +
+        if (news.kind == Kind::notWritten) {
+            message += " They could not be written to its log yet (" + text::cleaned(news.problem, 200) +
                        "); they are written as soon as the disk allows.";
         }
-        self->finish({status.ok(), message});
+        self->finish({news.kind == Kind::held, message});
     };
     *taken = static_cast<std::int64_t>(services_.store->takeIn(std::move(intake_), std::move(done)));
+}
+
+void TroupeBundleTransfer::sayMergeAtQuit(const std::filesystem::path& bundle, bool whole, std::int64_t events) const {
+    if (!whole) {
+        reportLine(services_.report, ConsoleCategory::troupe, ConsoleLevel::warning, importStopped(bundle, false));
+        return;
+    }
+    reportLine(services_.report, ConsoleCategory::troupe, ConsoleLevel::info,
+               "📦 The troupe import from " + shownPath(bundle) + " was finished before the quit: its " +
+                   eventsText(events) + " are in this computer's troupe log (" + shownPath(services_.store->logFile()) +
+                   ").");
 }
 
 void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName,

@@ -27,8 +27,10 @@
 // what was not done and where. The worker hears of it between steps and removes what it made; a
 // temporary file it is still writing (or syncing) is removed at once by the quit itself, which
 // takes it from under the worker, so a worker the quit cannot wait for leaves nothing either. A
-// bundle already renamed into place stays (it is whole); a merge or replace the store has taken
-// is the store's to finish, and its flush at quit does.
+// bundle already renamed into place stays (it is whole). A merge the store has taken is the
+// store's: its quit (TroupeStore::stopAtQuit) gives it up unless it is whole on disk already
+// (nothing of it stays), and the console says which once the store's flush at quit has told; a
+// replace the store has taken is the store's to finish, and its flush at quit does.
 //
 // One job at a time. Main thread only.
 
@@ -139,6 +141,11 @@ private:
     void mergeStep(std::shared_ptr<TroupeExport::Bundle> bundle, std::size_t next, MergeCount count,
                    std::string fileName);
     void sayStopped(bool written) const;
+    // The line of an import a quit stopped before it changed anything.
+    std::string importStopped(const std::filesystem::path& bundle, bool replacing) const;
+    // What became of a merge of `bundle` the store had taken when the program quit: whole in the
+    // log, or given up.
+    void sayMergeAtQuit(const std::filesystem::path& bundle, bool whole, std::int64_t events) const;
     // `ahead`: the bundle's events left out for a date too far ahead.
     void applyReplace(TroupeStore::PreparedRewrite prepared, std::string fileName, std::int64_t ahead);
 
@@ -149,7 +156,7 @@ private:
     std::optional<Outcome> outcome_;
     Job job_ = Job::none;
     std::filesystem::path file_;  // the bundle the job writes or reads
-    bool handedOver_ = false;     // the store has taken what the import brings; its flush finishes it
+    bool handedOver_ = false;     // the store has taken what the import brings: it is the store's
     bool quitting_ = false;
     std::shared_ptr<Disk> disk_;
     std::unique_ptr<TroupeStore::Intake> intake_;               // a merge's events, until all are offered

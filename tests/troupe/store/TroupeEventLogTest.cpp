@@ -13,12 +13,16 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Preferences.h"
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/NamedPipe.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 #include "troupe/store/TroupeEventLog.h"
+#include "troupe/store/TroupeStore.h"
 
 #include <simdjson.h>
 
@@ -45,6 +49,8 @@ protected:
         return pid;
     }
 
+    fs::path note() const { return dir_ / "events.jsonl.unfinished"; }
+
     testsupport::TempDir temp_;
     const fs::path& dir_ = temp_.path();
     std::vector<std::string> reports_;
@@ -62,6 +68,30 @@ bool isChildLine(std::string_view line, std::string* tag, int* n) {
     *tag = std::string(line.substr(8, c - 8));
     *n = std::stoi(std::string(line.substr(c + 6)));
     return line == childLine(*tag, *n);
+}
+
+// A line of a group: its number and a body of about a KiB, so that a piece of the log's writes
+// (4 MiB) holds about 4,100 of them.
+std::string groupLine(std::size_t n) {
+    static const std::string body(1000, 'x');
+    std::string line = "{\"g\":" + std::to_string(n) + ",\"body\":\"";
+    line += body;
+    line += "\"}";
+    return line;
+}
+// Over two pieces of the log's writes.
+constexpr std::size_t kGroupLines = 10'000;
+
+// The lines of a group, `before(n)` called as line n is asked for (n == count: asked once more
+// after the last, before the last piece goes out).
+TroupeEventLog::Lines groupLines(std::size_t count, std::function<void(std::size_t)> before = {}) {
+    return [count, before] {
+        return [count, before, at = std::size_t{0}]() mutable -> std::optional<std::string> {
+            if (before) before(at);
+            if (at == count) return std::nullopt;
+            return groupLine(at++);
+        };
+    };
 }
 
 }  // namespace
@@ -261,22 +291,24 @@ TEST_F(TroupeEventLogTest, ARunOfManyLinesIsOneGroupOnDiskWholeOrNotAtAll) {
     // Longer than one piece of the writes, so the disk refuses it after a piece went out.
     constexpr std::size_t count = 20'000;
     const auto line = [](std::size_t n) { return childLine("many", static_cast<int>(n)); };
-    const TroupeEventLog::Lines many = [&](std::size_t from) -> TroupeLogFile::LineSource {
-        return [&, at = from]() mutable -> std::optional<std::string> {
+    const TroupeEventLog::Lines many = [&]() -> TroupeLogFile::LineSource {
+        return [&, at = std::size_t{0}]() mutable -> std::optional<std::string> {
             if (at == count) return std::nullopt;
             return line(at++);
         };
     };
     testsupport::TempDir::writeFile(file(), "{\"a\":1}\n");
-    std::vector<bool> heard;
+    using Kind = TroupeEventLog::GroupNews::Kind;
+    std::vector<Kind> heard;
     {
         std::optional<testsupport::FileSizeLimit> full;  // declared first: it outlives the log
         TroupeEventLog log(file(), recorder());
         full.emplace(fs::file_size(file()) + (std::size_t{5} << 20));
-        log.appendMany(count, many, [&](const Status<>& status) { heard.push_back(status.ok()); });
+        log.appendMany(count, many, [&](const TroupeEventLog::GroupNews& news) { heard.push_back(news.kind); });
         log.appendLine("{\"after\":1}");
         EXPECT_FALSE(log.flush().ok());
         EXPECT_EQ(fs::file_size(file()), 8u) << "cut back: nothing of the run stays";
+        EXPECT_FALSE(fs::exists(note()));
         EXPECT_EQ(log.pendingLineCount(), count + 1);
         const auto waiting = log.pendingLines();
         ASSERT_EQ(waiting.size(), count + 1);
@@ -285,11 +317,127 @@ TEST_F(TroupeEventLogTest, ARunOfManyLinesIsOneGroupOnDiskWholeOrNotAtAll) {
         full.reset();
         ASSERT_TRUE(log.flush().ok());
     }
-    EXPECT_EQ(heard, std::vector<bool>{false});  // the first attempt only
+    EXPECT_EQ(heard, (std::vector<Kind>{Kind::notWritten, Kind::written}));  // the first failure, then the end
     const auto written = lines();
     ASSERT_EQ(written.size(), count + 2);  // each line once, in order
     for (std::size_t n = 0; n < count; n += 997) EXPECT_EQ(written[n + 1], line(n));
     EXPECT_EQ(written.back(), "{\"after\":1}");
+}
+
+TEST_F(TroupeEventLogTest, StoppedGroupsLeaveNothingAndOneBeingWrittenStopsAtOnce) {
+    testsupport::TempDir::writeFile(file(), "{\"a\":1}\n");
+    using Kind = TroupeEventLog::GroupNews::Kind;
+    std::vector<Kind> heard;
+    const auto hear = [&](const TroupeEventLog::GroupNews& news) { heard.push_back(news.kind); };
+    std::size_t asked = 0;
+    {
+        TroupeEventLog log(file(), recorder());
+        // The quit comes once a piece of the first group is out; another waits behind it.
+        log.appendMany(kGroupLines,
+                       groupLines(kGroupLines,
+                                  [&](std::size_t n) {
+                                      asked = n;
+                                      if (n == 5'000) log.stopGroups();
+                                  }),
+                       hear);
+        log.appendMany(3, groupLines(3), hear);
+        log.appendLine("{\"after\":1}");
+        ASSERT_TRUE(log.flush().ok());
+        EXPECT_EQ(log.pendingLineCount(), 0u);
+    }
+    EXPECT_EQ(heard, (std::vector<Kind>{Kind::dropped, Kind::dropped}));
+    EXPECT_EQ(asked, 5'000u) << "it went on";
+    EXPECT_EQ(lines(), (std::vector<std::string>{"{\"a\":1}", "{\"after\":1}"}));
+    EXPECT_FALSE(fs::exists(note()));
+    EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(TroupeEventLogTest, AStartDropsWhatAPowerCutLeftOfAGroupAndNothingElse) {
+    // The note as a group being written leaves it, taken while its last line is made.
+    const std::string base = "{\"a\":1}\n";
+    testsupport::TempDir::writeFile(file(), base);
+    std::string noted;
+    {
+        TroupeEventLog log(file(), recorder());
+        log.appendMany(3, groupLines(3, [&](std::size_t n) {
+                           if (n == 2) noted = testsupport::TempDir::readFile(note());
+                       }));
+        ASSERT_TRUE(log.flush().ok());
+    }
+    ASSERT_FALSE(noted.empty());
+    ASSERT_FALSE(fs::exists(note()));
+    const std::string whole = bytes();
+    ASSERT_EQ(lines().size(), 4u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> stage;
+        std::optional<std::string> log;  // none: no file
+        const char* said;
+    };
+    const auto inPlace = [&](const std::string& bytes) {
+        testsupport::TempDir::writeFile(dir_ / "copy", bytes);
+        fs::rename(dir_ / "copy", file());  // another file than the one noted
+    };
+    // In this order: the first two keep the file the note names.
+    const Case cases[] = {
+        {"the group synced, the power cut before its note went",
+         [&] { testsupport::TempDir::writeFile(file(), whole); }, base, "held an unfinished merge of 3 event(s)"},
+        {"the log cut shorter than noted since", [&] { testsupport::TempDir::writeFile(file(), ""); }, "",
+         "of a log no longer in place"},
+        {"another log put in its place since (a backup brought back)", [&] { inPlace(whole); }, whole,
+         "of a log no longer in place"},
+        {"no log any more", [&] { fs::remove(file()); }, std::nullopt, "of a log no longer in place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.stage();
+        testsupport::TempDir::writeFile(note(), noted);
+        reports_.clear();
+        {
+            TroupeEventLog log(file(), recorder());
+            ASSERT_TRUE(log.flush().ok());
+        }
+        EXPECT_EQ(fs::exists(file()), c.log.has_value());
+        if (c.log) {
+            EXPECT_EQ(bytes(), *c.log);
+        }
+        EXPECT_FALSE(fs::exists(note()));
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_TRUE(reports_[0].starts_with("⚠️ ")) << reports_[0];
+        EXPECT_NE(reports_[0].find(c.said), std::string::npos) << reports_[0];
+    }
+
+    // Left so while this log runs (by another process): settled before its next line goes in. A
+    // note that cannot be read is named, removed, and the log left as it is.
+    testsupport::TempDir::writeFile(file(), base);
+    TroupeEventLog log(file(), recorder());
+    std::string notedHere;  // of this file
+    log.appendMany(3, groupLines(3, [&](std::size_t n) {
+                       if (n == 2) notedHere = testsupport::TempDir::readFile(note());
+                   }));
+    ASSERT_TRUE(log.flush().ok());
+    ASSERT_EQ(bytes(), whole);
+    const struct {
+        std::string note;
+        std::string log;
+        const char* said;
+    } running[] = {
+        {notedHere, base, "held an unfinished merge of 3 event(s)"},
+        {"{\"logSize\":", whole, "could not be read"},
+    };
+    for (const auto& r : running) {
+        SCOPED_TRACE(r.said);
+        testsupport::TempDir::writeFile(file(), whole);
+        testsupport::TempDir::writeFile(note(), r.note);
+        reports_.clear();
+        log.appendLine("{\"after\":1}");
+        ASSERT_TRUE(log.flush().ok());
+        EXPECT_EQ(bytes(), r.log + "{\"after\":1}\n");
+        EXPECT_FALSE(fs::exists(note()));
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_NE(reports_[0].find(r.said), std::string::npos) << reports_[0];
+    }
 }
 
 TEST_F(TroupeEventLogTest, AFolderRemovedWhileRunningIsMadeAgainWithTheWholeLog) {
@@ -351,8 +499,8 @@ TEST(TroupeEventLogChild, AppendsUntilStopped) {
 }
 
 TEST_F(TroupeEventLogTest, TwoProcessesNeverInterleaveTheirLines) {
-    const pid_t a = spawnChild("TroupeEventLogChild.*", file(), "a");
-    const pid_t b = spawnChild("TroupeEventLogChild.*", file(), "b");
+    const pid_t a = spawnChild("TroupeEventLogChild.AppendsUntilStopped", file(), "a");
+    const pid_t b = spawnChild("TroupeEventLogChild.AppendsUntilStopped", file(), "b");
     int status = 0;
     ASSERT_EQ(waitpid(a, &status, 0), a);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -370,7 +518,7 @@ TEST_F(TroupeEventLogTest, TwoProcessesNeverInterleaveTheirLines) {
 }
 
 TEST_F(TroupeEventLogTest, AWriterKilledMidwayLosesNothingWrittenBefore) {
-    const pid_t child = spawnChild("TroupeEventLogChild.*", file(), "k");
+    const pid_t child = spawnChild("TroupeEventLogChild.AppendsUntilStopped", file(), "k");
     // Let it write for a while, then kill it without warning.
     const bool wrote = testsupport::waitUntil(
         [&] {
@@ -401,4 +549,78 @@ TEST_F(TroupeEventLogTest, AWriterKilledMidwayLosesNothingWrittenBefore) {
     int n = -1;
     const std::size_t whole = isChildLine(before.back(), &tag, &n) ? before.size() : before.size() - 1;
     for (std::size_t i = 0; i < whole; ++i) EXPECT_EQ(after[i], before[i]);
+}
+
+// The child side of the test below: a group of kGroupLines lines after what the log holds; at
+// line TT_LOG_GROUP_HOLD_AT it says so ("reached" beside the log) and waits to be killed.
+TEST(TroupeEventLogChild, WritesAGroupUntilKilled) {
+    const char* path = std::getenv("TT_LOG_GROUP_FILE");
+    if (path == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    const std::size_t hold = std::stoul(std::getenv("TT_LOG_GROUP_HOLD_AT"));
+    const fs::path reached = fs::path(path).parent_path() / "reached";
+    TroupeEventLog log(path, [](const std::string&) {});
+    log.appendMany(kGroupLines, groupLines(kGroupLines, [&](std::size_t n) {
+                       if (n != hold) return;
+                       testsupport::TempDir::writeFile(reached, "");
+                       while (true) ::pause();
+                   }));
+    ASSERT_TRUE(log.flush().ok());
+}
+
+TEST_F(TroupeEventLogTest, AGroupCutShortByAKillIsDroppedWholeByTheNextStart) {
+    const std::string base = "{\"a\":1}\n{\"torn\":";  // a torn last line, which the group closes first
+    const fs::path reached = dir_ / "reached";
+    struct Case {
+        const char* name;
+        std::size_t holdAt;
+        bool partOnDisk;  // some of its lines reached the file
+    };
+    const Case cases[] = {
+        {"noted, nothing written yet", 1, false},
+        {"one piece out", 5'000, true},
+        {"every line made, two pieces out and the last not yet", kGroupLines, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir::writeFile(file(), base);
+        fs::remove(reached);
+        const pid_t child = testsupport::spawnSelf(
+            "TroupeEventLogChild.WritesAGroupUntilKilled",
+            {"TT_LOG_GROUP_FILE=" + file().string(), "TT_LOG_GROUP_HOLD_AT=" + std::to_string(c.holdAt)});
+        ASSERT_GT(child, 0);
+        const bool held =
+            testsupport::waitUntil([&] { return fs::exists(reached); }, 60s, testsupport::Meanwhile::sleep);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(held) << "the child never reached the point";
+        // The fault is met: the group's note is there, and with it what of the group the file got.
+        ASSERT_TRUE(fs::exists(note()));
+        ASSERT_EQ(fs::file_size(file()) > base.size(), c.partOnDisk);
+
+        // The next start, as the program makes it: the store reads the log on its worker.
+        reports_.clear();
+        {
+            ManualClock clock(Date{7e8});
+            Preferences prefs(dir_ / "preferences.json", [](const std::string&) {});
+            NotificationCenter centre;
+            TroupeStore store(TroupeStore::Services{prefs, clock, centre, recorder()},
+                              TroupeStore::Options{.directory = dir_, .loadOnWorker = true});
+            ASSERT_TRUE(store.flush().ok());
+            EXPECT_EQ(bytes(), base) << "nothing of the group stays";
+            EXPECT_FALSE(fs::exists(note()));
+            EXPECT_EQ(store.snapshot().eventCount, 0);
+            ASSERT_TRUE(store.appendKind(TroupePayload::milestoneEarned("first_flea")).ok());
+            ASSERT_TRUE(store.flush().ok());
+        }
+        // Said once, and the read found only the two lines that were there before.
+        ASSERT_EQ(reports_.size(), 2u);
+        EXPECT_TRUE(reports_[0].starts_with("⚠️ ")) << reports_[0];
+        EXPECT_NE(reports_[0].find("unfinished merge of 10000 event(s)"), std::string::npos) << reports_[0];
+        EXPECT_EQ(reports_[1], "[Troupe] skipped 2 unreadable lines");
+        const auto after = lines();
+        ASSERT_EQ(after.size(), 3u);
+        EXPECT_EQ(after[0], "{\"a\":1}");
+        EXPECT_EQ(after[1], "{\"torn\":");
+    }
 }

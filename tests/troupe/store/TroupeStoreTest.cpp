@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/JsonWriter.h"
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
@@ -336,16 +339,18 @@ TEST_F(TroupeStoreTest, AnIntakeChangesNothingUntilItIsTakenInAndThenGoesInWhole
     ASSERT_TRUE(store->appendIfNew(xp(6, 1000)));
     sink->received.clear();
     sink->calls = 0;
-    std::optional<Status<>> told;
-    EXPECT_EQ(store->takeIn(std::move(intake), [&](const Status<>& status) { told = status; }), 2u);
-    // Known at once; the sinks hear of them in one call; the snapshot has them once the fold lands.
+    using Kind = TroupeStore::IntakeNews::Kind;
+    std::optional<Kind> told;
+    EXPECT_EQ(store->takeIn(std::move(intake), [&](const TroupeStore::IntakeNews& news) { told = news.kind; }), 2u);
+    // Known at once; once on disk the sinks hear of them in one call, and the snapshot has them
+    // once the fold lands.
     EXPECT_FALSE(store->appendIfNew(xp(4, 7)));
-    EXPECT_EQ(sink->calls, 1);
-    EXPECT_EQ(sink->received, (std::vector<Uuid>{idNumber(2), idNumber(4)}));
+    EXPECT_EQ(sink->calls, 0);
     EXPECT_FALSE(told);
     ASSERT_TRUE(store->flush().ok());
-    ASSERT_TRUE(told);
-    EXPECT_TRUE(told->ok());
+    EXPECT_EQ(sink->calls, 1);
+    EXPECT_EQ(sink->received, (std::vector<Uuid>{idNumber(2), idNumber(4)}));
+    EXPECT_EQ(told, Kind::held);
     EXPECT_EQ(refolds, 1);
     EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 100 + 1000 + 5 + 7);
     EXPECT_EQ(store->snapshot().eventCount, 5);
@@ -356,8 +361,8 @@ TEST_F(TroupeStoreTest, AnIntakeChangesNothingUntilItIsTakenInAndThenGoesInWhole
     auto nothing = store->beginIntake();
     EXPECT_FALSE(nothing->offer(xp(2, 5)));
     told.reset();
-    EXPECT_EQ(store->takeIn(std::move(nothing), [&](const Status<>& status) { told = status; }), 0u);
-    EXPECT_TRUE(told && told->ok());
+    EXPECT_EQ(store->takeIn(std::move(nothing), [&](const TroupeStore::IntakeNews& news) { told = news.kind; }), 0u);
+    EXPECT_EQ(told, Kind::held);
 }
 
 TEST_F(TroupeStoreTest, AnIntakeTheDiskRefusesIsSaidAtOnceAndWrittenWhenItAllows) {
@@ -366,18 +371,66 @@ TEST_F(TroupeStoreTest, AnIntakeTheDiskRefusesIsSaidAtOnceAndWrittenWhenItAllows
     auto intake = store->beginIntake();
     ASSERT_TRUE(intake->offer(created(1)));
     ASSERT_TRUE(intake->offer(xp(2, 5)));
-    std::vector<bool> told;
-    ASSERT_EQ(store->takeIn(std::move(intake), [&](const Status<>& status) { told.push_back(status.ok()); }), 2u);
+    using Kind = TroupeStore::IntakeNews::Kind;
+    std::vector<Kind> told;
+    ASSERT_EQ(store->takeIn(std::move(intake), [&](const TroupeStore::IntakeNews& news) { told.push_back(news.kind); }),
+              2u);
     EXPECT_FALSE(store->flush().ok());
-    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_EQ(told, std::vector<Kind>{Kind::notWritten});
     EXPECT_EQ(store->pendingWriteCount(), 2u);
     EXPECT_EQ(store->allLoggedEvents().size(), 2u);  // still part of the log
     EXPECT_FALSE(store->appendIfNew(xp(2, 5)));      // and known
     fs::remove_all(logFile());
     ASSERT_TRUE(store->flush().ok());
-    EXPECT_EQ(told, std::vector<bool>{false});  // said once
+    EXPECT_EQ(told, (std::vector<Kind>{Kind::notWritten, Kind::held}));  // the refusal said once
     EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 5);
     EXPECT_EQ(open()->snapshot().eventCount, 2);
+}
+
+TEST_F(TroupeStoreTest, AQuitGivesUpAnIntakeNotWholeOnDiskAndKeepsOneThatIs) {
+    auto store = open();
+    ASSERT_TRUE(store->append(created(1)).ok());
+    ASSERT_TRUE(store->flush().ok());
+    auto sink = std::make_shared<RecordingSink>();
+    store->addSink(sink);
+    using Kind = TroupeStore::IntakeNews::Kind;
+    std::vector<Kind> told;
+    const auto hear = [&](const TroupeStore::IntakeNews& news) { told.push_back(news.kind); };
+
+    // Whole on disk before the quit, not yet heard of: the quit keeps it.
+    auto whole = store->beginIntake();
+    ASSERT_TRUE(whole->offer(xp(2, 5)));
+    ASSERT_EQ(store->takeIn(std::move(whole), hear), 1u);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return TroupeLogFile::readLines(logFile()).size() == 2; }, 60s,
+                                       testsupport::Meanwhile::sleep));
+    store->stopAtQuit();
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(told, std::vector<Kind>{Kind::held});
+    EXPECT_EQ(sink->calls, 1);
+    EXPECT_EQ(store->snapshot().fleas.at(kFlea).xp, 5);
+
+    // Not yet written when the quit comes (the log's lock held elsewhere keeps it waiting): given
+    // up, with no trace in the log, the sinks or the snapshot, and its events free to come again.
+    const std::string before = logBytes();
+    const TroupeSnapshot snapshot = store->snapshot();
+    told.clear();
+    {
+        UniqueFd held(::open(logFile().c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+        auto intake = store->beginIntake();
+        ASSERT_TRUE(intake->offer(xp(3, 7)));
+        ASSERT_TRUE(intake->offer(xp(4, 11)));
+        ASSERT_EQ(store->takeIn(std::move(intake), hear), 2u);
+        store->stopAtQuit();
+    }
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(told, std::vector<Kind>{Kind::dropped});
+    EXPECT_EQ(logBytes(), before);
+    EXPECT_FALSE(fs::exists(logFile().string() + ".unfinished"));
+    EXPECT_EQ(sink->calls, 1);
+    EXPECT_EQ(store->snapshot(), snapshot);
+    EXPECT_EQ(store->pendingWriteCount(), 0u);
+    EXPECT_TRUE(store->appendIfNew(xp(3, 7)));
 }
 
 TEST_F(TroupeStoreTest, SessionsAndMilestoneAcknowledgements) {

@@ -25,6 +25,7 @@
 #include "support/MainThreadLoop.h"
 #include "support/Wait.h"
 #include "troupe/store/TroupeEventSink.h"
+#include "troupe/store/TroupeLogFile.h"
 #include "troupe/surfaces/TroupeBundleTransfer.h"
 #include "troupe/surfaces/TroupeExport.h"
 
@@ -87,6 +88,16 @@ protected:
         }
         ASSERT_TRUE(at.store().flush().ok());
     }
+    // A bundle of `events` events (from 30,000 on, read in more than one piece, so that the bar
+    // moves while the worker reads).
+    fs::path writeBundle(int events) {
+        const auto bundle = dir.path() / ("bundle" + std::to_string(events) + ".json");
+        std::ofstream out(bundle);
+        out << R"({"format":"fleatroupe","formatVersion":1,"schemaVersion":1,"events":[)";
+        testsupport::writeEvents(out, kQuitter, "Quitter", events, ",\n");
+        out << "]}\n";
+        return bundle;
+    }
     TroupeBundleTransfer::Services services(Installation& at) {
         return {.store = &at.store(), .stepSeconds = 0.0005, .report = [this](const std::string& line) {
                     console.push_back(line);
@@ -106,14 +117,7 @@ protected:
 }  // namespace
 
 TEST_F(TroupeBundleQuitTest, AnImportTheQuitStopsLeavesTheLogAsItWasAndNothingBesideIt) {
-    // Read in more than one piece, so that the bar moves while the worker reads.
-    const auto bundle = dir.path() / "bundle.json";
-    {
-        std::ofstream out(bundle);
-        out << R"({"format":"fleatroupe","formatVersion":1,"schemaVersion":1,"events":[)";
-        testsupport::writeEvents(out, kQuitter, "Quitter", 30'000, ",\n");
-        out << "]}\n";
-    }
+    const auto bundle = writeBundle(30'000);
     ASSERT_GT(fs::file_size(bundle), std::size_t{6} << 20);
 
     enum class When {
@@ -181,6 +185,72 @@ TEST_F(TroupeBundleQuitTest, AnImportTheQuitStopsLeavesTheLogAsItWasAndNothingBe
         EXPECT_NE(console[0].find(c.words), std::string::npos) << said();
         EXPECT_NE(console[0].find(bundle.string()), std::string::npos) << said();
         EXPECT_NE(console[0].find(at.store().logFile().string() + ") is as it was"), std::string::npos) << said();
+    }
+}
+
+TEST_F(TroupeBundleQuitTest, AQuitGivesUpAMergeNotYetWholeInTheLogAndKeepsOneThatIs) {
+    // Where in its writing the log stands when the quit comes matters not here: the log's own
+    // tests stop a group between its pieces.
+    const auto bundle = writeBundle(2'000);
+    struct Case {
+        const char* name;
+        bool whole;  // the group is on disk before the quit
+        const char* words;
+    };
+    const Case cases[] = {
+        {"given up", false, "nothing was imported"},
+        {"whole on disk already", true, "was finished before the quit: its 2000 events are in"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        console.clear();
+        Installation at(dir.path() / ("merge" + std::to_string(n++)));
+        ASSERT_TRUE(at.store().appendKind(TroupePayload::milestoneEarned("first_flea")).ok());
+        ASSERT_TRUE(at.store().flush().ok());
+        const fs::path log = at.store().logFile();
+        const std::string logBefore = TempDir::readFile(log);
+        const TroupeSnapshot snapshotBefore = at.store().snapshot();
+        auto sink = std::make_shared<CountingSink>();
+        at.store().addSink(sink);
+
+        // The log's lock, held here, keeps the group from the disk until the case wants it there.
+        std::optional<UniqueFd> held(::open(log.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held->get(), LOCK_EX), 0);
+        TroupeBundleTransfer transfer(services(at));
+        ASSERT_TRUE(transfer.importFrom(bundle, X::ImportMode::merge));
+        // Handed to the store: its group waits for the log.
+        ASSERT_TRUE(waitUntil([&] { return at.store().pendingWriteCount() == 2'000; }, 60s)) << "the stage is set";
+        if (c.whole) {
+            held.reset();
+            // Whole once the lock is free again (a reader's shared lock waits for the writer); the
+            // news of it waits for the main thread, which sleeps meanwhile.
+            ASSERT_TRUE(
+                waitUntil([&] { return TroupeLogFile::readLines(log).size() == 2'001; }, 60s, Meanwhile::sleep));
+        }
+        // The quit, as the program makes it.
+        transfer.stopAtQuit();
+        at.store().stopAtQuit();
+        held.reset();
+        ASSERT_TRUE(at.store().flush().ok());
+
+        EXPECT_FALSE(fs::exists(log.string() + ".unfinished"));
+        if (c.whole) {
+            EXPECT_EQ(TroupeLogFile::readLines(log).size(), 2'001u);
+            EXPECT_EQ(sink->received, 2'000u);
+            EXPECT_EQ(at.store().snapshot().eventCount, snapshotBefore.eventCount + 2'000);
+        } else {
+            EXPECT_EQ(TempDir::readFile(log), logBefore);
+            EXPECT_EQ(sink->received, 0u) << "sync would have sent what the log never got";
+            EXPECT_EQ(at.store().snapshot(), snapshotBefore);
+        }
+        ASSERT_TRUE(waitUntil(nothingRuns));
+        testsupport::runEventsFor(50ms);  // what comes late is dropped
+        EXPECT_FALSE(transfer.lastOutcome().has_value());
+        ASSERT_EQ(console.size(), 1u) << said();
+        EXPECT_NE(console[0].find(c.words), std::string::npos) << said();
+        EXPECT_NE(console[0].find(bundle.string()), std::string::npos) << said();
+        EXPECT_NE(console[0].find(log.string()), std::string::npos) << said();
     }
 }
 
