@@ -80,10 +80,7 @@ QHBoxLayout* titledRow(const char* title, QWidget* control) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions)
-    // A floating dialog, of the kind the chat and the panels are: window managers keep the program's
-    // dialogs and utility windows above its ordinary ones (mutter and metacity in the strip's
-    // layer, as of its group), so as an ordinary window it would open under an open chat.
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QWidget(nullptr, WindowPlacement::kAskedForWindow) {
     setWindowTitle("Tinkertent Settings");
     setObjectName("settingsWindow");
     setStyleSheet("#settingsWindow { background-color: rgb(41, 26, 8); }");

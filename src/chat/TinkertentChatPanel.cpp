@@ -54,9 +54,9 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
     if (!window_) {
         window_ = std::make_unique<Window>();
         QWidget& w = window_->panel;
-        // A dialog-type window: window managers give it the focus on showing (a utility window
-        // would not get it), and it has no minimise button.
-        w.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // A dialog-type window, as every window asked for is: window managers give it the focus on
+        // showing (a utility window would not get it), and it has no minimise button.
+        w.setWindowFlags(WindowPlacement::kAskedForWindow);
         w.setAttribute(Qt::WA_TranslucentBackground, false);
         w.setObjectName("chatPanel");
         auto* layout = new QVBoxLayout(&w);

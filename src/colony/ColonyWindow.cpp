@@ -15,7 +15,8 @@ ColonyWindow::~ColonyWindow() = default;
 
 void ColonyWindow::open() {
     if (window_ == nullptr) {
-        window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
+        // Resizable, with its buttons to minimise and maximise it.
+        window_ = std::make_unique<QWidget>(nullptr, WindowPlacement::kAskedForWindow | Qt::WindowMinMaxButtonsHint);
         window_->setObjectName("colonyWindow");
         window_->setWindowTitle(ColonyModel::title);
         auto* layout = new QVBoxLayout(window_.get());

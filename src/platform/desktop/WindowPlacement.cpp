@@ -224,17 +224,22 @@ void keepWithinArea(QWidget& window) {
     if (!shift.isNull()) placeFrameAt(window, frame.topLeft() + shift);
 }
 
-void bringToFront(QWidget& window) {
+void bringToFront(QWidget& window, Keyboard keyboard) {
     // A minimised window comes out of its icon first: the toolkit asks for the focus of a window
     // only once it is mapped, so shown, raised and activated as it is it would stay an icon.
     if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
-    window.activateWindow();
-    // The toolkit asks in the program's name with the time of its last input, which a window
-    // manager that guards the focus refuses when the user asked from elsewhere (a second launch):
-    // asked again in the user's name.
-    if (QWindow* handle = window.windowHandle()) x11::activateWindow(*handle);
+    QWindow* handle = window.windowHandle();
+    if (handle == nullptr || !x11::available()) {
+        if (keyboard == Keyboard::take) window.activateWindow();
+        return;
+    }
+    // After the show, which the window manager hears of first: it has the window by then. (The
+    // toolkit's own request goes in the program's name with the time of its last input, which a
+    // window manager that guards the focus refuses when that input is older than the user's.)
+    if (keyboard == Keyboard::take) x11::activateWindow(*handle);
+    else x11::raiseWindow(*handle);
 }
 
 void floatOnTilingDesktop(QWidget& window) {

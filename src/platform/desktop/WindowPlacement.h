@@ -6,6 +6,7 @@
 // opened under it would have its lower part (a wizard's "Find My Act") covered, and the strip's ×.
 // A window placed while the strip was away (menu-bar mode) moves clear of it when it shows again.
 
+#include <QtCore/qnamespace.h>
 #include <QRect>
 #include <QSize>
 
@@ -14,6 +15,14 @@
 class QWidget;
 
 namespace tinkertent::WindowPlacement {
+
+// The kind of every window of the program's that the user asks for (the Colony, the chat, the
+// settings, the troupe window, a timeline), with its title bar and close button: a dialog above
+// other programs' windows, as the panels are. Window managers keep a program's dialogs and utility
+// windows (the panels) above its ordinary windows, whatever was asked for last: of one kind with
+// the panels, a window comes up in front of them when it is asked for, as they do in front of it.
+inline constexpr Qt::WindowFlags kAskedForWindow =
+    Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // The band the program's other windows keep clear of while it is shown (the strip). One at a
 // time; a band that goes is forgotten. Each time it shows, every window placed here (shown or
@@ -39,9 +48,18 @@ void centreOnScreen(QWidget& window);
 // as above, then moved the least that brings it inside.
 void keepWithinArea(QWidget& window);
 
-// Shows the window, out of its icon where it was minimised, raises it above the others and
-// activates it, as asked for by the user.
-void bringToFront(QWidget& window);
+// Whether a window asked for takes the keyboard: one with something to type into or move through
+// does; a panel only to look at leaves it where it was.
+enum class Keyboard { take, leave };
+
+// The one way a window the user asked for (from the tray, the control menu, a hotkey or another
+// window) comes up: shown, out of its icon where it was minimised, raised in front of the
+// program's other windows, and given the keyboard unless told to leave it. On X11 both are asked
+// of the window manager in the user's name: the user's last input may have been somewhere this
+// program never hears of (a tray's menu that the desktop's panel draws), and a window manager
+// that guards the focus would otherwise keep the window beneath the focused one, without the
+// keyboard.
+void bringToFront(QWidget& window, Keyboard keyboard = Keyboard::take);
 
 // Asks a tiling desktop (sway) to float the window at its own size each time it shows, rather
 // than tile it where a tile a share of the screen wide would cut its contents; called once,

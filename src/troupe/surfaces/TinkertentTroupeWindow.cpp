@@ -16,7 +16,7 @@ TinkertentTroupeWindow::~TinkertentTroupeWindow() = default;
 
 void TinkertentTroupeWindow::show() {
     if (!window_) {
-        window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
+        window_ = std::make_unique<QWidget>(nullptr, WindowPlacement::kAskedForWindow | Qt::WindowMinMaxButtonsHint);
         window_->setObjectName("troupeWindow");
         window_->setWindowTitle("Cross-device troupe");
         // Never less than 420 × 540, but where the screen's room above the strip is less, that room:
