@@ -823,8 +823,11 @@ void AppDelegate::showControlMenu(QWidget* from) {
 
 void AppDelegate::fillControlMenu(QMenu& menu) {
     const auto rows =
-        ControlMenuModel::rows(uiScale_, Preferences::standard().doubleValue(UI_SCALE_PREF_KEY), deterministicMode_,
-                               ActionRegistry::shared().has(ControlMenuModel::kOpenColony));
+        ControlMenuModel::rows({.uiScale = uiScale_,
+                                .storedScale = Preferences::standard().doubleValue(UI_SCALE_PREF_KEY),
+                                .scaleSetBy = environmentUIScale() ? UI_SCALE_ENV : "",
+                                .deterministicMode = deterministicMode_,
+                                .colonyAvailable = ActionRegistry::shared().has(ControlMenuModel::kOpenColony)});
     menu.setTitle("Controls");
     const auto addRow = [this](QMenu& into, const ControlMenuRow& row, const auto& self) -> void {
         switch (row.kind) {
