@@ -353,6 +353,8 @@ void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSet
 
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
+    // No window of the program's covers it, not even one too tall for the room above the strip.
+    WindowPlacement::keepUncovered(closeButton_);
     // A new size or scale of the screen lays the strip out anew: the stage fills it, the close
     // button keeps its corner and the layer surface its size.
     window_->setContent(circusView_);

@@ -76,7 +76,9 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
     window_->view = view;
     w.layout()->addWidget(view);
 
-    // Its size, the middle of the screen above the strip, in front with the focus.
+    // Its size, the middle of the screen above the strip, in front with the focus; on a screen whose
+    // room above the strip is shorter than its least height, the room (the transcript scrolls).
+    WindowPlacement::setLeastSize(w, QSize(leastWidth, leastHeight));
     w.resize(width, height);
     WindowPlacement::centreOnScreen(w);
     view->show();

@@ -23,6 +23,9 @@ void ColonyWindow::open() {
         layout->setContentsMargins(0, 0, 0, 0);
         view_ = new ColonyView(services_, window_.get());
         layout->addWidget(view_);
+        // Small enough to fit above the strip on a short screen, and smaller still where the room
+        // is less (the list and the detail pane scroll).
+        WindowPlacement::setLeastSize(*window_, ColonyView::leastSize);
         window_->resize(800, 600);
         WindowPlacement::centreOnScreen(*window_);
         if (floating_) WindowPlacement::floatOnTilingDesktop(*window_);

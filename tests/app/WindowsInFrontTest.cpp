@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CloseButton.h"
 #include "app/SettingsWindow.h"
 #include "app/TransparentWindow.h"
 #include "chat/TinkertentChatPanel.h"
@@ -43,6 +44,7 @@
 #include "panels/TinkertentTimelineWindow.h"
 #include "panels/TinkertentWatchPanel.h"
 #include "platform/desktop/WindowPlacement.h"
+#include "platform/desktop/WindowsBackOnScreen.h"
 #include "platform/foundation/Paths.h"
 #include "platform/input/InputMonitor.h"
 #include "support/TempPreferences.h"
@@ -206,13 +208,20 @@ bool inFrontWithTheKeyboard(const QWidget& window) {
     return focus == static_cast<xcb_window_t>(window.winId()) || QApplication::activeWindow() == &window;
 }
 
-// The strip along the screen's bottom, 150 points tall and 80 above the bottom edge, shown (or not)
-// as the program shows it; the program's other windows keep clear of it.
+// The strip along the screen's bottom, 150 points tall and 80 above the bottom edge, with its × at
+// its right end, shown (or not) as the program shows it, across the screen as it changes; the
+// program's other windows keep clear of it and of its ×.
 class Strip {
 public:
-    Strip() : window_(place()) { window_.setObjectName("strip"); }
-    static QRect place() {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Strip()
+        : window_(place()),
+          close_(new CloseButton(
+              &window_, 1.0, [] {}, [](QWidget*) {})) {
+        window_.setObjectName("strip");
+        window_.followScreen([](const QRect& screen) { return place(screen); });
+        WindowPlacement::keepUncovered(close_);
+    }
+    static QRect place(const QRect& screen = QGuiApplication::primaryScreen()->geometry()) {
         return {screen.x(), screen.bottom() + 1 - 80 - 150, screen.width(), 150};
     }
     void show() {
@@ -220,16 +229,40 @@ public:
         ASSERT_TRUE(waitUntil([&] { return window_.isVisible() && !frameOf(window_).isNull(); }));
     }
     void hide() { window_.hide(); }
-    ~Strip() { WindowPlacement::keepClearOf(nullptr); }
+    const TransparentWindow& window() const { return window_; }
+    // Where its × is on the screen.
+    QRect closeButton() const { return {close_->mapToGlobal(QPoint(0, 0)), close_->size()}; }
+    ~Strip() {
+        WindowPlacement::keepClearOf(nullptr);
+        WindowPlacement::keepUncovered(nullptr);
+    }
 
 private:
     TransparentWindow window_;
+    CloseButton* close_;  // the window's
 };
 
 class WindowsInFrontTest : public ::testing::Test {
 protected:
     testsupport::TempPreferences prefs;
     Strip strip;
+};
+
+// The program's windows as it makes them: the panels, the Colony and a chat with Pip.
+struct ProgramWindows {
+    explicit ProgramWindows(Preferences& prefs)
+        : panels(sources, InputMonitor::shared(), prefs, Paths::current()),
+          fleas(prefs),
+          colony({.store = &fleas, .prefs = &prefs, .spec = *shippedProgressionSpec(), .art = &shippedFleaArtSpec()}),
+          pip(CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope"}, prefs)) {}
+    void openChat() { chat.show(pip, ProgressionSpec{}); }
+
+    const PanelSources sources;
+    TinkertentPanels panels;
+    CustomFleaStore fleas;
+    ColonyWindow colony;
+    TinkertentChatPanel chat;
+    const CustomFlea pip;
 };
 
 // With the chat open and typed into, "Settings…" (as the program opens it: placed, then brought
@@ -364,13 +397,8 @@ TEST_F(WindowsInFrontTest, EachWindowAskedForComesUpInFrontOfAllTheOthers) {
     Elsewhere elsewhere;
     ASSERT_TRUE(waitUntil([&] { return elsewhere.shown(); })) << describe(stacking());
 
-    const PanelSources sources;
-    TinkertentPanels panels(sources, InputMonitor::shared(), *prefs, Paths::current());
-    CustomFleaStore fleas(*prefs);
-    ColonyWindow colony(
-        {.store = &fleas, .prefs = &*prefs, .spec = *shippedProgressionSpec(), .art = &shippedFleaArtSpec()});
-    TinkertentChatPanel chat;
-    const CustomFlea pip = CustomFlea::make({.name = "Pip", .discoveredAct = "tightrope"}, *prefs);
+    ProgramWindows program(*prefs);
+    TinkertentPanels& panels = program.panels;
     std::unique_ptr<SettingsWindow> settings;
 
     struct Asked {
@@ -380,8 +408,8 @@ TEST_F(WindowsInFrontTest, EachWindowAskedForComesUpInFrontOfAllTheOthers) {
         bool takesKeyboard;
     };
     const std::vector<Asked> windows = {
-        {"the Colony", [&] { colony.open(); }, [&] { return colony.window(); }, true},
-        {"the chat", [&] { chat.show(pip, ProgressionSpec{}); }, [&] { return chat.panel(); }, true},
+        {"the Colony", [&] { program.colony.open(); }, [&] { return program.colony.window(); }, true},
+        {"the chat", [&] { program.openChat(); }, [&] { return program.chat.panel(); }, true},
         {"the settings",
          [&] {
              // As the program opens it: made and placed once, then brought forward.
@@ -456,6 +484,102 @@ TEST_F(WindowsInFrontTest, EachWindowAskedForComesUpInFrontOfAllTheOthers) {
         }
     }
     screenshot("each-again");
+}
+
+// The screen made small under the program's windows, each where it opened on the larger screen
+// (800 × 600, the strip then at 370–520): every one comes back inside it clear of the strip and its
+// ×, shorter where its content scrolls (the chat's field, above its transcript, in sight), as one
+// the window manager itself moved onto the smaller screen over the strip does; one that cannot be
+// as short as the room leaves the × uncovered. They stay clear once the screen is large again.
+TEST_F(WindowsInFrontTest, OnASmallScreenEveryWindowKeepsClearOfTheStripAndItsClose) {
+    const XServer::Mode large{1440, 900}, small{800, 600};
+    ASSERT_TRUE(XServer::addModes({small}));
+    struct Restore {
+        ~Restore() { XServer::setMode({1440, 900}); }
+    } restore;
+    WindowsBackOnScreen::watch();
+    ASSERT_NO_FATAL_FAILURE(strip.show());
+
+    ProgramWindows program(*prefs);
+    TinkertentPanels& panels = program.panels;
+    ColonyWindow& colony = program.colony;
+    TinkertentChatPanel& chat = program.chat;
+    SettingsWindow settings(SettingsForm{}, {});
+    colony.open();
+    program.openChat();
+    WindowPlacement::centreOnScreen(settings);
+    WindowPlacement::bringToFront(settings);
+    panels.recentThoughts().toggle();
+    panels.settings().toggle();
+    panels.showInnerLife("Nova", "Nova");
+    panels.timeline().show("Nova", "Nova");
+    panels.dialogueInspector().toggle();
+    const std::vector<std::pair<const char*, QWidget*>> windows = {
+        {"the Colony", colony.window()},
+        {"the chat", chat.panel()},
+        {"the settings", &settings},
+        {"the recent thoughts", panels.recentThoughts().window()},
+        {"the agent settings", panels.settings().window()},
+        {"an inner life", panels.innerLife().window()},
+        {"the timeline", panels.timeline().window()},
+        {"the dialogue inspector", panels.dialogueInspector().window()},
+    };
+    // And one that cannot be shorter than 480, at the right of the screen where the × will be.
+    QWidget tall(nullptr, WindowPlacement::kAskedForWindow);
+    tall.setWindowTitle("No shorter");
+    tall.setMinimumSize(300, 480);
+    tall.move(large.width - 340, 60);
+    WindowPlacement::keepWithinArea(tall);
+    WindowPlacement::bringToFront(tall);
+    for (const auto& [name, window] : windows)
+        ASSERT_TRUE(waitUntil([&] { return !frameOf(*window).isNull(); })) << name << "\n" << describe(stacking());
+    ASSERT_TRUE(waitUntil([&] { return !frameOf(tall).isNull(); }));
+    // Where the screen has room, each keeps its least size.
+    const std::pair<QWidget*, QSize> leastSizes[] = {
+        {colony.window(), ColonyView::leastSize},
+        {chat.panel(), QSize(TinkertentChatPanel::leastWidth, TinkertentChatPanel::leastHeight)},
+        {panels.innerLife().window(), QSize(TinkertentInnerLifePanel::width, TinkertentInnerLifePanel::height)},
+    };
+    for (const auto& [window, least] : leastSizes) {
+        const QSize was = window->size();
+        window->resize(10, 10);
+        EXPECT_EQ(window->size(), least) << window->windowTitle().toStdString();
+        window->resize(was);
+    }
+
+    ASSERT_TRUE(XServer::setMode(small));
+    const QRect screen(0, 0, small.width, small.height);
+    ASSERT_TRUE(waitUntil([&] { return frameOf(strip.window()) == Strip::place(screen); })) << describe(stacking());
+    const auto clear = [&](QWidget& window) {
+        const QRect frame = frameOf(window);
+        return !frame.isNull() && screen.contains(frame) && !frame.intersects(Strip::place(screen)) &&
+               !frame.intersects(strip.closeButton());
+    };
+    for (const auto& [name, window] : windows) {
+        EXPECT_TRUE(waitUntil([&] { return clear(*window); })) << name << "\n" << describe(stacking());
+    }
+    // Too tall for the room above the strip, it covers part of the strip, never the ×.
+    EXPECT_TRUE(waitUntil([&] {
+        const QRect frame = frameOf(tall);
+        return screen.contains(frame) && !frame.intersects(strip.closeButton());
+    })) << describe(stacking());
+    QLineEdit* field = chat.view()->field();
+    const QRect fieldPlace(field->mapToGlobal(QPoint(0, 0)), field->size());
+    EXPECT_TRUE(field->isVisible() && frameOf(*chat.panel()).contains(fieldPlace)) << "the chat's field is cut off";
+    screenshot("small-screen");
+
+    // Large again: each stays where it is, clear of the strip.
+    ASSERT_TRUE(XServer::setMode(large));
+    // Once the program and the window manager (its work area) have heard of it.
+    const QRect whole(0, 0, large.width, large.height);
+    ASSERT_TRUE(waitUntil([&] {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        return primary->geometry() == whole && primary->availableGeometry() == whole;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return frameOf(strip.window()) == Strip::place(); })) << describe(stacking());
+    for (const auto& [name, window] : windows) {
+        EXPECT_TRUE(waitUntil([&] { return !frameOf(*window).intersects(Strip::place()); })) << name;
+    }
 }
 
 // What the window manager is sent: a window asked for is asked in the user's name (a pager's or a

@@ -30,22 +30,29 @@ inline constexpr Qt::WindowFlags kAskedForWindow =
 void keepClearOf(QWidget* band);
 // Whether `window` is that band.
 bool isBand(const QWidget& window);
+// Where the band is on the screen while it is shown; none otherwise.
+std::optional<QRect> bandPlace();
+// A control of the band's (its ×) that no window placed here covers, not even one whose least size
+// is more than the room above the band: such a window keeps to the control's left.
+void keepUncovered(QWidget* control);
 
 // The area our windows open in: the primary screen's available area, its bottom cut at the top of
 // the band while the band is shown and reaches into it; none without a screen.
 std::optional<QRect> openingArea();
 
-// The largest size the window can have inside the opening area, its frame and a margin taken off;
-// none without a screen.
-std::optional<QSize> roomFor(const QWidget& window);
+// The least size a window keeps where the room above the band allows it; where the room is smaller
+// (a small screen), the room, never less than its layout needs: its content scrolls there. With
+// `fixed`, the window is of that one size, or the room's where that is smaller. Kept as the window
+// is placed here (centreOnScreen, keepWithinArea), now and each time after.
+void setLeastSize(QWidget& window, QSize least, bool fixed = false);
 
 // Moves the window, at its present size, to the middle of the opening area, first shrinking it
 // to the area where it is larger (never below its minimum size; one larger still keeps its title
-// bar on the screen); without a screen it stays where it is.
+// bar on the screen, and the band's control uncovered); without a screen it stays where it is.
 void centreOnScreen(QWidget& window);
 
 // Keeps a window already placed (a sheet over its parent) inside the opening area: shrunk to it
-// as above, then moved the least that brings it inside.
+// as above, then moved the least that brings it inside (and clear of the band's control).
 void keepWithinArea(QWidget& window);
 
 // Whether a window asked for takes the keyboard: one with something to type into or move through
