@@ -359,6 +359,8 @@ void AppDelegate::makeStripWindow(QScreen* screen, const StageSettings& stageSet
 
     closeButton_ = new CloseButton(
         window_.get(), uiScale_, [this] { quitApp(); }, [this](QWidget* from) { showControlMenu(from); });
+    // No window of the program's covers it, not even one too tall for the room above the strip.
+    WindowPlacement::keepUncovered(closeButton_);
     // A new size or scale of the screen lays the strip out anew: the stage fills it, the close
     // button keeps its corner and the layer surface its size.
     window_->setContent(circusView_);
@@ -830,8 +832,11 @@ void AppDelegate::showControlMenu(QWidget* from) {
 
 void AppDelegate::fillControlMenu(QMenu& menu) {
     const auto rows =
-        ControlMenuModel::rows(uiScale_, Preferences::standard().doubleValue(UI_SCALE_PREF_KEY), deterministicMode_,
-                               ActionRegistry::shared().has(ControlMenuModel::kOpenColony));
+        ControlMenuModel::rows({.uiScale = uiScale_,
+                                .storedScale = Preferences::standard().doubleValue(UI_SCALE_PREF_KEY),
+                                .scaleSetBy = environmentUIScale() ? UI_SCALE_ENV : "",
+                                .deterministicMode = deterministicMode_,
+                                .colonyAvailable = ActionRegistry::shared().has(ControlMenuModel::kOpenColony)});
     menu.setTitle("Controls");
     const auto addRow = [this](QMenu& into, const ControlMenuRow& row, const auto& self) -> void {
         switch (row.kind) {

@@ -16,16 +16,23 @@ std::int64_t clampedInt(std::int64_t value, std::int64_t min, std::int64_t max) 
     return std::max(min, std::min(value, max));
 }
 
-double resolvedUIScale(std::optional<double> screenBackingScale, const SettingSources& sources) {
-    constexpr double maximum = 1.8;
-    double scale = 0;
-    const auto fromEnv = sources.environment ? sources.environment("TINKERTENT_UI_SCALE") : std::nullopt;
+namespace {
+constexpr double kMaximumUIScale = 1.8;
+}  // namespace
+
+std::optional<double> environmentUIScale(const SettingSources& sources) {
+    const auto fromEnv = sources.environment ? sources.environment(UI_SCALE_ENV) : std::nullopt;
     const auto envScale = fromEnv ? settings::parseDecimal(*fromEnv) : std::nullopt;
-    if (envScale && *envScale > 0) {
-        scale = std::min(*envScale, maximum);
-    } else if (const double stored = sources.preferences ? sources.preferences->doubleValue(UI_SCALE_PREF_KEY) : 0;
-               stored > 0) {
-        scale = std::min(stored, maximum);
+    if (!envScale || !(*envScale > 0)) return std::nullopt;
+    return std::clamp(*envScale, 1.0, kMaximumUIScale);
+}
+
+double resolvedUIScale(std::optional<double> screenBackingScale, const SettingSources& sources) {
+    if (const auto fromEnv = environmentUIScale(sources)) return *fromEnv;
+    double scale = 0;
+    if (const double stored = sources.preferences ? sources.preferences->doubleValue(UI_SCALE_PREF_KEY) : 0;
+        stored > 0) {
+        scale = std::min(stored, kMaximumUIScale);
     } else if (!screenBackingScale) {
         return 1.0;
     } else {
@@ -42,12 +49,12 @@ std::int64_t resolvedTargetFPS(const SettingSources& sources) {
 }
 
 bool resolvedDeterministicMode(const SettingSources& sources) {
-    if (const auto v = envBool("TINKERTENT_DETERMINISTIC_MODE", sources)) return *v;
+    if (const auto v = envBool(DETERMINISTIC_MODE_ENV, sources)) return *v;
     return sources.preferences != nullptr && sources.preferences->boolValue(DETERMINISTIC_MODE_PREF_KEY);
 }
 
 std::int64_t resolvedDeterministicSeed(const SettingSources& sources) {
-    if (const auto v = settings::envInteger(sources, "TINKERTENT_TIMELINE_SEED")) return *v;
+    if (const auto v = settings::envInteger(sources, TIMELINE_SEED_ENV)) return *v;
     if (sources.preferences != nullptr && sources.preferences->contains(DETERMINISTIC_SEED_PREF_KEY))
         return sources.preferences->integer(DETERMINISTIC_SEED_PREF_KEY);
     return DEFAULT_DETERMINISTIC_SEED;

@@ -23,6 +23,10 @@ inline const std::string CHECK_FOR_UPDATES_PREF_KEY = "TinkertentCheckForUpdates
 inline const std::string DEVICE_INPUT_PREF_KEY = "TinkertentDeviceInput";
 inline constexpr std::int64_t DEFAULT_DETERMINISTIC_SEED = 424242;
 inline constexpr std::int64_t DEFAULT_TARGET_FPS = 60;
+// The variables that win over what the settings window stores.
+inline constexpr const char* UI_SCALE_ENV = "TINKERTENT_UI_SCALE";
+inline constexpr const char* DETERMINISTIC_MODE_ENV = "TINKERTENT_DETERMINISTIC_MODE";
+inline constexpr const char* TIMELINE_SEED_ENV = "TINKERTENT_TIMELINE_SEED";
 
 // The environment variable as a flag; nullopt when unset or unrecognised.
 std::optional<bool> envBool(const char* name, const SettingSources& sources = SettingSources::process());
@@ -30,6 +34,9 @@ std::optional<bool> envBool(const char* name, const SettingSources& sources = Se
 // max(lower, min(value, upper)): a lower bound above the upper one wins.
 std::int64_t clampedInt(std::int64_t value, std::int64_t min, std::int64_t max);
 
+// The interface scale TINKERTENT_UI_SCALE sets: its number within 1 to 1.8; none while it sets
+// none (unset, or not a number above 0), when the stored scale or the screen decides.
+std::optional<double> environmentUIScale(const SettingSources& sources = SettingSources::process());
 // The interface scale for a screen of the given device-pixel ratio (none: no screen), at least 1.
 double resolvedUIScale(std::optional<double> screenBackingScale,
                        const SettingSources& sources = SettingSources::process());

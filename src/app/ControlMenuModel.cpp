@@ -12,28 +12,39 @@ std::string percentText(double scale) {
 
 std::string scaleTitle(double scale) { return "Scale " + percentText(scale); }
 
-std::vector<ControlMenuRow> rows(double uiScale, double storedScale, bool deterministicMode, bool colonyAvailable) {
+std::vector<ControlMenuRow> rows(const State& state) {
     using Kind = ControlMenuRow::Kind;
+    const bool setByVariable = !state.scaleSetBy.empty();
+    const bool automatic = !setByVariable && !(state.storedScale > 0);
     std::vector<ControlMenuRow> scaleRows;
+    if (setByVariable) {
+        scaleRows.push_back(
+            {.title = scaleTitle(state.uiScale) + ", set by " + state.scaleSetBy, .checked = true, .enabled = false});
+        scaleRows.push_back({.kind = Kind::separator});
+    }
     for (const double scale : kDisplayScales) {
         scaleRows.push_back({.title = scaleTitle(scale),
                              .action = kSelectScale,
                              .scale = scale,
-                             .checked = std::abs(uiScale - scale) < 0.02});
+                             .checked = !automatic && !setByVariable && std::abs(state.uiScale - scale) < 0.02,
+                             .enabled = !setByVariable});
     }
     scaleRows.push_back({.kind = Kind::separator});
-    // The Auto row looks only at the stored preference, so it can be ticked beside a scale row.
-    scaleRows.push_back({.title = "Auto (Recommended)", .action = kSelectScaleAuto, .checked = !(storedScale > 0)});
+    scaleRows.push_back(
+        {.title = "Auto (Recommended)", .action = kSelectScaleAuto, .checked = automatic, .enabled = !setByVariable});
 
     return {
-        {.title = "Colony (Create a Flea)...", .action = kOpenColony, .accessLetter = 'C', .enabled = colonyAvailable},
+        {.title = "Colony (Create a Flea)...",
+         .action = kOpenColony,
+         .accessLetter = 'C',
+         .enabled = state.colonyAvailable},
         {.kind = Kind::separator},
         {.title = "Settings...", .action = kOpenSettings},
         {.title = "Export diagnostics", .action = kExportDiagnostics},
         {.kind = Kind::separator},
         {.kind = Kind::submenu, .title = "Display scale", .children = std::move(scaleRows)},
         {.kind = Kind::separator},
-        {.title = deterministicMode ? "Deterministic timeline: ON" : "Deterministic timeline: OFF",
+        {.title = state.deterministicMode ? "Deterministic timeline: ON" : "Deterministic timeline: OFF",
          .action = kToggleDeterministic},
     };
 }

@@ -40,9 +40,20 @@ std::string percentText(double scale);
 // "Scale " and the percentage: 1.25 -> "Scale 125%".
 std::string scaleTitle(double scale);
 
-// The menu for this run's effective scale, the stored scale preference (0 when none),
-// deterministic mode, and whether the Colony window can be opened yet.
-std::vector<ControlMenuRow> rows(double uiScale, double storedScale, bool deterministicMode, bool colonyAvailable);
+// What the menu shows.
+struct State {
+    double uiScale = 1;      // this run's scale
+    double storedScale = 0;  // the stored scale preference; 0 when none
+    std::string scaleSetBy;  // the environment variable that sets this run's scale; empty: none does
+    bool deterministicMode = false;
+    bool colonyAvailable = false;  // whether the Colony window can be opened yet
+};
+
+// The menu's rows. Of the display scales one row at most is ticked, the choice in force: Auto while
+// no scale is stored or set, else the row of this run's scale (none when it is not offered). While
+// a variable sets the scale, a first row names it with the scale, ticked, and the choices are
+// unavailable: the variable would win over anything they stored.
+std::vector<ControlMenuRow> rows(const State& state);
 
 }  // namespace ControlMenuModel
 }  // namespace tinkertent

@@ -80,11 +80,31 @@ std::optional<double> SettingsForm::scaleOfTitle(const std::string& title) {
     return std::nullopt;
 }
 
+std::string SettingsForm::scaleInForce() const {
+    return scaleOverride ? ControlMenuModel::percentText(scaleOverride->scale) : std::string();
+}
+
+std::string SettingsForm::scaleNote() const {
+    if (!scaleOverride) return {};
+    // A value the program reads otherwise than it is written (2, where 1.8 is the most) says so.
+    const auto written = settings::parseDecimal(scaleOverride->text);
+    const std::string used = written && std::abs(*written - scaleOverride->scale) < 1e-9
+                                 ? std::string()
+                                 : " (" + scaleOverride->text + ", used as " + scaleInForce() + ")";
+    return "Set by " + scaleOverride->variable + used + "; change it there.";
+}
+
 SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode, std::int64_t deterministicSeed,
                                 const Environment& environment, bool startAtLogin) {
     SettingsForm form;
+    const SettingSources sources{.environment = environment, .preferences = &prefs};
     const double stored = prefs.doubleValue(UI_SCALE_PREF_KEY);
-    if (stored > 0) {
+    if (const auto fromEnvironment = environmentUIScale(sources)) {
+        form.scaleOverride =
+            SettingsScaleOverride{.variable = UI_SCALE_ENV,
+                                  .text = text::cleaned(environment(UI_SCALE_ENV).value_or(""), kShownCharacters),
+                                  .scale = *fromEnvironment};
+    } else if (stored > 0) {
         const auto& titles = scaleTitles();
         for (std::size_t i = 1; i < titles.size(); ++i) {
             if (std::abs(*scaleOfTitle(titles[i]) - stored) < 0.02) {
@@ -103,12 +123,14 @@ SettingsForm SettingsForm::load(const Preferences& prefs, bool deterministicMode
     form.startAtLogin = startAtLogin;
     form.deterministicMode = deterministicMode;
     form.seedText = std::to_string(deterministicSeed);
+    if (settings::envFlag(sources, DETERMINISTIC_MODE_ENV)) form.deterministicOverriddenBy = DETERMINISTIC_MODE_ENV;
+    if (settings::envInteger(sources, TIMELINE_SEED_ENV)) form.seedOverriddenBy = TIMELINE_SEED_ENV;
     form.checkForUpdates = !prefs.isBool(CHECK_FOR_UPDATES_PREF_KEY) || prefs.boolValue(CHECK_FOR_UPDATES_PREF_KEY);
-    if (!resolvedUpdateFeedURL({.environment = environment, .preferences = &prefs})) {
+    if (!resolvedUpdateFeedURL(sources)) {
         form.updatesUnavailable = std::string("Unavailable: no update feed is set. Its address goes in ") +
                                   UPDATE_FEED_URL_ENV + " or the preference " + UPDATE_FEED_URL_PREF_KEY + ".";
     }
-    if (const auto set = settings::envFlag({.environment = environment}, DeviceSourceText::variable)) {
+    if (const auto set = settings::envFlag(sources, DeviceSourceText::variable)) {
         form.deviceInput = *set;
         form.deviceInputOverriddenBy = DeviceSourceText::variable;
     } else {
@@ -149,22 +171,27 @@ Result<SettingsSaveOutcome, SettingsProblems> save(const SettingsForm& form, Pre
         }
     }
 
-    const double previousStored = prefs.doubleValue(UI_SCALE_PREF_KEY);
-    const auto& titles = SettingsForm::scaleTitles();
-    const std::string title =
-        form.scaleIndex >= 0 && form.scaleIndex < static_cast<int>(titles.size()) ? titles[form.scaleIndex] : titles[0];
-    const auto chosen = SettingsForm::scaleOfTitle(title);
-    if (chosen) {
-        prefs.set(UI_SCALE_PREF_KEY, *chosen);
-    } else {
-        prefs.remove(UI_SCALE_PREF_KEY);
+    SettingsSaveOutcome out;
+    // A scale a variable sets would win over any stored one, in this run and the next.
+    if (!form.scaleOverride) {
+        const double previousStored = prefs.doubleValue(UI_SCALE_PREF_KEY);
+        const auto& titles = SettingsForm::scaleTitles();
+        const std::string title = form.scaleIndex >= 0 && form.scaleIndex < static_cast<int>(titles.size())
+                                      ? titles[form.scaleIndex]
+                                      : titles[0];
+        const auto chosen = SettingsForm::scaleOfTitle(title);
+        if (chosen) {
+            prefs.set(UI_SCALE_PREF_KEY, *chosen);
+        } else {
+            prefs.remove(UI_SCALE_PREF_KEY);
+        }
+        out.relaunch = chosen ? std::abs(currentUIScale - *chosen) > 0.02 : previousStored > 0;
     }
 
-    SettingsSaveOutcome out;
     out.deterministicMode = form.deterministicMode;
-    prefs.set(DETERMINISTIC_MODE_PREF_KEY, out.deterministicMode);
+    if (form.deterministicOverriddenBy.empty()) prefs.set(DETERMINISTIC_MODE_PREF_KEY, out.deterministicMode);
     out.deterministicSeed = settings::parseInteger(form.seedText).value_or(currentSeed);
-    prefs.set(DETERMINISTIC_SEED_PREF_KEY, out.deterministicSeed);
+    if (form.seedOverriddenBy.empty()) prefs.set(DETERMINISTIC_SEED_PREF_KEY, out.deterministicSeed);
     if (form.updatesUnavailable.empty()) prefs.set(CHECK_FOR_UPDATES_PREF_KEY, form.checkForUpdates);
 
     // The model server and its model are asked afresh for each line: the delegate applies them now.
@@ -181,8 +208,6 @@ Result<SettingsSaveOutcome, SettingsProblems> save(const SettingsForm& form, Pre
         out.deviceInputChanged = prefs.boolValue(DEVICE_INPUT_PREF_KEY) != form.deviceInput;
         prefs.set(DEVICE_INPUT_PREF_KEY, form.deviceInput);
     }
-
-    out.relaunch = chosen ? std::abs(currentUIScale - *chosen) > 0.02 : previousStored > 0;
     return out;
 }
 

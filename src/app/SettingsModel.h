@@ -9,6 +9,9 @@
 // - An empty text field removes its preference: that setting is then unset.
 // - The device source's switch works the same way: with TINKERTENT_DEVICE_INPUT set, it shows that
 //   value, names the variable and Save leaves the stored value alone.
+// - So do the display scale (TINKERTENT_UI_SCALE: the pop-up shows the scale in force, and the
+//   note says what the variable holds where that is not the scale it gives), the deterministic
+//   timeline and its seed.
 // - The update check can run only with a feed to ask: without one its switch is unavailable, says
 //   why, and Save leaves the stored value alone.
 // - When each setting takes effect: the model server and its model, tray mode, start at login,
@@ -39,6 +42,15 @@ struct SettingsTextField {
     bool operator==(const SettingsTextField&) const = default;
 };
 
+// The display scale a variable sets: the variable, its text and the scale it gives.
+struct SettingsScaleOverride {
+    std::string variable;
+    std::string text;
+    double scale = 1;
+
+    bool operator==(const SettingsScaleOverride&) const = default;
+};
+
 struct SettingsForm {
     using Environment = std::function<std::optional<std::string>(const char* name)>;
 
@@ -48,6 +60,7 @@ struct SettingsForm {
     static std::optional<double> scaleOfTitle(const std::string& title);
 
     int scaleIndex = 0;
+    std::optional<SettingsScaleOverride> scaleOverride;  // none: the pop-up is the user's
     SettingsTextField modelServer;
     SettingsTextField modelName;
     SettingsTextField troupeServer;
@@ -61,12 +74,19 @@ struct SettingsForm {
     // Under "Advanced".
     bool deterministicMode = false;
     std::string seedText;
+    std::string deterministicOverriddenBy;  // the variables that set them; empty: the user's
+    std::string seedOverriddenBy;
     // Whether the running program has already read the troupe server's address (the troupe window
     // exists): a new address then waits for the next start. The delegate sets it before Save.
     bool troupeServerRead = false;
 
+    // What the pop-up shows while a variable sets the scale ("150%"), and its note.
+    std::string scaleInForce() const;
+    std::string scaleNote() const;
+
     // The form as it opens: the stored scale's entry, the stored texts (or the variables that set
-    // them), the stored switches, what the login entry says, and the delegate's timeline values.
+    // them), the stored switches, what the login entry says, and the delegate's timeline values
+    // (this run's, which the variables set where they are given).
     static SettingsForm load(const Preferences& prefs, bool deterministicMode, std::int64_t deterministicSeed,
                              const Environment& environment = {}, bool startAtLogin = false);
 };

@@ -64,6 +64,24 @@ QCheckBox* checkBox(const char* text, bool checked) {
     return box;
 }
 
+// A field a variable sets: its text shown on a paler ground, not to be edited.
+void makeReadOnly(QLineEdit& edit) {
+    edit.setReadOnly(true);
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Base, QColor(200, 190, 168));
+    edit.setPalette(palette);
+}
+
+std::string setByNote(const std::string& variable) { return "Set by " + variable + "; change it there."; }
+
+// A note under a titled row's control.
+QHBoxLayout* noteUnderTitledRow(QLabel* note) {
+    auto* row = new QHBoxLayout;
+    row->addSpacing(kTitleWidth + kTitleGap);
+    row->addWidget(note, 1);
+    return row;
+}
+
 // A row of a title on the left and its control on the right.
 QHBoxLayout* titledRow(const char* title, QWidget* control) {
     auto* row = new QHBoxLayout;
@@ -80,10 +98,7 @@ QHBoxLayout* titledRow(const char* title, QWidget* control) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions)
-    // A floating dialog, of the kind the chat and the panels are: window managers keep the program's
-    // dialogs and utility windows above its ordinary ones (mutter and metacity in the strip's
-    // layer, as of its group), so as an ordinary window it would open under an open chat.
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QWidget(nullptr, WindowPlacement::kAskedForWindow) {
     setWindowTitle("Tinkertent Settings");
     setObjectName("settingsWindow");
     setStyleSheet("#settingsWindow { background-color: rgb(41, 26, 8); }");
@@ -105,10 +120,20 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions)
     layout->setSpacing(8);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    scale_ = new QComboBox;
-    for (const auto& title : SettingsForm::scaleTitles()) scale_->addItem(qText(title));
-    scale_->setCurrentIndex(form.scaleIndex);
-    layout->addLayout(titledRow("Display scale", scale_));
+    scaleOverride_ = form.scaleOverride;
+    if (scaleOverride_) {
+        // The variable wins over anything stored: the scale in force, read-only as a field a
+        // variable sets is.
+        auto* inForce = new QLineEdit(qText(form.scaleInForce()));
+        makeReadOnly(*inForce);
+        layout->addLayout(titledRow("Display scale", inForce));
+        layout->addLayout(noteUnderTitledRow(label(qText(form.scaleNote()), kNoteStyle)));
+    } else {
+        scale_ = new QComboBox;
+        for (const auto& title : SettingsForm::scaleTitles()) scale_->addItem(qText(title));
+        scale_->setCurrentIndex(form.scaleIndex);
+        layout->addLayout(titledRow("Display scale", scale_));
+    }
 
     modelServer_ = addTextRow(layout, "Model server", form.modelServer, "http://127.0.0.1:8080",
                               "Writes the fleas' lines and the chat; empty: no model.");
@@ -149,7 +174,7 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions)
                              DeviceSourceText::revoke + ".";
     if (!deviceInputOverriddenBy_.empty()) {
         deviceInput_->setEnabled(false);
-        deviceNote = "Set by " + deviceInputOverriddenBy_ + "; change it there. " + deviceNote;
+        deviceNote = setByNote(deviceInputOverriddenBy_) + " " + deviceNote;
     }
     auto* deviceNoteRow = new QHBoxLayout;
     deviceNoteRow->setContentsMargins(kSwitchIndent, 0, 0, 0);
@@ -169,8 +194,18 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions)
     auto* advanced = new QVBoxLayout(advanced_);
     advanced->setContentsMargins(16, 0, 0, 0);
     deterministic_ = addSwitch(advanced, "Deterministic timeline mode", form.deterministicMode);
+    deterministicOverriddenBy_ = form.deterministicOverriddenBy;
+    seedOverriddenBy_ = form.seedOverriddenBy;
+    if (!deterministicOverriddenBy_.empty()) {
+        deterministic_->setEnabled(false);
+        auto* why = new QHBoxLayout;
+        why->setContentsMargins(kSwitchIndent, 0, 0, 0);
+        why->addWidget(label(qText(setByNote(deterministicOverriddenBy_)), kNoteStyle), 1);
+        advanced->addLayout(why);
+    }
     seed_ = new QLineEdit(qText(form.seedText));
     seed_->setEnabled(form.deterministicMode);
+    if (!seedOverriddenBy_.empty()) makeReadOnly(*seed_);
     auto* seedRow = new QHBoxLayout;
     seedRow->setSpacing(kTitleGap);
     seedRow->addWidget(label("Timeline seed", kLabelStyle));
@@ -178,6 +213,12 @@ SettingsWindow::SettingsWindow(const SettingsForm& form, Actions actions)
     seedRow->addStretch();
     seed_->setFixedWidth(140);
     advanced->addLayout(seedRow);
+    if (!seedOverriddenBy_.empty()) {
+        auto* why = new QHBoxLayout;
+        why->setContentsMargins(kSwitchIndent, 0, 0, 0);
+        why->addWidget(label(qText(setByNote(seedOverriddenBy_)), kNoteStyle), 1);
+        advanced->addLayout(why);
+    }
     advanced_->hide();
     layout->addWidget(advanced_);
     // The seed can be typed only while the timeline is deterministic, before any save.
@@ -256,18 +297,10 @@ SettingsWindow::TextRow SettingsWindow::addTextRow(QVBoxLayout* section, const c
                 .overriddenBy = field.overriddenBy,
                 .hint = hint};
     row.edit->setPlaceholderText(QString::fromUtf8(placeholder));
-    if (field.overridden()) {
-        // The variable wins over anything stored, so the field shows it and cannot be changed here.
-        row.edit->setReadOnly(true);
-        QPalette palette = row.edit->palette();
-        palette.setColor(QPalette::Base, QColor(200, 190, 168));
-        row.edit->setPalette(palette);
-    }
+    // The variable wins over anything stored, so the field shows it and cannot be changed here.
+    if (field.overridden()) makeReadOnly(*row.edit);
     section->addLayout(titledRow(title, row.edit));
-    auto* noteRow = new QHBoxLayout;
-    noteRow->addSpacing(kTitleWidth + kTitleGap);
-    noteRow->addWidget(row.note, 1);
-    section->addLayout(noteRow);
+    section->addLayout(noteUnderTitledRow(row.note));
     showNote(row, "");
     return row;
 }
@@ -285,7 +318,7 @@ void SettingsWindow::showNote(const TextRow& row, const std::string& problem) {
     } else {
         row.note->setStyleSheet(kNoteStyle);
         row.note->setText(row.overriddenBy.empty() ? QString::fromUtf8(row.hint.c_str())
-                                                   : qText("Set by " + row.overriddenBy + "; change it there."));
+                                                   : qText(setByNote(row.overriddenBy)));
     }
     row.note->setVisible(!row.note->text().isEmpty());
 }
@@ -296,7 +329,8 @@ SettingsTextField SettingsWindow::fieldOf(const TextRow& row) {
 
 SettingsForm SettingsWindow::form() const {
     SettingsForm f;
-    f.scaleIndex = scale_->currentIndex() < 0 ? 0 : scale_->currentIndex();
+    f.scaleOverride = scaleOverride_;
+    if (scale_ != nullptr) f.scaleIndex = scale_->currentIndex() < 0 ? 0 : scale_->currentIndex();
     f.modelServer = fieldOf(modelServer_);
     f.modelName = fieldOf(modelName_);
     f.troupeServer = fieldOf(troupeServer_);
@@ -308,6 +342,8 @@ SettingsForm SettingsWindow::form() const {
     f.deviceInputOverriddenBy = deviceInputOverriddenBy_;
     f.deterministicMode = deterministic_->isChecked();
     f.seedText = seed_->text().toStdString();
+    f.deterministicOverriddenBy = deterministicOverriddenBy_;
+    f.seedOverriddenBy = seedOverriddenBy_;
     return f;
 }
 

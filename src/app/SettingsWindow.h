@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,8 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;  // the form above the buttons
     QHBoxLayout* buttons_ = nullptr;
-    QComboBox* scale_ = nullptr;
+    QComboBox* scale_ = nullptr;  // none while a variable sets the scale
+    std::optional<SettingsScaleOverride> scaleOverride_;
     TextRow modelServer_;
     TextRow modelName_;
     TextRow troupeServer_;
@@ -96,6 +98,8 @@ private:
     QWidget* advanced_ = nullptr;
     QCheckBox* deterministic_ = nullptr;
     QLineEdit* seed_ = nullptr;
+    std::string deterministicOverriddenBy_;
+    std::string seedOverriddenBy_;
     QWidget* relaunchRow_ = nullptr;
     QLabel* relaunchText_ = nullptr;
 };

@@ -415,7 +415,8 @@ private:
 
 FleaChatView::FleaChatView(std::shared_ptr<FleaChatViewModel> model, const FleaArtSpec* art, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
-    setMinimumSize(420, 500);
+    // Its least height is the panel's, which gives way on a short screen (the transcript scrolls).
+    setMinimumWidth(420);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kBackground);

@@ -56,9 +56,9 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
     if (!window_) {
         window_ = std::make_unique<Window>();
         QWidget& w = window_->panel;
-        // A dialog-type window: window managers give it the focus on showing (a utility window
-        // would not get it), and it has no minimise button.
-        w.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // A dialog-type window, as every window asked for is: window managers give it the focus on
+        // showing (a utility window would not get it), and it has no minimise button.
+        w.setWindowFlags(WindowPlacement::kAskedForWindow);
         w.setAttribute(Qt::WA_TranslucentBackground, false);
         w.setObjectName("chatPanel");
         auto* layout = new QVBoxLayout(&w);
@@ -78,7 +78,9 @@ void TinkertentChatPanel::show(const CustomFlea& flea, const ProgressionSpec& sp
     window_->view = view;
     w.layout()->addWidget(view);
 
-    // Its size, the middle of the screen above the strip, in front with the focus.
+    // Its size, the middle of the screen above the strip, in front with the focus; on a screen whose
+    // room above the strip is shorter than its least height, the room (the transcript scrolls).
+    WindowPlacement::setLeastSize(w, QSize(leastWidth, leastHeight));
     w.resize(width, height);
     WindowPlacement::centreOnScreen(w);
     view->show();

@@ -29,6 +29,8 @@ class TinkertentChatPanel {
 public:
     static constexpr int width = 460;
     static constexpr int height = 560;
+    static constexpr int leastWidth = 420;
+    static constexpr int leastHeight = 500;
 
     struct Services {
         FleaChatServices chat{};

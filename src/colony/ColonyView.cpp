@@ -51,8 +51,8 @@ QWidget* rowWidget(const ColonyRow& row) {
 ColonyView::ColonyView(Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), model_(*services_.store, services_.spec) {
     setObjectName("colony");
-    // Small enough to fit above the strip on a short screen; the detail pane scrolls.
-    setMinimumSize(640, 360);
+    // Its least height is its window's, which gives way on a short screen (ColonyWindow).
+    setMinimumWidth(leastSize.width());
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal, this);

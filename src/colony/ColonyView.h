@@ -5,6 +5,7 @@
 // Redrawn whenever the roster changes while it is shown (and when it is shown again); the
 // selection stays on its flea. Main thread only.
 
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -36,6 +37,10 @@ public:
         FleaDetailModel::ChatOpener chat{};
         const Clock* clock = nullptr;  // none: the system clock
     };
+
+    // The least size of the Colony's window where the screen has room: small enough to fit above
+    // the strip on a screen 768 pixels high. The list and the detail pane scroll.
+    static constexpr QSize leastSize{640, 360};
 
     explicit ColonyView(Services services, QWidget* parent = nullptr);
     ~ColonyView() override;

@@ -86,11 +86,10 @@ void configurePanelWindow(QWidget& window, const PanelWindowStyle& style) {
             window.setAttribute(Qt::WA_TransparentForMouseEvents);
             break;
         case PanelWindowKind::fullScreen:
-            flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+            // Of the kind of the windows asked for, to come up in front of them (and of the panels).
+            flags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
             break;
-        case PanelWindowKind::ordinary:
-            flags = Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-            break;
+        case PanelWindowKind::ordinary: flags = WindowPlacement::kAskedForWindow; break;
     }
     window.setWindowFlags(flags);
     const bool takesFocus = style.kind == PanelWindowKind::keyPanel || style.kind == PanelWindowKind::fullScreen ||
@@ -120,10 +119,17 @@ void presentPanelWindow(QWidget& window, const PanelWindowStyle& style) {
     QWindow* handle = window.windowHandle();
     if (handle != nullptr && firstShow)
         x11::preparePanelWindow(*handle, style.allWorkspaces, bypassesWindowManager(style));
-    window.show();
-    window.raise();
+    if (style.kind == PanelWindowKind::clickThrough) {
+        // A notice only shows where it is put, above everything, and is never brought forward.
+        window.show();
+        window.raise();
+    } else {
+        // A panel asked for, as every window asked for comes up.
+        WindowPlacement::bringToFront(window, window.testAttribute(Qt::WA_ShowWithoutActivating)
+                                                  ? WindowPlacement::Keyboard::leave
+                                                  : WindowPlacement::Keyboard::take);
+    }
     if (handle != nullptr) x11::requestPanelStates(*handle, style.allWorkspaces);
-    if (!window.testAttribute(Qt::WA_ShowWithoutActivating)) window.activateWindow();
 }
 
 namespace {

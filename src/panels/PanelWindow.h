@@ -22,7 +22,8 @@ enum class PanelWindowKind {
     floating,        // frameless tool window above others, moved by its background; shown without the
                      // focus, it takes the keyboard when clicked (so Escape reaches it)
     floatingTitled,  // tool window with the window manager's title bar; never takes focus
-    keyPanel,        // tool window with a title bar that takes focus (it holds controls)
+    keyPanel,        // tool window with a title bar that takes focus (it holds controls, or text to
+                     // select and scroll through)
     clickThrough,    // frameless, translucent, lets every click through and never takes focus: on a
                      // layer surface where the compositor offers one, else past the X11 window manager
     fullScreen,      // frameless, covers the screen and takes the keyboard
@@ -39,9 +40,9 @@ struct PanelWindowStyle {
 // Sets the window's flags and attributes for its kind; before the first show, with the window at
 // its place (a click-through window's layer surface is put there).
 void configurePanelWindow(QWidget& window, const PanelWindowStyle& style);
-// Shows and raises the window, with the window manager's hints set before it is mapped; takes
-// the focus only for the kinds that do. An ordinary window comes to the front as asked for by the
-// user (WindowPlacement::bringToFront).
+// Shows the window, with the window manager's hints set before it is mapped: a notice where it is
+// put; any other in front of the program's windows, as a window asked for by the user comes up
+// (WindowPlacement::bringToFront), with the keyboard for the kinds that take it.
 void presentPanelWindow(QWidget& window, const PanelWindowStyle& style);
 
 // A panel window's opacity (0 to 1): its window's, or the layer surface's it is shown on. The

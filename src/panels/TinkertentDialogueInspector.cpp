@@ -9,9 +9,9 @@
 
 namespace tinkertent {
 
+// A panel that takes the keyboard: its text is selected, copied and scrolled with it as well.
 TinkertentDialogueInspector::TinkertentDialogueInspector(const PanelSources& sources, PanelScale scale)
-    : PanelController({.kind = PanelWindowKind::floatingTitled}, std::chrono::milliseconds(1500), scale),
-      sources_(sources) {}
+    : PanelController({.kind = PanelWindowKind::keyPanel}, std::chrono::milliseconds(1500), scale), sources_(sources) {}
 
 std::unique_ptr<QWidget> TinkertentDialogueInspector::makeWindow(const QRect& area) {
     auto window = std::make_unique<PanelSurface>(PanelColor::whiteLevel(0.05, 0.94), scale_);

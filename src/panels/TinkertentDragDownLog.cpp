@@ -4,18 +4,17 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QParallelAnimationGroup>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QWindow>
 
 #include <algorithm>
 
 #include "PanelSurface.h"
 #include "PanelTextFit.h"
 #include "PanelTextView.h"
-#include "platform/desktop/InputRegion.h"
 #include "platform/desktop/StripScreen.h"
 #include "platform/input/InputMonitor.h"
 
@@ -44,15 +43,12 @@ QLabel* fittedLabel(const PanelTextFit& fit, const std::string& text, PanelFont 
     return label;
 }
 
-// A click lands in one of this program's windows that takes the mouse.
-bool clickInOwnWindow() {
+// A click lands on one of this program's menus, where it chooses a row (the log's own among them)
+// rather than sends the log up.
+bool clickOnMenu() {
     const QPoint at = QCursor::pos();
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || top->windowFlags().testFlag(Qt::WindowTransparentForInput)) continue;
-        // The strip's empty sky hands its clicks to the window beneath.
-        const QWindow* handle = top->windowHandle();
-        if (handle != nullptr && x11::InputRegion::letsThrough(*handle, at - top->geometry().topLeft())) continue;
-        if (top->frameGeometry().contains(at)) return true;
+        if (qobject_cast<QMenu*>(top) != nullptr && top->isVisible() && top->frameGeometry().contains(at)) return true;
     }
     return false;
 }
@@ -268,7 +264,7 @@ bool TinkertentDragDownLog::visible() const { return PanelController::visible() 
 bool TinkertentDragDownLog::goingUpByItself() const { return upByItself_ != nullptr && upByItself_->isActive(); }
 
 void TinkertentDragDownLog::clicked() {
-    if (visible() && !clickInOwnWindow()) hide();
+    if (visible() && !clickOnMenu()) hide();
 }
 
 void TinkertentDragDownLog::hide() {

@@ -1,8 +1,9 @@
 #pragma once
 // The drag-down log: a full-width strip that slides down from the top of the strip's screen with
 // chips of the newest lines; as that screen changes, it lies across it anew, at rest or sliding.
-// It never takes a click (the mouse goes through it), and a left click in another application
-// made after it came down sends it back up (so the click on a menu row that opened it does not).
+// It never takes a click (the mouse goes through it), and a left click anywhere made after it came
+// down sends it back up, in another program or in one of this program's windows; one on a menu of
+// this program's chooses a row instead (the click on the row that opened the log came before).
 // Where the program cannot see the clicks of every other window (under Wayland, the native ones),
 // it also goes up by itself a few seconds after it came down, and its hint says which holds.
 // Refreshed every second while shown.

@@ -52,8 +52,7 @@ std::unique_ptr<QWidget> TinkertentInnerLifePanel::makeWindow(const QRect& area)
     // less do the recent lines, which scroll, give way.
     window->setGeometry(area.right() + 1 - scaled(width + 24 + 360), area.top() + scaled(24 + 60), scaled(width),
                         scaled(height));
-    const int room = WindowPlacement::roomFor(*window).value_or(window->size()).height();
-    window->setFixedSize(scaled(width), std::min(scaled(height), room));
+    WindowPlacement::setLeastSize(*window, QSize(scaled(width), scaled(height)), true);
     auto* column = new QVBoxLayout(window.get());
     column->setContentsMargins(0, scaled(18), 0, scaled(12));
     column->setSpacing(0);

@@ -33,26 +33,14 @@ using testsupport::windowNamed;
 using testsupport::XServer;
 namespace fs = std::filesystem;
 
-struct Screen {
-    int width, height;
-    std::string mode() const { return std::to_string(width) + "x" + std::to_string(height); }
+struct Screen : XServer::Mode {
     QRect rect() const { return QRect(0, 0, width, height); }
+    std::string mode() const { return name(); }
 };
 
-// Xvfb started at the largest size, offering the smaller ones as modes of its one output.
-bool addModes(const std::vector<Screen>& screens) {
-    for (const Screen& s : screens) {
-        const std::string w = std::to_string(s.width), h = std::to_string(s.height);
-        if (XServer::run({"xrandr", "--newmode", s.mode(), "60", w, std::to_string(s.width + 20),
-                          std::to_string(s.width + 40), std::to_string(s.width + 60), h, std::to_string(s.height + 2),
-                          std::to_string(s.height + 4), std::to_string(s.height + 6)}) != 0 ||
-            XServer::run({"xrandr", "--addmode", "screen", s.mode()}) != 0)
-            return false;
-    }
-    return true;
-}
+bool addModes(const std::vector<Screen>& screens) { return XServer::addModes({screens.begin(), screens.end()}); }
 
-bool setMode(const Screen& s) { return XServer::run({"xrandr", "--output", "screen", "--mode", s.mode()}) == 0; }
+bool setMode(const Screen& s) { return XServer::setMode(s); }
 
 // The strip on a screen of that size: 150 points high, 80 above the bottom edge, across it.
 QRect stripOn(const Screen& s) { return QRect(0, s.height - 80 - 150, s.width, 150); }

@@ -5,6 +5,7 @@
 
 #include "app/AutostartEntry.h"
 #include "app/Configuration.h"
+#include "app/ControlMenuModel.h"
 #include "app/SettingsModel.h"
 #include "app/TrayModel.h"
 #include "app/UpdateCheck.h"
@@ -186,6 +187,72 @@ TEST(SettingsModelTest, TheDeviceSourceSwitchIsStoredUnlessItsVariableSetsIt) {
                       c.storedAfter);
         }
     }
+}
+
+// TINKERTENT_UI_SCALE wins over the stored scale: the form shows the scale in force, says what the
+// variable holds where the program reads it otherwise, and Save keeps the stored scale and asks for
+// no relaunch whatever the pop-up held.
+TEST(SettingsModelTest, AScaleAVariableSetsIsShownInForceAndLeftAlone) {
+    struct Case {
+        const char* variable;  // null: unset
+        std::string shown;     // the pop-up's one entry; empty: the pop-up is the user's
+        std::string note;
+    };
+    const Case cases[] = {
+        {"1.5", "150%", "Set by TINKERTENT_UI_SCALE; change it there."},
+        {"2", "180%", "Set by TINKERTENT_UI_SCALE (2, used as 180%); change it there."},
+        {"0.5", "100%", "Set by TINKERTENT_UI_SCALE (0.5, used as 100%); change it there."},
+        {"abc", "", ""},  // not a number: the stored scale decides, as it does at start
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable != nullptr ? c.variable : "unset");
+        testsupport::TempPreferences prefs;
+        prefs->set(UI_SCALE_PREF_KEY, 1.25);
+        std::map<std::string, std::string> variables;
+        if (c.variable != nullptr) variables[UI_SCALE_ENV] = c.variable;
+        const auto environment = environmentOf(variables);
+        SettingsForm form = SettingsForm::load(*prefs, false, 1, environment);
+        EXPECT_EQ(form.scaleInForce(), c.shown);
+        EXPECT_EQ(form.scaleNote(), c.note);
+        if (c.shown.empty()) {
+            EXPECT_EQ(form.scaleIndex, 3);  // 125%
+            continue;
+        }
+        // What the form shows is what the program runs at.
+        EXPECT_EQ(
+            ControlMenuModel::percentText(resolvedUIScale(1.0, {.environment = environment, .preferences = &*prefs})),
+            c.shown);
+        form.scaleIndex = 0;  // Auto, had the pop-up been the user's
+        const auto out = SettingsModel::save(form, *prefs, form.scaleOverride->scale, 1).value();
+        EXPECT_FALSE(out.relaunch);
+        EXPECT_DOUBLE_EQ(prefs->doubleValue(UI_SCALE_PREF_KEY), 1.25);
+    }
+}
+
+// The deterministic timeline and its seed, set by their variables, are left alone by Save: the
+// stored values stay, and the running ones with them.
+TEST(SettingsModelTest, TheTimelineSetByItsVariablesIsLeftAlone) {
+    testsupport::TempPreferences prefs;
+    prefs->set(DETERMINISTIC_MODE_PREF_KEY, false);
+    prefs->set(DETERMINISTIC_SEED_PREF_KEY, std::int64_t{5});
+    SettingsForm form =
+        SettingsForm::load(*prefs, true, 9, environmentOf({{DETERMINISTIC_MODE_ENV, "yes"}, {TIMELINE_SEED_ENV, "9"}}));
+    EXPECT_EQ(form.deterministicOverriddenBy, DETERMINISTIC_MODE_ENV);
+    EXPECT_EQ(form.seedOverriddenBy, TIMELINE_SEED_ENV);
+    EXPECT_TRUE(form.deterministicMode);
+    EXPECT_EQ(form.seedText, "9");
+    const auto out = SettingsModel::save(form, *prefs, 1.0, 9).value();
+    EXPECT_TRUE(out.deterministicMode);
+    EXPECT_EQ(out.deterministicSeed, 9);
+    EXPECT_FALSE(prefs->boolValue(DETERMINISTIC_MODE_PREF_KEY));
+    EXPECT_EQ(prefs->integer(DETERMINISTIC_SEED_PREF_KEY), 5);
+
+    // Values they do not read set nothing: the switch and the seed are the user's.
+    form =
+        SettingsForm::load(*prefs, false, 5, environmentOf({{DETERMINISTIC_MODE_ENV, "2"}, {TIMELINE_SEED_ENV, "x"}}));
+    EXPECT_EQ(form.deterministicOverriddenBy, "");
+    EXPECT_EQ(form.seedOverriddenBy, "");
 }
 
 TEST(SettingsModelTest, SavedSettingsAreReadBackAtTheNextStart) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -153,6 +154,38 @@ TEST(SettingsWindowTest, OverridesProblemsAndTheAdvancedSwitches) {
     }
     EXPECT_EQ(relaunches, 1);
     testsupport::screenshot("settings-relaunch");
+}
+
+// With the scale, the timeline and its seed set by variables: the scale in force in a pop-up that
+// cannot be changed, the switch and the seed likewise, each naming its variable; what Save reads
+// carries the variables on.
+TEST(SettingsWindowTest, TheScaleAndTheTimelineAVariableSetsShowTheirValuesReadOnly) {
+    SettingsForm form;
+    form.scaleIndex = 3;
+    form.scaleOverride = SettingsScaleOverride{.variable = "TINKERTENT_UI_SCALE", .text = "2", .scale = 1.8};
+    form.deterministicMode = true;
+    form.deterministicOverriddenBy = "TINKERTENT_DETERMINISTIC_MODE";
+    form.seedText = "9";
+    form.seedOverriddenBy = "TINKERTENT_TIMELINE_SEED";
+    SettingsWindow window(form, {});
+    window.show();
+    window.findChild<QToolButton*>()->click();  // "Advanced"
+    ASSERT_TRUE(testsupport::waitUntil([&] { return box(window, "Deterministic timeline mode")->isVisible(); }));
+
+    EXPECT_EQ(window.findChild<QComboBox*>(), nullptr) << "a choice of scales that cannot be made";
+    ASSERT_NE(editShowing(window, "180%"), nullptr);
+    EXPECT_TRUE(editShowing(window, "180%")->isReadOnly());
+    EXPECT_TRUE(shows(window, "Set by TINKERTENT_UI_SCALE (2, used as 180%); change it there."));
+    EXPECT_FALSE(box(window, "Deterministic timeline mode")->isEnabled());
+    EXPECT_TRUE(shows(window, "Set by TINKERTENT_DETERMINISTIC_MODE; change it there."));
+    EXPECT_TRUE(editShowing(window, "9")->isReadOnly());
+    EXPECT_TRUE(shows(window, "Set by TINKERTENT_TIMELINE_SEED; change it there."));
+    testsupport::screenshot("settings-set-by-variables");
+
+    const SettingsForm read = window.form();
+    EXPECT_EQ(read.scaleOverride, form.scaleOverride);
+    EXPECT_EQ(read.deterministicOverriddenBy, form.deterministicOverriddenBy);
+    EXPECT_EQ(read.seedOverriddenBy, form.seedOverriddenBy);
 }
 
 // Types into the field as a keyboard would: every character a key press, after selecting what

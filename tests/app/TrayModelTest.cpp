@@ -100,7 +100,7 @@ TEST(TrayModelTest, AShownShortcutIsTheHotkeyThatRunsTheSameRowAndAccessLettersA
     };
     EXPECT_EQ(letterOf(TrayModel::kOpenColony), 'C');
     EXPECT_EQ(letterOf(TrayModel::kQuit), 'Q');
-    const auto controlRows = ControlMenuModel::rows(1.0, 0, false, true);
+    const auto controlRows = ControlMenuModel::rows({.colonyAvailable = true});
     EXPECT_EQ(controlRows.front().action, ControlMenuModel::kOpenColony);
     EXPECT_EQ(controlRows.front().accessLetter, 'C');
 }

@@ -186,7 +186,7 @@ TEST_F(ColonyViewTest, ALongNameIsCutWithAnEllipsisAndEveryRowKeepsItsBadge) {
     addFlea(longName, 500);
     addFlea("Bean", 0);
     auto colony = view();
-    colony->resize(colony->minimumSize());
+    colony->resize(ColonyView::leastSize);
     ASSERT_TRUE(waitUntil([&] { return colony->list()->count() == 3; }));
     QCoreApplication::processEvents();
     shot(colony.get(), "long-name-list");

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
@@ -84,21 +85,61 @@ TEST(NoticesClickThrough, AClickWhereANoticeShowsReachesTheWindowBeneath) {
     EXPECT_TRUE(focusedOn(beneath)) << output({"xdotool", "getwindowfocus"});
 }
 
+// Anywhere means anywhere: on the desktop, and in a window of the program's own (the Colony, say).
+// A click on a row of one of the program's menus chooses that row and leaves the log down.
 TEST(NoticesClickThrough, InAnX11SessionTheLogSaysAClickAnywhereSendsItUpAndOneDoes) {
     ::unsetenv("WAYLAND_DISPLAY");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // One of the program's windows, in the screen's left half, below where the log comes down.
+    QWidget own;
+    own.setWindowTitle("Tinkertent Colony");
+    own.setGeometry(screen.left() + 40, screen.top() + 200, screen.width() / 2 - 80, 300);
+    own.show();
+    ASSERT_TRUE(waitUntil([&] { return own.windowHandle()->isExposed(); }));
+    struct Case {
+        const char* where;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"the desktop", QPoint(screen.center().x() + screen.width() / 4, screen.bottom() - 60)},
+        {"a window of the program's own", own.geometry().center()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        testsupport::ShownDragDownLog shownLog(true);
+        TinkertentDragDownLog& log = shownLog.log;
+        ASSERT_EQ(shownLog.input.globalSource(), InputMonitor::GlobalSource::x11);
+        EXPECT_EQ(log.hintLabel()->text(), "Super+Shift+L close · click anywhere to dismiss");
+        EXPECT_FALSE(log.goingUpByItself()) << "it waits for the click";
+        ASSERT_TRUE(waitUntil([&] {
+            return log.window()->windowHandle()->isExposed() && log.window()->geometry().top() == screen.top() + 28;
+        }));
+        EXPECT_TRUE(clickAt(c.at));
+        EXPECT_TRUE(waitUntil([&] { return !log.window()->isVisible(); })) << "the click did not send the log up";
+        EXPECT_FALSE(log.monitoring());
+    }
+
+    // A click on a menu's row (one that does nothing, as a row of the log's own would toggle it).
     testsupport::ShownDragDownLog shownLog(true);
     TinkertentDragDownLog& log = shownLog.log;
-    ASSERT_EQ(shownLog.input.globalSource(), InputMonitor::GlobalSource::x11);
-    EXPECT_EQ(log.hintLabel()->text(), "Super+Shift+L close · click anywhere to dismiss");
-    EXPECT_FALSE(log.goingUpByItself()) << "it waits for the click";
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(waitUntil([&] { return log.window()->windowHandle()->isExposed() && log.visible(); }));
+    int clicks = 0;
+    shownLog.input.addListener(nullptr, [&](const InputClick&, InputMonitor::Source source) {
+        if (source == InputMonitor::Source::global) ++clicks;
+    });
+    QMenu menu;
+    menu.addAction("Nothing here")->setEnabled(false);
+    menu.popup(own.geometry().center());
+    ASSERT_TRUE(waitUntil([&] { return menu.windowHandle() != nullptr && menu.windowHandle()->isExposed(); }));
+    const QAction* row = menu.actions().front();
+    EXPECT_TRUE(clickAt(menu.mapToGlobal(menu.actionGeometry(const_cast<QAction*>(row)).center())));
+    // Met: the click was seen, and the log has heard of it too (it hears a turn of the loop later).
     ASSERT_TRUE(waitUntil([&] {
-        return log.window()->windowHandle()->isExposed() && log.window()->geometry().top() == screen.top() + 28;
+        shownLog.input.readPending();
+        return clicks == 1;
     }));
-    // On the desktop, below the log: no window of this program's there.
-    EXPECT_TRUE(clickAt(QPoint(screen.center().x(), screen.bottom() - 60)));
-    EXPECT_TRUE(waitUntil([&] { return !log.window()->isVisible(); })) << "the click did not send the log up";
-    EXPECT_FALSE(log.monitoring());
+    testsupport::runEventsFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(log.visible()) << "a click on a menu sent the log up";
 }
 
 }  // namespace

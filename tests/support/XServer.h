@@ -90,6 +90,21 @@ public:
     }
 
     bool ok() const { return !display_.empty(); }
+
+    // Xvfb's one output ("screen") offers `modes` besides the one it started in, as a display's
+    // settings list them; then `setMode` switches it, as they do.
+    static bool addModes(const std::vector<Mode>& modes) {
+        for (const Mode& m : modes) {
+            const std::string w = std::to_string(m.width), h = std::to_string(m.height);
+            if (run({"xrandr", "--newmode", m.name(), "60", w, std::to_string(m.width + 20),
+                     std::to_string(m.width + 40), std::to_string(m.width + 60), h, std::to_string(m.height + 2),
+                     std::to_string(m.height + 4), std::to_string(m.height + 6)}) != 0 ||
+                run({"xrandr", "--addmode", "screen", m.name()}) != 0)
+                return false;
+        }
+        return true;
+    }
+    static bool setMode(const Mode& m) { return run({"xrandr", "--output", "screen", "--mode", m.name()}) == 0; }
     const std::string& display() const { return display_; }
 
     // Runs a program to its end; its exit status, or -1.

@@ -1,11 +1,13 @@
 #include "WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,6 +20,11 @@ namespace tinkertent::WindowPlacement {
 namespace {
 
 QPointer<const QWidget>& band() {
+    static QPointer<const QWidget> kept;
+    return kept;
+}
+
+QPointer<const QWidget>& uncovered() {
     static QPointer<const QWidget> kept;
     return kept;
 }
@@ -164,10 +171,37 @@ private:
     QSize most_;
 };
 
+// What setLeastSize keeps on the window.
+constexpr const char* kLeastSize = "tinkertentLeastSize";
+constexpr const char* kFixedSize = "tinkertentFixedSize";
+
+// The window's least (or fixed) size for the room the area leaves it.
+void giveWay(QWidget& window, const QRect& area) {
+    const QVariant least = window.property(kLeastSize);
+    if (!least.isValid()) return;
+    const QSize needed = window.layout() != nullptr ? window.layout()->minimumSize() : QSize(0, 0);
+    const QSize given = least.toSize().boundedTo(roomIn(window, area)).expandedTo(needed);
+    if (window.property(kFixedSize).toBool()) window.setFixedSize(given);
+    else window.setMinimumSize(given);
+}
+
 // The window at no more than the area's size, frame included, as far as its minimum allows.
 void shrinkTo(QWidget& window, const QRect& area) {
+    giveWay(window, area);
     const QSize fitted = window.size().boundedTo(roomIn(window, area).expandedTo(window.minimumSize()));
     if (fitted != window.size()) window.resize(fitted);
+}
+
+// How far to move a window's frame across to leave the band's control uncovered (with air around
+// it): to its left, or its right where the area has no room on the left; 0 where it is clear.
+int clearOfControl(const QRect& frame, const QRect& area) {
+    const QWidget* control = uncovered();
+    if (control == nullptr || !control->isVisible() || !bandPlace()) return 0;
+    const QRect kept = QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).adjusted(-kAir, -kAir, kAir, kAir);
+    if (!frame.intersects(kept)) return 0;
+    const int left = kept.left() - 1 - frame.right();
+    if (frame.left() + left >= area.left()) return left;
+    return kept.right() + 1 - frame.left();
 }
 
 }  // namespace
@@ -179,23 +213,28 @@ void keepClearOf(QWidget* strip) {
 
 bool isBand(const QWidget& window) { return band() == &window; }
 
+std::optional<QRect> bandPlace() {
+    const QWidget* strip = band();
+    if (strip == nullptr || !strip->isVisible()) return std::nullopt;
+    return QRect(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+}
+
+void keepUncovered(QWidget* control) { uncovered() = control; }
+
+void setLeastSize(QWidget& window, QSize least, bool fixed) {
+    window.setProperty(kLeastSize, least);
+    window.setProperty(kFixedSize, fixed);
+    if (const auto area = openingArea()) giveWay(window, *area);
+}
+
 std::optional<QRect> openingArea() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return std::nullopt;
     QRect area = screen->availableGeometry();
-    const QWidget* strip = band();
-    if (strip != nullptr && strip->isVisible()) {
-        const QRect covered(strip->mapToGlobal(QPoint(0, 0)), strip->size());
-        // A band along the bottom: what lies under its top edge is out of bounds.
-        if (covered.intersects(area) && covered.top() > area.top()) area.setBottom(covered.top() - 1);
-    }
+    // A band along the bottom: what lies under its top edge is out of bounds.
+    if (const auto covered = bandPlace(); covered && covered->intersects(area) && covered->top() > area.top())
+        area.setBottom(covered->top() - 1);
     return area;
-}
-
-std::optional<QSize> roomFor(const QWidget& window) {
-    const auto area = openingArea();
-    if (!area) return std::nullopt;
-    return roomIn(window, *area);
 }
 
 void centreOnScreen(QWidget& window) {
@@ -206,7 +245,9 @@ void centreOnScreen(QWidget& window) {
     const QSize outer = outerRect(window).size();
     // A window larger than the area even at its minimum keeps its title bar on the screen.
     const QPoint centred = area->center() - QPoint(outer.width() / 2, outer.height() / 2);
-    placeFrameAt(window, QPoint(std::max(centred.x(), area->left() + kAir), std::max(centred.y(), area->top() + kAir)));
+    QRect frame(QPoint(std::max(centred.x(), area->left() + kAir), std::max(centred.y(), area->top() + kAir)), outer);
+    frame.translate(clearOfControl(frame, *area), 0);
+    placeFrameAt(window, frame.topLeft());
 }
 
 void keepWithinArea(QWidget& window) {
@@ -221,20 +262,26 @@ void keepWithinArea(QWidget& window) {
     if (frame.top() + shift.y() < inside.top()) shift.ry() = inside.top() - frame.top();
     if (frame.right() > inside.right()) shift.rx() = inside.right() - frame.right();
     if (frame.left() + shift.x() < inside.left()) shift.rx() = inside.left() - frame.left();
+    shift.rx() += clearOfControl(frame.translated(shift), *area);
     if (!shift.isNull()) placeFrameAt(window, frame.topLeft() + shift);
 }
 
-void bringToFront(QWidget& window) {
+void bringToFront(QWidget& window, Keyboard keyboard) {
     // A minimised window comes out of its icon first: the toolkit asks for the focus of a window
     // only once it is mapped, so shown, raised and activated as it is it would stay an icon.
     if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
-    window.activateWindow();
-    // The toolkit asks in the program's name with the time of its last input, which a window
-    // manager that guards the focus refuses when the user asked from elsewhere (a second launch):
-    // asked again in the user's name.
-    if (QWindow* handle = window.windowHandle()) x11::activateWindow(*handle);
+    QWindow* handle = window.windowHandle();
+    if (handle == nullptr || !x11::available()) {
+        if (keyboard == Keyboard::take) window.activateWindow();
+        return;
+    }
+    // After the show, which the window manager hears of first: it has the window by then. (The
+    // toolkit's own request goes in the program's name with the time of its last input, which a
+    // window manager that guards the focus refuses when that input is older than the user's.)
+    if (keyboard == Keyboard::take) x11::activateWindow(*handle);
+    else x11::raiseWindow(*handle);
 }
 
 void floatOnTilingDesktop(QWidget& window) {

@@ -81,7 +81,11 @@ void WindowsBackOnScreen::bringBack(QWidget& window, const QRect& wholeScreenWas
     }
     QRegion outside(window.frameGeometry());
     for (const QScreen* screen : QGuiApplication::screens()) outside -= screen->availableGeometry();
-    if (!outside.isEmpty()) WindowPlacement::keepWithinArea(window);
+    // One the strip now stands over, whoever put it there (some window managers move a window left
+    // outside back in themselves, over the strip), moves clear of it as well.
+    const auto strip = WindowPlacement::bandPlace();
+    if (!outside.isEmpty() || (strip && window.frameGeometry().intersects(*strip)))
+        WindowPlacement::keepWithinArea(window);
 }
 
 }  // namespace tinkertent

@@ -1,12 +1,13 @@
 #pragma once
 // Brings the program's windows back onto the screen after it changes (a smaller mode through
 // RandR, a screen unplugged): a window of ours that the window manager leaves partly or wholly
-// outside every screen's available area is moved back inside the opening area, shrunk where it
-// must be (WindowPlacement::keepWithinArea: on the primary screen, clear of the strip); a
-// frameless window that covered the whole primary screen (a full-screen view) covers it as it is
-// now. The check waits a moment after the last change, so that the window manager has had its
-// say (its new work area) and the strip its new place; a window wholly on some screen stays where
-// it is, and a panel come or gone on a screen that keeps its size moves nothing.
+// outside every screen's available area, or under the strip where it now stands, is moved back
+// inside the opening area, made shorter where it must be (WindowPlacement::keepWithinArea: on the
+// primary screen, clear of the strip and its ×); a frameless window that covered the whole primary
+// screen (a full-screen view) covers it as it is now. The check waits a moment after the last
+// change, so that the window manager has had its say (its new work area) and the strip its new
+// place; a window wholly on some screen and clear of the strip stays where it is, and a panel come
+// or gone on a screen that keeps its size moves nothing.
 //
 // Left alone: the strip (it follows its screen itself), menus and tooltips, the notices that let
 // every click through (they follow the strip's screen), windows shown on a layer surface, hidden

@@ -7,6 +7,12 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include "X11EventConnection.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -87,6 +93,65 @@ void requestStates(xcb_connection_t* c, xcb_window_t id, bool allWorkspaces) {
     if (allWorkspaces) clientMessage(c, id, atom(c, "_NET_WM_DESKTOP"), kAllDesktops, 0, 0, normalApplication);
     xcb_flush(c);
 }
+
+// The X server's time now, as a window manager compares it with the time of the user's last input:
+// the time of a property change on a window of a connection of its own, read from the server's
+// notice (the toolkit's connection would take that notice to itself). The current time (0) where
+// it cannot be had within a moment.
+std::uint32_t serverTime() {
+    struct Clock {
+        X11EventConnection connection;
+        xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_atom_t property = XCB_ATOM_NONE;
+    };
+    static Clock* const clock = [] {
+        auto* made = new Clock;
+        xcb_connection_t* c = made->connection.get();
+        if (c == nullptr) return made;
+        made->window = xcb_generate_id(c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, made->window, made->connection.root(), -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        made->property = atom(c, "_TINKERTENT_SERVER_TIME");
+        return made;
+    }();
+    xcb_connection_t* c = clock->connection.get();
+    if (c == nullptr || clock->window == XCB_WINDOW_NONE || xcb_connection_has_error(c) != 0) return XCB_CURRENT_TIME;
+    // Nothing appended: only the notice is wanted.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, clock->window, clock->property, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const bool notice = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const std::uint32_t time = notice ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+            std::free(event);
+            if (notice) return time;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(c) != 0) return XCB_CURRENT_TIME;
+        pollfd readable{.fd = xcb_get_file_descriptor(c), .events = POLLIN, .revents = 0};
+        ::poll(&readable, 1, static_cast<int>(left.count()));
+    }
+}
+
+// Whether the window manager says it takes the request `name` (_NET_SUPPORTED).
+bool managerSupports(xcb_connection_t* c, const char* name) {
+    const xcb_atom_t wanted = atom(c, name);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, rootOf(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+    if (reply == nullptr) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+    const bool supported = std::find(atoms, atoms + count, wanted) != atoms + count;
+    std::free(reply);
+    return supported;
+}
+
+// Who asks the window manager: a pager or another tool acting for the user, who asked for the
+// window elsewhere (a tray's menu, a hotkey, another window), so no focus-stealing check applies.
+constexpr std::uint32_t kAskedByTheUser = 2;
 
 }  // namespace
 
@@ -170,12 +235,27 @@ void prepareFloatingWindow(QWindow& window) {
 void activateWindow(QWindow& window) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;
-    // In the user's name (source 2, as a pager or task bar asks): the user asked for this window
-    // elsewhere (a second launch, a menu), so no focus-stealing check applies to it, and the
-    // window manager takes it out of its icon, onto this workspace, raises and focuses it.
-    constexpr std::uint32_t user = 2;
-    clientMessage(c, static_cast<xcb_window_t>(window.winId()), atom(c, "_NET_ACTIVE_WINDOW"), user, XCB_CURRENT_TIME,
-                  XCB_NONE, 0);
+    // In the user's name, at the server's time now: the window manager takes it out of its icon,
+    // onto this workspace, raises and focuses it, whatever input it heard of last. (Without a
+    // time mutter calls the request buggy on its console, each time.)
+    clientMessage(c, static_cast<xcb_window_t>(window.winId()), atom(c, "_NET_ACTIVE_WINDOW"), kAskedByTheUser,
+                  serverTime(), XCB_NONE, 0);
+    xcb_flush(c);
+}
+
+void raiseWindow(QWindow& window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (managerSupports(c, "_NET_RESTACK_WINDOW")) {
+        // In the user's name: above every window of its layer, no sibling named.
+        clientMessage(c, id, atom(c, "_NET_RESTACK_WINDOW"), kAskedByTheUser, XCB_NONE, XCB_STACK_MODE_ABOVE, 0);
+    } else {
+        // Where the manager takes no such request (xfwm4), a restacking of the window itself, which
+        // it hears of as a request from the program.
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
     xcb_flush(c);
 }
 

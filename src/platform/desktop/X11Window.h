@@ -42,9 +42,13 @@ void requestPanelStates(QWindow& window, bool allWorkspaces);
 void prepareFloatingWindow(QWindow& window);
 
 // Asks the window manager to bring a shown window forward as the user asked for it: out of its
-// icon, raised and focused (_NET_ACTIVE_WINDOW in the user's name). After the window's show, so
-// the window manager has it.
+// icon, raised and focused (_NET_ACTIVE_WINDOW in the user's name, at the server's time now,
+// which no focus-stealing prevention refuses). After the window's show, so the window manager has
+// it.
 void activateWindow(QWindow& window);
+// The same without the focus, for a window the user asked for only to look at: raised above the
+// others of its layer (_NET_RESTACK_WINDOW in the user's name where the window manager takes it).
+void raiseWindow(QWindow& window);
 
 // Whether a native event, as a QAbstractNativeEventFilter is handed it, tells that the X window
 // `window` has been destroyed (by another client: Qt destroys its own only when told to).

@@ -16,18 +16,17 @@ TinkertentTroupeWindow::~TinkertentTroupeWindow() = default;
 
 void TinkertentTroupeWindow::show() {
     if (!window_) {
-        window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
+        window_ = std::make_unique<QWidget>(nullptr, WindowPlacement::kAskedForWindow | Qt::WindowMinMaxButtonsHint);
         window_->setObjectName("troupeWindow");
         window_->setWindowTitle("Cross-device troupe");
-        // Never less than 420 × 540, but where the screen's room above the strip is less, that room:
-        // the form scrolls.
-        const QSize least(420, 540);
-        window_->setMinimumSize(least.boundedTo(WindowPlacement::roomFor(*window_).value_or(least)));
         window_->resize(480, 640);
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);
         form_ = new TroupeSettingsView(store_, endpoint_, services_, window_.get());
         layout->addWidget(form_);
+        // Never less than 420 × 540, but where the screen's room above the strip is less, that room:
+        // the form scrolls.
+        WindowPlacement::setLeastSize(*window_, QSize(420, 540));
         WindowPlacement::centreOnScreen(*window_);
     }
     WindowPlacement::bringToFront(*window_);
