@@ -235,6 +235,12 @@ void prepareFloatingWindow(QWindow& window) {
 void activateWindow(QWindow& window) {
     xcb_connection_t* c = connection();
     if (c == nullptr) return;
+    // With no window manager to ask (a bare X server, a kiosk), the toolkit sets the focus itself,
+    // once the window is mapped.
+    if (!managerSupports(c, "_NET_ACTIVE_WINDOW")) {
+        window.requestActivate();
+        return;
+    }
     // In the user's name, at the server's time now: the window manager takes it out of its icon,
     // onto this workspace, raises and focuses it, whatever input it heard of last. (Without a
     // time mutter calls the request buggy on its console, each time.)

@@ -44,7 +44,7 @@ void prepareFloatingWindow(QWindow& window);
 // Asks the window manager to bring a shown window forward as the user asked for it: out of its
 // icon, raised and focused (_NET_ACTIVE_WINDOW in the user's name, at the server's time now,
 // which no focus-stealing prevention refuses). After the window's show, so the window manager has
-// it.
+// it. With no window manager, the toolkit focuses it itself.
 void activateWindow(QWindow& window);
 // The same without the focus, for a window the user asked for only to look at: raised above the
 // others of its layer (_NET_RESTACK_WINDOW in the user's name where the window manager takes it).
