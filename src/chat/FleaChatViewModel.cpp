@@ -325,3 +325,6 @@ FleaConversationContext FleaChatViewModel::conversationContext() const {
 }
 
 }  // namespace tinkertent
+
+// FleaChatViewModel's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_FleaChatViewModel.cpp"

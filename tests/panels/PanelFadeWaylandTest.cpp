@@ -2,7 +2,8 @@
 // GNOME, whose compositor offers no layer shell), on a private headless sway. The toolkit's
 // Wayland platform cannot set a window's opacity and says so on the console each time it is asked:
 // a fade in and out asks it nothing, the console never holds that line, and the fade still runs
-// its course and ends where it was going.
+// its course and ends where it was going. It draws in shared memory, whatever GPU drivers the
+// machine has (support/Sway.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include "panels/PanelWindow.h"
@@ -39,6 +42,19 @@ QtMessageHandler toolkitHandler = nullptr;
 void countCannot(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.contains(QLatin1String("does not support setting window opacity"))) ++cannotLines;
     if (toolkitHandler != nullptr) toolkitHandler(type, context, message);
+}
+
+// The libraries of a GPU buffer integration (the toolkit's EGL plugin, Mesa's EGL and drivers) that
+// this process has loaded.
+std::set<std::string> gpuLibrariesLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> found;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("wayland-graphics-integration-client") != std::string::npos ||
+            line.find("_dri.so") != std::string::npos || line.find("libEGL_mesa") != std::string::npos)
+            found.insert(line.substr(line.find('/')));
+    }
+    return found;
 }
 
 // Fades the window to `to` and waits until the fade has ended.
@@ -68,6 +84,8 @@ TEST(PanelFadeWayland, AFadeAsksTheWaylandPlatformForNoOpacityItCannotSet) {
     presentPanelWindow(panel, style);
     ASSERT_TRUE(waitUntil([&] { return panel.windowHandle() != nullptr && panel.windowHandle()->isExposed(); }, 30s))
         << Sway::tree();
+    // In shared memory, whatever drivers the machine has.
+    EXPECT_EQ(gpuLibrariesLoaded(), std::set<std::string>{});
 
     ASSERT_TRUE(fadeTo(panel, 1.0));
     EXPECT_DOUBLE_EQ(panelOpacity(panel), 1.0);

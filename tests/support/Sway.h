@@ -8,6 +8,10 @@
 // outputs that one's windows. While the object lives, WAYLAND_DISPLAY (a full path), DISPLAY and
 // SWAYSOCK point at it; `ok()` says whether it came up within the deadline. `windows()` reads what
 // sway manages.
+// Meanwhile the toolkit's Wayland clients (the test's own, and the programs it starts) draw only in
+// shared memory, as sway's pixman renderer does: left to itself the toolkit loads whatever EGL
+// driver is installed (Mesa's software one on a desktop machine), whose leaks and timing would be a
+// test's. It says once at start that it has no buffer integration called "none".
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -194,7 +198,8 @@ private:
         if (wayland_.empty() || ipc_.empty() || display.empty()) return;
         display_ = display;
         for (const auto& [name, value] : {std::pair{"WAYLAND_DISPLAY", wayland_.string()},
-                                          std::pair{"DISPLAY", display_}, std::pair{"SWAYSOCK", ipc_.string()}}) {
+                                          std::pair{"DISPLAY", display_}, std::pair{"SWAYSOCK", ipc_.string()},
+                                          std::pair{"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", std::string("none")}}) {
             if (const char* old = std::getenv(name)) previous_.emplace_back(name, old);
             else previous_.emplace_back(name, std::nullopt);
             ::setenv(name, value.c_str(), 1);

@@ -480,3 +480,6 @@ void PgConnection::failConnection(PgError error) {
 }
 
 }  // namespace tinkertent
+
+// PgConnection's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_PgConnection.cpp"

@@ -102,3 +102,6 @@ void BusListener::setUpOffThread(std::function<void(Setup&)> work) {
 }
 
 }  // namespace tinkertent
+
+// BusListener's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_BusListener.cpp"

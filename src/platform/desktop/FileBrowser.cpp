@@ -136,7 +136,9 @@ void showItem(const std::filesystem::path& file, Done done) {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     // The items as file URIs, and no startup id.
     call << QStringList{fileUrl(file).toString(QUrl::FullyEncoded)} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kBusTimeoutMs));
+    // Owned by the application: a call still unanswered when it ends, or a watcher whose deferred
+    // delete has not run yet, goes with it.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kBusTimeoutMs), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
                      [folder, done = std::move(done)](QDBusPendingCallWatcher* w) mutable {
                          if (w->isError()) {

@@ -70,3 +70,6 @@ void StripScreen::forgetOutput() {
 }
 
 }  // namespace tinkertent
+
+// StripScreen's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_StripScreen.cpp"

@@ -44,3 +44,6 @@ void ElidingLabel::elide() {
 }
 
 }  // namespace tinkertent
+
+// ElidingLabel's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_ElidingLabel.cpp"

@@ -65,3 +65,6 @@ void TroupeBeatOverlayModel::dismissAll() {
 }
 
 }  // namespace tinkertent
+
+// TroupeBeatOverlayModel's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_TroupeBeatOverlayModel.cpp"

@@ -387,3 +387,6 @@ void TroupeBundleTransfer::applyReplace(TroupeStore::PreparedRewrite prepared, s
 }
 
 }  // namespace tinkertent
+
+// TroupeBundleTransfer's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_TroupeBundleTransfer.cpp"

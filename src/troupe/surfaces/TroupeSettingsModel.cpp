@@ -409,3 +409,6 @@ Task<> TroupeSettingsModel::deleteCloudCopy() {
 }
 
 }  // namespace tinkertent
+
+// TroupeSettingsModel's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_TroupeSettingsModel.cpp"

@@ -532,3 +532,6 @@ void TroupeSync::saveCursor() {
 }
 
 }  // namespace tinkertent
+
+// TroupeSync's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_TroupeSync.cpp"

@@ -326,3 +326,6 @@ void TroupeSyncRunner::flushAtQuit() {
 }
 
 }  // namespace tinkertent
+
+// TroupeSyncRunner's meta-object code, compiled here: the headers it needs are read once, with this file's.
+#include "moc_TroupeSyncRunner.cpp"

@@ -9,7 +9,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QStringList>
 
 #include <sys/wait.h>
@@ -18,64 +17,106 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/FileBrowser.h"
 #include "platform/foundation/OffThreadWork.h"
 #include "support/ChildProcess.h"
 #include "support/MainThreadQueue.h"
+#include "support/PrivateBus.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
 namespace tinkertent {
 namespace {
 
-// Records every call it receives and answers it.
+// Records every call it receives and answers it, unless told not to.
 class FakeFileManager : public QDBusVirtualObject {
 public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         calls.push_back(message);
-        connection.send(message.createReply());
+        if (answers) connection.send(message.createReply());
         return true;
     }
     std::vector<QDBusMessage> calls;
+    bool answers = true;
+};
+
+// A private bus daemon made the session bus, and on it the fake as the file manager.
+class FileManagerOnABus {
+public:
+    FileManagerOnABus() {
+        if (!bus_.ok()) return;
+        // Before the program's first use of the session bus (each test is a process of its own).
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().toUtf8().constData(), 1);
+        ok_ = bus_.services().registerService("org.freedesktop.FileManager1") &&
+              bus_.services().registerVirtualObject("/org/freedesktop/FileManager1", &fake);
+    }
+    ~FileManagerOnABus() { bus_.services().unregisterObject("/org/freedesktop/FileManager1"); }
+
+    bool ok() const { return ok_; }
+    FakeFileManager fake;
+
+private:
+    testsupport::PrivateBus bus_;
+    bool ok_ = false;
 };
 
 TEST(FileBrowser, AsksTheFileManagerToShowTheFileSelected) {
-    QProcess daemon;
-    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-    ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return daemon.canReadLine() || daemon.waitForReadyRead(100); }));
-    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
-    ASSERT_FALSE(address.isEmpty());
-    // Before the program's first use of the session bus.
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8().constData(), 1);
+    FileManagerOnABus manager;
+    ASSERT_TRUE(manager.ok());
+    std::optional<bool> shown;
+    FileBrowser::reveal("/home/someone/Desktop/Tinkertent 2025-01-06.md", [&](bool s) { shown = s; });
 
+    // The manager's answer is taken as shown.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.has_value(); }));
+    EXPECT_EQ(shown, true);
+    const std::vector<QDBusMessage>& calls = manager.fake.calls;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].interface(), "org.freedesktop.FileManager1");
+    EXPECT_EQ(calls[0].member(), "ShowItems");
+    ASSERT_EQ(calls[0].arguments().size(), 2);
+    EXPECT_EQ(calls[0].arguments()[0].toStringList(),
+              QStringList{"file:///home/someone/Desktop/Tinkertent%202025-01-06.md"});
+    EXPECT_EQ(calls[0].arguments()[1].toString(), "");
+}
+
+// A call the manager has not answered when the application object goes is let go with it, and
+// with it what the caller gave for the answer: what is left at the end of the process does not
+// hang on whether the answer came before the last turn of the event loop.
+TEST(FileBrowserOwnAppChild, ACallStillOutGoesWithTheApplication) {
+    if (std::getenv("TT_FILE_BROWSER_OWN_APP") == nullptr) GTEST_SKIP() << "runs only as the child of another test";
+    int argc = 1;
+    char name[] = "desktop_tests";
+    char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    std::weak_ptr<int> given;
     {
-        QDBusConnection manager = QDBusConnection::connectToBus(address, "file-manager");
-        ASSERT_TRUE(manager.isConnected());
-        FakeFileManager fake;
-        ASSERT_TRUE(manager.registerService("org.freedesktop.FileManager1"));
-        ASSERT_TRUE(manager.registerVirtualObject("/org/freedesktop/FileManager1", &fake));
-
-        FileBrowser::reveal("/home/someone/Desktop/Tinkertent 2025-01-06.md");
-
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !fake.calls.empty(); }));
-        const QDBusMessage& call = fake.calls.front();
-        EXPECT_EQ(call.interface(), "org.freedesktop.FileManager1");
-        EXPECT_EQ(call.member(), "ShowItems");
-        ASSERT_EQ(call.arguments().size(), 2);
-        EXPECT_EQ(call.arguments()[0].toStringList(),
-                  QStringList{"file:///home/someone/Desktop/Tinkertent%202025-01-06.md"});
-        EXPECT_EQ(call.arguments()[1].toString(), "");
-        manager.unregisterObject("/org/freedesktop/FileManager1");
+        FileManagerOnABus manager;
+        ASSERT_TRUE(manager.ok());
+        manager.fake.answers = false;
+        auto token = std::make_shared<int>();
+        given = token;
+        FileBrowser::reveal("/home/someone/Desktop/Tinkertent 2025-01-06.md", [token](bool) {});
+        token.reset();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.fake.calls.empty(); }));
+        EXPECT_FALSE(given.expired());
     }
-    QDBusConnection::disconnectFromBus("file-manager");
-    daemon.kill();
-    daemon.waitForFinished();
+    app.reset();
+    EXPECT_TRUE(given.expired());
+}
+
+TEST(FileBrowser, ACallStillOutGoesWithTheApplication) {
+    testsupport::TempDir dir;
+    const auto child = testsupport::runSelf("FileBrowserOwnAppChild.*",
+                                            {"TT_TEST_WITHOUT_APP=1", "TT_FILE_BROWSER_OWN_APP=1"}, dir / "out.txt");
+    ASSERT_TRUE(child.passed) << (child.hung ? "the child hangs: " : "") << child.printed;
+    EXPECT_NE(child.printed.find("[  PASSED  ] 1 test"), std::string::npos) << child.printed;
 }
 
 // Reveals a file twice, each time until it is known whether a browser was asked, and prints that.

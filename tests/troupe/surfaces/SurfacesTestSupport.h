@@ -1,7 +1,9 @@
 #pragma once
 // One troupe installation for a test: its own folder (the store's log, the preferences), its own
-// store and notification centre, and a secret store in memory that can be told to refuse.
+// store and notification centre, and a secret store in memory that can be told to refuse; and a
+// picture of the form tests' X server.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -19,6 +21,8 @@
 #include "platform/telemetry/TelemetryValue.h"
 #include "support/AwaitTask.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 #include "troupe/model/TroupeEvent.h"
 #include "troupe/store/TroupeStore.h"
 
@@ -115,6 +119,13 @@ inline void writeEvents(std::ostream& out, const Uuid& flea, const std::string& 
         line.replace(at, 12, digits);
         out << separator << line;
     }
+}
+
+// The form tests' whole private X server at /tmp/surfaces-<name>.png, once the windows have
+// repainted: a picture to look at after a run.
+inline void screenshot(const char* name) {
+    runEventsFor(std::chrono::milliseconds(300));
+    XServer::run({"import", "-window", "root", std::string("/tmp/surfaces-") + name + ".png"});
 }
 
 }  // namespace tinkertent::testsupport

@@ -29,6 +29,7 @@ namespace {
 using testsupport::FakeTroupeServer;
 using testsupport::Installation;
 using testsupport::MemorySecretStore;
+using testsupport::screenshot;
 using testsupport::TempDir;
 using testsupport::waitUntil;
 using testsupport::XServer;
@@ -103,11 +104,6 @@ int warningRedPixels(QWidget* button) {
         }
     }
     return n;
-}
-
-void screenshot(const char* name) {
-    testsupport::runEventsFor(std::chrono::milliseconds(300));  // the windows repaint first
-    XServer::run({"import", "-window", "root", std::string("/tmp/surfaces-") + name + ".png"});
 }
 
 TEST(TroupeSettingsFormTest, TwoWindowsPairWithATypedCodeThenRevokeUnlinkAndDelete) {

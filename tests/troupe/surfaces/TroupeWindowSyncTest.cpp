@@ -40,6 +40,7 @@ namespace {
 using testsupport::FakeTransport;
 using testsupport::Installation;
 using testsupport::MemorySecretStore;
+using testsupport::screenshot;
 using testsupport::TempDir;
 using testsupport::waitUntil;
 using testsupport::XServer;
@@ -104,11 +105,6 @@ struct Computer {
     TroupeSyncRunner runner;
     TinkertentTroupeWindow window;
 };
-
-void screenshot(const char* name) {
-    testsupport::runEventsFor(std::chrono::milliseconds(300));
-    XServer::run({"import", "-window", "root", std::string("/tmp/surfaces-") + name + ".png"});
-}
 
 }  // namespace
 
