@@ -69,8 +69,9 @@ bool shortSlip(std::string_view w, std::string_view key) {
     return false;
 }
 
-// Edits (a letter left out, added, changed, or two neighbours swapped) from w to key.
-std::size_t slips(std::string_view w, std::string_view key) {
+// Edits from w to key: a letter left out or added, or two neighbours swapped, each one edit, and a
+// letter changed `changed` edits; `alike` says whether a written character stands for a letter.
+std::size_t edits(std::string_view w, std::string_view key, std::size_t changed, bool (*alike)(char, char)) {
     constexpr std::size_t longest = 24;
     if (w.size() > longest || key.size() > longest) return longest;
     std::array<std::array<std::size_t, longest + 1>, longest + 1> d{};
@@ -78,14 +79,17 @@ std::size_t slips(std::string_view w, std::string_view key) {
     for (std::size_t j = 0; j <= key.size(); ++j) d[0][j] = j;
     for (std::size_t i = 1; i <= w.size(); ++i) {
         for (std::size_t j = 1; j <= key.size(); ++j) {
-            d[i][j] =
-                std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(w[i - 1], key[j - 1]) ? 0 : 1)});
-            if (i > 1 && j > 1 && same(w[i - 1], key[j - 2]) && same(w[i - 2], key[j - 1]))
+            d[i][j] = std::min(
+                {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (alike(w[i - 1], key[j - 1]) ? 0 : changed)});
+            if (i > 1 && j > 1 && alike(w[i - 1], key[j - 2]) && alike(w[i - 2], key[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
     }
     return d[w.size()][key.size()];
 }
+
+// Edits (a letter left out, added, changed, or two neighbours swapped) from w to key.
+std::size_t slips(std::string_view w, std::string_view key) { return edits(w, key, 1, same); }
 
 // Whether `w` is the key word with some of its vowels left out, as texting writes it ("knfe",
 // "brdg", "tnght"): at least three letters, the first kept, and the key word of four letters or more.
@@ -103,19 +107,7 @@ bool vowelsDropped(std::string_view w, std::string_view key) {
 // Slips from w to key that keep every letter it has: a letter left out or added, two neighbours
 // swapped; a letter changed counts as two (left out, then added).
 std::size_t shifts(std::string_view w, std::string_view key) {
-    constexpr std::size_t longest = 24;
-    if (w.size() > longest || key.size() > longest) return longest;
-    std::array<std::array<std::size_t, longest + 1>, longest + 1> d{};
-    for (std::size_t i = 0; i <= w.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= key.size(); ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= w.size(); ++i) {
-        for (std::size_t j = 1; j <= key.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (w[i - 1] == key[j - 1] ? 0 : 2)});
-            if (i > 1 && j > 1 && w[i - 1] == key[j - 2] && w[i - 2] == key[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    }
-    return d[w.size()][key.size()];
+    return edits(w, key, 2, [](char a, char b) { return a == b; });
 }
 
 }  // namespace
