@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,23 @@ std::vector<std::string> temporaryFiles(const fs::path& folder) {
         if (name.starts_with(".") && name.ends_with(".tmp")) found.push_back(name);
     }
     return found;
+}
+
+// Whether some process waits for a lock of the file `file` (a "->" line of /proc/locks on its
+// inode): the worker has got as far as the lock a test holds.
+bool someoneWaitsToLock(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    const std::string inode = ":" + std::to_string(st.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") == std::string::npos) continue;
+        std::istringstream fields(line);
+        for (std::string field; fields >> field;) {
+            if (field.ends_with(inode)) return true;
+        }
+    }
+    return false;
 }
 
 bool holdsKeptLog(const fs::path& folder) {
@@ -267,7 +286,11 @@ TEST_F(TroupeBundleQuitTest, AnExportTheQuitStopsLeavesNoFileEvenFromUnderAWorke
         ASSERT_EQ(::flock(log.get(), LOCK_EX), 0);
         TroupeBundleTransfer transfer(services(at));
         ASSERT_TRUE(transfer.exportTo(out, std::nullopt));
-        ASSERT_TRUE(waitUntil([&] { return temporaryFiles(out.parent_path()).size() == 1; }, 60s, Meanwhile::sleep));
+        // Held: its temporary file made, and it waiting for the lock (the file is made a moment
+        // before the writer's watch hears of it, and a quit in that moment finds nothing to remove).
+        ASSERT_TRUE(waitUntil(
+            [&] { return temporaryFiles(out.parent_path()).size() == 1 && someoneWaitsToLock(at.store().logFile()); },
+            60s, Meanwhile::sleep));
         transfer.stopAtQuit();
         EXPECT_EQ(temporaryFiles(out.parent_path()), std::vector<std::string>{}) << "gone at once";
         ASSERT_EQ(console.size(), 1u) << said();
