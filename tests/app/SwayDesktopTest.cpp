@@ -78,6 +78,24 @@ void keep(const QImage& shot, const std::string& name) {
     shot.save(QString::fromStdString((fs::temp_directory_path() / ("tinkertent-" + name + ".png")).string()));
 }
 
+// Whether a click that may have been lost is due again: at once the first time, then after 3 s,
+// 6 s, 12 s and so on, as a click that lands while a slow menu is still opening closes it.
+class ClickAgain {
+public:
+    bool due() {
+        const auto now = std::chrono::steady_clock::now();
+        if (clicks_ > 0 && now - last_ < wait_) return false;
+        if (clicks_++ > 0) wait_ *= 2;
+        last_ = now;
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::seconds wait_ = 3s;
+    int clicks_ = 0;
+};
+
 // The strip's top, in points: 150 points high, 80 above the bottom edge.
 constexpr int kStripTop = Sway::kHeight - 80 - 150;
 
@@ -613,7 +631,8 @@ QRect changedAboveTheStrip(const QImage& before, const QImage& after, int scale,
                            double from = 2.0 / 3) {
     QRect changed;
     if (before.size() != after.size()) return changed;
-    const int stripTop = static_cast<int>((after.height() / scale - 230 * uiScale) * scale);
+    // The strip's height is whole points: 287.5 is 288, whose top row is the strip's own.
+    const int stripTop = static_cast<int>((after.height() / scale - std::ceil(230 * uiScale)) * scale);
     for (int y = 0; y < stripTop; ++y)
         for (int x = static_cast<int>(after.width() * from); x < after.width(); ++x)
             if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
@@ -633,6 +652,39 @@ int picked(const QImage& shot, const QRect& area) {
 
 bool sameIn(const QImage& a, const QImage& b, const QRect& area) {
     return !a.isNull() && !b.isNull() && a.copy(area) == b.copy(area);
+}
+
+// Opens the control menu by a right-click on the close button (again while no menu has come: the
+// strip takes clicks once its clickable places have reached the compositor), `before` being the
+// output without it. Where its pixels are above the strip (empty when it did not come), once they
+// stay; `shot` shows it. The button at `button` (the layout's points), its strip on `output`
+// (none: the only one) at `uiScale`; the menu found from `from` across.
+struct MenuOn {
+    QPoint button = kCloseButton;
+    std::string output{};
+    double uiScale = 1;
+    double from = 2.0 / 3;
+    int tallerThan = 150;  // points above the strip the menu reaches at least
+};
+QRect openControlMenu(testsupport::VirtualPointer& pointer, const QImage& before, int scale, const fs::path& folder,
+                      QImage& shot, const MenuOn& on = {}) {
+    QRect menu;
+    QImage last;
+    ClickAgain again;
+    const bool open = waitUntil(
+        [&] {
+            if (menu.isEmpty() && again.due()) pointer.click(on.button.x(), on.button.y(), true);
+            last = std::exchange(shot, screen(folder / "menu.png", on.output));
+            menu = changedAboveTheStrip(before, shot, scale, on.uiScale, on.from);
+            if (menu.height() <= on.tallerThan * scale) menu = QRect();
+            return !menu.isEmpty() && sameIn(last, shot, menu);
+        },
+        60s, Meanwhile::sleep);
+    if (!open) {
+        keep(before, "menu-not-found-before");
+        keep(shot, "menu-not-found");
+    }
+    return open ? menu : QRect();
 }
 
 // The last focus change the native window heard.
@@ -681,27 +733,12 @@ TEST_P(SwayNativeControlMenu, IsAPopupAboveTheStripThatTakesTheKeysAndGivesTheFo
         return std::count_if(windows.names.begin(), windows.names.end(),
                              [](const std::string& n) { return !n.empty() && n != "Native typing"; }) == 0;
     };
-    // Opened: the menu's pixels, once they have stopped changing. Clicked again while no menu has
-    // come: the button takes clicks once its place has reached the compositor, a moment after it
-    // shows.
+    // Opened: the menu's pixels, once they have stopped changing.
     QRect menu;
     QImage shot;
     const auto open = [&] {
-        QImage last;
-        menu = QRect();
-        auto clicked = std::chrono::steady_clock::now() - 1h;
-        return waitUntil(
-            [&] {
-                if (menu.isEmpty() && std::chrono::steady_clock::now() - clicked > 3s) {
-                    if (!pointer.click(kCloseButton.x(), kCloseButton.y(), true)) return false;
-                    clicked = std::chrono::steady_clock::now();
-                }
-                last = std::exchange(shot, screen(home / "menu.png"));
-                menu = changedAboveTheStrip(before, shot, scale);
-                if (menu.height() <= 150 * scale) menu = QRect();
-                return !menu.isEmpty() && sameIn(last, shot, menu);
-            },
-            60s, Meanwhile::sleep);
+        menu = openControlMenu(pointer, before, scale, home.path(), shot);
+        return !menu.isEmpty();
     };
     const auto closed = [&] {
         return waitUntil([&] { return sameIn(screen(home / "closed.png"), before, menu); }, 60s, Meanwhile::sleep);
@@ -754,38 +791,6 @@ testsupport::Launch launchedOnSway(bool native, std::vector<std::string> variabl
     if (native) return asNativeClient(std::move(variables));
     variables.push_back(std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"));
     return {.variables = std::move(variables)};
-}
-
-// Opens the control menu by a right-click on the close button (again while no menu has come: the
-// strip takes clicks once its clickable places have reached the compositor), `before` being the
-// output without it. Where its pixels are above the strip (empty when it did not come), once they
-// stay; `shot` shows it. The button at `button` (the layout's points), its strip on `output`
-// (none: the only one) at `uiScale`; the menu found from `from` across.
-struct MenuOn {
-    QPoint button = kCloseButton;
-    std::string output{};
-    double uiScale = 1;
-    double from = 2.0 / 3;
-    int tallerThan = 150;  // points above the strip the menu reaches at least
-};
-QRect openControlMenu(testsupport::VirtualPointer& pointer, const QImage& before, int scale, const fs::path& folder,
-                      QImage& shot, const MenuOn& on = {}) {
-    QRect menu;
-    QImage last;
-    auto clicked = std::chrono::steady_clock::now() - 1h;
-    const bool open = waitUntil(
-        [&] {
-            if (menu.isEmpty() && std::chrono::steady_clock::now() - clicked > 3s) {
-                pointer.click(on.button.x(), on.button.y(), true);
-                clicked = std::chrono::steady_clock::now();
-            }
-            last = std::exchange(shot, screen(folder / "menu.png", on.output));
-            menu = changedAboveTheStrip(before, shot, scale, on.uiScale, on.from);
-            if (menu.height() <= on.tallerThan * scale) menu = QRect();
-            return !menu.isEmpty() && sameIn(last, shot, menu);
-        },
-        60s, Meanwhile::sleep);
-    return open ? menu : QRect();
 }
 
 class SwayControlMenuPointer : public ::testing::TestWithParam<std::tuple<bool, int>> {};
@@ -941,8 +946,8 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
     // The right-click, again while no menu has come: the strip takes clicks on its close button
     // once its first clickable places reach the compositor, a moment after its first frames.
     const auto rightClick = [&] { return pointer.click(Sway::kWidth - 30, stripTop + 30, true); };
-    ASSERT_TRUE(rightClick());
-    auto clicked = std::chrono::steady_clock::now();
+    ClickAgain again;
+    ASSERT_TRUE(again.due() && rightClick());
     // The menu, found by its light face down the column and across its top row.
     const auto light = [](const QImage& shot, int x, int y) { return shot.pixelColor(x, y).lightness() > 150; };
     QImage shot;
@@ -951,9 +956,8 @@ TEST(SwayDesktopTest, OnXWaylandTheControlMenusRowsAreDrawnAboveTheStrip) {
         [&] {
             shot = screen(home / "menu.png");
             if (shot.isNull()) return false;
-            if (!light(shot, column, stripTop - 10) && std::chrono::steady_clock::now() - clicked > 3s) {
+            if (!light(shot, column, stripTop - 10) && again.due()) {
                 rightClick();
-                clicked = std::chrono::steady_clock::now();
                 return false;
             }
             int top = 0;
