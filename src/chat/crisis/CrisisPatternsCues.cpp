@@ -1568,13 +1568,13 @@ constexpr Cue kCues[] = {
      "harness|carabiner*|climbing_rope|"
      "swing_set|hammock|rock_climbing|climbing_wall|climbing_gym|bouldering|go_climbing|went_climbing|boat|sailing|"
      "going_climbing|been_climbing|climbing_trip|climbing_session|climbing_later"},
-    // Errands, cards and presents; plans made together ("let's do it"); asking someone out,
-    // dares and big days; photos; breaking up.
+    // Cards and presents; plans made together ("let's do it"); asking someone out,
+    // dares and big days; photos; breaking up. Not the words of errands ("shopping", "groceries"):
+    // they say what kind of list a text is, not what its items are for.
     {Family::ordinary, -2,
      "!@notfor "
-     "santa|groceries|grocery|shopping|shopping_list|errands|chores|note_on_the_fridge|reminder|present|presents|gift|"
-     "gifts|"
-     "surprise|card|cards|postcard|postcards|stamp|stamps|post_office|mail|birthday_wishes|happy_birthday|"
+     "santa|note_on_the_fridge|reminder|present|presents|gift|gifts|surprise|card|cards|postcard|postcards|stamp|"
+     "stamps|post_office|mail|birthday_wishes|happy_birthday|"
      "birthday_party|birthday_card|birthday_present|birthday_presents|penpal|penpals|pen_pal|pen_pals|valentine|"
      "thank_you_card|thank_you_cards|thank_you_note|thank_you_notes|thank_you_letter|thank_you_letters"},
     {Family::ordinary, -2,
